@@ -1,0 +1,59 @@
+# Shared build settings and helpers for every Viroz target.
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+# ccache: keyed on paths relative to the source root, so that a fresh clone in another folder
+# (as CI makes) hits the compilations of earlier builds on this machine.
+find_program(VIROZ_CCACHE ccache)
+if(VIROZ_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${VIROZ_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter
+                    "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+
+if(VIROZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_compile_definitions(QT_USE_QSTRINGBUILDER
+                        QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
+
+# viroz_library(<name> [LIBS ...]): a static library of every .cpp in the calling folder,
+# whose public include root is src/ (headers are included as "tars/basestream.h").
+function(viroz_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(viroz_${name} STATIC ${sources})
+  add_library(viroz::${name} ALIAS viroz_${name})
+  target_include_directories(viroz_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(viroz_${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the
+# calling folder. The tests run headless.
+function(viroz_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(source ${tests})
+    get_filename_component(base ${source} NAME_WE)
+    set(target ${folder}_${base})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    add_test(NAME ${folder}/${base} COMMAND ${target})
+    set_tests_properties(${folder}/${base} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

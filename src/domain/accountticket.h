@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tars/record.h"
+
+namespace Viroz {
+
+// The session ticket of a signed-in user.
+class AccountTicket : public Quelt::protocol::Record<AccountTicket>
+{
+public:
+    std::vector<char> vtTicket;
+    QString sTicket;
+
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &AccountTicket::vtTicket),
+                               field(1, &AccountTicket::sTicket));
+    }
+
+    // "stAccountTicket":{"sTicket":"<ticket>"}, the fragment handed to embedded web pages.
+    QString writeToJsonString() const;
+    // 'dtticket':'<ticket>'
+    QString writeToMacJsonString() const;
+};
+
+} // namespace Viroz

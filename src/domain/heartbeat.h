@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tars/record.h"
+
+namespace Viroz {
+
+// The keep-alive request every connection sends while it is up.
+class Heartbeat : public Quelt::protocol::Request<Heartbeat>
+{
+public:
+    int32_t iExtra = 0;
+
+    Heartbeat()
+        : Request(QStringLiteral("quote"), QStringLiteral("heartbeat"))
+    { }
+
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &Heartbeat::iExtra));
+    }
+};
+
+} // namespace Viroz

@@ -1,0 +1,1006 @@
+#pragma once
+
+// The tag codec: records are sequences of (head, payload) fields in ascending tag order.
+// Header-only so that every record's write and read inline down to buffer appends.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Quelt::protocol {
+
+enum FieldType : uint8_t {
+    FT_ZERO = 0,
+    FT_FALSE = 1,
+    FT_TRUE = 2,
+    FT_VARINT = 3,
+    FT_FLOAT = 4,
+    FT_DOUBLE = 5,
+    FT_STRING = 6,
+    FT_BYTES = 7,
+    FT_LIST = 8,
+    FT_RESERVED_9 = 9, // never written; skipped as a field without payload
+    FT_MAP = 10,
+    FT_MESSAGE_START = 11,
+    FT_MESSAGE_STOP = 12,
+};
+
+// "Only one wire type is accepted" in skipToField, and "field absent" as its result.
+constexpr uint8_t FT_NONE = 255;
+
+// Bounds on what hostile data can make the decoder do. Real replies nest a handful of levels and
+// carry at most tens of thousands of list elements.
+constexpr int kMaxNestingDepth = 100;
+constexpr uint64_t kMaxContainerElements = 1u << 20;
+
+class BaseOutputStream;
+class BaseInputStream;
+
+// The base of every encoded record.
+class Message
+{
+public:
+    virtual ~Message() = default;
+    // Writes the record's fields: no head of its own, no end marker.
+    virtual void write(BaseOutputStream &os) const = 0;
+    // Reads the record's fields in place; consumes no end marker.
+    virtual void read(BaseInputStream &is) = 0;
+};
+
+namespace detail {
+
+[[noreturn]] inline void fail(const char *text) { throw std::runtime_error(text); }
+
+template<typename... Args>
+[[noreturn]] void failf(const char *format, Args... args)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, args...);
+    throw std::runtime_error(text);
+}
+
+inline bool hasPayloadlessElements(uint8_t type)
+{
+    return type <= FT_TRUE || type == FT_RESERVED_9 || type >= FT_MESSAGE_STOP;
+}
+
+} // namespace detail
+
+class BaseBuffer
+{
+public:
+    BaseBuffer() = default;
+    BaseBuffer(const BaseBuffer &) = delete;
+    BaseBuffer &operator=(const BaseBuffer &) = delete;
+    virtual ~BaseBuffer() = default;
+
+    virtual size_t capacity() const = 0;
+    virtual size_t size() const = 0;
+    virtual size_t position() const = 0;
+    virtual void reset() = 0;
+
+    const char *data() const { return m_data; }
+
+protected:
+    char *m_data = nullptr;
+    size_t m_position = 0;
+    size_t m_length = 0;
+    size_t m_spare = 0;
+};
+
+// Growable, owned storage. Always keeps at least one spare byte after the data.
+class BaseBufferW final : public BaseBuffer
+{
+public:
+    static constexpr size_t kInitialCapacity = 512;
+
+    explicit BaseBufferW(size_t capacity = kInitialCapacity)
+    {
+        m_length = std::max<size_t>(capacity, 1);
+        m_data = new char[m_length];
+    }
+    ~BaseBufferW() override { delete[] m_data; }
+
+    size_t capacity() const override { return m_length; }
+    size_t size() const override { return m_position; }
+    size_t position() const override { return m_position; }
+    void reset() override { m_position = 0; }
+
+    // Makes room for n more bytes and returns where they go; the caller then calls commit(n).
+    char *reserve(size_t n)
+    {
+        if (m_position + n >= m_length)
+            grow(n);
+        return m_data + m_position;
+    }
+    void commit(size_t n) { m_position += n; }
+
+    void append(const void *bytes, size_t n)
+    {
+        if (n == 0)
+            return;
+        std::memcpy(reserve(n), bytes, n);
+        m_position += n;
+    }
+    void appendByte(uint8_t byte)
+    {
+        *reserve(1) = char(byte);
+        ++m_position;
+    }
+
+private:
+    void grow(size_t n)
+    {
+        const size_t c = m_length;
+        const size_t capacity = n <= c ? 2 * c : 2 * (c + n);
+        char *storage = new char[capacity];
+        std::memcpy(storage, m_data, m_position);
+        delete[] m_data;
+        m_data = storage;
+        m_length = capacity;
+    }
+};
+
+// A read window over bytes owned by someone else, which must outlive every read from it.
+class BaseBufferR final : public BaseBuffer
+{
+public:
+    BaseBufferR(const char *bytes, size_t n)
+    {
+        // Never written through: the pointer is only read.
+        m_data = const_cast<char *>(bytes);
+        m_length = n;
+        m_spare = n;
+    }
+
+    size_t capacity() const override { return m_spare; }
+    size_t size() const override { return m_length; }
+    size_t position() const override { return m_position; }
+    void reset() override { m_position = 0; }
+
+    size_t remaining() const { return m_length - m_position; }
+    const char *current() const { return m_data + m_position; }
+    void seek(size_t position) { m_position = position; }
+    void advance(size_t n) { m_position += n; }
+};
+
+// --- Field kinds -----------------------------------------------------------------------------
+//
+// Codec<T> says how one in-memory type goes on the wire: the wire type of its field, the types
+// a reader accepts, the element type inside lists and maps, and how its payload is written and
+// read. Supported: bool, every integer and enum width, float, double, QString, std::string, byte
+// arrays (std::vector<char>, QByteArray), lists (QList, QVector, std::vector), maps (QMap,
+// std::map) and records (anything derived from Message).
+template<typename T, typename = void>
+struct Codec;
+
+template<typename T>
+constexpr bool isRecord = std::is_base_of_v<Message, T>;
+
+class BaseOutputStream
+{
+public:
+    BaseOutputStream()
+        : m_buffer(new BaseBufferW)
+        , m_ownsBuffer(true)
+    { }
+    explicit BaseOutputStream(BaseBufferW *buffer)
+        : m_buffer(buffer)
+        , m_ownsBuffer(false)
+    { }
+    BaseOutputStream(const BaseOutputStream &) = delete;
+    BaseOutputStream &operator=(const BaseOutputStream &) = delete;
+    ~BaseOutputStream()
+    {
+        if (m_ownsBuffer)
+            delete m_buffer;
+    }
+
+    BaseBufferW *buffer() const { return m_buffer; }
+    uint16_t lastTag() const { return m_lastTag; }
+    void setLastTag(uint16_t tag) { m_lastTag = tag; }
+
+    void writeHead(uint16_t tag, uint8_t type)
+    {
+        uint8_t head[3];
+        m_buffer->append(head, encodeHead(head, tag, type));
+    }
+
+    // value is already zig-zag (or 2 x v) encoded; 0 is a bare FT_ZERO head.
+    void writeVarint(uint16_t tag, uint8_t type, uint64_t value)
+    {
+        uint8_t bytes[13];
+        if (value == 0) {
+            m_buffer->append(bytes, encodeHead(bytes, tag, FT_ZERO));
+            return;
+        }
+        size_t n = encodeHead(bytes, tag, type);
+        n += encodeVarint(bytes + n, value);
+        m_buffer->append(bytes, n);
+    }
+
+    void writeFloat(uint16_t tag, float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        uint8_t bytes[7];
+        const size_t n = encodeHead(bytes, tag, FT_FLOAT);
+        storeBigEndian(bytes + n, bits);
+        m_buffer->append(bytes, n + 4);
+    }
+
+    void writeDouble(uint16_t tag, double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        uint8_t bytes[11];
+        const size_t n = encodeHead(bytes, tag, FT_DOUBLE);
+        storeBigEndian(bytes + n, bits);
+        m_buffer->append(bytes, n + 8);
+    }
+
+    void writeRawVarint(uint64_t value)
+    {
+        uint8_t bytes[10];
+        m_buffer->append(bytes, encodeVarint(bytes, value));
+    }
+
+    void writeStringBody(const std::string &text) { writeBytesBody(text.data(), text.size()); }
+
+    void writeStringBody(const QString &text)
+    {
+        // Most texts on the wire are ASCII codes and numbers: narrow those straight into the
+        // buffer instead of building a temporary UTF-8 copy.
+        const ushort *units = text.utf16();
+        const size_t n = size_t(text.size());
+        ushort wide = 0;
+        for (size_t i = 0; i < n; ++i)
+            wide |= units[i];
+        if (wide >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            writeBytesBody(utf8.constData(), size_t(utf8.size()));
+            return;
+        }
+        writeRawVarint(n);
+        if (n == 0)
+            return;
+        char *out = m_buffer->reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = char(units[i]);
+        m_buffer->commit(n);
+    }
+
+    void writeBytesBody(const char *bytes, size_t n)
+    {
+        writeRawVarint(n);
+        m_buffer->append(bytes, n);
+    }
+    void writeBytesBody(const std::vector<char> &bytes) { writeBytesBody(bytes.data(), bytes.size()); }
+    void writeBytesBody(const QByteArray &bytes)
+    {
+        writeBytesBody(bytes.constData(), size_t(bytes.size()));
+    }
+
+    template<typename List>
+    void writeListField(uint16_t tag, const List &list)
+    {
+        writeHead(tag, FT_LIST);
+        Codec<List>::writeBody(*this, list);
+    }
+
+    template<typename Map>
+    void writeMapField(uint16_t tag, const Map &map)
+    {
+        writeHead(tag, FT_MAP);
+        Codec<Map>::writeBody(*this, map);
+    }
+
+    void writeStructField(uint16_t tag, const Message &record)
+    {
+        writeHead(tag, FT_MESSAGE_START);
+        record.write(*this);
+        m_buffer->appendByte(FT_MESSAGE_STOP);
+    }
+
+    // Writes any supported value as the field at tag, with the wire type of its kind.
+    template<typename T>
+    void writeField(uint16_t tag, const T &value)
+    {
+        Codec<T>::writeField(*this, tag, value);
+    }
+
+private:
+    size_t encodeHead(uint8_t *out, uint16_t tag, uint8_t type)
+    {
+        const uint16_t gap = uint16_t(tag - m_lastTag);
+        m_lastTag = tag;
+        if (gap < 15) {
+            out[0] = uint8_t(gap << 4 | type);
+            return 1;
+        }
+        out[0] = uint8_t(0xF0 | type);
+        out[1] = uint8_t(tag >> 8);
+        out[2] = uint8_t(tag);
+        return 3;
+    }
+
+    static size_t encodeVarint(uint8_t *out, uint64_t value)
+    {
+        size_t n = 0;
+        while (value >= 0x80) {
+            out[n++] = uint8_t(value | 0x80);
+            value >>= 7;
+        }
+        out[n++] = uint8_t(value);
+        return n;
+    }
+
+    template<typename U>
+    static void storeBigEndian(uint8_t *out, U value)
+    {
+        for (int i = int(sizeof(U)) - 1; i >= 0; --i) {
+            out[i] = uint8_t(value);
+            value >>= 8;
+        }
+    }
+
+    BaseBufferW *m_buffer;
+    bool m_ownsBuffer;
+    uint16_t m_lastTag = 0;
+};
+
+class BaseInputStream
+{
+public:
+    BaseInputStream() = default;
+    explicit BaseInputStream(BaseBufferR *buffer)
+        : m_buffer(buffer)
+    { }
+    // Owns a window over bytes that must outlive the stream.
+    BaseInputStream(const char *bytes, size_t n)
+        : m_buffer(new BaseBufferR(bytes, n))
+        , m_ownsBuffer(true)
+    { }
+    BaseInputStream(const BaseInputStream &) = delete;
+    BaseInputStream &operator=(const BaseInputStream &) = delete;
+    ~BaseInputStream()
+    {
+        if (m_ownsBuffer)
+            delete m_buffer;
+    }
+
+    BaseBufferR *buffer() const { return m_buffer; }
+    void setBuffer(BaseBufferR *buffer)
+    {
+        if (m_ownsBuffer)
+            delete m_buffer;
+        m_buffer = buffer;
+        m_ownsBuffer = false;
+        m_lastTag = 0;
+    }
+    uint16_t lastTag() const { return m_lastTag; }
+    void setLastTag(uint16_t tag) { m_lastTag = tag; }
+
+    // Finds the field with the wanted tag and returns its wire type, or FT_NONE when it is absent
+    // and not required. Lower tags on the way are skipped.
+    uint8_t skipToField(uint16_t tag, uint8_t typeA, uint8_t typeB, bool required)
+    {
+        while (m_buffer->remaining() > 0) {
+            const uint8_t *p = reinterpret_cast<const uint8_t *>(m_buffer->current());
+            const uint8_t type = p[0] & 0x0F;
+            uint16_t found;
+            size_t headSize = 1;
+            if (p[0] >= 0xF0) {
+                if (m_buffer->remaining() < 3)
+                    detail::fail("BaseInputStream head beyond end of data");
+                found = uint16_t(p[1] << 8 | p[2]);
+                headSize = 3;
+            } else {
+                found = uint16_t(m_lastTag + (p[0] >> 4));
+            }
+            if (type == FT_MESSAGE_STOP || found > tag)
+                break;
+            m_buffer->advance(headSize);
+            m_lastTag = found;
+            if (found == tag) {
+                if (type == typeA || type == typeB)
+                    return type;
+                detail::failf("BaseInputStream field type mismatch:%d %d %d %d", int(tag),
+                              int(typeA), int(typeB), int(type));
+            }
+            _skipFiledByType(type);
+        }
+        if (required)
+            detail::failf("BaseInputStream field not found : %d %d %d", int(tag), int(typeA),
+                          int(typeB));
+        return FT_NONE;
+    }
+
+    uint64_t readVarint()
+    {
+        const uint8_t *p = reinterpret_cast<const uint8_t *>(m_buffer->current());
+        const size_t available = m_buffer->remaining();
+        uint64_t value = 0;
+        for (size_t i = 0; i < 10; ++i) {
+            if (i == available)
+                detail::fail("read Variable-length Buffer overflow");
+            value |= uint64_t(p[i] & 0x7F) << (7 * i);
+            if (!(p[i] & 0x80)) {
+                m_buffer->advance(i + 1);
+                return value;
+            }
+        }
+        detail::fail("Variable-length int over 10 bytes");
+    }
+
+    float readFloatBody()
+    {
+        const uint32_t bits = uint32_t(loadBigEndian(4));
+        float value;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    }
+
+    double readDoubleBody()
+    {
+        const uint64_t bits = loadBigEndian(8);
+        double value;
+        std::memcpy(&value, &bits, 8);
+        return value;
+    }
+
+    QString readStringBody()
+    {
+        const size_t n = readLength();
+        const char *bytes = m_buffer->current();
+        const void *nul = std::memchr(bytes, 0, n);
+        const size_t used = nul ? size_t(static_cast<const char *>(nul) - bytes) : n;
+        m_buffer->advance(n);
+        return QString::fromUtf8(bytes, int(used));
+    }
+
+    void readBytesBody(std::string &target) { readBytesInto(target); }
+    void readBytesBody(std::vector<char> &target) { readBytesInto(target); }
+    void readBytesBody(QByteArray &target)
+    {
+        const size_t n = readLength();
+        target = QByteArray(m_buffer->current(), int(n));
+        m_buffer->advance(n);
+    }
+
+    template<typename List>
+    void readListBody(List &target)
+    {
+        Codec<List>::readBody(*this, target);
+    }
+
+    template<typename Map>
+    void readMapBody(Map &target)
+    {
+        Codec<Map>::readBody(*this, target);
+    }
+
+    // Reads any supported value as the field at tag into value; an absent optional field
+    // leaves value as it is.
+    template<typename T>
+    void readField(uint16_t tag, T &value, bool required)
+    {
+        const uint8_t type = skipToField(tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
+        if (type != FT_NONE)
+            Codec<T>::readPayload(*this, type, value);
+    }
+
+    // Consumes the rest of the current nested record, up to and including its end marker.
+    void skipToStructEnd()
+    {
+        DepthGuard guard(*this);
+        for (;;) {
+            if (m_buffer->remaining() == 0)
+                detail::fail("BaseInputStream Find Filed (FT_MESSAGE_STOP) Fault");
+            const uint8_t head = uint8_t(*m_buffer->current());
+            const size_t headSize = head >= 0xF0 ? 3 : 1;
+            need(headSize);
+            m_buffer->advance(headSize);
+            const uint8_t type = head & 0x0F;
+            if (type == FT_MESSAGE_STOP)
+                return;
+            _skipFiledByType(type);
+        }
+    }
+
+    // Consumes one payload of the given wire type.
+    void _skipFiledByType(uint8_t type)
+    {
+        switch (type) {
+        case FT_ZERO:
+        case FT_FALSE:
+        case FT_TRUE:
+        case FT_RESERVED_9:
+        case FT_MESSAGE_STOP:
+            return;
+        case FT_VARINT:
+            readVarint();
+            return;
+        case FT_FLOAT:
+            skipBytes(4);
+            return;
+        case FT_DOUBLE:
+            skipBytes(8);
+            return;
+        case FT_STRING:
+        case FT_BYTES:
+            skipBytes(readLength());
+            return;
+        case FT_LIST: {
+            DepthGuard guard(*this);
+            const uint64_t count = readCount();
+            if (count == 0)
+                return;
+            const uint8_t elementType = readTypeByte();
+            if (detail::hasPayloadlessElements(elementType))
+                detail::failf("BaseInputStream invalid list element type %d", int(elementType));
+            for (uint64_t i = 0; i < count; ++i)
+                skipElement(elementType);
+            return;
+        }
+        case FT_MAP: {
+            DepthGuard guard(*this);
+            const uint64_t count = readCount();
+            if (count == 0)
+                return;
+            const uint8_t kv = readTypeByte();
+            if (detail::hasPayloadlessElements(kv >> 4) || detail::hasPayloadlessElements(kv & 0x0F))
+                detail::failf("BaseInputStream invalid map element types %d", int(kv));
+            for (uint64_t i = 0; i < count; ++i) {
+                skipElement(kv >> 4);
+                skipElement(kv & 0x0F);
+            }
+            return;
+        }
+        case FT_MESSAGE_START:
+            skipToStructEnd();
+            return;
+        default:
+            detail::failf("BaseInputStream invalid wire type %d", int(type));
+        }
+    }
+
+    // --- Helpers for Codec<T>; not part of the wire contract -----------------------------
+
+    // A varint length that the remaining data must be able to hold.
+    size_t readLength()
+    {
+        const uint64_t n = readVarint();
+        if (n > m_buffer->remaining())
+            detail::fail("BaseInputStream length beyond end of data");
+        return size_t(n);
+    }
+
+    // An element count; every element takes at least one byte, so the remaining data bounds it.
+    uint64_t readCount()
+    {
+        const uint64_t n = readVarint();
+        if (n > m_buffer->remaining() || n > kMaxContainerElements)
+            detail::fail("BaseInputStream element count beyond end of data");
+        return n;
+    }
+
+    uint8_t readTypeByte()
+    {
+        need(1);
+        const uint8_t byte = uint8_t(*m_buffer->current());
+        m_buffer->advance(1);
+        return byte;
+    }
+
+    void skipBytes(size_t n)
+    {
+        need(n);
+        m_buffer->advance(n);
+    }
+
+    size_t remaining() const { return m_buffer->remaining(); }
+
+    // Counts one level of nesting for as long as it lives; too deep a level fails.
+    class DepthGuard
+    {
+    public:
+        explicit DepthGuard(BaseInputStream &is)
+            : m_is(is)
+        {
+            if (++m_is.m_depth > kMaxNestingDepth) {
+                --m_is.m_depth;
+                detail::fail("BaseInputStream nesting too deep");
+            }
+        }
+        ~DepthGuard() { --m_is.m_depth; }
+        DepthGuard(const DepthGuard &) = delete;
+        DepthGuard &operator=(const DepthGuard &) = delete;
+
+    private:
+        BaseInputStream &m_is;
+    };
+
+private:
+    void need(size_t n) const
+    {
+        if (n > m_buffer->remaining())
+            detail::fail("BaseInputStream read beyond end of data");
+    }
+
+    uint64_t loadBigEndian(size_t n)
+    {
+        need(n);
+        const uint8_t *p = reinterpret_cast<const uint8_t *>(m_buffer->current());
+        uint64_t value = 0;
+        for (size_t i = 0; i < n; ++i)
+            value = value << 8 | p[i];
+        m_buffer->advance(n);
+        return value;
+    }
+
+    template<typename Target>
+    void readBytesInto(Target &target)
+    {
+        const size_t n = readLength();
+        target.assign(m_buffer->current(), m_buffer->current() + n);
+        m_buffer->advance(n);
+    }
+
+    void skipElement(uint8_t type)
+    {
+        if (type == FT_MESSAGE_START)
+            skipToStructEnd();
+        else
+            _skipFiledByType(type);
+    }
+
+    BaseBufferR *m_buffer = nullptr;
+    bool m_ownsBuffer = false;
+    uint16_t m_lastTag = 0;
+    int m_depth = 0;
+};
+
+// --- Codec specialisations -------------------------------------------------------------------
+
+template<>
+struct Codec<bool>
+{
+    static constexpr uint8_t kAcceptA = FT_TRUE;
+    static constexpr uint8_t kAcceptB = FT_FALSE;
+    static void writeField(BaseOutputStream &os, uint16_t tag, bool value)
+    {
+        os.writeHead(tag, value ? FT_TRUE : FT_FALSE);
+    }
+    static void readPayload(BaseInputStream &, uint8_t type, bool &value)
+    {
+        value = type == FT_TRUE;
+    }
+    static bool isEmpty(bool value) { return !value; }
+};
+
+// Integers and enums: signed widths zig-zag, narrow unsigned ones go as 2 x v.
+template<typename T>
+struct Codec<T,
+             std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>>
+{
+    static constexpr uint8_t kElementType = FT_VARINT;
+    static constexpr uint8_t kAcceptA = FT_ZERO;
+    static constexpr uint8_t kAcceptB = FT_VARINT;
+
+    static uint64_t encode(T value)
+    {
+        using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::common_type<T>>;
+        using I = typename U::type;
+        const I v = I(value);
+        if constexpr (sizeof(I) == 8) {
+            const int64_t s = int64_t(v);
+            return (uint64_t(s) << 1) ^ uint64_t(s >> 63);
+        } else if constexpr (std::is_signed_v<I>) {
+            const int32_t s = int32_t(v);
+            return uint32_t((uint32_t(s) << 1) ^ uint32_t(s >> 31));
+        } else {
+            return uint64_t(v) * 2;
+        }
+    }
+    static T decode(uint64_t u)
+    {
+        const uint64_t v = (u >> 1) ^ (~(u & 1) + 1);
+        using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::common_type<T>>;
+        return T(typename U::type(v));
+    }
+
+    static void writeField(BaseOutputStream &os, uint16_t tag, T value)
+    {
+        os.writeVarint(tag, FT_VARINT, encode(value));
+    }
+    static void readPayload(BaseInputStream &is, uint8_t type, T &value)
+    {
+        value = type == FT_ZERO ? T(0) : decode(is.readVarint());
+    }
+    static void writeBody(BaseOutputStream &os, T value) { os.writeRawVarint(encode(value)); }
+    static void readBody(BaseInputStream &is, T &value) { value = decode(is.readVarint()); }
+    static bool isEmpty(T value) { return value == T(0); }
+};
+
+template<>
+struct Codec<float>
+{
+    static constexpr uint8_t kElementType = FT_FLOAT;
+    static constexpr uint8_t kAcceptA = FT_FLOAT;
+    static constexpr uint8_t kAcceptB = FT_NONE;
+    static void writeField(BaseOutputStream &os, uint16_t tag, float v) { os.writeFloat(tag, v); }
+    static void readPayload(BaseInputStream &is, uint8_t, float &v) { v = is.readFloatBody(); }
+    static void writeBody(BaseOutputStream &os, float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        const uint8_t bytes[4] = { uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8),
+                                   uint8_t(bits) };
+        os.buffer()->append(bytes, 4);
+    }
+    static void readBody(BaseInputStream &is, float &v) { v = is.readFloatBody(); }
+    static bool isEmpty(float v) { return v == 0.0f; }
+};
+
+template<>
+struct Codec<double>
+{
+    static constexpr uint8_t kElementType = FT_DOUBLE;
+    static constexpr uint8_t kAcceptA = FT_DOUBLE;
+    static constexpr uint8_t kAcceptB = FT_NONE;
+    static void writeField(BaseOutputStream &os, uint16_t tag, double v) { os.writeDouble(tag, v); }
+    static void readPayload(BaseInputStream &is, uint8_t, double &v) { v = is.readDoubleBody(); }
+    static void writeBody(BaseOutputStream &os, double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        uint8_t bytes[8];
+        for (int i = 7; i >= 0; --i, bits >>= 8)
+            bytes[i] = uint8_t(bits);
+        os.buffer()->append(bytes, 8);
+    }
+    static void readBody(BaseInputStream &is, double &v) { v = is.readDoubleBody(); }
+    static bool isEmpty(double v) { return v == 0.0; }
+};
+
+// Texts: written as FT_STRING even when empty; FT_ZERO reads as an empty text.
+template<typename Text>
+struct TextCodec
+{
+    static constexpr uint8_t kElementType = FT_STRING;
+    static constexpr uint8_t kAcceptA = FT_ZERO;
+    static constexpr uint8_t kAcceptB = FT_STRING;
+    static void writeField(BaseOutputStream &os, uint16_t tag, const Text &v)
+    {
+        os.writeHead(tag, FT_STRING);
+        os.writeStringBody(v);
+    }
+    static void readPayload(BaseInputStream &is, uint8_t type, Text &v)
+    {
+        if (type == FT_ZERO)
+            v = Text();
+        else
+            readBody(is, v);
+    }
+    static void writeBody(BaseOutputStream &os, const Text &v) { os.writeStringBody(v); }
+    static void readBody(BaseInputStream &is, Text &v)
+    {
+        if constexpr (std::is_same_v<Text, QString>)
+            v = is.readStringBody();
+        else
+            is.readBytesBody(v);
+    }
+    static bool isEmpty(const Text &v) { return v.empty(); }
+};
+
+template<>
+struct Codec<QString> : TextCodec<QString>
+{
+    static bool isEmpty(const QString &v) { return v.isEmpty(); }
+};
+template<>
+struct Codec<std::string> : TextCodec<std::string>
+{ };
+
+template<typename Bytes>
+struct BytesCodec
+{
+    static constexpr uint8_t kElementType = FT_BYTES;
+    static constexpr uint8_t kAcceptA = FT_BYTES;
+    static constexpr uint8_t kAcceptB = FT_NONE;
+    static void writeField(BaseOutputStream &os, uint16_t tag, const Bytes &v)
+    {
+        os.writeHead(tag, FT_BYTES);
+        os.writeBytesBody(v);
+    }
+    static void readPayload(BaseInputStream &is, uint8_t, Bytes &v) { is.readBytesBody(v); }
+    static void writeBody(BaseOutputStream &os, const Bytes &v) { os.writeBytesBody(v); }
+    static void readBody(BaseInputStream &is, Bytes &v) { is.readBytesBody(v); }
+    static bool isEmpty(const Bytes &v) { return v.size() == 0; }
+};
+
+template<>
+struct Codec<std::vector<char>> : BytesCodec<std::vector<char>>
+{ };
+template<>
+struct Codec<QByteArray> : BytesCodec<QByteArray>
+{ };
+
+template<typename List, typename T>
+struct ListCodec
+{
+    static constexpr uint8_t kElementType = FT_LIST;
+    static constexpr uint8_t kAcceptA = FT_LIST;
+    static constexpr uint8_t kAcceptB = FT_NONE;
+
+    static void writeField(BaseOutputStream &os, uint16_t tag, const List &v)
+    {
+        os.writeHead(tag, FT_LIST);
+        writeBody(os, v);
+    }
+    static void readPayload(BaseInputStream &is, uint8_t, List &v) { readBody(is, v); }
+
+    static void writeBody(BaseOutputStream &os, const List &list)
+    {
+        const size_t count = size_t(list.size());
+        os.writeRawVarint(count);
+        if (count == 0)
+            return;
+        os.buffer()->appendByte(Codec<T>::kElementType);
+        for (const T &element : list)
+            Codec<T>::writeBody(os, element);
+    }
+
+    // Appends to what the list holds.
+    static void readBody(BaseInputStream &is, List &list)
+    {
+        BaseInputStream::DepthGuard guard(is);
+        const uint64_t count = is.readCount();
+        if (count == 0)
+            return;
+        if (is.readTypeByte() != Codec<T>::kElementType)
+            detail::fail("type mismatch11111");
+        // Reserve only what the data itself could plausibly fill.
+        if (count * sizeof(T) <= 16 * is.remaining() + 4096)
+            list.reserve(decltype(list.size())(list.size() + count));
+        for (uint64_t i = 0; i < count; ++i) {
+            T element {};
+            Codec<T>::readBody(is, element);
+            list.push_back(std::move(element));
+        }
+    }
+    static bool isEmpty(const List &v) { return v.empty(); }
+};
+
+template<typename T>
+struct Codec<QList<T>> : ListCodec<QList<T>, T>
+{ };
+template<typename T>
+struct Codec<QVector<T>> : ListCodec<QVector<T>, T>
+{ };
+template<typename T>
+struct Codec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, char>>>
+    : ListCodec<std::vector<T>, T>
+{ };
+
+template<typename Map, typename K, typename V>
+struct MapCodec
+{
+    static constexpr uint8_t kElementType = FT_MAP;
+    static constexpr uint8_t kAcceptA = FT_MAP;
+    static constexpr uint8_t kAcceptB = FT_NONE;
+    static constexpr uint8_t kPairType = uint8_t(Codec<K>::kElementType << 4 | Codec<V>::kElementType);
+
+    static void writeField(BaseOutputStream &os, uint16_t tag, const Map &v)
+    {
+        os.writeHead(tag, FT_MAP);
+        writeBody(os, v);
+    }
+    static void readPayload(BaseInputStream &is, uint8_t, Map &v) { readBody(is, v); }
+
+    static void writeBody(BaseOutputStream &os, const Map &map)
+    {
+        const size_t count = size_t(map.size());
+        os.writeRawVarint(count);
+        if (count == 0)
+            return;
+        os.buffer()->appendByte(kPairType);
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            Codec<K>::writeBody(os, key(it));
+            Codec<V>::writeBody(os, value(it));
+        }
+    }
+
+    // Inserts into what the map holds; a repeated key replaces the earlier value.
+    static void readBody(BaseInputStream &is, Map &map)
+    {
+        BaseInputStream::DepthGuard guard(is);
+        const uint64_t count = is.readCount();
+        if (count == 0)
+            return;
+        if (is.readTypeByte() != kPairType)
+            detail::fail("BaseInputStream::read map:type mismactch");
+        for (uint64_t i = 0; i < count; ++i) {
+            K k {};
+            V v {};
+            Codec<K>::readBody(is, k);
+            Codec<V>::readBody(is, v);
+            map[k] = std::move(v);
+        }
+    }
+    static bool isEmpty(const Map &v) { return v.empty(); }
+
+private:
+    template<typename It>
+    static const K &key(It it)
+    {
+        if constexpr (std::is_same_v<Map, QMap<K, V>>)
+            return it.key();
+        else
+            return it->first;
+    }
+    template<typename It>
+    static const V &value(It it)
+    {
+        if constexpr (std::is_same_v<Map, QMap<K, V>>)
+            return it.value();
+        else
+            return it->second;
+    }
+};
+
+template<typename K, typename V>
+struct Codec<QMap<K, V>> : MapCodec<QMap<K, V>, K, V>
+{ };
+template<typename K, typename V>
+struct Codec<std::map<K, V>> : MapCodec<std::map<K, V>, K, V>
+{ };
+
+// Records: a nested field is FT_MESSAGE_START, the fields, the end marker. The concrete class's
+// write and read are called directly, without a virtual call.
+template<typename T>
+struct Codec<T, std::enable_if_t<isRecord<T>>>
+{
+    static constexpr uint8_t kElementType = FT_MESSAGE_START;
+    static constexpr uint8_t kAcceptA = FT_MESSAGE_START;
+    static constexpr uint8_t kAcceptB = FT_NONE;
+
+    static void writeField(BaseOutputStream &os, uint16_t tag, const T &v)
+    {
+        os.writeHead(tag, FT_MESSAGE_START);
+        writeBody(os, v);
+    }
+    static void readPayload(BaseInputStream &is, uint8_t, T &v) { readBody(is, v); }
+    static void writeBody(BaseOutputStream &os, const T &v)
+    {
+        if constexpr (std::is_same_v<T, Message>)
+            v.write(os);
+        else
+            v.T::write(os);
+        os.buffer()->appendByte(FT_MESSAGE_STOP);
+    }
+    static void readBody(BaseInputStream &is, T &v)
+    {
+        BaseInputStream::DepthGuard guard(is);
+        if constexpr (std::is_same_v<T, Message>)
+            v.read(is);
+        else
+            v.T::read(is);
+        is.skipToStructEnd();
+    }
+};
+
+} // namespace Quelt::protocol

@@ -1,0 +1,17 @@
+#include "tars/requestpacket.h"
+
+namespace tars {
+
+void RequestPacket::read(Quelt::protocol::BaseInputStream &is)
+{
+    iVersion = 0;
+    iPacketType = 0;
+    iMessageType = 0;
+    iRequestId = 0;
+    iTimeout = 0;
+    sServantName.clear();
+    sFuncName.clear();
+    Record::read(is);
+}
+
+} // namespace tars
