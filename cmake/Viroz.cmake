@@ -33,10 +33,17 @@ function(viroz_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(viroz_${name} STATIC ${sources})
+  set(scope PUBLIC)
+  if(sources)
+    add_library(viroz_${name} STATIC ${sources})
+  else()
+    # Header-only so far.
+    add_library(viroz_${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
   add_library(viroz::${name} ALIAS viroz_${name})
-  target_include_directories(viroz_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(viroz_${name} PUBLIC ${ARG_LIBS})
+  target_include_directories(viroz_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(viroz_${name} ${scope} ${ARG_LIBS})
 endfunction()
 
 # viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the
