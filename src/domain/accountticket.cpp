@@ -27,12 +27,13 @@ QString escaped(const QString &text, QChar quote)
 QString AccountTicket::writeToJsonString() const
 {
     return QStringLiteral("\"stAccountTicket\":{\"sTicket\":\"")
-            + escaped(sTicket, QLatin1Char('"')) + QStringLiteral("\"}");
+        + escaped(sTicket, QLatin1Char('"')) + QStringLiteral("\"}");
 }
 
 QString AccountTicket::writeToMacJsonString() const
 {
-    return QStringLiteral("'dtticket':'") + escaped(sTicket, QLatin1Char('\'')) + QStringLiteral("'");
+    return QStringLiteral("'dtticket':'") + escaped(sTicket, QLatin1Char('\''))
+        + QStringLiteral("'");
 }
 
 } // namespace Viroz

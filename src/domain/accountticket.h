@@ -14,8 +14,8 @@ public:
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &AccountTicket::vtTicket),
-                               field(1, &AccountTicket::sTicket));
+        return std::make_tuple(
+            field(0, &AccountTicket::vtTicket), field(1, &AccountTicket::sTicket));
     }
 
     // "stAccountTicket":{"sTicket":"<ticket>"}, the fragment handed to embedded web pages.

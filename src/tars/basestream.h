@@ -61,10 +61,12 @@ public:
 
 namespace detail {
 
-[[noreturn]] inline void fail(const char *text) { throw std::runtime_error(text); }
+[[noreturn]] inline void fail(const char *text)
+{
+    throw std::runtime_error(text);
+}
 
-template<typename... Args>
-[[noreturn]] void failf(const char *format, Args... args)
+template<typename... Args> [[noreturn]] void failf(const char *format, Args... args)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, args...);
@@ -183,11 +185,9 @@ public:
 // read. Supported: bool, every integer and enum width, float, double, QString, std::string, byte
 // arrays (std::vector<char>, QByteArray), lists (QList, QVector, std::vector), maps (QMap,
 // std::map) and records (anything derived from Message).
-template<typename T, typename = void>
-struct Codec;
+template<typename T, typename = void> struct Codec;
 
-template<typename T>
-constexpr bool isRecord = std::is_base_of_v<Message, T>;
+template<typename T> constexpr bool isRecord = std::is_base_of_v<Message, T>;
 
 class BaseOutputStream
 {
@@ -287,21 +287,22 @@ public:
         writeRawVarint(n);
         m_buffer->append(bytes, n);
     }
-    void writeBytesBody(const std::vector<char> &bytes) { writeBytesBody(bytes.data(), bytes.size()); }
+    void writeBytesBody(const std::vector<char> &bytes)
+    {
+        writeBytesBody(bytes.data(), bytes.size());
+    }
     void writeBytesBody(const QByteArray &bytes)
     {
         writeBytesBody(bytes.constData(), size_t(bytes.size()));
     }
 
-    template<typename List>
-    void writeListField(uint16_t tag, const List &list)
+    template<typename List> void writeListField(uint16_t tag, const List &list)
     {
         writeHead(tag, FT_LIST);
         Codec<List>::writeBody(*this, list);
     }
 
-    template<typename Map>
-    void writeMapField(uint16_t tag, const Map &map)
+    template<typename Map> void writeMapField(uint16_t tag, const Map &map)
     {
         writeHead(tag, FT_MAP);
         Codec<Map>::writeBody(*this, map);
@@ -315,8 +316,7 @@ public:
     }
 
     // Writes any supported value as the field at tag, with the wire type of its kind.
-    template<typename T>
-    void writeField(uint16_t tag, const T &value)
+    template<typename T> void writeField(uint16_t tag, const T &value)
     {
         Codec<T>::writeField(*this, tag, value);
     }
@@ -347,8 +347,7 @@ private:
         return n;
     }
 
-    template<typename U>
-    static void storeBigEndian(uint8_t *out, U value)
+    template<typename U> static void storeBigEndian(uint8_t *out, U value)
     {
         for (int i = int(sizeof(U)) - 1; i >= 0; --i) {
             out[i] = uint8_t(value);
@@ -418,13 +417,13 @@ public:
                 if (type == typeA || type == typeB)
                     return type;
                 detail::failf("BaseInputStream field type mismatch:%d %d %d %d", int(tag),
-                              int(typeA), int(typeB), int(type));
+                    int(typeA), int(typeB), int(type));
             }
             _skipFiledByType(type);
         }
         if (required)
-            detail::failf("BaseInputStream field not found : %d %d %d", int(tag), int(typeA),
-                          int(typeB));
+            detail::failf(
+                "BaseInputStream field not found : %d %d %d", int(tag), int(typeA), int(typeB));
         return FT_NONE;
     }
 
@@ -480,22 +479,16 @@ public:
         m_buffer->advance(n);
     }
 
-    template<typename List>
-    void readListBody(List &target)
+    template<typename List> void readListBody(List &target)
     {
         Codec<List>::readBody(*this, target);
     }
 
-    template<typename Map>
-    void readMapBody(Map &target)
-    {
-        Codec<Map>::readBody(*this, target);
-    }
+    template<typename Map> void readMapBody(Map &target) { Codec<Map>::readBody(*this, target); }
 
     // Reads any supported value as the field at tag into value; an absent optional field
     // leaves value as it is.
-    template<typename T>
-    void readField(uint16_t tag, T &value, bool required)
+    template<typename T> void readField(uint16_t tag, T &value, bool required)
     {
         const uint8_t type = skipToField(tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
         if (type != FT_NONE)
@@ -561,7 +554,8 @@ public:
             if (count == 0)
                 return;
             const uint8_t kv = readTypeByte();
-            if (detail::hasPayloadlessElements(kv >> 4) || detail::hasPayloadlessElements(kv & 0x0F))
+            if (detail::hasPayloadlessElements(kv >> 4)
+                || detail::hasPayloadlessElements(kv & 0x0F))
                 detail::failf("BaseInputStream invalid map element types %d", int(kv));
             for (uint64_t i = 0; i < count; ++i) {
                 skipElement(kv >> 4);
@@ -651,8 +645,7 @@ private:
         return value;
     }
 
-    template<typename Target>
-    void readBytesInto(Target &target)
+    template<typename Target> void readBytesInto(Target &target)
     {
         const size_t n = readLength();
         target.assign(m_buffer->current(), m_buffer->current() + n);
@@ -675,8 +668,7 @@ private:
 
 // --- Codec specialisations -------------------------------------------------------------------
 
-template<>
-struct Codec<bool>
+template<> struct Codec<bool>
 {
     static constexpr uint8_t kAcceptA = FT_TRUE;
     static constexpr uint8_t kAcceptB = FT_FALSE;
@@ -694,7 +686,7 @@ struct Codec<bool>
 // Integers and enums: signed widths zig-zag, narrow unsigned ones go as 2 x v.
 template<typename T>
 struct Codec<T,
-             std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>>
+    std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>>
 {
     static constexpr uint8_t kElementType = FT_VARINT;
     static constexpr uint8_t kAcceptA = FT_ZERO;
@@ -702,7 +694,8 @@ struct Codec<T,
 
     static uint64_t encode(T value)
     {
-        using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::common_type<T>>;
+        using U
+            = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::common_type<T>>;
         using I = typename U::type;
         const I v = I(value);
         if constexpr (sizeof(I) == 8) {
@@ -718,7 +711,8 @@ struct Codec<T,
     static T decode(uint64_t u)
     {
         const uint64_t v = (u >> 1) ^ (~(u & 1) + 1);
-        using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::common_type<T>>;
+        using U
+            = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::common_type<T>>;
         return T(typename U::type(v));
     }
 
@@ -735,8 +729,7 @@ struct Codec<T,
     static bool isEmpty(T value) { return value == T(0); }
 };
 
-template<>
-struct Codec<float>
+template<> struct Codec<float>
 {
     static constexpr uint8_t kElementType = FT_FLOAT;
     static constexpr uint8_t kAcceptA = FT_FLOAT;
@@ -747,16 +740,15 @@ struct Codec<float>
     {
         uint32_t bits;
         std::memcpy(&bits, &v, 4);
-        const uint8_t bytes[4] = { uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8),
-                                   uint8_t(bits) };
+        const uint8_t bytes[4]
+            = { uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits) };
         os.buffer()->append(bytes, 4);
     }
     static void readBody(BaseInputStream &is, float &v) { v = is.readFloatBody(); }
     static bool isEmpty(float v) { return v == 0.0f; }
 };
 
-template<>
-struct Codec<double>
+template<> struct Codec<double>
 {
     static constexpr uint8_t kElementType = FT_DOUBLE;
     static constexpr uint8_t kAcceptA = FT_DOUBLE;
@@ -777,8 +769,7 @@ struct Codec<double>
 };
 
 // Texts: written as FT_STRING even when empty; FT_ZERO reads as an empty text.
-template<typename Text>
-struct TextCodec
+template<typename Text> struct TextCodec
 {
     static constexpr uint8_t kElementType = FT_STRING;
     static constexpr uint8_t kAcceptA = FT_ZERO;
@@ -806,17 +797,15 @@ struct TextCodec
     static bool isEmpty(const Text &v) { return v.empty(); }
 };
 
-template<>
-struct Codec<QString> : TextCodec<QString>
+template<> struct Codec<QString> : TextCodec<QString>
 {
     static bool isEmpty(const QString &v) { return v.isEmpty(); }
 };
-template<>
-struct Codec<std::string> : TextCodec<std::string>
-{ };
+template<> struct Codec<std::string> : TextCodec<std::string>
+{
+};
 
-template<typename Bytes>
-struct BytesCodec
+template<typename Bytes> struct BytesCodec
 {
     static constexpr uint8_t kElementType = FT_BYTES;
     static constexpr uint8_t kAcceptA = FT_BYTES;
@@ -832,15 +821,14 @@ struct BytesCodec
     static bool isEmpty(const Bytes &v) { return v.size() == 0; }
 };
 
-template<>
-struct Codec<std::vector<char>> : BytesCodec<std::vector<char>>
-{ };
-template<>
-struct Codec<QByteArray> : BytesCodec<QByteArray>
-{ };
+template<> struct Codec<std::vector<char>> : BytesCodec<std::vector<char>>
+{
+};
+template<> struct Codec<QByteArray> : BytesCodec<QByteArray>
+{
+};
 
-template<typename List, typename T>
-struct ListCodec
+template<typename List, typename T> struct ListCodec
 {
     static constexpr uint8_t kElementType = FT_LIST;
     static constexpr uint8_t kAcceptA = FT_LIST;
@@ -885,24 +873,25 @@ struct ListCodec
     static bool isEmpty(const List &v) { return v.empty(); }
 };
 
-template<typename T>
-struct Codec<QList<T>> : ListCodec<QList<T>, T>
-{ };
-template<typename T>
-struct Codec<QVector<T>> : ListCodec<QVector<T>, T>
-{ };
+template<typename T> struct Codec<QList<T>> : ListCodec<QList<T>, T>
+{
+};
+template<typename T> struct Codec<QVector<T>> : ListCodec<QVector<T>, T>
+{
+};
 template<typename T>
 struct Codec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, char>>>
     : ListCodec<std::vector<T>, T>
-{ };
+{
+};
 
-template<typename Map, typename K, typename V>
-struct MapCodec
+template<typename Map, typename K, typename V> struct MapCodec
 {
     static constexpr uint8_t kElementType = FT_MAP;
     static constexpr uint8_t kAcceptA = FT_MAP;
     static constexpr uint8_t kAcceptB = FT_NONE;
-    static constexpr uint8_t kPairType = uint8_t(Codec<K>::kElementType << 4 | Codec<V>::kElementType);
+    static constexpr uint8_t kPairType
+        = uint8_t(Codec<K>::kElementType << 4 | Codec<V>::kElementType);
 
     static void writeField(BaseOutputStream &os, uint16_t tag, const Map &v)
     {
@@ -944,16 +933,14 @@ struct MapCodec
     static bool isEmpty(const Map &v) { return v.empty(); }
 
 private:
-    template<typename It>
-    static const K &key(It it)
+    template<typename It> static const K &key(It it)
     {
         if constexpr (std::is_same_v<Map, QMap<K, V>>)
             return it.key();
         else
             return it->first;
     }
-    template<typename It>
-    static const V &value(It it)
+    template<typename It> static const V &value(It it)
     {
         if constexpr (std::is_same_v<Map, QMap<K, V>>)
             return it.value();
@@ -962,17 +949,16 @@ private:
     }
 };
 
-template<typename K, typename V>
-struct Codec<QMap<K, V>> : MapCodec<QMap<K, V>, K, V>
-{ };
-template<typename K, typename V>
-struct Codec<std::map<K, V>> : MapCodec<std::map<K, V>, K, V>
-{ };
+template<typename K, typename V> struct Codec<QMap<K, V>> : MapCodec<QMap<K, V>, K, V>
+{
+};
+template<typename K, typename V> struct Codec<std::map<K, V>> : MapCodec<std::map<K, V>, K, V>
+{
+};
 
 // Records: a nested field is FT_MESSAGE_START, the fields, the end marker. The concrete class's
 // write and read are called directly, without a virtual call.
-template<typename T>
-struct Codec<T, std::enable_if_t<isRecord<T>>>
+template<typename T> struct Codec<T, std::enable_if_t<isRecord<T>>>
 {
     static constexpr uint8_t kElementType = FT_MESSAGE_START;
     static constexpr uint8_t kAcceptA = FT_MESSAGE_START;
@@ -1001,6 +987,8 @@ struct Codec<T, std::enable_if_t<isRecord<T>>>
             v.T::read(is);
         is.skipToStructEnd();
     }
+    // A nested record is always written, even with every field at its default.
+    static bool isEmpty(const T &) { return false; }
 };
 
 } // namespace Quelt::protocol

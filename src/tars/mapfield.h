@@ -18,8 +18,7 @@ public:
     // Replaces the map with the one encoded in bytes; throws std::runtime_error when malformed.
     void decode(const std::vector<char> &bytes);
 
-    template<typename T>
-    void write(const QString &name, const T &value)
+    template<typename T> void write(const QString &name, const T &value)
     {
         m_scratch.setLastTag(0);
         m_scratch.buffer()->reset();
@@ -31,8 +30,7 @@ public:
 
     // Leaves value untouched when the name is absent or holds no bytes; throws
     // std::runtime_error when the stored bytes are not a value of value's kind.
-    template<typename T>
-    void read(const QString &name, T &value) const
+    template<typename T> void read(const QString &name, T &value) const
     {
         const auto it = m_values.constFind(name);
         if (it == m_values.constEnd() || it->empty())

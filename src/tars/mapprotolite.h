@@ -43,13 +43,11 @@ public:
         return m_packet.mStatus.value(QStringLiteral("STATUS_RESULT_DESC"));
     }
 
-    template<typename T>
-    void write(const QString &name, const T &value)
+    template<typename T> void write(const QString &name, const T &value)
     {
         m_fields.write(name, value);
     }
-    template<typename T>
-    void read(const QString &name, T &value) const
+    template<typename T> void read(const QString &name, T &value) const
     {
         m_fields.read(name, value);
     }

@@ -25,15 +25,15 @@ public:
     {
         using namespace Quelt::protocol;
         return std::make_tuple(field(1, &RequestPacket::iVersion, Required),
-                               field(2, &RequestPacket::iPacketType, Required),
-                               field(3, &RequestPacket::iMessageType, Required),
-                               field(4, &RequestPacket::iRequestId, Required),
-                               field(5, &RequestPacket::sServantName, Required),
-                               field(6, &RequestPacket::sFuncName, Required),
-                               field(7, &RequestPacket::vtBuffer, Required),
-                               field(8, &RequestPacket::iTimeout, Required),
-                               field(9, &RequestPacket::mContext, Required),
-                               field(10, &RequestPacket::mStatus, Required));
+            field(2, &RequestPacket::iPacketType, Required),
+            field(3, &RequestPacket::iMessageType, Required),
+            field(4, &RequestPacket::iRequestId, Required),
+            field(5, &RequestPacket::sServantName, Required),
+            field(6, &RequestPacket::sFuncName, Required),
+            field(7, &RequestPacket::vtBuffer, Required),
+            field(8, &RequestPacket::iTimeout, Required),
+            field(9, &RequestPacket::mContext, Required),
+            field(10, &RequestPacket::mStatus, Required));
     }
 
     // Starts from a clean header, so that a reused packet never keeps an older reply's names.

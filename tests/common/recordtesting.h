@@ -14,42 +14,40 @@ namespace RecordTesting {
 
 using namespace Quelt::protocol;
 
-template<typename R, typename = void>
-struct HasFields : std::false_type
-{ };
-template<typename R>
-struct HasFields<R, std::void_t<decltype(R::fields())>> : std::true_type
-{ };
+template<typename R, typename = void> struct HasFields : std::false_type
+{
+};
+template<typename R> struct HasFields<R, std::void_t<decltype(R::fields())>> : std::true_type
+{
+};
 
-template<typename T>
-struct IsList : std::false_type
-{ };
-template<typename T>
-struct IsList<QList<T>> : std::true_type
-{ };
-template<typename T>
-struct IsList<QVector<T>> : std::true_type
-{ };
-template<typename T>
-struct IsList<std::vector<T>> : std::bool_constant<!std::is_same_v<T, char>>
-{ };
+template<typename T> struct IsList : std::false_type
+{
+};
+template<typename T> struct IsList<QList<T>> : std::true_type
+{
+};
+template<typename T> struct IsList<QVector<T>> : std::true_type
+{
+};
+template<typename T> struct IsList<std::vector<T>> : std::bool_constant<!std::is_same_v<T, char>>
+{
+};
 
-template<typename T>
-struct IsMap : std::false_type
-{ };
-template<typename K, typename V>
-struct IsMap<QMap<K, V>> : std::true_type
-{ };
-template<typename K, typename V>
-struct IsMap<std::map<K, V>> : std::true_type
-{ };
+template<typename T> struct IsMap : std::false_type
+{
+};
+template<typename K, typename V> struct IsMap<QMap<K, V>> : std::true_type
+{
+};
+template<typename K, typename V> struct IsMap<std::map<K, V>> : std::true_type
+{
+};
 
-template<typename R>
-void fillRecord(R &record, int seed);
+template<typename R> void fillRecord(R &record, int seed);
 
 // A value that differs from any default; seed varies it between fields and elements.
-template<typename T>
-void fillValue(T &value, int seed)
+template<typename T> void fillValue(T &value, int seed)
 {
     if constexpr (std::is_same_v<T, bool>) {
         value = true;
@@ -90,24 +88,21 @@ void fillValue(T &value, int seed)
     }
 }
 
-template<typename R>
-void fillRecord(R &record, int seed)
+template<typename R> void fillRecord(R &record, int seed)
 {
     static_assert(HasFields<R>::value, "record without a field list");
     int n = seed * 7;
     forEachField(record, [&](const auto &, auto &member) { fillValue(member, ++n); });
 }
 
-template<typename R>
-QByteArray encode(const R &record)
+template<typename R> QByteArray encode(const R &record)
 {
     BaseOutputStream os;
     record.write(os);
     return QByteArray(os.buffer()->data(), int(os.buffer()->size()));
 }
 
-template<typename R>
-R decode(const QByteArray &bytes)
+template<typename R> R decode(const QByteArray &bytes)
 {
     R record;
     BaseInputStream is(bytes.constData(), size_t(bytes.size()));
@@ -117,8 +112,7 @@ R decode(const QByteArray &bytes)
 
 // Writes a record with every field set, reads it back into a fresh record and compares.
 // Also checks that the record survives as a nested field and as the "rsp" of a packet.
-template<typename R>
-bool roundTrips(QString *why = nullptr)
+template<typename R> bool roundTrips(QString *why = nullptr)
 {
     R original;
     fillRecord(original, 1);
@@ -145,27 +139,29 @@ bool roundTrips(QString *why = nullptr)
     return true;
 }
 
-template<typename... R>
-struct RecordList
-{ };
+template<typename... R> struct RecordList
+{
+};
 
 // Adds one data row per record class: QFETCH(bool, ok) and QFETCH(QString, why).
-template<typename... R>
-void addRoundTripRows(RecordList<R...>, const QStringList &names)
+template<typename... R> void addRoundTripRows(RecordList<R...>, const QStringList &names)
 {
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("why");
     int i = 0;
     (
-            [&] {
-                QString why;
-                const bool ok = roundTrips<R>(&why);
-                QTest::newRow(qPrintable(names.value(i++))) << ok << why;
-            }(),
-            ...);
+        [&] {
+            QString why;
+            const bool ok = roundTrips<R>(&why);
+            QTest::newRow(qPrintable(names.value(i++))) << ok << why;
+        }(),
+        ...);
 }
 
-inline QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+inline QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
 
 inline QStringList namesOf(const char *commaSeparated)
 {
@@ -179,6 +175,6 @@ inline QStringList namesOf(const char *commaSeparated)
 
 // In a _data() function: one row per record class, e.g.
 //     ADD_ROUND_TRIP_ROWS(Viroz::SecQuote, Viroz::QuoteReq, Viroz::QuoteRsp);
-#define ADD_ROUND_TRIP_ROWS(...) \
-    RecordTesting::addRoundTripRows(RecordTesting::RecordList<__VA_ARGS__>(), \
-                                    RecordTesting::namesOf(#__VA_ARGS__))
+#define ADD_ROUND_TRIP_ROWS(...)                                                                   \
+    RecordTesting::addRoundTripRows(                                                               \
+        RecordTesting::RecordList<__VA_ARGS__>(), RecordTesting::namesOf(#__VA_ARGS__))
