@@ -1,0 +1,34 @@
+// Feeds arbitrary bytes to the receiving side of a connection: the frame length check, the
+// packet and its named values, and a reply record with nested lists and maps. Any
+// std::runtime_error is an orderly rejection; anything else (a crash, a sanitizer report, a
+// runaway allocation) is a finding.
+
+#include "fuzzrecords.h"
+#include "tars/mapprotolite.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < tars::kFrameHeaderLength)
+        return 0;
+    const QByteArray frame(reinterpret_cast<const char *>(data), int(size));
+    try {
+        tars::checkedFrameLength(frame.constData());
+    } catch (const std::runtime_error &) {
+        // A connection would drop such a frame; keep fuzzing what follows anyway.
+    }
+    try {
+        tars::MapProtoLite packet;
+        packet.decode(frame, tars::kFrameHeaderLength);
+        int unnamed = -1;
+        packet.read(QString(), unnamed);
+        FuzzRecords::Reply reply;
+        packet.read(QStringLiteral("rsp"), reply);
+        FuzzRecords::Series series;
+        packet.read(QStringLiteral("req"), series);
+    } catch (const std::runtime_error &) {
+    }
+    return 0;
+}
