@@ -66,7 +66,8 @@ namespace detail {
     throw std::runtime_error(text);
 }
 
-template<typename... Args> [[noreturn]] void failf(const char *format, Args... args)
+template<typename... Args>
+[[noreturn]] void failf(const char *format, Args... args)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, args...);
@@ -185,9 +186,11 @@ public:
 // read. Supported: bool, every integer and enum width, float, double, QString, std::string, byte
 // arrays (std::vector<char>, QByteArray), lists (QList, QVector, std::vector), maps (QMap,
 // std::map) and records (anything derived from Message).
-template<typename T, typename = void> struct Codec;
+template<typename T, typename = void>
+struct Codec;
 
-template<typename T> constexpr bool isRecord = std::is_base_of_v<Message, T>;
+template<typename T>
+constexpr bool isRecord = std::is_base_of_v<Message, T>;
 
 class BaseOutputStream
 {
@@ -296,13 +299,15 @@ public:
         writeBytesBody(bytes.constData(), size_t(bytes.size()));
     }
 
-    template<typename List> void writeListField(uint16_t tag, const List &list)
+    template<typename List>
+    void writeListField(uint16_t tag, const List &list)
     {
         writeHead(tag, FT_LIST);
         Codec<List>::writeBody(*this, list);
     }
 
-    template<typename Map> void writeMapField(uint16_t tag, const Map &map)
+    template<typename Map>
+    void writeMapField(uint16_t tag, const Map &map)
     {
         writeHead(tag, FT_MAP);
         Codec<Map>::writeBody(*this, map);
@@ -316,7 +321,8 @@ public:
     }
 
     // Writes any supported value as the field at tag, with the wire type of its kind.
-    template<typename T> void writeField(uint16_t tag, const T &value)
+    template<typename T>
+    void writeField(uint16_t tag, const T &value)
     {
         Codec<T>::writeField(*this, tag, value);
     }
@@ -347,7 +353,8 @@ private:
         return n;
     }
 
-    template<typename U> static void storeBigEndian(uint8_t *out, U value)
+    template<typename U>
+    static void storeBigEndian(uint8_t *out, U value)
     {
         for (int i = int(sizeof(U)) - 1; i >= 0; --i) {
             out[i] = uint8_t(value);
@@ -479,16 +486,22 @@ public:
         m_buffer->advance(n);
     }
 
-    template<typename List> void readListBody(List &target)
+    template<typename List>
+    void readListBody(List &target)
     {
         Codec<List>::readBody(*this, target);
     }
 
-    template<typename Map> void readMapBody(Map &target) { Codec<Map>::readBody(*this, target); }
+    template<typename Map>
+    void readMapBody(Map &target)
+    {
+        Codec<Map>::readBody(*this, target);
+    }
 
     // Reads any supported value as the field at tag into value; an absent optional field
     // leaves value as it is.
-    template<typename T> void readField(uint16_t tag, T &value, bool required)
+    template<typename T>
+    void readField(uint16_t tag, T &value, bool required)
     {
         const uint8_t type = skipToField(tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
         if (type != FT_NONE)
@@ -645,7 +658,8 @@ private:
         return value;
     }
 
-    template<typename Target> void readBytesInto(Target &target)
+    template<typename Target>
+    void readBytesInto(Target &target)
     {
         const size_t n = readLength();
         target.assign(m_buffer->current(), m_buffer->current() + n);
@@ -668,7 +682,8 @@ private:
 
 // --- Codec specialisations -------------------------------------------------------------------
 
-template<> struct Codec<bool>
+template<>
+struct Codec<bool>
 {
     static constexpr uint8_t kAcceptA = FT_TRUE;
     static constexpr uint8_t kAcceptB = FT_FALSE;
@@ -729,7 +744,8 @@ struct Codec<T,
     static bool isEmpty(T value) { return value == T(0); }
 };
 
-template<> struct Codec<float>
+template<>
+struct Codec<float>
 {
     static constexpr uint8_t kElementType = FT_FLOAT;
     static constexpr uint8_t kAcceptA = FT_FLOAT;
@@ -748,7 +764,8 @@ template<> struct Codec<float>
     static bool isEmpty(float v) { return v == 0.0f; }
 };
 
-template<> struct Codec<double>
+template<>
+struct Codec<double>
 {
     static constexpr uint8_t kElementType = FT_DOUBLE;
     static constexpr uint8_t kAcceptA = FT_DOUBLE;
@@ -769,7 +786,8 @@ template<> struct Codec<double>
 };
 
 // Texts: written as FT_STRING even when empty; FT_ZERO reads as an empty text.
-template<typename Text> struct TextCodec
+template<typename Text>
+struct TextCodec
 {
     static constexpr uint8_t kElementType = FT_STRING;
     static constexpr uint8_t kAcceptA = FT_ZERO;
@@ -797,15 +815,18 @@ template<typename Text> struct TextCodec
     static bool isEmpty(const Text &v) { return v.empty(); }
 };
 
-template<> struct Codec<QString> : TextCodec<QString>
+template<>
+struct Codec<QString> : TextCodec<QString>
 {
     static bool isEmpty(const QString &v) { return v.isEmpty(); }
 };
-template<> struct Codec<std::string> : TextCodec<std::string>
+template<>
+struct Codec<std::string> : TextCodec<std::string>
 {
 };
 
-template<typename Bytes> struct BytesCodec
+template<typename Bytes>
+struct BytesCodec
 {
     static constexpr uint8_t kElementType = FT_BYTES;
     static constexpr uint8_t kAcceptA = FT_BYTES;
@@ -821,14 +842,17 @@ template<typename Bytes> struct BytesCodec
     static bool isEmpty(const Bytes &v) { return v.size() == 0; }
 };
 
-template<> struct Codec<std::vector<char>> : BytesCodec<std::vector<char>>
+template<>
+struct Codec<std::vector<char>> : BytesCodec<std::vector<char>>
 {
 };
-template<> struct Codec<QByteArray> : BytesCodec<QByteArray>
+template<>
+struct Codec<QByteArray> : BytesCodec<QByteArray>
 {
 };
 
-template<typename List, typename T> struct ListCodec
+template<typename List, typename T>
+struct ListCodec
 {
     static constexpr uint8_t kElementType = FT_LIST;
     static constexpr uint8_t kAcceptA = FT_LIST;
@@ -873,10 +897,12 @@ template<typename List, typename T> struct ListCodec
     static bool isEmpty(const List &v) { return v.empty(); }
 };
 
-template<typename T> struct Codec<QList<T>> : ListCodec<QList<T>, T>
+template<typename T>
+struct Codec<QList<T>> : ListCodec<QList<T>, T>
 {
 };
-template<typename T> struct Codec<QVector<T>> : ListCodec<QVector<T>, T>
+template<typename T>
+struct Codec<QVector<T>> : ListCodec<QVector<T>, T>
 {
 };
 template<typename T>
@@ -885,7 +911,8 @@ struct Codec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, char>>>
 {
 };
 
-template<typename Map, typename K, typename V> struct MapCodec
+template<typename Map, typename K, typename V>
+struct MapCodec
 {
     static constexpr uint8_t kElementType = FT_MAP;
     static constexpr uint8_t kAcceptA = FT_MAP;
@@ -933,14 +960,16 @@ template<typename Map, typename K, typename V> struct MapCodec
     static bool isEmpty(const Map &v) { return v.empty(); }
 
 private:
-    template<typename It> static const K &key(It it)
+    template<typename It>
+    static const K &key(It it)
     {
         if constexpr (std::is_same_v<Map, QMap<K, V>>)
             return it.key();
         else
             return it->first;
     }
-    template<typename It> static const V &value(It it)
+    template<typename It>
+    static const V &value(It it)
     {
         if constexpr (std::is_same_v<Map, QMap<K, V>>)
             return it.value();
@@ -949,16 +978,19 @@ private:
     }
 };
 
-template<typename K, typename V> struct Codec<QMap<K, V>> : MapCodec<QMap<K, V>, K, V>
+template<typename K, typename V>
+struct Codec<QMap<K, V>> : MapCodec<QMap<K, V>, K, V>
 {
 };
-template<typename K, typename V> struct Codec<std::map<K, V>> : MapCodec<std::map<K, V>, K, V>
+template<typename K, typename V>
+struct Codec<std::map<K, V>> : MapCodec<std::map<K, V>, K, V>
 {
 };
 
 // Records: a nested field is FT_MESSAGE_START, the fields, the end marker. The concrete class's
 // write and read are called directly, without a virtual call.
-template<typename T> struct Codec<T, std::enable_if_t<isRecord<T>>>
+template<typename T>
+struct Codec<T, std::enable_if_t<isRecord<T>>>
 {
     static constexpr uint8_t kElementType = FT_MESSAGE_START;
     static constexpr uint8_t kAcceptA = FT_MESSAGE_START;

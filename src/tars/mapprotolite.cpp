@@ -38,34 +38,64 @@ int MapProtoLite::getTotalResultCode() const
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// The packet's own write, except that the named values go straight from the map into the frame
+// instead of through a copy in vtBuffer: a large reply is copied once, not three times.
 QByteArray MapProtoLite::encode()
 {
     m_packet.iVersion = 3;
-    unsigned long length = 0;
-    m_packet.vtBuffer = m_fields.encode(length);
+    const size_t valuesSize = m_fields.encodedSize();
 
-    BaseOutputStream os;
-    m_packet.write(os);
-    const BaseBufferW *buffer = os.buffer();
-    const quint32 frameLength = quint32(buffer->size() + kFrameHeaderLength);
+    // Fields before the named values (and their head and length) go to `before`, the rest to
+    // `after`; the frame is then assembled in one allocation.
+    BaseOutputStream before;
+    BaseOutputStream after;
+    BaseOutputStream *os = &before;
+    forEachField(m_packet, [&](const auto &spec, const auto &member) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::vector<char>>) {
+            before.writeHead(spec.tag, FT_BYTES);
+            before.writeRawVarint(valuesSize);
+            after.setLastTag(spec.tag);
+            os = &after;
+        } else {
+            os->writeField(spec.tag, member);
+        }
+    });
 
+    const size_t headSize = before.buffer()->size();
+    const size_t tailSize = after.buffer()->size();
+    const quint32 frameLength = quint32(kFrameHeaderLength + headSize + valuesSize + tailSize);
     QByteArray frame(int(frameLength), Qt::Uninitialized);
-    uchar *out = reinterpret_cast<uchar *>(frame.data());
-    out[0] = uchar(frameLength >> 24);
-    out[1] = uchar(frameLength >> 16);
-    out[2] = uchar(frameLength >> 8);
-    out[3] = uchar(frameLength);
-    std::memcpy(out + kFrameHeaderLength, buffer->data(), buffer->size());
+    char *out = frame.data();
+    out[0] = char(frameLength >> 24);
+    out[1] = char(frameLength >> 16);
+    out[2] = char(frameLength >> 8);
+    out[3] = char(frameLength);
+    out += kFrameHeaderLength;
+    std::memcpy(out, before.buffer()->data(), headSize);
+    m_fields.encodeInto(out + headSize);
+    std::memcpy(out + headSize + valuesSize, after.buffer()->data(), tailSize);
     return frame;
 }
 
+// The packet's own read, except that the named values are decoded in place from the frame
+// instead of from a copy in vtBuffer, which stays empty.
 void MapProtoLite::decode(const QByteArray &bytes, int offset)
 {
     if (offset < 0 || offset > bytes.size())
         detail::fail("MapProtoLite::decode offset outside the data");
     BaseInputStream is(bytes.constData() + offset, size_t(bytes.size() - offset));
-    m_packet.read(is);
-    m_fields.decode(m_packet.vtBuffer);
+    m_packet = RequestPacket();
+    forEachField(m_packet, [&](const auto &spec, auto &member) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(member)>, std::vector<char>>) {
+            is.readField(spec.tag, member, true);
+        } else {
+            is.skipToField(spec.tag, FT_BYTES, FT_NONE, true);
+            const size_t n = is.readLength();
+            const char *values = is.buffer()->current();
+            is.buffer()->advance(n);
+            m_fields.decode(values, n);
+        }
+    });
 }
 
 } // namespace tars

@@ -43,11 +43,13 @@ public:
         return m_packet.mStatus.value(QStringLiteral("STATUS_RESULT_DESC"));
     }
 
-    template<typename T> void write(const QString &name, const T &value)
+    template<typename T>
+    void write(const QString &name, const T &value)
     {
         m_fields.write(name, value);
     }
-    template<typename T> void read(const QString &name, T &value) const
+    template<typename T>
+    void read(const QString &name, T &value) const
     {
         m_fields.read(name, value);
     }
@@ -58,6 +60,8 @@ public:
     // malformed data; the length word, when included, is not checked here.
     void decode(const QByteArray &bytes, int offset);
 
+    // The packet's header fields. Its vtBuffer stays empty: the named values travel between the
+    // frame and namedValues() without an intermediate copy.
     const RequestPacket &packet() const { return m_packet; }
     const MapField &namedValues() const { return m_fields; }
 

@@ -35,7 +35,8 @@ enum FieldFlag : uint8_t {
     OmitEmpty = 2, // not written when empty, 0 or false
 };
 
-template<typename Owner, typename T> struct FieldSpec
+template<typename Owner, typename T>
+struct FieldSpec
 {
     using Type = T;
     uint16_t tag;
@@ -49,7 +50,8 @@ constexpr FieldSpec<Owner, T> field(uint16_t tag, T Owner::*member, uint8_t flag
     return { tag, member, flags };
 }
 
-template<typename R> void writeFields(BaseOutputStream &os, const R &record)
+template<typename R>
+void writeFields(BaseOutputStream &os, const R &record)
 {
     const uint16_t saved = os.lastTag();
     os.setLastTag(0);
@@ -69,7 +71,8 @@ template<typename R> void writeFields(BaseOutputStream &os, const R &record)
     os.setLastTag(saved);
 }
 
-template<typename R> void readFields(BaseInputStream &is, R &record)
+template<typename R>
+void readFields(BaseInputStream &is, R &record)
 {
     const uint16_t saved = is.lastTag();
     is.setLastTag(0);
@@ -81,7 +84,8 @@ template<typename R> void readFields(BaseInputStream &is, R &record)
     is.setLastTag(saved);
 }
 
-template<typename R> bool fieldsEqual(const R &a, const R &b)
+template<typename R>
+bool fieldsEqual(const R &a, const R &b)
 {
     return std::apply(
         [&](const auto &...spec) { return ((a.*(spec.member) == b.*(spec.member)) && ...); },
@@ -89,13 +93,15 @@ template<typename R> bool fieldsEqual(const R &a, const R &b)
 }
 
 // Calls f(spec, member) for every listed field of record, in tag order.
-template<typename R, typename F> void forEachField(R &record, F &&f)
+template<typename R, typename F>
+void forEachField(R &record, F &&f)
 {
     std::apply([&](const auto &...spec) { (f(spec, record.*(spec.member)), ...); },
         std::decay_t<R>::fields());
 }
 
-template<typename Derived> class Record : public Message
+template<typename Derived>
+class Record : public Message
 {
 public:
     void write(BaseOutputStream &os) const override
@@ -110,7 +116,8 @@ public:
 
 // A request: a record that also names the service and function it is sent to. The two names
 // travel in the packet, not in the record's own bytes.
-template<typename Derived> class Request : public Record<Derived>
+template<typename Derived>
+class Request : public Record<Derived>
 {
 public:
     const QString &servantName() const { return m_servantName; }

@@ -113,7 +113,8 @@ struct Nest : Record<Nest>
     static constexpr auto fields() { return std::make_tuple(field(0, &Nest::vChildren)); }
 };
 
-template<typename R> R decoded(const QByteArray &bytes)
+template<typename R>
+R decoded(const QByteArray &bytes)
 {
     R record;
     BaseInputStream is(bytes.constData(), size_t(bytes.size()));
@@ -121,7 +122,8 @@ template<typename R> R decoded(const QByteArray &bytes)
     return record;
 }
 
-template<typename R> QByteArray encoded(const R &record)
+template<typename R>
+QByteArray encoded(const R &record)
 {
     return bytesOf([&](BaseOutputStream &os) { record.write(os); });
 }

@@ -1,0 +1,174 @@
+// Encoding and decoding a reply of 5,000 quote rows with the tag codec, side by side with
+// protobuf (lite) on the same data. Throughput counts the encoded bytes of each format.
+
+#include "benchrow.h"
+#include "benchrow.pb.h"
+#include "comparisonreporter.h"
+#include "tars/mapprotolite.h"
+
+namespace {
+
+constexpr int kRows = 5000;
+
+const char16_t *const kNames[]
+    = { u"华达科技", u"中兴通讯", u"东方财富", u"平安银行", u"金地集团" };
+const char *const kIndustries[] = { "computer", "bank", "medicine", "energy", "electronics" };
+
+Bench::Reply makeReply()
+{
+    Bench::Reply reply;
+    for (int i = 0; i < kRows; ++i) {
+        Bench::Row r;
+        r.sCode = QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
+        r.sName = QString::fromUtf16(kNames[i % 5]);
+        r.iMarket = i % 2;
+        r.iType = 1;
+        r.dPreClose = 10 + (i % 400) * 0.13;
+        r.dPrice = r.dPreClose * (1 + ((i * 37) % 200 - 100) / 1000.0);
+        r.dOpen = r.dPreClose * 1.001;
+        r.dHigh = r.dPrice * 1.02;
+        r.dLow = r.dPrice * 0.98;
+        r.lVolume = 100000LL + i * 977;
+        r.dAmount = double(r.lVolume) * r.dPrice * 100;
+        r.fChangeRatio = float(r.dPrice / r.dPreClose - 1);
+        r.fTurnover = 0.0123f + i * 1e-6f;
+        r.iTime = 145959;
+        r.lTotalShares = 1'000'000'000LL + i;
+        r.lFloatShares = 800'000'000LL + i;
+        r.dBuyPrice1 = r.dPrice - 0.01;
+        r.lBuyVolume1 = 300 + i % 50;
+        r.dSellPrice1 = r.dPrice + 0.01;
+        r.lSellVolume1 = 200 + i % 70;
+        r.sIndustry = QString::fromLatin1(kIndustries[i % 5]);
+        r.sConcept = QStringLiteral("AI");
+        r.bSuspended = i % 97 == 0;
+        r.iLotSize = 100;
+        r.dPe = 15.5 + i % 30;
+        r.dPb = 1.2 + (i % 10) * 0.1;
+        r.fAmplitude = 0.04f;
+        r.iRiseDays = i % 7 - 3;
+        r.sPinyin = QStringLiteral("HDKJ");
+        r.iFlags = uint32_t(i);
+        reply.vRows.push_back(r);
+    }
+    return reply;
+}
+
+benchpb::Reply toProto(const Bench::Reply &reply)
+{
+    benchpb::Reply out;
+    for (const Bench::Row &r : reply.vRows) {
+        benchpb::Row *p = out.add_rows();
+        p->set_code(r.sCode.toStdString());
+        p->set_name(r.sName.toStdString());
+        p->set_market(r.iMarket);
+        p->set_type(r.iType);
+        p->set_price(r.dPrice);
+        p->set_pre_close(r.dPreClose);
+        p->set_open(r.dOpen);
+        p->set_high(r.dHigh);
+        p->set_low(r.dLow);
+        p->set_volume(r.lVolume);
+        p->set_amount(r.dAmount);
+        p->set_change_ratio(r.fChangeRatio);
+        p->set_turnover(r.fTurnover);
+        p->set_time(r.iTime);
+        p->set_total_shares(r.lTotalShares);
+        p->set_float_shares(r.lFloatShares);
+        p->set_buy_price1(r.dBuyPrice1);
+        p->set_buy_volume1(r.lBuyVolume1);
+        p->set_sell_price1(r.dSellPrice1);
+        p->set_sell_volume1(r.lSellVolume1);
+        p->set_industry(r.sIndustry.toStdString());
+        p->set_concept(r.sConcept.toStdString());
+        p->set_suspended(r.bSuspended);
+        p->set_lot_size(r.iLotSize);
+        p->set_pe(r.dPe);
+        p->set_pb(r.dPb);
+        p->set_amplitude(r.fAmplitude);
+        p->set_rise_days(r.iRiseDays);
+        p->set_pinyin(r.sPinyin.toStdString());
+        p->set_flags(r.iFlags);
+    }
+    return out;
+}
+
+QByteArray encodePacket(const Bench::Reply &reply)
+{
+    tars::MapProtoLite packet;
+    packet.setServantName(QStringLiteral("QuotePCSort"));
+    packet.setFuncName(QStringLiteral("getPCQuoteSort"));
+    packet.setRequestId(1);
+    packet.write(QStringLiteral("rsp"), reply);
+    return packet.encode();
+}
+
+const Bench::Reply &reply()
+{
+    static const Bench::Reply r = makeReply();
+    return r;
+}
+
+void encodeRows_viroz(benchmark::State &state)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray frame = encodePacket(reply());
+        bytes = size_t(frame.size());
+        benchmark::DoNotOptimize(frame.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+}
+
+void encodeRows_reference(benchmark::State &state)
+{
+    const benchpb::Reply proto = toProto(reply());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        proto.SerializeToString(&out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+}
+
+void decodeRows_viroz(benchmark::State &state)
+{
+    const QByteArray frame = encodePacket(reply());
+    for (auto _ : state) {
+        tars::MapProtoLite packet;
+        packet.decode(frame, 4);
+        Bench::Reply back;
+        packet.read(QStringLiteral("rsp"), back);
+        benchmark::DoNotOptimize(back.vRows.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
+}
+
+void decodeRows_reference(benchmark::State &state)
+{
+    const std::string bytes = toProto(reply()).SerializeAsString();
+    for (auto _ : state) {
+        benchpb::Reply back;
+        back.ParseFromString(bytes);
+        benchmark::DoNotOptimize(back.rows_size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
+}
+
+} // namespace
+
+BENCHMARK(encodeRows_viroz)->Name("encode5000Rows/viroz")->Unit(benchmark::kMicrosecond);
+BENCHMARK(encodeRows_reference)->Name("encode5000Rows/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeRows_viroz)->Name("decode5000Rows/viroz")->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeRows_reference)->Name("decode5000Rows/reference")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ComparisonReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
