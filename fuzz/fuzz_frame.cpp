@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         packet.read(QStringLiteral("rsp"), reply);
         FuzzRecords::Series series;
         packet.read(QStringLiteral("req"), series);
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) { }
     return 0;
 }

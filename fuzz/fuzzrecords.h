@@ -17,7 +17,7 @@ struct Point : Quelt::protocol::Record<Point>
     {
         using namespace Quelt::protocol;
         return std::make_tuple(field(0, &Point::iTime), field(1, &Point::dPrice),
-                               field(2, &Point::lVolume), field(3, &Point::sNote));
+            field(2, &Point::lVolume), field(3, &Point::sNote));
     }
 };
 
@@ -36,10 +36,9 @@ struct Series : Quelt::protocol::Record<Series>
     {
         using namespace Quelt::protocol;
         return std::make_tuple(field(0, &Series::sCode), field(1, &Series::vPoints),
-                               field(2, &Series::vGrid), field(3, &Series::mExt),
-                               field(4, &Series::mByTime), field(5, &Series::stLast),
-                               field(6, &Series::vtRaw), field(7, &Series::bFlag),
-                               field(20, &Series::iCount, Quelt::protocol::OmitEmpty));
+            field(2, &Series::vGrid), field(3, &Series::mExt), field(4, &Series::mByTime),
+            field(5, &Series::stLast), field(6, &Series::vtRaw), field(7, &Series::bFlag),
+            field(20, &Series::iCount, Quelt::protocol::OmitEmpty));
     }
 };
 

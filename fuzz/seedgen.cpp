@@ -65,9 +65,10 @@ int main(int argc, char **argv)
     heartbeat.setFuncName(QStringLiteral("heartbeat"));
     heartbeat.setRequestId(1);
 
-    const bool ok = save(folder, QStringLiteral("empty-reply"), frameOf(empty, QStringLiteral("getQuote"), 2))
-            && save(folder, QStringLiteral("full-reply"), frameOf(full, QStringLiteral("getTrend"), 3))
-            && save(folder, QStringLiteral("heartbeat"), heartbeat.encode())
-            && save(folder, QStringLiteral("fresh-packet"), tars::MapProtoLite().encode());
+    const bool ok
+        = save(folder, QStringLiteral("empty-reply"), frameOf(empty, QStringLiteral("getQuote"), 2))
+        && save(folder, QStringLiteral("full-reply"), frameOf(full, QStringLiteral("getTrend"), 3))
+        && save(folder, QStringLiteral("heartbeat"), heartbeat.encode())
+        && save(folder, QStringLiteral("fresh-packet"), tars::MapProtoLite().encode());
     return ok ? 0 : 1;
 }
