@@ -1,0 +1,283 @@
+#include "core/globalapplication.h"
+#include "core/mainwindowinterface.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+using Viroz::GlobalApplication;
+
+namespace {
+
+class FakeMainWindow : public Viroz::MainWindowInterface
+{
+public:
+    bool keyPressed(QKeyEvent *) override
+    {
+        ++keyPressedCalls;
+        return keyPressedResult;
+    }
+    bool keyboardFairyEvent(QKeyEvent *) override
+    {
+        ++fairyCalls;
+        return fairyResult;
+    }
+    int getServerTime() override { return 1597300000; }
+
+    bool keyPressedResult = false;
+    bool fairyResult = true;
+    int keyPressedCalls = 0;
+    int fairyCalls = 0;
+};
+
+// Counts the key presses that reach the object it watches.
+class DeliveryCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++delivered;
+        return false;
+    }
+    int delivered = 0;
+};
+
+enum Receiver {
+    PlainWidget,
+    LineEdit,
+    TextEdit,
+    PlainTextEdit,
+    SpinBox,
+    // The top-level window, with the keyboard focus on a line edit or on a button.
+    WindowFocusLineEdit,
+    WindowFocusButton,
+};
+
+GlobalApplication *app()
+{
+    return static_cast<GlobalApplication *>(QCoreApplication::instance());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Receiver)
+
+class TestGlobalApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyRouting_data()
+    {
+        QTest::addColumn<Receiver>("receiver");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("withWindow");
+        QTest::addColumn<bool>("keyPressedResult");
+        QTest::addColumn<bool>("fairyResult");
+        QTest::addColumn<int>("keyPressedCalls");
+        QTest::addColumn<int>("fairyCalls");
+        QTest::addColumn<bool>("delivered");
+
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        const int alt = Qt::AltModifier;
+        const int meta = Qt::MetaModifier;
+        const int shift = Qt::ShiftModifier;
+
+        // Hotkeys go to keyPressed, whatever the modifiers; true consumes them.
+        QTest::newRow("F5 consumed")
+            << PlainWidget << int(Qt::Key_F5) << none << true << true << true << 1 << 0 << false;
+        QTest::newRow("F5 passed on")
+            << PlainWidget << int(Qt::Key_F5) << shift << true << false << true << 1 << 0 << true;
+        QTest::newRow("keypad Enter")
+            << PlainWidget << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true << true
+            << 1 << 0 << false;
+        QTest::newRow("Return is no hotkey")
+            << PlainWidget << int(Qt::Key_Return) << none << true << true << true << 0 << 0 << true;
+        QTest::newRow("Space with Shift")
+            << LineEdit << int(Qt::Key_Space) << shift << true << true << true << 1 << 0 << false;
+        QTest::newRow("PageDown") << PlainWidget << int(Qt::Key_PageDown) << none << true << true
+                                  << true << 1 << 0 << false;
+        QTest::newRow("Control+R")
+            << PlainWidget << int(Qt::Key_R) << ctrl << true << true << true << 1 << 0 << false;
+        QTest::newRow("Control+9")
+            << PlainWidget << int(Qt::Key_9) << ctrl << true << true << true << 1 << 0 << false;
+        QTest::newRow("Control+Shift+R is no hotkey")
+            << PlainWidget << int(Qt::Key_R) << (ctrl | shift) << true << true << true << 0 << 1
+            << true;
+
+        // Printable keys go to the code search; false means it took the key.
+        QTest::newRow("R opens code search")
+            << PlainWidget << int(Qt::Key_R) << none << true << true << false << 0 << 1 << false;
+        QTest::newRow("Shift+A declined")
+            << PlainWidget << int(Qt::Key_A) << shift << true << true << true << 0 << 1 << true;
+
+        // Printable keys with exactly Control, Alt or Meta are dropped...
+        QTest::newRow("Control+B in line edit")
+            << LineEdit << int(Qt::Key_B) << ctrl << true << true << true << 0 << 0 << false;
+        QTest::newRow("Alt+A") << PlainWidget << int(Qt::Key_A) << alt << true << true << true << 0
+                               << 0 << false;
+        QTest::newRow("Meta+A") << PlainWidget << int(Qt::Key_A) << meta << true << true << true
+                                << 0 << 0 << false;
+        QTest::newRow("Control+C off a text input")
+            << PlainWidget << int(Qt::Key_C) << ctrl << true << true << true << 0 << 0 << false;
+        QTest::newRow("Control+C at window, button focused")
+            << WindowFocusButton << int(Qt::Key_C) << ctrl << true << true << true << 0 << 0
+            << false;
+        QTest::newRow("Control+B without main window")
+            << PlainWidget << int(Qt::Key_B) << ctrl << false << true << true << 0 << 0 << false;
+
+        // ...except the standard editing shortcuts on their way to a text input.
+        QTest::newRow("copy in line edit")
+            << LineEdit << int(Qt::Key_C) << ctrl << true << true << false << 0 << 0 << true;
+        QTest::newRow("paste in line edit")
+            << LineEdit << int(Qt::Key_V) << ctrl << true << true << false << 0 << 0 << true;
+        QTest::newRow("cut in text edit")
+            << TextEdit << int(Qt::Key_X) << ctrl << true << true << false << 0 << 0 << true;
+        QTest::newRow("select all in plain text edit")
+            << PlainTextEdit << int(Qt::Key_A) << ctrl << true << true << false << 0 << 0 << true;
+        QTest::newRow("undo in spin box")
+            << SpinBox << int(Qt::Key_Z) << ctrl << true << true << false << 0 << 0 << true;
+        QTest::newRow("copy at window, line edit focused")
+            << WindowFocusLineEdit << int(Qt::Key_C) << ctrl << true << true << false << 0 << 0
+            << true;
+
+        // Escape reaches keyPressed only at the top-level window, and is always delivered.
+        QTest::newRow("Escape at window") << WindowFocusButton << int(Qt::Key_Escape) << none
+                                          << true << true << true << 1 << 0 << true;
+        QTest::newRow("Escape at widget")
+            << PlainWidget << int(Qt::Key_Escape) << none << true << true << true << 0 << 0 << true;
+        QTest::newRow("Control+[ is above Z") << PlainWidget << int(Qt::Key_BracketLeft) << ctrl
+                                              << true << true << false << 0 << 0 << true;
+
+        // Without a main window nothing but the dropped combinations is held back.
+        QTest::newRow("F5 without main window")
+            << PlainWidget << int(Qt::Key_F5) << none << false << true << false << 0 << 0 << true;
+        QTest::newRow("R without main window")
+            << PlainWidget << int(Qt::Key_R) << none << false << true << false << 0 << 0 << true;
+    }
+
+    void keyRouting()
+    {
+        QFETCH(Receiver, receiver);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, withWindow);
+        QFETCH(bool, keyPressedResult);
+        QFETCH(bool, fairyResult);
+        QFETCH(int, keyPressedCalls);
+        QFETCH(int, fairyCalls);
+        QFETCH(bool, delivered);
+
+        FakeMainWindow mainWindow;
+        mainWindow.keyPressedResult = keyPressedResult;
+        mainWindow.fairyResult = fairyResult;
+        if (withWindow)
+            app()->setWindowInstance(&mainWindow);
+        const auto release = qScopeGuard([] { app()->releaseWindowInstance(); });
+
+        QWidget topLevel;
+        QObject *target = nullptr;
+        switch (receiver) {
+        case PlainWidget:
+            target = new QWidget(&topLevel);
+            break;
+        case LineEdit:
+            target = new QLineEdit(&topLevel);
+            break;
+        case TextEdit:
+            target = new QTextEdit(&topLevel);
+            break;
+        case PlainTextEdit:
+            target = new QPlainTextEdit(&topLevel);
+            break;
+        case SpinBox:
+            target = new QSpinBox(&topLevel);
+            break;
+        case WindowFocusLineEdit:
+        case WindowFocusButton: {
+            auto *layout = new QVBoxLayout(&topLevel);
+            QWidget *focus = receiver == WindowFocusLineEdit
+                ? static_cast<QWidget *>(new QLineEdit)
+                : static_cast<QWidget *>(new QPushButton(QStringLiteral("OK")));
+            layout->addWidget(focus);
+            topLevel.show();
+            topLevel.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&topLevel));
+            focus->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), focus);
+            target = topLevel.windowHandle();
+            QCOMPARE(target->metaObject()->className(), "QWidgetWindow");
+            break;
+        }
+        }
+
+        DeliveryCounter counter;
+        target->installEventFilter(&counter);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        const bool result = app()->notify(target, &event);
+
+        QCOMPARE(mainWindow.keyPressedCalls, keyPressedCalls);
+        QCOMPARE(mainWindow.fairyCalls, fairyCalls);
+        QCOMPARE(counter.delivered > 0, delivered);
+        if (!delivered) // consumed by the main window, or dropped
+            QCOMPARE(result, keyPressedCalls + fairyCalls > 0);
+        QCOMPARE(app()->keyModifiers(), Qt::KeyboardModifiers(modifiers));
+    }
+
+    void keyReleaseOnlyRecordsModifiers()
+    {
+        FakeMainWindow mainWindow;
+        app()->setWindowInstance(&mainWindow);
+        const auto release = qScopeGuard([] { app()->releaseWindowInstance(); });
+
+        QLineEdit edit;
+        DeliveryCounter counter;
+        edit.installEventFilter(&counter);
+        QKeyEvent event(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        app()->notify(&edit, &event);
+        QCOMPARE(app()->keyModifiers(), Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(mainWindow.keyPressedCalls + mainWindow.fairyCalls, 0);
+    }
+
+    void serverTimeComesFromMainWindow()
+    {
+        QCOMPARE(app()->getServerTime(), -1);
+        FakeMainWindow mainWindow;
+        app()->setWindowInstance(&mainWindow);
+        QCOMPARE(app()->getServerTime(), 1597300000);
+        app()->releaseWindowInstance();
+        QCOMPARE(app()->getServerTime(), -1);
+    }
+};
+
+// Qt's offscreen platform plugin never frees its screen. Full stacks let the suppression match
+// the plugin itself rather than the Qt frames it allocates through.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
+int main(int argc, char **argv)
+{
+    GlobalApplication application(argc, argv);
+    TestGlobalApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_globalapplication.moc"
