@@ -1,0 +1,338 @@
+#include "fixtures/quotefixtures.h"
+
+#include <QtTest>
+
+using namespace Viroz;
+using namespace Viroz::Fixtures;
+
+namespace {
+
+const QString kStock = QStringLiteral("0101600000");
+const QString kIndex = QStringLiteral("0105000001");
+
+MarketClock clockAt(int minutesElapsed)
+{
+    MarketClock clock;
+    clock.date = 20200813;
+    clock.minutesElapsed = minutesElapsed;
+    return clock;
+}
+
+} // namespace
+
+class TestQuoteFixtures : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Sends the request through the registry the way the wire carries it and decodes the reply.
+    template<typename Rsp, typename Req>
+    Rsp ask(const Req &request, const MarketClock &clock)
+    {
+        const ReplyBuilder *builder = m_registry.find(request.servantName(), request.funcName());
+        if (!builder) {
+            QTest::qFail("nothing answers the function", __FILE__, __LINE__);
+            return Rsp();
+        }
+        tars::MapProtoLite sent;
+        sent.setServantName(request.servantName());
+        sent.setFuncName(request.funcName());
+        sent.write(QStringLiteral("req"), request);
+        tars::MapProtoLite received;
+        received.decode(sent.encode(), int(tars::kFrameHeaderLength));
+        tars::MapProtoLite reply;
+        (*builder)(received, reply, clock);
+        tars::MapProtoLite back;
+        back.decode(reply.encode(), int(tars::kFrameHeaderLength));
+        Rsp rsp;
+        back.read(QStringLiteral("rsp"), rsp);
+        return rsp;
+    }
+
+    SecQuote snapshot(const QString &code, const MarketClock &clock)
+    {
+        QuoteReq request;
+        request.vSecCode = { code };
+        const QuoteRsp reply = ask<QuoteRsp>(request, clock);
+        return reply.vSecQuote.empty() ? SecQuote() : reply.vSecQuote.front();
+    }
+
+    FixtureRegistry m_registry;
+
+private slots:
+    void initTestCase();
+    void registeredFunctions();
+    void quoteSnapshots();
+    void klineBars_data();
+    void klineBars();
+    void klineDayBarMatchesSnapshot();
+    void trendMinutes();
+    void callAuctionPoints();
+    void ticksAndPriceTable();
+    void pastDays();
+    void historicalQuotesAndTime();
+};
+
+void TestQuoteFixtures::initTestCase()
+{
+    addQuoteFixtures(m_registry);
+}
+
+void TestQuoteFixtures::registeredFunctions()
+{
+    const QStringList expected = {
+        "kline/getRtMinEx",
+        "quantdata/getQRR5Days",
+        "quote/getKLine",
+        "quote/getLevel2PriceTick",
+        "quote/getPriceTick",
+        "quote/getQuote",
+        "quote/getTick",
+        "quote/getTradingTime",
+        "quote/getTrend",
+        "rtquote/getCallAutionTick",
+        "stocklimit/getHisQuote",
+    };
+    QCOMPARE(m_registry.functions(), expected);
+}
+
+void TestQuoteFixtures::quoteSnapshots()
+{
+    const MarketClock clock = clockAt(100);
+    QuoteReq request;
+    request.vSecCode = { kStock, QStringLiteral("0199999999"), kIndex };
+    const QuoteRsp reply = ask<QuoteRsp>(request, clock);
+    QCOMPARE(reply.vSecQuote.size(), size_t(2));
+
+    const SecQuote &stock = reply.vSecQuote[0];
+    QCOMPARE(stock.sDtSecCode, kStock);
+    QCOMPARE(stock.iTime, int32_t(clock.unixTime()));
+    QVERIFY(stock.fLimitDown > 0 && stock.fLimitDown < stock.fPreClose);
+    QVERIFY(stock.fLimitUp > stock.fPreClose);
+    QVERIFY(stock.fLow <= stock.fNow && stock.fNow <= stock.fHigh);
+    QVERIFY(stock.fLow >= stock.fLimitDown && stock.fHigh <= stock.fLimitUp);
+    QCOMPARE(stock.lVolumn, stock.lInnerVolumn + stock.lOuterVolumn);
+    QVERIFY(stock.fVolumnRatio > 0);
+    QCOMPARE(stock.vBuyPrice.size(), 5);
+    QCOMPARE(stock.vBuyVolumn.size(), 5);
+    QCOMPARE(stock.vSellPrice.size(), 5);
+    QCOMPARE(stock.vSellVolumn.size(), 5);
+    for (int i = 1; i < 5; ++i) {
+        QVERIFY(stock.vBuyPrice[i] < stock.vBuyPrice[i - 1]);
+        QVERIFY(stock.vSellPrice[i] > stock.vSellPrice[i - 1]);
+    }
+    QVERIFY(stock.vBuyPrice[0] < stock.vSellPrice[0]);
+
+    const SecQuote &index = reply.vSecQuote[1];
+    QCOMPARE(index.sDtSecCode, kIndex);
+    QVERIFY(index.vBuyPrice.isEmpty());
+    QVERIFY(index.iRiseCount + index.iFallCount + index.stOtherData.iFlatCount > 0);
+
+    // The pushed quote is the same snapshot.
+    QCOMPARE(realtimeQuote(kStock, clock), stock);
+    QCOMPARE(realtimeQuote(QStringLiteral("0199999999"), clock).sDtSecCode,
+        QStringLiteral("0199999999"));
+}
+
+void TestQuoteFixtures::klineBars_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("minutesElapsed");
+    QTest::newRow("day") << 4 << 241;
+    QTest::newRow("week") << 5 << 241;
+    QTest::newRow("month") << 6 << 120;
+    QTest::newRow("one minute") << 7 << 241;
+    QTest::newRow("five minutes, day in progress") << 0 << 37;
+    QTest::newRow("sixty minutes") << 3 << 241;
+}
+
+void TestQuoteFixtures::klineBars()
+{
+    QFETCH(int, period);
+    QFETCH(int, minutesElapsed);
+    const MarketClock clock = clockAt(minutesElapsed);
+    KLineReq request;
+    request.sDtSecCode = kStock;
+    request.eKLineType = period;
+    request.iCount = 60;
+    const KLineRsp first = ask<KLineRsp>(request, clock);
+    request.iStart = 60;
+    const KLineRsp second = ask<KLineRsp>(request, clock);
+    request.iStart = 0;
+    request.iCount = 120;
+    const KLineRsp both = ask<KLineRsp>(request, clock);
+
+    QCOMPARE(first.eKLineType, period);
+    QCOMPARE(first.vKLineDesc.size(), 60);
+    QCOMPARE(second.vKLineDesc.size(), 60);
+    QCOMPARE(second.vKLineDesc + first.vKLineDesc, both.vKLineDesc);
+    qint64 previous = 0;
+    for (const KLineDesc &bar : both.vKLineDesc) {
+        const qint64 key = bar.lDate * 10000 + bar.lMinute;
+        QVERIFY2(key > previous, "bars are not oldest first");
+        previous = key;
+        QVERIFY(bar.fLow <= std::min(bar.fOpen, bar.fClose));
+        QVERIFY(bar.fHigh >= std::max(bar.fOpen, bar.fClose));
+        QVERIFY(bar.lVolumn > 0);
+    }
+    QVERIFY(both.vKLineDesc.last().lDate <= clock.date);
+
+    // Paging back ends with the history.
+    request.iStart = 1'000'000;
+    QVERIFY(ask<KLineRsp>(request, clock).vKLineDesc.isEmpty());
+}
+
+void TestQuoteFixtures::klineDayBarMatchesSnapshot()
+{
+    const MarketClock clock = clockAt(150);
+    KLineReq request;
+    request.sDtSecCode = kStock;
+    request.iCount = 3;
+    const KLineRsp reply = ask<KLineRsp>(request, clock);
+    const SecQuote quote = snapshot(kStock, clock);
+    QCOMPARE(reply.vKLineDesc.size(), 3);
+    const KLineDesc &today = reply.vKLineDesc.last();
+    QCOMPARE(today.lDate, qint64(clock.date));
+    QCOMPARE(today.fClose, quote.fNow);
+    // Bars count shares, snapshots lots.
+    QCOMPARE(today.lVolumn, quote.lVolumn * quote.iLotSize);
+}
+
+void TestQuoteFixtures::trendMinutes()
+{
+    TrendReq request;
+    request.sDtSecCode = kStock;
+    const TrendRsp closed = ask<TrendRsp>(request, clockAt(241));
+    QCOMPARE(closed.vTrendDesc.size(), 241);
+    QCOMPARE(closed.vTrendDesc.first().iMinute, 570);
+    QCOMPARE(closed.vTrendDesc[120].iMinute, 690);
+    QCOMPARE(closed.vTrendDesc[121].iMinute, 781);
+    QCOMPARE(closed.vTrendDesc.last().iMinute, 900);
+    const SecQuote quote = snapshot(kStock, clockAt(241));
+    QCOMPARE(closed.fPreClose, quote.fPreClose);
+    QCOMPARE(closed.vTrendDesc.last().lDayVolumn, quote.lVolumn);
+    for (const TrendDesc &point : closed.vTrendDesc)
+        QCOMPARE(point.lOuterVolumn + point.lInnerVolumn, point.lVolumn);
+
+    QCOMPARE(ask<TrendRsp>(request, clockAt(45)).vTrendDesc.size(), 45);
+}
+
+void TestQuoteFixtures::callAuctionPoints()
+{
+    TrendReq request;
+    request.sDtSecCode = kStock;
+    request.setCallAutionTick();
+    const MarketClock clock = clockAt(241);
+    const TrendRsp reply = ask<TrendRsp>(request, clock);
+    QVERIFY(reply.vTrendDesc.size() > 10);
+    int previous = 0;
+    for (const TrendDesc &point : reply.vTrendDesc) {
+        QVERIFY(point.iMinute >= 91500 && point.iMinute <= 92500);
+        QVERIFY(point.iMinute > previous);
+        previous = point.iMinute;
+    }
+    const SecQuote quote = snapshot(kStock, clock);
+    QCOMPARE(reply.vTrendDesc.last().iMinute, 92500);
+    QCOMPARE(reply.vTrendDesc.last().fNow, quote.fOpen);
+    QCOMPARE(reply.fPreClose, quote.fPreClose);
+}
+
+void TestQuoteFixtures::ticksAndPriceTable()
+{
+    const MarketClock clock = clockAt(200);
+    const SecQuote quote = snapshot(kStock, clock);
+    TickReq request;
+    request.sDtSecCode = kStock;
+    request.iCount = 100000;
+    const TickRsp all = ask<TickRsp>(request, clock);
+    qint64 volume = 0;
+    int previous = 0;
+    for (const TickDesc &tick : all.vTickDesc) {
+        QVERIFY2(tick.iTime >= previous, "trades are not in time order");
+        previous = tick.iTime;
+        volume += tick.lVolumn;
+        QVERIFY(tick.eDirection == 0 || tick.eDirection == 1);
+    }
+    QCOMPARE(volume, quote.lVolumn);
+    QCOMPARE(all.vTickDesc.last().fPrice, quote.fNow);
+
+    request.iCount = 50;
+    request.iStart = 10;
+    const TickRsp page = ask<TickRsp>(request, clock);
+    QCOMPARE(page.vTickDesc.size(), 50);
+    QCOMPARE(page.vTickDesc.last(), all.vTickDesc[all.vTickDesc.size() - 11]);
+
+    for (int kind : { 1, 2 }) {
+        PriceTickReq priceRequest(kind);
+        priceRequest.sDtSecCode = kStock;
+        priceRequest.iCount = 10000;
+        const PriceTickRsp table = ask<PriceTickRsp>(priceRequest, clock);
+        QVERIFY(!table.vPriceTickDesc.isEmpty());
+        qint64 total = 0;
+        float higher = 1e9f;
+        for (const PriceTickDesc &level : table.vPriceTickDesc) {
+            QVERIFY(level.fPrice < higher);
+            higher = level.fPrice;
+            total += level.lVolumn1 + level.lVolumn2;
+        }
+        QCOMPARE(total, quote.lVolumn);
+    }
+}
+
+void TestQuoteFixtures::pastDays()
+{
+    const MarketClock clock = clockAt(241);
+    RtMinReq request;
+    request.sDtSecCode = kStock;
+    request.iDays = 5;
+    const RtMinRsp recent = ask<RtMinRsp>(request, clock);
+    QCOMPARE(recent.vRtMinDesc.size(), 5);
+    QCOMPARE(recent.vRtMinDesc.first().sDate, QStringLiteral("20200813"));
+    QCOMPARE(recent.vRtMinDesc.last().sDate, QStringLiteral("20200807"));
+    for (const RtMinDesc &day : recent.vRtMinDesc)
+        QCOMPARE(day.vTrendDesc.size(), 241);
+
+    request.iDays = 1;
+    request.sDate = QStringLiteral("20200810");
+    const RtMinRsp chosen = ask<RtMinRsp>(request, clock);
+    QCOMPARE(chosen.vRtMinDesc.size(), 1);
+    QCOMPARE(chosen.vRtMinDesc.first().sDate, QStringLiteral("20200810"));
+
+    QRR5DayReq qrr;
+    qrr.sDtSecCode = kStock;
+    const QRR5DayRsp ratios = ask<QRR5DayRsp>(qrr, clock);
+    QCOMPARE(ratios.vQRRTrend.size(), 5);
+    QCOMPARE(ratios.vQRRTrend.first().iDate, 20200806);
+    QCOMPARE(ratios.vQRRTrend.last().iDate, 20200812);
+    for (const QRRTrend &day : ratios.vQRRTrend) {
+        QCOMPARE(day.vQRRDesc.size(), 241);
+        QVERIFY(day.vQRRDesc.last().fValue > 0.2f && day.vQRRDesc.last().fValue < 5.0f);
+    }
+}
+
+void TestQuoteFixtures::historicalQuotesAndTime()
+{
+    const MarketClock clock = clockAt(241);
+    HisQuoteReq request;
+    request.iDate = 20200810;
+    request.vSecCode = { kIndex, QStringLiteral("0199999999"), kStock };
+    const HisQuoteRsp reply = ask<HisQuoteRsp>(request, clock);
+    QCOMPARE(reply.vSecHisQuote.size(), 2);
+    QCOMPARE(reply.vSecHisQuote[0].stSecQuote.sDtSecCode, kIndex);
+    const SecQuote &past = reply.vSecHisQuote[1].stSecQuote;
+    QCOMPARE(past.sDtSecCode, kStock);
+    MarketClock then;
+    then.date = 20200810;
+    QCOMPARE(past, realtimeQuote(kStock, then));
+
+    request.iDate = 20200809; // a Sunday
+    QVERIFY(ask<HisQuoteRsp>(request, clock).vSecHisQuote.isEmpty());
+
+    TradingTimeReq time;
+    time.iTime = 1;
+    const TradingTimeRsp server = ask<TradingTimeRsp>(time, clockAt(10));
+    QCOMPARE(server.iTime, int32_t(clockAt(10).unixTime()));
+}
+
+QTEST_GUILESS_MAIN(TestQuoteFixtures)
+#include "tst_quotefixtures.moc"
