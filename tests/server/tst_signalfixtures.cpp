@@ -1,0 +1,401 @@
+#include "fixtures/connectfixtures.h"
+#include "fixtures/lhbfixtures.h"
+#include "fixtures/signalfixtures.h"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Viroz;
+using namespace Viroz::Fixtures;
+
+namespace {
+
+const QString kStock = QStringLiteral("0101600000");
+
+// Sends req through the registry the way the local server does and decodes the reply.
+template<typename Rsp, typename Req>
+Rsp ask(const FixtureRegistry &registry, const Req &req, const MarketClock &clock = {})
+{
+    const ReplyBuilder *build = registry.find(req.servantName(), req.funcName());
+    if (!build) {
+        QTest::qFail(
+            qPrintable(req.funcName() + QStringLiteral(" is not registered")), __FILE__, __LINE__);
+        return Rsp();
+    }
+    tars::MapProtoLite request;
+    request.write(QStringLiteral("req"), req);
+    tars::MapProtoLite reply;
+    (*build)(request, reply, clock);
+    Rsp rsp;
+    reply.read(QStringLiteral("rsp"), rsp);
+    return rsp;
+}
+
+qint64 chinaMidnight(int date)
+{
+    return QDateTime(
+        QDate(date / 10000, date / 100 % 100, date % 100), QTime(0, 0), Qt::OffsetFromUTC, 8 * 3600)
+        .toSecsSinceEpoch();
+}
+
+} // namespace
+
+class TestSignalFixtures : public QObject
+{
+    Q_OBJECT
+
+    FixtureRegistry m_registry;
+
+private slots:
+    void initTestCase() { addSignalFixtures(m_registry); }
+
+    void everyFunctionAnswers_data()
+    {
+        QTest::addColumn<QString>("servant");
+        QTest::addColumn<QString>("function");
+        const char *functions[][2] = {
+            { "bullbeartrend", "getBullBearTrendSecSignal" },
+            { "bullbeartrend", "getBullBearTrendSecSignalExt" },
+            { "bullbeartrend", "getBullBearTrendList" },
+            { "bullbeartrend", "getBullBearBSPoint" },
+            { "bullbeartrend", "getBullBearCalendar" },
+            { "stockpolicy", "getBullBearSimpleSignal" },
+            { "stockpolicy", "getBullBearPeriodBS" },
+            { "stockpolicy", "getBullBearPolicyList" },
+            { "stockpolicy", "getBullBearMonitorList" },
+            { "stockpolicy", "getBullBearPolicyCalendar" },
+            { "secbaseadapt", "getQuoteAdaptCapitalDDZ" },
+            { "secbaseadapt", "getQuoteAdapt5DayCapitalDDZ" },
+            { "statinfo", "getGgtTopTen" },
+            { "statinfo", "getGgtTradeDate" },
+            { "statinfo", "getHSHKCapitalFlowKline" },
+            { "statinfo", "getSHZHCapitalFlowTrend" },
+            { "statinfo", "getSHZHCapitalFlowHis" },
+            { "statinfo", "getHSHKPositionKline" },
+            { "HshkSort", "getHSHKSort" },
+            { "stockcharts", "getLHBHistoryDateList" },
+            { "stockcharts", "getLHBStockListExt" },
+            { "stockcharts", "getLHBStockDetailExt" },
+            { "stocklimit", "getIndexLimitInfo" },
+            { "stocklimit", "getLimitSummary" },
+        };
+        for (const auto &f : functions)
+            QTest::newRow(f[1]) << QString::fromLatin1(f[0]) << QString::fromLatin1(f[1]);
+    }
+    void everyFunctionAnswers()
+    {
+        QFETCH(QString, servant);
+        QFETCH(QString, function);
+        const ReplyBuilder *build = m_registry.find(servant, function);
+        QVERIFY(build);
+        tars::MapProtoLite request;
+        tars::MapProtoLite reply;
+        (*build)(request, reply, MarketClock());
+        // Even a request without fields gets a reply that the packet carries.
+        QVERIFY(reply.namedValues().contains(QStringLiteral("rsp")));
+    }
+
+    void trendSignalsFollowTheBars()
+    {
+        BullBearTrendSigReq req;
+        req.sDtSecCode = kStock;
+        req.iCount = 500;
+        req.eAdjustType = 1;
+        const auto day = ask<BullBearTrendSigRsp>(m_registry, req);
+        const Security *security = market().security(kStock);
+        const QVector<DayBar> bars = market().dailyHistory(*security, MarketClock().date, 500);
+        QCOMPARE(day.mTrendSig.keys(), (QList<int32_t> { 1, 2, 3 }));
+        for (const QList<BullBearTrendSigParam> &series : day.mTrendSig) {
+            QCOMPARE(series.size(), 500);
+            QCOMPARE(series.first().iDate, bars.first().date);
+            QCOMPARE(series.last().iDate, bars.last().date);
+        }
+        QCOMPARE(day.mTrendSig[3].last().mValue.value(QStringLiteral("CLOSE")), bars.last().close);
+        bool marked = false;
+        for (auto it = day.mSigType.begin(); it != day.mSigType.end(); ++it) {
+            if (it.value() != 5)
+                continue;
+            marked = true;
+            const auto &line = day.mTrendSig[1];
+            const auto bar = std::find_if(
+                line.begin(), line.end(), [&](const auto &p) { return p.iDate == it.key(); });
+            QVERIFY(bar != line.end());
+            QCOMPARE(bar->mValue.value(QStringLiteral("BUYSIG")), 1.0);
+        }
+        QVERIFY(marked);
+
+        req.ePeriod = 5;
+        const auto week = ask<BullBearTrendSigRsp>(m_registry, req);
+        const auto &weeks = week.mTrendSig[1];
+        QCOMPARE(weeks.size(), 500);
+        QCOMPARE(weeks.last().iDate, MarketClock().date);
+        for (int i = 1; i < weeks.size(); ++i)
+            QVERIFY(
+                QDate::fromString(QString::number(weeks[i - 1].iDate), QStringLiteral("yyyyMMdd"))
+                    .daysTo(QDate::fromString(
+                        QString::number(weeks[i].iDate), QStringLiteral("yyyyMMdd")))
+                >= 3);
+    }
+
+    void trendListSortsAndFilters()
+    {
+        BullBearTrendListReq req;
+        req.vSignalType = { 1, 2, 3 };
+        req.stSortAttr.iSortKey = 2;
+        req.stSortAttr.iSortOrder = 1;
+        req.iExtra7 = 1;
+        const auto all = ask<BullBearTrendListRsp>(m_registry, req);
+        QVERIFY(!all.vTrendListItem.isEmpty());
+        for (int i = 1; i < all.vTrendListItem.size(); ++i)
+            QVERIFY(
+                all.vTrendListItem[i - 1].dMainNetVolume >= all.vTrendListItem[i].dMainNetVolume);
+        for (const BullBearTrendListItem &item : all.vTrendListItem)
+            QVERIFY(market().security(item.sDtSecCode));
+
+        req.vSignalType = { 1 };
+        const auto blueToRed = ask<BullBearTrendListRsp>(m_registry, req);
+        QVERIFY(blueToRed.vTrendListItem.size() < all.vTrendListItem.size());
+        QCOMPARE(blueToRed.vTrendListItem.size(), all.mExtra3.value(1));
+
+        req.vSignalType.clear();
+        QVERIFY(ask<BullBearTrendListRsp>(m_registry, req).vTrendListItem.isEmpty());
+    }
+
+    void simpleSignalsFallOnBars()
+    {
+        BullBearSimpleSignalReq req;
+        req.sDtSecCode = kStock;
+        const auto rsp = ask<BullBearSimpleSignalRsp>(m_registry, req);
+        QVERIFY(!rsp.vSimpleSignal.isEmpty());
+        const Security *security = market().security(kStock);
+        for (const BullBearSimpleSignal &s : rsp.vSimpleSignal) {
+            const DayBar bar = market().day(*security, s.iDate);
+            QCOMPARE(s.fPrice, float(bar.close));
+            QVERIFY(s.eBullBear == 1 || s.eBullBear == 2);
+        }
+        BullBearPeriodBSReq periods;
+        periods.sExtra0 = kStock;
+        QCOMPARE(ask<BullBearPeriodBSRsp>(m_registry, periods).mPeriodBS.keys(),
+            (QList<int32_t> { 4, 5, 6 }));
+    }
+
+    void hotMoneySeries()
+    {
+        MarketClock midday;
+        midday.minutesElapsed = 100;
+        CapitalDDZReq minutes;
+        minutes.sDtSecCode = kStock;
+        minutes.iCount = 500;
+        minutes.eSeriesType = 1;
+        const auto today = ask<QuoteAdaptCapitalDDZRsp>(m_registry, minutes, midday);
+        QCOMPARE(today.eDescType, 1);
+        QCOMPARE(today.vDDZDesc.size(), 100);
+        QVERIFY(today.vDDZDesc.first().lTime > today.vDDZDesc.last().lTime); // newest first
+        QCOMPARE(today.vDDZDesc.first().lTime, midday.unixTime());
+
+        CapitalDDZReq days = minutes;
+        days.eSeriesType = 2;
+        const auto daily = ask<QuoteAdaptCapitalDDZRsp>(m_registry, days);
+        QCOMPARE(daily.eDescType, 2);
+        QCOMPARE(daily.vAllDDZDesc.size(), 500);
+        QCOMPARE(daily.vAllDDZDesc.first().lTime, chinaMidnight(MarketClock().date));
+        QVERIFY(daily.vAllDDZDesc.first().lBuy1 > 0);
+
+        QuoteAdapt5DayCapitalReq fiveDays;
+        fiveDays.sDtSecCode = kStock;
+        const auto history = ask<QuoteAdapt5DayCapitalRsp>(m_registry, fiveDays);
+        QCOMPARE(history.eDescType, 1);
+        QCOMPARE(history.vDayDDZDesc.size(), 5);
+        for (const auto &day : history.vDayDDZDesc)
+            QCOMPARE(day.size(), 241);
+        // Days newest first, all before today.
+        QVERIFY(history.vDayDDZDesc[0].first().lTime > history.vDayDDZDesc[1].first().lTime);
+        QVERIFY(history.vDayDDZDesc[0].first().lTime < chinaMidnight(MarketClock().date));
+    }
+
+    void connectDatesAndTopTen()
+    {
+        GgtTradeDateReq dates;
+        dates.iCount = 90;
+        const auto tradeDates = ask<GgtTradeDateRsp>(m_registry, dates);
+        QCOMPARE(tradeDates.vTradeDate.size(), 90);
+        QCOMPARE(tradeDates.vTradeDate.last(), MarketClock().date);
+        QVERIFY(std::is_sorted(tradeDates.vTradeDate.begin(), tradeDates.vTradeDate.end()));
+
+        GgtTopTenReq topTen;
+        topTen.iDate = tradeDates.vTradeDate.last();
+        const auto tables = ask<GgtTopTenRsp>(m_registry, topTen);
+        QCOMPARE(tables.mTopTen.keys(), (QList<int32_t> { 1, 3 }));
+        for (int key : { 1, 3 }) {
+            const QList<GgtItem> &rows = tables.mTopTen[key].vGgtItem;
+            QCOMPARE(rows.size(), 10);
+            for (int i = 0; i < rows.size(); ++i) {
+                QVERIFY(rows[i].sDtSecCode.startsWith(
+                    key == 1 ? QLatin1String("01") : QLatin1String("00")));
+                QVERIFY(qAbs(rows[i].fBuyMoney + rows[i].fSellMoney - rows[i].fAllMoney)
+                    <= rows[i].fAllMoney * 1e-5f);
+                if (i > 0)
+                    QVERIFY(rows[i - 1].fAllMoney >= rows[i].fAllMoney);
+            }
+        }
+        topTen.iDate = 20200815; // a Saturday
+        QVERIFY(ask<GgtTopTenRsp>(m_registry, topTen).mTopTen.isEmpty());
+    }
+
+    void northboundFlowsAgree()
+    {
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 90;
+        const auto history = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily);
+        QCOMPARE(history.iType, 4);
+        QCOMPARE(history.vCapitalFlowKline.size(), 90);
+        QCOMPARE(history.vCapitalFlowKline.last().iDate, MarketClock().date);
+
+        SHZHCapitalFlowTrendReq now;
+        const auto minutes = ask<SHZHCapitalFlowTrendRsp>(m_registry, now);
+        QCOMPARE(minutes.vFlowTrend.size(), size_t(241));
+        QCOMPARE(
+            minutes.vFlowTrend.back().fSHNetInflow, history.vCapitalFlowKline.last().fSHNetInflow);
+
+        MarketClock morning;
+        morning.minutesElapsed = 30;
+        QCOMPARE(
+            ask<SHZHCapitalFlowTrendRsp>(m_registry, now, morning).vFlowTrend.size(), size_t(30));
+
+        SHZHCapitalFlowHisReq past;
+        past.iDate = history.vCapitalFlowKline.first().iDate;
+        const auto before = ask<SHZHCapitalFlowTrendRsp>(m_registry, past, morning);
+        QCOMPARE(before.vFlowTrend.size(), size_t(241));
+        QCOMPARE(
+            before.vFlowTrend.back().fSZNetInflow, history.vCapitalFlowKline.first().fSZNetInflow);
+    }
+
+    void holdingsOfOneStock()
+    {
+        HSHKPositionKlineReq req;
+        req.iDate = MarketClock().date;
+        req.iCount = 120;
+        int connectStocks = 0;
+        for (const Security *stock : market().stocks()) {
+            req.sDtSecCode = stock->code;
+            const auto rsp = ask<HSHKPositionKlineRsp>(m_registry, req);
+            if (rsp.vPositionKline.isEmpty())
+                continue; // not a connect stock
+            ++connectStocks;
+            QCOMPARE(rsp.vPositionKline.size(), 120);
+            QCOMPARE(rsp.vPositionKline.last().iDate, req.iDate);
+            QCOMPARE(rsp.vPositionKline.last().lHoldVolume, 0); // published tomorrow
+            const HSHKPositionKline &day = rsp.vPositionKline.first();
+            QVERIFY(day.holdingRatio() > 0.1 && day.holdingRatio() < 10);
+            for (int i = 1; i < rsp.vPositionKline.size(); ++i)
+                QVERIFY(rsp.vPositionKline[i - 1].iDate < rsp.vPositionKline[i].iDate);
+            if (connectStocks == 5)
+                break;
+        }
+        QCOMPARE(connectStocks, 5);
+        req.sDtSecCode = QStringLiteral("0105000001");
+        QVERIFY(ask<HSHKPositionKlineRsp>(m_registry, req).vPositionKline.isEmpty());
+    }
+
+    void rankingSortsAndPages_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("default: yesterday's net buy, descending") << 3 << 6 << 0;
+        QTest::newRow("Shanghai by change, ascending") << 1 << 2 << 1;
+        QTest::newRow("Shenzhen by holding, descending") << 2 << 8 << 0;
+    }
+    void rankingSortsAndPages()
+    {
+        QFETCH(int, set);
+        QFETCH(int, field);
+        QFETCH(int, direction);
+        HSHKSortReq req;
+        req.eSortSet = set;
+        req.eSortField = field;
+        req.eSortDir = direction;
+        const auto all = ask<HSHKSortRsp>(m_registry, req);
+        QVERIFY(all.vSortDesc.size() > 20);
+        QCOMPARE(all.iExtra1, all.vSortDesc.size());
+        auto value = [field](const HSHKSortDesc &row) {
+            return field == 2 ? double(row.fQuoteChange)
+                : field == 6  ? double(row.fLastOnlyAmount)
+                              : double(row.lPosition);
+        };
+        for (int i = 1; i < all.vSortDesc.size(); ++i) {
+            const double a = value(all.vSortDesc[i - 1]), b = value(all.vSortDesc[i]);
+            QVERIFY(direction == 1 ? a <= b : a >= b);
+        }
+        for (const HSHKSortDesc &row : all.vSortDesc) {
+            if (set == 1)
+                QVERIFY(row.sDtSecCode.startsWith(QLatin1String("01")));
+            if (set == 2)
+                QVERIFY(row.sDtSecCode.startsWith(QLatin1String("00")));
+        }
+
+        req.iStart = 5;
+        req.iCount = 10;
+        const auto page = ask<HSHKSortRsp>(m_registry, req);
+        QCOMPARE(page.vSortDesc.size(), 10);
+        QCOMPARE(page.vSortDesc.first(), all.vSortDesc[5]);
+        QCOMPARE(page.vSortDesc.last(), all.vSortDesc[14]);
+    }
+
+    void dragonTigerList()
+    {
+        const auto dates = ask<LHBHistoryDateRsp>(m_registry,
+            LHBHistoryDateReq::untilYearOf(QDateTime(QDate(2020, 8, 13), QTime(12, 0), Qt::UTC)));
+        QVERIFY(!dates.vDate.isEmpty());
+        QCOMPARE(dates.vDate.first(), QStringLiteral("2020-08-13"));
+        QVERIFY(dates.vDate[0] > dates.vDate[1]);
+
+        LHBStockListReq listReq;
+        listReq.sDate = dates.vDate.first();
+        const auto list = ask<LHBStockListRsp>(m_registry, listReq);
+        QCOMPARE(list.iRet, 0);
+        QCOMPARE(list.vStockList.size(), 13);
+        for (const LHBStockListItem &item : list.vStockList)
+            QVERIFY(item.eReasonType == 1 || item.eReasonType == 3);
+
+        const LHBStockListItem &first = list.vStockList.first();
+        QVERIFY(first.dZhangdiefu > 0);
+        LHBStockDetailExtReq detailReq;
+        detailReq.sDate = listReq.sDate;
+        detailReq.sDtSecCode = first.sDtSecCode;
+        const auto detail = ask<LHBStockDetailExtRsp>(m_registry, detailReq);
+        QVERIFY(detail.mDepartmentTransInfo.contains(first.eReasonType));
+        const LHBDepartmentTransInfo &info = detail.mDepartmentTransInfo[first.eReasonType];
+        QCOMPARE(info.vBuyDepartment.size(), 5);
+        QCOMPARE(info.vSellDepartment.size(), 5);
+        QCOMPARE(info.dNetTotal, first.dNetBuyAmount);
+        QCOMPARE(info.dTurnover, first.dAmount);
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(info.vBuyDepartment[i - 1].dBuyAmount >= info.vBuyDepartment[i].dBuyAmount);
+
+        listReq.sDate = QStringLiteral("2020/08/13");
+        QCOMPARE(ask<LHBStockListRsp>(m_registry, listReq).iRet, -1);
+        MarketClock open;
+        open.minutesElapsed = 120;
+        listReq.sDate = QStringLiteral("2020-08-13");
+        QVERIFY(ask<LHBStockListRsp>(m_registry, listReq, open).vStockList.isEmpty());
+    }
+
+    void limitFigures()
+    {
+        const auto limits = ask<IndexLimitInfoRsp>(m_registry, IndexLimitInfoReq());
+        QCOMPARE(int(limits.vIndexLimitInfo.size()), market().indices().size());
+        const LimitOverView &overview = limits.vIndexLimitInfo.front().stLimitOverView;
+        QVERIFY(overview.iExtra5 > 0);
+        QCOMPARE(overview.iExtra2 + overview.iExtra3 + overview.iExtra4, overview.iExtra5);
+
+        const auto summary = ask<LimitSummaryRsp>(m_registry, LimitSummaryReq());
+        QCOMPARE(summary.stLimitSummary.iExtra5, market().stocks().size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSignalFixtures)
+#include "tst_signalfixtures.moc"
