@@ -115,6 +115,12 @@ template<typename R> R decode(const QByteArray &bytes)
 template<typename R> bool roundTrips(QString *why = nullptr)
 {
     R original;
+    if constexpr (std::tuple_size_v<decltype(R::fields())> == 0) {
+        // A record with nothing on the wire: it must stay that way.
+        if (why)
+            *why = QStringLiteral("a record without fields wrote bytes");
+        return encode(original).isEmpty();
+    }
     fillRecord(original, 1);
     if (original == R()) {
         if (why)
@@ -172,6 +178,10 @@ inline QStringList namesOf(const char *commaSeparated)
 }
 
 } // namespace RecordTesting
+
+// Names records whose round trip a test checks by hand (their wire form depends on values the
+// generic filler cannot choose); the record catalog accepts them as covered.
+#define RECORDS_TESTED_BY_HAND(...) static_assert(true, "")
 
 // In a _data() function: one row per record class, e.g.
 //     ADD_ROUND_TRIP_ROWS(Viroz::SecQuote, Viroz::QuoteReq, Viroz::QuoteRsp);

@@ -20,7 +20,7 @@ QString readAll(const QString &path)
 QSet<QString> declaredRecords()
 {
     static const QRegularExpression declaration(QStringLiteral(
-        R"((?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*public\s+Quelt::protocol::(?:Record|Request)<\s*(\w+)\s*>)"));
+        R"((?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*public\s+Quelt::protocol::(?:Record|Request)<\s*\1\s*>)"));
     QSet<QString> names;
     const QDir dir(QStringLiteral(VIROZ_SOURCE_DIR "/src/domain"));
     for (const QString &file : dir.entryList({ QStringLiteral("*.h") }, QDir::Files)) {
@@ -33,7 +33,7 @@ QSet<QString> declaredRecords()
 
 QSet<QString> testedRecords()
 {
-    static const QRegularExpression table(QStringLiteral(R"(ADD_ROUND_TRIP_ROWS\(([^;]*)\);)"));
+    static const QRegularExpression table(QStringLiteral(R"((?:ADD_ROUND_TRIP_ROWS|RECORDS_TESTED_BY_HAND)\(([^;]*)\);)"));
     QSet<QString> names;
     const QDir dir(QStringLiteral(VIROZ_SOURCE_DIR "/tests/domain"));
     for (const QString &file : dir.entryList({ QStringLiteral("tst_*.cpp") }, QDir::Files)) {

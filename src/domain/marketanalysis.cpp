@@ -1,0 +1,38 @@
+#include "domain/marketanalysis.h"
+
+#include "domain/secquote.h"
+
+namespace Viroz {
+
+namespace {
+
+// (price - reference) / reference, 0 when there is no reference to divide by.
+float changeFrom(float price, float reference)
+{
+    if (reference == 0.0f || price == reference)
+        return 0.0f;
+    return (price - reference) / reference;
+}
+
+} // namespace
+
+MarketAnalysisOtherDescEx &MarketAnalysisOtherDescEx::operator=(const SecQuote &quote)
+{
+    sDtSecCode = quote.sDtSecCode;
+    sSecName = quote.sSecName;
+    const float price = quote.fNow;
+    fNow = price;
+    fChgRatio = changeFrom(price, quote.fPreClose);
+    iVolumn = quote.lVolumn;
+    fAmount = quote.fAmount;
+    if (price == 0.0f) {
+        fDay5 = fDay10 = fDay20 = 0.0f;
+    } else {
+        fDay5 = changeFrom(price, quote.stOtherData.fDay5Base);
+        fDay10 = changeFrom(price, quote.stOtherData.fDay10Base);
+        fDay20 = changeFrom(price, quote.stOtherData.fDay20Base);
+    }
+    return *this;
+}
+
+} // namespace Viroz

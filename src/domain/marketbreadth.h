@@ -1,0 +1,246 @@
+#pragma once
+
+// Counts of rising, unchanged and falling stocks.
+
+#include "domain/userinfo.h"
+#include "tars/record.h"
+
+namespace Viroz {
+
+// The market's breadth at one minute.
+class ChangeStatDesc : public Quelt::protocol::Record<ChangeStatDesc>
+{
+public:
+    QString sExtra0;
+    QString sTime; // "hhmm"
+    // Stocks by change band, ascending: iBand12 unchanged, iBand2 the largest fall, iBand22 the
+    // largest rise.
+    int32_t iBand2 = 0;
+    int32_t iBand3 = 0;
+    int32_t iBand4 = 0;
+    int32_t iBand5 = 0;
+    int32_t iBand6 = 0;
+    int32_t iBand7 = 0;
+    int32_t iBand8 = 0;
+    int32_t iBand9 = 0;
+    int32_t iBand10 = 0;
+    int32_t iBand11 = 0;
+    int32_t iBand12 = 0;
+    int32_t iBand13 = 0;
+    int32_t iBand14 = 0;
+    int32_t iBand15 = 0;
+    int32_t iBand16 = 0;
+    int32_t iBand17 = 0;
+    int32_t iBand18 = 0;
+    int32_t iBand19 = 0;
+    int32_t iBand20 = 0;
+    int32_t iBand21 = 0;
+    int32_t iBand22 = 0;
+    int32_t iLimitUpCount = 0;
+    int32_t iLimitDownCount = 0;
+    int32_t iExtra25 = 0;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &ChangeStatDesc::sExtra0),
+                               field(1, &ChangeStatDesc::sTime),
+                               field(2, &ChangeStatDesc::iBand2),
+                               field(3, &ChangeStatDesc::iBand3),
+                               field(4, &ChangeStatDesc::iBand4),
+                               field(5, &ChangeStatDesc::iBand5),
+                               field(6, &ChangeStatDesc::iBand6),
+                               field(7, &ChangeStatDesc::iBand7),
+                               field(8, &ChangeStatDesc::iBand8),
+                               field(9, &ChangeStatDesc::iBand9),
+                               field(10, &ChangeStatDesc::iBand10),
+                               field(11, &ChangeStatDesc::iBand11),
+                               field(12, &ChangeStatDesc::iBand12),
+                               field(13, &ChangeStatDesc::iBand13),
+                               field(14, &ChangeStatDesc::iBand14),
+                               field(15, &ChangeStatDesc::iBand15),
+                               field(16, &ChangeStatDesc::iBand16),
+                               field(17, &ChangeStatDesc::iBand17),
+                               field(18, &ChangeStatDesc::iBand18),
+                               field(19, &ChangeStatDesc::iBand19),
+                               field(20, &ChangeStatDesc::iBand20),
+                               field(21, &ChangeStatDesc::iBand21),
+                               field(22, &ChangeStatDesc::iBand22),
+                               field(23, &ChangeStatDesc::iLimitUpCount),
+                               field(24, &ChangeStatDesc::iLimitDownCount),
+                               field(25, &ChangeStatDesc::iExtra25));
+    }
+    // clang-format on
+};
+
+class ChangeStatReq : public Quelt::protocol::Request<ChangeStatReq>
+{
+public:
+    UserInfo stUserInfo;
+    int32_t iExtra1 = 0;
+    int32_t iExtra2 = 0;
+    bool bExtra3 = false;
+
+    ChangeStatReq()
+        : Request(QStringLiteral("statinfo"), QStringLiteral("getChangeStatDesc"))
+    { }
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &ChangeStatReq::stUserInfo),
+                               field(1, &ChangeStatReq::iExtra1),
+                               field(2, &ChangeStatReq::iExtra2),
+                               field(3, &ChangeStatReq::bExtra3));
+    }
+    // clang-format on
+};
+
+// Two series of minutes, matched by position.
+class ChangeStatRsp : public Quelt::protocol::Record<ChangeStatRsp>
+{
+public:
+    QList<ChangeStatDesc> vChangeStat;
+    QList<ChangeStatDesc> vChangeStat2;
+    int64_t lExtra2 = 0;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &ChangeStatRsp::vChangeStat),
+                               field(1, &ChangeStatRsp::vChangeStat2),
+                               field(2, &ChangeStatRsp::lExtra2));
+    }
+    // clang-format on
+};
+
+class PlateChangeStatReq : public Quelt::protocol::Request<PlateChangeStatReq>
+{
+public:
+    QString sDtSecCode;
+
+    PlateChangeStatReq()
+        : Request(QStringLiteral("quotecalc"), QStringLiteral("getPlateIndexChangeStat"))
+    { }
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &PlateChangeStatReq::sDtSecCode));
+    }
+    // clang-format on
+};
+
+class PlateChangeStatDesc : public Quelt::protocol::Record<PlateChangeStatDesc>
+{
+public:
+    int32_t iCount0 = 0;
+    int32_t iCount1 = 0;
+    int32_t iCount2 = 0;
+    int32_t iCount3 = 0;
+    int32_t iCount4 = 0;
+    int32_t iCount5 = 0;
+    int32_t iCount6 = 0;
+    int32_t iCount7 = 0;
+    int32_t iCount8 = 0;
+    int32_t iCount9 = 0;
+    int32_t iCount10 = 0;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &PlateChangeStatDesc::iCount0),
+                               field(1, &PlateChangeStatDesc::iCount1),
+                               field(2, &PlateChangeStatDesc::iCount2),
+                               field(3, &PlateChangeStatDesc::iCount3),
+                               field(4, &PlateChangeStatDesc::iCount4),
+                               field(5, &PlateChangeStatDesc::iCount5),
+                               field(6, &PlateChangeStatDesc::iCount6),
+                               field(7, &PlateChangeStatDesc::iCount7),
+                               field(8, &PlateChangeStatDesc::iCount8),
+                               field(9, &PlateChangeStatDesc::iCount9),
+                               field(10, &PlateChangeStatDesc::iCount10));
+    }
+    // clang-format on
+};
+
+class PlateChangeStatRsp : public Quelt::protocol::Record<PlateChangeStatRsp>
+{
+public:
+    PlateChangeStatDesc stPlateChangeStat;
+    float fExtra1 = 0;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &PlateChangeStatRsp::stPlateChangeStat),
+                               field(1, &PlateChangeStatRsp::fExtra1));
+    }
+    // clang-format on
+};
+
+// The sender always replaces the constructor's placeholder GUID with the device's.
+class RealMarketZDFBReq : public Quelt::protocol::Request<RealMarketZDFBReq>
+{
+public:
+    std::vector<char> vtGUID = std::vector<char>(16, '\0');
+
+    RealMarketZDFBReq()
+        : Request(QStringLiteral("quotecalc"), QStringLiteral("getRealMarketZDFBRsp"))
+    { }
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &RealMarketZDFBReq::vtGUID, Required));
+    }
+    // clang-format on
+};
+
+// Three counts; there is no tag 0.
+class RealZDFBInfo : public Quelt::protocol::Record<RealZDFBInfo>
+{
+public:
+    int32_t iExtra1 = 0;
+    int32_t iExtra2 = 0;
+    int32_t iExtra3 = 0;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(1, &RealZDFBInfo::iExtra1),
+                               field(2, &RealZDFBInfo::iExtra2),
+                               field(3, &RealZDFBInfo::iExtra3));
+    }
+    // clang-format on
+};
+
+class RealMarketZDFBRsp : public Quelt::protocol::Record<RealMarketZDFBRsp>
+{
+public:
+    float fExtra0 = 0;
+    QString sExtra1;
+    RealZDFBInfo stZDFBInfo;
+    bool bExtra3 = false;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &RealMarketZDFBRsp::fExtra0),
+                               field(1, &RealMarketZDFBRsp::sExtra1),
+                               field(2, &RealMarketZDFBRsp::stZDFBInfo),
+                               field(3, &RealMarketZDFBRsp::bExtra3));
+    }
+    // clang-format on
+};
+
+} // namespace Viroz

@@ -1,0 +1,54 @@
+#include "domain/platechance.h"
+
+#include "domain/secquote.h"
+
+namespace Viroz {
+
+namespace {
+
+// (price - reference) / reference, 0 when there is no reference to divide by.
+float changeFrom(float price, float reference)
+{
+    if (reference == 0.0f || price == reference)
+        return 0.0f;
+    return (price - reference) / reference;
+}
+
+// The same refresh for both kinds of plate row.
+template<typename Row>
+void refreshFromQuote(Row &row, const SecQuote &quote)
+{
+    const float price = quote.fNow;
+    row.fChgRatio = changeFrom(price, quote.fPreClose);
+    row.fChgSpeed = quote.stOtherData.fChgSpeed;
+    row.fHSL = quote.fHSL;
+    if (price == 0.0f) {
+        row.fDay5 = row.fDay10 = row.fDay20 = 0.0f;
+    } else {
+        row.fDay5 = changeFrom(price, quote.stOtherData.fDay5Base);
+        row.fDay10 = changeFrom(price, quote.stOtherData.fDay10Base);
+        row.fDay20 = changeFrom(price, quote.stOtherData.fDay20Base);
+    }
+    row.lVolumn = quote.lVolumn;
+    row.fAmount = quote.fAmount;
+    row.fLTSZ = quote.fLTSZ;
+    row.fZSZ = quote.fZSZ;
+    // A plate without a circulating value has no meaningful ratio.
+    row.fAmountRatio = (row.fAmount != 0.0f && row.fLTSZ != 0.0f) ? row.fAmount / row.fLTSZ : 0.0f;
+}
+
+} // namespace
+
+StPlateChance &StPlateChance::operator=(const SecQuote &quote)
+{
+    refreshFromQuote(*this, quote);
+    return *this;
+}
+
+ProPlateChanceItem &ProPlateChanceItem::operator=(const SecQuote &quote)
+{
+    refreshFromQuote(*this, quote);
+    return *this;
+}
+
+} // namespace Viroz

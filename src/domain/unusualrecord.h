@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tars/record.h"
+
+namespace Viroz {
+
+// A page of the day's unusual price movements, starting at iTime and going back in time.
+class UnusualRecordSecondReq : public Quelt::protocol::Request<UnusualRecordSecondReq>
+{
+public:
+    int32_t iExtra0 = 0;
+    int32_t iTime = 150000; // HHMMSS; the close asks for the newest records
+    int32_t iCount = 1000;
+
+    UnusualRecordSecondReq()
+        : Request(QStringLiteral("statinfo"), QStringLiteral("getUnusualRecordSecond"))
+    { }
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &UnusualRecordSecondReq::iExtra0),
+                               field(1, &UnusualRecordSecondReq::iTime),
+                               field(2, &UnusualRecordSecondReq::iCount));
+    }
+    // clang-format on
+};
+
+class UnusualMarketRelateStock : public Quelt::protocol::Record<UnusualMarketRelateStock>
+{
+public:
+    QString sDtSecCode;
+    QString sSecName;
+    float fExtra2 = 0;
+    float fChgRatio = 0; // fraction
+    float fChgSpeed = 0; // fraction
+    float fExtra5 = 0;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &UnusualMarketRelateStock::sDtSecCode),
+                               field(1, &UnusualMarketRelateStock::sSecName),
+                               field(2, &UnusualMarketRelateStock::fExtra2),
+                               field(3, &UnusualMarketRelateStock::fChgRatio),
+                               field(4, &UnusualMarketRelateStock::fChgSpeed),
+                               field(5, &UnusualMarketRelateStock::fExtra5));
+    }
+    // clang-format on
+};
+
+// One unusual movement of a stock.
+class UnusualRecord : public Quelt::protocol::Record<UnusualRecord>
+{
+public:
+    int32_t iTime = 0; // HHMMSS
+    QString sDtSecCode;
+    QString sDesc;
+    float fChgRatio = 0; // fraction
+    float fChgSpeed = 0; // fraction
+    QList<UnusualMarketRelateStock> vRelateStock;
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &UnusualRecord::iTime),
+                               field(1, &UnusualRecord::sDtSecCode),
+                               field(2, &UnusualRecord::sDesc),
+                               field(3, &UnusualRecord::fChgRatio),
+                               field(4, &UnusualRecord::fChgSpeed),
+                               field(5, &UnusualRecord::vRelateStock));
+    }
+    // clang-format on
+};
+
+class UnusualRecordSecondRsp : public Quelt::protocol::Record<UnusualRecordSecondRsp>
+{
+public:
+    int32_t iExtra0 = 0;
+    QString sExtra1;
+    QList<UnusualRecord> vUnusualRecord; // newest first
+
+    // clang-format off
+    static constexpr auto fields()
+    {
+        using namespace Quelt::protocol;
+        return std::make_tuple(field(0, &UnusualRecordSecondRsp::iExtra0),
+                               field(1, &UnusualRecordSecondRsp::sExtra1),
+                               field(2, &UnusualRecordSecondRsp::vUnusualRecord));
+    }
+    // clang-format on
+};
+
+} // namespace Viroz

@@ -1,0 +1,461 @@
+#include "fixtures/duokongfixtures.h"
+#include "fixtures/marketanalysisfixtures.h"
+#include "fixtures/strategyfixtures.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Viroz;
+using namespace Viroz::Fixtures;
+
+namespace {
+
+const MarketClock kClosed { 20200813, 241 };
+const MarketClock kMorning { 20200813, 61 }; // 10:30
+
+// Sends the request through the registered builder and decodes the reply, as a client would.
+template<typename Rsp, typename Req>
+Rsp ask(const Req &req, const MarketClock &clock = kClosed)
+{
+    FixtureRegistry registry;
+    addStrategyFixtures(registry);
+    const ReplyBuilder *builder = registry.find(req.servantName(), req.funcName());
+    Rsp rsp;
+    if (!builder)
+        return rsp;
+    tars::MapProtoLite request;
+    request.write(QStringLiteral("req"), req);
+    tars::MapProtoLite reply;
+    (*builder)(request, reply, clock);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), 4);
+    received.read(QStringLiteral("rsp"), rsp);
+    return rsp;
+}
+
+QVector<int> barDates(const QString &code, int count)
+{
+    QVector<int> dates;
+    for (const DayBar &bar : market().dailyHistory(*market().security(code), kClosed.date, count))
+        dates.push_back(bar.date);
+    return dates;
+}
+
+const QStringList kIndexCodes
+    = { QStringLiteral("0105000001"), QStringLiteral("0005399001"), QStringLiteral("0005399006") };
+const QString kStock = QStringLiteral("0101600000");
+
+} // namespace
+
+class TestStrategyFixtures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyFunctionRegistered()
+    {
+        FixtureRegistry registry;
+        addStrategyFixtures(registry);
+        const QStringList expected = {
+            "MarketAnalysisServer/getMarketAnalysis",
+            "MarketAnalysisServer/getMarketAnalysisOtherEx",
+            "MarketAnalysisServer/getPlateChanceDataEx",
+            "MarketAnalysisServer/getProMarketAnalysis",
+            "MarketAnalysisServer/getProPlateChance",
+            "StrategySelect/getStrategyPCDetail",
+            "StrategySelect/getStrategySelectList",
+            "WidthIndicatorCalcserver/getWidthIndicator",
+            "chipDist/getHisChipDistSimple",
+            "duokongserver/getDuoKongBSPoint",
+            "duokongserver/getDuoKongList",
+            "duokongserver/getDuoKongSecSignal",
+            "statinfo/getUnusualRecordSecond",
+            "stockcloudparam/stockCloudParamMACDQuery",
+        };
+        QCOMPARE(registry.functions(), expected);
+    }
+
+    void strategyPool()
+    {
+        StraPCDetailReq req;
+        req.iStrategyId = 1;
+        const auto rsp = ask<StraPCDetailRsp>(req);
+        QCOMPARE(rsp.vDate.size(), 20);
+        QCOMPARE(rsp.vDate.first(), kClosed.date);
+        for (int i = 1; i < rsp.vDate.size(); ++i)
+            QVERIFY(rsp.vDate[i] < rsp.vDate[i - 1]);
+        QVERIFY(!rsp.vStockData.isEmpty());
+        QVERIFY(!rsp.vFieldAttr.isEmpty());
+        for (const StraStockData &stock : rsp.vStockData) {
+            const Security *security = market().security(stock.sDtSecCode);
+            QVERIFY(security && security->board != Board::Index);
+            QCOMPARE(stock.vFieldValue.size(), rsp.vFieldAttr.size());
+            for (int c = 0; c < rsp.vFieldAttr.size(); ++c) {
+                const StrategyFieldValue &v = stock.vFieldValue[c];
+                switch (rsp.vFieldAttr[c].iFieldId) {
+                case 10:
+                    QVERIFY(!v.stCustomValue.stOPAdvise.sAdvise.isEmpty());
+                    QVERIFY(v.stCustomValue.stOPAdvise.iStar >= 0
+                        && v.stCustomValue.stOPAdvise.iStar <= 10);
+                    break;
+                case 9:
+                    QVERIFY(!v.stCustomValue.stReason.vReason.isEmpty());
+                    break;
+                case 16:
+                    QVERIFY(QList<int>({ 1, 20, 30, 31 })
+                                .contains(v.stCustomValue.stSigCaopan.eSignal));
+                    break;
+                case 34:
+                    QCOMPARE(v.stCustomValue.stName.vName.value(0).sName, security->industry);
+                    break;
+                default:
+                    QVERIFY(v.eValueType >= StrategyFieldValue::RealValue
+                        && v.eValueType <= StrategyFieldValue::TextValue);
+                }
+            }
+        }
+
+        // Before the close the latest pool is the previous day's; an older date is kept.
+        QCOMPARE(ask<StraPCDetailRsp>(req, kMorning).vDate.first(), 20200812);
+        req.iDate = 20200810;
+        const auto older = ask<StraPCDetailRsp>(req);
+        QVERIFY(!older.vStockData.isEmpty());
+        QCOMPARE(older.vDate, rsp.vDate);
+        // Asking for a day that has not closed yet gives the latest closed one.
+        req.iDate = 20200813;
+        const auto unclosed = ask<StraPCDetailRsp>(req, kMorning);
+        req.iDate = 20200812;
+        QVERIFY(unclosed.vStockData == ask<StraPCDetailRsp>(req).vStockData);
+
+        req.iStrategyId = 99;
+        QVERIFY(ask<StraPCDetailRsp>(req).vStockData.isEmpty());
+    }
+
+    void strategyCards()
+    {
+        StrategySelectReq req;
+        req.iType = 1;
+        req.sAccountId = QStringLiteral("1001");
+        req.iFlag = 1;
+        const auto rsp = ask<StrategySelectRsp>(req);
+        QVERIFY(rsp.vStrategy.size() >= 3);
+        int hidden = 0;
+        QSet<int> ids;
+        for (const StrategySelectItem &item : rsp.vStrategy) {
+            ids.insert(item.iStrategyId);
+            hidden += item.bShow ? 0 : 1;
+            QCOMPARE(item.sUpdateDate, QStringLiteral("20200813"));
+            QVERIFY(!item.vLabel.isEmpty());
+            QCOMPARE(item.vCodeItem.size(), 3);
+            for (const stCodeItem &code : item.vCodeItem) {
+                const Security *security = market().security(code.sDtSecCode);
+                QVERIFY(security);
+                QCOMPARE(code.sName, security->name);
+                QVERIFY(std::abs(code.fChgRatio) <= security->limitRatio());
+            }
+        }
+        QCOMPARE(ids.size(), rsp.vStrategy.size());
+        QCOMPARE(hidden, 1);
+
+        // The card's stocks are the head of the pool the detail request returns.
+        StraPCDetailReq detail;
+        detail.iStrategyId = rsp.vStrategy.first().iStrategyId;
+        detail.iDate = rsp.vStrategy.first().sUpdateDate.toInt();
+        QCOMPARE(ask<StraPCDetailRsp>(detail).vStockData.first().sDtSecCode,
+            rsp.vStrategy.first().vCodeItem.first().sDtSecCode);
+    }
+
+    void chipDistribution()
+    {
+        HisChipDistReq req;
+        req.sText1 = kStock;
+        const auto rsp = ask<HisChipDistRsp>(req);
+        QCOMPARE(rsp.vChipDistRsp.size(), size_t(1));
+        const ChipDistRsp &block = rsp.vChipDistRsp.front();
+        const QVector<DayBar> bars
+            = market().dailyHistory(*market().security(kStock), kClosed.date, 120);
+        double low = bars.first().low, high = bars.first().high, sum = 0;
+        for (const DayBar &bar : bars) {
+            low = std::min(low, bar.low);
+            high = std::max(high, bar.high);
+        }
+        for (const StockChipDist &chip : block.vChipDist5) {
+            QVERIFY(chip.fValue0 >= low && chip.fValue0 <= high);
+            sum += chip.fValue1;
+        }
+        QVERIFY(std::abs(sum - 1) < 1e-3);
+        QCOMPARE(block.fValue1, float(bars.last().close));
+        QVERIFY(block.fValue2 >= low && block.fValue2 <= high);
+        QVERIFY(block.fValue3 >= 0 && block.fValue3 <= 1);
+        QVERIFY(block.fValue6 <= block.fValue13 && block.fValue14 <= block.fValue7);
+        QCOMPARE(block.vCostClose9.size(), size_t(5));
+
+        req.sText1 = QStringLiteral("9999999999");
+        QVERIFY(ask<HisChipDistRsp>(req).vChipDistRsp.empty());
+    }
+
+    void widthSeries_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("blue chips, short") << QStringLiteral("0105000016") << 3;
+        QTest::newRow("own stock, middle") << kStock << 17;
+    }
+    void widthSeries()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        WidthIndicatorCalcReq req;
+        req.sDtSecCode = code;
+        req.eWidthType = kind;
+        req.iCount = 500;
+        const auto rsp = ask<WidthIndicatorCalcRsp>(req);
+        QCOMPARE(rsp.vValue.size(), 500);
+        const QVector<int> dates = barDates(code, 500);
+        for (int i = 0; i < rsp.vValue.size(); ++i) {
+            QCOMPARE(rsp.vValue[i].lDate, qint64(dates[i]));
+            QVERIFY(rsp.vValue[i].fValue >= 0 && rsp.vValue[i].fValue <= 100);
+        }
+    }
+
+    void widthOtherPeriods()
+    {
+        WidthIndicatorCalcReq req;
+        req.sDtSecCode = kStock;
+        req.eWidthType = 3;
+        req.iCount = 30;
+        req.eKLineType = 5;
+        const auto weeks = ask<WidthIndicatorCalcRsp>(req);
+        QCOMPARE(weeks.vValue.size(), 30);
+        QCOMPARE(weeks.vValue.last().lDate, qint64(20200813));
+        for (int i = 1; i < weeks.vValue.size(); ++i)
+            QVERIFY(weeks.vValue[i].lDate > weeks.vValue[i - 1].lDate);
+        req.eKLineType = 1;
+        QVERIFY(ask<WidthIndicatorCalcRsp>(req).vValue.isEmpty());
+    }
+
+    void macdParameters()
+    {
+        StockQueryReq req;
+        req.vText = { kStock, QStringLiteral("0105000001") };
+        const auto rsp = ask<StockCloudParamMACDRsp>(req);
+        QCOMPARE(rsp.vParam.size(), size_t(2));
+        for (const StockCloudParamMACD &p : rsp.vParam)
+            QVERIFY(p.dParam1 > 0 && p.dParam1 < p.dParam2 && p.dParam3 > 0);
+    }
+
+    void indexAnalysis()
+    {
+        MarketAnalysisReq req;
+        req.sDate = QStringLiteral("20200813");
+        req.vSecCode = kIndexCodes;
+        const auto rsp = ask<MarketAnalysisRsp>(req);
+        QCOMPARE(rsp.vMarketAnalysisDesc.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const MarketAnalysisDesc &desc = rsp.vMarketAnalysisDesc[i];
+            QCOMPARE(desc.sDtSecCode, kIndexCodes[i]);
+            const DayBar bar = market().day(*market().security(desc.sDtSecCode), kClosed.date);
+            QCOMPARE(desc.fNow, float(bar.close));
+            QCOMPARE(desc.fChgValue, float(bar.close - bar.preClose));
+            QVERIFY(std::abs(desc.fChgRatio - (bar.close - bar.preClose) / bar.preClose) < 1e-6);
+            for (int trend : { desc.eDayTrend, desc.eWeekTrend, desc.eMonthTrend })
+                QVERIFY(trend >= 0 && trend <= 3);
+            QVERIFY(desc.eOperation >= 0 && desc.eOperation <= 6);
+        }
+
+        ProMarketAnaReq pro;
+        pro.vSecCode = kIndexCodes;
+        const auto proRsp = ask<ProMarketAnaRsp>(pro, kMorning);
+        QCOMPARE(proRsp.vProMarketAnaItem.size(), 3);
+        const QStringList verdicts = { "趋势上升", "趋势转强", "趋势下跌", "趋势转弱" };
+        for (const ProMarketAnaItem &item : proRsp.vProMarketAnaItem) {
+            const Security &index = *market().security(item.sDtSecCode);
+            const DayBar bar = market().day(index, kMorning.date);
+            QCOMPARE(item.fPreClose, float(bar.preClose));
+            QCOMPARE(item.fNow, float(market().minutes(index, kMorning.date, 61).last().price));
+            QVERIFY(verdicts.contains(item.sTrend));
+            QVERIFY(item.sComment.startsWith(index.name));
+        }
+    }
+
+    void ranking_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("change descending") << 3 << 1;
+        QTest::newRow("volume ascending") << 7 << 0;
+        QTest::newRow("20-day change descending") << 6 << 1;
+        QTest::newRow("short trend descending") << 9 << 1;
+    }
+    void ranking()
+    {
+        QFETCH(int, field);
+        QFETCH(int, direction);
+        MarketAnalysisOtherReqEx req;
+        req.eSortField = field;
+        req.eSortDir = direction;
+        const auto rsp = ask<MarketAnalysisOtherRspEx>(req);
+        const QList<MarketAnalysisOtherDescEx> &rows = rsp.vMarketAnalysisOtherDescEx;
+        QCOMPARE(rows.size(), market().stocks().size());
+        auto key = [field](const MarketAnalysisOtherDescEx &row) -> double {
+            switch (field) {
+            case 3:
+                return row.fChgRatio;
+            case 6:
+                return row.fDay20;
+            case 7:
+                return double(row.iVolumn);
+            default:
+                return row.stShortTrend.eSignal * 1000.0 + row.stShortTrend.iSignalValue;
+            }
+        };
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(direction == 1 ? key(rows[i - 1]) >= key(rows[i])
+                                   : key(rows[i - 1]) <= key(rows[i]));
+        for (const MarketAnalysisOtherDescEx &row : rows) {
+            const Security *security = market().security(row.sDtSecCode);
+            QVERIFY(security);
+            QCOMPARE(row.sSecName, security->name);
+            QVERIFY(std::abs(row.fChgRatio) <= security->limitRatio());
+            QVERIFY(row.iVolumn > 0 && row.fAmount > 0);
+            QVERIFY(QList<int>({ 1, 20, 30, 31 }).contains(row.stShortTrend.eSignal));
+            QVERIFY(QList<int>({ 4, 5, 6, 7, 40, 41 }).contains(row.stLongTrend.eSignal));
+        }
+    }
+
+    void plateRows()
+    {
+        PlateChanceReq req;
+        req.iExtra0 = 20;
+        const auto rsp = ask<PlateChanceRsp>(req);
+        QVERIFY(rsp.vStPlateChance.size() >= 5);
+        QSet<QString> codes;
+        for (int i = 0; i < rsp.vStPlateChance.size(); ++i) {
+            const StPlateChance &row = rsp.vStPlateChance[i];
+            codes.insert(row.sDtSecCode);
+            QCOMPARE(row.sDtSecCode.size(), 10);
+            QVERIFY(!row.sSecName.isEmpty());
+            if (i > 0)
+                QVERIFY(row.fChgStrenth <= rsp.vStPlateChance[i - 1].fChgStrenth);
+            QVERIFY(std::abs(row.fChgRatio) < 0.1);
+            QVERIFY(row.lVolumn > 0 && row.fLTSZ > 0 && row.fZSZ >= row.fLTSZ);
+            QVERIFY(std::abs(row.fAmountRatio - row.fAmount / row.fLTSZ) < 1e-6);
+            QVERIFY(!row.vStCodeChance.isEmpty());
+            QVERIFY(QList<int>({ 1, 20, 30, 31 }).contains(row.stShortTrend.eSignal));
+        }
+        QCOMPARE(codes.size(), rsp.vStPlateChance.size());
+
+        req.iExtra0 = 3;
+        QCOMPARE(ask<PlateChanceRsp>(req).vStPlateChance.size(), 3);
+
+        ProPlateChanceReq pro;
+        pro.iExtra0 = 20;
+        const auto proRsp = ask<ProPlateChanceRsp>(pro, kMorning);
+        QCOMPARE(proRsp.vProPlateChanceItem.size(), rsp.vStPlateChance.size());
+        for (const ProPlateChanceItem &row : proRsp.vProPlateChanceItem) {
+            QVERIFY(codes.contains(row.sDtSecCode));
+            QVERIFY(QList<int>({ 0, 52, 53 }).contains(row.stCPSig.eSignal));
+            QVERIFY(!row.vCodeChanceItem.isEmpty());
+        }
+    }
+
+    void unusualMovements()
+    {
+        UnusualRecordSecondReq req;
+        req.iCount = 200;
+        const auto first = ask<UnusualRecordSecondRsp>(req);
+        QCOMPARE(first.vUnusualRecord.size(), 200);
+        for (int i = 1; i < first.vUnusualRecord.size(); ++i)
+            QVERIFY(first.vUnusualRecord[i].iTime <= first.vUnusualRecord[i - 1].iTime);
+        for (const UnusualRecord &record : first.vUnusualRecord) {
+            const Security *security = market().security(record.sDtSecCode);
+            QVERIFY(security);
+            QVERIFY(!record.sDesc.isEmpty());
+            QVERIFY(std::abs(record.fChgSpeed) >= 0.0029);
+            QVERIFY(std::abs(record.fChgRatio) <= security->limitRatio());
+            for (const UnusualMarketRelateStock &related : record.vRelateStock) {
+                QVERIFY(related.sDtSecCode != record.sDtSecCode);
+                QCOMPARE(market().security(related.sDtSecCode)->industry, security->industry);
+            }
+        }
+
+        // The next page continues strictly before the oldest record shown.
+        req.iTime = first.vUnusualRecord.last().iTime;
+        const auto next = ask<UnusualRecordSecondRsp>(req);
+        QVERIFY(!next.vUnusualRecord.isEmpty());
+        QVERIFY(next.vUnusualRecord.first().iTime < req.iTime);
+
+        // Nothing from after the clock.
+        const auto morning = ask<UnusualRecordSecondRsp>(UnusualRecordSecondReq(), kMorning);
+        QVERIFY(!morning.vUnusualRecord.isEmpty());
+        QVERIFY(morning.vUnusualRecord.first().iTime < 103000);
+    }
+
+    void longShortSignals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("groups");
+        QTest::addColumn<int>("keys");
+        QTest::newRow("chart signals") << 0 << QList<int> { 1, 2 } << 9;
+        QTest::newRow("width mode") << 1 << QList<int> { 1, 2 } << 9;
+        QTest::newRow("candle pane") << 3 << QList<int> { 3 } << 26;
+    }
+    void longShortSignals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, groups);
+        QFETCH(int, keys);
+        DuoKongSigReq req;
+        req.sDtSecCode = kStock;
+        req.eSigKind = kind;
+        req.iCount = 500;
+        const auto rsp = ask<DuoKongSigRsp>(req);
+        QCOMPARE(rsp.mTrendSig.keys(), groups);
+        const QVector<int> dates = barDates(kStock, 500);
+        const QList<BullBearTrendSigParam> &entries = rsp.mTrendSig.value(groups.first());
+        QCOMPARE(entries.size(), 500);
+        for (int i = 0; i < entries.size(); ++i)
+            QCOMPARE(entries[i].iDate, dates[i]);
+        QCOMPARE(entries.first().mValue.size(), keys);
+        if (groups.contains(2))
+            QCOMPARE(rsp.mTrendSig.value(2).first().mValue.size(), 11);
+    }
+
+    void longShortPoints()
+    {
+        DuoKongBSPointReq req;
+        req.sDtSecCode = kStock;
+        req.iCount = 500;
+        req.iExtra3 = 2;
+        const auto rsp = ask<DuoKongBSPointRsp>(req);
+        const QList<DuoKongBSPoint> &points = rsp.vDuoKongBSPoint;
+        QVERIFY(points.size() >= 4);
+        const QVector<DayBar> bars
+            = market().dailyHistory(*market().security(kStock), kClosed.date, 500);
+        auto closeOn = [&](int date) {
+            for (const DayBar &bar : bars)
+                if (bar.date == date)
+                    return bar.close;
+            return -1.0;
+        };
+        for (int i = 0; i < points.size(); ++i) {
+            QCOMPARE(points[i].fPrice, float(closeOn(points[i].iDate)));
+            const double end = i + 1 < points.size() ? points[i + 1].fPrice : bars.last().close;
+            QVERIFY(std::abs(points[i].fPeriodChg - (end - points[i].fPrice) / points[i].fPrice)
+                < 1e-5);
+            if (i > 0) {
+                QVERIFY(points[i].iDate > points[i - 1].iDate);
+                QVERIFY(points[i].ePointType != points[i - 1].ePointType);
+            }
+            QVERIFY(points[i].ePointType == 1 || points[i].ePointType == 2);
+        }
+
+        DuoKongListReq list;
+        QCOMPARE(ask<DuoKongListRsp>(list).vDuoKongListItem.size(), size_t(20));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStrategyFixtures)
+#include "tst_strategyfixtures.moc"
