@@ -48,5 +48,5 @@ private:
     static const unsigned char Expand_Table[48];
     static const unsigned char Permute_Table[32];
     static const unsigned char IP_1_Table[64];
-    static const unsigned char SBox_Table[8][4][16];
+    static const unsigned char (&SBox_Table)[8][4][16];
 };
