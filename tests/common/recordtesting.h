@@ -14,40 +14,51 @@ namespace RecordTesting {
 
 using namespace Quelt::protocol;
 
-template<typename R, typename = void> struct HasFields : std::false_type
+template<typename R, typename = void>
+struct HasFields : std::false_type
 {
 };
-template<typename R> struct HasFields<R, std::void_t<decltype(R::fields())>> : std::true_type
-{
-};
-
-template<typename T> struct IsList : std::false_type
-{
-};
-template<typename T> struct IsList<QList<T>> : std::true_type
-{
-};
-template<typename T> struct IsList<QVector<T>> : std::true_type
-{
-};
-template<typename T> struct IsList<std::vector<T>> : std::bool_constant<!std::is_same_v<T, char>>
+template<typename R>
+struct HasFields<R, std::void_t<decltype(R::fields())>> : std::true_type
 {
 };
 
-template<typename T> struct IsMap : std::false_type
+template<typename T>
+struct IsList : std::false_type
 {
 };
-template<typename K, typename V> struct IsMap<QMap<K, V>> : std::true_type
+template<typename T>
+struct IsList<QList<T>> : std::true_type
 {
 };
-template<typename K, typename V> struct IsMap<std::map<K, V>> : std::true_type
+template<typename T>
+struct IsList<QVector<T>> : std::true_type
+{
+};
+template<typename T>
+struct IsList<std::vector<T>> : std::bool_constant<!std::is_same_v<T, char>>
 {
 };
 
-template<typename R> void fillRecord(R &record, int seed);
+template<typename T>
+struct IsMap : std::false_type
+{
+};
+template<typename K, typename V>
+struct IsMap<QMap<K, V>> : std::true_type
+{
+};
+template<typename K, typename V>
+struct IsMap<std::map<K, V>> : std::true_type
+{
+};
+
+template<typename R>
+void fillRecord(R &record, int seed);
 
 // A value that differs from any default; seed varies it between fields and elements.
-template<typename T> void fillValue(T &value, int seed)
+template<typename T>
+void fillValue(T &value, int seed)
 {
     if constexpr (std::is_same_v<T, bool>) {
         value = true;
@@ -88,21 +99,24 @@ template<typename T> void fillValue(T &value, int seed)
     }
 }
 
-template<typename R> void fillRecord(R &record, int seed)
+template<typename R>
+void fillRecord(R &record, int seed)
 {
     static_assert(HasFields<R>::value, "record without a field list");
     int n = seed * 7;
     forEachField(record, [&](const auto &, auto &member) { fillValue(member, ++n); });
 }
 
-template<typename R> QByteArray encode(const R &record)
+template<typename R>
+QByteArray encode(const R &record)
 {
     BaseOutputStream os;
     record.write(os);
     return QByteArray(os.buffer()->data(), int(os.buffer()->size()));
 }
 
-template<typename R> R decode(const QByteArray &bytes)
+template<typename R>
+R decode(const QByteArray &bytes)
 {
     R record;
     BaseInputStream is(bytes.constData(), size_t(bytes.size()));
@@ -112,7 +126,8 @@ template<typename R> R decode(const QByteArray &bytes)
 
 // Writes a record with every field set, reads it back into a fresh record and compares.
 // Also checks that the record survives as a nested field and as the "rsp" of a packet.
-template<typename R> bool roundTrips(QString *why = nullptr)
+template<typename R>
+bool roundTrips(QString *why = nullptr)
 {
     R original;
     if constexpr (std::tuple_size_v<decltype(R::fields())> == 0) {
@@ -145,12 +160,14 @@ template<typename R> bool roundTrips(QString *why = nullptr)
     return true;
 }
 
-template<typename... R> struct RecordList
+template<typename... R>
+struct RecordList
 {
 };
 
 // Adds one data row per record class: QFETCH(bool, ok) and QFETCH(QString, why).
-template<typename... R> void addRoundTripRows(RecordList<R...>, const QStringList &names)
+template<typename... R>
+void addRoundTripRows(RecordList<R...>, const QStringList &names)
 {
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("why");
@@ -162,6 +179,14 @@ template<typename... R> void addRoundTripRows(RecordList<R...>, const QStringLis
             QTest::newRow(qPrintable(names.value(i++))) << ok << why;
         }(),
         ...);
+}
+
+// The test function of a table filled by ADD_ROUND_TRIP_ROWS.
+inline void verifyRoundTripRow()
+{
+    QFETCH(bool, ok);
+    QFETCH(QString, why);
+    QVERIFY2(ok, qPrintable(why));
 }
 
 inline QByteArray hex(const char *text)

@@ -36,12 +36,7 @@ private slots:
     }
 
     void roundTrip_data() { ADD_ROUND_TRIP_ROWS(UserInfo, AccountTicket, Heartbeat); }
-    void roundTrip()
-    {
-        QFETCH(bool, ok);
-        QFETCH(QString, why);
-        QVERIFY2(ok, qPrintable(why));
-    }
+    void roundTrip() { RecordTesting::verifyRoundTripRow(); }
 
     void userInfoBytes_data()
     {

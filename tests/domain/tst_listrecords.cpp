@@ -49,12 +49,7 @@ private slots:
             PushPCMsgRsp, SocketInvestCircleTip, InvestRunlampMsg, StatReq, StatRsp,
             StockPlateDetailReq, StockPlateDetailRsp, StockPlateDetail, PlateData);
     }
-    void roundTrip()
-    {
-        QFETCH(bool, ok);
-        QFETCH(QString, why);
-        QVERIFY2(ok, qPrintable(why));
-    }
+    void roundTrip() { RecordTesting::verifyRoundTripRow(); }
 
     // SecCode is no Message, so it cannot travel as a named value; it still encodes like one.
     void secCode()

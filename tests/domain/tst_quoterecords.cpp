@@ -87,9 +87,7 @@ void TestQuoteRecords::roundTrip_data()
 
 void TestQuoteRecords::roundTrip()
 {
-    QFETCH(bool, ok);
-    QFETCH(QString, why);
-    QVERIFY2(ok, qPrintable(why));
+    RecordTesting::verifyRoundTripRow();
 }
 
 void TestQuoteRecords::goldenBytes_data()

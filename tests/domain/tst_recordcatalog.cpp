@@ -33,7 +33,8 @@ QSet<QString> declaredRecords()
 
 QSet<QString> testedRecords()
 {
-    static const QRegularExpression table(QStringLiteral(R"((?:ADD_ROUND_TRIP_ROWS|RECORDS_TESTED_BY_HAND)\(([^;]*)\);)"));
+    static const QRegularExpression table(
+        QStringLiteral(R"((?:ADD_ROUND_TRIP_ROWS|RECORDS_TESTED_BY_HAND)\(([^;]*)\);)"));
     QSet<QString> names;
     const QDir dir(QStringLiteral(VIROZ_SOURCE_DIR "/tests/domain"));
     for (const QString &file : dir.entryList({ QStringLiteral("tst_*.cpp") }, QDir::Files)) {

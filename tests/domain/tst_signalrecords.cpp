@@ -59,12 +59,7 @@ private slots:
             UpLimitNextShow, IndexLimitInfo, IndexLimitInfoReq, IndexLimitInfoRsp, LimitSummary,
             LimitSummaryReq, LimitSummaryRsp);
     }
-    void roundTrip()
-    {
-        QFETCH(bool, ok);
-        QFETCH(QString, why);
-        QVERIFY2(ok, qPrintable(why));
-    }
+    void roundTrip() { RecordTesting::verifyRoundTripRow(); }
 
     void goldenBytes_data()
     {

@@ -94,15 +94,10 @@ private slots:
             UnusualRecordSecondReq, UnusualMarketRelateStock, UnusualRecord, UnusualRecordSecondRsp,
             DuoKongSigReq, DuoKongSigRsp, DuoKongBSPointReq, DuoKongBSPoint, DuoKongBSPointRsp,
             DuoKongListReq, DuoKongListRsp, DuoKongListItem, DuoKongSortAttr);
-        RECORDS_TESTED_BY_HAND(CustomFieldValue, StrategyFieldValue, StraStockData,
-                               StraPCDetailRsp);
+        RECORDS_TESTED_BY_HAND(
+            CustomFieldValue, StrategyFieldValue, StraStockData, StraPCDetailRsp);
     }
-    void roundTrip()
-    {
-        QFETCH(bool, ok);
-        QFETCH(QString, why);
-        QVERIFY2(ok, qPrintable(why));
-    }
+    void roundTrip() { RecordTesting::verifyRoundTripRow(); }
 
     void golden_data()
     {
