@@ -1,0 +1,263 @@
+#include "cache/cachemanager.h"
+
+#include "core/constants.h"
+#include "core/deploymentsettings.h"
+#include "core/eventmanager.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+#include <array>
+#include <atomic>
+#include <iterator>
+
+namespace Viroz {
+
+namespace {
+
+std::atomic<CacheManager *> s_instance { nullptr };
+QMutex s_instanceMutex;
+std::atomic<CacheManager::SourceManagerProvider> s_sourceManagerProvider { nullptr };
+
+// Window id of an object that asks for data: ten random decimal digits, units first.
+quint64 randomWindowId()
+{
+    quint64 id = 0;
+    quint64 weight = 1;
+    for (int i = 0; i < 10; ++i) {
+        id += QRandomGenerator::global()->bounded(10) * weight;
+        weight *= 10;
+    }
+    return id;
+}
+
+// Security type of the indicator entries of the keyboard search.
+const int indicatorSecurityType = 100;
+
+QString setting(const char *key)
+{
+    return DeploymentSettings::value(QLatin1String(key)).toString();
+}
+
+int port(const char *key)
+{
+    return DeploymentSettings::value(QLatin1String(key)).toInt();
+}
+
+// Colour fields in declaration order.
+using SkinColours = std::array<const char *, 33>;
+
+const SkinColours &darkSkin()
+{
+    static const SkinColours colours = { "#d1252d", "#2cab6a", "#1a1a24", "#d1d034", "#0096ff",
+        "#00c2cb", "#fa2933", "#54ffff", "#ff4c4c", "#2052ea", "#ff3232", "#229d22", "#d559f2",
+        "#fa2933", "#718096", "#14d270", "#080B12", "#191e25", "#123455", "#1f1f2a", "#4a515b",
+        "rgba(0,150,255,0.15)", "#c000c0", "#f5a623", "#dd3481", "#188be6", "#252b33", "#262933",
+        "#d3d8df", "#0096ff", "#353d47", "#e6e6e6", "#191e25" };
+    return colours;
+}
+
+const SkinColours &classicSkin()
+{
+    static const SkinColours colours = { "#ff3232", "#00e600", "#b00000", "#ffff00", "#fafafa",
+        "#54ffff", "#f0f888", "#c0c000", "#ff4c4c", "#2052ea", "#ff3232", "#229d22", "#d559f2",
+        "#fa2933", "#718096", "#14d270", "#000000", "#b00000", "#b00000", "#000000", "#424242",
+        "#400080", "#c000c0", "#f5a623", "#dd3481", "#188be6", "#252b33", "#262933", "#d3d8df",
+        "#0096ff", "#353d47", "#e6e6e6", "#191e25" };
+    return colours;
+}
+
+} // namespace
+
+CacheManager *CacheManager::instance()
+{
+    CacheManager *manager = s_instance.load(std::memory_order_acquire);
+    if (manager)
+        return manager;
+    QMutexLocker locker(&s_instanceMutex);
+    manager = s_instance.load(std::memory_order_relaxed);
+    if (!manager) {
+        manager = new CacheManager;
+        s_instance.store(manager, std::memory_order_release);
+    }
+    return manager;
+}
+
+void CacheManager::setSourceManagerProvider(SourceManagerProvider provider)
+{
+    s_sourceManagerProvider.store(provider);
+}
+
+CacheManager::CacheManager()
+    : QObject(nullptr)
+    , startTime(QDateTime::currentSecsSinceEpoch())
+{
+    openDatabase();
+
+    // Without a provider the request hub calls connectSourceManager() once it exists.
+    if (SourceManagerProvider provider = s_sourceManagerProvider.load())
+        connectSourceManager(provider());
+
+    EventManager::instance()->regist(this, Event::SavePortfolio);
+    setObjectName(QString::number(randomWindowId()));
+    installEventFilter(this);
+
+    _loadKeyboardData();
+}
+
+CacheManager::~CacheManager()
+{
+    EventManager::instance()->unregist(this, Event::SavePortfolio);
+}
+
+void CacheManager::connectSourceManager(QObject *sourceManager)
+{
+    if (!sourceManager)
+        return;
+    connect(sourceManager, SIGNAL(onSourceReceiveData(ulong, QString)), this,
+        SLOT(getSourceData(ulong, QString)), Qt::UniqueConnection);
+}
+
+// TODO(watch-list sync): handle the pushed portfolio change (SavePortfolio) here.
+bool CacheManager::eventFilter(QObject *watched, QEvent *event)
+{
+    return QObject::eventFilter(watched, event);
+}
+
+bool CacheManager::openDatabase()
+{
+    const bool opened = localDatabase.openDatabase();
+    db = localDatabase.handle();
+    return opened;
+}
+
+// TODO(watch-list sync): the download and upload replies addressed to objectName() land here.
+void CacheManager::getSourceData(ulong winId, QString result) { }
+
+// TODO(saved logins): write skinId into the signed-in account's saved login.
+bool CacheManager::updateUserDefault()
+{
+    return false;
+}
+
+void CacheManager::setEnvVariable()
+{
+    shortLinkPrefix = QStringLiteral("https://") + setting("qrLogin/shortLinkHost")
+        + QStringLiteral("/e9TD?s=C&t=");
+
+    if (envFlag == 0) {
+        webBaseUrl = QStringLiteral("https://") + setting("production/webHost") + QLatin1Char('/');
+        sourceHost = setting("production/marketHost");
+        sourcePort = port("production/sourcePort");
+        quoteHost = sourceHost;
+        quotePort = port("production/quotePort");
+        subscribeHost = setting("production/pushHost");
+        subscribePort = port("production/subscribePort");
+        msgPushHost = subscribeHost;
+        msgPushPort = port("production/msgPushPort");
+        apiScheme = QStringLiteral("https://");
+        briefApiScheme = QStringLiteral("http://");
+        accountApiHost = setting("production/accountApiHost");
+        infoApiHost = setting("production/infoApiHost");
+        logApiHost = setting("production/logApiHost");
+    } else if (envFlag == 1) {
+        sourceHost = setting("test/serverHost");
+        sourcePort = port("test/sourcePort");
+        webBaseUrl = QStringLiteral("http://") + sourceHost + QLatin1Char(':')
+            + QString::number(port("test/webPort")) + QLatin1Char('/');
+        quoteHost = sourceHost;
+        quotePort = port("test/quotePort");
+        subscribeHost = setting("test/pushHost");
+        subscribePort = port("test/subscribePort");
+        msgPushHost = subscribeHost;
+        msgPushPort = port("test/msgPushPort");
+        apiScheme = QStringLiteral("http://");
+        briefApiScheme = QStringLiteral("http://");
+        accountApiHost = setting("test/apiHost");
+        infoApiHost = accountApiHost;
+        logApiHost = accountApiHost;
+    } else {
+        return;
+    }
+
+    clientId = setting("oauth/clientId");
+    clientSecret = setting("oauth/clientSecret");
+    rsaPublicKey = setting("crypto/rsaPublicKey").toStdString();
+}
+
+bool CacheManager::setDeepStyle()
+{
+    applySkin(1, darkSkin());
+    return updateUserDefault();
+}
+
+bool CacheManager::setClassicStyle()
+{
+    applySkin(2, classicSkin());
+    return updateUserDefault();
+}
+
+void CacheManager::applySkin(int id, const std::array<const char *, 33> &colours)
+{
+    skinId = id;
+    QString *const fields[] = { &upColor, &downColor, &chartLineColor, &indicatorLineColor,
+        &accentColor, &fallCandleColor, &modeButtonColor, &indexDetailColor, &trendSignalRedColor,
+        &trendSignalBlueColor, &inflowColor, &outflowColor, &bankerCandleColor1,
+        &bankerCandleColor2, &bankerCandleColor3, &bankerCandleColor4, &backgroundColor,
+        &borderColor, &selectedButtonColor, &buttonColor, &hoverButtonColor, &selectionColor,
+        &magentaTextColor, &orangeTextColor, &marginLineColor, &comboAccentColor, &panelHeaderColor,
+        &tableHeaderColor, &plainTextColor, &menuHighlightColor, &indexBarColor,
+        &menuBackgroundColor, &listBorderColor };
+    static_assert(std::size(fields) == std::tuple_size<std::decay_t<decltype(colours)>>::value,
+        "one value per colour field");
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = QLatin1String(colours[i]);
+    digitFont.setFamily(FONT_FAMILY_DIGITS);
+    textFont.setFamily(FONT_FAMILY_REGULAR);
+}
+
+void CacheManager::_loadKeyboardData()
+{
+    struct Entry
+    {
+        const char *code;
+        const char *initials;
+        const char *pinyin;
+        const char *displayName;
+        int chartKind;
+        int bit;
+    };
+    // Chart kind 4 is the K-line chart, 7 the intraday chart.
+    static const Entry entries[] = {
+        { "VOL", "CJL", "CHENGJIAOLIANG", "成交量(系统)", 4, 1 },
+        { "MA", "JX", "JUNXIAN", "均线(系统)", 4, 2 },
+        { "成交额", "CJE", "CHENGJIAOE", "成交额(系统)", 4, 4 },
+        { "MACD", "ZSPHYTPJX", "ZHISHUPINGHUAYITONGPINGJUNXIAN", "指数平滑异同平均线(系统)", 4, 8 },
+        { "KDJ", "SJZB", "SUIJIZHIBIAO", "随机指标(系统)", 4, 16 },
+        { "RSI", "XDQRZB", "XIANGDUIQIANGRUOZHIBIAO", "相对强弱指标(系统)", 4, 32 },
+        { "BOLL", "BLD", "BULINDAI", "布林带(系统)", 4, 64 },
+        { "WR", "WLZB", "WEILIANZHIBIAO", "威廉指标(系统)", 4, 128 },
+        { "DMI", "QSZB", "QUSHIZHIBIAO", "趋势指标(标准)(系统)", 4, 256 },
+        { "BIAS", "GLL", "GUAILILV", "乖离率(系统)", 4, 512 },
+        { "资金抄底", "ZJCD", "ZIJINCHAODI", "资金抄底(系统)", 4, 1024 },
+        { "游资动向", "YZDX", "YOUZIDONGXIANG", "游资动向(系统)", 4, 1 << 18 },
+        { "VOLFS", "FSCJL", "FENSHICHENGJIAOLIANG", "分时成交量(系统)", 7, 1 },
+        { "MACDFS", "ZSPHYTPJXFS", "ZHISHUPINGHUAYITONGPINGJUNXIANFENSHI",
+            "指数平滑异同平均线分时(系统)", 7, 2 },
+        { "KDJFS", "SJZBFS", "SUIJIZHIBIAOFENSHI", "随机指标分时(系统)", 7, 4 },
+        { "RSIFS", "XDQRZBFS", "XIANGDUIQIANGRUOZHIBIAOFENSHI", "相对强弱指标分时(系统)", 7, 8 },
+        { "BOLLFS", "BLDFS", "BULINDAIFS", "布林带分时(系统)", 7, 16 },
+        { "OBVFS", "NLCFS", "NENGLIANGCHAOFENSHI", "能量潮分时(系统)", 7, 32 },
+        { "量比", "LB", "LIANGBI", "量比指标分时(系统)", 7, 64 },
+        { "游资动向", "YZDX", "YOUZIDONGXIANG", "游资动向分时(系统)", 7, 128 },
+    };
+    for (const Entry &entry : entries) {
+        keyboardEntries.append(SecCodeModel(QString::fromUtf8(entry.code), indicatorSecurityType,
+            QString::fromLatin1(entry.initials), QString::fromLatin1(entry.pinyin), entry.chartKind,
+            QString::fromUtf8(entry.displayName), entry.bit));
+    }
+}
+
+} // namespace Viroz
