@@ -1,0 +1,105 @@
+#pragma once
+
+#include "fixtures/syntheticmarket.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace Viroz {
+
+// The ports of the four connections of LocalServer. A port of 0 lets the system choose a free
+// one.
+struct LocalServerPorts
+{
+    quint16 source = 0;
+    quint16 quote = 0;
+    quint16 subscribe = 0;
+    quint16 messagePush = 0;
+};
+
+// The local stand-in for the vendor's servers: four loopback listeners (source, quote,
+// subscribe and message push) that speak the client's frames and answer from the reply
+// fixtures. Its sockets live on a thread of its own, so that a client blocking the caller's
+// thread (waiting for a reply) is still answered; tests run it in-process on free ports. Call
+// its functions from the thread that created it; its signals arrive there, queued.
+class LocalServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Connection { Source, Quote, Subscribe, MessagePush };
+    Q_ENUM(Connection)
+
+    using Ports = LocalServerPorts;
+
+    // The market moment replies and pushes are built for; called on the server's own thread
+    // whenever one is needed.
+    using ClockSource = std::function<Fixtures::MarketClock()>;
+
+    explicit LocalServer(QObject *parent = nullptr);
+    ~LocalServer() override;
+
+    // Listens on address at the given ports (0: any free port), stopping first when running.
+    // False, with errorString() set and nothing listening, when any port cannot be bound.
+    bool start(const Ports &ports = Ports(), const QHostAddress &address = QHostAddress::LocalHost);
+    // Closes every listener and connection. Safe to call when stopped.
+    void stop();
+    // Stops, then listens again on the ports last bound (so clients can reconnect to the same
+    // ports).
+    bool restart();
+    bool isRunning() const;
+    QString errorString() const;
+
+    // The ports actually bound (0 while stopped).
+    Ports ports() const;
+    quint16 port(Connection connection) const;
+    int connectionCount(Connection connection) const;
+    int totalConnectionCount() const;
+
+    // The default follows China time on trading days and replays a trading day outside them
+    // (see realClock()).
+    void setClockSource(ClockSource source);
+    // Convenience for tests: a clock that never moves.
+    void setFixedClock(const Fixtures::MarketClock &clock);
+    Fixtures::MarketClock clock() const;
+    // How often subscribed codes are checked for a price move and pushed (default 1000 ms).
+    void setPushInterval(int milliseconds);
+    int pushInterval() const;
+
+    // Fault injection.
+    // Closes every open client connection (listeners stay up).
+    void closeAllConnections();
+    // Sends a frame whose packet cannot be decoded on every open connection of that kind.
+    void sendMalformedFrame(Connection connection);
+    // Sends a length word above the frame limit on every open connection of that kind.
+    void sendOversizedLength(Connection connection);
+    // Holds every reply (not pushes) for this long before sending it; 0 answers at once.
+    void setReplyDelay(int milliseconds);
+    int replyDelay() const;
+
+    // The clock of the shipped server: China time during trading hours of a trading day;
+    // otherwise a replay of the last trading day whose minutes advance one per
+    // demoSecondsPerMinute real seconds and wrap around.
+    static Fixtures::MarketClock realClock(int demoSecondsPerMinute = 3);
+    // realClock at the moment now.
+    static Fixtures::MarketClock clockAt(const QDateTime &now, int demoSecondsPerMinute = 3);
+
+signals:
+    void clientConnected(Viroz::LocalServer::Connection connection);
+    void clientDisconnected(Viroz::LocalServer::Connection connection);
+    // A request decoded and answered (or queued, with a reply delay).
+    void requestHandled(
+        Viroz::LocalServer::Connection connection, const QString &servant, const QString &function);
+    // A client sent bytes that do not make a valid frame; its connection was closed.
+    void malformedFrameReceived(Viroz::LocalServer::Connection connection);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Viroz

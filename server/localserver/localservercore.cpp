@@ -1,0 +1,340 @@
+#include "localserver/localservercore.h"
+
+#include "domain/heartbeat.h"
+#include "domain/portfolio.h"
+#include "domain/pushmessage.h"
+#include "fixtures/allfixtures.h"
+#include "fixtures/listfixtures.h"
+#include "fixtures/quotefixtures.h"
+#include "localserver/serverconnection.h"
+#include "localserver/serverlogging.h"
+#include "tars/mapprotolite.h"
+
+#include <QMetaEnum>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcLocalServer, "viroz.localserver")
+
+namespace Viroz {
+
+namespace {
+
+const QString kRsp = QStringLiteral("rsp");
+const QString kReq = QStringLiteral("req");
+const QString kDoSubscribe = QStringLiteral("doSubscrible");
+const QString kQuoteSubscribeServant = QStringLiteral("SubscribleObj");
+const QString kMessagePushServant = QStringLiteral("MsgPushToPC");
+
+const char *nameOf(LocalServer::Connection connection)
+{
+    return QMetaEnum::fromType<LocalServer::Connection>().valueToKey(int(connection));
+}
+
+// MapProtoLite offers no way to set a status, and every reply carries "STATUS_RESULT_CODE", so
+// the packet header is written here with the named values in its buffer.
+QByteArray encodeReply(const tars::MapProtoLite &reply)
+{
+    tars::RequestPacket packet = reply.packet();
+    packet.iVersion = 3;
+    packet.vtBuffer.resize(reply.namedValues().encodedSize());
+    reply.namedValues().encodeInto(packet.vtBuffer.data());
+    packet.mStatus.insert(QStringLiteral("STATUS_RESULT_CODE"), QStringLiteral("0"));
+
+    Quelt::protocol::BaseOutputStream os;
+    packet.write(os);
+    const auto size = os.buffer()->size();
+    const quint32 length = quint32(tars::kFrameHeaderLength + size);
+    const char header[4]
+        = { char(length >> 24), char(length >> 16), char(length >> 8), char(length) };
+    QByteArray frame;
+    frame.reserve(int(length));
+    frame.append(header, 4);
+    frame.append(os.buffer()->data(), int(size));
+    return frame;
+}
+
+} // namespace
+
+LocalServerCore::LocalServerCore(QObject *parent)
+    : QObject(parent)
+    , m_registry(Fixtures::allFixtures())
+    , m_store(std::make_shared<Fixtures::PortfolioStore>())
+    , m_clock([] { return LocalServer::realClock(); })
+    , m_pushTimer(new QTimer(this))
+{
+    // Registered again with a store of our own, so that a saved list can be pushed.
+    Fixtures::addListFixtures(m_registry, m_store);
+    m_pushTimer->setInterval(1000);
+    connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
+}
+
+LocalServerCore::~LocalServerCore()
+{
+    stop();
+}
+
+bool LocalServerCore::start(const LocalServer::Ports &ports, const QHostAddress &address)
+{
+    stop();
+    m_errorString.clear();
+    const std::array<quint16, 4> wanted { ports.source, ports.quote, ports.subscribe,
+        ports.messagePush };
+    for (int i = 0; i < 4; ++i) {
+        const auto connection = LocalServer::Connection(i);
+        auto *server = new QTcpServer(this);
+        if (!server->listen(address, wanted[i])) {
+            m_errorString = QStringLiteral("cannot listen for %1 connections on %2 port %3: %4")
+                                .arg(QLatin1String(nameOf(connection)), address.toString())
+                                .arg(wanted[i])
+                                .arg(server->errorString());
+            delete server;
+            stop();
+            return false;
+        }
+        connect(server, &QTcpServer::newConnection, this,
+            [this, connection] { acceptConnections(connection); });
+        m_servers[i] = server;
+    }
+    m_running = true;
+    m_pushTimer->start();
+    const LocalServer::Ports bound = this->ports();
+    qCInfo(lcLocalServer).noquote()
+        << QStringLiteral("listening on %1: source %2, quote %3, subscribe %4, message push %5")
+               .arg(address.toString())
+               .arg(bound.source)
+               .arg(bound.quote)
+               .arg(bound.subscribe)
+               .arg(bound.messagePush);
+    return true;
+}
+
+void LocalServerCore::stop()
+{
+    m_pushTimer->stop();
+    for (QTcpServer *&server : m_servers) {
+        delete server;
+        server = nullptr;
+    }
+    closeAllConnections();
+    m_running = false;
+}
+
+LocalServer::Ports LocalServerCore::ports() const
+{
+    const auto portOf = [this](int i) { return m_servers[i] ? m_servers[i]->serverPort() : 0; };
+    LocalServer::Ports result;
+    result.source = portOf(0);
+    result.quote = portOf(1);
+    result.subscribe = portOf(2);
+    result.messagePush = portOf(3);
+    return result;
+}
+
+int LocalServerCore::connectionCount(LocalServer::Connection connection) const
+{
+    return int(std::count_if(m_connections.cbegin(), m_connections.cend(),
+        [connection](const ServerConnection *c) { return c->kind() == connection; }));
+}
+
+void LocalServerCore::setClockSource(LocalServer::ClockSource source)
+{
+    if (source)
+        m_clock = std::move(source);
+    else
+        m_clock = [] { return LocalServer::realClock(); };
+}
+
+Fixtures::MarketClock LocalServerCore::clock() const
+{
+    return m_clock();
+}
+
+void LocalServerCore::setPushInterval(int milliseconds)
+{
+    m_pushTimer->setInterval(qMax(1, milliseconds));
+}
+
+int LocalServerCore::pushInterval() const
+{
+    return m_pushTimer->interval();
+}
+
+void LocalServerCore::closeAllConnections()
+{
+    const QList<ServerConnection *> connections = m_connections;
+    for (ServerConnection *connection : connections)
+        connection->close();
+}
+
+void LocalServerCore::sendToAll(LocalServer::Connection kind, const QByteArray &bytes)
+{
+    for (ServerConnection *connection : qAsConst(m_connections)) {
+        if (connection->kind() == kind)
+            connection->send(bytes);
+    }
+}
+
+void LocalServerCore::acceptConnections(LocalServer::Connection kind)
+{
+    QTcpServer *server = m_servers[int(kind)];
+    while (server && server->hasPendingConnections()) {
+        auto *connection = new ServerConnection(kind, server->nextPendingConnection(), this);
+        connect(connection, &ServerConnection::packetReceived, this, &LocalServerCore::handlePacket,
+            Qt::DirectConnection);
+        connect(connection, &ServerConnection::malformed, this,
+            [this](ServerConnection *c) { emit malformedFrameReceived(c->kind()); });
+        connect(connection, &ServerConnection::closed, this, &LocalServerCore::onClosed);
+        m_connections.append(connection);
+        qCDebug(lcLocalServer) << nameOf(kind) << "client connected";
+        emit clientConnected(kind);
+    }
+}
+
+void LocalServerCore::onClosed(ServerConnection *connection)
+{
+    if (!m_connections.removeOne(connection))
+        return;
+    qCDebug(lcLocalServer) << nameOf(connection->kind()) << "client disconnected";
+    emit clientDisconnected(connection->kind());
+}
+
+void LocalServerCore::handlePacket(ServerConnection *connection, const tars::MapProtoLite &request)
+{
+    try {
+        answer(connection, request);
+    } catch (const std::exception &error) {
+        // A request whose values cannot be read is as broken as a frame that cannot be.
+        connection->reject(QString::fromUtf8(error.what()));
+    }
+}
+
+void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoLite &request)
+{
+    const QString servant = request.getServantName();
+    const QString function = request.getFuncName();
+    const Fixtures::MarketClock clock = m_clock();
+
+    tars::MapProtoLite reply;
+    reply.setServantName(servant);
+    reply.setFuncName(function);
+    reply.setRequestId(request.getRequestId());
+    reply.write(QString(), int32_t(0));
+    if (!buildReply(connection, request, reply, clock)) {
+        qCInfo(lcLocalServer).noquote()
+            << "no reply on a" << nameOf(connection->kind()) << "connection for"
+            << servant + QLatin1Char('/') + function;
+        return;
+    }
+    const QByteArray frame = encodeReply(reply);
+    if (m_replyDelay > 0) {
+        QTimer::singleShot(
+            m_replyDelay, connection, [connection, frame] { connection->send(frame); });
+    } else {
+        connection->send(frame);
+    }
+    emit requestHandled(connection->kind(), servant, function);
+
+    if (servant == QLatin1String("portfo") && function == QLatin1String("savePortfolio"))
+        pushPortfolio(connection, request);
+}
+
+bool LocalServerCore::buildReply(ServerConnection *connection, const tars::MapProtoLite &request,
+    tars::MapProtoLite &reply, const Fixtures::MarketClock &clock)
+{
+    const QString servant = request.getServantName();
+    const QString function = request.getFuncName();
+    const LocalServer::Connection kind = connection->kind();
+
+    if (servant == QLatin1String("quote") && function == QLatin1String("heartbeat")) {
+        Heartbeat beat;
+        request.read(kReq, beat);
+        reply.write(kRsp, beat);
+        return true;
+    }
+    // Push subscriptions are answered on the connection that carries their pushes only.
+    const bool quoteSubscription = servant == kQuoteSubscribeServant && function == kDoSubscribe;
+    const bool messageSubscription = servant == kMessagePushServant && function == kDoSubscribe;
+    if (quoteSubscription != (kind == LocalServer::Connection::Subscribe)
+        || messageSubscription != (kind == LocalServer::Connection::MessagePush))
+        return false;
+
+    const Fixtures::ReplyBuilder *builder = m_registry.find(servant, function);
+    if (!builder)
+        return false;
+    (*builder)(request, reply, clock);
+
+    if (quoteSubscription) {
+        updateSubscriptions(connection, request, clock);
+    } else if (messageSubscription) {
+        SubPushReq subscription;
+        request.read(kReq, subscription);
+        connection->setUserNumber(subscription.iType == 0 ? subscription.sUserNumber : QString());
+    }
+    return true;
+}
+
+void LocalServerCore::updateSubscriptions(ServerConnection *connection,
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock)
+{
+    SubInfoReq subscription;
+    request.read(kReq, subscription);
+    QHash<QString, float> &subscribed = connection->subscriptions();
+    for (const QString &code : qAsConst(subscription.vDtSecCode)) {
+        if (subscription.eOperation != 0)
+            subscribed.remove(code);
+        else if (!subscribed.contains(code))
+            // The client asks for snapshots itself; pushes start with the next move.
+            subscribed.insert(code, Fixtures::realtimeQuote(code, clock).fNow);
+    }
+}
+
+void LocalServerCore::pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request)
+{
+    SavePortfolioReq save;
+    request.read(kReq, save);
+    const uint32_t account = save.iAccountId != 0 ? save.iAccountId : save.stUserInfo.iAccountId;
+    if (account == 0)
+        return;
+    tars::MapProtoLite push;
+    Fixtures::writePortfolioPush(push, m_store->version(account));
+    const QByteArray frame = push.encode();
+    const QString userNumber = QString::number(account);
+    for (ServerConnection *connection : qAsConst(m_connections)) {
+        if (connection != sender && connection->kind() == LocalServer::Connection::MessagePush
+            && connection->userNumber() == userNumber)
+            connection->send(frame);
+    }
+}
+
+void LocalServerCore::pushQuotes()
+{
+    bool anySubscribed = false;
+    for (ServerConnection *connection : qAsConst(m_connections))
+        anySubscribed = anySubscribed || !connection->subscriptions().isEmpty();
+    if (!anySubscribed)
+        return;
+
+    const Fixtures::MarketClock clock = m_clock();
+    QHash<QString, SecQuote> quotes; // built once per code and round
+    for (ServerConnection *connection : qAsConst(m_connections)) {
+        QHash<QString, float> &subscribed = connection->subscriptions();
+        for (auto it = subscribed.begin(); it != subscribed.end(); ++it) {
+            auto quote = quotes.find(it.key());
+            if (quote == quotes.end())
+                quote = quotes.insert(it.key(), Fixtures::realtimeQuote(it.key(), clock));
+            if (quote->fNow == it.value())
+                continue;
+            it.value() = quote->fNow;
+            tars::MapProtoLite push;
+            push.setServantName(kQuoteSubscribeServant);
+            push.setFuncName(QStringLiteral("realtime"));
+            push.write(kRsp, *quote);
+            connection->send(push.encode());
+        }
+    }
+}
+
+} // namespace Viroz

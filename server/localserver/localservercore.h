@@ -1,0 +1,83 @@
+#pragma once
+
+#include "fixtures/fixtureregistry.h"
+#include "fixtures/portfoliofixtures.h"
+#include "localserver/localserver.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+class QTcpServer;
+class QTimer;
+
+namespace tars {
+class MapProtoLite;
+}
+
+namespace Viroz {
+
+class ServerConnection;
+
+// The working part of LocalServer, living on the server's thread: the four listeners, the client
+// connections, the replies and the pushes. Every function runs on that thread.
+class LocalServerCore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LocalServerCore(QObject *parent = nullptr);
+    ~LocalServerCore() override;
+
+    bool start(const LocalServer::Ports &ports, const QHostAddress &address);
+    void stop();
+    bool isRunning() const { return m_running; }
+    QString errorString() const { return m_errorString; }
+    LocalServer::Ports ports() const;
+    int connectionCount(LocalServer::Connection connection) const;
+
+    void setClockSource(LocalServer::ClockSource source);
+    Fixtures::MarketClock clock() const;
+    void setPushInterval(int milliseconds);
+    int pushInterval() const;
+
+    void closeAllConnections();
+    void sendToAll(LocalServer::Connection connection, const QByteArray &bytes);
+    void setReplyDelay(int milliseconds) { m_replyDelay = qMax(0, milliseconds); }
+    int replyDelay() const { return m_replyDelay; }
+
+signals:
+    void clientConnected(Viroz::LocalServer::Connection connection);
+    void clientDisconnected(Viroz::LocalServer::Connection connection);
+    void requestHandled(
+        Viroz::LocalServer::Connection connection, const QString &servant, const QString &function);
+    void malformedFrameReceived(Viroz::LocalServer::Connection connection);
+
+private:
+    void acceptConnections(LocalServer::Connection connection);
+    void onClosed(ServerConnection *connection);
+    void handlePacket(ServerConnection *connection, const tars::MapProtoLite &request);
+    void answer(ServerConnection *connection, const tars::MapProtoLite &request);
+    // Fills reply for request; false when this connection does not answer the function.
+    bool buildReply(ServerConnection *connection, const tars::MapProtoLite &request,
+        tars::MapProtoLite &reply, const Fixtures::MarketClock &clock);
+    void updateSubscriptions(ServerConnection *connection, const tars::MapProtoLite &request,
+        const Fixtures::MarketClock &clock);
+    void pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request);
+    void pushQuotes();
+
+    std::array<QTcpServer *, 4> m_servers {};
+    QList<ServerConnection *> m_connections;
+    Fixtures::FixtureRegistry m_registry;
+    std::shared_ptr<Fixtures::PortfolioStore> m_store;
+    LocalServer::ClockSource m_clock;
+    QTimer *m_pushTimer;
+    int m_replyDelay = 0;
+    bool m_running = false;
+    QString m_errorString;
+};
+
+} // namespace Viroz

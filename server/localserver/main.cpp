@@ -1,0 +1,90 @@
+// viroz-server: the local stand-in for the source, quote, subscribe and message-push services,
+// listening on loopback on the ports of the deployment settings.
+
+#include "core/deploymentsettings.h"
+#include "localserver/localserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool readPort(
+    const QCommandLineParser &parser, const QString &option, const QString &key, quint16 &port)
+{
+    bool ok = false;
+    const QString text = parser.isSet(option) ? parser.value(option)
+                                              : Viroz::DeploymentSettings::value(key).toString();
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535) {
+        std::fprintf(stderr, "viroz-server: invalid port \"%s\" for %s\n", qPrintable(text),
+            qPrintable(option));
+        return false;
+    }
+    port = quint16(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("viroz-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves the client's source, quote, subscribe and message-push connections on "
+        "127.0.0.1 from a synthetic market."));
+    parser.addHelpOption();
+    const QCommandLineOption environment(QStringLiteral("environment"),
+        QStringLiteral("Ports of which environment of the settings: production or test."),
+        QStringLiteral("name"), QStringLiteral("production"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+        QStringLiteral("A viroz.ini whose keys override the shipped settings."),
+        QStringLiteral("file"));
+    const QCommandLineOption demoPace(QStringLiteral("demo-seconds-per-minute"),
+        QStringLiteral("Outside trading hours, real seconds per replayed market minute."),
+        QStringLiteral("seconds"), QStringLiteral("3"));
+    parser.addOptions({ environment, settings, demoPace });
+    const QStringList portOptions { QStringLiteral("source-port"), QStringLiteral("quote-port"),
+        QStringLiteral("subscribe-port"), QStringLiteral("message-push-port") };
+    for (const QString &name : portOptions)
+        parser.addOption(QCommandLineOption(name,
+            QStringLiteral("Port instead of the settings' one (0: any free port)."),
+            QStringLiteral("port")));
+    parser.process(app);
+
+    if (parser.isSet(settings))
+        Viroz::DeploymentSettings::setSettingsFile(parser.value(settings));
+    const QString section = parser.value(environment);
+    if (section != QLatin1String("production") && section != QLatin1String("test")) {
+        std::fprintf(stderr, "viroz-server: unknown environment \"%s\"\n", qPrintable(section));
+        return 2;
+    }
+    const QStringList keys { QStringLiteral("sourcePort"), QStringLiteral("quotePort"),
+        QStringLiteral("subscribePort"), QStringLiteral("msgPushPort") };
+    Viroz::LocalServer::Ports ports;
+    quint16 *targets[] = { &ports.source, &ports.quote, &ports.subscribe, &ports.messagePush };
+    for (int i = 0; i < 4; ++i) {
+        if (!readPort(parser, portOptions[i], section + QLatin1Char('/') + keys[i], *targets[i]))
+            return 2;
+    }
+    bool paceOk = false;
+    const int secondsPerMinute = parser.value(demoPace).toInt(&paceOk);
+    if (!paceOk || secondsPerMinute < 1) {
+        std::fprintf(stderr, "viroz-server: invalid --demo-seconds-per-minute\n");
+        return 2;
+    }
+
+    Viroz::LocalServer server;
+    server.setClockSource(
+        [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
+    if (!server.start(ports)) {
+        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    return app.exec();
+}

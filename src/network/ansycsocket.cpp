@@ -1,0 +1,348 @@
+#include "network/ansycsocket.h"
+
+#include "cache/cachemanager.h"
+#include "tars/mapprotolite.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+
+namespace Viroz {
+
+namespace {
+
+constexpr qint64 kReadChunk = 2048;
+
+AnsycSocket::Endpoint cacheManagerEndpoint(AnsycSocket::SocketType type)
+{
+    const CacheManager *cache = CacheManager::instance();
+    switch (type) {
+    case AnsycSocket::SourceSocket:
+        return { cache->sourceHost, static_cast<quint16>(cache->sourcePort) };
+    case AnsycSocket::QuoteSocket:
+        return { cache->quoteHost, static_cast<quint16>(cache->quotePort) };
+    case AnsycSocket::SubscribeSocket:
+        return { cache->subscribeHost, static_cast<quint16>(cache->subscribePort) };
+    case AnsycSocket::MsgPushSocket:
+        return { cache->msgPushHost, static_cast<quint16>(cache->msgPushPort) };
+    }
+    return {};
+}
+
+const char *typeName(AnsycSocket::SocketType type)
+{
+    switch (type) {
+    case AnsycSocket::SourceSocket:
+        return "sourceSocket";
+    case AnsycSocket::QuoteSocket:
+        return "quoteSocket";
+    case AnsycSocket::SubscribeSocket:
+        return "subscribeSocket";
+    case AnsycSocket::MsgPushSocket:
+        return "msgpushSocket";
+    }
+    return "socket";
+}
+
+QString stateText(QAbstractSocket::SocketState state)
+{
+    switch (state) {
+    case QAbstractSocket::UnconnectedState:
+        return QStringLiteral("未连接");
+    case QAbstractSocket::HostLookupState:
+        return QStringLiteral("查询主机");
+    case QAbstractSocket::ConnectingState:
+        return QStringLiteral("正在连接");
+    case QAbstractSocket::ConnectedState:
+        return QStringLiteral("已连接");
+    case QAbstractSocket::BoundState:
+        return QStringLiteral("绑定");
+    case QAbstractSocket::ListeningState:
+        return QStringLiteral("监听中");
+    case QAbstractSocket::ClosingState:
+        return QStringLiteral("已关闭");
+    }
+    return QString();
+}
+
+} // namespace
+
+qint32 bytesToInt(const QByteArray &bytes)
+{
+    quint32 value = 0;
+    for (const char byte : bytes)
+        value = (value << 8) | static_cast<quint8>(byte);
+    return static_cast<qint32>(value);
+}
+
+AnsycSocket::AnsycSocket(QObject *parent)
+    : QObject(parent)
+    , m_reconnectTimer(new QTimer(this))
+{
+    m_reconnectTimer->setInterval(kDefaultReconnectInterval);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &AnsycSocket::processReconnect,
+        Qt::DirectConnection);
+}
+
+AnsycSocket::~AnsycSocket()
+{
+    // The socket goes with the children; nothing it reports on its way out concerns us.
+    if (m_socket)
+        m_socket->disconnect(this);
+    m_pendingList.clear();
+    m_buffer.clear();
+}
+
+void AnsycSocket::setEndpointProvider(EndpointProvider provider)
+{
+    m_endpointProvider = std::move(provider);
+}
+
+void AnsycSocket::setReconnectInterval(int msec)
+{
+    m_reconnectTimer->setInterval(msec);
+}
+
+AnsycSocket::Endpoint AnsycSocket::endpoint() const
+{
+    return m_endpointProvider ? m_endpointProvider() : cacheManagerEndpoint(m_type);
+}
+
+void AnsycSocket::beginToWork()
+{
+    if (!m_connected)
+        newTcpConnect();
+}
+
+void AnsycSocket::newTcpConnect()
+{
+    if (!m_socket) {
+        m_socket = new QTcpSocket(this);
+        connect(m_socket, &QTcpSocket::connected, this, &AnsycSocket::onSocketConnected,
+            Qt::DirectConnection);
+        connect(m_socket, &QTcpSocket::disconnected, this, &AnsycSocket::onSocketDisconnected,
+            Qt::DirectConnection);
+        connect(m_socket, &QTcpSocket::readyRead, this, &AnsycSocket::onReciveData,
+            Qt::DirectConnection);
+        connect(m_socket, &QTcpSocket::stateChanged, this, &AnsycSocket::displayState,
+            Qt::DirectConnection);
+    }
+    if (m_connected)
+        return;
+
+    const Endpoint target = endpoint();
+    m_socket->connectToHost(
+        target.first, target.second, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    m_connected = m_socket->waitForConnected(m_waitTimeout);
+}
+
+void AnsycSocket::send(const QByteArray &frame)
+{
+    if (frame.isEmpty())
+        return;
+
+    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState) {
+        writeAndWait({ frame });
+        return;
+    }
+
+    enqueue(frame);
+    if (!m_connected)
+        newTcpConnect();
+}
+
+void AnsycSocket::enqueue(const QByteArray &frame)
+{
+    m_pendingList.append(frame);
+    m_pendingBytes += frame.size();
+
+    int dropped = 0;
+    while (m_pendingList.size() > 1
+        && (m_pendingList.size() > kMaxPendingFrames || m_pendingBytes > kMaxPendingBytes)) {
+        m_pendingBytes -= m_pendingList.takeFirst().size();
+        ++dropped;
+    }
+    if (dropped > 0) {
+        qWarning().noquote() << typeName(m_type) << "send queue full, dropped" << dropped
+                             << "oldest frame(s)";
+    }
+}
+
+void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
+{
+    for (const QByteArray &frame : frames)
+        m_socket->write(frame);
+    // The results are not examined: a frame lost with a dying connection simply gets no reply.
+    m_socket->waitForBytesWritten(m_waitTimeout);
+    m_socket->flush();
+    // Replies arriving meanwhile are cut and handed on from inside this wait.
+    m_socket->waitForReadyRead(m_waitTimeout);
+}
+
+void AnsycSocket::onSocketConnected()
+{
+    m_connected = true;
+    if (m_reconnectTimer->isActive())
+        m_reconnectTimer->stop();
+
+    switch (m_type) {
+    case SourceSocket:
+        qDebug().noquote() << "sourceSocketConnected";
+        break;
+    case QuoteSocket:
+        qDebug().noquote() << "quoteSocketConnected";
+        break;
+    case SubscribeSocket:
+        qDebug().noquote() << "subscribeSocketConnected";
+        break;
+    case MsgPushSocket:
+        qDebug().noquote() << "msgpushSocketConnected";
+        break;
+    }
+
+    if (!m_pendingList.isEmpty()) {
+        const QList<QByteArray> pending = std::exchange(m_pendingList, {});
+        m_pendingBytes = 0;
+        writeAndWait(pending);
+    }
+
+    switch (m_type) {
+    case SourceSocket:
+        emit sourceSocketConnected();
+        break;
+    case QuoteSocket:
+        emit quoteSocketConnected();
+        break;
+    case SubscribeSocket:
+        emit subscribeSocketConnected();
+        break;
+    case MsgPushSocket:
+        emit msgpushSocketConnected();
+        break;
+    }
+}
+
+void AnsycSocket::onSocketDisconnected()
+{
+    m_connected = false;
+    if (!m_reconnectTimer->isActive())
+        m_reconnectTimer->start();
+    // Frames still queued were handed over while down and go out with the next connection; a
+    // partly received frame cannot be completed by a new one.
+    m_buffer.clear();
+    m_frameSize = 0;
+
+    switch (m_type) {
+    case SourceSocket:
+        emit sourceSocketDisconnected();
+        qDebug().noquote() << "sourceSocketDisconnected";
+        break;
+    case QuoteSocket:
+        emit quoteSocketDisconnected();
+        qDebug().noquote() << "quoteSocketDisconnected";
+        break;
+    case SubscribeSocket:
+        emit subscribeSocketDisconnected();
+        qDebug().noquote() << "subscribeSocketDisconnected";
+        break;
+    case MsgPushSocket:
+        emit msgpushSocketDisconnected();
+        qDebug().noquote() << "msgpushSocketDisconnected";
+        break;
+    }
+}
+
+void AnsycSocket::processReconnect()
+{
+    switch (m_type) {
+    case SourceSocket:
+        qDebug().noquote() << "sourceSocket reconnect";
+        break;
+    case QuoteSocket:
+        qDebug().noquote() << "quoteSocket reconnect";
+        break;
+    case SubscribeSocket:
+        qDebug().noquote() << "subscribeSocket reconnect";
+        break;
+    case MsgPushSocket:
+        break;
+    }
+    if (!m_connected)
+        newTcpConnect();
+}
+
+void AnsycSocket::displayState(QAbstractSocket::SocketState state)
+{
+    qDebug().noquote() << stateText(state);
+    if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+        m_connected = false;
+}
+
+void AnsycSocket::onReciveData()
+{
+    while (m_socket->bytesAvailable() > 0) {
+        m_buffer.append(m_socket->read(kReadChunk));
+
+        while (m_buffer.size() >= static_cast<int>(tars::kFrameHeaderLength)) {
+            try {
+                m_frameSize = static_cast<qint32>(tars::checkedFrameLength(m_buffer.constData()));
+            } catch (const std::exception &error) {
+                // A corrupt or hostile stream: there is no way to find the next frame boundary.
+                qWarning().noquote() << typeName(m_type) << "closing connection:" << error.what();
+                m_buffer.clear();
+                m_frameSize = 0;
+                m_socket->abort();
+                return;
+            }
+            if (m_buffer.size() < m_frameSize) {
+                if (m_buffer.capacity() < m_frameSize)
+                    m_buffer.reserve(m_frameSize);
+                break;
+            }
+            const QByteArray frame = m_buffer.left(m_frameSize);
+            m_buffer.remove(0, m_frameSize);
+            m_frameSize = 0;
+            bufferSend(frame);
+        }
+    }
+}
+
+void AnsycSocket::bufferSend(const QByteArray &frame)
+{
+    tars::MapProtoLite packet;
+    try {
+        packet.decode(frame, static_cast<int>(tars::kFrameHeaderLength));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << typeName(m_type) << "dropped undecodable frame of" << frame.size()
+                             << "bytes:" << error.what();
+        return;
+    }
+
+    try {
+        switch (m_type) {
+        case SourceSocket:
+            emit sourceSocketReceivedData(&packet);
+            break;
+        case QuoteSocket:
+            emit quoteSocketReceivedData(&packet);
+            break;
+        case SubscribeSocket:
+            emit subscribeSocketReceivedData(&packet);
+            break;
+        case MsgPushSocket:
+            emit msgPushSocketReceivedData(&packet);
+            break;
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << typeName(m_type) << "packet handler failed for"
+                             << packet.getFuncName() << ":" << error.what();
+    } catch (...) {
+        qWarning().noquote() << typeName(m_type) << "packet handler failed for"
+                             << packet.getFuncName();
+    }
+}
+
+} // namespace Viroz

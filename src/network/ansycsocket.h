@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QTcpSocket;
+class QTimer;
+
+namespace tars {
+class MapProtoLite;
+}
+
+namespace Viroz {
+
+// One long-lived TCP connection to one server service. Lives on its manager's thread: every slot
+// and newTcpConnect() must run there (reach them by queued calls from other threads). Connects
+// lazily, cuts the incoming stream into length-prefixed frames, decodes each into a packet and
+// hands it on through the received-data signal of its type, and reconnects every 5 s after an
+// established connection dropped.
+class AnsycSocket : public QObject
+{
+    Q_OBJECT
+public:
+    enum SocketType : quint32 {
+        SourceSocket = 0,
+        QuoteSocket = 1,
+        SubscribeSocket = 2,
+        MsgPushSocket = 3,
+    };
+    Q_ENUM(SocketType)
+
+    using Endpoint = QPair<QString, quint16>;
+    // Asked on the connection's thread at every connection attempt.
+    using EndpointProvider = std::function<Endpoint()>;
+
+    // Frames kept while the connection is down; beyond either bound the oldest are dropped.
+    static constexpr int kMaxPendingFrames = 1000;
+    static constexpr qint64 kMaxPendingBytes = 8 << 20;
+    static constexpr int kDefaultReconnectInterval = 5000;
+    static constexpr int kDefaultWaitTimeout = 5000;
+
+    explicit AnsycSocket(QObject *parent = nullptr);
+    ~AnsycSocket() override;
+
+    // Set by the owning manager right after construction, before moving to the thread.
+    void setSocketType(SocketType type) { m_type = type; }
+    SocketType socketType() const { return m_type; }
+
+    // Any thread.
+    bool isConnected() const { return m_connected.load(); }
+
+    // The following are set before the object moves to its thread. By default the endpoint of
+    // this type is read from CacheManager.
+    void setEndpointProvider(EndpointProvider provider);
+    void setReconnectInterval(int msec);
+    // Bounds the connect wait and both waits after each write.
+    void setWaitTimeout(int msec) { m_waitTimeout = msec; }
+
+public slots:
+    void beginToWork();
+    // One whole frame, as MapProtoLite::encode() gives it.
+    void send(const QByteArray &frame);
+    // Connects now unless connected; blocks up to the wait timeout. Connection thread only.
+    void newTcpConnect();
+
+signals:
+    void sourceSocketConnected();
+    void quoteSocketConnected();
+    void subscribeSocketConnected();
+    void msgpushSocketConnected();
+
+    void sourceSocketDisconnected();
+    void quoteSocketDisconnected();
+    void subscribeSocketDisconnected();
+    void msgpushSocketDisconnected();
+
+    // The packet lives only during the emission: connect directly, copy what you keep, never
+    // delete it.
+    void sourceSocketReceivedData(tars::MapProtoLite *packet);
+    void quoteSocketReceivedData(tars::MapProtoLite *packet);
+    void subscribeSocketReceivedData(tars::MapProtoLite *packet);
+    void msgPushSocketReceivedData(tars::MapProtoLite *packet);
+
+private slots:
+    void onSocketConnected();
+    void onSocketDisconnected();
+    void onReciveData();
+    void displayState(QAbstractSocket::SocketState state);
+    void processReconnect();
+
+private:
+    void bufferSend(const QByteArray &frame);
+    void enqueue(const QByteArray &frame);
+    void writeAndWait(const QList<QByteArray> &frames);
+    Endpoint endpoint() const;
+
+    SocketType m_type = SourceSocket;
+    QTcpSocket *m_socket = nullptr;
+    std::atomic_bool m_connected { false };
+    QByteArray m_buffer;
+    qint32 m_frameSize = 0;
+    QTimer *m_reconnectTimer = nullptr;
+    QList<QByteArray> m_pendingList;
+    qint64 m_pendingBytes = 0;
+    EndpointProvider m_endpointProvider;
+    int m_waitTimeout = kDefaultWaitTimeout;
+};
+
+// The bytes read as one big-endian number, as a signed 32-bit value; 0 for an empty array.
+qint32 bytesToInt(const QByteArray &bytes);
+
+} // namespace Viroz

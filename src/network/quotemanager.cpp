@@ -1,0 +1,371 @@
+#include "network/quotemanager.h"
+
+#include "domain/heartbeat.h"
+#include "network/ansycsocket.h"
+#include "network/quotethread.h"
+#include "network/utils.h"
+#include "tars/mapprotolite.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace Viroz {
+
+namespace {
+
+std::atomic<QuoteManager *> s_instance { nullptr };
+QBasicMutex s_instanceMutex;
+
+const QString kTrend = QStringLiteral("getTrend");
+const QString kKLine = QStringLiteral("getKLine");
+const QString kQuote = QStringLiteral("getQuote");
+const QString kTick = QStringLiteral("getTick");
+const QString kCallAutionTick = QStringLiteral("getCallAutionTick");
+
+QString pendingKey(const QString &function, ulong winId)
+{
+    return function + QLatin1Char('_') + QString::number(winId);
+}
+
+// The reply record of a function of the quote connection; null for any other name.
+std::unique_ptr<Quelt::protocol::Message> newReply(const QString &function)
+{
+    if (function == kTrend)
+        return std::make_unique<TrendRsp>();
+    if (function == kKLine)
+        return std::make_unique<KLineRsp>();
+    if (function == kQuote)
+        return std::make_unique<QuoteRsp>();
+    if (function == kTick)
+        return std::make_unique<TickRsp>();
+    if (function == kCallAutionTick)
+        return std::make_unique<TrendRsp>();
+    return nullptr;
+}
+
+} // namespace
+
+QuoteManager *QuoteManager::instance()
+{
+    QuoteManager *manager = s_instance.load(std::memory_order_acquire);
+    if (manager)
+        return manager;
+    QMutexLocker locker(&s_instanceMutex);
+    manager = s_instance.load(std::memory_order_relaxed);
+    if (!manager) {
+        manager = new QuoteManager;
+        s_instance.store(manager, std::memory_order_release);
+    }
+    return manager;
+}
+
+QuoteManager::QuoteManager()
+    : QObject(nullptr)
+{ }
+
+QuoteManager::~QuoteManager()
+{
+    release();
+    qDeleteAll(results);
+}
+
+void QuoteManager::start()
+{
+    if (thread)
+        return;
+
+    thread = new QuoteThread;
+    socket = new AnsycSocket;
+    socket->setSocketType(AnsycSocket::QuoteSocket);
+    if (m_endpointProvider)
+        socket->setEndpointProvider(m_endpointProvider);
+    socket->setReconnectInterval(m_reconnectInterval);
+    socket->moveToThread(thread);
+
+    // The timer and the socket belong to the quote thread and are destroyed there, as it ends.
+    connect(
+        thread, &QThread::finished, this,
+        [this] {
+            delete heartbeatTimer;
+            heartbeatTimer = nullptr;
+            socket->disconnect(this);
+            delete socket;
+            socket = nullptr;
+        },
+        Qt::DirectConnection);
+
+    connect(this, &QuoteManager::startToWork, socket, &AnsycSocket::beginToWork);
+    connect(this, &QuoteManager::sendQuoteMessage, socket, &AnsycSocket::send);
+    connect(socket, &AnsycSocket::quoteSocketConnected, this, &QuoteManager::onQuoteSocketConnected,
+        Qt::DirectConnection);
+    connect(socket, &AnsycSocket::quoteSocketReceivedData, this, &QuoteManager::onQuoteReciveData,
+        Qt::DirectConnection);
+    connect(socket, &AnsycSocket::quoteSocketDisconnected, this,
+        &QuoteManager::onQuoteSocketDisconnected, Qt::DirectConnection);
+
+    thread->start(QThread::InheritPriority);
+    emit startToWork();
+}
+
+void QuoteManager::release()
+{
+    {
+        QMutexLocker locker(&mutex);
+        pendingRequests.clear();
+    }
+    if (!thread)
+        return;
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
+bool QuoteManager::isConnected() const
+{
+    return socket && socket->isConnected();
+}
+
+void QuoteManager::tryToConnect()
+{
+    if (socket)
+        QMetaObject::invokeMethod(socket, &AnsycSocket::newTcpConnect, Qt::QueuedConnection);
+}
+
+void QuoteManager::setEndpointProvider(AnsycSocket::EndpointProvider provider)
+{
+    m_endpointProvider = std::move(provider);
+}
+
+void QuoteManager::setReconnectInterval(int msec)
+{
+    m_reconnectInterval = msec;
+}
+
+void QuoteManager::setHeartbeatInterval(int msec)
+{
+    m_heartbeatInterval = msec;
+}
+
+template<typename Request>
+void QuoteManager::sendRequest(
+    const Request &request, ulong winId, const char *label, const QString &code)
+{
+    tars::MapProtoLite packet;
+    packet.setFuncName(request.funcName());
+    packet.setServantName(request.servantName());
+    {
+        // Filed while the id is held, so that ids reach the pending map in the order taken.
+        RequestIdLock id;
+        packet.setRequestId(id.id());
+        _packageRequests(winId, request.funcName(), id.id());
+    }
+    packet.write(QStringLiteral("req"), request);
+    const QByteArray frame = packet.encode();
+
+    auto line = qDebug().noquote() << QString::fromUtf8(label);
+    if (!code.isEmpty())
+        line << code;
+    line << request.funcName() << " send len: " << frame.size();
+    emit sendQuoteMessage(frame);
+}
+
+void QuoteManager::sendTrends(TrendReq request, ulong winId)
+{
+    sendRequest(request, winId, "分时请求", request.sDtSecCode);
+}
+
+void QuoteManager::sendKlines(KLineReq request, ulong winId)
+{
+    sendRequest(request, winId, "kline请求", request.sDtSecCode);
+}
+
+void QuoteManager::sendQuote(QuoteReq request, ulong winId)
+{
+    sendRequest(request, winId, "quote请求");
+}
+
+void QuoteManager::sendTick(TickReq request, ulong winId)
+{
+    sendRequest(request, winId, "tick请求");
+}
+
+void QuoteManager::sendAutionTick(TrendReq request, ulong winId)
+{
+    request.setCallAutionTick();
+    sendRequest(request, winId, "集合竞价请求");
+}
+
+void QuoteManager::_packageRequests(ulong winId, const QString &function, int requestId)
+{
+    const QString key = pendingKey(function, winId);
+    QMutexLocker locker(&mutex);
+    // A newer request of the same window and function supersedes the older one.
+    pendingRequests.insert(key, requestId);
+}
+
+template<typename Reply>
+Reply *QuoteManager::takeResult(ulong winId, const QString &function)
+{
+    const QString key = pendingKey(function, winId);
+    Quelt::protocol::Message *record = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        record = results.take(key);
+        pendingRequests.remove(key);
+    }
+    auto *reply = dynamic_cast<Reply *>(record);
+    if (!reply)
+        delete record;
+    return reply;
+}
+
+TrendRsp *QuoteManager::getTrendsResult(ulong winId, const QString &function)
+{
+    return takeResult<TrendRsp>(winId, function);
+}
+
+KLineRsp *QuoteManager::getKlinesResult(ulong winId, const QString &function)
+{
+    return takeResult<KLineRsp>(winId, function);
+}
+
+QuoteRsp *QuoteManager::getQuoteResult(ulong winId, const QString &function)
+{
+    return takeResult<QuoteRsp>(winId, function);
+}
+
+TickRsp *QuoteManager::getTickResult(ulong winId, const QString &function)
+{
+    return takeResult<TickRsp>(winId, function);
+}
+
+TrendRsp *QuoteManager::getAutionTickResult(ulong winId, const QString &function)
+{
+    return takeResult<TrendRsp>(winId, function);
+}
+
+void QuoteManager::releaseWindow(ulong winId)
+{
+    const QString suffix = QLatin1Char('_') + QString::number(winId);
+    QList<Quelt::protocol::Message *> freed;
+    {
+        QMutexLocker locker(&mutex);
+        for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
+            if (it.key().endsWith(suffix))
+                it = pendingRequests.erase(it);
+            else
+                ++it;
+        }
+        for (auto it = results.begin(); it != results.end();) {
+            if (it.key().endsWith(suffix)) {
+                freed.append(it.value());
+                it = results.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    qDeleteAll(freed);
+}
+
+void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
+{
+    if (!proto)
+        return;
+    const QString function = proto->getFuncName();
+    const int requestId = proto->getRequestId();
+
+    QString key;
+    {
+        QMutexLocker locker(&mutex);
+        for (auto it = pendingRequests.constBegin(); it != pendingRequests.constEnd(); ++it) {
+            if (it.value() == requestId) {
+                key = it.key();
+                break;
+            }
+        }
+    }
+    if (key.isEmpty())
+        return; // keep-alive replies, superseded and already fetched requests
+
+    const QStringList parts = key.split(QLatin1Char('_'));
+    if (parts.size() != 2)
+        return;
+    bool ok = false;
+    const ulong winId = parts.at(1).toULong(&ok, 10);
+    if (!ok)
+        return;
+
+    if (function == parts.at(0)) {
+        if (std::unique_ptr<Quelt::protocol::Message> record = newReply(function)) {
+            try {
+                proto->read(QStringLiteral("rsp"), *record);
+            } catch (const std::exception &error) {
+                qWarning().noquote()
+                    << "QuoteManager dropped undecodable" << function << "reply:" << error.what();
+                return;
+            }
+            Quelt::protocol::Message *replaced = nullptr;
+            {
+                QMutexLocker locker(&mutex);
+                replaced = results.value(key);
+                results.insert(key, record.release());
+            }
+            delete replaced;
+        }
+    }
+    emit onQuoteReceiveData(winId, function);
+}
+
+void QuoteManager::onQuoteSocketConnected()
+{
+    qDebug().noquote() << "QuoteManager connected!!!";
+    if (!heartbeatTimer) {
+        heartbeatTimer = new QTimer;
+        connect(heartbeatTimer, &QTimer::timeout, this, &QuoteManager::processHeartbeat,
+            Qt::DirectConnection);
+    }
+    heartbeatTimer->start(m_heartbeatInterval);
+    emit quoteConnected();
+}
+
+void QuoteManager::processHeartbeat()
+{
+    qDebug().noquote() << "quote timer";
+    if (!socket)
+        return;
+    if (socket->isConnected())
+        heartBeat();
+    else
+        socket->newTcpConnect();
+}
+
+void QuoteManager::heartBeat()
+{
+    const Heartbeat record;
+    tars::MapProtoLite packet;
+    packet.setFuncName(record.funcName());
+    packet.setServantName(record.servantName());
+    packet.setRequestId(Utils::generateRequestId());
+    packet.write(QStringLiteral("req"), record);
+    emit sendQuoteMessage(packet.encode());
+}
+
+void QuoteManager::onQuoteSocketDisconnected()
+{
+    if (!heartbeatTimer)
+        return;
+    heartbeatTimer->stop();
+    delete heartbeatTimer;
+    heartbeatTimer = nullptr;
+    emit quoteDisconnected();
+}
+
+} // namespace Viroz

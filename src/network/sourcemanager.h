@@ -1,0 +1,259 @@
+#pragma once
+
+#include "network/ansycsocket.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class QTimer;
+
+namespace Quelt::protocol {
+class Message;
+}
+
+namespace tars {
+class MapProtoLite;
+}
+
+namespace Viroz {
+
+class SourceThread;
+
+class BullBearBSPointRsp;
+class BullBearCalendarRsp;
+class BullBearMonitorListRsp;
+class BullBearPeriodBSRsp;
+class BullBearPolicyCalendarRsp;
+class BullBearPolicyListRsp;
+class BullBearSimpleSignalRsp;
+class BullBearTrendListRsp;
+class BullBearTrendSigExtRsp;
+class BullBearTrendSigRsp;
+class ChangeStatRsp;
+class CodeDividendInfoRsp;
+class CommonSearchRsp;
+class DuoKongBSPointRsp;
+class DuoKongListRsp;
+class DuoKongSigRsp;
+class GgtTopTenRsp;
+class GgtTradeDateRsp;
+class HSHKCapitalFlowKlineRsp;
+class HSHKPositionKlineRsp;
+class HSHKSortRsp;
+class HisChipDistRsp;
+class HisQuoteRsp;
+class IndexLimitInfoRsp;
+class LHBHistoryDateRsp;
+class LHBStockDetailExtRsp;
+class LHBStockListRsp;
+class LimitSummaryRsp;
+class MarketAnalysisOtherRspEx;
+class MarketAnalysisRsp;
+class PlateChanceRsp;
+class PlateChangeStatRsp;
+class PriceTickRsp;
+class ProMarketAnaRsp;
+class ProPlateChanceRsp;
+class QRR5DayRsp;
+class QRTrendRsp;
+class QueryPortfolioRsp;
+class QuoteAdapt5DayCapitalRsp;
+class QuoteAdaptCapitalDDZRsp;
+class RDQuoteIndexStockListRsp;
+class RDQuotePlateStockListRsp;
+class RDQuoteSortRsp;
+class RDQuoteportfiliRsp;
+class RealMarketQRRsp;
+class RealMarketZDFBRsp;
+class RtMinRsp;
+class SHZHCapitalFlowTrendRsp;
+class SavePortfolioRsp;
+class SecBaseInfoRsp;
+class StockCloudParamMACDRsp;
+class StockPlateDetailRsp;
+class StraPCDetailRsp;
+class StrategySelectRsp;
+class TradingTimeRsp;
+class UnusualRecordSecondRsp;
+class WidthIndicatorCalcRsp;
+
+// The request hub of the source connection. Requests are filed under a pending key made of the
+// function name and the asking window's id ("getPCQuoteSort_123"); a newer request under the
+// same key replaces the older, whose reply is then dropped. A reply is decoded on the
+// connection thread, kept under its key and announced with onSourceReceiveData(winId,
+// function); the window with that id takes it with the getter of the function. Getters hand a
+// record over once: the caller owns and deletes it.
+//
+// GUI thread: start, release, tryToConnect, the senders and the getters. The connection thread
+// runs the socket, the heartbeat and the reply dispatch. Lock order: the request-id lock, then
+// the manager's mutex.
+class SourceManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeartbeatInterval = 30000;
+
+    static SourceManager *instance();
+
+    // Creates the connection thread and socket and lets the socket connect.
+    void start();
+    // Stops the connection (waiting for its thread) and forgets every pending request and every
+    // reply not yet fetched. start() may follow.
+    void release();
+    // Asks the socket to connect now, unless it is connected; returns at once.
+    void tryToConnect();
+    bool isConnected() const;
+    // The 16-byte device GUID.
+    QByteArray getGUID() const;
+
+    // Forgets the pending requests and unfetched replies of one window, for a window that goes
+    // away. Any thread.
+    void releaseWindow(ulong winId);
+
+    // Test and deployment hooks; they take effect at the next start() (the heartbeat interval
+    // at the next connect).
+    void setEndpointProvider(AnsycSocket::EndpointProvider provider);
+    void setReconnectInterval(int msec);
+    void setHeartbeatInterval(int msec);
+
+    // Packages req (servant and function from the record, a new request id, its pending entry
+    // under winId) and hands the frame to the connection. The debug line reads traceLabel, the
+    // function name, " send len: " and the frame size.
+    template<class Req>
+    void send(const Req &req, ulong winId, const QString &traceLabel = QString())
+    {
+        packageRequest(req, req.servantName(), req.funcName(), winId, nullptr, &traceLabel);
+    }
+    // The same without a debug line.
+    template<class Req>
+    void sendUntraced(const Req &req, ulong winId)
+    {
+        packageRequest(req, req.servantName(), req.funcName(), winId, nullptr, nullptr);
+    }
+    // The same with the packet context "GUID" (the application GUID) and "TOKEN" (token, which
+    // may be empty).
+    template<class Req>
+    void sendWithToken(
+        const Req &req, ulong winId, const QString &token, const QString &traceLabel = QString())
+    {
+        packageRequest(req, req.servantName(), req.funcName(), winId, &token, &traceLabel);
+    }
+
+    // Files requestId under (function, winId), replacing an older request of that key.
+    void _packageRequests(ulong winId, const QString &function, int requestId);
+    // Sends one keep-alive packet; no reply is expected.
+    void heartBeat();
+
+    // Reply getters: the record stored for (winId, function), or null when there is none or it
+    // is of another class. Each call also ends the pending request of that key.
+    RealMarketZDFBRsp *getRealMarketZDFBRspResult(ulong winId, const QString &function);
+    StockCloudParamMACDRsp *getStockCloudParamMACDRspResult(ulong winId, const QString &function);
+    QueryPortfolioRsp *getQueryPortfolioResult(ulong winId, const QString &function);
+    RDQuoteportfiliRsp *getQuoteportfiliResult(ulong winId, const QString &function);
+    CommonSearchRsp *getSearchResult(ulong winId, const QString &function);
+    TradingTimeRsp *getTradingTime(ulong winId, const QString &function);
+    RtMinRsp *getHistoryTrendResult(ulong winId, const QString &function);
+    RealMarketQRRsp *getRealMarketQRResult(ulong winId, const QString &function);
+    ChangeStatRsp *getChangeStateResult(ulong winId, const QString &function);
+    RDQuoteSortRsp *getQuoteSort(ulong winId, const QString &function);
+    SavePortfolioRsp *getSavePortfolioResult(ulong winId, const QString &function);
+    SecBaseInfoRsp *getSecBaseInfoResult(ulong winId, const QString &function);
+    RDQuotePlateStockListRsp *getQuotePlateStockListResult(ulong winId, const QString &function);
+    BullBearTrendSigRsp *getBullBearTrendSignalResult(ulong winId, const QString &function);
+    BullBearTrendListRsp *getBullBearTrendListResult(ulong winId, const QString &function);
+    BullBearCalendarRsp *getBullBearCalendarResult(ulong winId, const QString &function);
+    HisChipDistRsp *getHisChipDistRsp(ulong winId, const QString &function);
+    LHBStockListRsp *getLHBStockListResult(ulong winId, const QString &function);
+    LHBStockDetailExtRsp *getLHBStockDetailResult(ulong winId, const QString &function);
+    LHBHistoryDateRsp *getLHBHistoryDateResult(ulong winId, const QString &function);
+    BullBearSimpleSignalRsp *getBullBearSimpleSignalResult(ulong winId, const QString &function);
+    BullBearPolicyListRsp *getBullBearPolicyListResult(ulong winId, const QString &function);
+    BullBearMonitorListRsp *getBullBearMonitorListResult(ulong winId, const QString &function);
+    BullBearPeriodBSRsp *getBullBearPeriodBSResult(ulong winId, const QString &function);
+    BullBearTrendSigExtRsp *getBullBearTrendSignalExtResult(ulong winId, const QString &function);
+    QRTrendRsp *getQRTrendResult(ulong winId, const QString &function);
+    PlateChangeStatRsp *getPlateChangeResult(ulong winId, const QString &function);
+    IndexLimitInfoRsp *getIndexLimitInfoResult(ulong winId, const QString &function);
+    LimitSummaryRsp *getLimitSummaryResult(ulong winId, const QString &function);
+    RDQuoteIndexStockListRsp *getQuoteIndexStockListResult(ulong winId, const QString &function);
+    SHZHCapitalFlowTrendRsp *getSHZHCapitalFlowResult(ulong winId, const QString &function);
+    CodeDividendInfoRsp *getCodeDividendInfoResult(ulong winId, const QString &function);
+    BullBearBSPointRsp *getBullBearBSPointResult(ulong winId, const QString &function);
+    UnusualRecordSecondRsp *getUnusualRecordSecondRsp(ulong winId, const QString &function);
+    DuoKongBSPointRsp *getDuoKongBSPointResult(ulong winId, const QString &function);
+    DuoKongSigRsp *getDuoKongSigResult(ulong winId, const QString &function);
+    DuoKongListRsp *getDuoKongListResult(ulong winId, const QString &function);
+    ProPlateChanceRsp *getProPlateChanceResult(ulong winId, const QString &function);
+    MarketAnalysisRsp *getMarketAnalysisResult(ulong winId, const QString &function);
+    StraPCDetailRsp *getStrategyPcDetailResult(ulong winId, const QString &function);
+    StrategySelectRsp *getStrategySelectListResult(ulong winId, const QString &function);
+    ProMarketAnaRsp *getMasterMarketAnasisResult(ulong winId, const QString &function);
+    BullBearPolicyCalendarRsp *getBullBearPolicyCalendarResult(
+        ulong winId, const QString &function);
+    MarketAnalysisOtherRspEx *getMarketAnalysisOtherExResult(ulong winId, const QString &function);
+    PlateChanceRsp *getPlateChanceDataExResult(ulong winId, const QString &function);
+    HisQuoteRsp *getHisQuoteResult(ulong winId, const QString &function);
+    StockPlateDetailRsp *getStockPlateDetailResult(ulong winId, const QString &function);
+    QuoteAdaptCapitalDDZRsp *getQuoteAdaptCapitalDDZResult(ulong winId, const QString &function);
+    GgtTopTenRsp *getGgtTopTenResult(ulong winId, const QString &function);
+    HSHKCapitalFlowKlineRsp *getHSHKCapitalFlowKlineResult(ulong winId, const QString &function);
+    GgtTradeDateRsp *getGgtTradeDateResult(ulong winId, const QString &function);
+    WidthIndicatorCalcRsp *getWidthIndicatorCalcResult(ulong winId, const QString &function);
+    QuoteAdapt5DayCapitalRsp *getQuoteAdapt5DayCapitalDDZResult(
+        ulong winId, const QString &function);
+    HSHKSortRsp *getHSHKSortResult(ulong winId, const QString &function);
+    PriceTickRsp *getPriceTickResult(ulong winId, const QString &function);
+    HSHKPositionKlineRsp *getHSHKPositionKlineResult(ulong winId, const QString &function);
+    QRR5DayRsp *getQRR5DayRsp(ulong winId, const QString &function);
+
+    // Set once by the constructor.
+    const QByteArray guid; // 16 raw bytes
+    const QString packageName;
+    const QString platform;
+
+signals:
+    // A reply for winId's request of function arrived (also when nothing could be stored).
+    void onSourceReceiveData(ulong winId, QString function);
+    void sourceConnected();
+    void sendSourceMessage(const QByteArray &frame);
+    void startToWork();
+    void sourceDisconnected();
+
+public slots:
+    void processHeartbeat();
+    void onSourceSocketConnected();
+    void onSourceSocketDisconnected();
+    void destroyThread();
+    // One reply frame; runs on the connection thread. Nothing a server sends escapes it.
+    void onSourceReciveData(tars::MapProtoLite *proto);
+
+private:
+    SourceManager();
+    ~SourceManager() override;
+    Q_DISABLE_COPY(SourceManager)
+
+    void packageRequest(const Quelt::protocol::Message &record, const QString &servant,
+        const QString &function, ulong winId, const QString *token, const QString *traceLabel);
+    template<class Rsp>
+    Rsp *takeResult(ulong winId, const QString &function);
+    void stopHeartbeat();
+
+    AnsycSocket *socket = nullptr;
+    SourceThread *sourceThread = nullptr;
+    QTimer *heartbeatTimer = nullptr; // connection thread only
+    QMap<QString, int> pendingRequests;
+    QMap<QString, Quelt::protocol::Message *> results;
+    mutable QMutex mutex;
+
+    AnsycSocket::EndpointProvider endpointProvider;
+    int reconnectInterval = AnsycSocket::kDefaultReconnectInterval;
+    std::atomic_int heartbeatInterval { kHeartbeatInterval };
+};
+
+} // namespace Viroz

@@ -1,0 +1,14 @@
+#include "network/sourcethread.h"
+
+namespace Viroz {
+
+SourceThread::SourceThread(QObject *parent)
+    : QThread(parent)
+{ }
+
+void SourceThread::run()
+{
+    exec();
+}
+
+} // namespace Viroz

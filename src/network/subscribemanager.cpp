@@ -1,0 +1,273 @@
+#include "network/subscribemanager.h"
+
+#include "core/constants.h"
+#include "core/deploymentsettings.h"
+#include "domain/heartbeat.h"
+#include "domain/pushmessage.h"
+#include "network/ansycsocket.h"
+#include "network/quotemanager.h"
+#include "network/subscribethread.h"
+#include "network/utils.h"
+#include "tars/mapprotolite.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace Viroz {
+
+namespace {
+
+std::atomic<SubscribeManager *> s_instance { nullptr };
+QBasicMutex s_instanceMutex;
+
+const QString kRealtime = QStringLiteral("realtime");
+const QString kDoSubscrible = QStringLiteral("doSubscrible");
+const QString kHeartbeat = QStringLiteral("heartbeat");
+const QString kGetQuote = QStringLiteral("getQuote");
+
+// Reads the packet's "rsp" into record; false, with a log line, when it cannot be decoded.
+bool readReply(const tars::MapProtoLite &packet, Quelt::protocol::Message &record)
+{
+    try {
+        packet.read(QStringLiteral("rsp"), record);
+        return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "SubscribeManager dropped undecodable" << packet.getFuncName()
+                             << "packet:" << error.what();
+        return false;
+    }
+}
+
+} // namespace
+
+const QStringList &SubscribeManager::indexCodes()
+{
+    static const QStringList codes = { SH_INDEX_000001, SZ_INDEX_399001, SZ_INDEX_399006,
+        SH_INDEX_000016, SZ_INDEX_399300, SH_INDEX_000905, SZ_INDEX_399005 };
+    return codes;
+}
+
+SubscribeManager *SubscribeManager::instance()
+{
+    SubscribeManager *manager = s_instance.load(std::memory_order_acquire);
+    if (manager)
+        return manager;
+    QMutexLocker locker(&s_instanceMutex);
+    manager = s_instance.load(std::memory_order_relaxed);
+    if (!manager) {
+        manager = new SubscribeManager;
+        s_instance.store(manager, std::memory_order_release);
+    }
+    return manager;
+}
+
+SubscribeManager::SubscribeManager()
+    : QObject(nullptr)
+    , m_ownWinId(makeRandomViewId())
+{
+    qRegisterMetaType<Viroz::SecQuote>("Viroz::SecQuote");
+}
+
+SubscribeManager::~SubscribeManager()
+{
+    release();
+}
+
+void SubscribeManager::start()
+{
+    if (thread)
+        return;
+
+    thread = new SubscribeThread;
+    socket = new AnsycSocket;
+    socket->setSocketType(AnsycSocket::SubscribeSocket);
+    if (m_endpointProvider)
+        socket->setEndpointProvider(m_endpointProvider);
+    socket->setReconnectInterval(m_reconnectInterval);
+    socket->moveToThread(thread);
+
+    // The timer and the socket belong to the subscribe thread and are destroyed there, as it
+    // ends.
+    connect(
+        thread, &QThread::finished, this,
+        [this] {
+            delete heartbeatTimer;
+            heartbeatTimer = nullptr;
+            socket->disconnect(this);
+            delete socket;
+            socket = nullptr;
+        },
+        Qt::DirectConnection);
+
+    connect(this, &SubscribeManager::startToWork, socket, &AnsycSocket::beginToWork);
+    connect(this, &SubscribeManager::sendSubscribeMessage, socket, &AnsycSocket::send);
+    connect(socket, &AnsycSocket::subscribeSocketConnected, this,
+        &SubscribeManager::onSubscribeocketConnected, Qt::DirectConnection);
+    connect(socket, &AnsycSocket::subscribeSocketDisconnected, this,
+        &SubscribeManager::onSubscribeSocketDisconnected, Qt::DirectConnection);
+    connect(socket, &AnsycSocket::subscribeSocketReceivedData, this,
+        &SubscribeManager::onSubscribeReciveData, Qt::DirectConnection);
+    connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
+        &SubscribeManager::getQuoteData, Qt::UniqueConnection);
+
+    thread->start(QThread::InheritPriority);
+    emit startToWork();
+}
+
+void SubscribeManager::release()
+{
+    if (!thread)
+        return;
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
+bool SubscribeManager::isConnected() const
+{
+    return socket && socket->isConnected();
+}
+
+void SubscribeManager::setEndpointProvider(AnsycSocket::EndpointProvider provider)
+{
+    m_endpointProvider = std::move(provider);
+}
+
+void SubscribeManager::setReconnectInterval(int msec)
+{
+    m_reconnectInterval = msec;
+}
+
+void SubscribeManager::setHeartbeatInterval(int msec)
+{
+    m_heartbeatInterval = msec;
+}
+
+void SubscribeManager::pushService(QList<QString> codes, int operation)
+{
+    if (socket && !socket->isConnected())
+        return;
+
+    if (operation != 0) {
+        for (const QString &code : indexCodes())
+            codes.removeOne(code);
+    } else {
+        for (const QString &code : indexCodes()) {
+            if (!codes.contains(code))
+                codes.append(code);
+        }
+    }
+    qDebug().noquote() << (operation != 0 ? QStringLiteral("取消订阅 ") : QStringLiteral("订阅 "))
+                       << codes.size();
+
+    SubInfoReq request;
+    request.sTopic = kRealtime;
+    request.eOperation = operation;
+    request.vDtSecCode = codes;
+
+    tars::MapProtoLite packet;
+    packet.setFuncName(request.funcName());
+    packet.setServantName(request.servantName());
+    packet.setRequestId(Utils::generateRequestId());
+    packet.setRequestPacketContext(QStringLiteral("GUID"), DeploymentSettings::appGuid());
+    packet.setRequestPacketContext(QStringLiteral("TOKEN"), QString());
+    packet.write(QStringLiteral("req"), request);
+    emit sendSubscribeMessage(packet.encode());
+
+    sendQuote(codes);
+}
+
+void SubscribeManager::sendQuote(const QList<QString> &codes)
+{
+    if (codes.isEmpty())
+        return;
+    QuoteReq request;
+    request.vSecCode = codes;
+    QuoteManager::instance()->sendQuote(request, m_ownWinId);
+}
+
+void SubscribeManager::getQuoteData(ulong winId, const QString &function)
+{
+    if (function != kGetQuote || winId != m_ownWinId)
+        return;
+    const std::unique_ptr<QuoteRsp> reply(
+        QuoteManager::instance()->getQuoteResult(winId, function));
+    if (!reply)
+        return;
+    for (const SecQuote &quote : reply->vSecQuote)
+        emit pushedArrived(quote);
+}
+
+void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
+{
+    if (!proto)
+        return;
+    const QString function = proto->getFuncName();
+    if (function == kRealtime) {
+        SecQuote quote;
+        if (readReply(*proto, quote))
+            emit pushedArrived(quote);
+    } else if (function == kDoSubscrible) {
+        SubInfoRsp reply;
+        readReply(*proto, reply);
+    } else if (function == kHeartbeat) {
+        Heartbeat reply;
+        readReply(*proto, reply);
+    }
+}
+
+void SubscribeManager::onSubscribeocketConnected()
+{
+    qDebug().noquote() << "SubscribeManager connected!!!";
+    if (!heartbeatTimer) {
+        heartbeatTimer = new QTimer;
+        connect(heartbeatTimer, &QTimer::timeout, this, &SubscribeManager::processHeartbeat,
+            Qt::DirectConnection);
+    }
+    heartbeatTimer->start(m_heartbeatInterval);
+    // subscribedCodes belongs to the GUI thread, so the stored codes are subscribed again there.
+    QMetaObject::invokeMethod(this, &SubscribeManager::resubscribe, Qt::QueuedConnection);
+}
+
+void SubscribeManager::resubscribe()
+{
+    if (!isConnected())
+        return; // lost again meanwhile; the next connection subscribes
+    if (!subscribedCodes.isEmpty())
+        pushService(subscribedCodes, 0);
+    emit subscribeConnected();
+}
+
+void SubscribeManager::processHeartbeat()
+{
+    qDebug().noquote() << "subscribe timer";
+    heartBeat();
+}
+
+void SubscribeManager::heartBeat()
+{
+    const Heartbeat record;
+    tars::MapProtoLite packet;
+    packet.setFuncName(record.funcName());
+    packet.setServantName(record.servantName());
+    packet.setRequestId(Utils::generateRequestId());
+    packet.write(QStringLiteral("req"), record);
+    emit sendSubscribeMessage(packet.encode());
+}
+
+void SubscribeManager::onSubscribeSocketDisconnected()
+{
+    if (!heartbeatTimer)
+        return;
+    heartbeatTimer->stop();
+    delete heartbeatTimer;
+    heartbeatTimer = nullptr;
+}
+
+} // namespace Viroz

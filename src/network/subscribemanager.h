@@ -1,0 +1,92 @@
+#pragma once
+
+#include "domain/secquote.h"
+
+#include "network/ansycsocket.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QTimer;
+
+namespace tars {
+class MapProtoLite;
+}
+
+namespace Viroz {
+
+class SubscribeThread;
+
+// Keeps the live-quote subscription of the subscribe connection and re-emits every pushed quote,
+// and every snapshot fetched after a subscription change, as pushedArrived.
+class SubscribeManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultHeartbeatInterval = 30000;
+
+    // Added to every subscription and never cancelled, in this order.
+    static const QStringList &indexCodes();
+
+    static SubscribeManager *instance();
+
+    // GUI thread. start() once per sign-in, release() when the account is switched.
+    void start();
+    void release();
+    bool isConnected() const;
+
+    // Test and deployment hooks; they take effect at the next start() (the heartbeat interval
+    // at the next connect).
+    void setEndpointProvider(AnsycSocket::EndpointProvider provider);
+    void setReconnectInterval(int msec);
+    void setHeartbeatInterval(int msec);
+
+    // GUI thread. Operation 0 subscribes the codes, any other value cancels them. Does nothing
+    // while the connection is down: what the caller keeps in subscribedCodes is subscribed
+    // again when it comes up.
+    void pushService(QList<QString> codes, int operation);
+    // Asks the quote manager for snapshots of the codes, which come back as pushedArrived.
+    void sendQuote(const QList<QString> &codes);
+
+    // What the visible pages want pushed. GUI thread only; read when the connection comes up.
+    QList<QString> subscribedCodes;
+
+signals:
+    void pushedArrived(const Viroz::SecQuote &quote);
+    void subscribeConnected();
+    void onSubscribeReceiveData(const QString &data);
+    void sendSubscribeMessage(const QByteArray &frame);
+    void startToWork();
+
+public slots:
+    // Subscribe thread, called directly by the socket and the timer.
+    void onSubscribeocketConnected();
+    void onSubscribeSocketDisconnected();
+    void onSubscribeReciveData(tars::MapProtoLite *proto);
+    void processHeartbeat();
+    // GUI thread: the quote manager's reply notifications.
+    void getQuoteData(ulong winId, const QString &function);
+
+private:
+    SubscribeManager();
+    ~SubscribeManager() override;
+
+    void heartBeat();
+    void resubscribe();
+
+    AnsycSocket *socket = nullptr;
+    SubscribeThread *thread = nullptr;
+    QTimer *heartbeatTimer = nullptr;
+    const ulong m_ownWinId;
+    AnsycSocket::EndpointProvider m_endpointProvider;
+    int m_reconnectInterval = AnsycSocket::kDefaultReconnectInterval;
+    std::atomic_int m_heartbeatInterval { kDefaultHeartbeatInterval };
+};
+
+} // namespace Viroz

@@ -1,0 +1,649 @@
+#include "network/ansycsocket.h"
+#include "network/utils.h"
+#include "tars/mapprotolite.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+using Viroz::AnsycSocket;
+
+namespace {
+
+QByteArray makeFrame(const QString &function, int requestId = 0, int payloadSize = 0)
+{
+    tars::MapProtoLite packet;
+    packet.setServantName(QStringLiteral("quote"));
+    packet.setFuncName(function);
+    packet.setRequestId(requestId);
+    if (payloadSize > 0) {
+        packet.write(
+            QStringLiteral("rsp"), std::vector<char>(static_cast<size_t>(payloadSize), 'x'));
+    }
+    return packet.encode();
+}
+
+QByteArray header(quint32 length)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+// Debug output of every thread, kept for checks on the trace lines.
+QMutex logMutex;
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&logMutex);
+        logLines.append(message);
+    }
+    previousHandler(type, context, message);
+}
+
+QStringList takeLog()
+{
+    QMutexLocker locker(&logMutex);
+    return std::exchange(logLines, {});
+}
+
+// A connection object on its own thread, as the managers run it, pointed at a local port.
+class Client
+{
+public:
+    explicit Client(AnsycSocket::SocketType type = AnsycSocket::SourceSocket, int waitTimeout = 200)
+        : socket(new AnsycSocket)
+    {
+        socket->setSocketType(type);
+        socket->setEndpointProvider(
+            [this] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port.load()); });
+        socket->setReconnectInterval(50);
+        socket->setWaitTimeout(waitTimeout);
+
+        const auto received = [this](tars::MapProtoLite *packet) {
+            QMutexLocker locker(&mutex);
+            functions.append(packet->getFuncName());
+        };
+        const auto connected = [this] { ++connects; };
+        const auto disconnected = [this] { ++disconnects; };
+        const auto wrongType = [this] { ++foreignSignals; };
+        const auto wrongPacket = [this](tars::MapProtoLite *) { ++foreignSignals; };
+
+        using S = AnsycSocket;
+        const std::pair<void (S::*)(), void (S::*)()> links[] = {
+            { &S::sourceSocketConnected, &S::sourceSocketDisconnected },
+            { &S::quoteSocketConnected, &S::quoteSocketDisconnected },
+            { &S::subscribeSocketConnected, &S::subscribeSocketDisconnected },
+            { &S::msgpushSocketConnected, &S::msgpushSocketDisconnected },
+        };
+        void (S::*const data[])(tars::MapProtoLite *)
+            = { &S::sourceSocketReceivedData, &S::quoteSocketReceivedData,
+                  &S::subscribeSocketReceivedData, &S::msgPushSocketReceivedData };
+        for (quint32 i = 0; i < 4; ++i) {
+            const bool own = i == type;
+            QObject::connect(socket, links[i].first, socket,
+                own ? std::function<void()>(connected) : wrongType, Qt::DirectConnection);
+            QObject::connect(socket, links[i].second, socket,
+                own ? std::function<void()>(disconnected) : wrongType, Qt::DirectConnection);
+            QObject::connect(socket, data[i], socket,
+                own ? std::function<void(tars::MapProtoLite *)>(received) : wrongPacket,
+                Qt::DirectConnection);
+        }
+
+        socket->moveToThread(&thread);
+        thread.start();
+    }
+
+    ~Client()
+    {
+        QMetaObject::invokeMethod(
+            socket, [s = socket] { delete s; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+    void begin()
+    {
+        QMetaObject::invokeMethod(socket, &AnsycSocket::beginToWork, Qt::QueuedConnection);
+    }
+    void send(const QByteArray &frame)
+    {
+        QMetaObject::invokeMethod(
+            socket, [s = socket, frame] { s->send(frame); }, Qt::QueuedConnection);
+    }
+    void connectNow()
+    {
+        QMetaObject::invokeMethod(socket, &AnsycSocket::newTcpConnect, Qt::QueuedConnection);
+    }
+    // Waits until everything queued to the connection's thread so far has run.
+    void sync()
+    {
+        QMetaObject::invokeMethod(
+            socket, [] {}, Qt::BlockingQueuedConnection);
+    }
+
+    QStringList received()
+    {
+        QMutexLocker locker(&mutex);
+        return functions;
+    }
+
+    QThread thread;
+    AnsycSocket *socket;
+    std::atomic<quint16> port { 0 };
+    std::atomic_int connects { 0 };
+    std::atomic_int disconnects { 0 };
+    std::atomic_int foreignSignals { 0 };
+
+private:
+    QMutex mutex;
+    QStringList functions;
+};
+
+// A port nobody listens on: refused at once on loopback.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// Function names of the whole frames a server connection received, until count arrived.
+QStringList readFrames(QTcpSocket *connection, int count)
+{
+    QStringList functions;
+    QByteArray buffer;
+    QElapsedTimer clock;
+    clock.start();
+    while (functions.size() < count && clock.elapsed() < 5000) {
+        if (connection->bytesAvailable() == 0)
+            connection->waitForReadyRead(50);
+        buffer.append(connection->readAll());
+        while (buffer.size() >= 4) {
+            const quint32 length = tars::checkedFrameLength(buffer.constData());
+            if (static_cast<quint32>(buffer.size()) < length)
+                break;
+            tars::MapProtoLite packet;
+            packet.decode(buffer.left(static_cast<int>(length)), 4);
+            functions.append(packet.getFuncName());
+            buffer.remove(0, static_cast<int>(length));
+        }
+    }
+    return functions;
+}
+
+QTcpSocket *accept(QTcpServer &server, int timeout = 3000)
+{
+    if (!server.hasPendingConnections() && !server.waitForNewConnection(timeout))
+        return nullptr;
+    return server.nextPendingConnection();
+}
+
+} // namespace
+
+class TestAnsycSocket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void requestIdsStartAtOneAndAreShared();
+    void requestIdsUniqueAcrossThreads();
+    void requestIdLockHoldsOtherTakers();
+    void windowIdRange();
+
+    void bytesToIntReadsBigEndianSigned();
+
+    void tracesAndSignalsOfEachType_data();
+    void tracesAndSignalsOfEachType();
+
+    void cutsFrames_data();
+    void cutsFrames();
+    void cutsLargeFrame();
+    void badLengthClosesAndReconnects_data();
+    void badLengthClosesAndReconnects();
+    void undecodableFrameIsDropped();
+
+    void queuedFramesFlushInOrder();
+    void queueDropsOldestBeyondBound();
+    void dropWhileFlushingQueueReconnects();
+    void reconnectsAfterServerDrop();
+};
+
+void TestAnsycSocket::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(captureMessages);
+}
+
+void TestAnsycSocket::cleanupTestCase()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+void TestAnsycSocket::requestIdsStartAtOneAndAreShared()
+{
+    // Nothing else in this process has taken an id yet.
+    QCOMPARE(Utils::generateRequestId(), 1);
+    {
+        RequestIdLock lock;
+        QCOMPARE(lock.id(), 2);
+    }
+    QCOMPARE(Utils::generateRequestId(), 3);
+}
+
+void TestAnsycSocket::requestIdsUniqueAcrossThreads()
+{
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 4000;
+    const int before = Utils::generateRequestId();
+
+    std::vector<std::vector<int>> taken(kThreads);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([&ids = taken[t], t] {
+            ids.reserve(kPerThread);
+            for (int i = 0; i < kPerThread; ++i) {
+                if ((i + t) % 2 == 0) {
+                    ids.push_back(Utils::generateRequestId());
+                } else {
+                    RequestIdLock lock;
+                    ids.push_back(lock.id());
+                }
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(10000));
+
+    QSet<int> all;
+    for (const auto &ids : taken) {
+        for (size_t i = 1; i < ids.size(); ++i)
+            QVERIFY2(ids[i] > ids[i - 1], "ids must increase within a thread");
+        for (int id : ids)
+            all.insert(id);
+    }
+    QCOMPARE(all.size(), kThreads * kPerThread);
+    // No id skipped either: exactly the next kThreads * kPerThread values were handed out.
+    for (int id = before + 1; id <= before + kThreads * kPerThread; ++id)
+        QVERIFY(all.contains(id));
+    QCOMPARE(Utils::generateRequestId(), before + kThreads * kPerThread + 1);
+}
+
+void TestAnsycSocket::requestIdLockHoldsOtherTakers()
+{
+    std::atomic_int other { 0 };
+    std::unique_ptr<QThread> taker;
+    int held = 0;
+    {
+        RequestIdLock lock;
+        held = lock.id();
+        taker.reset(QThread::create([&other] { other = Utils::generateRequestId(); }));
+        taker->start();
+        QVERIFY(!taker->wait(100));
+        QCOMPARE(other.load(), 0);
+    }
+    QVERIFY(taker->wait(3000));
+    QCOMPARE(other.load(), held + 1);
+}
+
+void TestAnsycSocket::windowIdRange()
+{
+    bool sawTenDigits = false;
+    bool sawFewerDigits = false;
+    for (int i = 0; i < 2000; ++i) {
+        const quint64 id = makeRandomViewId();
+        QVERIFY(id <= Q_UINT64_C(9999999999));
+        (id >= Q_UINT64_C(1000000000) ? sawTenDigits : sawFewerDigits) = true;
+    }
+    QVERIFY(sawTenDigits);
+    QVERIFY(sawFewerDigits);
+}
+
+void TestAnsycSocket::bytesToIntReadsBigEndianSigned()
+{
+    QCOMPARE(Viroz::bytesToInt(QByteArray()), 0);
+    QCOMPARE(Viroz::bytesToInt(QByteArray::fromHex("00000001")), 1);
+    QCOMPARE(Viroz::bytesToInt(QByteArray::fromHex("01000000")), 1 << 24);
+    QCOMPARE(Viroz::bytesToInt(QByteArray::fromHex("ffffffff")), -1);
+    QCOMPARE(Viroz::bytesToInt(QByteArray::fromHex("7fffffff")), 2147483647);
+}
+
+void TestAnsycSocket::tracesAndSignalsOfEachType_data()
+{
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<QString>("connectedLine");
+    QTest::addColumn<QString>("disconnectedLine");
+    QTest::addColumn<QString>("reconnectLine");
+
+    QTest::newRow("source") << quint32(AnsycSocket::SourceSocket) << "sourceSocketConnected"
+                            << "sourceSocketDisconnected"
+                            << "sourceSocket reconnect";
+    QTest::newRow("quote") << quint32(AnsycSocket::QuoteSocket) << "quoteSocketConnected"
+                           << "quoteSocketDisconnected"
+                           << "quoteSocket reconnect";
+    QTest::newRow("subscribe") << quint32(AnsycSocket::SubscribeSocket)
+                               << "subscribeSocketConnected"
+                               << "subscribeSocketDisconnected"
+                               << "subscribeSocket reconnect";
+    QTest::newRow("msgpush") << quint32(AnsycSocket::MsgPushSocket) << "msgpushSocketConnected"
+                             << "msgpushSocketDisconnected" << QString();
+}
+
+void TestAnsycSocket::tracesAndSignalsOfEachType()
+{
+    QFETCH(quint32, type);
+    QFETCH(QString, connectedLine);
+    QFETCH(QString, disconnectedLine);
+    QFETCH(QString, reconnectLine);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(static_cast<AnsycSocket::SocketType>(type));
+    client.port = server.serverPort();
+    takeLog();
+
+    client.begin();
+    QTcpSocket *connection = accept(server);
+    QVERIFY(connection);
+    QTRY_COMPARE(client.connects.load(), 1);
+    QVERIFY(client.socket->isConnected());
+
+    QStringList log = takeLog();
+    const int lookup = log.indexOf(QStringLiteral("查询主机"));
+    const int connecting = log.indexOf(QStringLiteral("正在连接"));
+    const int connected = log.indexOf(QStringLiteral("已连接"));
+    const int typeLine = log.indexOf(connectedLine);
+    QVERIFY2(lookup >= 0 && lookup < connecting && connecting < connected && connected < typeLine,
+        qPrintable(log.join(QLatin1Char('|'))));
+
+    connection->write(makeFrame(QStringLiteral("pushed")));
+    QTRY_COMPARE(client.received(), QStringList { QStringLiteral("pushed") });
+
+    // Drop the connection and refuse the next attempts, so that the reconnect lines appear.
+    client.port = closedPort();
+    server.close();
+    connection->abort();
+    QTRY_COMPARE(client.disconnects.load(), 1);
+    QVERIFY(!client.socket->isConnected());
+    QTest::qWait(200);
+    log = takeLog();
+    QVERIFY(log.contains(disconnectedLine));
+    QVERIFY(log.contains(QStringLiteral("未连接")));
+    if (reconnectLine.isEmpty()) {
+        QVERIFY(!log.filter(QStringLiteral(" reconnect")).size());
+    } else {
+        QVERIFY2(log.count(reconnectLine) >= 2, qPrintable(log.join(QLatin1Char('|'))));
+    }
+    QCOMPARE(client.foreignSignals.load(), 0);
+}
+
+void TestAnsycSocket::cutsFrames_data()
+{
+    QTest::addColumn<QList<int>>("cuts"); // offsets into the stream where one write ends
+
+    const int a = makeFrame(QStringLiteral("first"), 1).size();
+    const int b = makeFrame(QStringLiteral("second"), 2).size();
+    QTest::newRow("whole frames") << QList<int> { a, a + b };
+    QTest::newRow("header split after 1") << QList<int> { 1 };
+    QTest::newRow("header split after 2") << QList<int> { 2 };
+    QTest::newRow("header split after 3") << QList<int> { 3 };
+    QTest::newRow("body split") << QList<int> { a - 1, a + b + 5 };
+    QTest::newRow("two frames and 3 bytes of the third") << QList<int> { a + b + 3 };
+    QTest::newRow("one write") << QList<int> {};
+}
+
+void TestAnsycSocket::cutsFrames()
+{
+    QFETCH(QList<int>, cuts);
+
+    const QList<QByteArray> frames = { makeFrame(QStringLiteral("first"), 1),
+        makeFrame(QStringLiteral("second"), 2), makeFrame(QStringLiteral("third"), 3) };
+    const QByteArray stream = frames[0] + frames[1] + frames[2];
+    const auto completeIn = [&frames](int prefix) {
+        int count = 0;
+        for (const QByteArray &frame : frames) {
+            if (prefix < frame.size())
+                break;
+            prefix -= frame.size();
+            ++count;
+        }
+        return count;
+    };
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client;
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *connection = accept(server);
+    QVERIFY(connection);
+    QTRY_COMPARE(client.connects.load(), 1);
+
+    int written = 0;
+    cuts.append(stream.size());
+    for (int cut : cuts) {
+        connection->write(stream.mid(written, cut - written));
+        QVERIFY(connection->waitForBytesWritten(1000));
+        written = cut;
+        // Give the client time to hand on a frame too early.
+        QTest::qWait(30);
+        QTRY_COMPARE(client.received().size(), completeIn(written));
+    }
+    QCOMPARE(client.received(),
+        (QStringList {
+            QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
+    QCOMPARE(client.disconnects.load(), 0);
+}
+
+void TestAnsycSocket::cutsLargeFrame()
+{
+    const QByteArray large = makeFrame(QStringLiteral("large"), 1, 17 << 20);
+    QVERIFY(large.size() > (16 << 20));
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client;
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *connection = accept(server);
+    QVERIFY(connection);
+
+    connection->write(large + makeFrame(QStringLiteral("after")));
+    QTRY_COMPARE_WITH_TIMEOUT(client.received(),
+        (QStringList { QStringLiteral("large"), QStringLiteral("after") }), 8000);
+    QCOMPARE(client.disconnects.load(), 0);
+}
+
+void TestAnsycSocket::badLengthClosesAndReconnects_data()
+{
+    QTest::addColumn<quint32>("length");
+    QTest::newRow("zero") << 0u;
+    QTest::newRow("one") << 1u;
+    QTest::newRow("three, shorter than its header") << 3u;
+    QTest::newRow("negative") << 0xffffffffu;
+    QTest::newRow("above the limit") << tars::kMaxFrameLength + 1;
+}
+
+void TestAnsycSocket::badLengthClosesAndReconnects()
+{
+    QFETCH(quint32, length);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client;
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+
+    // Whatever follows the bad header must not be taken as frames.
+    first->write(makeFrame(QStringLiteral("before")) + header(length)
+        + makeFrame(QStringLiteral("lost")) + QByteArray(64, 'z'));
+    QVERIFY(first->waitForBytesWritten(1000));
+
+    QTRY_COMPARE(client.disconnects.load(), 1);
+    QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!takeLog().filter(QStringLiteral("closing connection")).isEmpty());
+
+    QTcpSocket *second = accept(server);
+    QVERIFY2(second, "no reconnection after the bad frame");
+    QTRY_COMPARE(client.connects.load(), 2);
+    second->write(makeFrame(QStringLiteral("again")));
+    QTRY_COMPARE(
+        client.received(), (QStringList { QStringLiteral("before"), QStringLiteral("again") }));
+}
+
+void TestAnsycSocket::undecodableFrameIsDropped()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client;
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *connection = accept(server);
+    QVERIFY(connection);
+
+    const QByteArray garbage(12, '\xff');
+    connection->write(
+        header(4 + garbage.size()) + garbage + header(4) + makeFrame(QStringLiteral("good")));
+    QTRY_COMPARE(client.received(), QStringList { QStringLiteral("good") });
+    QVERIFY(!takeLog().filter(QStringLiteral("undecodable")).isEmpty());
+    QCOMPARE(client.disconnects.load(), 0);
+    QVERIFY(client.socket->isConnected());
+}
+
+void TestAnsycSocket::queuedFramesFlushInOrder()
+{
+    Client client;
+    client.port = closedPort();
+    client.begin();
+    // Each send attempts a connection, which is refused: all three wait in the queue.
+    client.send(makeFrame(QStringLiteral("one")));
+    client.send(makeFrame(QStringLiteral("two")));
+    client.send(QByteArray());
+    client.send(makeFrame(QStringLiteral("three")));
+    client.sync();
+    QVERIFY(!client.socket->isConnected());
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    client.port = server.serverPort();
+
+    // A failed first attempt starts no timer, and an empty frame starts no attempt.
+    client.send(QByteArray());
+    QVERIFY(!server.waitForNewConnection(300));
+
+    client.connectNow();
+    QTcpSocket *connection = accept(server);
+    QVERIFY(connection);
+    QCOMPARE(readFrames(connection, 3),
+        (QStringList { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") }));
+    QTRY_COMPARE(client.connects.load(), 1);
+
+    // The queue is empty afterwards: only new frames follow.
+    client.send(makeFrame(QStringLiteral("four")));
+    QCOMPARE(readFrames(connection, 1), QStringList { QStringLiteral("four") });
+    QVERIFY(connection->bytesAvailable() == 0 && !connection->waitForReadyRead(100));
+}
+
+void TestAnsycSocket::queueDropsOldestBeyondBound()
+{
+    constexpr int kExtra = 5;
+    Client client;
+    client.port = closedPort();
+    client.begin();
+    for (int i = 0; i < AnsycSocket::kMaxPendingFrames + kExtra; ++i)
+        client.send(makeFrame(QString::number(i)));
+    client.sync();
+    QVERIFY(!takeLog().filter(QStringLiteral("send queue full")).isEmpty());
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    client.port = server.serverPort();
+    client.connectNow();
+    QTcpSocket *connection = accept(server);
+    QVERIFY(connection);
+
+    QStringList expected;
+    for (int i = kExtra; i < AnsycSocket::kMaxPendingFrames + kExtra; ++i)
+        expected.append(QString::number(i));
+    QCOMPARE(readFrames(connection, expected.size()), expected);
+}
+
+void TestAnsycSocket::dropWhileFlushingQueueReconnects()
+{
+    // A long wait after the flush, so that the drop lands inside the connection attempt, while
+    // the connected notification is still running.
+    Client client(AnsycSocket::SourceSocket, 2000);
+    client.port = closedPort();
+    client.begin();
+    client.send(makeFrame(QStringLiteral("queued")));
+    client.sync();
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    client.port = server.serverPort();
+    client.connectNow();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("queued") });
+    first->abort();
+
+    QTcpSocket *second = accept(server);
+    QVERIFY2(second, "no reconnection after a drop during the first connection");
+    QTRY_COMPARE(client.connects.load(), 2);
+    QVERIFY(client.socket->isConnected());
+}
+
+void TestAnsycSocket::reconnectsAfterServerDrop()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client;
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    QTRY_COMPARE(client.connects.load(), 1);
+
+    // A partial frame is pending when the server goes away; it must not survive the drop.
+    first->write(makeFrame(QStringLiteral("partial")).left(10));
+    QVERIFY(first->waitForBytesWritten(1000));
+    QTest::qWait(30);
+    first->disconnectFromHost();
+
+    QTRY_COMPARE(client.disconnects.load(), 1);
+    QTcpSocket *second = accept(server);
+    QVERIFY2(second, "no reconnection after the drop");
+    QTRY_COMPARE(client.connects.load(), 2);
+    QVERIFY(client.socket->isConnected());
+
+    client.send(makeFrame(QStringLiteral("request")));
+    QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("request") });
+    second->write(makeFrame(QStringLiteral("reply")));
+    QTRY_COMPARE(client.received(), QStringList { QStringLiteral("reply") });
+
+    // The timer stopped with the successful attempt.
+    QVERIFY(!server.waitForNewConnection(300));
+    QCOMPARE(client.connects.load(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestAnsycSocket)
+
+#include "tst_ansycsocket.moc"

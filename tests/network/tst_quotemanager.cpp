@@ -1,0 +1,338 @@
+#include "domain/kline.h"
+#include "domain/secquote.h"
+#include "domain/tick.h"
+#include "domain/trend.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
+#include "network/quotemanager.h"
+#include "network/utils.h"
+#include "tars/mapprotolite.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const QString kQuote = QStringLiteral("getQuote");
+
+QString stockCode(int index)
+{
+    return Fixtures::market().stocks().at(index)->code;
+}
+
+QuoteReq quoteRequest(const QList<QString> &codes)
+{
+    QuoteReq request;
+    request.vSecCode = codes;
+    return request;
+}
+
+QList<QString> codesOf(const QuoteRsp &reply)
+{
+    QList<QString> codes;
+    for (const SecQuote &quote : reply.vSecQuote)
+        codes.append(quote.sDtSecCode);
+    return codes;
+}
+
+// Hands the manager a packet as the connection would.
+template<class Value>
+void deliver(const QString &function, int requestId, const Value &rsp)
+{
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("quote"));
+    reply.setFuncName(function);
+    reply.setRequestId(requestId);
+    reply.write(QStringLiteral("rsp"), rsp);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    QuoteManager::instance()->onQuoteReciveData(&received);
+}
+
+// The id the next request will get; nothing else takes ids in this test while it runs.
+int nextRequestId()
+{
+    return Utils::generateRequestId() + 1;
+}
+
+// Records the manager's notifications on the test thread.
+class Listener : public QObject
+{
+public:
+    Listener()
+    {
+        connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
+            [this](ulong winId, const QString &function) {
+                replies.append({ winId, function });
+            });
+    }
+
+    int count(ulong winId, const QString &function) const
+    {
+        return int(replies.count({ winId, function }));
+    }
+
+    QList<QPair<ulong, QString>> replies;
+};
+
+} // namespace
+
+class tst_QuoteManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void everySenderReachesItsGetterOnce_data();
+    void everySenderReachesItsGetterOnce();
+    void repliesReachOnlyTheirWindow();
+    void newerRequestSupersedesOlder();
+    void releaseWindowFreesUnfetchedReplies();
+    void keepAliveRepliesAreDropped();
+
+    void undecodableReplyIsDropped();
+    void newestStoredReplyWins();
+
+private:
+    LocalServer server;
+};
+
+void tst_QuoteManager::initTestCase()
+{
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    server.setFixedClock(Fixtures::MarketClock());
+    const quint16 port = server.port(LocalServer::Connection::Quote);
+
+    QuoteManager *manager = QuoteManager::instance();
+    manager->setEndpointProvider(
+        [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); });
+    manager->setReconnectInterval(100);
+    manager->start();
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 5000);
+}
+
+void tst_QuoteManager::cleanup()
+{
+    server.setReplyDelay(0);
+}
+
+void tst_QuoteManager::everySenderReachesItsGetterOnce_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::newRow("intraday") << QStringLiteral("getTrend");
+    QTest::newRow("k-line") << QStringLiteral("getKLine");
+    QTest::newRow("snapshot") << QStringLiteral("getQuote");
+    QTest::newRow("ticks") << QStringLiteral("getTick");
+    QTest::newRow("call auction") << QStringLiteral("getCallAutionTick");
+}
+
+void tst_QuoteManager::everySenderReachesItsGetterOnce()
+{
+    QFETCH(QString, function);
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong winId = makeRandomViewId();
+    const QString code = stockCode(0);
+
+    // Each getter, called twice: the record once, then nothing.
+    std::function<bool()> fetch;
+    if (function == QLatin1String("getTrend")) {
+        TrendReq request;
+        request.sDtSecCode = code;
+        manager->sendTrends(request, winId);
+        fetch = [=] {
+            return std::unique_ptr<TrendRsp>(manager->getTrendsResult(winId, function)) != nullptr;
+        };
+    } else if (function == QLatin1String("getKLine")) {
+        KLineReq request;
+        request.sDtSecCode = code;
+        request.iCount = 10;
+        manager->sendKlines(request, winId);
+        fetch = [=] {
+            return std::unique_ptr<KLineRsp>(manager->getKlinesResult(winId, function)) != nullptr;
+        };
+    } else if (function == kQuote) {
+        manager->sendQuote(quoteRequest({ code }), winId);
+        fetch = [=] {
+            return std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, function)) != nullptr;
+        };
+    } else if (function == QLatin1String("getTick")) {
+        TickReq request;
+        request.sDtSecCode = code;
+        request.iCount = 10;
+        manager->sendTick(request, winId);
+        fetch = [=] {
+            return std::unique_ptr<TickRsp>(manager->getTickResult(winId, function)) != nullptr;
+        };
+    } else {
+        TrendReq request;
+        request.sDtSecCode = code;
+        manager->sendAutionTick(request, winId);
+        fetch = [=] {
+            return std::unique_ptr<TrendRsp>(manager->getAutionTickResult(winId, function))
+                != nullptr;
+        };
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 5000);
+    QVERIFY(fetch());
+    QVERIFY(!fetch());
+}
+
+void tst_QuoteManager::repliesReachOnlyTheirWindow()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong first = makeRandomViewId();
+    const ulong second = first + 1;
+    const QList<QString> firstCodes { stockCode(0), stockCode(1) };
+    const QList<QString> secondCodes { stockCode(2) };
+
+    manager->sendQuote(quoteRequest(firstCodes), first);
+    manager->sendQuote(quoteRequest(secondCodes), second);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 5000);
+    QCOMPARE(listener.count(first, kQuote), 1);
+    QCOMPARE(listener.count(second, kQuote), 1);
+
+    // Another window, or another function of the same window, finds nothing.
+    QVERIFY(!std::unique_ptr<QuoteRsp>(manager->getQuoteResult(second + 1, kQuote)));
+    QVERIFY(
+        !std::unique_ptr<TrendRsp>(manager->getTrendsResult(first, QStringLiteral("getTrend"))));
+
+    const std::unique_ptr<QuoteRsp> secondReply(manager->getQuoteResult(second, kQuote));
+    const std::unique_ptr<QuoteRsp> firstReply(manager->getQuoteResult(first, kQuote));
+    QVERIFY(firstReply && secondReply);
+    QCOMPARE(codesOf(*firstReply), firstCodes);
+    QCOMPARE(codesOf(*secondReply), secondCodes);
+}
+
+void tst_QuoteManager::newerRequestSupersedesOlder()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    QSignalSpy handled(&server, &LocalServer::requestHandled);
+    const ulong winId = makeRandomViewId();
+
+    // Both are filed before either reply can arrive: the first reply no longer matches.
+    manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
+    manager->sendQuote(quoteRequest({ stockCode(1) }), winId);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 1, 5000);
+    QTest::qWait(100);
+    QCOMPARE(listener.replies.size(), 1);
+
+    const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(winId, kQuote));
+    QVERIFY(reply);
+    QCOMPARE(codesOf(*reply), QList<QString> { stockCode(1) });
+}
+
+void tst_QuoteManager::releaseWindowFreesUnfetchedReplies()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong winId = makeRandomViewId();
+    const ulong sibling = winId + 1;
+
+    manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
+    manager->sendQuote(quoteRequest({ stockCode(1) }), sibling);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 5000);
+
+    // The leak checker reports the record if it is merely forgotten.
+    manager->releaseWindow(winId);
+    QVERIFY(!std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
+    QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(sibling, kQuote)));
+}
+
+void tst_QuoteManager::keepAliveRepliesAreDropped()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    manager->release();
+    manager->setHeartbeatInterval(50);
+    manager->start();
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 5000);
+
+    Listener listener;
+    QSignalSpy handled(&server, &LocalServer::requestHandled);
+    const auto beats = [&handled] {
+        int count = 0;
+        for (const QList<QVariant> &call : handled)
+            count += call.at(2).toString() == QLatin1String("heartbeat");
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(beats() >= 3, 5000);
+    QCOMPARE(listener.replies.size(), 0);
+
+    // Still a working connection after release() and start().
+    const ulong winId = makeRandomViewId();
+    manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 5000);
+    QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
+
+    manager->release();
+    manager->setHeartbeatInterval(QuoteManager::kDefaultHeartbeatInterval);
+}
+
+// From here on the manager is released: replies are handed in as the connection would.
+
+void tst_QuoteManager::undecodableReplyIsDropped()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong winId = makeRandomViewId();
+
+    const int requestId = nextRequestId();
+    manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
+    deliver(kQuote, requestId, QStringLiteral("not a quote reply"));
+    QCoreApplication::processEvents();
+    QCOMPARE(listener.replies.size(), 0);
+
+    // The request is still pending and takes the next good reply.
+    QuoteRsp good;
+    good.vSecQuote.resize(1);
+    good.vSecQuote[0].sDtSecCode = stockCode(0);
+    deliver(kQuote, requestId, good);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 1000);
+    const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(winId, kQuote));
+    QVERIFY(reply);
+    QCOMPARE(codesOf(*reply), QList<QString> { stockCode(0) });
+}
+
+void tst_QuoteManager::newestStoredReplyWins()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong winId = makeRandomViewId();
+
+    const int requestId = nextRequestId();
+    manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
+    for (int i = 0; i < 2; ++i) {
+        QuoteRsp reply;
+        reply.vSecQuote.resize(1);
+        reply.vSecQuote[0].sDtSecCode = stockCode(i);
+        deliver(kQuote, requestId, reply);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 2, 1000);
+
+    // The replaced record is freed (the leak checker watches), the newer one handed over once.
+    const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(winId, kQuote));
+    QVERIFY(reply);
+    QCOMPARE(codesOf(*reply), QList<QString> { stockCode(1) });
+    QVERIFY(!std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
+
+    // A reply of the wrong class is freed and yields null.
+    const int tickId = nextRequestId();
+    TickReq tick;
+    manager->sendTick(tick, winId);
+    deliver(QStringLiteral("getTick"), tickId, TickRsp());
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, QStringLiteral("getTick")), 1, 1000);
+    QVERIFY(!std::unique_ptr<KLineRsp>(manager->getKlinesResult(winId, QStringLiteral("getTick"))));
+    QVERIFY(!std::unique_ptr<TickRsp>(manager->getTickResult(winId, QStringLiteral("getTick"))));
+}
+
+QTEST_GUILESS_MAIN(tst_QuoteManager)
+#include "tst_quotemanager.moc"

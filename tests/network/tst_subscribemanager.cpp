@@ -1,0 +1,308 @@
+#include "domain/heartbeat.h"
+#include "domain/pushmessage.h"
+#include "domain/secquote.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
+#include "network/quotemanager.h"
+#include "network/subscribemanager.h"
+#include "tars/mapprotolite.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+QString stockCode(int index)
+{
+    return Fixtures::market().stocks().at(index)->code;
+}
+
+// Every quote the manager emits, told apart by where it came from: pushes are emitted on the
+// subscribe thread, snapshots on the test thread. The record is shared with the connection, so
+// that a push still being delivered on the subscribe thread outlives the recorder safely.
+class Recorder
+{
+public:
+    explicit Recorder(SubscribeManager *manager)
+        : m_state(std::make_shared<State>())
+    {
+        m_connection = QObject::connect(manager, &SubscribeManager::pushedArrived,
+            [state = m_state, testThread = QThread::currentThread()](const SecQuote &quote) {
+                QMutexLocker locker(&state->mutex);
+                if (QThread::currentThread() == testThread)
+                    state->snapshots.append(quote.sDtSecCode);
+                else
+                    state->pushes.append(quote.sDtSecCode);
+            });
+    }
+    ~Recorder() { QObject::disconnect(m_connection); }
+    Q_DISABLE_COPY(Recorder)
+
+    QList<QString> pushes() const
+    {
+        QMutexLocker locker(&m_state->mutex);
+        return m_state->pushes;
+    }
+    QList<QString> snapshots() const
+    {
+        QMutexLocker locker(&m_state->mutex);
+        return m_state->snapshots;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_state->mutex);
+        m_state->pushes.clear();
+        m_state->snapshots.clear();
+    }
+
+private:
+    struct State
+    {
+        QMutex mutex;
+        QList<QString> pushes;
+        QList<QString> snapshots;
+    };
+    std::shared_ptr<State> m_state;
+    QMetaObject::Connection m_connection;
+};
+
+QSet<QString> setOf(const QList<QString> &codes)
+{
+    return QSet<QString>(codes.cbegin(), codes.cend());
+}
+
+int subscriptionsHandled(const QSignalSpy &handled)
+{
+    int count = 0;
+    for (const QList<QVariant> &call : handled)
+        count += call.at(2).toString() == QLatin1String("doSubscrible");
+    return count;
+}
+
+tars::MapProtoLite *received(tars::MapProtoLite &packet, tars::MapProtoLite &decoded)
+{
+    decoded.decode(packet.encode(), int(tars::kFrameHeaderLength));
+    return &decoded;
+}
+
+} // namespace
+
+class tst_SubscribeManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void subscriptionRequestsAdjustedSnapshots_data();
+    void subscriptionRequestsAdjustedSnapshots();
+    void pushesFollowTheSubscription();
+    void serverRestartRestoresTheSubscription();
+    void undecodablePushesAreDropped_data();
+    void undecodablePushesAreDropped();
+
+private:
+    LocalServer server;
+    std::atomic_int minute { 0 };
+};
+
+void tst_SubscribeManager::initTestCase()
+{
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    // Every round of pushes sees a new minute, so prices keep moving.
+    server.setClockSource([this] {
+        Fixtures::MarketClock clock;
+        clock.minutesElapsed = 1 + minute++ % 241;
+        return clock;
+    });
+    server.setPushInterval(20);
+
+    const LocalServer::Ports ports = server.ports();
+    const auto endpoint = [](quint16 port) {
+        return [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); };
+    };
+    QuoteManager *quotes = QuoteManager::instance();
+    quotes->setEndpointProvider(endpoint(ports.quote));
+    quotes->setReconnectInterval(100);
+    quotes->start();
+    SubscribeManager *manager = SubscribeManager::instance();
+    manager->setEndpointProvider(endpoint(ports.subscribe));
+    manager->setReconnectInterval(100);
+    QSignalSpy connected(manager, &SubscribeManager::subscribeConnected);
+    manager->start();
+    QVERIFY(connected.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 5000);
+}
+
+void tst_SubscribeManager::cleanupTestCase()
+{
+    // Ends the connection threads, and with them whatever they still had queued.
+    SubscribeManager::instance()->release();
+    QuoteManager::instance()->release();
+}
+
+void tst_SubscribeManager::cleanup()
+{
+    // Cancels every stock a test may have subscribed and waits for the snapshots that follow,
+    // so that they cannot reach the next test.
+    SubscribeManager *manager = SubscribeManager::instance();
+    Recorder recorder(manager);
+    const QList<QString> stocks { stockCode(0), stockCode(1), stockCode(3) };
+    manager->subscribedCodes.clear();
+    manager->pushService(stocks, 1);
+    // Snapshots asked for earlier may still come first; this request's come last.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().endsWith(stocks), 5000);
+}
+
+void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots_data()
+{
+    const QStringList &index = SubscribeManager::indexCodes();
+    const QString a = stockCode(0);
+    const QString b = stockCode(1);
+
+    QTest::addColumn<QList<QString>>("codes");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QList<QString>>("expected");
+
+    QTest::newRow("subscribing adds the seven indices")
+        << QList<QString> { a } << 0 << QList<QString>(QList<QString> { a } + index);
+    QTest::newRow("an index already there is not added twice")
+        << QList<QString> { a, index.at(2) } << 0
+        << QList<QString> { a, index.at(2), index.at(0), index.at(1), index.at(3), index.at(4),
+               index.at(5), index.at(6) };
+    QTest::newRow("cancelling keeps the indices")
+        << QList<QString> { a, index.at(0), b, index.at(6) } << 1 << QList<QString> { a, b };
+    QTest::newRow("only the first copy of an index is kept from cancelling")
+        << QList<QString> { a, index.at(0), index.at(0) } << 2 << QList<QString> { a, index.at(0) };
+}
+
+void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
+{
+    QFETCH(QList<QString>, codes);
+    QFETCH(int, operation);
+    QFETCH(QList<QString>, expected);
+    QCOMPARE(SubscribeManager::indexCodes(),
+        QStringList({ "0105000001", "0005399001", "0005399006", "0105000016", "0005399300",
+            "0105000905", "0005399005" }));
+
+    Recorder recorder(SubscribeManager::instance());
+    SubscribeManager::instance()->pushService(codes, operation);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots().size(), expected.size(), 5000);
+    QCOMPARE(recorder.snapshots(), expected);
+}
+
+void tst_SubscribeManager::pushesFollowTheSubscription()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    Recorder recorder(manager);
+    QSignalSpy handled(&server, &LocalServer::requestHandled);
+    const QString a = stockCode(0);
+    const QSet<QString> index = setOf(SubscribeManager::indexCodes());
+
+    const QSet<QString> subscribed = index | QSet<QString> { a };
+    manager->subscribedCodes = { a };
+    manager->pushService(manager->subscribedCodes, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 5000);
+    QCOMPARE(setOf(recorder.pushes()), subscribed);
+
+    manager->pushService(manager->subscribedCodes, 1);
+    manager->subscribedCodes.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 5000);
+    // Pushes the server sent before the cancellation are long delivered after this.
+    QTest::qWait(300);
+    recorder.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()) == index, 5000);
+    QTest::qWait(200);
+    QCOMPARE(setOf(recorder.pushes()), index);
+}
+
+void tst_SubscribeManager::serverRestartRestoresTheSubscription()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    Recorder recorder(manager);
+    const QString a = stockCode(3);
+
+    const QList<QString> subscribed
+        = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
+    manager->subscribedCodes = { a };
+    manager->pushService(manager->subscribedCodes, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 5000);
+
+    QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
+    recorder.clear();
+    QVERIFY(server.restart());
+    QVERIFY(reconnected.wait(5000));
+    // Subscribed again, and the snapshots fetched again, without the page's help.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 5000);
+}
+
+void tst_SubscribeManager::undecodablePushesAreDropped_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("emitted");
+
+    QTest::newRow("quote") << QStringLiteral("realtime") << true << 1;
+    QTest::newRow("broken quote") << QStringLiteral("realtime") << false << 0;
+    QTest::newRow("subscription reply") << QStringLiteral("doSubscrible") << true << 0;
+    QTest::newRow("broken subscription reply") << QStringLiteral("doSubscrible") << false << 0;
+    QTest::newRow("keep-alive reply") << QStringLiteral("heartbeat") << true << 0;
+    QTest::newRow("unknown") << QStringLiteral("somethingElse") << true << 0;
+}
+
+void tst_SubscribeManager::undecodablePushesAreDropped()
+{
+    QFETCH(QString, function);
+    QFETCH(bool, valid);
+    QFETCH(int, emitted);
+
+    SubscribeManager *manager = SubscribeManager::instance();
+    int count = 0;
+    QString code;
+    const QMetaObject::Connection connection = connect(
+        manager, &SubscribeManager::pushedArrived, this,
+        [&](const SecQuote &quote) {
+            if (QThread::currentThread() != thread())
+                return; // a real push from the server
+            ++count;
+            code = quote.sDtSecCode;
+        },
+        Qt::DirectConnection);
+
+    tars::MapProtoLite packet;
+    packet.setServantName(QStringLiteral("SubscribleObj"));
+    packet.setFuncName(function);
+    if (!valid) {
+        packet.write(QStringLiteral("rsp"), QStringLiteral("not a record"));
+    } else if (function == QLatin1String("realtime")) {
+        SecQuote quote;
+        quote.sDtSecCode = stockCode(0);
+        quote.fNow = 12.5f;
+        packet.write(QStringLiteral("rsp"), quote);
+    } else if (function == QLatin1String("doSubscrible")) {
+        packet.write(QStringLiteral("rsp"), SubInfoRsp());
+    } else {
+        packet.write(QStringLiteral("rsp"), Heartbeat());
+    }
+    tars::MapProtoLite decoded;
+    manager->onSubscribeReciveData(received(packet, decoded));
+    disconnect(connection);
+
+    QCOMPARE(count, emitted);
+    if (emitted)
+        QCOMPARE(code, stockCode(0));
+}
+
+QTEST_GUILESS_MAIN(tst_SubscribeManager)
+#include "tst_subscribemanager.moc"

@@ -1,0 +1,536 @@
+#include "domain/heartbeat.h"
+#include "domain/portfolio.h"
+#include "domain/pushmessage.h"
+#include "domain/secquote.h"
+#include "fixtures/quotefixtures.h"
+#include "localserver/localserver.h"
+#include "tars/mapprotolite.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+using namespace Viroz;
+using Connection = LocalServer::Connection;
+
+namespace {
+
+const QString kRsp = QStringLiteral("rsp");
+const QString kReq = QStringLiteral("req");
+
+Fixtures::MarketClock fixedClock()
+{
+    Fixtures::MarketClock clock;
+    clock.date = 20200813;
+    clock.minutesElapsed = 100;
+    return clock;
+}
+
+// A bare client: frames out with MapProtoLite, frames in cut by their length word. The server
+// runs on a thread of its own, so blocking here is fine.
+class Client
+{
+public:
+    explicit Client(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.waitForConnected(3000);
+    }
+
+    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+    template<typename Req>
+    int send(const Req &request, int requestId = 0)
+    {
+        tars::MapProtoLite packet;
+        packet.setServantName(request.servantName());
+        packet.setFuncName(request.funcName());
+        packet.setRequestId(requestId != 0 ? requestId : ++m_lastId);
+        packet.write(kReq, request);
+        sendRaw(packet.encode());
+        return packet.getRequestId();
+    }
+    int sendHeartbeat() { return send(Heartbeat()); }
+    void sendRaw(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+
+    // The next whole frame, length word included; empty when none arrives in time.
+    QByteArray nextFrame(int timeout = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            m_buffer += m_socket.readAll();
+            if (m_buffer.size() >= 4) {
+                const quint32 length = tars::checkedFrameLength(m_buffer.constData());
+                if (quint32(m_buffer.size()) >= length) {
+                    const QByteArray frame = m_buffer.left(int(length));
+                    m_buffer.remove(0, int(length));
+                    return frame;
+                }
+            }
+            const qint64 left = timeout - timer.elapsed();
+            if (left <= 0 || !m_socket.waitForReadyRead(int(left)))
+                if (m_socket.bytesAvailable() == 0)
+                    return QByteArray();
+        }
+    }
+    // Decodes the next frame into packet; false when none arrived.
+    bool next(tars::MapProtoLite &packet, int timeout = 3000)
+    {
+        const QByteArray frame = nextFrame(timeout);
+        if (frame.isEmpty())
+            return false;
+        packet.decode(frame, 4);
+        return true;
+    }
+    // The function name of the next packet, skipping pushed quotes when asked to.
+    QString nextFunction(bool skipRealtime = false)
+    {
+        for (;;) {
+            tars::MapProtoLite packet;
+            if (!next(packet))
+                return QString();
+            if (!skipRealtime || packet.getFuncName() != QLatin1String("realtime"))
+                return packet.getFuncName();
+        }
+    }
+    bool waitForDisconnected(int timeout = 3000)
+    {
+        return m_socket.state() == QAbstractSocket::UnconnectedState
+            || m_socket.waitForDisconnected(timeout);
+    }
+    QByteArray rawBytes(int count, int timeout = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_buffer.size() + m_socket.bytesAvailable() < count && timer.elapsed() < timeout)
+            m_socket.waitForReadyRead(int(qMax<qint64>(1, timeout - timer.elapsed())));
+        m_buffer += m_socket.readAll();
+        return m_buffer.left(count);
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    int m_lastId = 100;
+};
+
+SubInfoReq quoteSubscription(const QStringList &codes, int operation)
+{
+    SubInfoReq request;
+    request.vDtSecCode = codes;
+    request.eOperation = operation;
+    return request;
+}
+
+SavePortfolioReq savedList(uint32_t account, uint32_t identityAccount)
+{
+    SavePortfolioReq request;
+    request.iAccountId = account;
+    request.stUserInfo.iAccountId = identityAccount;
+    ProSecInfo entry;
+    entry.sDtSecCode = Fixtures::market().stocks().first()->code;
+    request.stProSecInfoList.vProSecInfo << entry;
+    return request;
+}
+
+} // namespace
+
+class TestLocalServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void answersHeartbeatOnEveryConnection_data();
+    void answersHeartbeatOnEveryConnection();
+    void answersQuoteWithItsRequestId_data();
+    void answersQuoteWithItsRequestId();
+    void leavesRequestsOfOtherConnectionsUnanswered();
+    void pushesMovesOfSubscribedCodesUntilCancelled();
+    void pushesSavedPortfolioToTheSameUserOnly_data();
+    void pushesSavedPortfolioToTheSameUserOnly();
+    void closesOnlyTheConnectionOfAMalformedFrame_data();
+    void closesOnlyTheConnectionOfAMalformedFrame();
+    void injectsFaults();
+    void restartsOnTheSamePorts();
+    void refusesABusyPort();
+    void clockFollowsChinaTimeAndReplaysOutsideSessions_data();
+    void clockFollowsChinaTimeAndReplaysOutsideSessions();
+    void demoClockAdvancesAndWraps();
+
+private:
+    quint16 port(Connection connection) const { return m_server->port(connection); }
+
+    std::unique_ptr<LocalServer> m_server;
+};
+
+void TestLocalServer::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("viroz.localserver.debug=false"));
+}
+
+void TestLocalServer::init()
+{
+    m_server = std::make_unique<LocalServer>();
+    m_server->setFixedClock(fixedClock());
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+}
+
+void TestLocalServer::cleanup()
+{
+    m_server.reset();
+}
+
+void TestLocalServer::answersHeartbeatOnEveryConnection_data()
+{
+    QTest::addColumn<Connection>("connection");
+    QTest::newRow("source") << Connection::Source;
+    QTest::newRow("quote") << Connection::Quote;
+    QTest::newRow("subscribe") << Connection::Subscribe;
+    QTest::newRow("message push") << Connection::MessagePush;
+}
+
+void TestLocalServer::answersHeartbeatOnEveryConnection()
+{
+    QFETCH(Connection, connection);
+    Client client(port(connection));
+    QVERIFY(client.isConnected());
+    const int id = client.send(Heartbeat(), 4711);
+
+    tars::MapProtoLite reply;
+    QVERIFY(client.next(reply));
+    QCOMPARE(reply.getServantName(), QStringLiteral("quote"));
+    QCOMPARE(reply.getFuncName(), QStringLiteral("heartbeat"));
+    QCOMPARE(reply.getRequestId(), id);
+    QCOMPARE(
+        reply.packet().mStatus.value(QStringLiteral("STATUS_RESULT_CODE")), QStringLiteral("0"));
+    int32_t code = -1;
+    reply.read(QString(), code);
+    QCOMPARE(code, 0);
+    QVERIFY(reply.namedValues().contains(kRsp));
+}
+
+void TestLocalServer::answersQuoteWithItsRequestId_data()
+{
+    QTest::addColumn<Connection>("connection");
+    QTest::newRow("quote") << Connection::Quote;
+    QTest::newRow("source") << Connection::Source;
+}
+
+void TestLocalServer::answersQuoteWithItsRequestId()
+{
+    QFETCH(Connection, connection);
+    const Fixtures::Security &security = *Fixtures::market().stocks().at(3);
+    Client client(port(connection));
+    QuoteReq request;
+    request.vSecCode << security.code;
+    const int id = client.send(request, 123456);
+
+    tars::MapProtoLite reply;
+    QVERIFY(client.next(reply));
+    QCOMPARE(reply.getFuncName(), QStringLiteral("getQuote"));
+    QCOMPARE(reply.getRequestId(), id);
+    QCOMPARE(reply.getTotalResultCode(), 0);
+    QuoteRsp quotes;
+    reply.read(kRsp, quotes);
+    QCOMPARE(int(quotes.vSecQuote.size()), 1);
+    QCOMPARE(quotes.vSecQuote.front().sDtSecCode, security.code);
+    QCOMPARE(quotes.vSecQuote.front().fNow, Fixtures::secQuote(security, fixedClock()).fNow);
+}
+
+void TestLocalServer::leavesRequestsOfOtherConnectionsUnanswered()
+{
+    // Replies come in request order, so a heartbeat answered first means the request before it
+    // got no reply.
+    Client source(port(Connection::Source));
+    source.send(quoteSubscription({ QStringLiteral("0000000001") }, 0));
+    source.send(SubPushReq(QStringLiteral("42")));
+    Heartbeat unknown;
+    unknown.setFuncName(QStringLiteral("noSuchFunction"));
+    source.send(unknown);
+    source.sendHeartbeat();
+    QCOMPARE(source.nextFunction(), QStringLiteral("heartbeat"));
+
+    Client subscribe(port(Connection::Subscribe));
+    subscribe.send(QuoteReq());
+    subscribe.send(SubPushReq(QStringLiteral("42")));
+    subscribe.sendHeartbeat();
+    QCOMPARE(subscribe.nextFunction(), QStringLiteral("heartbeat"));
+    QVERIFY(subscribe.isConnected());
+}
+
+void TestLocalServer::pushesMovesOfSubscribedCodesUntilCancelled()
+{
+    // Every reading of the clock is a minute later, so prices move at every push round.
+    auto minute = std::make_shared<std::atomic<int>>(0);
+    m_server->setClockSource([minute] {
+        Fixtures::MarketClock clock = fixedClock();
+        clock.minutesElapsed = 1 + (minute->fetch_add(1) % 240);
+        return clock;
+    });
+    m_server->setPushInterval(10);
+    const auto stocks = Fixtures::market().stocks();
+    const QString a = stocks.at(0)->code;
+    const QString b = stocks.at(1)->code;
+
+    Client client(port(Connection::Subscribe));
+    client.send(quoteSubscription({ a, b }, 0));
+    QCOMPARE(client.nextFunction(), QStringLiteral("doSubscrible"));
+
+    const auto collectPushes = [&client](int wanted, const QString &code, QStringList &seen) {
+        while (seen.count(code) < wanted) {
+            tars::MapProtoLite packet;
+            if (!client.next(packet))
+                return false;
+            if (packet.getFuncName() != QLatin1String("realtime"))
+                return false;
+            SecQuote quote;
+            packet.read(kRsp, quote);
+            if (quote.fNow <= 0)
+                return false;
+            seen << quote.sDtSecCode;
+        }
+        return true;
+    };
+    QStringList seen;
+    QVERIFY(collectPushes(3, a, seen));
+    QVERIFY(collectPushes(3, b, seen));
+    QCOMPARE(seen.count(a) + seen.count(b), seen.size());
+
+    client.send(quoteSubscription({ a }, 1));
+    QCOMPARE(client.nextFunction(true), QStringLiteral("doSubscrible"));
+    QStringList afterCancel;
+    QVERIFY(collectPushes(5, b, afterCancel));
+    QCOMPARE(afterCancel.count(b), afterCancel.size());
+}
+
+void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly_data()
+{
+    QTest::addColumn<uint>("account");
+    QTest::addColumn<uint>("identityAccount");
+    QTest::newRow("account id") << 42u << 42u;
+    QTest::newRow("identity only") << 0u << 42u;
+}
+
+void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
+{
+    QFETCH(uint, account);
+    QFETCH(uint, identityAccount);
+
+    Client mine(port(Connection::MessagePush));
+    Client myOther(port(Connection::MessagePush));
+    Client theirs(port(Connection::MessagePush));
+    const QList<std::pair<Client *, QString>> subscribers { { &mine, QStringLiteral("42") },
+        { &myOther, QStringLiteral("42") }, { &theirs, QStringLiteral("43") } };
+    for (const auto &[client, user] : subscribers) {
+        client->send(SubPushReq(user));
+        tars::MapProtoLite reply;
+        QVERIFY(client->next(reply));
+        QCOMPARE(reply.getFuncName(), QStringLiteral("doSubscrible"));
+        BusinessPushData envelope;
+        reply.read(kRsp, envelope);
+        SubPushRsp result;
+        envelope.readData(result);
+        QCOMPARE(result.iRet, 0);
+    }
+
+    Client source(port(Connection::Source));
+    source.send(savedList(account, identityAccount));
+    tars::MapProtoLite saved;
+    QVERIFY(source.next(saved));
+    SavePortfolioRsp version;
+    saved.read(kRsp, version);
+    QCOMPARE(version.iVersion, 1);
+
+    for (Client *client : { &mine, &myOther }) {
+        tars::MapProtoLite push;
+        QVERIFY(client->next(push));
+        QCOMPARE(push.getFuncName(), QStringLiteral("PortfolioPush"));
+        BusinessPushData envelope;
+        push.read(kRsp, envelope);
+        SavePortfolioRsp pushed;
+        envelope.readData(pushed);
+        QCOMPARE(pushed.iVersion, 1);
+    }
+    // Pushes go out before the saving request's handling ends, so a push to the other user
+    // would arrive ahead of this heartbeat's reply.
+    theirs.sendHeartbeat();
+    QCOMPARE(theirs.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+void TestLocalServer::closesOnlyTheConnectionOfAMalformedFrame_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("undecodable packet") << QByteArray("\x00\x00\x00\x08\xff\xff\xff\xff", 8);
+    QTest::newRow("length below header") << QByteArray("\x00\x00\x00\x02", 4);
+    QTest::newRow("length above limit") << QByteArray("\x7f\xff\xff\xff", 4);
+    QuoteReq quote;
+    tars::MapProtoLite mistyped;
+    mistyped.setServantName(quote.servantName());
+    mistyped.setFuncName(quote.funcName());
+    mistyped.write(kReq, QStringLiteral("not a quote request"));
+    QTest::newRow("mistyped request") << mistyped.encode();
+}
+
+void TestLocalServer::closesOnlyTheConnectionOfAMalformedFrame()
+{
+    QFETCH(QByteArray, bytes);
+    QSignalSpy malformed(m_server.get(), &LocalServer::malformedFrameReceived);
+    Client bad(port(Connection::Quote));
+    Client good(port(Connection::Quote));
+    QVERIFY(bad.isConnected() && good.isConnected());
+    QTRY_COMPARE(m_server->connectionCount(Connection::Quote), 2);
+
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^malformed data on a Quote connection")));
+    bad.sendRaw(bytes);
+    QVERIFY(bad.waitForDisconnected());
+    QTRY_COMPARE(malformed.count(), 1);
+    QCOMPARE(malformed.first().first().value<Connection>(), Connection::Quote);
+    QTRY_COMPARE(m_server->connectionCount(Connection::Quote), 1);
+
+    good.sendHeartbeat();
+    QCOMPARE(good.nextFunction(), QStringLiteral("heartbeat"));
+    QVERIFY(m_server->isRunning());
+}
+
+void TestLocalServer::injectsFaults()
+{
+    Client quote(port(Connection::Quote));
+    Client subscribe(port(Connection::Subscribe));
+    Client source(port(Connection::Source));
+    QTRY_COMPARE(m_server->totalConnectionCount(), 3);
+
+    m_server->sendMalformedFrame(Connection::Quote);
+    const QByteArray frame = quote.nextFrame();
+    QVERIFY(!frame.isEmpty());
+    tars::MapProtoLite packet;
+    QVERIFY_EXCEPTION_THROWN(packet.decode(frame, 4), std::runtime_error);
+
+    m_server->sendOversizedLength(Connection::Subscribe);
+    const QByteArray header = subscribe.rawBytes(4);
+    QCOMPARE(header.size(), 4);
+    QVERIFY_EXCEPTION_THROWN(tars::checkedFrameLength(header.constData()), std::runtime_error);
+
+    // Neither fault reached the source connection.
+    source.sendHeartbeat();
+    QCOMPARE(source.nextFunction(), QStringLiteral("heartbeat"));
+
+    m_server->setReplyDelay(300);
+    QElapsedTimer timer;
+    timer.start();
+    source.sendHeartbeat();
+    QCOMPARE(source.nextFunction(), QStringLiteral("heartbeat"));
+    QVERIFY2(timer.elapsed() >= 250, qPrintable(QString::number(timer.elapsed())));
+    m_server->setReplyDelay(0);
+
+    m_server->closeAllConnections();
+    QVERIFY(quote.waitForDisconnected());
+    QVERIFY(subscribe.waitForDisconnected());
+    QVERIFY(source.waitForDisconnected());
+    QCOMPARE(m_server->totalConnectionCount(), 0);
+    Client again(port(Connection::Source));
+    again.sendHeartbeat();
+    QCOMPARE(again.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+void TestLocalServer::restartsOnTheSamePorts()
+{
+    const LocalServer::Ports before = m_server->ports();
+    Client client(before.messagePush);
+    QTRY_COMPARE(m_server->totalConnectionCount(), 1);
+
+    m_server->stop();
+    QVERIFY(!m_server->isRunning());
+    QCOMPARE(m_server->port(Connection::Source), quint16(0));
+    QVERIFY(client.waitForDisconnected());
+
+    QVERIFY2(m_server->restart(), qPrintable(m_server->errorString()));
+    const LocalServer::Ports after = m_server->ports();
+    QCOMPARE(after.source, before.source);
+    QCOMPARE(after.quote, before.quote);
+    QCOMPARE(after.subscribe, before.subscribe);
+    QCOMPARE(after.messagePush, before.messagePush);
+    Client again(after.messagePush);
+    again.sendHeartbeat();
+    QCOMPARE(again.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+void TestLocalServer::refusesABusyPort()
+{
+    LocalServer other;
+    LocalServer::Ports ports;
+    ports.quote = m_server->port(Connection::Quote);
+    QVERIFY(!other.start(ports));
+    QVERIFY(!other.errorString().isEmpty());
+    QVERIFY(!other.isRunning());
+    QCOMPARE(other.port(Connection::Source), quint16(0));
+}
+
+void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("date");
+    QTest::addColumn<int>("minutesElapsed"); // 0: a replayed minute, any of 1 .. 241
+
+    const auto utc = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2020, 8, day), QTime(hour, minute), Qt::UTC);
+    };
+    // 2020-08-13 is a Thursday; China time is UTC + 8.
+    QTest::newRow("09:30 open") << utc(13, 1, 30) << 20200813 << 1;
+    QTest::newRow("10:00") << utc(13, 2, 0) << 20200813 << 31;
+    QTest::newRow("11:29") << utc(13, 3, 29) << 20200813 << 120;
+    QTest::newRow("13:00") << utc(13, 5, 0) << 20200813 << 121;
+    QTest::newRow("14:59") << utc(13, 6, 59) << 20200813 << 240;
+    QTest::newRow("08:00 before open") << utc(13, 0, 0) << 20200812 << 0;
+    QTest::newRow("12:00 lunch") << utc(13, 4, 0) << 20200813 << 0;
+    QTest::newRow("20:00 after close") << utc(13, 12, 0) << 20200813 << 0;
+    QTest::newRow("Monday 07:59") << utc(16, 23, 59) << 20200814 << 0;
+    QTest::newRow("Saturday 11:00") << utc(15, 3, 0) << 20200814 << 0;
+}
+
+void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(int, date);
+    QFETCH(int, minutesElapsed);
+    const Fixtures::MarketClock clock = LocalServer::clockAt(now);
+    QCOMPARE(clock.date, date);
+    if (minutesElapsed != 0)
+        QCOMPARE(clock.minutesElapsed, minutesElapsed);
+    else
+        QVERIFY(clock.minutesElapsed >= 1 && clock.minutesElapsed <= 241);
+}
+
+void TestLocalServer::demoClockAdvancesAndWraps()
+{
+    const QDateTime saturday(QDate(2020, 8, 15), QTime(3, 0), Qt::UTC);
+    const int first = LocalServer::clockAt(saturday, 3).minutesElapsed;
+    QCOMPARE(LocalServer::clockAt(saturday.addSecs(3), 3).minutesElapsed, first % 241 + 1);
+    QCOMPARE(LocalServer::clockAt(saturday.addSecs(3 * 241), 3).minutesElapsed, first);
+    int seen = 0;
+    for (int step = 0; step < 241; ++step) {
+        const int elapsed = LocalServer::clockAt(saturday.addSecs(3 * step), 3).minutesElapsed;
+        seen += elapsed == 241 ? 1 : 0;
+        QVERIFY(elapsed >= 1 && elapsed <= 241);
+    }
+    QCOMPARE(seen, 1);
+}
+
+QTEST_GUILESS_MAIN(TestLocalServer)
+#include "tst_localserver.moc"
