@@ -219,6 +219,7 @@ void tst_QuoteManager::newerRequestSupersedesOlder()
     const ulong winId = makeRandomViewId();
 
     // Both are filed before either reply can arrive: the first reply no longer matches.
+    server.setReplyDelay(100);
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
     manager->sendQuote(quoteRequest({ stockCode(1) }), winId);
     QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 5000);

@@ -78,6 +78,11 @@ QSet<QString> setOf(const QList<QString> &codes)
     return QSet<QString>(codes.cbegin(), codes.cend());
 }
 
+bool endsWith(const QList<QString> &list, const QList<QString> &tail)
+{
+    return list.size() >= tail.size() && list.mid(list.size() - tail.size()) == tail;
+}
+
 int subscriptionsHandled(const QSignalSpy &handled)
 {
     int count = 0;
@@ -160,7 +165,7 @@ void tst_SubscribeManager::cleanup()
     manager->subscribedCodes.clear();
     manager->pushService(stocks, 1);
     // Snapshots asked for earlier may still come first; this request's come last.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().endsWith(stocks), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 5000);
 }
 
 void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots_data()
