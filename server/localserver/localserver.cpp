@@ -211,6 +211,12 @@ int LocalServer::replyDelay() const
     return d->call([core] { return core->replyDelay(); });
 }
 
+void LocalServer::setFailure(const QString &function, int resultCode)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, function, resultCode] { core->setFailure(function, resultCode); });
+}
+
 Fixtures::MarketClock LocalServer::realClock(int demoSecondsPerMinute)
 {
     return clockAt(QDateTime::currentDateTimeUtc(), demoSecondsPerMinute);

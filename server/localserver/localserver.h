@@ -80,6 +80,9 @@ public:
     // Holds every reply (not pushes) for this long before sending it; 0 answers at once.
     void setReplyDelay(int milliseconds);
     int replyDelay() const;
+    // Answers every request of function with resultCode as its status and no reply record, and
+    // carries nothing out (a failed save stores nothing); 0 answers normally again.
+    void setFailure(const QString &function, int resultCode);
 
     // The clock of the shipped server: China time during trading hours of a trading day;
     // otherwise a replay of the last trading day whose minutes advance one per

@@ -35,13 +35,13 @@ const char *nameOf(LocalServer::Connection connection)
 
 // MapProtoLite offers no way to set a status, and every reply carries "STATUS_RESULT_CODE", so
 // the packet header is written here with the named values in its buffer.
-QByteArray encodeReply(const tars::MapProtoLite &reply)
+QByteArray encodeReply(const tars::MapProtoLite &reply, int resultCode = 0)
 {
     tars::RequestPacket packet = reply.packet();
     packet.iVersion = 3;
     packet.vtBuffer.resize(reply.namedValues().encodedSize());
     reply.namedValues().encodeInto(packet.vtBuffer.data());
-    packet.mStatus.insert(QStringLiteral("STATUS_RESULT_CODE"), QStringLiteral("0"));
+    packet.mStatus.insert(QStringLiteral("STATUS_RESULT_CODE"), QString::number(resultCode));
 
     Quelt::protocol::BaseOutputStream os;
     packet.write(os);
@@ -222,13 +222,14 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     reply.setFuncName(function);
     reply.setRequestId(request.getRequestId());
     reply.write(QString(), int32_t(0));
-    if (!buildReply(connection, request, reply, clock)) {
+    const int failure = m_failures.value(function);
+    if (failure == 0 && !buildReply(connection, request, reply, clock)) {
         qCInfo(lcLocalServer).noquote()
             << "no reply on a" << nameOf(connection->kind()) << "connection for"
             << servant + QLatin1Char('/') + function;
         return;
     }
-    const QByteArray frame = encodeReply(reply);
+    const QByteArray frame = encodeReply(reply, failure);
     if (m_replyDelay > 0) {
         QTimer::singleShot(
             m_replyDelay, connection, [connection, frame] { connection->send(frame); });
@@ -237,8 +238,17 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     }
     emit requestHandled(connection->kind(), servant, function);
 
-    if (servant == QLatin1String("portfo") && function == QLatin1String("savePortfolio"))
+    if (failure == 0 && servant == QLatin1String("portfo")
+        && function == QLatin1String("savePortfolio"))
         pushPortfolio(connection, request);
+}
+
+void LocalServerCore::setFailure(const QString &function, int resultCode)
+{
+    if (resultCode == 0)
+        m_failures.remove(function);
+    else
+        m_failures.insert(function, resultCode);
 }
 
 bool LocalServerCore::buildReply(ServerConnection *connection, const tars::MapProtoLite &request,

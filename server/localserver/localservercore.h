@@ -4,6 +4,7 @@
 #include "fixtures/portfoliofixtures.h"
 #include "localserver/localserver.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -48,6 +49,7 @@ public:
     void sendToAll(LocalServer::Connection connection, const QByteArray &bytes);
     void setReplyDelay(int milliseconds) { m_replyDelay = qMax(0, milliseconds); }
     int replyDelay() const { return m_replyDelay; }
+    void setFailure(const QString &function, int resultCode);
 
 signals:
     void clientConnected(Viroz::LocalServer::Connection connection);
@@ -76,6 +78,7 @@ private:
     LocalServer::ClockSource m_clock;
     QTimer *m_pushTimer;
     int m_replyDelay = 0;
+    QHash<QString, int> m_failures; // function -> result code
     bool m_running = false;
     QString m_errorString;
 };

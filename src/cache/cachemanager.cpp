@@ -1,8 +1,14 @@
 #include "cache/cachemanager.h"
 
+#include "cache/account.h"
+#include "cache/recentstockstore.h"
+#include "cache/savedloginstore.h"
+#include "cache/usersettingstore.h"
 #include "core/constants.h"
 #include "core/deploymentsettings.h"
 #include "core/eventmanager.h"
+#include "core/notificationmanager.h"
+#include "core/uplimitevent.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -120,12 +126,6 @@ void CacheManager::connectSourceManager(QObject *sourceManager)
         SLOT(getSourceData(ulong, QString)), Qt::UniqueConnection);
 }
 
-// TODO(watch-list sync): handle the pushed portfolio change (SavePortfolio) here.
-bool CacheManager::eventFilter(QObject *watched, QEvent *event)
-{
-    return QObject::eventFilter(watched, event);
-}
-
 bool CacheManager::openDatabase()
 {
     const bool opened = localDatabase.openDatabase();
@@ -133,13 +133,145 @@ bool CacheManager::openDatabase()
     return opened;
 }
 
-// TODO(watch-list sync): the download and upload replies addressed to objectName() land here.
-void CacheManager::getSourceData(ulong winId, QString result) { }
-
-// TODO(saved logins): write skinId into the signed-in account's saved login.
 bool CacheManager::updateUserDefault()
 {
-    return false;
+    if (!account)
+        return false;
+    return SavedLoginStore(localDatabase, des).setSkin(account->sPhoneNum, skinId);
+}
+
+bool CacheManager::updateUserInfo(const QString &accountName, const QString &password,
+    bool remember, const QString &refreshToken, int autoLoginType)
+{
+    LoginModel login;
+    login.accountName = accountName;
+    login.password = password;
+    login.refreshToken = refreshToken;
+    login.remember = remember;
+    login.autoLoginType = autoLoginType;
+    return updateUserInfo(&login);
+}
+
+bool CacheManager::updateUserInfo(const LoginModel *login)
+{
+    if (!login)
+        return false;
+    return SavedLoginStore(localDatabase, des).save(*login, QDateTime::currentMSecsSinceEpoch());
+}
+
+LoginModel *CacheManager::getUserInfo(const QString &accountName)
+{
+    const std::optional<LoginModel> login = SavedLoginStore(localDatabase, des).load(accountName);
+    return login ? new LoginModel(*login) : nullptr;
+}
+
+int CacheManager::getUserSkin(const QString &accountName)
+{
+    if (accountName.isEmpty())
+        return skinId;
+    const std::optional<int> skin = SavedLoginStore(localDatabase, des).skin(accountName);
+    if (!skin)
+        return 0;
+    skinId = *skin;
+    return skinId;
+}
+
+void CacheManager::initUserSetting()
+{
+    if (!account)
+        return;
+    const int uid = account->iAccountId;
+    UserSettingStore store(localDatabase);
+    userSettingsCache.clear();
+    for (const e_UserSettings &setting : store.rows(uid))
+        userSettingsCache.insert(setting.settingType, setting);
+
+    for (const int type : { ListUplimitSetting, QuoteUplimitSetting }) {
+        if (userSettingsCache.contains(type))
+            continue;
+        e_UserSettings setting;
+        setting.uid = uid;
+        setting.settingType = type;
+        setting.paramName = QStringLiteral("涨跌停");
+        setting.paramValue = QStringLiteral("1");
+        setting.defaultValue = QStringLiteral("1");
+        if (store.insert(setting))
+            userSettingsCache.insert(type, setting);
+    }
+}
+
+e_UserSettings CacheManager::getUserSettingFromCache(E_USER_SET_TYPE type)
+{
+    // A type without an entry keeps the empty record until the next load or save.
+    return userSettingsCache[type];
+}
+
+e_UserSettings CacheManager::getUserSetting(E_USER_SET_TYPE type)
+{
+    e_UserSettings setting;
+    if (!account)
+        return setting;
+    setting.uid = account->iAccountId;
+    setting.settingType = type;
+    if (UserSettingStore(localDatabase).row(setting.uid, type, &setting))
+        userSettingsCache.insert(type, setting);
+    return setting;
+}
+
+bool CacheManager::setUserSetting(e_UserSettings setting)
+{
+    if (!UserSettingStore(localDatabase).update(setting))
+        return false;
+    userSettingsCache.insert(setting.settingType, setting);
+    if (setting.settingType == ListUplimitSetting || setting.settingType == QuoteUplimitSetting) {
+        auto *event = new UplimitEvent;
+        event->enabled = setting.paramValue.toInt(nullptr, 10) != 0;
+        event->settingType = setting.settingType;
+        EventManager::instance()->post(event);
+    }
+    return true;
+}
+
+QList<userSettingParamModel> CacheManager::getUserSettingParams()
+{
+    QList<userSettingParamModel> params;
+    if (!account)
+        return params;
+    for (const e_UserSettings &setting :
+        UserSettingStore(localDatabase).rows(account->iAccountId)) {
+        userSettingParamModel param;
+        param.settingType = setting.settingType;
+        param.lineType = setting.lineType;
+        param.paramName = setting.paramName;
+        param.paramValue = setting.paramValue;
+        param.defaultValue = setting.defaultValue;
+        param.remark = setting.remark;
+        params.append(param);
+    }
+    return params;
+}
+
+bool CacheManager::addUserSetting(userSettingParamModel param)
+{
+    if (!account || !UserSettingStore(localDatabase).addOrReplace(account->iAccountId, param))
+        return false;
+    notificationmanager::instance()->noticeChanged(UserSettingSaved);
+    return true;
+}
+
+bool CacheManager::updateRecentStockList(const QString &code)
+{
+    if (!account)
+        return false;
+    return RecentStockStore(localDatabase)
+        .record(account->iAccountId, code, QDateTime::currentSecsSinceEpoch());
+}
+
+QStringList CacheManager::getRecentStockList()
+{
+    if (!account)
+        return QStringList();
+    return RecentStockStore(localDatabase).codes(account->iAccountId);
 }
 
 void CacheManager::setEnvVariable()

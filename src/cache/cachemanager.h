@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cache/localdatabase.h"
+#include "cache/loginmodel.h"
+#include "cache/usersettingparammodel.h"
 #include "cache/usersettings.h"
 #include "core/des.h"
 #include "core/seccodemodel.h"
@@ -11,6 +13,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <string>
@@ -21,6 +24,8 @@ namespace Viroz {
 
 class Account;
 class AccountTicket;
+class OptionalStockEvent;
+class PortfolioTransport;
 
 // The process-wide store of the client: endpoints, the signed-in account and its tokens, skin,
 // keyboard state, the local database and the cached watch list. Every subsystem reads and writes
@@ -52,6 +57,51 @@ public:
 
     // Writes skinId into the signed-in account's saved login; false without a signed-in account.
     bool updateUserDefault();
+
+    // Saved sign-ins of this computer. The password is kept only when remember is set.
+    bool updateUserInfo(const QString &accountName, const QString &password, bool remember,
+        const QString &refreshToken, int autoLoginType);
+    bool updateUserInfo(const LoginModel *login);
+    // The saved sign-in of accountName, or the most recently saved one when accountName is
+    // empty; null when there is none. The caller deletes it.
+    LoginModel *getUserInfo(const QString &accountName);
+    // The skin saved for accountName, which also becomes skinId; 0 when the account has no
+    // saved sign-in. An empty accountName gives skinId.
+    int getUserSkin(const QString &accountName);
+
+    // The signed-in user's display settings. initUserSetting() loads them at sign-in and adds
+    // the defaults of the limit-up/down settings.
+    void initUserSetting();
+    e_UserSettings getUserSettingFromCache(E_USER_SET_TYPE type);
+    e_UserSettings getUserSetting(E_USER_SET_TYPE type);
+    // Stores setting, updates the cache and, for the limit-up/down settings, posts
+    // UplimitEvent. A setting that cannot be stored changes nothing and gives false.
+    bool setUserSetting(e_UserSettings setting);
+    QList<userSettingParamModel> getUserSettingParams();
+    // Adds or replaces the row of the setting type and line type, then raises the notice
+    // UserSettingSaved.
+    bool addUserSetting(userSettingParamModel param);
+
+    // The securities the signed-in user opened last, most recent first.
+    bool updateRecentStockList(const QString &code);
+    QStringList getRecentStockList();
+
+    // The signed-in user's watch list. The request hub installs the transport that reaches the
+    // portfolio service; without one nothing is sent.
+    static void setPortfolioTransport(PortfolioTransport *transport);
+    // Applies one edit (takes the event); after a successful edit the list is reloaded, uploaded
+    // and the event posted (as kind Reloaded, except for group additions and renames).
+    bool operateSelfStock(OptionalStockEvent *event);
+    // group is a group id, or "自选" for the whole list; both read the cached list.
+    bool isExist(const QString &group, const QString &code) const;
+    // Adding codes to group would pass 200 securities.
+    bool isBeyondMax(const QString &group, const QStringList &codes) const;
+    ProSecInfoList getMyStockInfo() const;
+    // At sign-in: loads the stored list and version and asks the server for its list.
+    void getOptionalStockData();
+    // Asks the server for its version alone, which is then adopted without its list.
+    void _refreshOptionalStockVersion();
+    void _queryPortfolio();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -135,6 +185,7 @@ public:
 
 public slots:
     bool openDatabase();
+    bool isStockIn(QString secCode);
     void getSourceData(ulong winId, QString result);
 
 private:
@@ -142,6 +193,25 @@ private:
     ~CacheManager() override;
 
     void _loadKeyboardData();
+
+    ulong windowId() const;
+    bool _addStock(const QString &code, const QString &name);
+    bool _deleteStock(const QString &code);
+    bool _addStockToGroup(const QString &groupId, const QString &code);
+    bool _deleteStockFromGroup(const QString &groupId, const QString &code);
+    bool _updateStockUpdatetime(const QString &code);
+    bool _updateStockDowndatetime(const QString &code);
+    bool _addGroup(const QString &name, const QString &groupId);
+    bool _deleteGroup(const QString &name, const QString &groupId);
+    bool _renameGroup(const QString &newName, const QString &oldName, const QString &groupId);
+    // Rebuilds the cached list from the tables; on failure the cached list stays as it was.
+    bool _getOptionalStockData();
+    void uploadWatchList();
+    int _getOptionalStockVersion();
+    bool _addOptionalStockVersion(int version);
+    // Replaces tables, version and cached list by a newer server list, all or nothing.
+    bool _saveOptionalStockData(const ProSecInfoList &list);
+    bool _updateMyStock(const ProSecInfoList &list);
     void applySkin(int id, const std::array<const char *, 33> &colours);
 };
 

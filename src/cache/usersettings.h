@@ -4,6 +4,12 @@
 
 namespace Viroz {
 
+enum E_USER_SET_TYPE {
+    KlineGapSetting = 1, // the K-line panel's gap display
+    ListUplimitSetting = 2, // limit-up/down highlighting in the lists
+    QuoteUplimitSetting = 3, // limit-up/down display of the quote side panel and the K-line panel
+};
+
 // One user-setting row, addressed by setting type (E_USER_SET_TYPE).
 struct e_UserSettings
 {

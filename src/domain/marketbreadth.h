@@ -78,8 +78,9 @@ class ChangeStatReq : public Quelt::protocol::Request<ChangeStatReq>
 {
 public:
     UserInfo stUserInfo;
-    int32_t iExtra1 = 0;
-    int32_t iExtra2 = 0;
+    // Unsigned on the wire: the whole-market request sends all 32 bits set, not -1.
+    uint32_t iExtra1 = 0;
+    uint32_t iExtra2 = 0;
     bool bExtra3 = false;
 
     ChangeStatReq()

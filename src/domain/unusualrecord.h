@@ -8,6 +8,8 @@ namespace Viroz {
 class UnusualRecordSecondReq : public Quelt::protocol::Request<UnusualRecordSecondReq>
 {
 public:
+    // The client has nothing to say here and never sets it. 0 goes out: a bare zero head, the
+    // value a reader takes for an absent optional int, so no meaning is invented for the server.
     int32_t iExtra0 = 0;
     int32_t iTime = 150000; // HHMMSS; the close asks for the newest records
     int32_t iCount = 1000;

@@ -32,6 +32,7 @@
 #include "domain/trend.h"
 #include "domain/unusualrecord.h"
 #include "domain/widthindicator.h"
+#include "network/sourceportfoliotransport.h"
 #include "network/sourcethread.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -58,6 +59,7 @@ QMutex s_instanceMutex;
 // depending on the network library.
 [[maybe_unused]] const bool s_providerInstalled = [] {
     CacheManager::setSourceManagerProvider([]() -> QObject * { return SourceManager::instance(); });
+    CacheManager::setPortfolioTransport(SourcePortfolioTransport::instance());
     return true;
 }();
 
@@ -398,7 +400,21 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
             return;
         const ulong winId = parts.at(1).toULong();
 
-        if (parts.at(0) == function) {
+        // A failed call or one without its reply record has nothing to hand over; a default
+        // record in its place would pass for an empty answer.
+        if (parts.at(0) == function
+            && (proto->getTotalResultCode() != 0
+                || proto->namedValues().values().value(QStringLiteral("rsp")).empty())) {
+            qWarning().noquote() << QStringLiteral("SourceManager: %1 failed with status %2")
+                                        .arg(function)
+                                        .arg(proto->getTotalResultCode());
+            Message *stale = nullptr;
+            {
+                QMutexLocker locker(&mutex);
+                stale = results.take(key);
+            }
+            delete stale;
+        } else if (parts.at(0) == function) {
             if (const ReplyFactory create = replyFactories().value(function)) {
                 std::unique_ptr<Message> record(create());
                 try {

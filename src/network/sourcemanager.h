@@ -3,14 +3,25 @@
 #include "network/ansycsocket.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 class QTimer;
+
+// Sender arguments of the strategy, signal and connect-scheme services.
+class QDate;
+class DuoKongSortAttr;
+namespace Viroz {
+class BullBearSortAttr;
+class BullBearTrendSortAttr;
+class HSHKSortReq;
+} // namespace Viroz
 
 namespace Quelt::protocol {
 class Message;
@@ -23,6 +34,15 @@ class MapProtoLite;
 namespace Viroz {
 
 class SourceThread;
+
+// Requests of the quote, list, watch-list, statistics, limit and dragon-tiger senders.
+class CommonSearchReq;
+class ProSecInfoList;
+class QueryPortfolioReq;
+class RDQuoteportfiliReq;
+class StockQueryReq;
+class UserInfo;
+// End of the quote, list, watch-list, statistics, limit and dragon-tiger requests.
 
 class BullBearBSPointRsp;
 class BullBearCalendarRsp;
@@ -149,6 +169,112 @@ public:
     void _packageRequests(ulong winId, const QString &function, int requestId);
     // Sends one keep-alive packet; no reply is expected.
     void heartBeat();
+
+    // --- Senders: strategy and signal services -------------------------------------------------
+    // Several of them write their ints to the request's tags in another order than they take
+    // them; that order is part of the wire contract.
+    void sendBullBearTrendSig(
+        const QString &code, int first, int second, int third, int fourth, int fifth, ulong winId);
+    void sendBullBearTrendSigExt(const QString &code, const QList<int> &list, int first,
+        int second, int third, int fourth, ulong winId);
+    void sendBullBearTrendList(const QList<int> &signalTypes, int first, int second,
+        const BullBearTrendSortAttr &sortAttr, int third, int fourth, int fifth, ulong winId);
+    void sendBullBearCalendar(
+        int first, int second, int third, const QList<int> &list, ulong winId);
+    void sendBullBearBSPoint(const QString &code, int first, int second, int third, ulong winId);
+    void getBullBearSimpleSignal(const QString &code, int first, int second, ulong winId);
+    void getBullBearPolicyList(int first, int second, int third, int fourth,
+        const BullBearSortAttr &sortAttr, int fifth, ulong winId);
+    void getBullBearMonitorList(
+        int first, int second, const BullBearSortAttr &sortAttr, ulong winId);
+    void getBullBearPeriod(const QString &code, int period, int first, int second, ulong winId);
+    void getBullBearPolicyCalendar(int first, int second, int third, ulong winId);
+    void getDuoKongBSPoint(const QString &code, int first, int second, int third, ulong winId);
+    void getDuoKongSecSignal(
+        const QString &code, int first, int second, int third, int fourth, int fifth, ulong winId);
+    void getDuoKongList(int first, int second, const DuoKongSortAttr &sortAttr, int third,
+        int fourth, int fifth, ulong winId);
+    void getProPlateChance(int count, ulong winId);
+    void getMarketAnalysis(const QString &date, const QList<QString> &codes, ulong winId);
+    void getMasterMarketAnalysis(const QList<QString> &codes, ulong winId);
+    void getPlateChanceDataEx(int count, ulong winId);
+    void getMarketAnalysisOtherEx(int first, int second, int third, int fourth, ulong winId);
+    void getStrategyPCDetail(int strategyId, int date, ulong winId);
+    void getStrategySelectList(int first, const QString &text, int second, ulong winId);
+    void getWidthIndicatorCalc(
+        const QString &code, int first, int second, int third, int fourth, ulong winId);
+
+    // --- Senders: connect-scheme services (dates as yyyymmdd) ----------------------------------
+    // sendSHZHCapitalFlowTrend and getSHZHCapitalFlowHis share the reply getter
+    // getSHZHCapitalFlowResult; the function name tells their replies apart.
+    void sendSHZHCapitalFlowTrend(int date, int second, ulong winId);
+    void getSHZHCapitalFlowHis(int date, ulong winId);
+    void getGgtTopTen(int date, ulong winId);
+    void getHSHKCapitalFlowKline(int first, int second, int third, ulong winId);
+    void getGgtTradeDate(int first, int second, ulong winId);
+    void getHSHKPositionKline(const QString &code, const QDate &date, int count, ulong winId);
+    void getHSHKSort(const HSHKSortReq &req, ulong winId);
+    // --- End of the strategy, signal and connect-scheme senders --------------------------------
+
+    // ---- Senders: quotes, lists, security data, watch list, market statistics, limits and
+    // dragon-tiger lists (sourcesenders_quotes.cpp). Each files its request under
+    // (function, winId); the reply comes through onSourceReceiveData and the getter named. ----
+
+    // Watch list on the server. saveMyStock uploads the list as given under the signed-in
+    // account and its session ticket; without both it sends nothing.
+    void sendQueryportfolio(const QueryPortfolioReq &req, const QString &token, ulong winId);
+    void saveMyStock(const ProSecInfoList &list, ulong winId);
+
+    // Quotes, lists and security data.
+    void sendQuotePortfili(const RDQuoteportfiliReq &req, const QString &token, ulong winId);
+    void getRankingList(int sortField, int direction, int set, int start, int count, ulong winId);
+    void getPlateStockList(
+        const QString &plateCode, int sortField, int direction, int start, int count, ulong winId);
+    void sendQuoteIndexStockList(
+        const QString &indexCode, int sortField, int direction, int start, int count, ulong winId);
+    void sendTradingTime(int now, ulong winId);
+    // kind 1 asks for "getPriceTick", any other value for "getLevel2PriceTick".
+    void getPriceTick(int kind, const QString &code, int first, int second, ulong winId);
+    // The window id comes third here.
+    void sendHistoryTrend(const QString &code, const QString &date, ulong winId, int count);
+    void getSecBaseInfo(const std::vector<QString> &codes, ulong winId);
+    void sendCommonSearch(const CommonSearchReq &req, ulong winId);
+    void getHisChipDisList(const QString &code, int first, int second, ulong winId);
+    void sendCodeDivdendInfo(
+        unsigned int market, const QString &code, int first, int second, ulong winId);
+    void getQRR5Day(const QString &code, ulong winId);
+    void getQuoteAdaptCapitalDDZ(
+        int first, int second, const QString &code, int third, ulong winId);
+    void getQuoteAdapt5DayCapitalDDZ(const QString &code, int first, ulong winId);
+    void getStockPlateDetail(const QList<QString> &codes, ulong winId);
+    void sendStoryQuery(const StockQueryReq &req, ulong winId);
+
+    // Market statistics.
+    void sendRealmarketzdfb(ulong winId);
+    void getRealMarketQR(ulong winId); // with the device GUID
+    void sendRealmarketqr(ulong winId); // without it
+    void getQRTrend(int first, int second, int third, const QString &plateCode,
+        const UserInfo &identity, ulong winId);
+    void sendPlateChangeState(const QString &code, ulong winId);
+    void sendChangeState(const UserInfo &identity, int first, int second, bool flag, ulong winId);
+    void getMarketQuotation(ulong winId);
+    void getMarketKLineQuotation(ulong winId);
+    // from 0 asks for the newest records.
+    void sendUnusualRecord(int count, int from, ulong winId);
+
+    // Limit-up/limit-down and historical quotes.
+    void sendLimitSummary(const QString &code, int first, int second, ulong winId);
+    void sendIndexLimitInfo(int first, bool second, bool third, int fourth, ulong winId);
+    void getHisQuote(int date, const QList<QString> &codes, ulong winId);
+
+    // Dragon-tiger lists. Dates are "yyyy-MM-dd".
+    void getLHBStockList(const QString &date, ulong winId);
+    void getLHBStockDetail(const QString &code, const QString &date, ulong winId);
+    void getLHBHistoryDate(int first, int second, ulong winId);
+    // Every year of the lists up to the current year in China time.
+    void getLHBHistoryDate(ulong winId);
+
+    // ---- End of the quote, list, watch-list, statistics, limit and dragon-tiger senders. ----
 
     // Reply getters: the record stored for (winId, function), or null when there is none or it
     // is of another class. Each call also ends the pending request of that key.

@@ -1,0 +1,366 @@
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "core/optionalstockevent.h"
+#include "domain/accountticket.h"
+#include "domain/portfolio.h"
+#include "domain/pushmessage.h"
+#include "localserver/localserver.h"
+#include "network/msgcentermanager.h"
+#include "network/sourcemanager.h"
+#include "tars/mapprotolite.h"
+
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const int kUser = 5150;
+const QString kWholeList = QStringLiteral("自选");
+const QString kQuery = QStringLiteral("queryPortfolio");
+const QString kSave = QStringLiteral("savePortfolio");
+
+// Whole frames from one socket, in order.
+class FrameReader
+{
+public:
+    explicit FrameReader(QTcpSocket &socket)
+        : m_socket(socket)
+    { }
+
+    // The next packet, or false after timeoutMs.
+    bool next(tars::MapProtoLite &packet, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            m_buffer += m_socket.readAll();
+            if (m_buffer.size() >= int(tars::kFrameHeaderLength)) {
+                const int length = int(tars::checkedFrameLength(m_buffer.constData()));
+                if (m_buffer.size() >= length) {
+                    packet.decode(m_buffer.left(length), int(tars::kFrameHeaderLength));
+                    m_buffer.remove(0, length);
+                    return true;
+                }
+            }
+            if (deadline.hasExpired())
+                return false;
+            m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        }
+    }
+
+private:
+    QTcpSocket &m_socket;
+    QByteArray m_buffer;
+};
+
+// A second device of the same user, speaking to the server directly.
+class OtherDevice
+{
+public:
+    bool connect(const LocalServer &server)
+    {
+        m_source.connectToHost(
+            QHostAddress::LocalHost, server.port(LocalServer::Connection::Source));
+        m_push.connectToHost(
+            QHostAddress::LocalHost, server.port(LocalServer::Connection::MessagePush));
+        if (!m_source.waitForConnected(5000) || !m_push.waitForConnected(5000))
+            return false;
+        write(m_push, SubPushReq(QString::number(kUser)));
+        tars::MapProtoLite answer;
+        return m_pushes.next(answer, 5000) && answer.getFuncName() == QLatin1String("doSubscrible");
+    }
+
+    ProSecInfoList query()
+    {
+        QueryPortfolioReq request;
+        request.iAccountId = kUser;
+        QueryPortfolioRsp reply;
+        call(request, reply);
+        return reply.stProSecInfoList;
+    }
+
+    int save(const ProSecInfoList &list)
+    {
+        SavePortfolioReq request;
+        request.iAccountId = kUser;
+        request.stProSecInfoList = list;
+        SavePortfolioRsp reply;
+        reply.iVersion = -1;
+        call(request, reply);
+        return reply.iVersion;
+    }
+
+    // The version of the next "PortfolioPush", or -1 when none comes.
+    int nextPushedVersion(int timeoutMs)
+    {
+        tars::MapProtoLite packet;
+        while (m_pushes.next(packet, timeoutMs)) {
+            if (packet.getFuncName() != QLatin1String("PortfolioPush"))
+                continue;
+            BusinessPushData envelope;
+            packet.read(QStringLiteral("rsp"), envelope);
+            SavePortfolioRsp change;
+            envelope.readData(change);
+            return change.iVersion;
+        }
+        return -1;
+    }
+
+private:
+    template<class Req>
+    void write(QTcpSocket &socket, const Req &request)
+    {
+        tars::MapProtoLite packet;
+        packet.setServantName(request.servantName());
+        packet.setFuncName(request.funcName());
+        packet.setRequestId(++m_requestId);
+        packet.write(QStringLiteral("req"), request);
+        socket.write(packet.encode());
+        socket.flush();
+    }
+
+    template<class Req, class Rsp>
+    void call(const Req &request, Rsp &reply)
+    {
+        write(m_source, request);
+        tars::MapProtoLite packet;
+        QVERIFY(m_replies.next(packet, 5000));
+        QCOMPARE(packet.getRequestId(), m_requestId);
+        packet.read(QStringLiteral("rsp"), reply);
+    }
+
+    QTcpSocket m_source;
+    QTcpSocket m_push;
+    FrameReader m_replies { m_source };
+    FrameReader m_pushes { m_push };
+    int m_requestId = 0;
+};
+
+QStringList codesOf(const ProSecInfoList &list)
+{
+    QStringList codes;
+    for (const ProSecInfo &entry : list.vProSecInfo) {
+        if (!entry.bIsDel)
+            codes.append(entry.sDtSecCode);
+    }
+    codes.sort();
+    return codes;
+}
+
+ProSecInfo entry(const QString &code)
+{
+    ProSecInfo e;
+    e.sDtSecCode = code;
+    e.sName = code;
+    e.iCreateTime = e.iUpdateTime = 1700000000;
+    return e;
+}
+
+OptionalStockEvent *addStock(const QString &code)
+{
+    auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
+    event->secCode = code;
+    event->secName = code;
+    return event;
+}
+
+int handled(const QSignalSpy &spy, const QString &function)
+{
+    int count = 0;
+    for (const QList<QVariant> &call : spy)
+        count += call.at(2).toString() == function;
+    return count;
+}
+
+// A reply frame with the given status, with or without its record.
+QByteArray replyFrame(const QString &function, int requestId, int status, bool withRecord)
+{
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("portfo"));
+    reply.setFuncName(function);
+    reply.setRequestId(requestId);
+    if (withRecord) {
+        SavePortfolioRsp record;
+        record.iVersion = 3;
+        reply.write(QStringLiteral("rsp"), record);
+    }
+    tars::RequestPacket packet = reply.packet();
+    packet.iVersion = 3;
+    packet.vtBuffer.resize(reply.namedValues().encodedSize());
+    reply.namedValues().encodeInto(packet.vtBuffer.data());
+    packet.mStatus.insert(QStringLiteral("STATUS_RESULT_CODE"), QString::number(status));
+    Quelt::protocol::BaseOutputStream os;
+    packet.write(os);
+    return QByteArray(int(tars::kFrameHeaderLength), '\0')
+        + QByteArray(os.buffer()->data(), int(os.buffer()->size()));
+}
+
+} // namespace
+
+class tst_WatchListSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void failedRepliesHandOverNothing_data();
+    void failedRepliesHandOverNothing();
+    void editHereReachesTheOtherDevice();
+    void editElsewhereReachesThisClient();
+    void serverErrorsNeverWipeAList();
+
+private:
+    QTemporaryDir m_home;
+    LocalServer m_server;
+    CacheManager *m_cache = nullptr;
+    Account m_account;
+    AccountTicket m_ticket;
+    OtherDevice m_device;
+};
+
+void tst_WatchListSync::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+
+    m_cache = CacheManager::instance();
+    m_account.iAccountId = kUser;
+    m_account.sUserNumber = QString::number(kUser);
+    m_ticket.sTicket = QStringLiteral("ticket");
+    m_cache->account = &m_account;
+    m_cache->accountTicket = &m_ticket;
+
+    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
+    const LocalServer::Ports ports = m_server.ports();
+    SourceManager *source = SourceManager::instance();
+    source->setEndpointProvider(
+        [port = ports.source] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); });
+    source->setReconnectInterval(100);
+    source->start();
+    MsgCenterManager *push = MsgCenterManager::instance();
+    push->setEndpointProvider([port = ports.messagePush] {
+        return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port);
+    });
+    push->setReconnectInterval(100);
+    push->setUserNumberProvider([] { return QString::number(kUser); });
+    push->start();
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, QStringLiteral("doSubscrible")) == 1, 5000);
+    QVERIFY(m_device.connect(m_server));
+
+    // Sign-in: a user the server has not seen has an empty list of version 0.
+    m_cache->getOptionalStockData();
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, 0, 5000);
+}
+
+void tst_WatchListSync::cleanupTestCase()
+{
+    MsgCenterManager::instance()->release();
+    SourceManager::instance()->release();
+    m_cache->account = nullptr;
+    m_cache->accountTicket = nullptr;
+}
+
+void tst_WatchListSync::failedRepliesHandOverNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("withRecord");
+    QTest::addColumn<bool>("handedOver");
+
+    QTest::newRow("success") << 0 << true << true;
+    QTest::newRow("error status") << -1 << true << false;
+    QTest::newRow("no record") << 0 << false << false;
+}
+
+void tst_WatchListSync::failedRepliesHandOverNothing()
+{
+    QFETCH(int, status);
+    QFETCH(bool, withRecord);
+    QFETCH(bool, handedOver);
+
+    const ulong window = 4242;
+    SourceManager *source = SourceManager::instance();
+    source->_packageRequests(window, kSave, 900001);
+    tars::MapProtoLite received;
+    received.decode(replyFrame(kSave, 900001, status, withRecord), int(tars::kFrameHeaderLength));
+    if (!handedOver)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("savePortfolio failed"));
+    source->onSourceReciveData(&received);
+    const std::unique_ptr<SavePortfolioRsp> reply(source->getSavePortfolioResult(window, kSave));
+    QCOMPARE(reply != nullptr, handedOver);
+}
+
+void tst_WatchListSync::editHereReachesTheOtherDevice()
+{
+    QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600000"))));
+
+    const int version = m_device.nextPushedVersion(5000);
+    QVERIFY(version > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 5000);
+    QCOMPARE(m_cache->nextWatchListVersion, version);
+
+    const ProSecInfoList onServer = m_device.query();
+    QCOMPARE(onServer.iVersion, version);
+    QCOMPARE(codesOf(onServer), QStringList { "0101600000" });
+}
+
+void tst_WatchListSync::editElsewhereReachesThisClient()
+{
+    ProSecInfoList list = m_device.query();
+    list.vProSecInfo.append(entry(QStringLiteral("0005000001")));
+    const int version = m_device.save(list);
+    QVERIFY(version > m_cache->localWatchListVersion);
+    QCOMPARE(m_device.nextPushedVersion(5000), version);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 5000);
+    QCOMPARE(codesOf(m_cache->getMyStockInfo()), (QStringList { "0005000001", "0101600000" }));
+    QVERIFY(m_cache->isStockIn(QStringLiteral("0005000001")));
+}
+
+void tst_WatchListSync::serverErrorsNeverWipeAList()
+{
+    const ProSecInfoList before = m_device.query();
+    const int version = m_cache->localWatchListVersion;
+    QCOMPARE(before.iVersion, version);
+    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
+
+    // A refused upload: the server keeps its list, the client its edit and its version.
+    m_server.setFailure(kSave, -1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("savePortfolio failed"));
+    QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0105000001"))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->nextWatchListVersion, version, 5000);
+    QCOMPARE(m_cache->localWatchListVersion, version);
+    const ProSecInfoList afterRefusal = m_device.query();
+    QCOMPARE(afterRefusal.iVersion, version);
+    QCOMPARE(codesOf(afterRefusal), codesOf(before));
+    m_server.setFailure(kSave, 0);
+
+    // A change elsewhere, then a failing download: the local list and version stay.
+    m_server.setFailure(kQuery, -1);
+    ProSecInfoList smaller = before;
+    smaller.vProSecInfo.removeLast();
+    const int newer = m_device.save(smaller);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("queryPortfolio failed"));
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) == 1, 5000);
+    QTest::qWait(100);
+    QCOMPARE(m_cache->localWatchListVersion, version);
+    QCOMPARE(codesOf(m_cache->getMyStockInfo()),
+        (QStringList { "0005000001", "0101600000", "0105000001" }));
+    m_server.setFailure(kQuery, 0);
+
+    // Once the server answers again, the next change brings the client in step.
+    const int newest = m_device.save(smaller);
+    QVERIFY(newest > newer);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, newest, 5000);
+    QCOMPARE(codesOf(m_cache->getMyStockInfo()), codesOf(smaller));
+}
+
+QTEST_GUILESS_MAIN(tst_WatchListSync)
+#include "tst_watchlistsync.moc"
