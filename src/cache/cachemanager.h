@@ -182,6 +182,10 @@ public:
     int nextWatchListVersion = 0;
     ProSecInfoList watchList;
     bool watchListRefreshPending = false;
+    // Until the first download of a session has answered, the local list may be stale or empty,
+    // and the server would take an upload of it as the whole truth; edits wait for it.
+    bool watchListDownloadPending = false;
+    bool watchListUploadDeferred = false;
 
 public slots:
     bool openDatabase();

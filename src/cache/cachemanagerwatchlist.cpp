@@ -109,8 +109,12 @@ bool CacheManager::operateSelfStock(OptionalStockEvent *event)
     // The server takes whatever list arrives as the whole truth, so only a list that reflects
     // a completed edit and a complete reload may go up.
     const bool reloaded = _getOptionalStockData();
-    if (done && reloaded)
-        uploadWatchList();
+    if (done && reloaded) {
+        if (watchListDownloadPending)
+            watchListUploadDeferred = true;
+        else
+            uploadWatchList();
+    }
 
     if (!done)
         return false;
@@ -432,6 +436,8 @@ void CacheManager::getOptionalStockData()
     watchList.iVersion = localWatchListVersion;
     if (localWatchListVersion != -1)
         _getOptionalStockData();
+    watchListDownloadPending = s_portfolioTransport.load() != nullptr;
+    watchListUploadDeferred = false;
     _queryPortfolio();
 }
 
@@ -588,7 +594,17 @@ void CacheManager::getSourceData(ulong winId, QString result)
                 watchListRefreshPending = false;
                 return;
             }
-            _saveOptionalStockData(reply->stProSecInfoList);
+            const bool replaced = _saveOptionalStockData(reply->stProSecInfoList);
+            watchListDownloadPending = false;
+            if (watchListUploadDeferred) {
+                watchListUploadDeferred = false;
+                // A newer list from the server wins over edits made before it arrived.
+                if (replaced)
+                    qWarning() << "Watch list: edits made before the download were replaced by "
+                                  "the server's newer list";
+                else
+                    uploadWatchList();
+            }
             EventManager::instance()->post(new OptionalStockEvent(OptionalStockEvent::Reloaded));
         } else if (result == kSavePortfolio) {
             const std::unique_ptr<SavePortfolioRsp> reply(

@@ -360,6 +360,10 @@ public slots:
     void onSourceReciveData(tars::MapProtoLite *proto);
 
 private:
+    // The client identity the hub builds itself for several requests: device GUID, the fixed
+    // client-information text, package id and the flag at tag 9; accountId 0 leaves the
+    // account out.
+    UserInfo _clientIdentity(uint32_t accountId) const;
     SourceManager();
     ~SourceManager() override;
     Q_DISABLE_COPY(SourceManager)

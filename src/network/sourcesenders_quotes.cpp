@@ -56,19 +56,18 @@ std::vector<char> guidBytes(const QByteArray &guid)
     return std::vector<char>(guid.cbegin(), guid.cend());
 }
 
-// The identity the source manager builds itself; accountId 0 leaves the account out.
-UserInfo clientIdentity(const SourceManager &manager, uint32_t accountId)
+} // namespace
+
+UserInfo SourceManager::_clientIdentity(uint32_t accountId) const
 {
     UserInfo info;
-    info.vtGuid = guidBytes(manager.guid);
+    info.vtGuid = guidBytes(guid);
     info.sClientInfo = clientInformation();
-    info.sAppId = manager.packageName;
+    info.sAppId = packageName;
     info.iAccountId = accountId;
     info.bExtra9 = true;
     return info;
 }
-
-} // namespace
 
 // ---- Watch list ----------------------------------------------------------------------------
 
@@ -89,7 +88,7 @@ void SourceManager::saveMyStock(const ProSecInfoList &list, ulong winId)
         return;
     }
     SavePortfolioReq req;
-    req.stUserInfo = clientIdentity(*this, uint32_t(account->iAccountId));
+    req.stUserInfo = _clientIdentity(uint32_t(account->iAccountId));
     req.stProSecInfoList = list;
     req.iAccountId = uint32_t(account->iAccountId);
     req.stAccountTicket = *ticket;
@@ -170,7 +169,7 @@ void SourceManager::sendHistoryTrend(
 void SourceManager::getSecBaseInfo(const std::vector<QString> &codes, ulong winId)
 {
     SecBaseInfoReq req;
-    req.stUserInfo = clientIdentity(*this, 0);
+    req.stUserInfo = _clientIdentity(0);
     req.vSecCode = codes;
     send(req, winId, QStringLiteral("基本信息："));
 }
@@ -295,7 +294,7 @@ void SourceManager::sendChangeState(
 void SourceManager::getMarketQuotation(ulong winId)
 {
     ChangeStatReq req;
-    req.stUserInfo = clientIdentity(*this, 0);
+    req.stUserInfo = _clientIdentity(0);
     req.iExtra1 = 4294967295u;
     req.iExtra2 = 1;
     req.bExtra3 = true;
@@ -305,7 +304,7 @@ void SourceManager::getMarketQuotation(ulong winId)
 void SourceManager::getMarketKLineQuotation(ulong winId)
 {
     ChangeStatReq req;
-    req.stUserInfo = clientIdentity(*this, 0);
+    req.stUserInfo = _clientIdentity(0);
     req.iExtra1 = 0;
     req.iExtra2 = 256;
     req.bExtra3 = true;
@@ -356,7 +355,7 @@ void SourceManager::getHisQuote(int date, const QList<QString> &codes, ulong win
 void SourceManager::getLHBStockList(const QString &date, ulong winId)
 {
     LHBStockListReq req;
-    req.stUserInfo = clientIdentity(*this, signedInAccountId());
+    req.stUserInfo = _clientIdentity(signedInAccountId());
     req.sDate = date;
     send(req, winId, QStringLiteral("龙虎榜："));
 }
@@ -364,7 +363,7 @@ void SourceManager::getLHBStockList(const QString &date, ulong winId)
 void SourceManager::getLHBStockDetail(const QString &code, const QString &date, ulong winId)
 {
     LHBStockDetailExtReq req;
-    req.stUserInfo = clientIdentity(*this, signedInAccountId());
+    req.stUserInfo = _clientIdentity(signedInAccountId());
     req.sDate = date;
     req.sDtSecCode = code;
     send(req, winId, QStringLiteral("龙虎榜详情："));

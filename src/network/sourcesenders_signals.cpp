@@ -20,25 +20,6 @@
 
 namespace Viroz {
 
-namespace {
-
-// The identity of this client without an account: device GUID, client-information text,
-// package id and the flag at tag 9; everything else stays at its default.
-UserInfo identityWithoutAccount(const SourceManager &manager)
-{
-    UserInfo info;
-    info.vtGuid.assign(manager.guid.constBegin(), manager.guid.constEnd());
-    info.sClientInfo = QStringLiteral("SN=")
-        + DeploymentSettings::value(QStringLiteral("identity/clientSerial")).toString()
-        + QStringLiteral("&VN=275061417&BN=0&VC=APPLE&MO=iPhone&RL=414_896&CHID=appstore"
-                         "&LCID=0&RV=&OS=12.4&DV=V1");
-    info.sAppId = manager.packageName;
-    info.bExtra9 = true;
-    return info;
-}
-
-} // namespace
-
 // --- strategy and signal services ------------------------------------------------------------
 
 void SourceManager::sendBullBearTrendSig(
@@ -149,7 +130,7 @@ void SourceManager::getBullBearPeriod(
 void SourceManager::getBullBearPolicyCalendar(int first, int second, int third, ulong winId)
 {
     BullBearPolicyCalendarReq req;
-    req.stUserInfo = identityWithoutAccount(*this);
+    req.stUserInfo = _clientIdentity(0);
     req.iExtra1 = first;
     req.iExtra2 = second;
     req.iExtra3 = third;

@@ -188,6 +188,7 @@ private slots:
     void failedRepliesChangeNothing();
     void pushesReachTheNextSession();
     void interruptedDownloadKeepsPreviousList();
+    void editsBeforeTheFirstDownloadWait();
 
 private:
     // Applies a download reply of list as the hub would hand it over.
@@ -232,6 +233,8 @@ void tst_WatchListStore::signIn(int uid)
 {
     m_account.iAccountId = uid;
     m_cache->getOptionalStockData();
+    // The server answers the sign-in download with nothing newer.
+    deliverDownload(serverList(m_cache->localWatchListVersion, {}));
     drainEvents();
     m_transport.uploads.clear();
     m_transport.queries.clear();
@@ -619,6 +622,27 @@ void tst_WatchListStore::interruptedDownloadKeepsPreviousList()
     deliverDownload(newer);
     QCOMPARE(storedVersion(kUser), 2);
     QCOMPARE(storedCodes(kUser).size(), 500);
+}
+
+void tst_WatchListStore::editsBeforeTheFirstDownloadWait()
+{
+    // A new device: nothing stored, the download still on its way.
+    m_cache->getOptionalStockData();
+    QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:X:x"))));
+    QVERIFY(m_transport.uploads.isEmpty());
+
+    // The server's newer list wins; the early edit never replaces it.
+    deliverDownload(serverList(5, { "A", "B" }));
+    QVERIFY(m_transport.uploads.isEmpty());
+    QCOMPARE(storedCodes(kUser), (QStringList { "A", "B" }));
+
+    // Nothing newer on the server: the waiting edit goes up once the download has answered.
+    m_cache->getOptionalStockData();
+    QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:C:c"))));
+    QVERIFY(m_transport.uploads.isEmpty());
+    deliverDownload(serverList(5, { "A", "B" }));
+    QCOMPARE(m_transport.uploads.size(), 1);
+    QCOMPARE(m_transport.uploads.first().vProSecInfo.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_WatchListStore)
