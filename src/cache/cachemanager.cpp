@@ -23,8 +23,6 @@ namespace Viroz {
 
 namespace {
 
-std::atomic<CacheManager *> s_instance { nullptr };
-QMutex s_instanceMutex;
 std::atomic<CacheManager::SourceManagerProvider> s_sourceManagerProvider { nullptr };
 
 // Window id of an object that asks for data: ten random decimal digits, units first.
@@ -79,15 +77,8 @@ const SkinColours &classicSkin()
 
 CacheManager *CacheManager::instance()
 {
-    CacheManager *manager = s_instance.load(std::memory_order_acquire);
-    if (manager)
-        return manager;
-    QMutexLocker locker(&s_instanceMutex);
-    manager = s_instance.load(std::memory_order_relaxed);
-    if (!manager) {
-        manager = new CacheManager;
-        s_instance.store(manager, std::memory_order_release);
-    }
+    // Created once, on first use, thread-safely; never destroyed.
+    static CacheManager *const manager = new CacheManager;
     return manager;
 }
 

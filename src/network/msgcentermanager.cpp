@@ -24,9 +24,6 @@ namespace Viroz {
 
 namespace {
 
-std::atomic<MsgCenterManager *> s_instance { nullptr };
-QBasicMutex s_instanceMutex;
-
 const QString kDoSubscrible = QStringLiteral("doSubscrible");
 const QString kPortfolioPush = QStringLiteral("PortfolioPush");
 
@@ -34,15 +31,8 @@ const QString kPortfolioPush = QStringLiteral("PortfolioPush");
 
 MsgCenterManager *MsgCenterManager::instance()
 {
-    MsgCenterManager *manager = s_instance.load(std::memory_order_acquire);
-    if (manager)
-        return manager;
-    QMutexLocker locker(&s_instanceMutex);
-    manager = s_instance.load(std::memory_order_relaxed);
-    if (!manager) {
-        manager = new MsgCenterManager;
-        s_instance.store(manager, std::memory_order_release);
-    }
+    // Created once, on first use, thread-safely; never destroyed.
+    static MsgCenterManager *const manager = new MsgCenterManager;
     return manager;
 }
 

@@ -19,9 +19,6 @@ namespace Viroz {
 
 namespace {
 
-std::atomic<QuoteManager *> s_instance { nullptr };
-QBasicMutex s_instanceMutex;
-
 const QString kTrend = QStringLiteral("getTrend");
 const QString kKLine = QStringLiteral("getKLine");
 const QString kQuote = QStringLiteral("getQuote");
@@ -53,15 +50,8 @@ std::unique_ptr<Quelt::protocol::Message> newReply(const QString &function)
 
 QuoteManager *QuoteManager::instance()
 {
-    QuoteManager *manager = s_instance.load(std::memory_order_acquire);
-    if (manager)
-        return manager;
-    QMutexLocker locker(&s_instanceMutex);
-    manager = s_instance.load(std::memory_order_relaxed);
-    if (!manager) {
-        manager = new QuoteManager;
-        s_instance.store(manager, std::memory_order_release);
-    }
+    // Created once, on first use, thread-safely; never destroyed.
+    static QuoteManager *const manager = new QuoteManager;
     return manager;
 }
 

@@ -52,9 +52,6 @@ using Quelt::protocol::Message;
 
 namespace {
 
-std::atomic<SourceManager *> s_instance { nullptr };
-QMutex s_instanceMutex;
-
 // The cache manager reaches the hub through this, so that it can listen to replies without
 // depending on the network library.
 [[maybe_unused]] const bool s_providerInstalled = [] {
@@ -155,15 +152,8 @@ const QHash<QString, ReplyFactory> &replyFactories()
 
 SourceManager *SourceManager::instance()
 {
-    SourceManager *manager = s_instance.load(std::memory_order_acquire);
-    if (manager)
-        return manager;
-    QMutexLocker locker(&s_instanceMutex);
-    manager = s_instance.load(std::memory_order_relaxed);
-    if (!manager) {
-        manager = new SourceManager;
-        s_instance.store(manager, std::memory_order_release);
-    }
+    // Created once, on first use, thread-safely; never destroyed.
+    static SourceManager *const manager = new SourceManager;
     return manager;
 }
 

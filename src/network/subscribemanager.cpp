@@ -22,9 +22,6 @@ namespace Viroz {
 
 namespace {
 
-std::atomic<SubscribeManager *> s_instance { nullptr };
-QBasicMutex s_instanceMutex;
-
 const QString kRealtime = QStringLiteral("realtime");
 const QString kDoSubscrible = QStringLiteral("doSubscrible");
 const QString kHeartbeat = QStringLiteral("heartbeat");
@@ -54,15 +51,8 @@ const QStringList &SubscribeManager::indexCodes()
 
 SubscribeManager *SubscribeManager::instance()
 {
-    SubscribeManager *manager = s_instance.load(std::memory_order_acquire);
-    if (manager)
-        return manager;
-    QMutexLocker locker(&s_instanceMutex);
-    manager = s_instance.load(std::memory_order_relaxed);
-    if (!manager) {
-        manager = new SubscribeManager;
-        s_instance.store(manager, std::memory_order_release);
-    }
+    // Created once, on first use, thread-safely; never destroyed.
+    static SubscribeManager *const manager = new SubscribeManager;
     return manager;
 }
 
