@@ -11,7 +11,8 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libqrencode-dev liblog4cxx-dev
   libbenchmark-dev
-  xauth xvfb fonts-noto-cjk
+  xauth xvfb fonts-noto-cjk fonts-dejavu-core
+  libcpp-httplib-dev qtwebengine5-dev
 )
 
 missing=()
