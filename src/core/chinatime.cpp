@@ -1,0 +1,36 @@
+#include "core/chinatime.h"
+
+namespace Viroz {
+namespace ChinaTime {
+
+QDateTime fromSecsSinceEpoch(qint64 secsSinceEpoch)
+{
+    return QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::OffsetFromUTC, UTC_OFFSET_SECONDS);
+}
+
+QDateTime currentDateTime()
+{
+    return fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+}
+
+QDate currentDate()
+{
+    return currentDateTime().date();
+}
+
+qint64 toSecsSinceEpoch(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::OffsetFromUTC, UTC_OFFSET_SECONDS).toSecsSinceEpoch();
+}
+
+int minuteOfDay(qint64 secsSinceEpoch)
+{
+    // Plain arithmetic: no calendar is needed for the time of day at a fixed offset.
+    qint64 seconds = (secsSinceEpoch % 86400 + UTC_OFFSET_SECONDS) % 86400;
+    if (seconds < 0)
+        seconds += 86400;
+    return int(seconds / 60);
+}
+
+} // namespace ChinaTime
+} // namespace Viroz

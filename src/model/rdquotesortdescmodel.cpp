@@ -1,0 +1,83 @@
+#include "model/rdquotesortdescmodel.h"
+
+#include "model/displayrules.h"
+
+namespace Viroz {
+
+namespace {
+
+using namespace DisplayRules;
+
+QString dayChangeText(float now, float base)
+{
+    // A missing reference price would divide by zero; such a change is unknown, not infinite.
+    if (isMissing(now) || isMissing(base))
+        return TEXT_MISSING;
+    return percentTextZeroFixed((now - base) * 100 / base);
+}
+
+QString missingIfZero(const QString &text, const QString &zero)
+{
+    if (text == zero || text == QLatin1Char('-') + zero)
+        return TEXT_MISSING;
+    return text;
+}
+
+} // namespace
+
+void RDQuoteSortDescModel::caculate()
+{
+    if (isMissing(now))
+        chgText = TEXT_MISSING;
+    else if (isMissing(preClose))
+        chgText = QStringLiteral("0.00%");
+    else
+        chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
+
+    nowText = f2(now);
+    chgValueText = f2(now - preClose);
+    speedText = percentTextZeroFixed(speed * 100);
+
+    const float inflow = mainInflow1 + mainInflow2;
+    const float outflow = mainOutflow1 + mainOutflow2;
+    netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
+
+    turnoverText = percentTextZeroFixed(turnoverRate * 100);
+    turnoverZText = missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"));
+    volumeRatioText = missingIfZero(f2(volumeRatio), QStringLiteral("0.00"));
+
+    if (isMissing(open))
+        amplitudeText = TEXT_MISSING;
+    else if (isMissing(preClose))
+        amplitudeText = QStringLiteral("0.00%");
+    else
+        amplitudeText = percentTextZeroFixed((high - low) * 100 / preClose);
+
+    sealAmountText
+        = isMissing(sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(sealAmount));
+    sealVolumeRatioText = missingIfZero(f2(sealVolumeRatio), QStringLiteral("0.00"));
+    const QString seal = f2(sealRatio * 100);
+    sealRatioText = missingIfZero(seal, QStringLiteral("0.00"));
+    if (sealRatioText != TEXT_MISSING)
+        sealRatioText += QLatin1Char('%');
+
+    day5ChgText = dayChangeText(now, day5Base);
+    day10ChgText = dayChangeText(now, day10Base);
+    day20ChgText = dayChangeText(now, day20Base);
+
+    volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
+    amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
+    circValueText
+        = isMissing(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));
+    circValueZText
+        = isMissing(circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(circValueZ));
+    totalValueText = DisplayRules::amountText(double(totalValue));
+    if (isMissing(amount) || isMissing(circValue))
+        amountRatioText = TEXT_MISSING;
+    else
+        amountRatioText = percentText(amount * 100 / circValue);
+
+    netVolumeText = netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4);
+}
+
+} // namespace Viroz

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "model/longshorttagmodel.h"
+#include "model/plateinfomodel.h"
+#include "model/rdquoteleadcodemodel.h"
+
+#include <QMap>
+#include <QString>
+
+namespace Viroz {
+
+// The display record of one security in a quote list: the numbers of the wire row unchanged and
+// the 22 display strings that caculate() derives from them. Every producer writes the numbers and
+// then calls caculate(), so the strings always agree with the numbers and nothing formats while
+// painting.
+class RDQuoteSortDescModel
+{
+public:
+    // Recomputes the 22 display strings from the current numbers; changes nothing else.
+    void caculate();
+
+    QString dtSecCode; // ten-character security code, key of the row
+    QString name;
+    float now = 0;
+    float open = 0; // 0 before the first trade of the day
+    float high = 0;
+    float low = 0;
+    float preClose = 0;
+    qint64 volume = 0;
+    float amount = 0;
+    float circValue = 0;
+    float totalValue = 0;
+    float mainInflow1 = 0;
+    float mainOutflow1 = 0;
+    float mainInflow2 = 0;
+    float mainOutflow2 = 0;
+    float value15 = 0;
+    float value16 = 0;
+    float value17 = 0;
+    float value18 = 0;
+    float value19 = 0;
+    float speed = 0; // fraction: 0.01 is 1 %
+    float value21 = 0;
+    float value22 = 0;
+    float day5Base = 0;
+    float day10Base = 0;
+    float day20Base = 0;
+    float value26 = 0;
+    float volumeRatio = 0;
+    QMap<int, QString> extraTexts;
+    PlateInfoModel plateInfo;
+    RDQuoteLeadCodeModel leadCode;
+    int quoteTime = 0; // seconds since the epoch
+    float turnoverRate = 0; // fraction
+    float value33 = 0;
+    int value34 = 0;
+    qint64 orderVolume1 = 0;
+    qint64 orderVolume2 = 0;
+    qint64 orderVolume3 = 0;
+    qint64 orderVolume4 = 0;
+    qint64 orderVolume5 = 0;
+    qint64 orderVolume6 = 0;
+    qint64 orderVolume7 = 0;
+    qint64 orderVolume8 = 0;
+    QString text43;
+    qint64 curVolume = 0; // volume of the latest trade
+    int value45 = 0;
+    qint64 value46 = 0;
+    qint64 value47 = 0;
+    int flatCount = 0;
+    int riseCount = 0;
+    int fallCount = 0;
+    int limitUpCount = 0;
+    RDQuoteLeadCodeModel leadCode2;
+    QString text53;
+    QString text54;
+    QString text55;
+    QString text56;
+    QString text57;
+    float value58 = 0;
+    float value59 = 0;
+    float turnoverZ = 0; // fraction
+    float circValueZ = 0;
+    qint64 value62 = 0;
+    float sealAmount = 0;
+    float sealVolumeRatio = 0; // plain ratio
+    float sealRatio = 0; // fraction
+    float value66 = 0;
+    int value67 = 0;
+    float limitUp = 0; // 0 when none
+    float limitDown = 0; // 0 when none
+    float value70 = 0;
+    int value71 = 0;
+    int value72 = 0;
+    int value73 = 0;
+    LongShortTagModel shortTrendTag;
+    LongShortTagModel longTrendTag;
+    LongShortTagModel signalTag;
+
+    // Written only by caculate().
+    QString chgText;
+    QString nowText;
+    QString chgValueText;
+    QString speedText;
+    QString netMoneyText;
+    QString turnoverText;
+    QString turnoverZText;
+    QString volumeRatioText;
+    QString amplitudeText;
+    QString sealAmountText;
+    QString sealVolumeRatioText;
+    QString sealRatioText;
+    QString day5ChgText;
+    QString day10ChgText;
+    QString day20ChgText;
+    QString volumeText;
+    QString amountText;
+    QString circValueText;
+    QString circValueZText;
+    QString totalValueText;
+    QString amountRatioText;
+    QString netVolumeText;
+};
+
+} // namespace Viroz

@@ -1,0 +1,63 @@
+#include "model/tickdescadapter.h"
+
+#include "core/chinatime.h"
+
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+TickDescModel TickDescAdapter::getTickDescModel(const TickDesc &tick) const
+{
+    TickDescModel model;
+    model.time = tick.iTime;
+    model.price = tick.fPrice;
+    model.volume = tick.lVolumn;
+    model.sellSide = tick.eDirection;
+    model.stamp = tick.iExtra5;
+    model.timeText = timeText(model.time);
+    return model;
+}
+
+TickDescModel TickDescAdapter::getTickDescModel(
+    const SecQuote &quote, const SecQuote &previous) const
+{
+    TickDescModel model;
+    model.price = quote.fNow;
+    model.volume = quote.lCurVolumn;
+    model.stamp = quote.iTime;
+    model.time = ChinaTime::minuteOfDay(quote.iTime);
+    model.timeText = timeText(model.time);
+
+    if (!previous.vBuyPrice.isEmpty() && !previous.vSellPrice.isEmpty()
+        && !quote.vBuyPrice.isEmpty()) {
+        const float bid = previous.vBuyPrice.first();
+        const float ask = previous.vSellPrice.first();
+        const float newBid = quote.vBuyPrice.first();
+        const float price = model.price;
+        const bool bookDiffers = bid != ask || std::isnan(bid) || std::isnan(ask);
+        if (bookDiffers && (price <= bid || price >= ask))
+            model.sellSide = price <= bid ? 1 : 0;
+        else
+            model.sellSide = newBid >= price ? 1 : 0;
+    }
+    return model;
+}
+
+QString TickDescAdapter::timeText(int time)
+{
+    if (time < 90001)
+        return twoDigits(time / 60) + QLatin1Char(':') + twoDigits(time % 60);
+    return twoDigits(time / 10000) + QLatin1Char(':') + twoDigits(time % 10000 / 100)
+        + QLatin1Char(':') + twoDigits(time % 100);
+}
+
+} // namespace Viroz

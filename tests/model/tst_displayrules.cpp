@@ -1,0 +1,415 @@
+#include "cache/cachemanager.h"
+#include "model/displayrules.h"
+#include "model/rdquotesortdescmodel.h"
+#include "model/stockfield.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace Viroz;
+
+namespace {
+
+// Named number fields of the quote row, so that the data rows read as assignments.
+void assign(RDQuoteSortDescModel &row, const QString &assignments)
+{
+    const QHash<QString, float RDQuoteSortDescModel::*> floats = { { "now",
+                                                                       &RDQuoteSortDescModel::now },
+        { "open", &RDQuoteSortDescModel::open }, { "high", &RDQuoteSortDescModel::high },
+        { "low", &RDQuoteSortDescModel::low }, { "preClose", &RDQuoteSortDescModel::preClose },
+        { "amount", &RDQuoteSortDescModel::amount },
+        { "circValue", &RDQuoteSortDescModel::circValue },
+        { "totalValue", &RDQuoteSortDescModel::totalValue },
+        { "mainInflow1", &RDQuoteSortDescModel::mainInflow1 },
+        { "mainOutflow1", &RDQuoteSortDescModel::mainOutflow1 },
+        { "mainInflow2", &RDQuoteSortDescModel::mainInflow2 },
+        { "mainOutflow2", &RDQuoteSortDescModel::mainOutflow2 },
+        { "speed", &RDQuoteSortDescModel::speed }, { "day5Base", &RDQuoteSortDescModel::day5Base },
+        { "day10Base", &RDQuoteSortDescModel::day10Base },
+        { "day20Base", &RDQuoteSortDescModel::day20Base },
+        { "volumeRatio", &RDQuoteSortDescModel::volumeRatio },
+        { "turnoverRate", &RDQuoteSortDescModel::turnoverRate },
+        { "turnoverZ", &RDQuoteSortDescModel::turnoverZ },
+        { "circValueZ", &RDQuoteSortDescModel::circValueZ },
+        { "sealAmount", &RDQuoteSortDescModel::sealAmount },
+        { "sealVolumeRatio", &RDQuoteSortDescModel::sealVolumeRatio },
+        { "sealRatio", &RDQuoteSortDescModel::sealRatio } };
+    const QHash<QString, qint64 RDQuoteSortDescModel::*> integers
+        = { { "volume", &RDQuoteSortDescModel::volume },
+              { "orderVolume1", &RDQuoteSortDescModel::orderVolume1 },
+              { "orderVolume2", &RDQuoteSortDescModel::orderVolume2 },
+              { "orderVolume3", &RDQuoteSortDescModel::orderVolume3 },
+              { "orderVolume4", &RDQuoteSortDescModel::orderVolume4 } };
+    for (const QString &assignment : assignments.split(';', Qt::SkipEmptyParts)) {
+        const QStringList parts = assignment.split('=');
+        QVERIFY2(parts.size() == 2, qPrintable(assignment));
+        const QString name = parts.at(0).trimmed();
+        if (floats.contains(name))
+            row.*floats.value(name) = parts.at(1).toFloat();
+        else if (integers.contains(name))
+            row.*integers.value(name) = parts.at(1).toLongLong();
+        else
+            QFAIL(qPrintable("unknown field " + name));
+    }
+}
+
+QString displayText(const RDQuoteSortDescModel &row, const QString &name)
+{
+    const QHash<QString, QString RDQuoteSortDescModel::*> texts
+        = { { "chgText", &RDQuoteSortDescModel::chgText },
+              { "nowText", &RDQuoteSortDescModel::nowText },
+              { "chgValueText", &RDQuoteSortDescModel::chgValueText },
+              { "speedText", &RDQuoteSortDescModel::speedText },
+              { "netMoneyText", &RDQuoteSortDescModel::netMoneyText },
+              { "turnoverText", &RDQuoteSortDescModel::turnoverText },
+              { "turnoverZText", &RDQuoteSortDescModel::turnoverZText },
+              { "volumeRatioText", &RDQuoteSortDescModel::volumeRatioText },
+              { "amplitudeText", &RDQuoteSortDescModel::amplitudeText },
+              { "sealAmountText", &RDQuoteSortDescModel::sealAmountText },
+              { "sealVolumeRatioText", &RDQuoteSortDescModel::sealVolumeRatioText },
+              { "sealRatioText", &RDQuoteSortDescModel::sealRatioText },
+              { "day5ChgText", &RDQuoteSortDescModel::day5ChgText },
+              { "day10ChgText", &RDQuoteSortDescModel::day10ChgText },
+              { "day20ChgText", &RDQuoteSortDescModel::day20ChgText },
+              { "volumeText", &RDQuoteSortDescModel::volumeText },
+              { "amountText", &RDQuoteSortDescModel::amountText },
+              { "circValueText", &RDQuoteSortDescModel::circValueText },
+              { "circValueZText", &RDQuoteSortDescModel::circValueZText },
+              { "totalValueText", &RDQuoteSortDescModel::totalValueText },
+              { "amountRatioText", &RDQuoteSortDescModel::amountRatioText },
+              { "netVolumeText", &RDQuoteSortDescModel::netVolumeText } };
+    return row.*texts.value(name);
+}
+
+} // namespace
+
+class tst_DisplayRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void amountToStr_data();
+    void amountToStr();
+    void caculate_data();
+    void caculate();
+    void caculateChangesOnlyTexts();
+    void getColorBySign_data();
+    void getColorBySign();
+    void textSignColor_data();
+    void textSignColor();
+    void pcSortField_data();
+    void pcSortField();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_DisplayRules::initTestCase()
+{
+    qputenv("HOME", m_home.path().toUtf8());
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_DisplayRules::amountToStr_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("unit");
+
+    auto real = [](double v) { return QString::number(v, 'f', 100); };
+    QTest::newRow("亿") << real(123456789) << "1.23"
+                        << "亿";
+    QTest::newRow("万") << real(12345) << "1.23"
+                        << "万";
+    QTest::newRow("plain") << real(1234.5) << "1234.50"
+                           << "";
+    QTest::newRow("negative 万") << real(-56789.5) << "-5.68"
+                                 << "万";
+    QTest::newRow("integer") << "123"
+                             << "123.00"
+                             << "";
+    QTest::newRow("9999") << real(9999) << "9999.00"
+                          << "";
+    QTest::newRow("10000") << real(10000) << "1.00"
+                           << "万";
+    QTest::newRow("integer 99999999") << "99999999"
+                                      << "10000.00"
+                                      << "万";
+    QTest::newRow("100000000") << real(100000000) << "1.00"
+                               << "亿";
+    // The unit follows the digits before rounding to two decimals.
+    QTest::newRow("9999.996") << real(double(9999.996f)) << "10000.00"
+                              << "";
+    QTest::newRow("tiny negative") << real(-0.0000001) << "-0.00"
+                                   << "";
+    QTest::newRow("zero") << real(0) << "0.00"
+                          << "";
+    QTest::newRow("not a number") << real(std::nan("")) << "0.00"
+                                  << "";
+    // Too long for a float once scaled: only the unit is certain.
+    QTest::newRow("largest float") << real(std::numeric_limits<float>::max()) << ""
+                                   << "亿";
+}
+
+void tst_DisplayRules::amountToStr()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, number);
+    QFETCH(QString, unit);
+    QString numberText;
+    QString unitText;
+    Viroz::amountToStr(value, numberText, unitText);
+    if (number.isEmpty())
+        QVERIFY(!numberText.isEmpty());
+    else
+        QCOMPARE(numberText, number);
+    QCOMPARE(unitText, unit);
+}
+
+void tst_DisplayRules::caculate_data()
+{
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no price: change") << "now=0;preClose=12.34"
+                                      << "chgText"
+                                      << "--";
+    QTest::newRow("no price: price") << "now=0;preClose=12.34"
+                                     << "nowText"
+                                     << "0.00";
+    QTest::newRow("no price: change value") << "now=0;preClose=12.34"
+                                            << "chgValueText"
+                                            << "-12.34";
+    QTest::newRow("no price: 5 days") << "now=0;day5Base=10"
+                                      << "day5ChgText"
+                                      << "--";
+    QTest::newRow("no price: 20 days") << "now=0;day20Base=10"
+                                       << "day20ChgText"
+                                       << "--";
+    QTest::newRow("rise") << "now=11;preClose=10"
+                          << "chgText"
+                          << "10.00%";
+    QTest::newRow("fall") << "now=9.5;preClose=10"
+                          << "chgText"
+                          << "-5.00%";
+    QTest::newRow("no previous close") << "now=5;preClose=0"
+                                       << "chgText"
+                                       << "0.00%";
+    QTest::newRow("no previous close: amplitude") << "now=5;open=5;high=6;low=4;preClose=0"
+                                                  << "amplitudeText"
+                                                  << "0.00%";
+    QTest::newRow("tiny fall fixed") << "now=9.9999;preClose=10"
+                                     << "chgText"
+                                     << "0.00%";
+    QTest::newRow("amplitude") << "now=10;open=10;high=11;low=9.5;preClose=10"
+                               << "amplitudeText"
+                               << "15.00%";
+    QTest::newRow("no open: amplitude") << "now=10;open=0;high=11;low=9;preClose=10"
+                                        << "amplitudeText"
+                                        << "--";
+    QTest::newRow("5-day change") << "now=11;day5Base=10"
+                                  << "day5ChgText"
+                                  << "10.00%";
+    QTest::newRow("zero 10-day base") << "now=11;day10Base=0"
+                                      << "day10ChgText"
+                                      << "--";
+    QTest::newRow("no volume: volume") << "volume=0;amount=5000"
+                                       << "volumeText"
+                                       << "--";
+    QTest::newRow("no volume: amount") << "volume=0;amount=5000"
+                                       << "amountText"
+                                       << "--";
+    QTest::newRow("volume 万") << "volume=123456;amount=1"
+                               << "volumeText"
+                               << "12.35万";
+    QTest::newRow("amount 亿") << "volume=1;amount=123456789"
+                               << "amountText"
+                               << "1.23亿";
+    QTest::newRow("total value zero") << "totalValue=0"
+                                      << "totalValueText"
+                                      << "0.00";
+    QTest::newRow("circulating value zero") << "circValue=0"
+                                            << "circValueText"
+                                            << "--";
+    QTest::newRow("free-float value zero") << "circValueZ=0"
+                                           << "circValueZText"
+                                           << "--";
+    QTest::newRow("tiny negative net money") << "mainInflow1=0;mainOutflow1=0.0000001"
+                                             << "netMoneyText"
+                                             << "-0.00";
+    QTest::newRow("net money 亿") << "mainInflow1=100000000;mainInflow2=23456789"
+                                  << "netMoneyText"
+                                  << "1.23亿";
+    QTest::newRow("net money zero") << ""
+                                    << "netMoneyText"
+                                    << "0.00";
+    QTest::newRow("free-float turnover zero") << "turnoverZ=0"
+                                              << "turnoverZText"
+                                              << "--";
+    QTest::newRow("turnover zero") << "turnoverRate=0"
+                                   << "turnoverText"
+                                   << "0.00%";
+    QTest::newRow("turnover") << "turnoverRate=0.0123"
+                              << "turnoverText"
+                              << "1.23%";
+    QTest::newRow("volume ratio zero") << "volumeRatio=0"
+                                       << "volumeRatioText"
+                                       << "--";
+    QTest::newRow("volume ratio") << "volumeRatio=1.5"
+                                  << "volumeRatioText"
+                                  << "1.50";
+    QTest::newRow("seal ratio") << "sealRatio=0.1234"
+                                << "sealRatioText"
+                                << "12.34%";
+    QTest::newRow("seal ratio zero") << "sealRatio=0"
+                                     << "sealRatioText"
+                                     << "--";
+    QTest::newRow("seal to turnover zero") << "sealVolumeRatio=0"
+                                           << "sealVolumeRatioText"
+                                           << "--";
+    QTest::newRow("seal amount zero") << "sealAmount=0"
+                                      << "sealAmountText"
+                                      << "--";
+    QTest::newRow("seal amount") << "sealAmount=25000"
+                                 << "sealAmountText"
+                                 << "2.50万";
+    QTest::newRow("speed") << "speed=0.0105"
+                           << "speedText"
+                           << "1.05%";
+    QTest::newRow("tiny negative speed") << "speed=-0.0000001"
+                                         << "speedText"
+                                         << "0.00%";
+    QTest::newRow("amount ratio") << "amount=5000;circValue=1000000"
+                                  << "amountRatioText"
+                                  << "0.50%";
+    QTest::newRow("amount ratio without value") << "amount=5000;circValue=0"
+                                                << "amountRatioText"
+                                                << "--";
+    QTest::newRow("net volume")
+        << "orderVolume1=100;orderVolume2=600;orderVolume3=200;orderVolume4=1200"
+        << "netVolumeText"
+        << "1500.00";
+    QTest::newRow("net volume of absurd counters")
+        << "orderVolume2=9223372036854775807;orderVolume4=9223372036854775807"
+        << "netVolumeText"
+        << "-2.00";
+}
+
+void tst_DisplayRules::caculate()
+{
+    QFETCH(QString, numbers);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    RDQuoteSortDescModel row;
+    assign(row, numbers);
+    row.caculate();
+    QCOMPARE(displayText(row, text), expected);
+}
+
+void tst_DisplayRules::caculateChangesOnlyTexts()
+{
+    RDQuoteSortDescModel row;
+    QVERIFY(row.chgText.isEmpty() && row.extraTexts.isEmpty());
+    QCOMPARE(row.shortTrendTag.kind, 0);
+    row.dtSecCode = "0101600000";
+    row.now = 10;
+    row.preClose = 9;
+    row.limitUp = 9.9f;
+    row.caculate();
+    QCOMPARE(row.dtSecCode, QString("0101600000"));
+    QCOMPARE(row.now, 10.f);
+    QCOMPARE(row.limitUp, 9.9f);
+    QCOMPARE(row.chgText, QString("11.11%"));
+}
+
+void tst_DisplayRules::getColorBySign_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<float>("base");
+    QTest::addColumn<QString>("colour");
+
+    const float nan = std::nanf("");
+    QTest::newRow("above") << 2.f << 1.f << "#d1252d";
+    QTest::newRow("below") << 1.f << 2.f << "#2cab6a";
+    QTest::newRow("equal") << 1.f << 1.f << "#d3d8df";
+    QTest::newRow("value not a number") << nan << 1.f << "#d3d8df";
+    QTest::newRow("base not a number") << 1.f << nan << "#d3d8df";
+    QTest::newRow("negative against default base") << -0.5f << 0.f << "#2cab6a";
+}
+
+void tst_DisplayRules::getColorBySign()
+{
+    QFETCH(float, value);
+    QFETCH(float, base);
+    QFETCH(QString, colour);
+    QCOMPARE(getColor(value, base), colour);
+    CacheManager::instance()->setClassicStyle();
+    const QString classic = getColor(value, base);
+    CacheManager::instance()->setDeepStyle();
+    if (colour == "#d1252d")
+        QCOMPARE(classic, QString("#ff3232"));
+    else if (colour == "#2cab6a")
+        QCOMPARE(classic, QString("#00e600"));
+    else
+        QCOMPARE(classic, colour);
+}
+
+void tst_DisplayRules::textSignColor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("zero percent") << "0.00%"
+                                  << "#d3d8df";
+    QTest::newRow("zero") << "0.00"
+                          << "#d3d8df";
+    QTest::newRow("missing") << "--"
+                             << "#d3d8df";
+    QTest::newRow("integer zero") << "0"
+                                  << "#d3d8df";
+    QTest::newRow("negative") << "-1.25%"
+                              << "#2cab6a";
+    QTest::newRow("tiny negative") << "-0.00"
+                                   << "#2cab6a";
+    QTest::newRow("positive") << "2.10%"
+                              << "#d1252d";
+    QTest::newRow("empty") << ""
+                           << "#d1252d";
+}
+
+void tst_DisplayRules::textSignColor()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    QCOMPARE(DisplayRules::textSignColor(text), colour);
+}
+
+void tst_DisplayRules::pcSortField_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("sortField");
+    QTest::newRow("below") << 1001 << 14;
+    QTest::newRow("name") << 1002 << 1;
+    QTest::newRow("code") << 1003 << 0;
+    QTest::newRow("current volume") << 1012 << 1001;
+    QTest::newRow("short trend") << 1017 << 56;
+    QTest::newRow("seal ratio") << 1031 << 46;
+    QTest::newRow("speed") << 1034 << 9;
+    QTest::newRow("above") << 1035 << 14;
+    QTest::newRow("negative") << -1 << 14;
+}
+
+void tst_DisplayRules::pcSortField()
+{
+    QFETCH(int, field);
+    QFETCH(int, sortField);
+    QCOMPARE(getPcSortFieldByStockField(field), sortField);
+}
+
+QTEST_GUILESS_MAIN(tst_DisplayRules)
+#include "tst_displayrules.moc"
