@@ -1,0 +1,231 @@
+#include "model/index/baseindexmodel.h"
+
+#include "model/displayrules.h"
+#include "model/index/indexpalette.h"
+
+#include <QFontMetrics>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+BaseIndexModel::~BaseIndexModel() = default;
+
+void BaseIndexModel::draw(QPainter *, int, int) { }
+
+double BaseIndexModel::getCursorXpoint(int) { return 0.0; }
+
+void BaseIndexModel::getDegree(QPoint point, QString *left, QString *right)
+{
+    if (left)
+        *left = getLeftScale(point.y());
+    if (right)
+        *right = getRightScale(point.y());
+}
+
+QString BaseIndexModel::getLeftScale(double y)
+{
+    if (!isRangeSet()) {
+        maxValue = 0.0;
+        minValue = 0.0;
+    }
+    int digits = decimals;
+    if (largeValueNoDecimals && std::max(std::fabs(maxValue), std::fabs(minValue)) >= 1000.0)
+        digits = 0;
+    QString text = QString::number(maxValue, 'f', digits);
+    const double fromBottom = double(height) - y - 1.0;
+    if (fromBottom < 0)
+        return text;
+    // A pane shorter than its top margin has no scale rows: keep the top value.
+    const float rows = std::trunc(height - float(top) - 1.0f);
+    if (!(rows > 0))
+        return text;
+    const double value = minValue + fromBottom * double(float(maxValue - minValue)) / rows;
+    text = QString::number(value, 'f', digits);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    else if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString BaseIndexModel::getRightScale(double y) { return getLeftScale(y); }
+
+void BaseIndexModel::clearData()
+{
+    maxValue = 0.0;
+    minValue = 0.0;
+}
+
+void BaseIndexModel::setWidthAndHeight(float w, float h)
+{
+    width = w;
+    height = h;
+}
+
+void BaseIndexModel::setPos(float drawWidth, float rowHeightValue)
+{
+    columnWidth = drawWidth;
+    rowHeight = rowHeightValue;
+}
+
+void BaseIndexModel::updateGridLayout()
+{
+    // A layout before the grid is known keeps the previous geometry.
+    if (gridCount > 0)
+        rowHeight = (height - float(top) - 2.0f) / float(gridCount);
+    if (columnCount > 0)
+        columnWidth = (width - leftMargin - rightMargin) / float(columnCount);
+}
+
+int BaseIndexModel::plotHeight() const
+{
+    const double pixels = double(gridCount) * rowHeight;
+    if (!std::isfinite(pixels) || pixels <= 0)
+        return 0;
+    return int(std::min(pixels, 1.0e7));
+}
+
+float BaseIndexModel::SMA(float x, int n, int m, float prev)
+{
+    if (n - m <= 0)
+        return 0;
+    return (float(m) * x + float(n - m) * prev) / float(n);
+}
+
+double BaseIndexModel::MA(QList<double> list, int n)
+{
+    if (n <= 0 || list.isEmpty() || list.size() < n)
+        return 0;
+    double sum = 0;
+    for (int i = list.size() - 1; i >= list.size() - n; --i)
+        sum += list.at(i);
+    return sum / n;
+}
+
+double BaseIndexModel::STD(QList<double> list, int n)
+{
+    // One value has no sample deviation (its divisor n − 1 would be 0).
+    if (n <= 1 || list.size() < n)
+        return 0;
+    const double mean = MA(list, n);
+    double sum = 0;
+    for (int i = list.size() - 1; i >= list.size() - n; --i)
+        sum += (list.at(i) - mean) * (list.at(i) - mean);
+    return std::sqrt(sum / (n - 1));
+}
+
+double BaseIndexModel::LLV(QList<double> list, int n)
+{
+    if (n < 0 || list.isEmpty())
+        return 0;
+    const int k = std::min(n, int(list.size()));
+    double value = list.last();
+    for (int i = list.size() - 1; i >= list.size() - k; --i)
+        value = std::min(value, list.at(i));
+    return value;
+}
+
+double BaseIndexModel::HHV(QList<double> list, int n)
+{
+    if (n < 0 || list.isEmpty())
+        return 0;
+    const int k = std::min(n, int(list.size()));
+    double value = list.last();
+    for (int i = list.size() - 1; i >= list.size() - k; --i)
+        value = std::max(value, list.at(i));
+    return value;
+}
+
+double BaseIndexModel::SUM(QList<double> list, int n)
+{
+    if (n < 0)
+        return 0;
+    const int k = n == 0 ? int(list.size()) : std::min(n, int(list.size()));
+    double sum = 0;
+    for (int i = list.size() - 1; i >= list.size() - k; --i)
+        sum += list.at(i);
+    return sum;
+}
+
+QColor BaseIndexModel::signColor(double value) { return QColor(getColor(float(value), 0)); }
+
+void BaseIndexModel::resetRange()
+{
+    maxValue = UNSET_MAX_VALUE;
+    minValue = UNSET_MIN_VALUE;
+}
+
+void BaseIndexModel::widen(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    maxValue = std::max(maxValue, value);
+    minValue = std::min(minValue, value);
+}
+
+int BaseIndexModel::candleCenterX(int k) const
+{
+    return int(float(originX) + (candleWidth + candleSpace) * float(k) + candleWidth * 0.5f);
+}
+
+int BaseIndexModel::candleLeftX(int k) const
+{
+    return int(float(originX) + (candleWidth + candleSpace) * float(k));
+}
+
+int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int titleY) const
+{
+    const IndexPalette palette = IndexPalette::current();
+    const int titleWidth = textWidth(painter, title);
+    painter->setPen(palette.title);
+    painter->drawText(QPointF(10, titleY), title);
+
+    painter->setPen(palette.grid);
+    const double left = originX;
+    const double right = originX + columnWidth;
+    for (int i = 0; i <= gridCount; ++i) {
+        const double y = 19 + i * rowHeight;
+        painter->drawLine(QLineF(left, y, right, y));
+    }
+    const double bottom = 19 + gridCount * rowHeight;
+    painter->drawLine(QLineF(left, 19, left, bottom));
+    painter->drawLine(QLineF(right, 19, right, bottom));
+
+    // With no grid rows there is only the top label; its step is 0, not a division by zero.
+    const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
+    for (int i = 0; i <= gridCount; ++i) {
+        const double value = maxValue - double(float(float(i) * step));
+        const int offset = i == gridCount ? 2 : (i == 0 ? 20 : 12);
+        painter->setPen(signColor(value));
+        painter->drawText(QPointF(originX + columnWidth + 10, i * rowHeight + 5 + offset + 8),
+            QString::number(value, 'f', 2));
+    }
+    return titleWidth;
+}
+
+LegendWriter::LegendWriter(QPainter *painter, int x, int baseline)
+    : m_painter(painter)
+    , m_x(x)
+    , m_baseline(baseline)
+{
+}
+
+void LegendWriter::add(const QString &text, const QColor &color)
+{
+    m_painter->setPen(color);
+    m_painter->drawText(QPoint(m_x, m_baseline), text);
+    skip(text);
+}
+
+void LegendWriter::skip(const QString &text) { m_x += textWidth(m_painter, text) + 10; }
+
+int textWidth(QPainter *painter, const QString &text)
+{
+    return QFontMetrics(painter->font()).boundingRect(text).width();
+}
+
+} // namespace Viroz

@@ -1,0 +1,127 @@
+#pragma once
+
+// Root of the indicator pane models (K-line and intraday): pane geometry, the visible value
+// range, the selected bar, scale texts for the cursor read-out and the formula functions of the
+// indicator language. Models compute their series in calculate() and paint them in draw(); the
+// owning pane creates a model once, keeps it for its life and deletes it with itself.
+//
+// Building on it (intraday models do the same through TrendIndexModel):
+//   - map values with scale() (one IndexScale over maxValue, minValue and plotHeight());
+//   - colour by sign with signColor(); read the skin once per draw with IndexPalette::current();
+//   - start maxValue at UNSET_MAX_VALUE and minValue at UNSET_MIN_VALUE, widen with widen();
+//     a model whose maxValue is still UNSET_MAX_VALUE draws nothing.
+
+#include "model/index/indexscale.h"
+#include "model/secquotemodel.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+class QColor;
+class QPainter;
+
+namespace Viroz {
+
+class BaseIndexModel
+{
+public:
+    BaseIndexModel() = default;
+    virtual ~BaseIndexModel();
+    BaseIndexModel(const BaseIndexModel &) = delete;
+    BaseIndexModel &operator=(const BaseIndexModel &) = delete;
+
+    virtual void draw(QPainter *painter, int from, int count);
+    virtual double getCursorXpoint(int index);
+    // Stores the scale texts of the point's row into left and right (each when not null).
+    virtual void getDegree(QPoint point, QString *left, QString *right);
+    virtual QString getLeftScale(double y);
+    virtual QString getRightScale(double y);
+    // A cleared pane keeps its series and shows a 0 … 0 scale.
+    virtual void clearData();
+
+    void setGridCount(int count) { gridCount = count; }
+    void setCandleWidth(float value) { candleWidth = value; }
+    void setCandleSpace(float value) { candleSpace = value; }
+    void setSelectIndex(int index) { selectIndex = index; }
+    void setWidthAndHeight(float w, float h);
+    void setPos(float drawWidth, float rowHeightValue);
+    void setBaseQuoteInfo(const SecQuoteModel &quote) { baseQuoteInfo = quote; }
+    void updateGridLayout();
+
+    bool isRangeSet() const { return maxValue != UNSET_MAX_VALUE; }
+    // trunc(gridCount × rowHeight): the pixel height over which maxValue … minValue map.
+    int plotHeight() const;
+    IndexScale scale() const { return IndexScale(maxValue, minValue, plotHeight()); }
+
+    // Formula functions; they read nothing of the model.
+    static float SMA(float x, int n, int m, float prev);
+    static double MA(QList<double> list, int n);
+    static double STD(QList<double> list, int n);
+    static double LLV(QList<double> list, int n);
+    static double HHV(QList<double> list, int n);
+    static double SUM(QList<double> list, int n);
+
+    // Sign colour against 0: rise above, fall below, neutral at 0 or for NaN.
+    static QColor signColor(double value);
+
+    double maxValue = UNSET_MAX_VALUE;
+    double minValue = 0.0;
+    double rowHeight = 0.0;
+    double columnWidth = 0.0;
+    int gridCount = 0;
+    float candleWidth = 0;
+    float candleSpace = 0;
+    int originX = 10;
+    int top = 20;
+    float width = 0;
+    float height = 0;
+    float leftMargin = 0;
+    float rightMargin = 0;
+    float pointSpace = 0;
+    float pointWidth = 0;
+    int selectIndex = 0;
+    int hands = 1;
+    int columnCount = 0;
+    QString stockCode;
+    SecQuoteModel baseQuoteInfo;
+    bool largeValueNoDecimals = false;
+    int decimals = 2;
+    int hisDataDays = 0;
+    int inducatorType = 0;
+
+protected:
+    // Starts a calculation's range: nothing widened yet.
+    void resetRange();
+    // Widens maxValue/minValue with a finite value.
+    void widen(double value);
+    // Centre of visible bar k on K-line panes, truncated toward zero.
+    int candleCenterX(int k) const;
+    // Left edge of visible bar k on K-line panes, truncated toward zero.
+    int candleLeftX(int k) const;
+
+    // The K-line pane frame: title at (10, titleY), gridCount + 1 grid lines, both borders and
+    // the right-hand scale labels. Returns the title's width for the legend.
+    int drawKLineFrame(QPainter *painter, const QString &title, int titleY = 13) const;
+};
+
+// Places legend items on one baseline, each 10 pixels after the previous one.
+class LegendWriter
+{
+public:
+    LegendWriter(QPainter *painter, int x, int baseline = 13);
+    // Draws text in colour at the current x and moves x past it.
+    void add(const QString &text, const QColor &color);
+    void skip(const QString &text);
+    int x() const { return m_x; }
+
+private:
+    QPainter *m_painter;
+    int m_x;
+    int m_baseline;
+};
+
+// Width of the bounding rectangle of text in the painter's font.
+int textWidth(QPainter *painter, const QString &text);
+
+} // namespace Viroz

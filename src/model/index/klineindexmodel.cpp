@@ -1,0 +1,120 @@
+#include "model/index/klineindexmodel.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace Viroz {
+
+int klineGridRows(int paneHeight)
+{
+    if (paneHeight >= 301)
+        return 3;
+    return paneHeight <= 79 ? 1 : 2;
+}
+
+int klineRowHeight(int paneHeight) { return (paneHeight - 20) / klineGridRows(paneHeight) - 1; }
+
+int maPeriod(E_K_LINE_MA_TYPE type)
+{
+    switch (type) {
+    case E_K_LINE_MA10:
+        return 10;
+    case E_K_LINE_MA20:
+        return 20;
+    case E_K_LINE_MA30:
+        return 30;
+    case E_K_LINE_MA60:
+        return 60;
+    case E_K_LINE_MA5:
+        break;
+    }
+    return 5;
+}
+
+void KLineIndexModel::calculate(QList<KlineDescModel>, int, int) { }
+
+void KLineIndexModel::updateLast(const KlineDescModel &bar)
+{
+    if (m_bars.isEmpty()) {
+        appendBar(bar);
+        return;
+    }
+    m_bars.last() = bar;
+    barsChanged(int(m_bars.size()) - 1);
+}
+
+void KLineIndexModel::appendBar(const KlineDescModel &bar)
+{
+    m_bars.append(bar);
+    barsChanged(int(m_bars.size()) - 1);
+}
+
+void KLineIndexModel::setBars(const QList<KlineDescModel> &bars, int from, int count)
+{
+    m_bars = bars;
+    m_from = from;
+    m_count = count;
+}
+
+void KLineIndexModel::barsChanged(int)
+{
+    const QList<KlineDescModel> bars = m_bars;
+    calculate(bars, m_from, m_count);
+}
+
+int KLineIndexModel::visibleBegin() const { return std::max(m_from, 0); }
+
+int KLineIndexModel::visibleEnd() const
+{
+    if (m_count <= 0)
+        return visibleBegin();
+    const qint64 end = qint64(m_from) + m_count;
+    return int(std::max<qint64>(visibleBegin(), std::min<qint64>(end, m_bars.size())));
+}
+
+void KLineIndexModel::drawOscillator(QPainter *painter, int from, int count, const QString &title,
+    int titleY, const QVector<SeriesLine> &lines, bool noSegmentFromBar0) const
+{
+    if (!isRangeSet() || lines.isEmpty())
+        return;
+    const int titleWidth = drawKLineFrame(painter, title, titleY);
+
+    int size = std::numeric_limits<int>::max();
+    for (const SeriesLine &line : lines)
+        size = std::min(size, int(line.values->size()));
+    const IndexScale valueScale = scale();
+    const int first = std::max(from + 1, noSegmentFromBar0 ? 2 : 1);
+    const qint64 end = std::min<qint64>(qint64(from) + count, size);
+    for (int i = std::max(first, 1); i < end; ++i) {
+        const int k = i - from;
+        for (const SeriesLine &line : lines) {
+            const auto y0 = valueScale.y(line.values->at(i - 1), top);
+            const auto y1 = valueScale.y(line.values->at(i), top);
+            if (!y0 || !y1)
+                continue;
+            painter->setPen(line.color);
+            painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
+        }
+    }
+
+    const int idx = legendIndex(from, size == std::numeric_limits<int>::max() ? 0 : size);
+    if (idx < 0)
+        return;
+    LegendWriter legend(painter, titleWidth + 20);
+    for (const SeriesLine &line : lines)
+        legend.add(line.label + QString::number(line.values->at(idx), 'f', 2), line.color);
+}
+
+int KLineIndexModel::legendIndex(int from, int size) const
+{
+    const qint64 idx = qint64(from) + selectIndex;
+    if (size <= 0 || idx >= size)
+        return -1;
+    if (selectIndex == -1)
+        return size - 1;
+    return idx < 0 ? -1 : int(idx);
+}
+
+} // namespace Viroz
