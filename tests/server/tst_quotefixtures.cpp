@@ -230,6 +230,9 @@ void TestQuoteFixtures::callAuctionPoints()
         QVERIFY(point.iMinute >= 91500 && point.iMinute <= 92500);
         QVERIFY(point.iMinute > previous);
         previous = point.iMinute;
+        // Unmatched volume stays on one side only and below the matched volume.
+        QVERIFY(point.lOuterVolumn == 0 || point.lInnerVolumn == 0);
+        QVERIFY(point.lOuterVolumn + point.lInnerVolumn < point.lVolumn);
     }
     const SecQuote quote = snapshot(kStock, clock);
     QCOMPARE(reply.vTrendDesc.last().iMinute, 92500);

@@ -1,0 +1,131 @@
+#include "model/index/macdfsmodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace Viroz {
+
+MACDFSModel::MACDFSModel()
+{
+    decimals = 3;
+    pointSpace = 1.0f;
+    pointWidth = 0;
+}
+
+void MACDFSModel::calculateHis(QList<TrendDescModel> points, int from, int)
+{
+    historyPoints = points.mid(std::max(0, from));
+}
+
+void MACDFSModel::push(float price)
+{
+    m_state.point = m_state.count == 0 ? macdSeed(price) : macdNext(m_state.point, price);
+    ++m_state.count;
+    diffList.append(m_state.point.diff);
+    deaList.append(m_state.point.dea);
+    macdList.append(m_state.point.macd);
+    m_state.range.widen(double(m_state.point.diff));
+    m_state.range.widen(double(m_state.point.dea));
+    m_state.range.widen(double(m_state.point.macd));
+}
+
+void MACDFSModel::publishRange()
+{
+    maxValue = m_state.range.maxValue;
+    minValue = m_state.range.minValue;
+}
+
+void MACDFSModel::calculate(QList<TrendDescModel> points, int, int)
+{
+    diffList.clear();
+    deaList.clear();
+    macdList.clear();
+    m_state = State();
+    m_beforeLast = m_state;
+    for (const TrendDescModel &point : qAsConst(historyPoints)) {
+        m_beforeLast = m_state;
+        push(point.price);
+    }
+    for (int i = firstMinuteIndex(points); i < points.size(); ++i) {
+        m_beforeLast = m_state;
+        push(points.at(i).price);
+    }
+    publishRange();
+    historyPoints.clear();
+}
+
+void MACDFSModel::updateLast(const TrendDescModel &point)
+{
+    if (macdList.isEmpty()) {
+        appendPoint(point);
+        return;
+    }
+    diffList.removeLast();
+    deaList.removeLast();
+    macdList.removeLast();
+    m_state = m_beforeLast;
+    push(point.price);
+    publishRange();
+}
+
+void MACDFSModel::appendPoint(const TrendDescModel &point)
+{
+    m_beforeLast = m_state;
+    push(point.price);
+    publishRange();
+}
+
+void MACDFSModel::draw(QPainter *painter, int from, int)
+{
+    if (from < 0 || !isRangeSet())
+        return;
+    const double auction = openAutionTick ? autionWidth : 0.0;
+    const float plotWidth = width - leftMargin - rightMargin;
+    const float step = float(plotWidth - auction) / float(hisDataDays * POINTS_PER_DAY + 240);
+    const auto x = [&](int k) { return int(leftMargin + k * step + auction); };
+
+    const int titleWidth = drawTitle(painter, QStringLiteral("MACDFS(12,26,9)"));
+    if (!macdList.isEmpty()) {
+        const IndexScale scale = this->scale();
+        const auto zero = scale.y(0.0, top);
+        for (int k = 0; k < macdList.size(); ++k) {
+            if (k >= diffList.size() || k >= deaList.size())
+                continue;
+            const auto bar = scale.y(macdList.at(k), top);
+            if (bar && zero) {
+                painter->setPen(signColor(macdList.at(k)));
+                painter->drawLine(x(k), *bar, x(k), *zero);
+            }
+            if (k > from) {
+                const auto diff0 = scale.y(diffList.at(k - 1), top);
+                const auto diff1 = scale.y(diffList.at(k), top);
+                if (diff0 && diff1) {
+                    painter->setPen(IndexColors::line1());
+                    painter->drawLine(x(k - 1), *diff0, x(k), *diff1);
+                }
+                const auto dea0 = scale.y(deaList.at(k - 1), top);
+                const auto dea1 = scale.y(deaList.at(k), top);
+                if (dea0 && dea1) {
+                    painter->setPen(IndexColors::line2());
+                    painter->drawLine(x(k - 1), *dea0, x(k), *dea1);
+                }
+            }
+        }
+    }
+
+    const int idx = legendIndex(from, macdList.size());
+    if (idx < 0 || idx >= macdList.size() || idx >= diffList.size() || idx >= deaList.size())
+        return;
+    LegendWriter legend(painter, titleWidth + 20);
+    const float macd = macdList.at(idx);
+    legend.add(QStringLiteral("MACDFS:") + QString::number(macd, 'f', decimals), signColor(macd));
+    legend.add(QStringLiteral("DIFF:") + QString::number(diffList.at(idx), 'f', decimals),
+        IndexColors::line1());
+    legend.add(QStringLiteral("DEA:") + QString::number(deaList.at(idx), 'f', decimals),
+        IndexColors::line2());
+}
+
+} // namespace Viroz

@@ -1,0 +1,263 @@
+#include "model/index/volumnfsmodel.h"
+
+#include <QLoggingCategory>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+Q_LOGGING_CATEGORY(lcIntradayVolume, "viroz.index.volume")
+
+VolumnFSModel::VolumnFSModel()
+{
+    top = 0;
+    maxValue = UNSET_VOLUME;
+    minValue = 0;
+}
+
+void VolumnFSModel::calculateHis(QList<TrendDescModel> points, int from, int)
+{
+    historyPoints = points.mid(std::max(0, from));
+}
+
+void VolumnFSModel::push(const TrendDescModel &point, const IndexPalette &palette)
+{
+    const double volume = double(point.volume);
+    if (volume > m_state.maxValue)
+        m_state.maxValue = volume;
+    if (volume < m_state.minValue)
+        m_state.minValue = volume;
+    QColor color = IndexColors::neutral();
+    if (m_state.count > 0) {
+        if (point.price > m_state.lastPrice)
+            color = palette.risingVolume;
+        else if (point.price < m_state.lastPrice)
+            color = palette.fallingBar;
+    }
+    volumnList.append(VolumnBar { volume, color });
+    m_state.lastPrice = point.price;
+    ++m_state.count;
+}
+
+void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
+{
+    qCDebug(lcIntradayVolume) << "分时成交量开始计算";
+    volumnList.clear();
+    autionTickList.clear();
+    autionMaxVolumn = UNSET_VOLUME;
+    maxValue = UNSET_VOLUME;
+    minValue = 0;
+
+    const IndexPalette palette = IndexPalette::current();
+    m_state = State();
+    m_beforeLast = m_state;
+    for (const TrendDescModel &point : qAsConst(historyPoints)) {
+        m_beforeLast = m_state;
+        push(point, palette);
+    }
+    for (int i = firstMinuteIndex(points); i < points.size(); ++i) {
+        m_beforeLast = m_state;
+        push(points.at(i), palette);
+    }
+    maxValue = m_state.maxValue;
+    minValue = m_state.minValue;
+
+    qCDebug(lcIntradayVolume).nospace()
+        << "分时集合竞价成交量：trendTickCount-" << trendTickCount << ";  vTrendDesc.size-"
+        << points.size();
+    qint64 matchedMax = 0;
+    qint64 unmatchedMax = 0;
+    for (int k = 0; k < trendTickCount && k < points.size(); ++k) {
+        const TrendDescModel &tick = points.at(k);
+        autionTickList.append(
+            AutionTickBar { tick.totalVolume, tick.sellVolume, tick.buyVolume, tick.time });
+        matchedMax = std::max(matchedMax, tick.totalVolume);
+        unmatchedMax = std::max(unmatchedMax, std::max(tick.buyVolume, tick.sellVolume));
+    }
+    // The tallest matched and the tallest unmatched bar together fill 1/1.2 of the pane, so
+    // the bars from the bottom and from the top never meet.
+    autionMaxVolumn = (double(matchedMax) + double(unmatchedMax)) * 1.2;
+    qCDebug(lcIntradayVolume) << "分时集合竞价成交量的集合竞价最大值：" << autionMaxVolumn;
+    historyPoints.clear();
+}
+
+void VolumnFSModel::updateLast(const TrendDescModel &point)
+{
+    if (volumnList.isEmpty()) {
+        appendPoint(point);
+        return;
+    }
+    volumnList.removeLast();
+    m_state = m_beforeLast;
+    push(point, IndexPalette::current());
+    maxValue = m_state.maxValue;
+    minValue = m_state.minValue;
+}
+
+void VolumnFSModel::appendPoint(const TrendDescModel &point)
+{
+    m_beforeLast = m_state;
+    push(point, IndexPalette::current());
+    maxValue = m_state.maxValue;
+    minValue = m_state.minValue;
+}
+
+void VolumnFSModel::draw(QPainter *painter, int from, int count)
+{
+    _drawAutionTick(painter, from, count);
+    _drawVolumn(painter, from, count);
+}
+
+void VolumnFSModel::_drawAutionTick(QPainter *painter, int, int)
+{
+    if (!openAutionTick)
+        return;
+    qCDebug(lcIntradayVolume).nospace()
+        << "开始集合竞价分时成交量绘制,集合竞价总根数：" << autionTickList.size()
+        << ";竞价最大值：" << autionMaxVolumn;
+    if (autionTickList.isEmpty())
+        return;
+    const double plotHeight = gridCount * rowHeight;
+    const double bottom = top + plotHeight;
+    // Ticks whose volumes are all 0 leave the auction scale at 0: no bar has a height then.
+    const IndexScale scale(autionMaxVolumn, 0.0, plotHeight);
+    if (!scale.isDrawable())
+        return;
+    const double pixelsPerSecond = autionWidth / AUCTION_SECONDS;
+    const IndexPalette palette = IndexPalette::current();
+
+    for (int k = 0; k < autionTickList.size(); ++k) {
+        const AutionTickBar &tick = autionTickList.at(k);
+        double x = leftMargin;
+        QColor color = IndexColors::neutral();
+        if (k > 0) {
+            x = std::min(leftMargin + auctionSeconds(tick.time) * pixelsPerSecond,
+                leftMargin + autionWidth);
+            if (tick.buyVolumn > 0)
+                color = palette.rise;
+            else if (tick.sellVolumn > 0)
+                color = palette.fallingBar;
+        }
+        painter->setPen(QPen(color, 1));
+        if (k == 0 || tick.matchedVolumn > 0) {
+            if (const auto offset = scale.offset(double(tick.matchedVolumn)))
+                painter->drawLine(QLineF(x, bottom, x, top + *offset));
+        }
+        const qint64 unmatched = tick.buyVolumn + tick.sellVolumn;
+        if (unmatched > 0) {
+            if (const auto offset = scale.offset(double(unmatched)))
+                painter->drawLine(QLineF(x, top, x, bottom - *offset));
+        }
+    }
+}
+
+void VolumnFSModel::_drawVolumn(QPainter *painter, int, int)
+{
+    if (maxValue == minValue || volumnList.isEmpty())
+        return;
+    const float plotHeight = float(gridCount * rowHeight);
+    const IndexScale scale(maxValue, minValue, plotHeight);
+    const float cell = float(width - leftMargin - rightMargin - autionWidth)
+        / float(hisDataDays * POINTS_PER_DAY + 240);
+    const int bottom = int(top + plotHeight);
+    for (int i = 0; i < volumnList.size(); ++i) {
+        const VolumnBar &bar = volumnList.at(i);
+        const auto offset = scale.offset(bar.volumn);
+        if (!offset)
+            continue;
+        const int x = int(leftMargin + autionWidth + float(i * cell));
+        painter->setPen(QPen(bar.color, 1));
+        painter->drawLine(QLine(x, bottom, x, int(top + *offset)));
+    }
+}
+
+void VolumnFSModel::drawLeftDelta(QPainter *painter)
+{
+    _drawLeftScale(painter);
+}
+
+void VolumnFSModel::drawRightDelta(QPainter *painter)
+{
+    _drawRightScale(painter);
+}
+
+int VolumnFSModel::volumeDecimals(double divisor) const
+{
+    if (maxValue == UNSET_VOLUME)
+        return 2;
+    const double larger = std::trunc(std::max(std::fabs(maxValue), std::fabs(minValue)));
+    return std::trunc(larger / divisor) >= 1000 ? 0 : 2;
+}
+
+void VolumnFSModel::_drawLeftScale(QPainter *painter)
+{
+    double topValue = maxValue == UNSET_VOLUME ? 0.0 : maxValue;
+    // With the call-auction area shown the left scale measures the ticks.
+    if (openAutionTick && trendTickCount > 0)
+        topValue = autionMaxVolumn == UNSET_VOLUME ? 0.0 : autionMaxVolumn;
+    drawScale(painter, topValue, true);
+}
+
+void VolumnFSModel::_drawRightScale(QPainter *painter)
+{
+    drawScale(painter, maxValue == UNSET_VOLUME ? 0.0 : std::trunc(maxValue), false);
+}
+
+void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
+{
+    if (gridCount < 1)
+        return;
+    const bool inUnits = topValue >= unitValue;
+    const double divisor = inUnits ? unitValue : 1.0;
+    const QString unitText
+        = inUnits ? QStringLiteral("万") : QString::number(minValue, 'g', 6);
+    // Decimals follow the minute volumes, also when the left side shows the auction scale.
+    const int digits = volumeDecimals(divisor);
+    const double step = (topValue - minValue) / gridCount;
+    const int textWidth = int(rightMargin - 4);
+    const int x = left ? 0 : int(width - (rightMargin - 4));
+    const Qt::Alignment side = left ? Qt::AlignRight : Qt::AlignLeft;
+    painter->setPen(IndexColors::neutral());
+    for (int i = 0; i <= gridCount; ++i) {
+        const double y = top + i * rowHeight;
+        if (i == 0) {
+            painter->drawText(QRect(x, int(y), textWidth, 20), side | Qt::AlignTop,
+                QString::number(topValue / divisor, 'f', digits));
+        } else if (i < gridCount) {
+            painter->drawText(QRect(x, int(y - 10), textWidth, 20), side | Qt::AlignVCenter,
+                QString::number((topValue - i * step) / divisor, 'f', digits));
+        } else {
+            painter->drawText(QRect(x, int(y - 20), textWidth, 20), side | Qt::AlignBottom,
+                unitText);
+        }
+    }
+}
+
+QString VolumnFSModel::getLeftScale(double y)
+{
+    // The left scale measures the call-auction ticks while their area is shown.
+    if (openAutionTick)
+        return QString();
+    return getRightScale(y);
+}
+
+QString VolumnFSModel::getRightScale(double y)
+{
+    const double divisor = maxValue > unitValue ? unitValue : 1.0;
+    const int digits = volumeDecimals(divisor);
+    double topValue = 0;
+    if (maxValue == UNSET_VOLUME)
+        minValue = 0;
+    else
+        topValue = std::trunc(maxValue);
+    const double e = height - y - 1;
+    const int rows = int(float(height - top - 1));
+    if (e < 0 || rows <= 0)
+        return QString::number(topValue, 'f', 2);
+    const double value = (e * float(topValue - minValue) / rows + minValue) / divisor;
+    return QString::number(value, 'f', digits);
+}
+
+} // namespace Viroz
