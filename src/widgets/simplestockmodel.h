@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QMap>
+
+class QTimer;
+
+namespace Viroz {
+
+// The item model base of every quote table. Next to the rows its subclasses supply it keeps the
+// columns' field ids, a free store of role values per cell, the flashing cells with their
+// countdown, the border style read by the cell painters, the map between strategy-service and
+// local field ids, the row header's data, and forwards column-header requests to the header
+// data store of the table that shows it.
+class SimpleStockModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct FlushCell
+    {
+        QColor color;
+        int remaining = 0; // milliseconds
+    };
+
+    explicit SimpleStockModel(QObject *parent = nullptr);
+    ~SimpleStockModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+        int role = Qt::EditRole) override;
+    QMap<int, QVariant> itemData(const QModelIndex &index) const override;
+    bool setItemData(const QModelIndex &index, const QMap<int, QVariant> &roles) override;
+
+    // Emits layoutChanged so that views repaint every cell; pages call it after changing rows
+    // in place.
+    virtual void update();
+    virtual int sortOrder();
+    virtual int sortColumn();
+    virtual int findStockByCode(QString code, int hintRow);
+    virtual int findStockByName(QString name, int hintRow);
+    // The server sort field of a column's field, -1 when the server cannot sort by it.
+    virtual int getDescSortField(int column);
+    virtual int getColumnField(int column) const;
+    virtual void beginResetModel();
+    virtual void endResetModel();
+
+    void setColumnCount(int count);
+    void bindField(int column, int field);
+    void bindFields(QList<int> fields);
+    // Whether a local field id and a strategy-service field id name the same quantity.
+    bool serverFieldMapper(int field, int serverField);
+
+    // Starts or restarts the flash of one cell for time milliseconds.
+    void setFlush(int row, int column, QColor color, int time);
+    QColor flushIndex(QModelIndex index, bool *flushing) const;
+    bool isFlushTimerActive() const;
+
+    // The grid style of the cell painters (SimpleStockTable::BORDER).
+    int border() const { return m_border; }
+    void setBorder(int border) { m_border = border; }
+
+signals:
+    void onModelAboutToBeReset();
+    void onModelReset();
+
+public slots:
+    void onFlush();
+
+private:
+    QModelIndex key(int row, int column) const;
+
+    QMap<QModelIndex, QMap<int, QVariant>> m_cellData;
+    int m_columnCount = 0;
+    QList<int> m_columnFields;
+    QMap<int, int> m_fieldMap;
+    QTimer *m_flushTimer = nullptr;
+    int m_flushInterval = 100;
+    int m_border = 1;
+    QMap<QModelIndex, FlushCell> m_flushCells;
+};
+
+} // namespace Viroz

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace Viroz {
+
+// A centred tip over an empty or loading area: an optional image above a line of text.
+class TipLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TipLabel(QWidget *parent = nullptr);
+
+    void setTip(const QImage &image, const QString &text);
+    void setTip(const QString &text);
+    QString tip() const { return m_text; }
+    QImage image() const { return m_image; }
+
+    void setTextColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+    QString m_text;
+    QColor m_textColor;
+};
+
+} // namespace Viroz

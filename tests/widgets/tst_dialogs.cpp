@@ -1,0 +1,184 @@
+#include "widgets/framelessdialog.h"
+#include "widgets/framelessmessagebox.h"
+#include "widgets/popinfodialog.h"
+#include "widgets/tiplabel.h"
+#include "widgets/webpanel.h"
+#include "widgettestsupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using Viroz::PopInfoDialog;
+
+namespace {
+
+// Runs `act` on the next modal dialog once it is shown.
+void whenModalShown(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        act(QApplication::activeModalWidget());
+    });
+}
+
+class ProbeDialog : public FramelessDialog
+{
+public:
+    using FramelessDialog::FramelessDialog;
+    QMargins outerMargins() const { return m_outerLayout->contentsMargins(); }
+    void setFrame(const QMargins &margins) { m_frameMargins = margins; }
+};
+
+} // namespace
+
+class tst_Dialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void popReturnsCaptionWhenAccepted_data();
+    void popReturnsCaptionWhenAccepted();
+    void popIconsLoad();
+    void messageBoxAnswersButtonIndex();
+    void framePaintsTitleBandAndBody();
+    void frameMaskAndMargins();
+    void tipLabel();
+    void webPanelReportsItsAddressOnClose();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_Dialogs::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    WidgetTest::setUpCache(m_home);
+}
+
+void tst_Dialogs::popReturnsCaptionWhenAccepted_data()
+{
+    QTest::addColumn<bool>("pressButton");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("button") << true << QStringLiteral("确认");
+    QTest::newRow("closed") << false << QString();
+}
+
+void tst_Dialogs::popReturnsCaptionWhenAccepted()
+{
+    QFETCH(bool, pressButton);
+    QFETCH(QString, answer);
+    QWidget parent;
+    PopInfoDialog dialog(&parent);
+    QString shownText;
+    whenModalShown([&](QWidget *modal) {
+        shownText = modal->findChild<QLabel *>(QStringLiteral("popInfoText"))->text();
+        WidgetTest::savePng(WidgetTest::grab(modal), QStringLiteral("popinfodialog.png"));
+        if (pressButton)
+            modal->findChild<QPushButton *>(QStringLiteral("popInfoButton"))->click();
+        else
+            modal->close();
+    });
+    const QString text = QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！");
+    QCOMPARE(dialog.pop(PopInfoDialog::Error, QStringLiteral("提示"), text, QStringLiteral("确认")),
+        answer);
+    QCOMPARE(shownText, text);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("提示"));
+}
+
+void tst_Dialogs::popIconsLoad()
+{
+    PopInfoDialog dialog;
+    QVERIFY(!dialog.icon(PopInfoDialog::Tip).isNull());
+    QVERIFY(!dialog.icon(PopInfoDialog::Warning).isNull());
+    QVERIFY(!dialog.icon(PopInfoDialog::Error).isNull());
+    QVERIFY(dialog.icon(PopInfoDialog::Tip) != dialog.icon(PopInfoDialog::Error));
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+}
+
+void tst_Dialogs::messageBoxAnswersButtonIndex()
+{
+    whenModalShown([](QWidget *modal) {
+        WidgetTest::savePng(WidgetTest::grab(modal), QStringLiteral("messagebox.png"));
+        static_cast<FramelessMessageBox *>(modal)->buttons().at(1)->click();
+    });
+    QCOMPARE(FramelessMessageBox::question(nullptr, QStringLiteral("提示"), QStringLiteral("确定退出吗？"),
+                 { QStringLiteral("切换账号"), QStringLiteral("退出"), QStringLiteral("取消") }),
+        1);
+    whenModalShown([](QWidget *modal) { modal->close(); });
+    QCOMPARE(FramelessMessageBox::question(nullptr, QString(), QStringLiteral("?"), { QStringLiteral("好") }),
+        -1);
+}
+
+void tst_Dialogs::framePaintsTitleBandAndBody()
+{
+    FramelessDialog dialog;
+    dialog.resize(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int band = dialog.titleBar()->height();
+    const QImage image = WidgetTest::grab(&dialog);
+    QVERIFY(WidgetTest::near(image.pixel(150, band / 2 + 8), QColor(QStringLiteral("#0F1012")), 3)
+        || WidgetTest::near(image.pixel(2, 2), QColor(QStringLiteral("#0F1012")), 3));
+    QVERIFY(WidgetTest::near(image.pixel(150, band + 20), QColor(QStringLiteral("#181B1E")), 3));
+    QVERIFY(WidgetTest::near(image.pixel(299, 199), QColor(QStringLiteral("#181B1E")), 3));
+}
+
+void tst_Dialogs::frameMaskAndMargins()
+{
+    ProbeDialog dialog;
+    dialog.setFrame(QMargins(4, 4, 4, 4));
+    dialog.resize(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.mask().boundingRect(), QRect(0, 0, 300, 200));
+    QCOMPARE(dialog.outerMargins(), QMargins(4, 4, 4, 4));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    dialog.resize(available.size());
+    QTRY_COMPARE(dialog.size(), available.size());
+    QVERIFY(dialog.mask().isEmpty());
+    QCOMPARE(dialog.outerMargins(), QMargins());
+
+    dialog.resize(320, 220);
+    QTRY_COMPARE(dialog.size(), QSize(320, 220));
+    QCOMPARE(dialog.mask().boundingRect(), QRect(0, 0, 320, 220));
+    QCOMPARE(dialog.outerMargins(), QMargins(4, 4, 4, 4));
+}
+
+void tst_Dialogs::tipLabel()
+{
+    Viroz::TipLabel label;
+    label.resize(300, 120);
+    QImage icon(20, 20, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    label.setTip(icon, QStringLiteral("正在进行选股，请稍后..."));
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The image is centred horizontally above the text.
+    QVERIFY(WidgetTest::near(image.pixel(150, 40), Qt::red));
+    QVERIFY(WidgetTest::near(image.pixel(120, 40), Qt::black));
+    label.setTip(QStringLiteral("该股暂无融资融券数据"));
+    QVERIFY(label.image().isNull());
+    QCOMPARE(label.tip(), QStringLiteral("该股暂无融资融券数据"));
+}
+
+void tst_Dialogs::webPanelReportsItsAddressOnClose()
+{
+    Viroz::WebPanel panel;
+    panel.setUrl(QStringLiteral("http://127.0.0.1/advisor"));
+    QSignalSpy closed(&panel, &Viroz::WebPanel::windowDidClose);
+    panel.show();
+    QVERIFY(panel.close());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toString(), QStringLiteral("http://127.0.0.1/advisor"));
+}
+
+QTEST_MAIN(tst_Dialogs)
+#include "tst_dialogs.moc"
