@@ -23,6 +23,7 @@
 #include <QRectF>
 #include <QScreen>
 #include <QTextItem>
+#include <QTextLayout>
 #include <QVector>
 
 struct RecordedOp
@@ -35,6 +36,7 @@ struct RecordedOp
     QPolygonF polygon; // Polygon, Polyline
     QPointF point; // Point; Text: the left end of the base line
     QString text; // Text
+    QFont itemFont; // Text: the font of this run (a fallback font for some scripts)
     QImage image; // Image: the whole source image
     QRectF sourceRect; // Image
     QPen pen;
@@ -151,7 +153,7 @@ public:
         RecordedOp op = current(RecordedOp::Text);
         op.point = transform().map(position);
         op.text = item.text();
-        op.font = item.font();
+        op.itemFont = item.font();
         ops.append(op);
     }
 
@@ -226,6 +228,17 @@ public:
         }
         return RecordedOp();
     }
+    // The top of the box a left- and top-aligned text was drawn into: its base line less the
+    // ascent of its line, which a fallback font can make taller than the painter font's.
+    static qreal textTop(const RecordedOp &op)
+    {
+        QTextLayout layout(op.text, op.font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        return op.point.y() - line.ascent();
+    }
+
     // Straight segments drawn with antialiasing on: lines, and the edges of polylines and
     // polygons.
     int antialiasedSegmentCount() const

@@ -1,0 +1,283 @@
+#include "model/modelinternalrdquotesortdesc.h"
+
+#include "domain/secquote.h"
+#include "model/displayrules.h"
+
+namespace Viroz {
+namespace ModelInternal {
+
+namespace {
+
+using namespace DisplayRules;
+
+// This row counts a value as missing when its two-decimal text is zero.
+bool readsZero(float value)
+{
+    return f2(value) == QLatin1String("0.00");
+}
+
+bool readsSignedZero(float value)
+{
+    const QString text = f2(value);
+    return text == QLatin1String("0.00") || text == QLatin1String("-0.00");
+}
+
+QString dayChangeText(float now, float base)
+{
+    // A base that reads zero would divide by zero; the change is unknown, not infinite.
+    if (readsZero(now) || readsSignedZero(base))
+        return TEXT_MISSING;
+    return percentTextZeroFixed((now - base) * 100 / base);
+}
+
+} // namespace
+
+RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::RDQuoteSortDesc &w)
+{
+    dtSecCode = w.sDtSecCode;
+    name = w.sSecName;
+    now = w.fNow;
+    open = w.fOpen;
+    high = w.fHigh;
+    low = w.fLow;
+    preClose = w.fPreClose;
+    volume = w.lVolumn;
+    amount = w.fAmount;
+    circValue = w.fLTSZ;
+    totalValue = w.fZSZ;
+    mainInflow1 = w.fMainBuy1;
+    mainOutflow1 = w.fMainSell1;
+    mainInflow2 = w.fMainBuy2;
+    mainOutflow2 = w.fMainSell2;
+    value15 = w.fExtra15;
+    value16 = w.fExtra16;
+    value17 = w.fExtra17;
+    value18 = w.fExtra18;
+    value19 = w.fWeiBi;
+    speed = w.fChgSpeed;
+    value21 = w.fExtra21;
+    value22 = w.fExtra22;
+    day5Base = w.fDay5Base;
+    day10Base = w.fDay10Base;
+    day20Base = w.fDay20Base;
+    value26 = w.fExtra26;
+    volumeRatio = w.fVolumnRatio;
+    extraTexts = w.mExtra28;
+    plateInfo = w.stPlateInfo;
+    leadCode = w.stLeadCode;
+    value31 = w.iTime;
+    turnoverRate = w.fHSL;
+    value33 = w.fPE;
+    value34 = w.iExtra34;
+    orderVolume1 = w.lSellVol1;
+    orderVolume2 = w.lBuyVol1;
+    orderVolume3 = w.lSellVol2;
+    orderVolume4 = w.lBuyVol2;
+    orderVolume5 = w.lExtra39;
+    orderVolume6 = w.lExtra40;
+    orderVolume7 = w.lExtra41;
+    orderVolume8 = w.lExtra42;
+    text43 = w.sExtra43;
+    curVolume = w.lCurVolumn;
+    value45 = w.iExtra45;
+    value46 = w.lInnerVolumn;
+    value47 = w.lOuterVolumn;
+    flatCount = w.iFlatCount;
+    riseCount = w.iRiseCount;
+    fallCount = w.iFallCount;
+    limitUpCount = w.iLimitUpCount;
+    leadCode2 = w.stLeadCode2;
+    text53 = w.sExtra53;
+    text54 = w.sExtra54;
+    text55 = w.sExtra55;
+    text56 = w.sExtra56;
+    text57 = w.sExtra57;
+    value58 = w.fExtra58;
+    value59 = w.fExtra59;
+    turnoverZ = w.fHSZ;
+    circValueZ = w.fLTSZZ;
+    value62 = w.lExtra62;
+    sealAmount = w.fFDAmount;
+    sealVolumeRatio = w.fFCRatio;
+    sealRatio = w.fFDRatio;
+    value66 = w.fExtra66;
+    value67 = w.iExtra67;
+    limitUp = w.fLimitUp;
+    limitDown = w.fLimitDown;
+    value70 = w.fExtra70;
+    value71 = w.iExtra71;
+    value72 = w.iExtra72;
+    value73 = w.iExtra73;
+    shortTrendTag = w.stShortTrend;
+    longTrendTag = w.stLongTrend;
+    signalTag = w.stCPSig;
+    _calDisplayData();
+    return *this;
+}
+
+RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::SecQuote &q)
+{
+    dtSecCode = q.sDtSecCode;
+    name = q.sSecName;
+    now = q.fNow;
+    // The open too: a row filled before the first trade must not keep its zero open, and with it
+    // an amplitude of "--", for the rest of the day.
+    open = q.fOpen;
+    preClose = q.fPreClose;
+    high = q.fHigh;
+    low = q.fLow;
+    volume = q.lVolumn;
+    amount = q.fAmount;
+    circValue = q.fLTSZ;
+    totalValue = q.fZSZ;
+    turnoverRate = q.fHSL;
+    volumeRatio = q.fVolumnRatio;
+    const OtherData &o = q.stOtherData;
+    speed = o.fChgSpeed;
+    value21 = o.fExtra1;
+    value22 = o.fExtra2;
+    day5Base = o.fDay5Base;
+    day10Base = o.fDay10Base;
+    day20Base = o.fDay20Base;
+    value26 = o.fExtra6;
+    _calDisplayData();
+    return *this;
+}
+
+Viroz::RDQuoteSortDesc RDQuoteSortDesc::toJce() const
+{
+    Viroz::RDQuoteSortDesc w;
+    w.sDtSecCode = dtSecCode;
+    w.sSecName = name;
+    w.fNow = now;
+    w.fOpen = open;
+    w.fHigh = high;
+    w.fLow = low;
+    w.fPreClose = preClose;
+    w.lVolumn = volume;
+    w.fAmount = amount;
+    w.fLTSZ = circValue;
+    w.fZSZ = totalValue;
+    w.fMainBuy1 = mainInflow1;
+    w.fMainSell1 = mainOutflow1;
+    w.fMainBuy2 = mainInflow2;
+    w.fMainSell2 = mainOutflow2;
+    w.fExtra15 = value15;
+    w.fExtra16 = value16;
+    w.fExtra17 = value17;
+    w.fExtra18 = value18;
+    w.fWeiBi = value19;
+    w.fChgSpeed = speed;
+    w.fExtra21 = value21;
+    w.fExtra22 = value22;
+    w.fDay5Base = day5Base;
+    w.fDay10Base = day10Base;
+    w.fDay20Base = day20Base;
+    w.fExtra26 = value26;
+    w.fVolumnRatio = volumeRatio;
+    w.mExtra28 = extraTexts;
+    w.stPlateInfo = plateInfo;
+    w.stLeadCode = leadCode;
+    w.iTime = value31;
+    w.fHSL = turnoverRate;
+    w.fPE = value33;
+    w.iExtra34 = value34;
+    w.lSellVol1 = orderVolume1;
+    w.lBuyVol1 = orderVolume2;
+    w.lSellVol2 = orderVolume3;
+    w.lBuyVol2 = orderVolume4;
+    w.lExtra39 = orderVolume5;
+    w.lExtra40 = orderVolume6;
+    w.lExtra41 = orderVolume7;
+    w.lExtra42 = orderVolume8;
+    w.sExtra43 = text43;
+    w.lCurVolumn = curVolume;
+    w.iExtra45 = value45;
+    w.lInnerVolumn = value46;
+    w.lOuterVolumn = value47;
+    w.iFlatCount = flatCount;
+    w.iRiseCount = riseCount;
+    w.iFallCount = fallCount;
+    w.iLimitUpCount = limitUpCount;
+    w.stLeadCode2 = leadCode2;
+    w.sExtra53 = text53;
+    w.sExtra54 = text54;
+    w.sExtra55 = text55;
+    w.sExtra56 = text56;
+    w.sExtra57 = text57;
+    w.fExtra58 = value58;
+    w.fExtra59 = value59;
+    w.fHSZ = turnoverZ;
+    w.fLTSZZ = circValueZ;
+    w.lExtra62 = value62;
+    w.fFDAmount = sealAmount;
+    w.fFCRatio = sealVolumeRatio;
+    w.fFDRatio = sealRatio;
+    w.fExtra66 = value66;
+    w.iExtra67 = value67;
+    w.fLimitUp = limitUp;
+    w.fLimitDown = limitDown;
+    w.fExtra70 = value70;
+    w.iExtra71 = value71;
+    w.iExtra72 = value72;
+    w.iExtra73 = value73;
+    w.stShortTrend = shortTrendTag;
+    w.stLongTrend = longTrendTag;
+    w.stCPSig = signalTag;
+    return w;
+}
+
+void RDQuoteSortDesc::_calDisplayData()
+{
+    nameCodeText = name + QLatin1Char('\n') + dtSecCode;
+
+    if (now == 0)
+        chgText = TEXT_MISSING;
+    else if (preClose == 0)
+        chgText = QStringLiteral("0.00%");
+    else
+        chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
+    nowText = f2(now);
+    chgValueText = f2(now - preClose);
+    speedText = percentTextZeroFixed(speed * 100);
+    const float inflow = mainInflow1 + mainInflow2;
+    const float outflow = mainOutflow1 + mainOutflow2;
+    netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
+    turnoverText = percentTextZeroFixed(turnoverRate * 100);
+    turnoverZText = percentText(turnoverZ * 100);
+    if (turnoverZText == QLatin1String("0.00%") || turnoverZText == QLatin1String("-0.00%"))
+        turnoverZText = TEXT_MISSING;
+    volumeRatioText = readsSignedZero(volumeRatio) ? TEXT_MISSING : f2(volumeRatio);
+
+    if (readsZero(open))
+        amplitudeText = TEXT_MISSING;
+    else if (preClose == 0)
+        amplitudeText = QStringLiteral("0.00%");
+    else
+        amplitudeText = percentTextZeroFixed((high - low) * 100 / preClose);
+
+    sealAmountText = readsZero(sealAmount) ? TEXT_MISSING
+                                           : DisplayRules::amountText(double(sealAmount));
+    sealVolumeRatioText = readsSignedZero(sealVolumeRatio) ? TEXT_MISSING : f2(sealVolumeRatio);
+    const float sealPercent = sealRatio * 100;
+    sealRatioText = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
+
+    day5ChgText = dayChangeText(now, day5Base);
+    day10ChgText = dayChangeText(now, day10Base);
+    day20ChgText = dayChangeText(now, day20Base);
+
+    volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
+    amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
+    circValueText = readsZero(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));
+    circValueZText
+        = readsZero(circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(circValueZ));
+    totalValueText = DisplayRules::amountText(double(totalValue));
+    if (readsZero(amount) || isMissing(circValue))
+        amountRatioText = TEXT_MISSING;
+    else
+        amountRatioText = percentText(amount * 100 / circValue);
+    netVolumeText = netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4);
+}
+
+} // namespace ModelInternal
+} // namespace Viroz
