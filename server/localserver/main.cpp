@@ -2,10 +2,12 @@
 // listening on loopback on the ports of the deployment settings.
 
 #include "core/deploymentsettings.h"
+#include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -48,7 +50,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption demoPace(QStringLiteral("demo-seconds-per-minute"),
         QStringLiteral("Outside trading hours, real seconds per replayed market minute."),
         QStringLiteral("seconds"), QStringLiteral("3"));
-    parser.addOptions({ environment, settings, demoPace });
+    const QCommandLineOption httpPort(QStringLiteral("http-port"),
+        QStringLiteral("Port of the REST services instead of the settings' ones (0: any free)."),
+        QStringLiteral("port"));
+    const QCommandLineOption privateKey(QStringLiteral("rsa-private-key"),
+        QStringLiteral("PEM private key matching the settings' RSA public key."),
+        QStringLiteral("file"), QStringLiteral(VIROZ_SERVER_RSA_KEY));
+    parser.addOptions({ environment, settings, demoPace, httpPort, privateKey });
     const QStringList portOptions { QStringLiteral("source-port"), QStringLiteral("quote-port"),
         QStringLiteral("subscribe-port"), QStringLiteral("message-push-port") };
     for (const QString &name : portOptions)
@@ -84,6 +92,23 @@ int main(int argc, char *argv[])
         [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
     if (!server.start(ports)) {
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+
+    QList<quint16> httpPorts = Viroz::HttpServer::portsFromSettings(section);
+    if (httpPorts.isEmpty())
+        httpPorts.append(0);
+    if (parser.isSet(httpPort)
+        && !readPort(parser, QStringLiteral("http-port"), QString(), httpPorts[0]))
+        return 2;
+    QFile keyFile(parser.value(privateKey));
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "viroz-server: cannot read %s\n", qPrintable(keyFile.fileName()));
+        return 1;
+    }
+    Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keyFile.readAll()));
+    if (!http.start(httpPorts)) {
+        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(http.errorString()));
         return 1;
     }
     return app.exec();

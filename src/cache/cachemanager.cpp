@@ -280,8 +280,8 @@ void CacheManager::setEnvVariable()
         subscribePort = port("production/subscribePort");
         msgPushHost = subscribeHost;
         msgPushPort = port("production/msgPushPort");
-        apiScheme = QStringLiteral("https://");
-        briefApiScheme = QStringLiteral("http://");
+        apiScheme = setting("production/apiScheme");
+        briefApiScheme = setting("production/briefApiScheme");
         accountApiHost = setting("production/accountApiHost");
         infoApiHost = setting("production/infoApiHost");
         logApiHost = setting("production/logApiHost");
@@ -296,8 +296,8 @@ void CacheManager::setEnvVariable()
         subscribePort = port("test/subscribePort");
         msgPushHost = subscribeHost;
         msgPushPort = port("test/msgPushPort");
-        apiScheme = QStringLiteral("http://");
-        briefApiScheme = QStringLiteral("http://");
+        apiScheme = setting("test/apiScheme");
+        briefApiScheme = setting("test/briefApiScheme");
         accountApiHost = setting("test/apiHost");
         infoApiHost = accountApiHost;
         logApiHost = accountApiHost;

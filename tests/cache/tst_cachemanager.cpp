@@ -122,7 +122,7 @@ void tst_CacheManager::environment_data()
     QTest::addColumn<QString>("apiHost");
 
     QTest::newRow("production") << 0 << "https://127.0.0.1:18099/"
-                                << QList<int> { 55556, 55557, 38082, 33352 } << "https://"
+                                << QList<int> { 55556, 55557, 38082, 33352 } << "http://"
                                 << "127.0.0.1:18099";
     QTest::newRow("test") << 1 << "http://127.0.0.1:18099/"
                           << QList<int> { 55556, 55557, 8038, 39991 } << "http://"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "localserver/restservice.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace Viroz {
+
+// The HTTP side of the local server: the REST service on loopback listeners of its own, each
+// served by a thread pool (the requests of the client block nothing of the TCP side).
+class HttpServer
+{
+public:
+    // What every answer (but the stand-in paths') turns into, for testing the client's failure
+    // handling.
+    enum class Fault {
+        None,
+        HtmlBody, // 200 with an HTML page
+        ServerError, // 500 with a plain-text body
+        SlowReply, // the normal answer after the slow-reply delay
+        ForcedLogout, // 200 with {"code":10007}
+    };
+
+    explicit HttpServer(const RestServiceConfig &config);
+    ~HttpServer();
+
+    // Listens on address at each port (0: any free one), stopping first when running. False,
+    // with errorString() set and nothing listening, when a port cannot be bound.
+    bool start(const QList<quint16> &ports, const QString &address = QStringLiteral("127.0.0.1"));
+    void stop();
+    bool isRunning() const;
+    QString errorString() const;
+    // The ports bound, in the order asked.
+    QList<quint16> ports() const;
+    // http://address:port of the first listener.
+    QString baseUrl(int index = 0) const;
+
+    RestService &service();
+
+    // The loopback ports the settings give the REST services of an environment ("production"
+    // or "test"): those of its REST hosts and, for test, of its sign-in information address.
+    static QList<quint16> portsFromSettings(const QString &environment);
+
+    void setFault(Fault fault);
+    Fault fault() const;
+    void setSlowReplyMilliseconds(int milliseconds);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Viroz

@@ -1,0 +1,332 @@
+// The information services of the REST side: news, rolling news, limit-up facts, margin
+// trading and IPO briefs, all derived from the synthetic market so that they name its
+// securities and stay the same from run to run.
+
+#include "fixtures/syntheticmarket.h"
+#include "localserver/restservice.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace Viroz {
+
+using namespace RestReply;
+
+namespace {
+
+constexpr int kNewsPerList = 45;
+constexpr int kMaxPageSize = 200;
+constexpr qint64 kRollNewsStep = 600; // seconds between rolling news items
+
+const Fixtures::SyntheticMarket &market()
+{
+    return Fixtures::market();
+}
+
+// A ten-character code, or a six-digit one that a stock of the market ends with.
+const Fixtures::Security *findSecurity(const QString &code)
+{
+    if (const Fixtures::Security *security = market().security(code))
+        return security;
+    for (const Fixtures::Security &security : market().securities()) {
+        if (code.size() == 6 && security.shortCode() == code)
+            return &security;
+    }
+    return nullptr;
+}
+
+int pageSize(const QJsonObject &body, int fallback)
+{
+    return std::clamp(intField(body, QStringLiteral("pageSize"), fallback), 1, kMaxPageSize);
+}
+
+QDateTime chinaTime(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(8 * 3600));
+}
+
+QString dateText(int yyyymmdd)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(yyyymmdd / 10000)
+        .arg(yyyymmdd / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(yyyymmdd % 100, 2, 10, QLatin1Char('0'));
+}
+
+int lastTradingDay()
+{
+    const QDate today = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+    return Fixtures::SyntheticMarket::tradingDayOnOrBefore(
+        today.year() * 10000 + today.month() * 100 + today.day());
+}
+
+// Margin balances of a stock on a day, derived from its traded amount.
+QJsonObject marginDay(const Fixtures::Security &security, const Fixtures::DayBar &bar)
+{
+    const double rzye = bar.amount * 3.2;
+    const double rqye = bar.amount * 0.04;
+    return { { QStringLiteral("securitycode"), security.code },
+        { QStringLiteral("securityname"), security.name }, { QStringLiteral("rzye"), rzye },
+        { QStringLiteral("rqye"), rqye }, { QStringLiteral("rzrqye"), rzye + rqye },
+        { QStringLiteral("rzyehb"), 0.01 }, { QStringLiteral("rzmre"), bar.amount * 0.3 },
+        { QStringLiteral("rzche"), bar.amount * 0.28 },
+        { QStringLiteral("rqmcl"), double(bar.volume / 200) },
+        { QStringLiteral("rqchl"), double(bar.volume / 220) },
+        { QStringLiteral("qfqgj"), bar.close },
+        { QStringLiteral("chg"), bar.preClose > 0 ? (bar.close / bar.preClose - 1) * 100 : 0 },
+        { QStringLiteral("agszbhxs"), 0.5 }, { QStringLiteral("rzrqzb"), 1.2 },
+        { QStringLiteral("tradedate"), dateText(bar.date) } };
+}
+
+} // namespace
+
+RestAnswer RestService::news(const QJsonObject &body)
+{
+    const QString code = field(body, QStringLiteral("relateCode"));
+    const int infoType = std::clamp(intField(body, QStringLiteral("infoType"), 1), 1, 4);
+    const int size = pageSize(body, 30);
+    const int page = std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+    const Fixtures::Security *security = findSecurity(code);
+    const QString name = security ? security->name : code;
+    static const char *const kinds[] = { "新闻", "公告", "研报", "行业资讯" };
+    static const char *const sources[] = { "维罗财经", "交易所公告", "维罗研究", "行业观察" };
+
+    QJsonArray rows;
+    const int total = security ? kNewsPerList : 0;
+    const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
+    for (int i = (page - 1) * size; i < std::min(total, page * size); ++i) {
+        const QString published
+            = chinaTime(latest - qint64(i) * 5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        rows.append(QJsonObject { { QStringLiteral("infoCode"),
+                                      QStringLiteral("N%1%2%3").arg(security->shortCode()).arg(infoType).arg(i) },
+            { QStringLiteral("title"),
+                QStringLiteral("%1%2：第%3条").arg(name, QString::fromUtf8(kinds[infoType - 1])).arg(i + 1) },
+            { QStringLiteral("digest"), QStringLiteral("%1的%2摘要。").arg(name, QString::fromUtf8(kinds[infoType - 1])) },
+            { QStringLiteral("source"), QString::fromUtf8(sources[infoType - 1]) },
+            { QStringLiteral("author"), QStringLiteral("维罗编辑部") },
+            { QStringLiteral("newsType"), QString::number(infoType) },
+            { QStringLiteral("mediaType"), QStringLiteral("0") },
+            { QStringLiteral("publishTime"), published },
+            { QStringLiteral("isTop"), i == 0 },
+            { QStringLiteral("infoType"), QString::number(infoType) },
+            { QStringLiteral("relateCode"), security->code },
+            { QStringLiteral("secuAbbr"), name }, { QStringLiteral("viewNum"), 100 + i * 7 } });
+    }
+    return ok(QJsonObject { { QStringLiteral("total"), total },
+        { QStringLiteral("pages"), (total + size - 1) / size }, { QStringLiteral("pageNo"), page },
+        { QStringLiteral("pageSize"), size }, { QStringLiteral("rows"), rows } });
+}
+
+RestAnswer RestService::rollNews(const QJsonObject &body)
+{
+    const int size = pageSize(body, 30);
+    const bool important = intField(body, QStringLiteral("recommend"), 0) == 1;
+    const QString cursor = field(body, QStringLiteral("publishTime"));
+    // Items fall on every tenth minute; a cursor asks for the items before it.
+    qint64 time = QDateTime::currentSecsSinceEpoch() / kRollNewsStep * kRollNewsStep;
+    if (!cursor.isEmpty())
+        time = std::min(time, (cursor.toLongLong() - 1) / kRollNewsStep * kRollNewsStep);
+    const QVector<const Fixtures::Security *> stocks = market().stocks();
+
+    QJsonArray items;
+    for (int guard = 0; items.size() < size && guard < size * 3 && !stocks.isEmpty(); ++guard) {
+        const qint64 slot = time / kRollNewsStep;
+        time -= kRollNewsStep;
+        const bool recommended = slot % 3 == 0;
+        if (important && !recommended)
+            continue;
+        const Fixtures::Security *first = stocks.at(int(slot % stocks.size()));
+        const Fixtures::Security *second = stocks.at(int((slot * 7 + 3) % stocks.size()));
+        const QJsonArray named { QJsonObject { { QStringLiteral("secuCode"), first->code },
+                                     { QStringLiteral("secuAbbr"), first->name } },
+            QJsonObject { { QStringLiteral("secuCode"), second->code },
+                { QStringLiteral("secuAbbr"), second->name } } };
+        items.append(QJsonObject { { QStringLiteral("id"), QString::number(slot) },
+            { QStringLiteral("sid"), QStringLiteral("R%1").arg(slot) },
+            { QStringLiteral("title"), QStringLiteral("%1板块异动").arg(first->industry) },
+            { QStringLiteral("content"),
+                QStringLiteral("%1、%2盘中走强，%3板块关注度上升。")
+                    .arg(first->name, second->name, first->industry) },
+            { QStringLiteral("recommend"), recommended ? QStringLiteral("1") : QStringLiteral("0") },
+            { QStringLiteral("readingNum"), QString::number(slot % 997) },
+            { QStringLiteral("publishTime"), QString::number(slot * kRollNewsStep) },
+            { QStringLiteral("stockList"), named } });
+    }
+    return ok(items);
+}
+
+RestAnswer RestService::limitUp(const QJsonObject &body)
+{
+    const Fixtures::Security *security = findSecurity(field(body, QStringLiteral("stockCode")));
+    if (!security)
+        return fail(1, QStringLiteral("没有该股票的涨停数据"));
+    const int date = lastTradingDay();
+    const Fixtures::DayBar bar = market().day(*security, date);
+    return ok(QJsonObject { { QStringLiteral("tradeDate"), dateText(date) },
+        { QStringLiteral("firstLimitUpTime"), QStringLiteral("09:42:15") },
+        { QStringLiteral("lastLimitUpTime"), QStringLiteral("13:05:40") },
+        { QStringLiteral("reason"), QStringLiteral("%1板块走强").arg(security->industry) },
+        { QStringLiteral("openLimitNum"), QStringLiteral("1") },
+        { QStringLiteral("stockLimitUpInfo"),
+            QStringLiteral("%1今日涨停，收于%2元。").arg(security->name).arg(bar.close, 0, 'f', 2) },
+        { QStringLiteral("limitUpRatio"), QStringLiteral("%1%").arg(security->limitRatio() * 100, 0, 'f', 0) },
+        { QStringLiteral("stockDraughtNameList"),
+            QJsonArray { security->industry, QStringLiteral("两融标的") } } });
+}
+
+RestAnswer RestService::marginOverview()
+{
+    const QVector<int> days = Fixtures::SyntheticMarket::tradingDays(lastTradingDay(), 30);
+    QJsonArray sh, sz, ls;
+    for (int date : days) {
+        double totals[2][2] = { { 0, 0 }, { 0, 0 } };
+        for (const Fixtures::Security *stock : market().stocks()) {
+            const Fixtures::DayBar bar = market().day(*stock, date);
+            totals[stock->market == 1 ? 0 : 1][0] += bar.amount * 3.2;
+            totals[stock->market == 1 ? 0 : 1][1] += bar.amount * 0.04;
+        }
+        auto day = [date](double rzye, double rqye) {
+            return QJsonObject { { QStringLiteral("rzye"), rzye }, { QStringLiteral("rqye"), rqye },
+                { QStringLiteral("rzrqye"), rzye + rqye },
+                { QStringLiteral("tradedate"), dateText(date) } };
+        };
+        sh.append(day(totals[0][0], totals[0][1]));
+        sz.append(day(totals[1][0], totals[1][1]));
+        ls.append(day(totals[0][0] + totals[1][0], totals[0][1] + totals[1][1]));
+    }
+    return ok(QJsonObject { { QStringLiteral("sh"), sh }, { QStringLiteral("sz"), sz },
+        { QStringLiteral("ls"), ls } });
+}
+
+RestAnswer RestService::marginTop(const QJsonObject &body)
+{
+    const int type = intField(body, QStringLiteral("type"), 1);
+    const int date = lastTradingDay();
+    QVector<QPair<double, const Fixtures::Security *>> ranked;
+    for (const Fixtures::Security *stock : market().stocks()) {
+        const bool wanted = type == 2 ? stock->board == Fixtures::Board::Sme
+            : type == 3
+            ? stock->board == Fixtures::Board::ChiNext
+            : stock->board == Fixtures::Board::ShanghaiMain
+                || stock->board == Fixtures::Board::ShenzhenMain;
+        if (wanted)
+            ranked.append({ market().day(*stock, date).amount * 3.24, stock });
+    }
+    std::sort(ranked.begin(), ranked.end(),
+        [](const auto &a, const auto &b) { return a.first > b.first; });
+    QJsonArray top;
+    for (int i = 0; i < std::min(10, int(ranked.size())); ++i)
+        top.append(QJsonObject { { QStringLiteral("securitycode"), ranked[i].second->code },
+            { QStringLiteral("securityname"), ranked[i].second->name },
+            { QStringLiteral("rzrqye"), ranked[i].first } });
+    return ok(top);
+}
+
+RestAnswer RestService::marginStock(const QJsonObject &body, bool daily)
+{
+    const Fixtures::Security *security = findSecurity(field(body, QStringLiteral("securitycode")));
+    if (!security)
+        return ok(QJsonArray());
+    const int start = std::max(0, intField(body, QStringLiteral("start"), 0));
+    const int limit = daily ? std::clamp(intField(body, QStringLiteral("limit"), 91), 0, 250) : 60;
+    const QVector<Fixtures::DayBar> bars
+        = market().dailyHistory(*security, lastTradingDay(), start + limit);
+    QJsonArray rows;
+    // Newest first for the daily details, oldest first for the series.
+    for (int i = 0; i < limit && i < bars.size(); ++i) {
+        const Fixtures::DayBar &bar = daily ? bars.at(bars.size() - 1 - start - i) : bars.at(i);
+        rows.append(marginDay(*security, bar));
+    }
+    return ok(rows);
+}
+
+RestAnswer RestService::ipoBriefs(const QJsonObject &body)
+{
+    const int board = intField(body, QStringLiteral("trademarketType"), 0);
+    const int size = pageSize(body, 100);
+    const int page = std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+    // The youngest stocks of the synthetic market stand in for new shares.
+    QVector<const Fixtures::Security *> shares;
+    const QVector<const Fixtures::Security *> stocks = market().stocks();
+    for (int i = stocks.size() - 1; i >= 0 && shares.size() < 40; --i) {
+        const Fixtures::Board b = stocks.at(i)->board;
+        const bool wanted = board == 0
+            || (board == 1 && (b == Fixtures::Board::ShanghaiMain || b == Fixtures::Board::ShenzhenMain))
+            || (board == 2 && b == Fixtures::Board::ChiNext) || (board == 3 && b == Fixtures::Board::Sme)
+            || (board == 4 && b == Fixtures::Board::Star);
+        if (wanted)
+            shares.append(stocks.at(i));
+    }
+    const int last = lastTradingDay();
+    const QVector<int> days = Fixtures::SyntheticMarket::tradingDays(last, 60);
+    QJsonArray rows;
+    for (int i = (page - 1) * size; i < std::min(int(shares.size()), page * size); ++i) {
+        const Fixtures::Security &share = *shares.at(i);
+        const double issuePrice = Fixtures::SyntheticMarket::roundPrice(share.basePrice * 0.7);
+        const int purchase = days.at(std::max(0, int(days.size()) - 1 - i));
+        const QJsonArray lots { QJsonObject { { QStringLiteral("securitycode"), share.code },
+                                    { QStringLiteral("securityname"), share.name },
+                                    { QStringLiteral("lastfigure"), QStringLiteral("末三位数") },
+                                    { QStringLiteral("lotnum"), QStringLiteral("%1,%2").arg(100 + i).arg(600 + i) },
+                                    { QStringLiteral("numgeneratemethod"), QStringLiteral("网上") },
+                                    { QStringLiteral("lastfiguretype"), QStringLiteral("3") } } };
+        rows.append(QJsonObject { { QStringLiteral("securitycode"), share.code },
+            { QStringLiteral("securityname"), share.name },
+            { QStringLiteral("trademarket"), share.market == 1 ? QStringLiteral("上交所") : QStringLiteral("深交所") },
+            { QStringLiteral("trademarketcode"), share.market == 1 ? QStringLiteral("SH") : QStringLiteral("SZ") },
+            { QStringLiteral("subcode"), share.shortCode() },
+            { QStringLiteral("issueprice"), issuePrice },
+            { QStringLiteral("shareissued"), double(share.totalShares / 10) },
+            { QStringLiteral("shareissueon"), double(share.totalShares / 40) },
+            { QStringLiteral("purchasedate"), dateText(purchase) },
+            { QStringLiteral("applyont"), 1.2 },
+            { QStringLiteral("needmvalue"), 12.0 },
+            { QStringLiteral("payday"), dateText(purchase) },
+            { QStringLiteral("lwrandate"), dateText(purchase) },
+            { QStringLiteral("lwr"), 0.035 }, { QStringLiteral("peissuea"), 22.9 },
+            { QStringLiteral("industrypegg"), 31.4 },
+            { QStringLiteral("listingdate"), i < 3 ? QString() : dateText(purchase) },
+            { QStringLiteral("industry"), share.industry },
+            { QStringLiteral("compprofile"), QStringLiteral("%1主营%2业务。").arg(share.name, share.industry) },
+            { QStringLiteral("connecteddays"), i % 5 },
+            { QStringLiteral("price"), QString::number(share.basePrice, 'f', 2) },
+            { QStringLiteral("profit"), (share.basePrice - issuePrice) * 500 },
+            { QStringLiteral("gain"), (share.basePrice / issuePrice - 1) * 100 },
+            { QStringLiteral("openGain"), 44.0 }, { QStringLiteral("closeGain"), 44.0 },
+            { QStringLiteral("licoFpLotnums"), lots }, { QStringLiteral("status"), i < 3 ? 1 : 2 } });
+    }
+    return ok(QJsonObject { { QStringLiteral("total"), int(shares.size()) },
+        { QStringLiteral("pages"), (int(shares.size()) + size - 1) / size },
+        { QStringLiteral("pageNo"), page }, { QStringLiteral("pageSize"), size },
+        { QStringLiteral("rows"), rows } });
+}
+
+RestAnswer RestService::marketQuotation()
+{
+    QJsonArray live;
+    const QVector<const Fixtures::Security *> stocks = market().stocks();
+    for (int i = 0; i < std::min(3, int(stocks.size())); ++i) {
+        const QJsonObject sec { { QStringLiteral("fUpPct"), 0.05 },
+            { QStringLiteral("sDtSecCode"), stocks.at(i)->code },
+            { QStringLiteral("sSecName"), stocks.at(i)->name } };
+        live.append(QJsonObject { { QStringLiteral("bDraw"), false },
+            { QStringLiteral("bOnline"), true }, { QStringLiteral("bOperation"), false },
+            { QStringLiteral("eDrawColor"), 0 }, { QStringLiteral("iMsgType"), 1 },
+            { QStringLiteral("iTime"), 1597300000 + i * 60 }, { QStringLiteral("iType"), 1 },
+            { QStringLiteral("sDisplayMsg"), QStringLiteral("%1快速拉升").arg(stocks.at(i)->name) },
+            { QStringLiteral("sMessage"), QStringLiteral("%1快速拉升").arg(stocks.at(i)->name) },
+            { QStringLiteral("sMsgDescribe"), QString() },
+            { QStringLiteral("stChangeMsg"),
+                QJsonObject { { QStringLiteral("stSec"), sec },
+                    { QStringLiteral("vFrontItem"), QJsonArray { sec } } } } });
+    }
+    const QByteArray content
+        = QJsonDocument(QJsonObject { { QStringLiteral("vMarketLive"), live } }).toJson(QJsonDocument::Compact);
+    return json({ { QStringLiteral("ret"), 0 }, { QStringLiteral("success"), true },
+        { QStringLiteral("code"), 0 }, { QStringLiteral("content"), QString::fromUtf8(content) } });
+}
+
+} // namespace Viroz

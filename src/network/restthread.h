@@ -1,0 +1,51 @@
+#pragma once
+
+#include "network/restendpoints.h"
+
+#include <QMetaMethod>
+#include <QThread>
+
+#include <atomic>
+
+namespace Viroz {
+
+class RestClient;
+
+// Base of the one-shot REST worker threads. It copies the endpoint values of the cache
+// manager when it is constructed (on the GUI thread), so run() never reads the shared
+// strings. Deleting a thread that is still running cancels its call and waits for it, which
+// takes at most a few tens of milliseconds.
+class RestThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit RestThread(QObject *parent = nullptr);
+    ~RestThread() override;
+
+    // Ends the running call as a network error; the thread still emits its reply.
+    void cancel();
+
+    // Copied at construction; a starter that keeps a thread may refresh them before start().
+    RestEndpoints endpoints;
+
+protected:
+    // A client bound to this thread's cancel flag.
+    void bindClient(RestClient &client) const;
+
+    // Hands reply to the receivers of signal, or deletes it when nothing is connected, so
+    // replies that nobody takes do not pile up.
+    template<typename Thread, typename Reply>
+    void deliver(void (Thread::*signal)(Reply *), Reply *reply)
+    {
+        if (isSignalConnected(QMetaMethod::fromSignal(signal)))
+            emit(static_cast<Thread *>(this)->*signal)(reply);
+        else
+            delete reply;
+    }
+
+private:
+    std::atomic_bool m_cancel { false };
+};
+
+} // namespace Viroz

@@ -1,0 +1,280 @@
+#include "resttesting.h"
+
+#include "cache/account.h"
+#include "core/rsacry.h"
+#include "domain/accountticket.h"
+#include "network/devicestring.h"
+#include "network/oauthmodel.h"
+#include "network/oauththread.h"
+
+#include <QUrl>
+
+using namespace Viroz;
+using RestTesting::Fixture;
+using RestTesting::runThread;
+
+namespace {
+
+QList<QPair<QString, QString>> decodeForm(const QByteArray &body)
+{
+    QList<QPair<QString, QString>> fields;
+    for (const QByteArray &part : body.split('&')) {
+        const int equals = part.indexOf('=');
+        if (equals >= 0)
+            fields.append({ QUrl::fromPercentEncoding(part.left(equals)),
+                QUrl::fromPercentEncoding(part.mid(equals + 1)) });
+    }
+    return fields;
+}
+
+struct SignIn
+{
+    std::unique_ptr<OAuthRsp> token;
+    std::unique_ptr<LoginRsp> login;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<AccountTicket> ticket;
+};
+
+// Runs thread to its end and keeps both replies (the login reply may not come).
+SignIn signIn(OAuthThread *thread)
+{
+    SignIn result;
+    QObject context;
+    QObject::connect(thread, &OAuthThread::oauthResults, &context,
+        [&](OAuthRsp *reply) { result.token.reset(reply); });
+    QObject::connect(thread, &OAuthThread::logonResults, &context, [&](LoginRsp *reply) {
+        result.login.reset(reply);
+        result.account.reset(reply->account);
+        result.ticket.reset(reply->ticket);
+    });
+    QSignalSpy finished(thread, &QThread::finished);
+    thread->start();
+    finished.wait(20000);
+    QCoreApplication::processEvents();
+    return result;
+}
+
+OAuthThread *newThread(const QString &grant)
+{
+    auto *thread = new OAuthThread;
+    thread->grant_type = grant;
+    thread->scope = QStringLiteral("all");
+    thread->platform = QStringLiteral("PCMac");
+    thread->package_name = QStringLiteral("com.viroz.client");
+    thread->GUID = QStringLiteral("0123456789abcdef0123456789abcdef");
+    return thread;
+}
+
+} // namespace
+
+class tst_RestSignIn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void tokenRequestAsTheServerSeesIt();
+    void userGrantsSignIn_data();
+    void userGrantsSignIn();
+    void refreshTokenGrant();
+    void clientCredentialsGiveATokenOnly();
+    void refusedSignIns_data();
+    void refusedSignIns();
+
+private:
+    Fixture m_fixture;
+};
+
+void tst_RestSignIn::initTestCase()
+{
+    QVERIFY(m_fixture.start());
+}
+
+void tst_RestSignIn::tokenRequestAsTheServerSeesIt()
+{
+    // A password with every character that could split a form field.
+    const QString password = QStringLiteral("p&w=\"{}+% 密");
+    std::unique_ptr<OAuthThread> thread(newThread(QStringLiteral("password")));
+    thread->username = RestService::demoPhone();
+    thread->password = password;
+    thread->setDeviceString(QStringLiteral("VC=A&B=C&GUID=x y"));
+    const SignIn result = signIn(thread.get());
+    QVERIFY(result.token);
+    QCOMPARE(result.token->getStatus(), false);
+
+    const RestExchange seen
+        = m_fixture.server->service().lastReceived(QStringLiteral("/auth/oauth/token"));
+    QCOMPARE(seen.contentType, QByteArray("application/x-www-form-urlencoded"));
+    const QList<QPair<QString, QString>> form = decodeForm(seen.body);
+    QStringList keys;
+    for (const auto &field : form)
+        keys << field.first;
+    QCOMPARE(keys,
+        QStringList({ "username", "scope", "platform", "package_name", "grant_type", "IMEI", "GUID",
+            "DUA", "password", "mobile_num", "confirmation_code", "refresh_token", "account_id",
+            "login_type", "access_token", "open_id", "app_key", "unionid" }));
+    QCOMPARE(form.at(0).second, RestService::demoPhone());
+    QCOMPARE(form.at(7).second, QStringLiteral("VC=A&B=C&GUID=x y"));
+    QCOMPARE(form.at(12).second, QStringLiteral("0"));
+    // The device string travels encoded once: its own "=" and "&" never split the form.
+    QVERIFY(seen.body.contains("&DUA=VC%3DA%26B%3DC%26GUID%3Dx%20y&"));
+
+    const QString key = QString::fromUtf8(RestTesting::serverPrivateKey());
+    QCOMPARE(RSACry::rsa_pri_decrypt_base64(form.at(8).second, key), password);
+    QVERIFY(seen.authorization.startsWith("basic "));
+    const QString credentials = QString::fromUtf8(QByteArray::fromBase64(seen.authorization.mid(6)));
+    const int colon = credentials.indexOf(QLatin1Char(':'));
+    QCOMPARE(credentials.left(colon), CacheManager::instance()->clientId);
+    QCOMPARE(RSACry::rsa_pri_decrypt_base64(credentials.mid(colon + 1), key),
+        CacheManager::instance()->clientSecret);
+}
+
+void tst_RestSignIn::userGrantsSignIn_data()
+{
+    QTest::addColumn<QString>("grant");
+    QTest::addColumn<QStringList>("fields"); // alternating names and values
+    QTest::newRow("password") << "password"
+                              << QStringList { "username", RestService::demoPhone(), "password",
+                                     RestService::demoPassword() };
+    QTest::newRow("mobile") << "mobile"
+                            << QStringList { "username", RestService::demoPhone(), "mobile_num",
+                                   RestService::demoPhone(), "confirmation_code", "123456" };
+    QTest::newRow("third party") << "third_party"
+                                 << QStringList { "login_type", "1", "access_token", "wx-token",
+                                        "open_id", RestService::demoOpenId(), "app_key", "k",
+                                        "unionid", "u" };
+}
+
+void tst_RestSignIn::userGrantsSignIn()
+{
+    QFETCH(QString, grant);
+    QFETCH(QStringList, fields);
+    std::unique_ptr<OAuthThread> thread(newThread(grant));
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
+        const QString &name = fields.at(i);
+        const QString &value = fields.at(i + 1);
+        QString *target = name == "username" ? &thread->username
+            : name == "password"             ? &thread->password
+            : name == "mobile_num"           ? &thread->mobile_num
+            : name == "confirmation_code"    ? &thread->confirmation_code
+            : name == "login_type"           ? &thread->login_type
+            : name == "access_token"         ? &thread->access_token
+            : name == "open_id"              ? &thread->open_id
+            : name == "app_key"              ? &thread->app_key
+                                             : &thread->unionid;
+        *target = value;
+    }
+    const SignIn result = signIn(thread.get());
+    QVERIFY(result.token);
+    QVERIFY2(result.token->getStatus(), qPrintable(result.token->getErrorInfo()));
+    QVERIFY(result.token->model);
+    QCOMPARE(result.token->model->expires_in, qint64(7200));
+    QVERIFY(!result.token->model->refresh_token.isEmpty());
+
+    QVERIFY(result.login);
+    QVERIFY(result.login->getStatus());
+    QVERIFY(result.account);
+    QCOMPARE(result.account->iAccountId, RestService::demoAccountId());
+    QCOMPARE(result.account->sUserNumber, QString::number(RestService::demoAccountId()));
+    QCOMPARE(result.account->sPhoneNum, RestService::demoPhone());
+    QCOMPARE(result.account->iGender, 1);
+    QCOMPARE(result.account->eUserType, 1);
+    QCOMPARE(result.account->stMember.iMemberType, 1);
+    QVERIFY(result.account->lGenTimeStamp > 0);
+    QVERIFY(result.ticket);
+    QVERIFY(!result.ticket->sTicket.isEmpty());
+    QVERIFY(!result.ticket->vtTicket.empty());
+
+    // The sign-in information request carries the new token and the device GUID.
+    const RestExchange seen
+        = m_fixture.server->service().lastReceived(QStringLiteral("/user/login/loginInfo"));
+    QCOMPARE(seen.authorization, ("Bearer " + result.token->model->access_token).toUtf8());
+    QCOMPARE(seen.body, QByteArray(R"({"guid":"0123456789abcdef0123456789abcdef"})"));
+}
+
+void tst_RestSignIn::refreshTokenGrant()
+{
+    std::unique_ptr<OAuthThread> first(newThread(QStringLiteral("password")));
+    first->username = RestService::demoPhone();
+    first->password = RestService::demoPassword();
+    const SignIn signedIn = signIn(first.get());
+    QVERIFY(signedIn.token && signedIn.token->model);
+
+    std::unique_ptr<OAuthThread> renewal(newThread(QStringLiteral("refresh_token")));
+    renewal->username = RestService::demoPhone();
+    renewal->refresh_token = signedIn.token->model->refresh_token;
+    const SignIn renewed = signIn(renewal.get());
+    QVERIFY(renewed.token && renewed.token->getStatus());
+    QVERIFY(renewed.token->model->access_token != signedIn.token->model->access_token);
+    QVERIFY(renewed.account);
+    QCOMPARE(renewed.account->iAccountId, RestService::demoAccountId());
+}
+
+void tst_RestSignIn::clientCredentialsGiveATokenOnly()
+{
+    std::unique_ptr<OAuthThread> thread(newThread(QStringLiteral("client_credentials")));
+    thread->username = QStringLiteral("13912345678");
+    const SignIn result = signIn(thread.get());
+    QVERIFY(result.token && result.token->getStatus() && result.token->model);
+    QVERIFY(result.token->model->refresh_token.isEmpty());
+    // The token names no account, so the sign-in information is refused.
+    QVERIFY(result.login);
+    QCOMPARE(result.login->getStatus(), false);
+    QVERIFY(!result.account);
+}
+
+void tst_RestSignIn::refusedSignIns_data()
+{
+    QTest::addColumn<QString>("grant");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("secret"); // password, SMS code or refresh token
+    QTest::addColumn<int>("accountId");
+    QTest::addColumn<QString>("errorInfo");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("wrong password") << "password" << RestService::demoPhone() << "nope" << 0
+                                    << "账号或密码错误" << true;
+    QTest::newRow("unknown user") << "password" << "13999999999" << "x" << 0 << "账号或密码错误"
+                                  << true;
+    QTest::newRow("wrong sms code") << "mobile" << RestService::demoPhone() << "000000" << 0
+                                    << "验证码错误" << true;
+    QTest::newRow("forged refresh token") << "refresh_token" << RestService::demoPhone()
+                                          << "forged" << 0 << "登录已过期，请重新登录" << true;
+    QTest::newRow("unconfirmed account id") << "account_id" << QString() << QString()
+                                            << RestService::demoAccountId() << "扫码登录未确认"
+                                            << true;
+    QTest::newRow("account id 0 is never sent") << "account_id" << QString() << QString() << 0
+                                                << missingTokenText() << false;
+    QTest::newRow("negative account id") << "account_id" << QString() << QString() << -5
+                                         << missingTokenText() << false;
+}
+
+void tst_RestSignIn::refusedSignIns()
+{
+    QFETCH(QString, grant);
+    QFETCH(QString, username);
+    QFETCH(QString, secret);
+    QFETCH(int, accountId);
+    QFETCH(QString, errorInfo);
+    QFETCH(bool, sent);
+
+    m_fixture.server->service().clearReceived();
+    std::unique_ptr<OAuthThread> thread(newThread(grant));
+    thread->username = username;
+    thread->mobile_num = username;
+    thread->password = secret;
+    thread->confirmation_code = secret;
+    thread->refresh_token = secret;
+    thread->account_id = accountId;
+    const SignIn result = signIn(thread.get());
+    QVERIFY(result.token);
+    QCOMPARE(result.token->getStatus(), false);
+    QCOMPARE(result.token->getErrorInfo(), errorInfo);
+    QVERIFY(!result.token->model);
+    QVERIFY(!result.login);
+    QCOMPARE(m_fixture.server->service().received().size(), sent ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(tst_RestSignIn)
+#include "tst_restsignin.moc"
