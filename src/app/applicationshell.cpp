@@ -1,0 +1,64 @@
+#include "applicationshell.h"
+
+#include "appresources.h"
+#include "cache/cachemanager.h"
+#include "core/constants.h"
+#include "core/globalapplication.h"
+#include "core/logmanager.h"
+#include "login/logindialog.h"
+#include "mainwindow.h"
+#include "nativewindow.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace Viroz {
+
+QString ApplicationShell::documentsFolder()
+{
+    const QString home = QStandardPaths::standardLocations(QStandardPaths::HomeLocation).value(0);
+    const QString folder = home + QStringLiteral("/Documents");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+int ApplicationShell::run(GlobalApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Viroz"));
+    app.setApplicationVersion(APP_VERSION);
+    SetupLog4QtByCodingWithLogSavingDirAbsPath(documentsFolder() + QStringLiteral("/log"));
+    app.setStyleSheet(AppResources::styleSheet(QStringLiteral(":/qss/mac.css")));
+    app.setFont(AppResources::installFonts());
+
+    CacheManager *cache = CacheManager::instance();
+    cache->setEnvVariable();
+
+    int code = 0;
+    for (;;) {
+        logmanager::instance()->logInfo(QStringLiteral("Init LoginWindow."));
+        std::unique_ptr<LoginDialog> login(new LoginDialog);
+        if (login->exec() != QDialog::Accepted) {
+            code = 0;
+            break;
+        }
+        logmanager::instance()->logInfo(QStringLiteral("Login Accepted,Go to MainWindow."));
+        std::unique_ptr<MainWindow> window(new MainWindow);
+        app.setWindowInstance(window.get());
+        window->setWindowTitle(QString());
+        window->setMinimumSize(1024, 640);
+        window->showMaximized();
+        NativeWindow::setTitleBarColor(window.get(), QColor(53, 61, 71));
+        code = app.exec();
+        app.releaseWindowInstance();
+        window.reset();
+        login.reset();
+        if (code != 1)
+            break;
+    }
+    ShutDownLog4QtByCoding();
+    return code;
+}
+
+} // namespace Viroz

@@ -1,0 +1,12 @@
+#include "app/applicationshell.h"
+#include "core/globalapplication.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    Viroz::GlobalApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    return Viroz::ApplicationShell::run(app);
+}

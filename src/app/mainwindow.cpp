@@ -1,0 +1,664 @@
+#include "mainwindow.h"
+
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "core/event.h"
+#include "core/eventmanager.h"
+#include "core/globalapplication.h"
+#include "core/logmanager.h"
+#include "core/stockutil.h"
+#include "domain/commonsearch.h"
+#include "domain/secquote.h"
+#include "domain/tick.h"
+#include "keyboardfairy.h"
+#include "keyboarditemdelegate.h"
+#include "linuxheartbeatdevice.h"
+#include "login/sessionstart.h"
+#include "navigationbar.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "network/utils.h"
+#include "placeholderpage.h"
+#include "timecontrol.h"
+#include "widgets/framelessmessagebox.h"
+#include "widgets/inputcontrol.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const QStringList kPageTitles
+    = { QStringLiteral("首页"), QStringLiteral("自选"), QStringLiteral("策略"),
+          QStringLiteral("行情"), QStringLiteral("投顾"), QStringLiteral("发现") };
+const QStringList kPageNames = { QStringLiteral("homePage"), QStringLiteral("myStockPage"),
+    QStringLiteral("masterStockList"), QStringLiteral("quotePage"), QStringLiteral("advisorPage"),
+    QStringLiteral("findPage") };
+const QString kTradingTime = QStringLiteral("getTradingTime");
+const QString kCommonSearch = QStringLiteral("doCommonSearch");
+
+// The connection state as a small signal-strength glyph: four bars, lit when connected, grey
+// with a red cross when not.
+QPixmap networkPixmap(bool connected)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor lit = connected ? QColor(0x53, 0xc2, 0x2b) : QColor(0x6b, 0x72, 0x7c);
+    for (int i = 0; i < 4; ++i) {
+        const double h = 3 + i * 3;
+        p.fillRect(QRectF(1.5 + i * 3.5, 14 - h, 2.5, h), lit);
+    }
+    if (!connected) {
+        p.setPen(QPen(QColor(0xff, 0x5a, 0x52), 1.6));
+        p.drawLine(QPointF(10, 2), QPointF(15, 7));
+        p.drawLine(QPointF(15, 2), QPointF(10, 7));
+    }
+    return pixmap;
+}
+
+int defaultQuestion(QWidget *parent, const QString &text, const QStringList &buttons)
+{
+    return FramelessMessageBox::question(parent, QString(), text, buttons);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(Platform(), parent)
+{ }
+
+MainWindow::MainWindow(Platform platform, QWidget *parent)
+    : QMainWindow(parent)
+    , m_platform(std::move(platform))
+    , m_creationTime(QDateTime::currentSecsSinceEpoch())
+{
+    if (!m_platform.device)
+        m_platform.device = std::make_shared<LinuxHeartbeatDevice>();
+    if (!m_platform.question)
+        m_platform.question = defaultQuestion;
+
+    // Records that reach the window from the connection threads.
+    qRegisterMetaType<Viroz::SecQuote>("Viroz::SecQuote");
+    qRegisterMetaType<ulong>("ulong");
+    KeyboardItemDelegate::registerMetaType();
+
+    SourceManager *source = SourceManager::instance();
+    QuoteManager *quote = QuoteManager::instance();
+    connect(source, &SourceManager::sourceConnected, this, &MainWindow::sourceNetworkConnected);
+    connect(
+        source, &SourceManager::sourceDisconnected, this, &MainWindow::sourceNetworkDisconnected);
+    connect(quote, &QuoteManager::quoteConnected, this, &MainWindow::quoteNetworkConnected);
+    connect(quote, &QuoteManager::quoteDisconnected, this, &MainWindow::quoteNetworkDisconnected);
+    connect(source, &SourceManager::onSourceReceiveData, this, &MainWindow::getSourceData);
+    connect(SubscribeManager::instance(), &SubscribeManager::pushedArrived, this,
+        &MainWindow::receivedPush);
+
+    m_heartbeatTimer = new QTimer(this);
+    connect(m_heartbeatTimer, &QTimer::timeout, this, &MainWindow::heartbeatFired);
+    m_heartbeatTimer->start(kHeartbeatIntervalMs);
+
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setInterval(kReconnectCheckIntervalMs);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &MainWindow::checkTimeout);
+
+    m_sleepWake = new SleepWakeMonitor(this, m_platform.wallClock, m_platform.monotonicClock);
+    connect(m_sleepWake, &SleepWakeMonitor::wokeAfterLongSleep, this, &MainWindow::onAppWake);
+    m_sleepWake->start();
+
+    m_windowId = ulong(makeRandomViewId());
+    setObjectName(QString::number(m_windowId));
+
+    // Every HTTP call goes straight to the service, whatever the desktop's proxy says.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("mainCentral"));
+    setCentralWidget(central);
+    buildPages();
+    buildBottomBar();
+    buildSkinMenu();
+
+    connect(notificationmanager::instance(), &notificationmanager::SendNotice, this,
+        &MainWindow::onSendNotice);
+    EventManager::instance()->regist(this, Event::TokenNotRecognized);
+
+    CacheManager::instance()->initUserSetting();
+    reloadStyle();
+    showPage(HomePage);
+    updateNetworkIcon();
+    requestServerTime();
+    heartbeatFired();
+}
+
+MainWindow::~MainWindow()
+{
+    EventManager::instance()->unregist(this, Event::TokenNotRecognized);
+    SourceManager::instance()->releaseWindow(m_windowId);
+}
+
+void MainWindow::buildPages()
+{
+    m_pageStack = new QStackedWidget(centralWidget());
+    m_pageStack->setObjectName(QStringLiteral("pageStack"));
+    // Each page of a later subsystem replaces its placeholder here.
+    for (int i = 0; i < PageCount; ++i) {
+        auto *page = new PlaceholderPage(kPageTitles.at(i), m_pageStack);
+        page->setObjectName(kPageNames.at(i));
+        m_pages.append(page);
+        m_pageStack->addWidget(page);
+    }
+    m_navigationBar = new NavigationBar(kPageTitles, centralWidget());
+    connect(m_navigationBar, &NavigationBar::pageClicked, this, [this](int page) {
+        switch (page) {
+        case HomePage:
+            homePageclicked();
+            break;
+        case MyStockPage:
+            myStockPageclicked();
+            break;
+        case StrategyPage:
+            strategyPageClicked();
+            break;
+        case QuotePage:
+            quotePageclicked();
+            break;
+        case AdvisorPage:
+            advisorPageClicked();
+            break;
+        default:
+            findPageClicked();
+            break;
+        }
+    });
+}
+
+void MainWindow::buildBottomBar()
+{
+    // The index bar takes this strip over; the network icon, clock and search box stay on its
+    // right end.
+    m_bottomBar = new QWidget(centralWidget());
+    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    m_bottomBar->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QHBoxLayout(m_bottomBar);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+
+    m_networkIcon = new QLabel(m_bottomBar);
+    m_networkIcon->setObjectName(QStringLiteral("networkIcon"));
+    m_networkIcon->setFixedSize(16, 16);
+    layout->addWidget(m_networkIcon);
+
+    m_timeControl = new TimeControl(m_bottomBar);
+    m_timeControl->setFixedWidth(64);
+    layout->addWidget(m_timeControl);
+
+    m_searchBox = new InputControl(m_bottomBar);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    m_searchBox->setPlaceholderText(QStringLiteral("股票名称/代码/首字母/板块"));
+    m_searchBox->setFixedSize(200, 20);
+    layout->addWidget(m_searchBox);
+
+    m_keyboardFairy = new KeyboardFairy(centralWidget());
+    m_keyboardFairy->hide();
+    connect(m_searchBox, &QLineEdit::textChanged, this, &MainWindow::search);
+    connect(m_searchBox, &InputControl::keyUp, m_keyboardFairy, &KeyboardFairy::keyUp);
+    connect(m_searchBox, &InputControl::keyDown, m_keyboardFairy, &KeyboardFairy::keyDown);
+    connect(m_searchBox, &QLineEdit::returnPressed, m_keyboardFairy, &KeyboardFairy::selectCurrent);
+    connect(m_searchBox, &InputControl::focusOut, this, [this] {
+        if (!m_keyboardFairy->underMouse())
+            hideKeyboardFairy();
+    });
+    connect(m_keyboardFairy, &KeyboardFairy::searchComplete, this, &MainWindow::searchComplete);
+}
+
+void MainWindow::buildSkinMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("skinMenu"));
+    const QStringList entries
+        = { QStringLiteral("深色"), QStringLiteral("经典"), QStringLiteral("切换服务器环境") };
+    for (int i = 0; i < entries.size(); ++i)
+        menu->addAction(entries.at(i), this, [this, i] { typeCurrentSelect(i); });
+    m_navigationBar->skinButton()->setMenu(menu);
+}
+
+QList<QAbstractButton *> MainWindow::navigationButtons() const
+{
+    return m_navigationBar->buttons();
+}
+
+int MainWindow::currentPage() const
+{
+    return m_pages.indexOf(m_pageStack->currentWidget());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutChildren();
+}
+
+void MainWindow::layoutChildren()
+{
+    const int w = width();
+    const int h = height();
+    m_pageStack->setGeometry(kLeftBarWidth, 0, w - kLeftBarWidth, h - kBottomBarHeight);
+    m_navigationBar->setGeometry(0, 0, kLeftBarWidth, h - kBottomBarHeight);
+    m_bottomBar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+    // The pop-up opens upwards from the search box's right edge.
+    const QPoint boxTopRight = m_searchBox->mapTo(centralWidget(), QPoint(m_searchBox->width(), 0));
+    m_keyboardFairy->setGeometry(boxTopRight.x() - KeyboardFairy::kWidth,
+        h - kBottomBarHeight - KeyboardFairy::kHeight, KeyboardFairy::kWidth,
+        KeyboardFairy::kHeight);
+}
+
+void MainWindow::reloadStyle()
+{
+    const CacheManager *cache = CacheManager::instance();
+    const QString background
+        = cache->backgroundColor.isEmpty() ? QStringLiteral("#1b1f26") : cache->backgroundColor;
+    const QString bar
+        = cache->indexBarColor.isEmpty() ? QStringLiteral("#14171c") : cache->indexBarColor;
+    centralWidget()->setStyleSheet(
+        QStringLiteral("#mainCentral{background-color:%1;}"
+                       "#pageStack>QWidget{background-color:%1;}"
+                       "#bottomBar{background-color:%2;border-top:1px solid #0c0e12;}"
+                       "#timeControl{color:#d3d8df;font-family:DIN;font-size:13px;}"
+                       "#searchBox{background-color:#252b33;color:#d3d8df;border:1px solid "
+                       "#3a424d;border-radius:2px;padding:0 4px;font-size:12px;}")
+            .arg(background, bar));
+    m_navigationBar->reloadStyle();
+}
+
+// --- Heartbeat -----------------------------------------------------------------------------
+
+void MainWindow::heartbeatFired()
+{
+    const Account *account = CacheManager::instance()->account;
+    m_lastHeartbeat
+        = HeartbeatRecord::make(*m_platform.device, account ? account->sUserNumber : QString(),
+            m_creationTime, QDateTime::currentSecsSinceEpoch());
+    ++m_heartbeatCount;
+}
+
+// --- Connections ---------------------------------------------------------------------------
+
+void MainWindow::updateNetworkIcon()
+{
+    const bool up
+        = SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected();
+    m_networkIcon->setPixmap(networkPixmap(up));
+    m_networkIcon->setToolTip(up ? QStringLiteral("网络已连接") : QStringLiteral("网络已断开"));
+    m_networkIcon->setProperty("connected", up);
+}
+
+void MainWindow::sourceNetworkConnected()
+{
+    updateNetworkIcon();
+    if (!m_timeControl->isSynchronised())
+        requestServerTime();
+    refreshVisiblePage();
+}
+
+void MainWindow::sourceNetworkDisconnected()
+{
+    updateNetworkIcon();
+    startReconnectCheck();
+}
+
+void MainWindow::quoteNetworkConnected()
+{
+    updateNetworkIcon();
+}
+
+void MainWindow::quoteNetworkDisconnected()
+{
+    updateNetworkIcon();
+    startReconnectCheck();
+}
+
+void MainWindow::startReconnectCheck()
+{
+    if (!m_reconnectTimer->isActive())
+        m_reconnectTimer->start();
+}
+
+void MainWindow::checkTimeout()
+{
+    SourceManager *source = SourceManager::instance();
+    QuoteManager *quote = QuoteManager::instance();
+    if (source->isConnected() && quote->isConnected()) {
+        m_reconnectTimer->stop();
+        updateNetworkIcon();
+        refreshVisiblePage();
+        return;
+    }
+    if (!source->isConnected())
+        source->tryToConnect();
+    if (!quote->isConnected())
+        quote->tryToConnect();
+}
+
+void MainWindow::onAppWake(qint64 sleptSeconds)
+{
+    logmanager::instance()->logInfo(QStringLiteral("MainWindow wake after %1 s").arg(sleptSeconds));
+    requestServerTime();
+    refreshVisiblePage();
+    if (!SourceManager::instance()->isConnected() || !QuoteManager::instance()->isConnected())
+        startReconnectCheck();
+}
+
+void MainWindow::refreshVisiblePage()
+{
+    emit pageRefreshRequested(currentPage());
+}
+
+void MainWindow::requestServerTime()
+{
+    SourceManager::instance()->sendTradingTime(int(QDateTime::currentSecsSinceEpoch()), m_windowId);
+}
+
+void MainWindow::getSourceData(ulong winId, QString function)
+{
+    if (winId != m_windowId)
+        return;
+    SourceManager *source = SourceManager::instance();
+    if (function == kTradingTime) {
+        const std::unique_ptr<TradingTimeRsp> reply(source->getTradingTime(winId, function));
+        if (reply)
+            m_timeControl->setServerTime(reply->iTime);
+    } else if (function == kCommonSearch) {
+        const std::unique_ptr<CommonSearchRsp> reply(source->getSearchResult(winId, function));
+        if (!reply || reply->stSecResult.iRet != 0)
+            return;
+        QList<SecInfo> hits = reply->stSecResult.vSecInfo;
+        std::stable_sort(hits.begin(), hits.end(),
+            [](const SecInfo &a, const SecInfo &b) { return a.sDtSecCode < b.sDtSecCode; });
+        // A reply for text the user has since cleared opens nothing.
+        if (!m_searchBox->text().isEmpty())
+            m_keyboardFairy->setSecInfoList(hits);
+    }
+}
+
+void MainWindow::receivedPush(const SecQuote &quote)
+{
+    // The pages that show pushed quotes (home, watch list, detail, market centre, index bar,
+    // grid, tick view) take them from here once they exist.
+    Q_UNUSED(quote)
+}
+
+// --- Code search ---------------------------------------------------------------------------
+
+void MainWindow::search(const QString &text)
+{
+    if (text.isEmpty()) {
+        hideKeyboardFairy();
+        return;
+    }
+    CommonSearchReq request;
+    request.stUserInfo = UserInfo::getUserInfo(0);
+    request.sKeyWord = text.toStdString();
+    SourceManager::instance()->sendCommonSearch(request, m_windowId);
+    m_keyboardFairy->setKeyword(text);
+    layoutChildren();
+    m_keyboardFairy->show();
+    m_keyboardFairy->raise();
+}
+
+void MainWindow::hideKeyboardFairy()
+{
+    m_keyboardFairy->hide();
+    m_keyboardFairy->clear();
+}
+
+void MainWindow::searchComplete(const SecCodeModel &entry)
+{
+    m_searchBox->blockSignals(true);
+    m_searchBox->clear();
+    m_searchBox->blockSignals(false);
+    hideKeyboardFairy();
+    m_searchBox->clearFocus();
+    // The stock detail page, the indicator switch and the function codes of the pages hang
+    // here once those pages exist.
+    emit entryChosen(entry);
+}
+
+void MainWindow::keyFromSubView(const QString &text)
+{
+    if (CacheManager::instance()->textInputFocused || currentPage() == AdvisorPage)
+        return;
+    m_searchBox->setFocus();
+    m_searchBox->setText(text);
+}
+
+void MainWindow::getCodeFromAdvisor(const QString &code)
+{
+    if (code.isEmpty())
+        return;
+    SecCodeModel entry
+        = code.size() > 6 ? StockUtil::getSecCodeFromDtSecCode(code) : SecCodeModel();
+    if (code.size() <= 6)
+        entry.code = code;
+    searchComplete(entry);
+}
+
+bool MainWindow::keyboardFairyEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key < 33 || key > 90 || CacheManager::instance()->textInputFocused
+        || currentPage() == AdvisorPage)
+        return true;
+    m_searchBox->setFocus();
+    m_searchBox->setText(event->text());
+    return false;
+}
+
+bool MainWindow::keyPressed(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_keyboardFairy->isVisible()) {
+        m_searchBox->clear();
+        hideKeyboardFairy();
+        return true;
+    }
+    // Page hotkeys (paging, F1/F5/F8, multi-stock grid sizes, Insert/Delete) are routed to the
+    // pages that handle them once they exist.
+    return false;
+}
+
+int MainWindow::getServerTime()
+{
+    return m_timeControl ? m_timeControl->getServerTime() : -1;
+}
+
+// --- Pages ---------------------------------------------------------------------------------
+
+void MainWindow::showPage(int page)
+{
+    if (page < 0 || page >= m_pages.size())
+        return;
+    QWidget *previous = m_pageStack->currentWidget();
+    QWidget *next = m_pages.at(page);
+    if (previous != next && previous && previous->isVisible()) {
+        Event willHide(Event::PageWillHide);
+        QCoreApplication::sendEvent(previous, &willHide);
+    }
+    if (previous != next) {
+        Event willShow(Event::PageWillShow);
+        QCoreApplication::sendEvent(next, &willShow);
+    }
+    m_pageStack->setCurrentWidget(next);
+    m_navigationBar->setCurrent(page);
+    if (previous != next) {
+        if (previous) {
+            Event didHide(Event::PageDidHide);
+            QCoreApplication::sendEvent(previous, &didHide);
+        }
+        Event didShow(Event::PageDidShow);
+        QCoreApplication::sendEvent(next, &didShow);
+    }
+}
+
+void MainWindow::homePageclicked()
+{
+    showPage(HomePage);
+}
+
+void MainWindow::myStockPageclicked()
+{
+    showPage(MyStockPage);
+}
+
+void MainWindow::strategyPageClicked()
+{
+    showPage(StrategyPage);
+}
+
+void MainWindow::quotePageclicked()
+{
+    SubscribeManager *subscribe = SubscribeManager::instance();
+    subscribe->pushService(subscribe->subscribedCodes, 1);
+    subscribe->subscribedCodes.clear();
+    showPage(QuotePage);
+}
+
+void MainWindow::advisorPageClicked()
+{
+    showPage(AdvisorPage);
+}
+
+void MainWindow::findPageClicked()
+{
+    showPage(FindPage);
+}
+
+// --- Skin, settings, leaving ---------------------------------------------------------------
+
+void MainWindow::typeCurrentSelect(int choice)
+{
+    CacheManager *cache = CacheManager::instance();
+    switch (choice) {
+    case 0:
+        cache->setDeepStyle();
+        break;
+    case 1:
+        cache->setClassicStyle();
+        break;
+    case 2:
+        cache->envFlag = cache->envFlag == 0 ? 1 : 0;
+        cache->setEnvVariable();
+        switchAccount();
+        return;
+    default:
+        return;
+    }
+    reloadStyle();
+}
+
+void MainWindow::onSendNotice(NoticeType notice)
+{
+    if (notice != UserSettingSaved)
+        return;
+    // The K-line gap setting goes to the watch-list page and the detail page's chart once they
+    // exist.
+    CacheManager::instance()->getUserSettingParams();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Type(Event::TokenNotRecognized)) {
+        onForcedLogout();
+        return true;
+    }
+    if (event->type() == QEvent::ApplicationDeactivate)
+        hideKeyboardFairy();
+    return QMainWindow::event(event);
+}
+
+int MainWindow::ask(const QString &text, const QStringList &buttons)
+{
+    return m_platform.question(this, text, buttons);
+}
+
+void MainWindow::onForcedLogout()
+{
+    if (m_forcedLogoutOpen || m_leaving)
+        return;
+    m_forcedLogoutOpen = true;
+    const int answer = ask(QStringLiteral("您在另一台电脑已登录？"),
+        { QStringLiteral("重新登录"), QStringLiteral("退出") });
+    m_forcedLogoutOpen = false;
+    if (answer == 0)
+        switchAccount();
+    else
+        quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_leaving) {
+        event->accept();
+        return;
+    }
+    const int answer = ask(QStringLiteral("确定要退出吗？"),
+        { QStringLiteral("切换账号"), QStringLiteral("退出"), QStringLiteral("取消") });
+    if (answer == 0) {
+        event->ignore();
+        switchAccount();
+    } else if (answer == 1) {
+        event->ignore();
+        quit();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::switchAccount()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    m_heartbeatTimer->stop();
+    m_reconnectTimer->stop();
+    m_sleepWake->stop();
+    logmanager::instance()->logInfo(QStringLiteral("Switch account."));
+    SessionStart::end();
+    QCoreApplication::exit(1);
+}
+
+void MainWindow::quit()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    m_heartbeatTimer->stop();
+    m_reconnectTimer->stop();
+    m_sleepWake->stop();
+    if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance()))
+        app->releaseWindowInstance();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/mainwindowinterface.h"
+#include "core/notificationmanager.h"
+#include "core/seccodemodel.h"
+#include "heartbeatrecord.h"
+#include "sleepwakemonitor.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+
+namespace Viroz {
+class HeartbeatDevice;
+class InputControl;
+class KeyboardFairy;
+class NavigationBar;
+class SecQuote;
+class TimeControl;
+} // namespace Viroz
+
+// The one main window of a session: left bar, page stack, bottom bar with connection state,
+// server clock and search box, the code-search pop-up, hotkeys, the usage heartbeat,
+// reconnection after a drop or a wake, and the way out (closing, switching account, forced
+// logout).
+class MainWindow : public QMainWindow, public Viroz::MainWindowInterface
+{
+    Q_OBJECT
+
+public:
+    enum Page { HomePage, MyStockPage, StrategyPage, QuotePage, AdvisorPage, FindPage, PageCount };
+
+    static constexpr int kHeartbeatIntervalMs = 30000;
+    static constexpr int kReconnectCheckIntervalMs = 5000;
+    static constexpr int kLeftBarWidth = 48;
+    static constexpr int kBottomBarHeight = 26;
+    // A question and its buttons; the answer is the index of the chosen button, -1 when none.
+    using Question
+        = std::function<int(QWidget *parent, const QString &text, const QStringList &buttons)>;
+
+    // What the window asks of the machine; tests give their own.
+    struct Platform
+    {
+        std::shared_ptr<Viroz::HeartbeatDevice> device;
+        Viroz::SleepWakeMonitor::Clock wallClock;
+        Viroz::SleepWakeMonitor::Clock monotonicClock;
+        Question question;
+    };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(Platform platform, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Viroz::MainWindowInterface
+    bool keyPressed(QKeyEvent *event) override;
+    bool keyboardFairyEvent(QKeyEvent *event) override;
+    int getServerTime() override;
+
+    ulong windowId() const { return m_windowId; }
+    qint64 creationTime() const { return m_creationTime; }
+    int currentPage() const;
+    QStackedWidget *pageStack() const { return m_pageStack; }
+    QList<QAbstractButton *> navigationButtons() const;
+    Viroz::KeyboardFairy *keyboardFairy() const { return m_keyboardFairy; }
+    Viroz::InputControl *searchBox() const { return m_searchBox; }
+    Viroz::TimeControl *timeControl() const { return m_timeControl; }
+    Viroz::SleepWakeMonitor *sleepWakeMonitor() const { return m_sleepWake; }
+    QLabel *networkIcon() const { return m_networkIcon; }
+    QTimer *reconnectTimer() const { return m_reconnectTimer; }
+    const Viroz::HeartbeatRecord &lastHeartbeat() const { return m_lastHeartbeat; }
+    int heartbeatCount() const { return m_heartbeatCount; }
+
+public slots:
+    void heartbeatFired();
+    void sourceNetworkConnected();
+    void sourceNetworkDisconnected();
+    void quoteNetworkConnected();
+    void quoteNetworkDisconnected();
+    // The reconnect check: until both the source and the quote connection are up, asks the
+    // ones that are down to connect now.
+    void checkTimeout();
+    void onAppWake(qint64 sleptSeconds);
+    void requestServerTime();
+    void getSourceData(ulong winId, QString function);
+    void receivedPush(const Viroz::SecQuote &quote);
+
+    void search(const QString &text);
+    void searchComplete(const Viroz::SecCodeModel &entry);
+    void keyFromSubView(const QString &text);
+    void getCodeFromAdvisor(const QString &code);
+
+    void showPage(int page);
+    void homePageclicked();
+    void myStockPageclicked();
+    void strategyPageClicked();
+    void quotePageclicked();
+    void advisorPageClicked();
+    void findPageClicked();
+
+    // The skin menu: 0 dark, 1 classic, 2 the other server environment (signs in again).
+    void typeCurrentSelect(int choice);
+    void onSendNotice(Viroz::NoticeType notice);
+    // Asks once, while no such question is open, whether to sign in again.
+    void onForcedLogout();
+    // Ends the session and leaves the event loop with 1, which opens the sign-in dialog.
+    void switchAccount();
+
+signals:
+    // The visible page is asked to reload its data (after a long sleep or a reconnection).
+    void pageRefreshRequested(int page);
+    // A code search chose an entry; the pages that open securities take it from here.
+    void entryChosen(const Viroz::SecCodeModel &entry);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildPages();
+    void buildBottomBar();
+    void buildSkinMenu();
+    void layoutChildren();
+    void reloadStyle();
+    void updateNetworkIcon();
+    void startReconnectCheck();
+    void refreshVisiblePage();
+    void hideKeyboardFairy();
+    int ask(const QString &text, const QStringList &buttons);
+    void quit();
+
+    Platform m_platform;
+    ulong m_windowId = 0;
+    qint64 m_creationTime = 0;
+    QStackedWidget *m_pageStack = nullptr;
+    QList<QWidget *> m_pages;
+    Viroz::NavigationBar *m_navigationBar = nullptr;
+    QWidget *m_bottomBar = nullptr;
+    QLabel *m_networkIcon = nullptr;
+    Viroz::TimeControl *m_timeControl = nullptr;
+    Viroz::InputControl *m_searchBox = nullptr;
+    Viroz::KeyboardFairy *m_keyboardFairy = nullptr;
+    QTimer *m_heartbeatTimer = nullptr;
+    QTimer *m_reconnectTimer = nullptr;
+    Viroz::SleepWakeMonitor *m_sleepWake = nullptr;
+    Viroz::HeartbeatRecord m_lastHeartbeat;
+    int m_heartbeatCount = 0;
+    bool m_forcedLogoutOpen = false;
+    bool m_leaving = false;
+};

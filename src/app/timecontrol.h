@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <functional>
+
+class QTimer;
+
+namespace Viroz {
+
+// The server clock of the main window's bottom bar: set from the server's time, it runs on the
+// machine's monotonic clock (so a change of the machine's own clock does not move it) and shows
+// China time, whatever the machine's zone.
+class TimeControl : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // Milliseconds of a clock that never goes back; a test gives its own.
+    using MonotonicClock = std::function<qint64()>;
+
+    explicit TimeControl(QWidget *parent = nullptr, MonotonicClock clock = {});
+
+    // The server's time in seconds since 1970-01-01 UTC.
+    void setServerTime(qint64 serverSeconds);
+    bool isSynchronised() const { return m_synchronised; }
+    // Seconds since 1970-01-01 UTC as the server counts them; the machine's time until the
+    // first setServerTime.
+    int getServerTime() const;
+    // "hh:mm:ss" of the server time in China.
+    QString displayText() const;
+
+public slots:
+    void refresh();
+
+private:
+    qint64 nowMs() const;
+
+    MonotonicClock m_clock;
+    QElapsedTimer m_elapsed;
+    QTimer *m_timer = nullptr;
+    qint64 m_baseServerMs = 0;
+    qint64 m_baseClockMs = 0;
+    bool m_synchronised = false;
+};
+
+} // namespace Viroz

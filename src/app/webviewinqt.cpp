@@ -1,0 +1,117 @@
+#include "webviewinqt.h"
+
+#include "webbridge.h"
+
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+// Hands the page's prompts, navigations and new windows to the bridge.
+class BridgePage : public QWebEnginePage
+{
+public:
+    BridgePage(Viroz::WebBridge *bridge, QObject *parent)
+        : QWebEnginePage(parent)
+        , m_bridge(bridge)
+    { }
+
+protected:
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+        const QString &defaultValue, QString *result) override
+    {
+        const Viroz::WebBridge::Answer answer
+            = m_bridge->handlePrompt(url().isValid() ? url() : securityOrigin, msg, defaultValue);
+        if (result)
+            *result = answer.text;
+        // No dialog, whatever the page asks: an unknown call reads as a cancelled prompt.
+        return answer.handled;
+    }
+
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (!m_bridge->acceptNavigation(url))
+            return false;
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+    // A page that wants a window of its own gets a throw-away page whose first navigation names
+    // the address; the owner decides where to show it.
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        auto *catcher = new QWebEnginePage(profile(), this);
+        connect(catcher, &QWebEnginePage::urlChanged, this, [this, catcher](const QUrl &target) {
+            if (!target.isEmpty() && target != QUrl(QStringLiteral("about:blank"))) {
+                if (m_bridge->acceptNavigation(target))
+                    m_bridge->requestNewWindow(target);
+                catcher->deleteLater();
+            }
+        });
+        return catcher;
+    }
+
+private:
+    Viroz::WebBridge *m_bridge;
+};
+
+} // namespace
+
+WebViewInQt::WebViewInQt(QWidget *parent)
+    : QWidget(parent)
+    , m_bridge(new Viroz::WebBridge(this))
+    , m_view(new QWebEngineView(this))
+    , m_loadTimer(new QTimer(this))
+{
+    m_view->setPage(new BridgePage(m_bridge, m_view));
+    m_loadTimer->setSingleShot(true);
+    m_loadTimer->setInterval(kLoadTimeoutMs);
+    connect(m_loadTimer, &QTimer::timeout, this, [this] {
+        m_view->stop();
+        emit slotLoadError();
+    });
+    connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
+    connect(m_bridge, &Viroz::WebBridge::signalCallbackFinish, this,
+        &WebViewInQt::signalCallbackFinish);
+    connect(
+        m_bridge, &Viroz::WebBridge::signalRefreshToken, this, &WebViewInQt::signalRefreshToken);
+    connect(m_bridge, &Viroz::WebBridge::signalStockCode, this, &WebViewInQt::signalStockCode);
+}
+
+WebViewInQt::WebViewInQt(const QString &url, QWidget *parent)
+    : WebViewInQt(parent)
+{
+    loadRequest(url);
+}
+
+WebViewInQt::~WebViewInQt() = default;
+
+void WebViewInQt::loadRequest(const QString &url)
+{
+    const QUrl target = QUrl::fromUserInput(url);
+    if (!m_bridge->acceptNavigation(target))
+        return;
+    m_loadTimer->start();
+    m_view->load(target);
+}
+
+void WebViewInQt::runJavaScription(const QString &script)
+{
+    m_view->page()->runJavaScript(script);
+}
+
+void WebViewInQt::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_view->setGeometry(rect());
+}
+
+void WebViewInQt::onLoadFinished(bool ok)
+{
+    m_loadTimer->stop();
+    emit signalLoadFinished();
+    if (!ok)
+        emit slotLoadError();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+class QWebEngineView;
+
+namespace Viroz {
+class WebBridge;
+}
+
+// The embedded browser of the advisor, strategy, information and sign-in pages. Pages reach the
+// client through Viroz::WebBridge; the view only carries their calls to it.
+class WebViewInQt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLoadTimeoutMs = 15000;
+
+    explicit WebViewInQt(QWidget *parent = nullptr);
+    // Starts loading url at once.
+    WebViewInQt(const QString &url, QWidget *parent = nullptr);
+    ~WebViewInQt() override;
+
+    void loadRequest(const QString &url);
+    // Runs script in the page; nothing waits for its result.
+    void runJavaScription(const QString &script);
+
+    Viroz::WebBridge *bridge() const { return m_bridge; }
+    QWebEngineView *view() const { return m_view; }
+
+signals:
+    void signalLoadFinished();
+    // A load that failed or did not finish within kLoadTimeoutMs.
+    void slotLoadError();
+    void signalCallbackFinish(const QString &url);
+    void signalRefreshToken(const QString &callbackId);
+    void signalStockCode(const QString &code);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onLoadFinished(bool ok);
+
+    Viroz::WebBridge *m_bridge = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QTimer *m_loadTimer = nullptr;
+};

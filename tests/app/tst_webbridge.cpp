@@ -1,0 +1,212 @@
+#include "app/apptesting.h"
+#include "app/webbridge.h"
+#include "cache/account.h"
+#include "domain/accountticket.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Viroz;
+
+class tst_WebBridge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(useTemporaryHome(m_home)); }
+    void init();
+    void accountGoesOnlyToPagesUnderTheWebBase_data();
+    void accountGoesOnlyToPagesUnderTheWebBase();
+    void accountJsonEscapesEveryValue();
+    void bridgeCalls_data();
+    void bridgeCalls();
+    void beaconLinks_data();
+    void beaconLinks();
+    void newWindowsNeverCarryAnEmptyAddress();
+
+private:
+    QTemporaryDir m_home;
+    Account m_account;
+    AccountTicket m_ticket;
+    std::unique_ptr<WebBridge> m_bridge;
+};
+
+void tst_WebBridge::init()
+{
+    m_account = Account();
+    m_account.iAccountId = 42;
+    m_account.sAccessToken = QStringLiteral("T0k");
+    m_account.sUserNumber = QStringLiteral("U42");
+    m_account.sUserName = QStringLiteral("张三");
+    m_ticket.sTicket = QStringLiteral("dGlja2V0");
+    m_bridge = std::make_unique<WebBridge>();
+    m_bridge->setWebBaseUrl(QUrl(QStringLiteral("https://web.example:8443/app/")));
+    m_bridge->setAccount(&m_account, &m_ticket);
+}
+
+void tst_WebBridge::accountGoesOnlyToPagesUnderTheWebBase_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("trusted");
+
+    QTest::newRow("page below the base")
+        << "https://web.example:8443/app/advisor/index.html" << true;
+    QTest::newRow("the base itself") << "https://web.example:8443/app/" << true;
+    QTest::newRow("base without slash") << "https://web.example:8443/app" << true;
+    QTest::newRow("other host") << "https://evil.example:8443/app/x" << false;
+    QTest::newRow("host as prefix") << "https://web.example.evil:8443/app/x" << false;
+    QTest::newRow("other port") << "https://web.example/app/x" << false;
+    QTest::newRow("plain http") << "http://web.example:8443/app/x" << false;
+    QTest::newRow("sibling path") << "https://web.example:8443/application/x" << false;
+    QTest::newRow("dot-dot out of the base") << "https://web.example:8443/app/../other/" << false;
+    QTest::newRow("user info") << "https://a@web.example:8443/app/x" << false;
+    QTest::newRow("file page") << "file:///app/x" << false;
+}
+
+void tst_WebBridge::accountGoesOnlyToPagesUnderTheWebBase()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, trusted);
+
+    const WebBridge::Answer answer
+        = m_bridge->handlePrompt(QUrl(page), QStringLiteral("getAccountInfo"), QString());
+    QVERIFY(answer.handled);
+    QCOMPARE(!answer.text.isEmpty(), trusted);
+    if (!trusted)
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(answer.text.toUtf8()).object();
+    const QJsonObject info = root.value(QStringLiteral("stAccountInfo")).toObject();
+    QCOMPARE(info.value(QStringLiteral("sAccessToken")).toString(), QStringLiteral("T0k"));
+    QCOMPARE(info.value(QStringLiteral("iAccountId")).toInt(), 42);
+    QCOMPARE(info.value(QStringLiteral("sUserNumber")).toString(), QStringLiteral("U42"));
+    QCOMPARE(info.value(QStringLiteral("sUserName")).toString(), QStringLiteral("张三"));
+    QCOMPARE(root.value(QStringLiteral("stAccountTicket"))
+                 .toObject()
+                 .value(QStringLiteral("sTicket"))
+                 .toString(),
+        QStringLiteral("dGlja2V0"));
+    QCOMPARE(root.value(QStringLiteral("version")).toString(), QStringLiteral("1.0.3"));
+}
+
+void tst_WebBridge::accountJsonEscapesEveryValue()
+{
+    m_account.sUserName = QStringLiteral("a\",\"sAccessToken\":\"x\\</script>\n");
+    m_account.iAccountId = -1;
+    const QString json = WebBridge::accountJson(&m_account, &m_ticket);
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(json.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject info = root.value(QStringLiteral("stAccountInfo")).toObject();
+    QCOMPARE(info.value(QStringLiteral("sUserName")).toString(), m_account.sUserName);
+    QCOMPARE(info.value(QStringLiteral("sAccessToken")).toString(), QStringLiteral("T0k"));
+    QCOMPARE(info.value(QStringLiteral("iAccountId")).toDouble(), 4294967295.0);
+    QCOMPARE(info.size(), 4);
+
+    // Without a signed-in account the members are there, empty.
+    const QJsonObject empty
+        = QJsonDocument::fromJson(WebBridge::accountJson(nullptr, nullptr).toUtf8())
+              .object()
+              .value(QStringLiteral("stAccountInfo"))
+              .toObject();
+    QCOMPARE(empty.value(QStringLiteral("iAccountId")).toInt(), 0);
+    QCOMPARE(empty.value(QStringLiteral("sUserName")).toString(), QString());
+}
+
+void tst_WebBridge::bridgeCalls_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("refreshId");
+    QTest::addColumn<QString>("stockCode");
+
+    QTest::newRow("refreshToken, JSON") << "refreshToken"
+                                        << R"({"callbackId":"cb7"})" << true << "cb7"
+                                        << "";
+    QTest::newRow("refreshToken, plain") << "refreshToken"
+                                         << "cb8" << true << "cb8"
+                                         << "";
+    QTest::newRow("selectStock, JSON") << "selectStock"
+                                       << R"({"code":"0105600000"})" << true << ""
+                                       << "0105600000";
+    QTest::newRow("selectStock, secCode") << "selectStock"
+                                          << R"({"secCode":"0005000001"})" << true << ""
+                                          << "0005000001";
+    QTest::newRow("selectStock, plain") << "selectStock"
+                                        << "0105000001" << true << ""
+                                        << "0105000001";
+    QTest::newRow("selectStock, empty") << "selectStock"
+                                        << "" << true << ""
+                                        << "";
+    QTest::newRow("unknown call") << "openCamera"
+                                  << "{}" << false << ""
+                                  << "";
+    QTest::newRow("a real prompt") << "您的名字？"
+                                   << "" << false << ""
+                                   << "";
+}
+
+void tst_WebBridge::bridgeCalls()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, argument);
+    QFETCH(bool, handled);
+    QFETCH(QString, refreshId);
+    QFETCH(QString, stockCode);
+
+    QSignalSpy refresh(m_bridge.get(), &WebBridge::signalRefreshToken);
+    QSignalSpy stock(m_bridge.get(), &WebBridge::signalStockCode);
+    QSignalSpy window(m_bridge.get(), &WebBridge::signalCallbackFinish);
+    const WebBridge::Answer answer = m_bridge->handlePrompt(
+        QUrl(QStringLiteral("https://elsewhere.example/")), prompt, argument);
+    QCOMPARE(answer.handled, handled);
+    QVERIFY(answer.text.isEmpty());
+    QCOMPARE(refresh.count(), refreshId.isEmpty() ? 0 : 1);
+    if (!refreshId.isEmpty())
+        QCOMPARE(refresh.at(0).at(0).toString(), refreshId);
+    QCOMPARE(stock.count(), stockCode.isEmpty() ? 0 : 1);
+    if (!stockCode.isEmpty())
+        QCOMPARE(stock.at(0).at(0).toString(), stockCode);
+    QCOMPARE(window.count(), 0);
+}
+
+void tst_WebBridge::beaconLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("navigates");
+    QTest::addColumn<QString>("stockCode");
+
+    QTest::newRow("stock link") << "beacon://stock?id=0105600519" << false << "0105600519";
+    QTest::newRow("upper-case scheme") << "BEACON://stock?id=0005000001" << false << "0005000001";
+    QTest::newRow("encoded id") << "beacon://stock?id=0105%36%30%30000" << false << "0105600000";
+    QTest::newRow("stock link without id") << "beacon://stock" << false << "";
+    QTest::newRow("other beacon host") << "beacon://news?id=1" << false << "";
+    QTest::newRow("web page") << "https://web.example:8443/app/?id=1" << true << "";
+}
+
+void tst_WebBridge::beaconLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, navigates);
+    QFETCH(QString, stockCode);
+
+    QSignalSpy stock(m_bridge.get(), &WebBridge::signalStockCode);
+    QCOMPARE(m_bridge->acceptNavigation(QUrl(link)), navigates);
+    QCOMPARE(stock.count(), stockCode.isEmpty() ? 0 : 1);
+    if (!stockCode.isEmpty())
+        QCOMPARE(stock.at(0).at(0).toString(), stockCode);
+}
+
+void tst_WebBridge::newWindowsNeverCarryAnEmptyAddress()
+{
+    QSignalSpy window(m_bridge.get(), &WebBridge::signalCallbackFinish);
+    m_bridge->requestNewWindow(QUrl());
+    m_bridge->requestNewWindow(QUrl(QStringLiteral("https://web.example:8443/app/news/1")));
+    QCOMPARE(window.count(), 1);
+    QCOMPARE(window.at(0).at(0).toString(), QStringLiteral("https://web.example:8443/app/news/1"));
+}
+
+QTEST_GUILESS_MAIN(tst_WebBridge)
+#include "tst_webbridge.moc"
