@@ -75,6 +75,10 @@ signals:
 public slots:
     void onFlush();
 
+protected:
+    // Empties the free store of role values; the subclasses' clear() calls it.
+    void clearCellData() { m_cellData.clear(); }
+
 private:
     QModelIndex key(int row, int column) const;
 

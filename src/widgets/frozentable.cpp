@@ -1,0 +1,204 @@
+#include "widgets/frozentable.h"
+
+#include "widgets/simplestockheaderview.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace Viroz {
+
+FrozenTable::FrozenTable(QWidget *parent)
+    : SimpleStockTable(parent)
+    , m_frozen(new SimpleStockTable(this))
+{
+    m_frozen->hide();
+}
+
+FrozenTable::~FrozenTable()
+{
+    // The headers and the overlay outlive this part of the object while the base tears down;
+    // their signals must not reach it then.
+    QTableView::verticalHeader()->disconnect(this);
+    horizontalHeader()->disconnect(this);
+    m_frozen->disconnect(this);
+}
+
+void FrozenTable::frozenColumns(int n)
+{
+    m_frozenCount = n;
+    m_wired = true;
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
+        &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+        &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FrozenTable::updateSectionWidth);
+    connect(QTableView::verticalHeader(), &QHeaderView::sectionResized, this,
+        &FrozenTable::updateSectionHeight);
+    connect(m_frozen, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, horizontalHeader(),
+        &QHeaderView::sectionClicked);
+    connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(QTableView::verticalHeader(), &QHeaderView::geometriesChanged, this,
+        &FrozenTable::updateGeometry);
+
+    m_frozen->setModel(model());
+    m_frozen->setStyleSheet(QStringLiteral("border:none"));
+    m_frozen->verticalHeader()->setStyleSheet(QStringLiteral("border:none"));
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    viewport()->stackUnder(m_frozen);
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->QTableView::setSelectionMode(selectionMode());
+    m_frozen->QTableView::setItemDelegate(itemDelegate());
+    applyFrozenColumns();
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    m_frozen->setHorizontalScrollMode(ScrollPerPixel);
+    m_frozen->setVerticalScrollMode(ScrollPerPixel);
+    m_frozen->horizontalHeader()->setModel(horizontalHeader()->headerModel());
+
+    m_frozen->show();
+    updateGeometry();
+}
+
+void FrozenTable::applyFrozenColumns()
+{
+    QAbstractItemModel *m = m_frozen->model();
+    const int columns = m ? m->columnCount() : 0;
+    for (int column = columns - 1; column >= 0; --column)
+        m_frozen->setColumnHidden(column, column >= m_frozenCount);
+    for (int column = 0; column < m_frozenCount; ++column)
+        m_frozen->setColumnWidth(column, columnWidth(column));
+}
+
+void FrozenTable::setModel(QAbstractItemModel *model)
+{
+    SimpleStockTable::setModel(model);
+    if (!m_wired)
+        return;
+    // A page that installs its model after freezing gets both tables on it.
+    m_frozen->setModel(model);
+    m_frozen->setSelectionModel(selectionModel());
+    applyFrozenColumns();
+    updateGeometry();
+}
+
+void FrozenTable::setShowGrid(bool show)
+{
+    SimpleStockTable::setShowGrid(show);
+    m_frozen->setShowGrid(show);
+}
+
+void FrozenTable::setItemDelegate(QAbstractItemDelegate *delegate)
+{
+    SimpleStockTable::setItemDelegate(delegate);
+    m_frozen->setItemDelegate(delegate);
+}
+
+void FrozenTable::setSelectionBehavior(QAbstractItemView::SelectionBehavior behavior)
+{
+    SimpleStockTable::setSelectionBehavior(behavior);
+    m_frozen->setSelectionBehavior(behavior);
+}
+
+void FrozenTable::setSelectionMode(QAbstractItemView::SelectionMode mode)
+{
+    SimpleStockTable::setSelectionMode(mode);
+    m_frozen->setSelectionMode(mode);
+}
+
+void FrozenTable::setDragEnabled(bool enable)
+{
+    m_frozen->setDragEnabled(enable);
+    SimpleStockTable::setDragEnabled(enable);
+}
+
+void FrozenTable::resizeColumnToContents(int column)
+{
+    SimpleStockTable::resizeColumnToContents(column);
+    if (m_frozen)
+        m_frozen->resizeColumnToContents(column);
+}
+
+void FrozenTable::setStyleSheet(const QString &styleSheet)
+{
+    SimpleStockTable::setStyleSheet(styleSheet);
+}
+
+void FrozenTable::openCustonMenu()
+{
+    SimpleStockTable::openCustonMenu();
+    m_frozen->openCustonMenu();
+    // The overlay's point is in the overlay's coordinates: ask the overlay for the index.
+    connect(m_frozen, &QWidget::customContextMenuRequested, this,
+        [this](QPoint pos) { emit muneRequest(m_frozen->indexAt(pos)); });
+}
+
+QAbstractButton *FrozenTable::getCornerButton()
+{
+    return SimpleStockTable::getCornerButton();
+}
+
+void FrozenTable::setVerticalSectionHeight(int height)
+{
+    SimpleStockTable::setVerticalSectionHeight(height);
+    m_frozen->setVerticalSectionHeight(height);
+}
+
+void FrozenTable::updateSectionHeight(int logicIndex, int, int newSize)
+{
+    m_frozen->setRowHeight(logicIndex, newSize);
+}
+
+void FrozenTable::updateSectionWidth(int logicIndex, int, int newSize)
+{
+    m_frozen->setColumnWidth(logicIndex, newSize);
+    updateGeometry();
+}
+
+void FrozenTable::updateGeometry()
+{
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->verticalHeader()->setFixedHeight(QTableView::verticalHeader()->height());
+    int width = 0;
+    for (int column = 0; column < m_frozenCount; ++column)
+        width += columnWidth(column);
+    const QAbstractItemModel *m = model();
+    const int rows = m ? m->rowCount() : 0;
+    for (int row = 0; row < rows; ++row)
+        m_frozen->setRowHeight(row, rowHeight(row));
+    for (int column = 0; column < m_frozenCount; ++column)
+        m_frozen->setColumnWidth(column, columnWidth(column));
+    m_frozen->setGeometry(QTableView::verticalHeader()->width() + frameWidth(), frameWidth(), width,
+        viewport()->height() + horizontalHeader()->height());
+}
+
+void FrozenTable::resizeEvent(QResizeEvent *event)
+{
+    SimpleStockTable::resizeEvent(event);
+    updateGeometry();
+}
+
+QModelIndex FrozenTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = SimpleStockTable::moveCursor(cursorAction, modifiers);
+    const int frozenWidth = m_frozen->columnWidth(0);
+    if (cursorAction == MoveLeft && current.column() > 0
+        && visualRect(current).topLeft().x() < frozenWidth) {
+        const int value = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth;
+        horizontalScrollBar()->setValue(value);
+    }
+    return current;
+}
+
+void FrozenTable::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.column() > 0)
+        SimpleStockTable::scrollTo(index, hint);
+}
+
+} // namespace Viroz

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "widgets/simplestocktable.h"
+
+namespace Viroz {
+
+// A stock table whose first N columns stay in place while the others scroll sideways. An
+// overlay table over the left edge of the viewport shows the frozen columns; it shares the
+// model, the selection, the cell painter and the header data store with this table and follows
+// its scrolling, column widths, row heights and geometry. Clicks, double clicks, header clicks
+// and context-menu requests on the overlay arrive as this table's own signals.
+class FrozenTable : public SimpleStockTable
+{
+    Q_OBJECT
+
+public:
+    explicit FrozenTable(QWidget *parent = nullptr);
+    ~FrozenTable() override;
+
+    // Freezes the first n columns. Called once, after the model, column widths, row height,
+    // cell painter and selection settings are set.
+    void frozenColumns(int n);
+    int frozenColumnCount() const { return m_frozenCount; }
+    SimpleStockTable *frozenView() const { return m_frozen; }
+
+    void setModel(QAbstractItemModel *model) override;
+
+    // These act on both tables.
+    void setShowGrid(bool show);
+    void setItemDelegate(QAbstractItemDelegate *delegate);
+    void setSelectionBehavior(QAbstractItemView::SelectionBehavior behavior);
+    void setSelectionMode(QAbstractItemView::SelectionMode mode);
+    void setDragEnabled(bool enable);
+    void resizeColumnToContents(int column);
+    // The overlay receives these rules through the style-sheet cascade.
+    void setStyleSheet(const QString &styleSheet);
+    void openCustonMenu();
+
+    QAbstractButton *getCornerButton() override;
+    void setVerticalSectionHeight(int height) override;
+
+public slots:
+    void updateSectionHeight(int logicIndex, int oldSize, int newSize);
+    void updateSectionWidth(int logicIndex, int oldSize, int newSize);
+    void updateGeometry();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    // Hides the overlay's columns from N on and copies the frozen columns' widths.
+    void applyFrozenColumns();
+
+    SimpleStockTable *m_frozen = nullptr;
+    int m_frozenCount = 0;
+    bool m_wired = false;
+};
+
+} // namespace Viroz

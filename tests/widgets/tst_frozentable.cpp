@@ -1,0 +1,234 @@
+#include "widgets/frozentable.h"
+#include "widgets/simplestockheadermodel.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestockmodel.h"
+#include "widgettestsupport.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QtTest>
+
+using Viroz::FrozenTable;
+
+namespace {
+
+class RowsModel : public Viroz::SimpleStockModel
+{
+public:
+    RowsModel(int rows, QObject *parent)
+        : SimpleStockModel(parent)
+        , m_rows(rows)
+    {
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_rows;
+    }
+
+private:
+    int m_rows;
+};
+
+// Paints each column in its own colour, so the picture tells which column shows where.
+class ColumnPainter : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QColor colorOf(int column) { return QColor::fromHsv((column * 37) % 360, 200, 200); }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, colorOf(index.column()));
+    }
+};
+
+struct Fixture
+{
+    explicit Fixture(int frozen, int columns = 10, int rows = 50)
+    {
+        model = new RowsModel(rows, &table);
+        model->setColumnCount(columns);
+        table.setModel(model);
+        for (int c = 0; c < columns; ++c)
+            table.setColumnWidth(c, 80);
+        table.setVerticalSectionHeight(28);
+        table.setItemDelegate(new ColumnPainter(&table));
+        table.setSelectionBehavior(QAbstractItemView::SelectRows);
+        table.setSelectionMode(QAbstractItemView::SingleSelection);
+        table.setShowGrid(false);
+        QStringList titles;
+        for (int c = 0; c < columns; ++c)
+            titles << QStringLiteral("列%1").arg(c);
+        table.setTitle(titles);
+        table.frozenColumns(frozen);
+        table.resize(500, 400);
+        table.show();
+    }
+
+    FrozenTable table;
+    RowsModel *model = nullptr;
+};
+
+} // namespace
+
+class tst_FrozenTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void overlayCoversTheFrozenColumns();
+    void noFrozenColumns();
+    void moreFrozenThanColumns();
+    void widthsFollowTheMainTable();
+    void verticalScrollingBothWays();
+    void staysAlignedWhenScrolling();
+    void clicksArriveAtTheMainTable();
+    void contextMenuOnEitherTable();
+    void rowHeightAfterWiring();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_FrozenTable::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    WidgetTest::setUpCache(m_home);
+}
+
+void tst_FrozenTable::overlayCoversTheFrozenColumns()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    auto *overlay = f.table.frozenView();
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->geometry().x(), f.table.verticalHeader()->width() + f.table.frameWidth());
+    QCOMPARE(overlay->geometry().y(), f.table.frameWidth());
+    QCOMPARE(overlay->width(), 160);
+    QCOMPARE(overlay->height(), f.table.viewport()->height() + f.table.horizontalHeader()->height());
+    QVERIFY(!overlay->isColumnHidden(1));
+    QVERIFY(overlay->isColumnHidden(2));
+    QVERIFY(overlay->isColumnHidden(9));
+    QCOMPARE(overlay->model(), f.table.model());
+    QCOMPARE(overlay->selectionModel(), f.table.selectionModel());
+    QCOMPARE(overlay->itemDelegate(), f.table.itemDelegate());
+    QCOMPARE(overlay->horizontalHeader()->headerModel(), f.table.horizontalHeader()->headerModel());
+    QVERIFY(!overlay->verticalHeader()->isVisible());
+    QCOMPARE(overlay->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(f.table.verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+}
+
+void tst_FrozenTable::noFrozenColumns()
+{
+    Fixture f(0);
+    QCOMPARE(f.table.frozenView()->width(), 0);
+    for (int c = 0; c < 10; ++c)
+        QVERIFY(f.table.frozenView()->isColumnHidden(c));
+}
+
+void tst_FrozenTable::moreFrozenThanColumns()
+{
+    Fixture f(12, 3);
+    for (int c = 0; c < 3; ++c)
+        QVERIFY(!f.table.frozenView()->isColumnHidden(c));
+    QCOMPARE(f.table.frozenView()->width(), 240);
+}
+
+void tst_FrozenTable::widthsFollowTheMainTable()
+{
+    Fixture f(2);
+    f.table.setColumnWidth(1, 120);
+    QCOMPARE(f.table.frozenView()->columnWidth(1), 120);
+    QCOMPARE(f.table.frozenView()->width(), 200);
+    f.table.setColumnWidth(5, 150); // hidden in the overlay: the overlay keeps its width
+    QCOMPARE(f.table.frozenView()->width(), 200);
+    f.table.frozenView()->setColumnHidden(5, false);
+    QCOMPARE(f.table.frozenView()->columnWidth(5), 150);
+}
+
+void tst_FrozenTable::verticalScrollingBothWays()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.table.verticalScrollBar()->setValue(95);
+    QCOMPARE(f.table.frozenView()->verticalScrollBar()->value(), 95);
+    f.table.frozenView()->verticalScrollBar()->setValue(40);
+    QCOMPARE(f.table.verticalScrollBar()->value(), 40);
+}
+
+void tst_FrozenTable::staysAlignedWhenScrolling()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.table.verticalScrollBar()->setValue(123);
+    f.table.horizontalScrollBar()->setValue(250);
+    auto *overlay = f.table.frozenView();
+    const QPoint overlayOrigin = overlay->viewport()->mapTo(&f.table, QPoint(0, 0));
+    const QPoint mainOrigin = f.table.viewport()->mapTo(&f.table, QPoint(0, 0));
+    QCOMPARE(overlayOrigin.y(), mainOrigin.y());
+    for (int row : { 4, 5, 10 }) {
+        QCOMPARE(overlay->visualRect(f.model->index(row, 0)).top(),
+            f.table.visualRect(f.model->index(row, 3)).top());
+    }
+    // On screen the first two columns stay in place over the scrolled ones.
+    const QImage image = WidgetTest::grab(&f.table);
+    WidgetTest::savePng(image, QStringLiteral("frozentable_scrolled.png"));
+    const int y = mainOrigin.y() + 50;
+    const int x0 = overlay->geometry().x();
+    QVERIFY(WidgetTest::near(image.pixel(x0 + 40, y), ColumnPainter::colorOf(0)));
+    QVERIFY(WidgetTest::near(image.pixel(x0 + 120, y), ColumnPainter::colorOf(1)));
+    QVERIFY(WidgetTest::near(image.pixel(x0 + 200, y), ColumnPainter::colorOf(5)));
+}
+
+void tst_FrozenTable::clicksArriveAtTheMainTable()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QSignalSpy clicked(&f.table, &QAbstractItemView::clicked);
+    QSignalSpy doubleClicked(&f.table, &QAbstractItemView::doubleClicked);
+    QSignalSpy sectionClicked(f.table.horizontalHeader(), &QHeaderView::sectionClicked);
+    auto *overlay = f.table.frozenView();
+    const QPoint cell = overlay->visualRect(f.model->index(3, 1)).center();
+    QTest::mouseClick(overlay->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toModelIndex(), f.model->index(3, 1));
+    QCOMPARE(f.table.selectedRow(), 3);
+    QVERIFY(f.table.selectionModel()->isRowSelected(3, QModelIndex()));
+    QTest::mouseDClick(overlay->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(doubleClicked.count(), 1);
+
+    const int x = overlay->horizontalHeader()->sectionViewportPosition(1) + 10;
+    QTest::mouseClick(overlay->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    QCOMPARE(sectionClicked.count(), 1);
+    QCOMPARE(sectionClicked.at(0).at(0).toInt(), 1);
+}
+
+void tst_FrozenTable::contextMenuOnEitherTable()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.table.horizontalScrollBar()->setValue(200);
+    f.table.openCustonMenu();
+    QSignalSpy requests(&f.table, &Viroz::SimpleStockTable::muneRequest);
+    auto *overlay = f.table.frozenView();
+    emit overlay->customContextMenuRequested(overlay->visualRect(f.model->index(2, 0)).center());
+    emit f.table.customContextMenuRequested(f.table.visualRect(f.model->index(4, 6)).center());
+    QCOMPARE(requests.count(), 2);
+    QCOMPARE(requests.at(0).at(0).toModelIndex(), f.model->index(2, 0));
+    QCOMPARE(requests.at(1).at(0).toModelIndex(), f.model->index(4, 6));
+}
+
+void tst_FrozenTable::rowHeightAfterWiring()
+{
+    Fixture f(2);
+    f.table.setVerticalSectionHeight(48);
+    f.table.updateGeometry();
+    QCOMPARE(f.table.frozenView()->rowHeight(7), f.table.rowHeight(7));
+    f.table.setRowHeight(3, 60);
+    QCOMPARE(f.table.frozenView()->rowHeight(3), 60);
+}
+
+QTEST_MAIN(tst_FrozenTable)
+#include "tst_frozentable.moc"
