@@ -20,6 +20,8 @@ struct RestEndpoints
     QByteArray rsaPublicKey; // PEM
     // Scheme and host of the test environment's sign-in information address.
     QString loginInfoTestBase;
+    // DES key of the passwords of registration and password reset.
+    QByteArray passwordKey;
 
     // The cache manager's current values; call on the GUI thread.
     static RestEndpoints current();

@@ -51,7 +51,9 @@ std::unique_ptr<Reply> runThread(Thread *thread, void (Thread::*signal)(Reply *)
         arrived = true;
     });
     thread->start(QThread::InheritPriority);
-    QTest::qWaitFor([&] { return arrived; }, timeoutMs);
+    // The signal may never come (a thread emits its second signal only on success).
+    const bool ended = QTest::qWaitFor([&] { return arrived || thread->isFinished(); }, timeoutMs);
+    Q_UNUSED(ended)
     thread->wait();
     QCoreApplication::processEvents();
     return result;

@@ -1,0 +1,103 @@
+#include "network/scantokenrequest.h"
+
+#include "network/restclient.h"
+#include "network/restjson.h"
+
+#include <memory>
+
+namespace Viroz {
+
+GetScanTokenReq::GetScanTokenReq(const RestEndpoints &endpoints)
+{
+    URL = endpoints.accountUrl(QStringLiteral("/user/account/getAccountScanToken"));
+}
+
+void GetScanTokenReq::packageParam()
+{
+    RestRequest::packageParam();
+    contentType = QStringLiteral("application/json");
+    addField(QStringLiteral("time"), time);
+    addField(QStringLiteral("unionCode"), unionCode);
+    addField(QStringLiteral("type"), type);
+}
+
+void GetScanTokenRsp::parserRespose()
+{
+    RestResponse::parserRespose();
+    QJsonObject object;
+    if (!bodyObject(object) || !readEnvelope(object))
+        return;
+    token = RestJson::text(RestJson::object(object, QStringLiteral("data")), QStringLiteral("token"));
+}
+
+GetScanTokenThread::GetScanTokenThread(QObject *parent)
+    : RestThread(parent)
+{
+    qRegisterMetaType<Viroz::GetScanTokenRsp *>("Viroz::GetScanTokenRsp*");
+}
+
+void GetScanTokenThread::run()
+{
+    auto request = std::make_unique<GetScanTokenReq>(endpoints);
+    request->time = time;
+    request->unionCode = unionCode;
+    request->type = type;
+    request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
+    request->packageParam();
+    auto *reply = new GetScanTokenRsp;
+    RestClient client;
+    bindClient(client);
+    client.clientRequest(request.get(), reply);
+    request.reset();
+    deliver(&GetScanTokenThread::scanTokenResults, reply);
+}
+
+GetScanAccountIdReq::GetScanAccountIdReq(const RestEndpoints &endpoints)
+{
+    URL = endpoints.accountUrl(QStringLiteral("/user/account/getAccountByToken"));
+}
+
+void GetScanAccountIdReq::packageParam()
+{
+    RestRequest::packageParam();
+    contentType = QStringLiteral("application/json");
+    addField(QStringLiteral("token"), token);
+    addField(QStringLiteral("type"), type);
+}
+
+void GetScanAccountIdRsp::parserRespose()
+{
+    RestResponse::parserRespose();
+    QJsonObject object;
+    if (!bodyObject(object))
+        return;
+    status = RestJson::boolean(object, QStringLiteral("success"));
+    if (code != 0)
+        errorInfo = RestJson::text(object, QStringLiteral("msg"));
+    else
+        accountId = RestJson::text(
+            RestJson::object(object, QStringLiteral("data")), QStringLiteral("accountId"));
+}
+
+GetScanAccountIdThread::GetScanAccountIdThread(QObject *parent)
+    : RestThread(parent)
+{
+    qRegisterMetaType<Viroz::GetScanAccountIdRsp *>("Viroz::GetScanAccountIdRsp*");
+}
+
+void GetScanAccountIdThread::run()
+{
+    auto request = std::make_unique<GetScanAccountIdReq>(endpoints);
+    request->token = token;
+    request->type = type;
+    request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
+    request->packageParam();
+    auto *reply = new GetScanAccountIdRsp;
+    RestClient client;
+    bindClient(client);
+    client.clientRequest(request.get(), reply);
+    request.reset();
+    deliver(&GetScanAccountIdThread::statusResults, reply);
+}
+
+} // namespace Viroz
