@@ -1,0 +1,36 @@
+#include "widgets/listformat.h"
+
+#include "widgets/widgetskin.h"
+
+#include <cmath>
+
+namespace Viroz::ListFormat {
+
+QString formatAmount(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0.00");
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e12)
+        return twoDecimals(value / 1e12) + QStringLiteral("万亿");
+    if (magnitude >= 1e11)
+        return twoDecimals(value / 1e11) + QStringLiteral("千亿");
+    if (magnitude >= 1e8)
+        return twoDecimals(value / 1e8) + QStringLiteral("亿");
+    if (magnitude >= 1e4)
+        return twoDecimals(value / 1e4) + QStringLiteral("万");
+    return QString::number(value, 'g', 6);
+}
+
+QString signColor(float value, float base)
+{
+    if (std::isnan(value) || std::isnan(base))
+        return WidgetSkin::grey();
+    if (value > base)
+        return WidgetSkin::riseColor();
+    if (value < base)
+        return WidgetSkin::fallColor();
+    return WidgetSkin::grey();
+}
+
+} // namespace Viroz::ListFormat

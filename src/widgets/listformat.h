@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Viroz::ListFormat {
+
+// Amounts for the list cells: exactly 0 gives "0.00"; from 1e12 "万亿", from 1e11 "千亿", from
+// 1e8 "亿", from 1e4 "万", each with two decimals; below 1e4 the value with six significant
+// digits. Negative values keep their sign.
+QString formatAmount(double value);
+
+// The sign colour of a value against a base: the skin's rise colour above, its fall colour
+// below, the neutral grey when equal or when either is not a number.
+QString signColor(float value, float base);
+
+// Two decimals.
+inline QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+} // namespace Viroz::ListFormat

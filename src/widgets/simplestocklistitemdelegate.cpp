@@ -1,0 +1,82 @@
+#include "widgets/simplestocklistitemdelegate.h"
+
+#include "widgets/simplemodel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextOption>
+
+namespace Viroz {
+
+namespace {
+
+Qt::Alignment alignmentOf(int align)
+{
+    switch (align) {
+    case 0:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+SimpleStockListItemDelegate::SimpleStockListItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+QSize SimpleStockListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), 50);
+}
+
+void SimpleStockListItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    const SimpleItemData cell = index.data(Qt::UserRole).value<SimpleItemData>();
+    const QRect r = option.rect;
+    const int left = r.left();
+    const int top = r.top();
+    const int w = r.right() - r.left();
+    const int h = r.bottom() - r.top();
+
+    painter->save();
+    if (showBottomLine) {
+        painter->setPen(QColor(QStringLiteral("#191E25")));
+        painter->drawLine(left, r.bottom() + 1, r.right(), r.bottom() + 1);
+    }
+
+    QFont font;
+    font.setPointSize(13);
+    if (!cell.font.isEmpty())
+        font.setFamily(cell.font);
+    painter->setFont(font);
+    painter->setPen(QColor(cell.color));
+
+    QString text = cell.text;
+    if (QFontMetrics(font).boundingRect(text).width() > w - 5)
+        text = text.left(5) + QStringLiteral("...");
+
+    if (cell.subText.isEmpty()) {
+        painter->drawText(QRectF(left + 5, top, w - 10, h), text, QTextOption(alignmentOf(cell.align)));
+    } else {
+        painter->drawText(QRectF(left + 5, top, w - 5, h / 2), text,
+            QTextOption(Qt::AlignLeft | Qt::AlignBottom));
+        painter->setPen(QColor(cell.subColor));
+        if (!cell.subFont.isEmpty()) {
+            font.setFamily(cell.subFont);
+            painter->setFont(font);
+        }
+        painter->drawText(QRectF(left + 5, top + h / 2, w - 10, h / 2), cell.subText,
+            QTextOption(Qt::AlignLeft | Qt::AlignTop));
+    }
+    painter->restore();
+}
+
+} // namespace Viroz

@@ -1,0 +1,12 @@
+#include "widgets/simplestocklistviewwithoutwheelevent.h"
+
+#include <QWheelEvent>
+
+namespace Viroz {
+
+void SimpleStockListViewWithoutWheelEvent::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+} // namespace Viroz

@@ -1,0 +1,376 @@
+#include "widgets/listformat.h"
+#include "widgets/simpleitemmodel.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocklistitemdelegate.h"
+#include "widgets/simplestocklistview.h"
+#include "widgets/simplestocklistviewwithoutwheelevent.h"
+#include "widgettestsupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace Viroz;
+
+namespace {
+
+QString colorOf(const QString &token)
+{
+    const CacheManager *cache = CacheManager::instance();
+    if (token == QLatin1String("rise"))
+        return cache->upColor;
+    if (token == QLatin1String("fall"))
+        return cache->downColor;
+    if (token == QLatin1String("name"))
+        return cache->orangeTextColor;
+    if (token == QLatin1String("secondary"))
+        return cache->plainTextColor;
+    if (token == QLatin1String("grey"))
+        return QStringLiteral("#d3d8df");
+    return QString();
+}
+
+SimpleItemModel *modelWith(std::vector<int> fields, QObject *parent = nullptr)
+{
+    auto *model = new SimpleItemModel(parent);
+    model->setColumnCount(int(fields.size()));
+    QStringList titles;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        titles << QStringLiteral("T%1").arg(i);
+    model->setTitleList(titles);
+    model->setFieldList(std::move(fields));
+    return model;
+}
+
+} // namespace
+
+class tst_SimpleList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void amounts_data();
+    void amounts();
+    void cells_data();
+    void cells();
+    void rowNumbersAndClearing();
+    void modelRoles();
+    void painterShortensAndSplitsLines();
+    void painterBottomLine_data();
+    void painterBottomLine();
+    void pressAndDoubleClick();
+    void keysMoveTheRow();
+    void wheelIsIgnoredInsideAScrollArea();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_SimpleList::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    WidgetTest::setUpCache(m_home);
+}
+
+void tst_SimpleList::amounts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0.00");
+    QTest::newRow("small") << 1234.5 << QStringLiteral("1234.5");
+    QTest::newRow("wan") << 12345.0 << QStringLiteral("1.23万");
+    QTest::newRow("negative wan") << -12345.0 << QStringLiteral("-1.23万");
+    QTest::newRow("yi") << 2.5e8 << QStringLiteral("2.50亿");
+    QTest::newRow("qianyi") << 3.0e11 << QStringLiteral("3.00千亿");
+    QTest::newRow("wanyi") << 1.5e12 << QStringLiteral("1.50万亿");
+}
+
+void tst_SimpleList::amounts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ListFormat::formatAmount(value), text);
+}
+
+void tst_SimpleList::cells_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("secCode");
+    QTest::addColumn<float>("preClose");
+    QTest::addColumn<float>("price");
+    QTest::addColumn<float>("speed");
+    QTest::addColumn<double>("flowIn");
+    QTest::addColumn<double>("flowOut");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<int>("align");
+
+    const QString n = QStringLiteral("平安银行");
+    const QString c = QStringLiteral("0105000001");
+    QTest::newRow("code") << 0 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
+                          << QStringLiteral("000001") << "secondary" << 2;
+    QTest::newRow("short code") << 0 << n << QStringLiteral("1234") << 0.f << 0.f << 0.f << 0.0 << 0.0
+                                << QString() << QStringLiteral("1234") << "secondary" << 2;
+    QTest::newRow("name") << 1 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString() << n << "name" << 0;
+    QTest::newRow("empty name") << 1 << QString() << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
+                                << QString() << "" << 0;
+    QTest::newRow("price up") << 5 << n << c << 10.f << 10.5f << 0.f << 0.0 << 0.0 << QString()
+                              << QStringLiteral("10.50") << "rise" << 2;
+    QTest::newRow("change up") << 14 << n << c << 10.f << 10.5f << 0.f << 0.0 << 0.0 << QString()
+                               << QStringLiteral("5.00%") << "rise" << 2;
+    QTest::newRow("change down") << 14 << n << c << 10.f << 9.f << 0.f << 0.0 << 0.0 << QString()
+                                 << QStringLiteral("-10.00%") << "fall" << 2;
+    QTest::newRow("change without price") << 14 << n << c << 10.f << 0.f << 0.f << 0.0 << 0.0 << QString()
+                                          << QStringLiteral("--") << "grey" << 2;
+    QTest::newRow("change without reference") << 14 << n << c << 0.f << 9.f << 0.f << 0.0 << 0.0
+                                              << QString() << QStringLiteral("--") << "grey" << 2;
+    QTest::newRow("speed down") << 9 << n << c << 0.f << 0.f << -0.0123f << 0.0 << 0.0 << QString()
+                                << QStringLiteral("-1.23%") << "fall" << 2;
+    QTest::newRow("flow in") << 39 << n << c << 0.f << 0.f << 0.f << 3.0e8 << 1.0e8 << QString()
+                             << QStringLiteral("2.00亿") << "rise" << 2;
+    QTest::newRow("flow out") << 39 << n << c << 0.f << 0.f << 0.f << 1.0e4 << 3.0e4 << QString()
+                              << QStringLiteral("-2.00万") << "fall" << 2;
+    QTest::newRow("flow even") << 39 << n << c << 0.f << 0.f << 0.f << 5.0 << 5.0 << QString()
+                               << QStringLiteral("0.00") << "grey" << 2;
+    QTest::newRow("date") << 1003 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0
+                          << QStringLiteral("2020-08-13 00:00:00") << QStringLiteral("2020-08-13") << "name" << 0;
+    QTest::newRow("unknown field") << 77 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
+                                   << QString() << "" << 0;
+}
+
+void tst_SimpleList::cells()
+{
+    QFETCH(int, field);
+    QFETCH(QString, name);
+    QFETCH(QString, secCode);
+    QFETCH(float, preClose);
+    QFETCH(float, price);
+    QFETCH(float, speed);
+    QFETCH(double, flowIn);
+    QFETCH(double, flowOut);
+    QFETCH(QString, date);
+    QFETCH(QString, text);
+    QFETCH(QString, color);
+    QFETCH(int, align);
+
+    std::unique_ptr<SimpleItemModel> model(modelWith({ field }));
+    auto *row = new SimpleModel;
+    row->name = name;
+    row->secCode = secCode;
+    row->preClose = preClose;
+    row->price = price;
+    row->speed = speed;
+    row->moneyFlow = { { flowIn / 2, flowOut / 2, flowIn / 2, flowOut / 2 } };
+    row->tradeDate = date;
+    model->addItem(row);
+    const SimpleItemData cell = model->index(0, 0).data(Qt::UserRole).value<SimpleItemData>();
+    QCOMPARE(cell.text, text);
+    QCOMPARE(cell.color, colorOf(color));
+    QCOMPARE(cell.align, align);
+    QCOMPARE(cell.field, field);
+}
+
+void tst_SimpleList::rowNumbersAndClearing()
+{
+    std::unique_ptr<SimpleItemModel> model(modelWith({ -1, 1000 }));
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new SimpleModel;
+        row->name = QStringLiteral("名称%1").arg(i);
+        row->code = QStringLiteral("00000%1").arg(i);
+        model->addItem(row);
+    }
+    QCOMPARE(model->index(2, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("3"));
+    const SimpleItemData twoLines = model->index(1, 1).data(Qt::UserRole).value<SimpleItemData>();
+    QCOMPARE(twoLines.subText, QStringLiteral("000001"));
+    QCOMPARE(twoLines.subFont, QStringLiteral("DIN"));
+    model->clearModel();
+    QCOMPARE(model->rowCount(), 0);
+    model->addItem(new SimpleModel);
+    QCOMPARE(model->index(0, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("1"));
+}
+
+void tst_SimpleList::modelRoles()
+{
+    std::unique_ptr<SimpleItemModel> model(modelWith({ -1, 1, 0, 1002 }));
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto *row = new SimpleModel;
+    row->name = QStringLiteral("平安银行");
+    model->beginUpdate();
+    model->addItem(row);
+    model->endUpdate();
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+    QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    QCOMPARE(model->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("T1"));
+    QVERIFY(!model->headerData(4, Qt::Horizontal, Qt::DisplayRole).isValid());
+    for (int c = 0; c < 4; ++c)
+        QVERIFY(!model->index(0, c).data(Qt::DisplayRole).isValid());
+    QCOMPARE(model->index(0, 2).data(Qt::BackgroundRole).value<QColor>(),
+        QColor(CacheManager::instance()->backgroundColor));
+    QVERIFY(!model->index(0, 1).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+}
+
+void tst_SimpleList::painterShortensAndSplitsLines()
+{
+    SimpleItemData shortCell;
+    shortCell.text = QStringLiteral("平安");
+    shortCell.color = QStringLiteral("#ffffff");
+    SimpleItemData longCell = shortCell;
+    longCell.text = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    SimpleItemData twoLines = shortCell;
+    twoLines.subText = QStringLiteral("000001");
+    twoLines.subColor = QStringLiteral("#00ff00");
+
+    auto paintCell = [](const SimpleItemData &data, int width) {
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QVariant::fromValue(data), Qt::UserRole);
+        SimpleStockListItemDelegate delegate;
+        delegate.showBottomLine = false;
+        QImage image(width, 50, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, 50);
+        delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+    auto inkRight = [](const QImage &image, const QColor &color, int y0, int y1) {
+        int right = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (WidgetTest::near(image.pixel(x, y), color, 80))
+                    right = qMax(right, x);
+        return right;
+    };
+    // A long text becomes its first five characters and "...", which fits.
+    const QImage shortened = paintCell(longCell, 160);
+    QFont font;
+    font.setPointSize(13);
+    const int expected = QFontMetrics(font).boundingRect(QStringLiteral("一二三四五...")).width();
+    const int right = inkRight(shortened, Qt::white, 0, 50);
+    QVERIFY2(qAbs(right - (5 + expected)) <= 3, qPrintable(QString::number(right)));
+    // Two lines: the name in the upper half, the code in the lower half in its own colour.
+    const QImage split = paintCell(twoLines, 160);
+    QVERIFY(inkRight(split, Qt::white, 0, 25) > 0);
+    QCOMPARE(inkRight(split, Qt::white, 26, 50), -1);
+    QVERIFY(inkRight(split, QColor(0, 255, 0), 26, 50) > 0);
+    QCOMPARE(inkRight(split, QColor(0, 255, 0), 0, 24), -1);
+}
+
+void tst_SimpleList::painterBottomLine_data()
+{
+    QTest::addColumn<bool>("line");
+    QTest::newRow("line") << true;
+    QTest::newRow("no line") << false;
+}
+
+void tst_SimpleList::painterBottomLine()
+{
+    QFETCH(bool, line);
+    SimpleStockListView view;
+    auto *model = modelWith({ 1, 5 }, &view);
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new SimpleModel;
+        row->name = QStringLiteral("名称");
+        model->addItem(row);
+    }
+    auto *delegate = new SimpleStockListItemDelegate(&view);
+    delegate->showBottomLine = line;
+    view.setItemDelegate(delegate);
+    view.setModel(model);
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.setStyleSheet(QStringLiteral("QTableView{background-color:#000000;border:none;}"));
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage image = WidgetTest::grab(view.viewport());
+    const QRect cell = view.visualRect(model->index(0, 1));
+    QCOMPARE(WidgetTest::near(image.pixel(cell.center().x(), cell.bottom() + 1), QColor(QStringLiteral("#191E25")), 2),
+        line);
+}
+
+void tst_SimpleList::pressAndDoubleClick()
+{
+    SimpleStockListView view;
+    auto *model = modelWith({ 1, 5 }, &view);
+    for (int i = 0; i < 6; ++i)
+        model->addItem(new SimpleModel);
+    view.setModel(model);
+    view.resize(300, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy changed(&view, &SimpleStockListView::rowChanged);
+    QSignalSpy doubled(&view, &SimpleStockListView::rowDoubleClicked);
+    QSignalSpy baseDoubled(&view, &QAbstractItemView::doubleClicked);
+    const QPoint row3 = view.visualRect(model->index(3, 0)).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, row3);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, row3); // already selected: again
+    QCOMPARE(changed.count(), 2);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, row3);
+    QCOMPARE(changed.last().at(0).toInt(), 3);
+    QCOMPARE(doubled.count(), 1);
+    QCOMPARE(doubled.at(0).at(0).toInt(), 3);
+    QCOMPARE(baseDoubled.count(), 0);
+    QCOMPARE(view.pressedRow(), 3);
+    QVERIFY(qobject_cast<SimpleStockHeaderView *>(view.horizontalHeader()));
+}
+
+void tst_SimpleList::keysMoveTheRow()
+{
+    SimpleStockListView view;
+    auto *model = modelWith({ 1 }, &view);
+    for (int i = 0; i < 4; ++i)
+        model->addItem(new SimpleModel);
+    view.setModel(model);
+    view.show();
+    QSignalSpy changed(&view, &SimpleStockListView::rowChanged);
+    view.setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(changed.count(), 0);
+    view.keyDown();
+    view.keyDown();
+    view.keyDown(); // past the last row: stays
+    QCOMPARE(view.currentIndex().row(), 3);
+    view.keyUp();
+    QCOMPARE(view.currentIndex().row(), 2);
+    QVERIFY(view.selectionModel()->isRowSelected(2, QModelIndex()));
+    QCOMPARE(view.boardSet, 1);
+}
+
+void tst_SimpleList::wheelIsIgnoredInsideAScrollArea()
+{
+    QScrollArea area;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *view = new SimpleStockListViewWithoutWheelEvent;
+    view->setMinimumHeight(200);
+    auto *model = modelWith({ 1 }, view);
+    for (int i = 0; i < 50; ++i)
+        model->addItem(new SimpleModel);
+    view->setModel(model);
+    layout->addWidget(view);
+    content->setMinimumHeight(1000);
+    area.setWidget(content);
+    area.resize(300, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QPoint at = view->viewport()->rect().center();
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->viewport(), &wheel);
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(area.verticalScrollBar()->value(), 0);
+}
+
+QTEST_MAIN(tst_SimpleList)
+#include "tst_simplelist.moc"
