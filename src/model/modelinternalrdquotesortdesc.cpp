@@ -256,11 +256,12 @@ void RDQuoteSortDesc::_calDisplayData()
     else
         amplitudeText = percentTextZeroFixed((high - low) * 100 / preClose);
 
-    sealAmountText = readsZero(sealAmount) ? TEXT_MISSING
-                                           : DisplayRules::amountText(double(sealAmount));
+    sealAmountText
+        = readsZero(sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(sealAmount));
     sealVolumeRatioText = readsSignedZero(sealVolumeRatio) ? TEXT_MISSING : f2(sealVolumeRatio);
     const float sealPercent = sealRatio * 100;
-    sealRatioText = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
+    sealRatioText
+        = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
 
     day5ChgText = dayChangeText(now, day5Base);
     day10ChgText = dayChangeText(now, day10Base);
@@ -268,7 +269,8 @@ void RDQuoteSortDesc::_calDisplayData()
 
     volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
     amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
-    circValueText = readsZero(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));
+    circValueText
+        = readsZero(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));
     circValueZText
         = readsZero(circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(circValueZ));
     totalValueText = DisplayRules::amountText(double(totalValue));

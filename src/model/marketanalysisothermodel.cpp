@@ -1,0 +1,103 @@
+#include "model/marketanalysisothermodel.h"
+
+#include "cache/cachemanager.h"
+#include "model/displayrules.h"
+
+#include <QColor>
+
+namespace Viroz {
+
+MarketAnalysisOtherModel::MarketAnalysisOtherModel(QObject *parent)
+    : SimpleStockModel(parent)
+{
+    qRegisterMetaType<LongShortTag>("Viroz::LongShortTag");
+}
+
+int MarketAnalysisOtherModel::rowCount(const QModelIndex &) const
+{
+    return rows.size();
+}
+
+int MarketAnalysisOtherModel::columnCount(const QModelIndex &parent) const
+{
+    return SimpleStockModel::columnCount(parent);
+}
+
+QVariant MarketAnalysisOtherModel::data(const QModelIndex &index, int role) const
+{
+    using namespace DisplayRules;
+    if (index.row() < 0 || index.row() >= rows.size())
+        return QVariant();
+    const MarketAnalysisOtherDescEx &row = rows.at(index.row());
+
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        switch (index.column()) {
+        case NameColumn:
+            return row.sSecName;
+        case CodeColumn:
+            return row.sDtSecCode;
+        case PriceColumn:
+            return f2(row.fNow);
+        case ChangeColumn:
+            return percentText(row.fChgRatio * 100);
+        case ShortTrendColumn:
+            return QVariant::fromValue(row.stShortTrend);
+        case LongTrendColumn:
+            return QVariant::fromValue(row.stLongTrend);
+        case Day5Column:
+            return percentText(row.fDay5 * 100);
+        case Day10Column:
+            return percentText(row.fDay10 * 100);
+        case Day20Column:
+            return percentText(row.fDay20 * 100);
+        case VolumeColumn:
+            return amountText(double(row.iVolumn));
+        case AmountColumn:
+            return amountText(double(row.fAmount));
+        default:
+            return SimpleStockModel::data(index, role);
+        }
+    }
+
+    if (role == Qt::ForegroundRole) {
+        const QString text = data(index, Qt::DisplayRole).toString();
+        const CacheManager *cache = CacheManager::instance();
+        switch (index.column()) {
+        case NameColumn:
+            return QColor(cache->orangeTextColor);
+        case CodeColumn:
+        case VolumeColumn:
+        case AmountColumn:
+            return QColor(COLOR_TEXT);
+        case PriceColumn: {
+            // The price takes the colour of the change.
+            const QVariant change = data(index.sibling(index.row(), ChangeColumn), role);
+            return change.canConvert<QColor>() ? change.value<QColor>() : QColor();
+        }
+        case ChangeColumn:
+        case Day5Column:
+        case Day10Column:
+        case Day20Column:
+            if (text.isEmpty() || text == QLatin1String("0.00") || text == QLatin1String("0.00%"))
+                return QColor(COLOR_TEXT);
+            return QColor(text.startsWith(QLatin1Char('-')) ? cache->downColor : cache->upColor);
+        default:
+            return SimpleStockModel::data(index, role);
+        }
+    }
+    return SimpleStockModel::data(index, role);
+}
+
+void MarketAnalysisOtherModel::insertItem(int position, MarketAnalysisOtherDescEx &row)
+{
+    emit layoutAboutToBeChanged();
+    rows.insert(qBound(0, position, rows.size()), row);
+    emit layoutChanged();
+}
+
+void MarketAnalysisOtherModel::appendItem(MarketAnalysisOtherDescEx &row)
+{
+    insertItem(rows.size(), row);
+}
+
+} // namespace Viroz

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "domain/marketanalysis.h"
+#include "widgets/simplestockmodel.h"
+
+#include <QList>
+
+namespace Viroz {
+
+// The market-analysis ranking: eleven fixed columns answered by position (name, code, price,
+// change, short- and medium-to-long-term trend tags, 5-, 10- and 20-day changes, volume, amount).
+// The page asks the server for another order; the model does not sort.
+class MarketAnalysisOtherModel : public SimpleStockModel
+{
+public:
+    enum Column {
+        NameColumn,
+        CodeColumn,
+        PriceColumn,
+        ChangeColumn,
+        ShortTrendColumn,
+        LongTrendColumn,
+        Day5Column,
+        Day10Column,
+        Day20Column,
+        VolumeColumn,
+        AmountColumn,
+    };
+
+    explicit MarketAnalysisOtherModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    void insertItem(int position, MarketAnalysisOtherDescEx &row);
+    void appendItem(MarketAnalysisOtherDescEx &row);
+
+    // The page resizes and overwrites the rows directly, then calls update().
+    QList<MarketAnalysisOtherDescEx> rows;
+};
+
+} // namespace Viroz

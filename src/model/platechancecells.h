@@ -1,0 +1,242 @@
+#pragma once
+
+// The cells and sort keys shared by the two plate-opportunity models, whose rows differ only in
+// their wire record: the extended record serves name and code columns, the other the signal.
+
+#include "cache/cachemanager.h"
+#include "domain/platechance.h"
+#include "model/displayrules.h"
+#include "model/longshorttagadapter.h"
+#include "model/sortplatechance.h"
+#include "model/sortplatechanceitem.h"
+#include "model/stockfield.h"
+
+#include <QColor>
+#include <QVariant>
+
+#include <type_traits>
+
+namespace Viroz {
+namespace PlateChanceCells {
+
+template<typename Row>
+constexpr bool isExtended = std::is_same_v<Row, StPlateChance>;
+
+// amountToStr of the value printed with three decimals.
+inline QString amountText3(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    QString number;
+    QString unit;
+    amountToStr(text, number, unit);
+    return number + unit;
+}
+
+inline QString netVolumeText(float netVolume)
+{
+    QString text = DisplayRules::f2(netVolume);
+    if (text == QLatin1String("0.00") || text == QLatin1String("-0.00"))
+        text = QStringLiteral("0");
+    QString number;
+    QString unit;
+    amountToStr(text, number, unit);
+    return number + unit;
+}
+
+inline QVariant tag(const LongShortTag &tag)
+{
+    return QVariant::fromValue(LongShortTagAdapter().getLongShortTagModel(tag));
+}
+
+// The display value of field for the row; an invalid value for a field the row does not serve.
+template<typename Row>
+QVariant text(const Row &row, int field)
+{
+    using namespace DisplayRules;
+    switch (field) {
+    case StockFieldNameAndCode:
+        return QString(row.sSecName + QLatin1Char('\n') + row.sDtSecCode);
+    case StockFieldName:
+        if constexpr (isExtended<Row>)
+            return row.sSecName;
+        break;
+    case StockFieldCode:
+        if constexpr (isExtended<Row>)
+            return row.sDtSecCode;
+        break;
+    case StockFieldNetVolume:
+        return netVolumeText(row.fNetVolumn);
+    case StockFieldNetMoney:
+        return amountText3(row.fNetMoney);
+    case StockFieldChange:
+        return percentText(row.fChgRatio * 100);
+    case StockFieldDay5Change:
+        return percentTextZeroFixed(row.fDay5 * 100);
+    case StockFieldDay10Change:
+        return percentTextZeroFixed(row.fDay10 * 100);
+    case StockFieldDay20Change:
+        return percentTextZeroFixed(row.fDay20 * 100);
+    case StockFieldVolume:
+        return amountText3(double(row.lVolumn));
+    case StockFieldAmount:
+        return amountText3(row.fAmount);
+    case StockFieldCircValue:
+        return amountText3(row.fLTSZ);
+    case StockFieldTotalValue:
+        return amountText3(row.fZSZ);
+    case StockFieldAmountRatio:
+        return percentText(row.fAmountRatio * 100);
+    case StockFieldShortTrend:
+        return tag(row.stShortTrend);
+    case StockFieldLongTrend:
+        return tag(row.stLongTrend);
+    case StockFieldChangeStrength:
+        return f2(row.fChgStrenth);
+    case StockFieldSpeed:
+        return percentTextZeroFixed(row.fChgSpeed * 100);
+    case StockFieldLimitUpCount:
+        return QString::number(row.iLimitCount);
+    case StockFieldTurnover:
+        return percentTextZeroFixed(row.fHSL * 100);
+    case StockFieldSignal:
+        if constexpr (!isExtended<Row>)
+            return tag(row.stCPSig);
+        break;
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+// The text colour of field whose display text is text; an invalid colour when the base answers.
+template<typename Row>
+QColor color(int field, const QString &text, bool *served)
+{
+    *served = true;
+    switch (field) {
+    case StockFieldCode:
+        if constexpr (isExtended<Row>)
+            return QColor(COLOR_TEXT);
+        break;
+    case StockFieldVolume:
+    case StockFieldAmount:
+    case StockFieldCircValue:
+    case StockFieldTotalValue:
+    case StockFieldAmountRatio:
+    case StockFieldChangeStrength:
+    case StockFieldLimitUpCount:
+    case StockFieldTurnover:
+    case StockFieldTurnoverZ:
+    case StockFieldVolumeRatio:
+    case StockFieldAmplitude:
+    case StockFieldCircValueZ:
+        return QColor(COLOR_TEXT);
+    case StockFieldNetVolume:
+    case StockFieldNetMoney:
+    case StockFieldChange:
+    case StockFieldDay5Change:
+    case StockFieldDay10Change:
+    case StockFieldDay20Change:
+    case StockFieldSpeed:
+    case StockFieldChangeValue: {
+        if (text == QLatin1String("0.00%") || text == QLatin1String("0.00") || text == TEXT_MISSING)
+            return QColor(COLOR_TEXT);
+        const CacheManager *cache = CacheManager::instance();
+        return QColor(text.startsWith(QLatin1Char('-')) ? cache->downColor : cache->upColor);
+    }
+    case StockFieldName:
+        if constexpr (isExtended<Row>)
+            return QColor(CacheManager::instance()->orangeTextColor);
+        break;
+    default:
+        break;
+    }
+    *served = false;
+    return QColor();
+}
+
+template<typename Row>
+using LessThan = bool (*)(const Row &, const Row &);
+
+// The comparator pair of field; false when the column cannot be sorted.
+template<typename Row>
+bool comparators(int field, LessThan<Row> *ascending, LessThan<Row> *descending)
+{
+    using S = std::conditional_t<isExtended<Row>, SortPlateChance, SortPlateChanceItem>;
+    auto set = [&](LessThan<Row> a, LessThan<Row> d) {
+        *ascending = a;
+        *descending = d;
+        return true;
+    };
+    switch (field) {
+    case StockFieldNameAndCode:
+        return set(S::_sortByCodeAsc, S::_sortByCodeDesc);
+    case StockFieldName:
+        if constexpr (isExtended<Row>)
+            return set(S::_sortByNameAsc, S::_sortByNameDesc);
+        return false;
+    case StockFieldCode:
+        if constexpr (isExtended<Row>)
+            return set(S::_sortByCodeAsc, S::_sortByCodeDesc);
+        return false;
+    case StockFieldNetVolume:
+        return set(S::_sortNetVolumnAsc, S::_sortByNetVolumnDesc);
+    case StockFieldNetMoney:
+        return set(S::_sortByNetMoneyAsc, S::_sortByNetMoneyDesc);
+    case StockFieldChange:
+        return set(S::_sortByChgAsc, S::_sortByChgDesc);
+    case StockFieldDay5Change:
+        return set(S::_sortByDay5Asc, S::_sortByDay5Desc);
+    case StockFieldDay10Change:
+        return set(S::_sortByDay10Asc, S::_sortByDay10Desc);
+    case StockFieldDay20Change:
+        return set(S::_sortByDay20Asc, S::_sortByDay20Desc);
+    case StockFieldVolume:
+        return set(S::_sortByVolAsc, S::_sortByVolDesc);
+    case StockFieldAmount:
+        return set(S::_sortByAmountAsc, S::_sortByAmountDesc);
+    case StockFieldCircValue:
+        return set(S::_sortByLTSZAsc, S::_sortByLTSZDesc);
+    case StockFieldTotalValue:
+        return set(S::_sortByZSZAsc, S::_sortByZSZDesc);
+    case StockFieldAmountRatio:
+        return set(S::_sortByAmountRatioAsc, S::_sortByAmountRatioDesc);
+    case StockFieldShortTrend:
+        return set(S::_sortByShortTrendAsc, S::_sortByShortTrendDesc);
+    case StockFieldLongTrend:
+        return set(S::_sortByLongTrendAsc, S::_sortByLongTrendDesc);
+    case StockFieldChangeStrength:
+        return set(S::_sortByChgStrenthAsc, S::_sortByByChgStrenthDesc);
+    case StockFieldSpeed:
+        return set(S::_sortByChgRatioAsc, S::_sortByChgRatioDesc);
+    case StockFieldLimitUpCount:
+        return set(S::_sortByLimitCountAsc, S::_sortByLimitCountDesc);
+    case StockFieldTurnover:
+        return set(S::_sortByHSLAsc, S::_sortByHSLDesc);
+    case StockFieldSignal:
+        if constexpr (!isExtended<Row>)
+            return set(S::_sortByCPSigAsc, S::_sortByCPSigDesc);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The row of text in field (code or name), trying hintRow first; -1 at once for a hint at or
+// beyond the rows.
+template<typename Row>
+int find(const QList<Row> &rows, const QString &text, int hintRow, QString Row::*field)
+{
+    if (hintRow >= rows.size())
+        return -1;
+    if (hintRow >= 0 && rows.at(hintRow).*field == text)
+        return hintRow;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).*field == text)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace PlateChanceCells
+} // namespace Viroz

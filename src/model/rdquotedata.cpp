@@ -1,0 +1,160 @@
+#include "model/rdquotedata.h"
+
+#include "cache/cachemanager.h"
+#include "model/displayrules.h"
+#include "model/stockfield.h"
+
+#include <QColor>
+
+namespace Viroz {
+
+RDQuoteData::RDQuoteData(QObject *parent)
+    : SimpleStockModel(parent)
+{ }
+
+int RDQuoteData::rowCount(const QModelIndex &) const
+{
+    return rows.size();
+}
+
+void RDQuoteData::clear()
+{
+    emit layoutAboutToBeChanged();
+    rows.clear();
+    clearCellData();
+    emit layoutChanged();
+    codeRows.clear();
+}
+
+void RDQuoteData::saveMapper()
+{
+    codeRows.clear();
+    codeRows.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        codeRows.insert(rows.at(i).dtSecCode, i); // a later row of the same code wins
+}
+
+int RDQuoteData::getRowByCode(const QString &code) const
+{
+    return codeRows.value(code, -1);
+}
+
+bool RDQuoteData::atLimitUp(const RDQuoteSortDescModel &row) const
+{
+    return row.limitUp != 0 && row.now >= row.limitUp;
+}
+
+bool RDQuoteData::atLimitDown(const RDQuoteSortDescModel &row) const
+{
+    return row.limitDown != 0 && row.now <= row.limitDown;
+}
+
+QVariant RDQuoteData::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows.size())
+        return QVariant();
+    const RDQuoteSortDescModel &row = rows.at(index.row());
+    const int field = getColumnField(index.column());
+    const CacheManager *cache = CacheManager::instance();
+
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (field) {
+        case StockFieldName:
+            return row.name;
+        case StockFieldCode:
+            return row.dtSecCode;
+        case StockFieldNetVolume:
+            return row.netVolumeText;
+        case StockFieldNetMoney:
+            return row.netMoneyText;
+        case StockFieldChange:
+            return row.chgText;
+        case StockFieldNow:
+            return row.nowText;
+        case StockFieldDay5Change:
+            return row.day5ChgText;
+        case StockFieldDay10Change:
+            return row.day10ChgText;
+        case StockFieldDay20Change:
+            return row.day20ChgText;
+        case StockFieldVolume:
+            return row.volumeText;
+        case StockFieldCurVolume:
+            return qint64(row.curVolume);
+        case StockFieldAmount:
+            return row.amountText;
+        case StockFieldCircValue:
+            return row.circValueText;
+        case StockFieldTotalValue:
+            return row.totalValueText;
+        case StockFieldAmountRatio:
+            return row.amountRatioText;
+        case StockFieldShortTrend:
+            return QVariant::fromValue(row.shortTrendTag);
+        case StockFieldLongTrend:
+            return QVariant::fromValue(row.longTrendTag);
+        case StockFieldSpeed:
+        case StockFieldSpeed2:
+            return row.speedText;
+        case StockFieldLimitUpCount:
+            return row.limitUpCount;
+        case StockFieldTurnover:
+            return row.turnoverText;
+        case StockFieldSignal:
+            return QVariant::fromValue(row.signalTag);
+        case StockFieldChangeValue:
+            return row.chgValueText;
+        case StockFieldTurnoverZ:
+            return row.turnoverZText;
+        case StockFieldVolumeRatio:
+            return row.volumeRatioText;
+        case StockFieldAmplitude:
+            return row.amplitudeText;
+        case StockFieldCircValueZ:
+            return row.circValueZText;
+        case StockFieldSealAmount:
+            return row.sealAmountText;
+        case StockFieldSealVolumeRatio:
+            return row.sealVolumeRatioText;
+        case StockFieldSealRatio:
+            return row.sealRatioText;
+        default:
+            return SimpleStockModel::data(index, role);
+        }
+    case Qt::ForegroundRole:
+        switch (field) {
+        case StockFieldName:
+            return QColor(cache->orangeTextColor);
+        case StockFieldNetVolume:
+        case StockFieldNetMoney:
+        case StockFieldDay5Change:
+        case StockFieldDay10Change:
+        case StockFieldDay20Change:
+        case StockFieldSpeed:
+        case StockFieldChangeValue:
+        case StockFieldSpeed2:
+            return QColor(DisplayRules::textSignColor(data(index, Qt::DisplayRole).toString()));
+        case StockFieldChange:
+            if (highlightLimit && (atLimitUp(row) || atLimitDown(row)))
+                return QColor(COLOR_TEXT);
+            return QColor(DisplayRules::textSignColor(data(index, Qt::DisplayRole).toString()));
+        case StockFieldNow:
+            return QColor(getColor(row.now, row.preClose));
+        default:
+            return QColor(COLOR_TEXT);
+        }
+    case Qt::UserRole + 1:
+        if (field != StockFieldChange)
+            return SimpleStockModel::data(index, role);
+        if (highlightLimit && atLimitUp(row))
+            return QColor(cache->upColor);
+        if (highlightLimit && atLimitDown(row))
+            return QColor(cache->downColor);
+        return QColor(cache->backgroundColor);
+    default:
+        return SimpleStockModel::data(index, role);
+    }
+}
+
+} // namespace Viroz
