@@ -113,6 +113,23 @@ private slots:
             QCOMPARE(series.last().iDate, bars.last().date);
         }
         QCOMPARE(day.mTrendSig[3].last().mValue.value(QStringLiteral("CLOSE")), bars.last().close);
+        // Group 1 carries the trend segment's two prices, group 2 signed strengths and group 3
+        // a control value, each crossing 0.
+        auto signChanges = [](const QList<BullBearTrendSigParam> &series, const char *key) {
+            int changes = 0;
+            for (int i = 1; i < series.size(); ++i)
+                changes += (series[i - 1].mValue.value(QLatin1String(key)) < 0)
+                    != (series[i].mValue.value(QLatin1String(key)) < 0);
+            return changes;
+        };
+        for (int i = 0; i < 500; ++i) {
+            const auto &values = day.mTrendSig[1][i].mValue;
+            QVERIFY(values.value(QStringLiteral("BUYSIG")) >= values.value(QStringLiteral("SELSIG")));
+            QVERIFY(values.value(QStringLiteral("SELSIG")) > bars[i].close * 0.5);
+        }
+        QVERIFY(signChanges(day.mTrendSig[2], "BUYSIG") > 2);
+        QVERIFY(signChanges(day.mTrendSig[2], "SELSIG") > 2);
+        QVERIFY(signChanges(day.mTrendSig[3], "KONGPAN") > 2);
         bool marked = false;
         for (auto it = day.mSigType.begin(); it != day.mSigType.end(); ++it) {
             if (it.value() != 5)
@@ -121,8 +138,9 @@ private slots:
             const auto &line = day.mTrendSig[1];
             const auto bar = std::find_if(
                 line.begin(), line.end(), [&](const auto &p) { return p.iDate == it.key(); });
-            QVERIFY(bar != line.end());
-            QCOMPARE(bar->mValue.value(QStringLiteral("BUYSIG")), 1.0);
+            QVERIFY(bar != line.end() && bar != line.begin());
+            QCOMPARE(bar->mValue.value(QStringLiteral("BUYCONTINUE")), 1.0);
+            QCOMPARE((bar - 1)->mValue.value(QStringLiteral("BUYCONTINUE")), 0.0);
         }
         QVERIFY(marked);
 
