@@ -118,12 +118,14 @@ double BaseIndexModel::STD(QList<double> list, int n)
     return std::sqrt(sum / (n - 1));
 }
 
+// LLV and HHV read through const accessors: the list shares the caller's data, which a
+// non-const access would copy whole.
 double BaseIndexModel::LLV(QList<double> list, int n)
 {
     if (n < 0 || list.isEmpty())
         return 0;
     const int k = std::min(n, int(list.size()));
-    double value = list.last();
+    double value = list.constLast();
     for (int i = list.size() - 1; i >= list.size() - k; --i)
         value = std::min(value, list.at(i));
     return value;
@@ -134,7 +136,7 @@ double BaseIndexModel::HHV(QList<double> list, int n)
     if (n < 0 || list.isEmpty())
         return 0;
     const int k = std::min(n, int(list.size()));
-    double value = list.last();
+    double value = list.constLast();
     for (int i = list.size() - 1; i >= list.size() - k; --i)
         value = std::max(value, list.at(i));
     return value;
