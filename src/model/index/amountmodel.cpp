@@ -1,0 +1,219 @@
+#include "model/index/amountmodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Viroz {
+
+QString amountWithUnit(double x)
+{
+    if (x == 0)
+        return QStringLiteral("0.00");
+    if (x >= 1e12 || x <= -1e12)
+        return QString::number(x / 1e12, 'f', 2) + QStringLiteral("万亿");
+    if (x >= 1e11 || x <= -1e11)
+        return QString::number(x / 1e11, 'f', 2) + QStringLiteral("千亿");
+    if (x >= 1e8 || x <= -1e8)
+        return QString::number(x / 1e8, 'f', 2) + QStringLiteral("亿");
+    if (x >= 10000 || x <= -10000)
+        return QString::number(x / 10000, 'f', 2) + QStringLiteral("万");
+    return QString::number(x, 'g', 6);
+}
+
+void AmountModel::calculate(QList<KlineDescModel> bars, int from, int count)
+{
+    if (bars.isEmpty())
+        return;
+    setBars(bars, from, count);
+    maxAmount = 0;
+    minAmount = std::numeric_limits<qint64>::max();
+    bool found = false;
+    for (int i = visibleBegin(); i < visibleEnd(); ++i) {
+        maxAmount = std::max(maxAmount, m_bars.at(i).amount);
+        minAmount = std::min(minAmount, m_bars.at(i).amount);
+        found = true;
+    }
+    if (!found) {
+        // A window without bars has nothing to scale: the pane stays empty.
+        resetRange();
+        return;
+    }
+    const qint64 range = maxAmount - minAmount;
+    const qint64 widened = qint64(double(range) / 0.82);
+    maxValue = double(maxAmount + (widened - range) / 2);
+}
+
+void AmountModel::draw(QPainter *painter, int from, int count)
+{
+    if (!isRangeSet())
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    const double plot = gridCount * rowHeight;
+    painter->setPen(palette.title);
+    painter->drawText(QPointF(10, 12), QStringLiteral("成交额"));
+
+    painter->setPen(IndexColors::neutral());
+    const double labelX = originX + columnWidth + 2;
+    for (int i = 0; i < gridCount; ++i) {
+        const double v = maxValue / (i + 1);
+        QString text;
+        if (v == 0)
+            text = QStringLiteral("0");
+        else if (maxValue >= 1e11)
+            text = QString::number(v / 1e11, 'f', 2);
+        else if (maxValue >= 1e8)
+            text = QString::number(v / 1e8, 'f', 2);
+        else if (maxValue >= 10000)
+            text = QString::number(v / 10000, 'f', 2);
+        else
+            text = QString::number(v, 'g', 6);
+        painter->drawText(QPointF(labelX, i == 0 ? 33 : i * rowHeight + 25), text);
+    }
+    QString unit;
+    if (maxValue >= 1e11)
+        unit = QStringLiteral("千亿");
+    else if (maxValue >= 1e8)
+        unit = QStringLiteral("亿");
+    else if (maxValue >= 10000)
+        unit = QStringLiteral("万");
+    if (!unit.isEmpty())
+        painter->drawText(QPointF(labelX, plot + 18), unit);
+
+    const QPen solid(palette.grid, 1);
+    const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
+        Qt::SquareCap, Qt::BevelJoin);
+    for (int j = 0; j <= gridCount; ++j) {
+        painter->setPen(j == 0 || j == gridCount ? solid : inner);
+        const double y = top + j * rowHeight - 1;
+        painter->drawLine(QLineF(originX, y, originX + columnWidth, y));
+    }
+    painter->setPen(solid);
+    painter->drawLine(QLineF(originX, top, originX, top + plot));
+    painter->drawLine(QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
+
+    drawVolumnOrAmountCandle(painter, from, count);
+    drawAmountMAText(painter, from, count);
+    maAmountCaculate(painter, E_K_LINE_MA5, count, from);
+    maAmountCaculate(painter, E_K_LINE_MA10, count, from);
+}
+
+void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int count)
+{
+    const IndexPalette palette = IndexPalette::current();
+    const int n = int(m_bars.size());
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    const double plot = gridCount * rowHeight;
+    const IndexScale barScale(maxValue, 0.0, plot);
+    for (int k = 0; k < shown; ++k) {
+        const qint64 i = qint64(first) + k;
+        if (i < 0)
+            continue;
+        if (i >= n)
+            break;
+        const KlineDescModel &bar = m_bars.at(int(i));
+        bool rising;
+        if (bar.close > bar.open)
+            rising = true;
+        else if (bar.open > bar.close)
+            rising = false;
+        else
+            rising = i > 0 && bar.close > m_bars.at(int(i) - 1).close;
+        const auto offset = barScale.offset(double(bar.amount));
+        const double height = plot * double(bar.amount) / maxValue;
+        if (!offset || !(std::fabs(height) < 16777216.0))
+            continue;
+        painter->setPen(QPen(rising ? palette.rise : palette.fallingBar, 1));
+        painter->setBrush(rising ? palette.risingFill : palette.fallingBar);
+        painter->drawRect(candleLeftX(k), top + int(*offset), int(candleWidth), int(height));
+    }
+    painter->setBrush(Qt::NoBrush);
+}
+
+void AmountModel::drawAmountMAText(QPainter *painter, int from, int count)
+{
+    const int n = int(m_bars.size());
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    if (n == 0 || qint64(first) + shown > n)
+        return;
+    qint64 idx;
+    if (selectIndex == -1)
+        idx = qint64(first) + shown - 1;
+    else if (selectIndex < -1)
+        return;
+    else
+        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
+    if (idx < 0)
+        return;
+    drawAmountMA(painter, m_bars.at(int(idx)).amount, int(idx));
+}
+
+void AmountModel::drawAmountMA(QPainter *painter, qint64 amount, int index)
+{
+    const IndexPalette palette = IndexPalette::current();
+    const int n = int(m_bars.size());
+    const QString total = amountWithUnit(double(amount));
+    painter->setPen(palette.fall);
+    painter->drawText(QPoint(originX + 50, 12), QStringLiteral("总额:") + total);
+    const int w1 = textWidth(painter, QStringLiteral("成交额总额:") + total);
+
+    auto average = [&](int period) {
+        qint64 sum = 0;
+        for (int j = index - period + 1; j <= index; ++j)
+            sum += m_bars.at(j).amount;
+        return sum / period;
+    };
+    painter->setPen(IndexColors::neutral());
+    QString ma5Text = QStringLiteral("MA5:--");
+    if (index >= 4 && n >= 5) {
+        ma5Value = average(5);
+        ma5Text = QStringLiteral("MA5:") + amountWithUnit(double(ma5Value));
+    }
+    painter->drawText(QPoint(originX + w1 + 21, 12), ma5Text);
+    const int w2 = textWidth(painter, ma5Text);
+    QString ma10Text = QStringLiteral("MA10:--");
+    if (index >= 9 && n >= 10) {
+        ma10Value = average(10);
+        ma10Text = QStringLiteral("MA10:") + amountWithUnit(double(ma10Value));
+        painter->setPen(palette.title);
+    }
+    painter->drawText(QPoint(originX + w1 + w2 + 32, 12), ma10Text);
+}
+
+void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count, int from)
+{
+    const IndexPalette palette = IndexPalette::current();
+    const int period = type == E_K_LINE_MA10 ? 10 : 5;
+    painter->setPen(QPen(type == E_K_LINE_MA10 ? palette.title : IndexColors::neutral(), 1));
+    const int n = int(m_bars.size());
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    const IndexScale lineScale(maxValue, 0.0, gridCount * rowHeight);
+    auto x = [&](int k) { return originX + (candleWidth + candleSpace) * k + candleWidth * 0.5f; };
+    std::optional<double> previous;
+    for (int k = 0; k < shown; ++k) {
+        const qint64 b = qint64(first) + k;
+        if (b >= n)
+            break;
+        if (b < period - 1) {
+            previous.reset();
+            continue;
+        }
+        qint64 sum = 0;
+        for (qint64 j = b - period + 1; j <= b; ++j)
+            sum += m_bars.at(int(j)).amount;
+        const auto y = lineScale.offset(double(sum / period));
+        if (previous && y)
+            painter->drawLine(QLineF(x(k - 1), 20 + *previous, x(k), 20 + *y));
+        previous = y;
+    }
+}
+
+} // namespace Viroz

@@ -1,0 +1,131 @@
+#include "model/index/biasmodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+void BIASModel::calculate(QList<KlineDescModel> bars, int from, int count)
+{
+    setBars(bars, from, count);
+    computeFrom(0);
+    updateRange();
+}
+
+void BIASModel::barsChanged(int first)
+{
+    computeFrom(first);
+    updateRange();
+}
+
+void BIASModel::computeFrom(int first)
+{
+    static constexpr int periods[3] = { 6, 12, 24 };
+    first = std::clamp(first, 0, int(m_steps.size()));
+    m_steps.resize(first);
+    truncateList(bias6List, first);
+    truncateList(bias12List, first);
+    truncateList(bias24List, first);
+    QList<float> *const lists[3] = { &bias6List, &bias12List, &bias24List };
+    for (int i = first; i < m_bars.size(); ++i) {
+        const float close = m_bars.at(i).close;
+        Step step;
+        if (i == 0) {
+            for (int p = 0; p < 3; ++p) {
+                step.sums[p] = close;
+                lists[p]->append(0);
+            }
+            m_steps.append(step);
+            continue;
+        }
+        const Step &before = m_steps.at(i - 1);
+        for (int p = 0; p < 3; ++p) {
+            const int n = periods[p];
+            double average;
+            if (i >= n) {
+                step.sums[p] = before.sums[p] + (close - m_bars.at(i - n).close);
+                average = step.sums[p] / n;
+            } else {
+                step.sums[p] = before.sums[p] + close;
+                average = step.sums[p] / (i + 1);
+            }
+            if (average > -1e-8 && average < 1e-8)
+                average = 1e-4;
+            double bias = (close - average) / average * 100.0;
+            if (!std::isfinite(bias))
+                bias = 0;
+            step.bias[p] = bias;
+            lists[p]->append(float(bias));
+        }
+        m_steps.append(step);
+    }
+}
+
+void BIASModel::updateRange()
+{
+    resetRange();
+    // Bar 0 has no average to deviate from.
+    for (int i = std::max(visibleBegin(), 1); i < visibleEnd(); ++i)
+        for (double bias : m_steps.at(i).bias)
+            widen(bias);
+}
+
+void BIASModel::draw(QPainter *painter, int from, int count)
+{
+    if (!isRangeSet())
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    const QString title = QStringLiteral("BIAS(6,12,24)");
+    painter->setPen(palette.title);
+    painter->drawText(QPointF(10, 13), title);
+    const int titleWidth = textWidth(painter, title);
+
+    painter->setPen(QPen(palette.grid, 1));
+    const double left = originX;
+    const double right = originX + columnWidth;
+    for (int j = 0; j <= gridCount; ++j)
+        painter->drawLine(QLineF(left, 19 + j * rowHeight, right, 19 + j * rowHeight));
+    painter->drawLine(QLineF(left, 19, left, gridCount * rowHeight));
+    painter->drawLine(QLineF(right, 19, right, gridCount * rowHeight));
+
+    const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
+    for (int j = 0; j <= gridCount; ++j) {
+        const double value = maxValue - double(float(j) * step);
+        const int d = j == gridCount ? 2 : (j == 0 ? 20 : 12);
+        painter->setPen(signColor(value));
+        painter->drawText(QPointF(right + 10, j * rowHeight + 13 + d), QString::number(value, 'f', 2));
+    }
+
+    const IndexScale valueScale = scale();
+    const QList<float> *const lists[3] = { &bias6List, &bias12List, &bias24List };
+    const QColor colors[3] = { IndexColors::orange(), IndexColors::cyan(), IndexColors::line3() };
+    const int size = int(bias6List.size());
+    // The drawn window ends at the series' end even when the pane asks for more.
+    const qint64 end = std::min<qint64>(qint64(from) + count, size);
+    for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
+        const int k = int(i - from);
+        for (int p = 0; p < 3; ++p) {
+            const auto y0 = valueScale.y(lists[p]->at(i - 1), top);
+            const auto y1 = valueScale.y(lists[p]->at(i), top);
+            if (!y0 || !y1)
+                continue;
+            painter->setPen(QPen(colors[p], 1));
+            painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
+        }
+    }
+
+    const int e = legendIndex(from, size);
+    if (e < 0)
+        return;
+    LegendWriter legend(painter, titleWidth + 20);
+    legend.add(QStringLiteral("BIAS1:") + QString::number(bias6List.at(e), 'f', 2), colors[0]);
+    legend.add(QStringLiteral("BIAS2:") + QString::number(bias12List.at(e), 'f', 2), colors[1]);
+    legend.add(QStringLiteral("BIAS3:") + QString::number(bias24List.at(e), 'f', 2), colors[2]);
+}
+
+} // namespace Viroz

@@ -1,0 +1,244 @@
+#include "model/index/bullbearbsmodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QFontMetrics>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+double valueOf(const BullBearTrendSigParam &record, const char *key)
+{
+    return record.mValue.value(QLatin1String(key), 0.0);
+}
+
+} // namespace
+
+void BullBearBSModel::calculate(QList<KlineDescModel> bars, int from, int count)
+{
+    if (bars.isEmpty()) {
+        maxValue = 0;
+        minValue = 0;
+        return;
+    }
+    setBars(bars, from, count);
+    visibleFrom = from;
+    visibleCount = count;
+    if (bars.size() < count)
+        visibleFrom = from = 0;
+    double high = 0;
+    double low = 2147483647;
+    bool found = false;
+    for (qint64 i = std::max(from, 0); i < qint64(from) + count && i < bars.size(); ++i) {
+        const KlineDescModel &bar = bars.at(int(i));
+        if (bar.high > high) {
+            high = bar.high;
+            highestIndex = int(i);
+        }
+        if (bar.low < low) {
+            low = bar.low;
+            lowestIndex = int(i);
+        }
+        found = true;
+    }
+    if (!found) {
+        // No bar in the window: nothing to scale.
+        resetRange();
+        return;
+    }
+    maxValue = high * 1.1;
+    minValue = low < 0 ? low * 1.6 : low * 0.5;
+}
+
+void BullBearBSModel::draw(QPainter *painter, int from, int count)
+{
+    if (!isRangeSet())
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    trendRunLength = 0;
+    if (inducatorType == KlineWeekTrend || inducatorType == KlineMonthTrend) {
+        painter->setPen(palette.title);
+        painter->drawText(QPointF(10, 12),
+            inducatorType == KlineWeekTrend ? QStringLiteral("周K趋势线") : QStringLiteral("月K趋势线"));
+    }
+    const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
+    const double right = originX + columnWidth;
+    const QPen solid(palette.grid, 1);
+    const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
+        Qt::SquareCap, Qt::BevelJoin);
+    for (int j = 0; j <= gridCount; ++j) {
+        const int d = j == 0 ? 20 : (j == gridCount ? 2 : 12);
+        painter->setPen(IndexColors::neutral());
+        painter->drawText(QPointF(right + 5, j * rowHeight + 13 + d),
+            QString::number(maxValue - double(float(j) * step), 'f', 2));
+        painter->setPen(j == 0 || j == gridCount ? solid : inner);
+        const double y = top + j * rowHeight - 1;
+        painter->drawLine(QLineF(originX, y, right, y));
+    }
+    painter->setPen(solid);
+    painter->drawLine(QLineF(originX, top, originX, top + gridCount * rowHeight));
+    painter->drawLine(QLineF(right, top, right, top + gridCount * rowHeight));
+
+    const double plot = gridCount * rowHeight;
+    const IndexScale priceScale(maxValue, minValue, plot);
+    QPen pen = solid;
+    QBrush brush = Qt::NoBrush;
+    for (int k = 0; k < count; ++k) {
+        const qint64 i = qint64(from) + k;
+        if (i >= m_bars.size())
+            break;
+        if (i < 0)
+            continue;
+        const KlineDescModel &bar = m_bars.at(int(i));
+        float bodyTop = bar.close;
+        float bodyBottom = bar.close;
+        bool rising = false;
+        bool falling = false;
+        if (bar.close > bar.open) {
+            rising = true;
+            bodyBottom = bar.open;
+        } else if (bar.open > bar.close) {
+            falling = true;
+            bodyTop = bar.open;
+        } else if (i > 0) {
+            const float previousClose = m_bars.at(int(i) - 1).close;
+            rising = bar.close > previousClose;
+            falling = bar.close < previousClose;
+        }
+        if (rising) {
+            pen = QPen(palette.rise, 1);
+            brush = QBrush(palette.risingFill);
+        } else if (falling) {
+            pen = QPen(palette.fallingBar, 1);
+            brush = QBrush(palette.fallingBar);
+        }
+        painter->setPen(pen);
+        painter->setBrush(brush);
+        const auto yTop = priceScale.offset(bodyTop);
+        const auto yBottom = priceScale.offset(bodyBottom);
+        if (!yTop || !yBottom)
+            continue;
+        const int x = int((candleWidth + candleSpace) * k + originX);
+        painter->drawRect(x, int(*yTop + top), int(candleWidth), int(*yBottom - *yTop));
+        const double xc = (candleWidth + candleSpace) * k + originX + candleWidth * 0.5;
+        const auto yHigh = priceScale.offset(bar.high);
+        const auto yLow = priceScale.offset(bar.low);
+        if (bar.high == bar.low || !yHigh || !yLow)
+            continue;
+        if (bar.high != bodyTop)
+            painter->drawLine(QLineF(xc, *yHigh + top, xc, *yTop + top - 1));
+        if (bar.low != bodyBottom)
+            painter->drawLine(QLineF(xc, *yBottom + top, xc, *yLow + top));
+    }
+    painter->setBrush(Qt::NoBrush);
+    drawTrendSignal(painter);
+    drawMaxAndMinPrice(painter);
+}
+
+void BullBearBSModel::drawTrendSignal(QPainter *painter)
+{
+    if (trendParamList.isEmpty())
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    const int bars = int(m_bars.size());
+    const int records = int(trendParamList.size());
+    const int shown = std::min(visibleCount, bars);
+    trendStates.clear();
+    trendRunLengths.clear();
+    const int first = visibleCount > bars ? 0 : visibleFrom;
+    const IndexScale priceScale(maxValue, minValue, gridCount * rowHeight);
+    // Red 1, blue 0, none −1.
+    auto colourOf = [&](int r) {
+        const BullBearTrendSigParam &record = trendParamList.at(r);
+        if (valueOf(record, "BUYCONTINUE") == 1)
+            return 1;
+        return valueOf(record, "SELCONTINUE") == 1 ? 0 : -1;
+    };
+    auto pointOf = [&](int r) {
+        const BullBearTrendSigParam &record = trendParamList.at(r);
+        return (valueOf(record, "BUYSIG") + valueOf(record, "SELSIG")) / 2;
+    };
+    QPen pen(palette.trendRed, 1);
+    for (int k = 0; k < shown; ++k) {
+        const qint64 r = qint64(k) + first + (records - bars);
+        if (r < 0)
+            continue;
+        if (r >= records)
+            break;
+        const int colour = colourOf(int(r));
+        // An uncoloured record is no trend point: no segment starts or ends at it.
+        if (colour < 0)
+            continue;
+        const bool red = colour == 1;
+        pen.setColor(red ? palette.trendRed : palette.trendBlue);
+        trendRunLength = trendStates.isEmpty() || red != lastTrendRed ? 1 : trendRunLength + 1;
+        lastTrendRed = red;
+        trendStates.append(red ? 1 : int(valueOf(trendParamList.at(int(r)), "BUYCONTINUE")));
+        trendRunLengths.append(trendRunLength);
+        if (r >= 1 && colourOf(int(r) - 1) >= 0) {
+            const auto y0 = priceScale.y(pointOf(int(r) - 1), top);
+            const auto y1 = priceScale.y(pointOf(int(r)), top);
+            if (y0 && y1) {
+                painter->setPen(pen);
+                painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
+            }
+        }
+    }
+    const int s = int(trendRunLengths.size());
+    const int e = selectIndex == -1 ? s - 1 : s - shown + selectIndex;
+    if (s == 0 || e < 0 || e >= s)
+        return;
+    if (inducatorType != KlineWeekTrend && inducatorType != KlineMonthTrend)
+        return;
+    const bool red = trendStates.at(e) == 1;
+    const QColor color = red ? palette.trendRed : palette.trendBlue;
+    painter->setPen(color);
+    painter->setBrush(color);
+    painter->drawText(QPointF(80, 12),
+        (red ? QStringLiteral("红") : QStringLiteral("蓝")) + QString::number(trendRunLengths.at(e)));
+    painter->setBrush(Qt::NoBrush);
+}
+
+void BullBearBSModel::drawMaxAndMinPrice(QPainter *painter)
+{
+    const QPen textPen(IndexColors::neutral(), 1.1);
+    const QPen leaderPen(IndexColors::neutral(), 1, Qt::DotLine);
+    const IndexScale priceScale(maxValue, minValue, gridCount * rowHeight);
+    auto label = [&](int index, bool high) {
+        if (index < 0 || index >= m_bars.size())
+            return;
+        const float price = high ? m_bars.at(index).high : m_bars.at(index).low;
+        const auto offset = priceScale.offset(price);
+        if (!offset)
+            return;
+        const QString text = QString::number(price, 'f', 2);
+        const QRect box = QFontMetrics(painter->font()).boundingRect(text);
+        const double y = *offset + top;
+        const double xc = (index - visibleFrom) * (candleWidth + candleSpace) + originX
+            + candleWidth * 0.5;
+        double textX = xc + 10;
+        double leaderEnd = xc + 10;
+        if (xc + 10 + box.width() > width) {
+            textX = xc - box.width() - 10;
+            leaderEnd = xc - 10;
+        }
+        double baseline = int(y) - box.top() / 2;
+        if (baseline > height)
+            baseline = height - 4;
+        baseline = std::max(baseline, 0.0);
+        painter->setPen(textPen);
+        painter->drawText(QPointF(textX, baseline), text);
+        painter->setPen(leaderPen);
+        painter->drawLine(QLineF(xc, y, leaderEnd, y));
+    };
+    label(lowestIndex, false);
+    label(highestIndex, true);
+}
+
+} // namespace Viroz

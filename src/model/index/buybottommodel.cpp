@@ -1,0 +1,131 @@
+#include "model/index/buybottommodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+BuybottomModel::BuybottomModel() { resetRange(); }
+
+void BuybottomModel::calculate(QList<KlineDescModel> bars, int from, int count)
+{
+    setBars(bars, from, count);
+    computeFrom(0);
+    updateRange();
+}
+
+void BuybottomModel::barsChanged(int first)
+{
+    computeFrom(first);
+    updateRange();
+}
+
+void BuybottomModel::computeFrom(int first)
+{
+    first = std::clamp(first, 0, int(m_means.size()));
+    m_means.resize(first);
+    truncateList(rList, first);
+    truncateList(kList, first);
+    for (int i = first; i < m_bars.size(); ++i) {
+        const KlineDescModel &bar = m_bars.at(i);
+        float highest = bar.high;
+        float lowest = bar.low;
+        for (int j = std::max(0, i - 8); j < i; ++j) {
+            highest = std::max(highest, m_bars.at(j).high);
+            lowest = std::min(lowest, m_bars.at(j).low);
+        }
+        float rsv = (bar.close - lowest) / (highest - lowest) * 100.0f;
+        if (!std::isfinite(rsv))
+            rsv = 0;
+        const float previousK = i == 0 ? 50.0f : kList.at(i - 1);
+        kList.append((rsv + 2.0f * previousK) / 3.0f);
+
+        const float change = i == 0 ? bar.close : bar.close - m_bars.at(i - 1).close;
+        Means means = i == 0 ? Means() : m_means.at(i - 1);
+        means.up = float((double(8.0f * means.up) + double(std::max(change, 0.0f))) / 9.0);
+        means.move = (8.0f * means.move + std::fabs(change)) / 9.0f;
+        // Every close so far 0: no move, no strength.
+        const float r = means.move == 0 ? 0.0f : means.up / means.move * 100.0f;
+        rList.append(std::isfinite(r) ? r : 0.0f);
+        m_means.append(means);
+    }
+}
+
+void BuybottomModel::updateRange()
+{
+    // Each calculation fits the visible bars anew, so scrolling back lowers the scale again.
+    resetRange();
+    for (int i = visibleBegin(); i < visibleEnd(); ++i) {
+        widen(rList.at(i));
+        widen(kList.at(i));
+    }
+}
+
+void BuybottomModel::draw(QPainter *painter, int from, int count)
+{
+    if (!isRangeSet())
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    const QString title = QStringLiteral("资金抄底");
+    painter->setPen(palette.title);
+    painter->drawText(QPointF(10, 13), title);
+    const int titleWidth = textWidth(painter, title);
+
+    const double left = originX;
+    const double right = originX + columnWidth;
+    painter->setPen(QPen(palette.grid, 1));
+    painter->drawLine(QLineF(left, 19, right, 19));
+    painter->drawLine(QLineF(left, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
+    painter->drawLine(QLineF(left, 19, left, gridCount * rowHeight));
+    painter->drawLine(QLineF(right, 19, right, gridCount * rowHeight));
+
+    const double low = 19 + rowHeight * 160 / 100;
+    const double high = 19 + rowHeight * 40 / 100;
+    painter->setPen(QPen(palette.rise, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawLine(QLineF(left, low, right, low));
+    painter->setPen(QPen(palette.fall, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawLine(QLineF(left, high, right, high));
+    painter->setPen(palette.fall);
+    painter->drawText(QPointF(right + 10, rowHeight * 40 / 100 + 22), QStringLiteral("80.00"));
+    painter->setPen(palette.rise);
+    painter->drawText(QPointF(right + 10, rowHeight * 160 / 100 + 22), QStringLiteral("20.00"));
+
+    const IndexScale valueScale = scale();
+    const int size = int(std::min(kList.size(), rList.size()));
+    const qint64 end = std::min<qint64>(qint64(from) + count, size);
+    for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
+        const int k = int(i - from);
+        const auto k0 = valueScale.y(kList.at(i - 1), top);
+        const auto k1 = valueScale.y(kList.at(i), top);
+        if (k0 && k1) {
+            painter->setPen(QPen(IndexColors::line1(), 1));
+            painter->drawLine(candleCenterX(k - 1), *k0, candleCenterX(k), *k1);
+        }
+        const auto r0 = valueScale.y(rList.at(i - 1), top);
+        const auto r1 = valueScale.y(rList.at(i), top);
+        if (r0 && r1) {
+            painter->setPen(QPen(IndexColors::line3(), 1));
+            painter->drawLine(candleCenterX(k - 1), *r0, candleCenterX(k), *r1);
+        }
+    }
+    // A window reaching past the series has no legend.
+    if (qint64(from) + count > size)
+        return;
+
+    const int e = legendIndex(from, int(rList.size()));
+    if (e < 0)
+        return;
+    const QString rText = QStringLiteral("R:") + QString::number(rList.at(e), 'f', 2);
+    painter->setPen(IndexColors::line3());
+    painter->drawText(QPoint(titleWidth + 20, 13), rText);
+    const int w = textWidth(painter, title + QStringLiteral(" R:") + QString::number(rList.at(e), 'f', 2));
+    painter->setPen(IndexColors::line1());
+    painter->drawText(QPoint(w + 20, 13), QStringLiteral("K:") + QString::number(kList.at(e), 'f', 2));
+}
+
+} // namespace Viroz

@@ -1,0 +1,216 @@
+#include "model/index/mamodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QFont>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+QColor periodColor(int period)
+{
+    switch (period) {
+    case 5:
+        return IndexColors::neutral();
+    case 10:
+        return IndexPalette::current().title;
+    case 20:
+        return IndexColors::line3();
+    case 30:
+        return IndexColors::green();
+    default:
+        return IndexColors::line2();
+    }
+}
+
+constexpr E_K_LINE_MA_TYPE allTypes[] = { E_K_LINE_MA5, E_K_LINE_MA10, E_K_LINE_MA20,
+    E_K_LINE_MA30, E_K_LINE_MA60 };
+
+} // namespace
+
+void MAModel::setPos(int x, int y, int legend)
+{
+    originX = x;
+    originY = y;
+    legendX = legend;
+}
+
+void MAModel::calculate(QList<KlineDescModel> bars, int from, int count)
+{
+    m_bars = bars;
+    m_from = from;
+    m_count = count;
+    highValue = 0;
+    lowValue = 2147483648.0f;
+    const int n = int(bars.size());
+    if (n < count)
+        from = 0;
+    bool found = false;
+    for (qint64 i = std::max(from, 0); i < qint64(from) + count && i < n; ++i) {
+        highValue = std::max(highValue, bars.at(int(i)).high);
+        lowValue = std::min(lowValue, bars.at(int(i)).low);
+        found = true;
+    }
+    const int shownCount = std::min(count, n);
+    for (E_K_LINE_MA_TYPE type : allTypes)
+        maReCalculate(type, bars, shownCount, from);
+    // No visible bar: no price range to offer the candle pane.
+    if (!found && maSeries.value(5).isEmpty()) {
+        maxValue = -2147483648.0f;
+        minValue = 2147483648.0f;
+        return;
+    }
+    applyRangeRule();
+}
+
+void MAModel::updateLast(const KlineDescModel &bar)
+{
+    if (m_bars.isEmpty()) {
+        appendBar(bar);
+        return;
+    }
+    m_bars.last() = bar;
+    const QList<KlineDescModel> bars = m_bars;
+    calculate(bars, m_from, m_count);
+}
+
+void MAModel::appendBar(const KlineDescModel &bar)
+{
+    m_bars.append(bar);
+    const QList<KlineDescModel> bars = m_bars;
+    calculate(bars, m_from, m_count);
+}
+
+void MAModel::applyRangeRule()
+{
+    const float range = highValue - lowValue;
+    float margin;
+    if (range == 0)
+        margin = float(double(highValue) * 0.12 * 0.5);
+    else
+        margin = (float(double(range) / 0.88) - range) * 0.5f;
+    maxValue = highValue + margin;
+    minValue = lowValue - margin;
+}
+
+void MAModel::priceCaculate(float high, float low)
+{
+    bool changed = false;
+    if (high > highValue) {
+        highValue = high;
+        changed = true;
+    }
+    if (low < lowValue) {
+        lowValue = low;
+        changed = true;
+    }
+    if (changed)
+        applyRangeRule();
+}
+
+void MAModel::maReCalculate(E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count,
+    int from)
+{
+    const int period = maPeriod(type);
+    QList<float> list;
+    for (int k = 0; k < count; ++k) {
+        const qint64 i = qint64(from) + k;
+        if (i < period - 1)
+            continue;
+        // A window past the list keeps what exists of it.
+        if (i >= bars.size())
+            break;
+        double sum = 0;
+        for (qint64 j = i - period + 1; j <= i; ++j)
+            sum += bars.at(int(j)).close;
+        const float average = float(sum / period);
+        priceCaculate(average, average);
+        list.append(average);
+    }
+    maSeries.insert(period, list);
+}
+
+void MAModel::draw(QPainter *painter, QList<KlineDescModel> bars, int from, int count)
+{
+    drawPriceMAText(painter, bars, from, count);
+    const int shown = std::min(int(bars.size()), count);
+    for (E_K_LINE_MA_TYPE type : allTypes)
+        maPriceCaculate(painter, type, shown);
+}
+
+void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count)
+{
+    const int period = maPeriod(type);
+    const QList<float> series = maSeries.value(period);
+    const int n = int(series.size());
+    if (n < 2)
+        return;
+    painter->setPen(QPen(periodColor(period), 1));
+    const IndexScale priceScale(maxValue, minValue, drawHeight);
+    auto x = [&](int slot) {
+        return originX + slot * (candleWidth + candleSpace) + candleWidth * 0.5f;
+    };
+    for (int j = 1; j < n; ++j) {
+        const auto y0 = priceScale.offset(series.at(j - 1));
+        const auto y1 = priceScale.offset(series.at(j));
+        if (!y0 || !y1)
+            continue;
+        const int slot = count - n + j;
+        painter->drawLine(QLineF(x(slot - 1), originY + *y0, x(slot), originY + *y1));
+    }
+}
+
+void MAModel::drawPriceMAText(QPainter *painter, const QList<KlineDescModel> &bars, int from,
+    int count)
+{
+    const int n = int(bars.size());
+    if (n == 0)
+        return;
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    if (qint64(first) + shown > n)
+        return;
+    qint64 idx;
+    if (selectIndex == -1)
+        idx = qint64(first) + shown - 1;
+    else if (selectIndex < -1)
+        return;
+    else
+        // Every selected bar has a legend; periods without a full window show "--".
+        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
+    if (idx < 0)
+        return;
+    drawMA(painter, bars, bars.at(int(idx)).close, int(idx));
+}
+
+void MAModel::drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float close, int index)
+{
+    QFont font;
+    font.setPointSize(13);
+    painter->setFont(font);
+    int x = legendX + 20;
+    for (E_K_LINE_MA_TYPE type : allTypes) {
+        const int period = maPeriod(type);
+        const QString label = QStringLiteral("MA") + QString::number(period) + QLatin1Char(':');
+        QString text = label + QStringLiteral("--");
+        if (index >= period - 1 && bars.size() >= period) {
+            double sum = close;
+            for (int j = index - period + 1; j < index; ++j)
+                sum += bars.at(j).close;
+            const double average = sum / period;
+            if (!std::isnan(average))
+                text = label + QString::number(average, 'f', 2);
+        }
+        painter->setPen(periodColor(period));
+        painter->drawText(QPoint(x, 18), text);
+        x += textWidth(painter, text) + 10;
+    }
+}
+
+} // namespace Viroz

@@ -1,0 +1,64 @@
+#pragma once
+
+// The candle pane's MA overlay: MA5, MA10, MA20, MA30 and MA60 of the closes over the visible
+// bars, and the price range that candles and averages need (the visible 88 % of the pane).
+
+#include "model/index/klineindexmodel.h"
+
+#include <QList>
+#include <QMap>
+
+class QPainter;
+
+namespace Viroz {
+
+class MAModel
+{
+public:
+    MAModel() = default;
+
+    void calculate(QList<KlineDescModel> bars, int from, int count);
+    // Pushed bars; the same results as calculate() over the changed list.
+    void updateLast(const KlineDescModel &bar);
+    void appendBar(const KlineDescModel &bar);
+    void draw(QPainter *painter, QList<KlineDescModel> bars, int from, int count);
+
+    void setPos(int x, int y, int legend);
+    void setDrawHeight(float value) { drawHeight = value; }
+    void setCandleSpace(float value) { candleSpace = value; }
+    void setCandleWidth(float value) { candleWidth = value; }
+    void setSelectIndex(int index) { selectIndex = index; }
+    void setMaxValue(float value) { maxValue = value; }
+    void setMinValue(float value) { minValue = value; }
+    float getMaxValue() const { return maxValue; }
+    float getMinValue() const { return minValue; }
+
+    float maxValue = -2147483648.0f;
+    float minValue = 2147483648.0f;
+    float candleWidth = 0;
+    float candleSpace = 0;
+    float drawHeight = 0;
+    int originX = 0;
+    int originY = 0;
+    int legendX = 0;
+    int selectIndex = -1;
+    float highValue = 0;
+    float lowValue = 0;
+    QMap<int, QList<float>> maSeries; // period → averages of the visible bars with a full window
+
+private:
+    void maReCalculate(E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count,
+        int from);
+    void priceCaculate(float high, float low);
+    void applyRangeRule();
+    void drawPriceMAText(QPainter *painter, const QList<KlineDescModel> &bars, int from,
+        int count);
+    void drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float close, int index);
+    void maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count);
+
+    QList<KlineDescModel> m_bars;
+    int m_from = 0;
+    int m_count = 0;
+};
+
+} // namespace Viroz

@@ -1,0 +1,248 @@
+#include "model/index/volumnmodel.h"
+
+#include "model/index/indexpalette.h"
+
+#include <QFont>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Viroz {
+
+QString getHandsString(qint64 hundredths)
+{
+    if (hundredths == 0)
+        return QStringLiteral("0.00");
+    const qint64 value = hundredths / 100;
+    if (hundredths >= 10000000000LL)
+        return QString::number(double(value) / 100000000.0, 'f', 2) + QStringLiteral("亿");
+    if (hundredths >= 1000000)
+        return QString::number(double(value) / 10000.0, 'f', 2) + QStringLiteral("万");
+    return QString::number(value);
+}
+
+qint64 VolumnModel::handsOf(const KlineDescModel &bar) const
+{
+    // A hand divisor below 1 would divide by zero: count shares then.
+    return bar.volume / std::max(hands, 1);
+}
+
+void VolumnModel::calculate(QList<KlineDescModel> bars, int from, int count)
+{
+    if (bars.isEmpty())
+        return;
+    setBars(bars, from, count);
+    maxVolume = 0;
+    minVolume = std::numeric_limits<qint64>::max();
+    bool found = false;
+    for (int i = visibleBegin(); i < visibleEnd(); ++i) {
+        const qint64 q = handsOf(m_bars.at(i));
+        maxVolume = std::max(maxVolume, q);
+        minVolume = std::min(minVolume, q);
+        found = true;
+    }
+    if (!found) {
+        // No visible bar: nothing to scale, the pane stays empty.
+        resetRange();
+        ma5List.clear();
+        ma10List.clear();
+        return;
+    }
+    // Headroom: half the margin that would let the visible range fill 82 % of the pane.
+    const qint64 range = maxVolume - minVolume;
+    const qint64 widened = qint64(double(range) / 0.82);
+    maxValue = double(maxVolume + (widened - range) / 2);
+
+    // The averages belong to the window that draw() shows; a heavy average may raise the scale.
+    const int n = int(m_bars.size());
+    const int shownCount = std::min(count, n);
+    const int shownFrom = n < count ? 0 : from;
+    caculateMa(E_K_LINE_MA5, shownCount, shownFrom);
+    caculateMa(E_K_LINE_MA10, shownCount, shownFrom);
+}
+
+void VolumnModel::caculateMa(E_K_LINE_MA_TYPE type, int count, int from)
+{
+    const int period = maPeriod(type);
+    QList<qint64> &list = type == E_K_LINE_MA5 ? ma5List : ma10List;
+    list.clear();
+    for (int k = 0; k < count; ++k) {
+        const qint64 i = qint64(from) + k;
+        if (i < period - 1)
+            continue;
+        if (i >= m_bars.size())
+            break;
+        qint64 sum = 0;
+        for (qint64 j = i - period + 1; j <= i; ++j)
+            sum += handsOf(m_bars.at(int(j)));
+        const qint64 average = sum / period;
+        if (double(average) > maxValue)
+            maxValue = 1.2 * double(average);
+        list.append(average);
+    }
+}
+
+void VolumnModel::draw(QPainter *painter, int from, int count)
+{
+    if (!isRangeSet())
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    const double plot = gridCount * rowHeight;
+    painter->setPen(palette.title);
+    painter->drawText(QPointF(10, 12), QStringLiteral("成交量"));
+
+    QFont font;
+    font.setPointSize(13);
+    painter->setFont(font);
+
+    painter->setPen(IndexColors::neutral());
+    const double labelX = originX + columnWidth + 2;
+    const double top64 = std::trunc(maxValue);
+    for (int k = 0; k < gridCount; ++k) {
+        const double v = std::trunc(maxValue / (k + 1));
+        QString text;
+        if (v == 0)
+            text = QStringLiteral("0.00");
+        else if (top64 >= 100000000)
+            text = QString::number(v / 100000000, 'f', 2);
+        else if (top64 >= 10000)
+            text = QString::number(v / 10000, 'f', 2);
+        else
+            text = QString::number(v, 'f', 0);
+        painter->drawText(QPointF(labelX, k == 0 ? 33 : 25 + k * rowHeight), text);
+    }
+    if (maxValue >= 100000000)
+        painter->drawText(QPointF(labelX, plot + 18), QStringLiteral("亿"));
+    else if (maxValue >= 10000)
+        painter->drawText(QPointF(labelX, plot + 18), QStringLiteral("万"));
+
+    const QPen solid(palette.grid, 1);
+    const QPen inner(palette.grid, 1.0, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine);
+    for (int j = 0; j <= gridCount; ++j) {
+        painter->setPen(j == 0 || j == gridCount ? solid : inner);
+        const double y = top - 1 + j * rowHeight;
+        painter->drawLine(QLineF(originX, y, originX + columnWidth, y));
+    }
+    painter->setPen(solid);
+    painter->drawLine(QLineF(originX, top, originX, top + plot));
+    painter->drawLine(QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
+
+    drawVolumnOrAmountCandle(painter, from, count);
+    drawVolumnMAText(painter, from, count);
+    if ((from != 0 || count != 0) && !m_bars.isEmpty()) {
+        const int shown = std::min(count, int(m_bars.size()));
+        maVolumnCaculate(painter, E_K_LINE_MA5, shown);
+        maVolumnCaculate(painter, E_K_LINE_MA10, shown);
+    }
+}
+
+void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int count)
+{
+    if (from == 0 && count == 0)
+        return;
+    const IndexPalette palette = IndexPalette::current();
+    const int n = int(m_bars.size());
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    const double plot = gridCount * rowHeight;
+    // The bars stand on 0: the scale runs from maxValue down to 0.
+    const IndexScale barScale(maxValue, 0.0, plot);
+    for (int k = 0; k < shown; ++k) {
+        const qint64 i = qint64(first) + k;
+        if (i < 0)
+            continue;
+        if (i >= n)
+            break;
+        const KlineDescModel &bar = m_bars.at(int(i));
+        bool rising;
+        if (bar.close > bar.open)
+            rising = true;
+        else if (bar.open > bar.close)
+            rising = false;
+        else
+            rising = i == 0 || bar.close > m_bars.at(int(i) - 1).close;
+        const auto offset = barScale.offset(double(handsOf(bar)));
+        // Height from the share count, so 99 shares of a stock still count as 0.99 hands.
+        const double height = double(bar.volume) * plot / std::max(hands, 1) / maxValue;
+        if (!offset || !(std::fabs(height) < 16777216.0))
+            continue;
+        painter->setPen(QPen(rising ? palette.rise : palette.fallingBar, 1));
+        painter->setBrush(rising ? palette.risingFill : palette.fallingBar);
+        painter->drawRect(candleLeftX(k), top + int(*offset), int(candleWidth), int(height));
+    }
+    painter->setBrush(Qt::NoBrush);
+}
+
+void VolumnModel::drawVolumnMAText(QPainter *painter, int from, int count)
+{
+    const int n = int(m_bars.size());
+    if ((from == 0 && count == 0) || n == 0)
+        return;
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    if (qint64(first) + shown > n)
+        return;
+    qint64 idx;
+    if (selectIndex == -1)
+        idx = qint64(first) + shown - 1;
+    else if (selectIndex < 0)
+        return;
+    else
+        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
+    if (idx < 0)
+        return;
+    drawVolumnMA(painter, m_bars.at(int(idx)).volume, int(idx));
+}
+
+void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
+{
+    const IndexPalette palette = IndexPalette::current();
+    const int divisor = std::max(hands, 1);
+    const QString total = getHandsString(volume * 100 / divisor) + QStringLiteral("手");
+    painter->setPen(palette.fall);
+    painter->drawText(QPoint(originX + 50, 12), QStringLiteral("总量:") + total);
+    const int w1 = textWidth(painter, QStringLiteral("成交量总量:") + total);
+
+    auto average = [&](int period) -> QString {
+        if (index < period - 1 || m_bars.size() < period)
+            return QString();
+        qint64 sum = 0;
+        for (int j = index - period + 1; j <= index; ++j)
+            sum += handsOf(m_bars.at(j));
+        return getHandsString(sum * (100 / period)) + QStringLiteral("手");
+    };
+    const QString ma5 = average(5);
+    const QString ma5Text = ma5.isEmpty() ? QStringLiteral("MA5:--") : QStringLiteral("MA5:") + ma5;
+    painter->setPen(IndexColors::neutral());
+    painter->drawText(QPoint(originX + w1 + 25, 12), ma5Text);
+    const int w2 = textWidth(painter, ma5Text);
+    const QString ma10 = average(10);
+    painter->setPen(palette.title);
+    painter->drawText(QPoint(originX + w1 + w2 + 35, 12),
+        ma10.isEmpty() ? QStringLiteral("MA10:--") : QStringLiteral("MA10:") + ma10);
+}
+
+void VolumnModel::maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count)
+{
+    const IndexPalette palette = IndexPalette::current();
+    const QList<qint64> &list = type == E_K_LINE_MA5 ? ma5List : ma10List;
+    painter->setPen(QPen(type == E_K_LINE_MA5 ? IndexColors::neutral() : palette.title, 1));
+    const IndexScale lineScale(maxValue, 0.0, gridCount * rowHeight);
+    const int n = int(list.size());
+    auto x = [&](int slot) {
+        return originX + slot * (candleWidth + candleSpace) + candleWidth * 0.5f;
+    };
+    for (int j = 1; j < n; ++j) {
+        const auto y0 = lineScale.offset(double(list.at(j - 1)));
+        const auto y1 = lineScale.offset(double(list.at(j)));
+        if (!y0 || !y1)
+            continue;
+        const int slot = count - n + j;
+        painter->drawLine(QLineF(x(slot - 1), 20 + *y0, x(slot), 20 + *y1));
+    }
+}
+
+} // namespace Viroz

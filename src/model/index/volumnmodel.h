@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/index/klineindexmodel.h"
+
+namespace Viroz {
+
+// "成交量": one volume bar per visible bar in hands, the 5- and 10-bar averages as lines, labels
+// in 万 or 亿 and the legend of one bar.
+class VolumnModel : public KLineIndexModel
+{
+public:
+    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void draw(QPainter *painter, int from, int count) override;
+
+    qint64 maxVolume = 0; // visible extremes in hands
+    qint64 minVolume = 0;
+    QList<qint64> ma5List; // averages in hands of the visible bars with a full window
+    QList<qint64> ma10List;
+
+    // Hands of a bar: its share count divided by the hand divisor.
+    qint64 handsOf(const KlineDescModel &bar) const;
+
+private:
+    void caculateMa(E_K_LINE_MA_TYPE type, int count, int from);
+    void drawVolumnOrAmountCandle(QPainter *painter, int from, int count);
+    void drawVolumnMAText(QPainter *painter, int from, int count);
+    void drawVolumnMA(QPainter *painter, qint64 volume, int index);
+    void maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count);
+};
+
+// Legend text of a volume given in hundredths of a hand: "0.00", 1.23万, 4.56亿 or whole hands.
+QString getHandsString(qint64 hundredths);
+
+} // namespace Viroz
