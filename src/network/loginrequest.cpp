@@ -23,6 +23,14 @@ void LoginReq::packageParam()
     addField(QStringLiteral("guid"), guid);
 }
 
+void LoginRsp::discardPayload()
+{
+    delete account;
+    delete ticket;
+    account = nullptr;
+    ticket = nullptr;
+}
+
 void LoginRsp::parserRespose()
 {
     using namespace RestJson;

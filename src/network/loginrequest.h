@@ -28,6 +28,7 @@ class LoginRsp : public RestResponse
 {
 public:
     void parserRespose() override;
+    void discardPayload() override;
 
     Account *account = nullptr;
     AccountTicket *ticket = nullptr;

@@ -88,13 +88,7 @@ void OAuthThread::run()
     loginRequest.packageParam();
     auto *loginReply = new LoginRsp;
     client.clientRequest(&loginRequest, loginReply);
-    if (isSignalConnected(QMetaMethod::fromSignal(&OAuthThread::logonResults))) {
-        emit logonResults(loginReply);
-    } else {
-        delete loginReply->account;
-        delete loginReply->ticket;
-        delete loginReply;
-    }
+    deliver(&OAuthThread::logonResults, loginReply);
 }
 
 } // namespace Viroz

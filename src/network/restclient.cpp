@@ -49,6 +49,11 @@ void applyCaFile(QNetworkRequest &request)
     request.setSslConfiguration(configuration);
 }
 
+bool hasSuccessMember(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object().value(QLatin1String("success")).isBool();
+}
+
 } // namespace
 
 RestClient::RestClient(QObject *parent)
@@ -187,11 +192,14 @@ int RestClient::clientRequest(RestRequest *request, RestResponse *response)
 
     const bool transportOk = response->getStatus();
     response->parserRespose();
-    // Only a JSON envelope can say that a call succeeded.
+    // Only a JSON envelope can say that a call succeeded, and a server code other than 0 says
+    // it did not, unless the envelope says otherwise in "success" itself.
     if (!hasEnvelope(body)) {
         response->setStatus(false);
         if (transportOk)
             response->setErrorInfo(malformedReplyText());
+    } else if (response->code != 0 && !hasSuccessMember(body)) {
+        response->setStatus(false);
     }
 
     if (isForcedLogoutCode(response->code)) {

@@ -16,6 +16,9 @@ public:
 
     // Reads "errorMsg" into errorInfo and "code" into code when the body is JSON.
     virtual void parserRespose();
+    // Deletes the records a receiver would have taken over; called instead of handing the
+    // reply to a receiver when nothing is connected.
+    virtual void discardPayload() { }
 
     QString getContent() const { return content; }
     void setContent(const QString &value) { content = value; }

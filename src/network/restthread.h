@@ -38,10 +38,12 @@ protected:
     template<typename Thread, typename Reply>
     void deliver(void (Thread::*signal)(Reply *), Reply *reply)
     {
-        if (isSignalConnected(QMetaMethod::fromSignal(signal)))
+        if (isSignalConnected(QMetaMethod::fromSignal(signal))) {
             emit(static_cast<Thread *>(this)->*signal)(reply);
-        else
+        } else {
+            reply->discardPayload();
             delete reply;
+        }
     }
 
 private:

@@ -50,7 +50,7 @@ std::unique_ptr<Reply> runThread(Thread *thread, void (Thread::*signal)(Reply *)
         result.reset(reply);
         arrived = true;
     });
-    thread->start(QThread::InheritPriority);
+    thread->QThread::start(QThread::InheritPriority); // a thread may have a field "start"
     // The signal may never come (a thread emits its second signal only on success).
     const bool ended = QTest::qWaitFor([&] { return arrived || thread->isFinished(); }, timeoutMs);
     Q_UNUSED(ended)

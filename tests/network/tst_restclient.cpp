@@ -238,7 +238,7 @@ void tst_RestClient::failureModes_data()
     QTest::newRow("500") << int(HttpServer::Fault::ServerError) << QByteArray() << false << 500
                          << false << "服务端错误" << 0 << 0;
     QTest::newRow("forced logout") << int(HttpServer::Fault::ForcedLogout) << QByteArray() << false
-                                   << 200 << true << QString() << 10007 << 1;
+                                   << 200 << false << QString() << 10007 << 1;
     QTest::newRow("slow reply") << int(HttpServer::Fault::SlowReply)
                                 << QByteArray("[rest]\ntimeoutSeconds=1\n") << false << 0
                                 << false << "网络错误" << 0 << 0;
