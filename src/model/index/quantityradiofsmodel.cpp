@@ -80,7 +80,10 @@ void quantityradioFSModel::rebuildToday()
     for (const float mean : qAsConst(avgVolumnList)) {
         const float value = mean / base;
         qrrList.append(value);
-        range.widen(double(value));
+        // A mean below the quote's ratio truncates base to 0: such minutes have no ratio to
+        // scale by, and the line leaves them out.
+        if (std::isfinite(value))
+            range.widen(double(value));
     }
     maxValue = range.maxValue;
     minValue = range.minValue;
