@@ -1,0 +1,532 @@
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "klinetestbars.h"
+#include "model/index/antedistribution.h"
+#include "model/index/boolmodel.h"
+#include "model/index/bullbearbsmodel.h"
+#include "model/index/lgthoadstockmodel.h"
+#include "model/index/mamodel.h"
+#include "model/index/quoteadaptddzmodel.h"
+#include "model/index/volumnmodel.h"
+#include "model/index/widthmodel.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace Viroz;
+using namespace KlineTest;
+
+namespace {
+
+// Texts as drawn, one per base line run (a font fallback splits Chinese texts into runs).
+QStringList textsOf(const RecordingPaintDevice &device)
+{
+    QStringList texts;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text))
+        texts << op.text;
+    return texts;
+}
+
+bool drew(const RecordingPaintDevice &device, const QString &text)
+{
+    for (const RecordedOp &op : device.texts())
+        if (op.text.contains(text))
+            return true;
+    return false;
+}
+
+void layOut(BaseIndexModel &model, int height = 100)
+{
+    model.setPos(600, klineRowHeight(height));
+    model.setWidthAndHeight(600, height);
+    model.setGridCount(klineGridRows(height));
+    model.setCandleSpace(2);
+    model.setCandleWidth(8);
+}
+
+SecQuoteModel quote(float preClose, float circShares, int lotSize)
+{
+    SecQuoteModel q;
+    q.preClose = preClose;
+    q.circShares = circShares;
+    q.lotSize = lotSize;
+    return q;
+}
+
+BullBearTrendSigParam trendRecord(double buyContinue, double sellContinue, double buy, double sell)
+{
+    BullBearTrendSigParam p;
+    p.mValue.insert(QStringLiteral("BUYCONTINUE"), buyContinue);
+    p.mValue.insert(QStringLiteral("SELCONTINUE"), sellContinue);
+    p.mValue.insert(QStringLiteral("BUYSIG"), buy);
+    p.mValue.insert(QStringLiteral("SELSIG"), sell);
+    return p;
+}
+
+} // namespace
+
+class tst_KlinePanes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void volumeLegendInHands();
+    void maOverlayRange();
+    void maOverlayLegendForEveryBar();
+    void maOverlayPushedBars();
+    void bollMatchesReferenceAndPushes();
+    void hotMoneyNet();
+    void hotMoneyFlatRange_data();
+    void hotMoneyFlatRange();
+    void hotMoneyWithoutSnapshot();
+    void widthSegments_data();
+    void widthSegments();
+    void holdingTexts();
+    void holdingFlatShareAtMidHeight();
+    void trendLineJoinsColouredRecords();
+    void trendLineScale();
+    void chipsProfitAtHighest();
+    void chipsGridAboveTwoToThe18();
+    void chipsDegenerate();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_KlinePanes::initTestCase()
+{
+    qputenv("HOME", m_home.path().toUtf8());
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_KlinePanes::volumeLegendInHands()
+{
+    VolumnModel model;
+    model.hands = 100;
+    layOut(model);
+    model.setSelectIndex(-1);
+    model.calculate({ bar(10, 10, 10, 10, 123456789) }, 0, 1);
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 1);
+    }
+    const QStringList texts = textsOf(device);
+    QVERIFY(drew(device, QStringLiteral("总量:123.46万手")));
+    QVERIFY(texts.contains(QStringLiteral("MA5:--")));
+    QCOMPARE(getHandsString(1234567), QStringLiteral("1.23万"));
+    QCOMPARE(getHandsString(0), QStringLiteral("0.00"));
+}
+
+void tst_KlinePanes::maOverlayRange()
+{
+    MAModel model;
+    QList<KlineDescModel> flat;
+    for (int i = 0; i < 10; ++i)
+        flat.append(closeBar(10));
+    model.calculate(flat, 0, 10);
+    QCOMPARE(model.getMaxValue(), 10.0f + float(10.0 * 0.12 * 0.5));
+    QCOMPARE(model.getMinValue(), 10.0f - float(10.0 * 0.12 * 0.5));
+    QCOMPARE(QString::number(model.getMaxValue(), 'f', 2), QStringLiteral("10.60"));
+    QCOMPARE(QString::number(model.getMinValue(), 'f', 2), QStringLiteral("9.40"));
+
+    // A window past the end keeps the averages of the bars that exist.
+    model.calculate(walk(3, 30), 20, 20);
+    QCOMPARE(model.maSeries.value(5).size(), 10);
+    QCOMPARE(model.maSeries.value(20).size(), 10);
+}
+
+void tst_KlinePanes::maOverlayLegendForEveryBar()
+{
+    MAModel model;
+    const QList<KlineDescModel> bars = walk(5, 30);
+    model.calculate(bars, 0, 30);
+    model.setPos(10, 20, 40);
+    model.setDrawHeight(200);
+    model.setCandleWidth(8);
+    model.setCandleSpace(2);
+    for (int select : { 0, 2 }) {
+        model.setSelectIndex(select);
+        RecordingPaintDevice device(QSize(400, 240));
+        {
+            QPainter painter(&device);
+            model.draw(&painter, bars, 0, 30);
+        }
+        QVERIFY(textsOf(device).contains(QStringLiteral("MA5:--")));
+        QVERIFY(textsOf(device).contains(QStringLiteral("MA60:--")));
+    }
+    model.setSelectIndex(-1);
+    RecordingPaintDevice device(QSize(400, 240));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, bars, 0, 30);
+    }
+    const QStringList texts = textsOf(device);
+    QVERIFY(texts.contains(QStringLiteral("MA60:--")));
+    QVERIFY(!texts.contains(QStringLiteral("MA30:--")));
+    // Four lines with segments; MA30 is a single point and MA60 is absent.
+    QCOMPARE(device.ops(RecordedOp::Line).size(), 25 + 20 + 10 + 0);
+}
+
+void tst_KlinePanes::maOverlayPushedBars()
+{
+    QList<KlineDescModel> bars = walk(8, 100);
+    MAModel pushed;
+    pushed.calculate(bars, 40, 60);
+    Random random(4);
+    for (int i = 0; i < 20; ++i) {
+        KlineDescModel next = walkBar(random, bars.last().close, bars.size());
+        if (i % 3 == 0) {
+            bars.append(next);
+            pushed.appendBar(next);
+        } else {
+            bars.last() = next;
+            pushed.updateLast(next);
+        }
+        MAModel full;
+        full.calculate(bars, 40, 60);
+        QVERIFY(sameBits(pushed.maxValue, full.maxValue));
+        QVERIFY(sameBits(pushed.minValue, full.minValue));
+        for (int period : { 5, 10, 20, 30, 60 })
+            QVERIFY(sameSeries(pushed.maSeries.value(period), full.maSeries.value(period)));
+    }
+}
+
+void tst_KlinePanes::bollMatchesReferenceAndPushes()
+{
+    QList<KlineDescModel> bars = walk(20200813, 300);
+    BoolModel model;
+    model.calculate(bars, 200, 100);
+    for (int i = 0; i < bars.size(); ++i) {
+        double mean = 0;
+        const int first = std::max(0, i - 19);
+        for (int j = first; j <= i; ++j)
+            mean += bars[j].close;
+        mean /= i - first + 1;
+        double variance = 0;
+        for (int j = first; j <= i; ++j)
+            variance += (bars[j].close - mean) * (bars[j].close - mean);
+        const double deviation = std::sqrt(variance / (i - first + 1));
+        const double scale = std::max(1.0, mean);
+        QVERIFY(std::fabs(model.ma20List[i] - mean) <= 1e-4 * scale);
+        // Bands from running sums of squares lose digits: looser.
+        QVERIFY2(std::fabs(model.upperList[i] - (mean + 2 * deviation)) <= 2e-2 * scale,
+            qPrintable(QString::number(i)));
+        QVERIFY(std::fabs(model.lowerList[i] - (mean - 2 * deviation)) <= 2e-2 * scale);
+    }
+
+    Random random(6);
+    for (int i = 0; i < 30; ++i) {
+        KlineDescModel next = walkBar(random, bars.last().close, bars.size());
+        if (i % 4 == 0) {
+            bars.append(next);
+            model.appendBar(next);
+        } else {
+            bars.last() = next;
+            model.updateLast(next);
+        }
+        BoolModel full;
+        full.calculate(bars, 200, 100);
+        QVERIFY(sameSeries(model.upperList, full.upperList));
+        QVERIFY(sameSeries(model.lowerList, full.lowerList));
+        QVERIFY(sameSeries(model.ma20List, full.ma20List));
+        QVERIFY(sameBits(model.maxValue, full.maxValue));
+        QVERIFY(sameBits(model.minValue, full.minValue));
+    }
+}
+
+void tst_KlinePanes::hotMoneyNet()
+{
+    QuoteAdaptDDZModel model;
+    model.setBaseQuoteInfo(quote(10, 1, 100));
+    CapitalDDZDesc first;
+    first.fMainBuy1 = 1000;
+    first.fMainSell1 = 300;
+    first.fMainBuy2 = 500;
+    first.fMainSell2 = 200;
+    model.calculate(QList<CapitalDDZDesc> { first }, 0, 1);
+    QCOMPARE(model.netList, QList<double> { 2.0 });
+    QCOMPARE(model.maxValue, 2.0);
+    QCOMPARE(model.minValue, 0.0);
+
+    CapitalAllDDZDesc second;
+    second.lBuy1 = 100;
+    second.lSell1 = 30;
+    second.lBuy2 = 50;
+    second.lSell2 = 20;
+    model.calculate(QList<CapitalAllDDZDesc> { second }, 0, 1);
+    QCOMPARE(model.netList, QList<double> { 2.0 });
+
+    // Buying of 19.99 at a previous close of 10 truncates to 1.
+    CapitalDDZDesc small;
+    small.fMainBuy1 = 19.99f;
+    model.calculate(QList<CapitalDDZDesc> { small }, 0, 1);
+    QCOMPARE(model.netList, QList<double> { 1 * 2.0 / 100 });
+
+    // Figures no integer holds, and sums that overflow 64 bits, stay finite.
+    CapitalDDZDesc huge;
+    huge.fMainBuy1 = std::numeric_limits<float>::infinity();
+    CapitalAllDDZDesc extreme;
+    extreme.lBuy1 = std::numeric_limits<qint64>::max();
+    extreme.lSell1 = std::numeric_limits<qint64>::min();
+    model.calculate(QList<CapitalDDZDesc> { huge }, 0, 1);
+    QVERIFY(std::isfinite(model.netList.at(0)));
+    model.calculate(QList<CapitalAllDDZDesc> { extreme }, 0, 1);
+    QVERIFY(std::isfinite(model.netList.at(0)));
+}
+
+void tst_KlinePanes::hotMoneyFlatRange_data()
+{
+    QTest::addColumn<double>("net");
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<double>("minValue");
+    QTest::newRow("all 0") << 0.0 << 1.0 << 0.0;
+    QTest::newRow("all -0.5") << -0.5 << -0.5 << -1.5;
+    QTest::newRow("all 0.5") << 0.5 << 0.5 << 0.0;
+}
+
+void tst_KlinePanes::hotMoneyFlatRange()
+{
+    QFETCH(double, net);
+    QFETCH(double, maxValue);
+    QFETCH(double, minValue);
+    QuoteAdaptDDZModel model;
+    model.setBaseQuoteInfo(quote(10, 1, 100));
+    // net = (buy − sell) × 2 / 100 with buy − sell in whole shares.
+    QList<CapitalAllDDZDesc> records;
+    for (int i = 0; i < 12; ++i) {
+        CapitalAllDDZDesc record;
+        record.lBuy1 = qint64(net * 50);
+        records.append(record);
+    }
+    // Records 10 and 11 lie past the visible five and change nothing.
+    records[11].lBuy1 = 5000;
+    model.calculate(records, 5, 5);
+    QCOMPARE(model.maxValue, maxValue);
+    QCOMPARE(model.minValue, minValue);
+}
+
+void tst_KlinePanes::hotMoneyWithoutSnapshot()
+{
+    QuoteAdaptDDZModel model;
+    CapitalDDZDesc record;
+    record.fMainBuy1 = 100;
+    // No previous close: the figures have no scale, as without circulating shares.
+    model.setBaseQuoteInfo(quote(0, 1, 100));
+    model.calculate(QList<CapitalDDZDesc> { record }, 0, 1);
+    QVERIFY(model.netList.isEmpty());
+    QVERIFY(!model.isRangeSet());
+    model.setBaseQuoteInfo(quote(10, 0, 100));
+    model.calculate(QList<CapitalDDZDesc> { record }, 0, 1);
+    QVERIFY(!model.isRangeSet());
+}
+
+void tst_KlinePanes::widthSegments_data()
+{
+    QTest::addColumn<float>("first");
+    QTest::addColumn<float>("second");
+    QTest::addColumn<QString>("color");
+    QTest::newRow("rise from below 20") << 15.0f << 25.0f << "#ff0000";
+    QTest::newRow("fall below 20") << 15.0f << 10.0f << "#d3d8df";
+    QTest::newRow("fall from above 80") << 85.0f << 70.0f << "#00ff00";
+    QTest::newRow("rise above 80") << 85.0f << 90.0f << "#d3d8df";
+    QTest::newRow("middle") << 50.0f << 60.0f << "#d3d8df";
+}
+
+void tst_KlinePanes::widthSegments()
+{
+    QFETCH(float, first);
+    QFETCH(float, second);
+    QFETCH(QString, color);
+    WidthModel model;
+    model.setLabel(QStringLiteral("宽度蓝短："));
+    layOut(model);
+    model.setSelectIndex(-1);
+    WidthIndicatorVlaue a;
+    a.fValue = first;
+    WidthIndicatorVlaue b;
+    b.fValue = second;
+    model.calculate({ a, b }, 0, 2);
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 2);
+    }
+    const auto lines = device.ops(RecordedOp::Line);
+    QCOMPARE(lines.last().pen.color().name(), color);
+    QCOMPARE(device.ops(RecordedOp::Image).size(), 1);
+    QVERIFY(textsOf(device).contains(QString::number(second, 'f', 0)));
+}
+
+void tst_KlinePanes::holdingTexts()
+{
+    QCOMPARE(LGTHoadStockModel::valueToMoney(9999), QStringLiteral("9999.00"));
+    QCOMPARE(LGTHoadStockModel::valueToMoney(10000), QStringLiteral("1.00万"));
+    QCOMPARE(LGTHoadStockModel::valueToMoney(99999999), QStringLiteral("10000.00万"));
+    QCOMPARE(LGTHoadStockModel::valueToMoney(100000000), QStringLiteral("1.00亿"));
+    QCOMPARE(LGTHoadStockModel::valueToMoney(3500000000), QStringLiteral("35.00亿"));
+    QCOMPARE(LGTHoadStockModel::valueToMoney(-5), QStringLiteral("-5.00"));
+
+    LGTHoadStockModel model;
+    QList<HSHKPositionKline> records;
+    for (int i = 0; i < 20; ++i) {
+        HSHKPositionKline record;
+        record.lHoldVolume = 2000000 + i;
+        record.lCirculationVolume = 100000000;
+        records.append(record);
+    }
+    model.calculate(records, 10, 5);
+    QCOMPARE(model.moneyTexts.size(), 5);
+    QCOMPARE(model.moneyTexts.at(2), LGTHoadStockModel::valueToMoney(2000012));
+    QCOMPARE(model.percentTexts.at(0), QStringLiteral("2.00%"));
+
+    model.calculate(QList<HSHKPositionKline>(), 0, 5);
+    layOut(model);
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 5);
+    }
+    QVERIFY(drew(device, QStringLiteral("该股非陆股通标的股")));
+}
+
+void tst_KlinePanes::holdingFlatShareAtMidHeight()
+{
+    LGTHoadStockModel model;
+    layOut(model);
+    HSHKPositionKline record;
+    record.lHoldVolume = 5000;
+    record.lCirculationVolume = 100000;
+    model.calculate({ record, record }, 0, 2);
+    QCOMPARE(model.minValue, 0.0);
+    QCOMPARE(model.percentMax, model.percentMin);
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 2);
+    }
+    const auto paths = device.ops(RecordedOp::Path);
+    QCOMPARE(paths.size(), 1);
+    const double plot = model.plotHeight();
+    QCOMPARE(paths.first().rect.top(), model.top + plot - int(plot * 0.5) - 1);
+    QCOMPARE(paths.first().rect.height(), 0.0);
+}
+
+void tst_KlinePanes::trendLineJoinsColouredRecords()
+{
+    BullBearBSModel model;
+    layOut(model);
+    model.inducatorType = KlineWeekTrend;
+    model.setSelectIndex(-1);
+    QList<KlineDescModel> bars;
+    for (int i = 0; i < 6; ++i)
+        bars.append(bar(10, 11, 9, 10));
+    model.calculate(bars, 0, 6);
+    // Records 0 and 1 red, 2 without colour, 3 and 4 blue, 5 red.
+    model.setBullBearTrendParam({ trendRecord(1, 0, 10.5, 10.3), trendRecord(1, 0, 10.6, 10.4),
+        trendRecord(0, 0, 0, 0), trendRecord(0, 1, 10.2, 10.0), trendRecord(0, 1, 10.1, 9.9),
+        trendRecord(1, 0, 10.4, 10.2) });
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 6);
+    }
+    QCOMPARE(model.trendRunLengths, (QList<int> { 1, 2, 1, 2, 1 }));
+    QVERIFY(drew(device, QStringLiteral("红1")));
+    // Segments 0–1, 3–4 and 4–5: record 0 is joined, nothing touches the uncoloured record 2.
+    const QColor red(CacheManager::instance()->trendSignalRedColor);
+    const QColor blue(CacheManager::instance()->trendSignalBlueColor);
+    QVector<RecordedOp> trend;
+    for (const RecordedOp &op : device.ops(RecordedOp::Line))
+        if (op.pen.color() == red || op.pen.color() == blue)
+            trend.append(op);
+    QCOMPARE(trend.size(), 3);
+    QCOMPARE(trend.at(0).pen.color(), red);
+    QCOMPARE(trend.at(1).pen.color(), blue);
+    QCOMPARE(trend.at(2).pen.color(), red);
+}
+
+void tst_KlinePanes::trendLineScale()
+{
+    BullBearBSModel model;
+    QList<KlineDescModel> bars;
+    for (int i = 0; i < 5; ++i)
+        bars.append(bar(10, 10 + i * 0.25f, 9 + i * 0.25f, 10));
+    model.calculate(bars, 0, 5);
+    QCOMPARE(model.maxValue, 11.0 * 1.1);
+    QCOMPARE(model.minValue, 9.0 * 0.5);
+    model.calculate(bars, 9, 5);
+    QVERIFY(!model.isRangeSet());
+}
+
+void tst_KlinePanes::chipsProfitAtHighest()
+{
+    AnteDistribution chips;
+    QList<KlineDescModel> bars = walk(12, 120);
+    bars.last().high = 40;
+    bars.last().close = 40;
+    chips.calculate(bars, QStringLiteral("0101600000"), bars.size() - 1, 41, 5, 2, 40);
+    QCOMPARE(chips.profitRatioText, QStringLiteral("100.00%"));
+    QCOMPARE(chips.choumaList.last().price, 40.0f);
+    // The same bar and code reuse the results; a reset forces a new calculation.
+    chips.profitRatioText.clear();
+    chips.calculate(bars, QStringLiteral("0101600000"), bars.size() - 1, 41, 5, 2, 40);
+    QVERIFY(chips.profitRatioText.isEmpty());
+    chips.selectedIndex = -1;
+    chips.calculate(bars, QStringLiteral("0101600000"), bars.size() - 1, 41, 5, 2, 40);
+    QCOMPARE(chips.profitRatioText, QStringLiteral("100.00%"));
+
+    chips.setCursorPrice(0);
+    QCOMPARE(chips.cursorProfitText, QStringLiteral("0.00%"));
+    chips.setCursorPrice(100);
+    QCOMPARE(chips.cursorProfitText, QStringLiteral("100.00%"));
+}
+
+void tst_KlinePanes::chipsGridAboveTwoToThe18()
+{
+    // At prices above 2^18 a step of 0.01 vanishes in single precision; the levels still
+    // climb to the highest high.
+    AnteDistribution chips;
+    QList<KlineDescModel> bars;
+    for (int i = 0; i < 5; ++i)
+        bars.append(bar(300000.0f, 300000.5f + i, 300000.0f, 300000.25f));
+    chips.calculate(bars, QStringLiteral("x"), 4, 300010, 299990, 2, 40);
+    QVERIFY(!chips.choumaList.isEmpty());
+    QCOMPARE(chips.choumaList.last().price, 300004.5f);
+    QVERIFY(chips.choumaList.size() <= 302);
+}
+
+void tst_KlinePanes::chipsDegenerate()
+{
+    AnteDistribution chips;
+    // One price: one level with the whole volume.
+    chips.calculate({ bar(10, 10, 10, 10, 500), bar(10, 10, 10, 10, 700) }, QStringLiteral("a"), 1,
+        11, 9, 2, 40);
+    QCOMPARE(chips.choumaList.size(), 1);
+    QCOMPARE(chips.choumaList.first().volume, qint64(1200));
+    // Nothing traded: every ratio reads 0.00%, never nan.
+    chips.calculate({ bar(10, 11, 9, 10, 0, 0), bar(10, 11, 9, 10, 0, 0) }, QStringLiteral("b"), 1,
+        11, 9, 2, 40);
+    QCOMPARE(chips.concentration90Text, QStringLiteral("0.00%"));
+    chips.setCursorPrice(10);
+    QCOMPARE(chips.cursorProfitText, QStringLiteral("0.00%"));
+    // A side panel shorter than the text block draws no chip with a negative height.
+    chips.setDrawHeight(300, 100);
+    RecordingPaintDevice device(QSize(200, 100));
+    {
+        QPainter painter(&device);
+        chips.draw(&painter, 190);
+    }
+    QCOMPARE(chips.drawHeight, 0.0f);
+    for (const RecordedOp &op : device.ops(RecordedOp::Line))
+        QVERIFY(op.line.y1() >= 0 && op.line.y1() <= 100);
+    // Out of range or empty: nothing changes.
+    chips.calculate({}, QStringLiteral("c"), 0, 1, 0, 2, 40);
+    QCOMPARE(chips.stockCode, QStringLiteral("b"));
+}
+
+QTEST_MAIN(tst_KlinePanes)
+#include "tst_klinepanes.moc"
