@@ -78,6 +78,8 @@ void BOLLFSModel::calculate(QList<TrendDescModel> points, int, int)
 
 void BOLLFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (closeList.isEmpty()) {
         appendPoint(point);
         return;
@@ -98,6 +100,8 @@ void BOLLFSModel::updateLast(const TrendDescModel &point)
 
 void BOLLFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (bbiList.isEmpty())
         resetSeries();
     m_rangeBeforeLast = m_range;

@@ -66,6 +66,8 @@ void KDJFSModel::calculate(QList<TrendDescModel> points, int, int)
 
 void KDJFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (kList.isEmpty()) {
         appendPoint(point);
         return;
@@ -82,6 +84,8 @@ void KDJFSModel::updateLast(const TrendDescModel &point)
 
 void KDJFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     m_beforeLast = m_state;
     push(point.price);
     m_todayGiven = true;

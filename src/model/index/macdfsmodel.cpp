@@ -59,6 +59,8 @@ void MACDFSModel::calculate(QList<TrendDescModel> points, int, int)
 
 void MACDFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (macdList.isEmpty()) {
         appendPoint(point);
         return;
@@ -73,6 +75,8 @@ void MACDFSModel::updateLast(const TrendDescModel &point)
 
 void MACDFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     m_beforeLast = m_state;
     push(point.price);
     publishRange();

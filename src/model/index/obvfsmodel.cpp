@@ -71,6 +71,8 @@ void OBVFSModel::calculate(QList<TrendDescModel> points, int, int)
 
 void OBVFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (obvList.isEmpty()) {
         appendPoint(point);
         return;
@@ -83,6 +85,8 @@ void OBVFSModel::updateLast(const TrendDescModel &point)
 
 void OBVFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (obvList.isEmpty())
         m_state = State();
     m_beforeLast = m_state;

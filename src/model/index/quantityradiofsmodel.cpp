@@ -91,6 +91,8 @@ void quantityradioFSModel::rebuildToday()
 
 void quantityradioFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (!isSupportedSecurity()) {
         maxValue = 0;
         minValue = 0;
@@ -105,6 +107,8 @@ void quantityradioFSModel::updateLast(const TrendDescModel &point)
 
 void quantityradioFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (!isSupportedSecurity()) {
         maxValue = 0;
         minValue = 0;

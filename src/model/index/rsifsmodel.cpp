@@ -73,6 +73,8 @@ void RSIFSModel::calculate(QList<TrendDescModel> points, int, int)
 
 void RSIFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (m_state.count == 0) {
         appendPoint(point);
         return;
@@ -89,6 +91,8 @@ void RSIFSModel::updateLast(const TrendDescModel &point)
 
 void RSIFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (rsi1List.isEmpty()) {
         rsi1List = { 0.0f };
         rsi2List = { 0.0f };

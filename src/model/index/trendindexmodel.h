@@ -59,6 +59,10 @@ public:
 
     // A call-auction tick carries its time of day as HHMMSS, a minute point its minute of day.
     static bool isTickTime(int time) { return time >= 90001; }
+    // Pushed call-auction ticks change the tick count and the area: the chart lays the panes
+    // out again for them, so the minute panes take only minutes through updateLast() and
+    // appendPoint().
+    static bool isMinutePoint(const TrendDescModel &point) { return !isTickTime(point.time); }
     // Seconds after 09:15:00 of a tick time; the hour digits are not read.
     static int auctionSeconds(int time);
     // Decimals of the scale labels: none once the larger magnitude reaches 1000.

@@ -85,6 +85,8 @@ void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
 
 void VolumnFSModel::updateLast(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     if (volumnList.isEmpty()) {
         appendPoint(point);
         return;
@@ -98,6 +100,8 @@ void VolumnFSModel::updateLast(const TrendDescModel &point)
 
 void VolumnFSModel::appendPoint(const TrendDescModel &point)
 {
+    if (!isMinutePoint(point))
+        return;
     m_beforeLast = m_state;
     push(point, IndexPalette::current());
     maxValue = m_state.maxValue;

@@ -437,6 +437,14 @@ void tst_IntradayIndicators::volumeRatioWorkedExample()
     QCOMPARE(model.qrrList.mid(0, 4), (QList<float> { 3, 3.5f, 4, 4.5f }));
     QCOMPARE(model.qrrList.size(), 6);
 
+    // A last mean below the quote's ratio implies a base volume of 0: those minutes stay out of
+    // the scale, which keeps the history's range.
+    model.volumeRatio = 1000;
+    model.calculate({ minute(10, 100), minute(10, 300) }, 0, 241);
+    QVERIFY(std::isinf(model.qrrList.last()));
+    QCOMPARE(model.minValue, 3.0);
+    QCOMPARE(model.maxValue, 4.5);
+
     quantityradioFSModel index;
     layOut(index);
     index.stockCode = kIndex;
@@ -679,6 +687,15 @@ void tst_IntradayIndicators::pushedMinutesMatchCalculate()
         QCOMPARE(fingerprint(*pushed), full(minutes.mid(0, n - 1) + QList<TrendDescModel> { first }));
         pushed->updateLast(minutes.at(n - 1));
         QCOMPARE(fingerprint(*pushed), full(minutes.mid(0, n)));
+    }
+
+    // A call-auction tick pushed to a minute pane changes nothing; the index strength pane
+    // counts every point of its list.
+    if (!dynamic_cast<IndexBSModel *>(pushed.get())) {
+        const QByteArray before = fingerprint(*pushed);
+        pushed->appendPoint(ticks.first());
+        pushed->updateLast(ticks.last());
+        QCOMPARE(fingerprint(*pushed), before);
     }
 }
 
