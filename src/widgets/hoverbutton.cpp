@@ -1,5 +1,7 @@
 #include "widgets/hoverbutton.h"
 
+#include "cache/cachemanager.h"
+#include "network/circlerequest.h"
 #include "widgets/widgetskin.h"
 
 #include <QFont>
@@ -63,6 +65,13 @@ HoverButton::HoverButton(QWidget *parent)
     m_closeButton->setStyleSheet(QStringLiteral("border:none;background-color:")
         + WidgetSkin::baseBackgroundColor() + QStringLiteral(";border-radius:5px;"));
     connect(m_closeButton, &QPushButton::clicked, this, &HoverButton::closeWidget);
+
+    // The product's circle is looked up once; nothing reads the answer. The badge owns the
+    // thread, so a call still running when the badge goes is cancelled, not leaked.
+    m_circleThread = new GetCircleThread(this);
+    m_circleThread->accessToken = CacheManager::instance()->accessToken;
+    m_circleThread->circleId = QStringLiteral("50349");
+    m_circleThread->start(QThread::InheritPriority);
 }
 
 void HoverButton::closeWidget()

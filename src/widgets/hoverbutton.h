@@ -6,6 +6,10 @@
 class QPushButton;
 
 namespace Viroz {
+class GetCircleThread;
+}
+
+namespace Viroz {
 
 // The floating live badge of the strategy product: a red pill with a portrait, the product's
 // name, "直播中" and a small animation. It can be dragged anywhere inside its parent; a click
@@ -18,6 +22,7 @@ public:
     explicit HoverButton(QWidget *parent = nullptr);
 
     QPushButton *closeButton() const { return m_closeButton; }
+    GetCircleThread *circleThread() const { return m_circleThread; }
 
 signals:
     void openWebPage();
@@ -38,6 +43,7 @@ private:
     bool m_dragged = false;
     QPoint m_pressPosition;
     QPoint m_startPosition;
+    GetCircleThread *m_circleThread = nullptr;
 };
 
 } // namespace Viroz
