@@ -23,9 +23,10 @@ GgtTopTenModel::GgtTopTenModel(QObject *parent)
 
 GgtTopTenModel::~GgtTopTenModel() = default;
 
-int GgtTopTenModel::rowCount(const QModelIndex &) const
+int GgtTopTenModel::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 void GgtTopTenModel::clear()

@@ -13,9 +13,10 @@ MarketAnalysisOtherModel::MarketAnalysisOtherModel(QObject *parent)
     qRegisterMetaType<LongShortTag>("Viroz::LongShortTag");
 }
 
-int MarketAnalysisOtherModel::rowCount(const QModelIndex &) const
+int MarketAnalysisOtherModel::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int MarketAnalysisOtherModel::columnCount(const QModelIndex &parent) const

@@ -106,9 +106,10 @@ MasterStrategyModel::MasterStrategyModel(QObject *parent)
     qRegisterMetaType<stCustomSigCaopan>("Viroz::stCustomSigCaopan");
 }
 
-int MasterStrategyModel::rowCount(const QModelIndex &) const
+int MasterStrategyModel::rowCount(const QModelIndex &parent) const
 {
-    return m_stockList.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : m_stockList.size();
 }
 
 int MasterStrategyModel::columnCount(const QModelIndex &parent) const

@@ -12,9 +12,10 @@ RDQuoteData::RDQuoteData(QObject *parent)
     : SimpleStockModel(parent)
 { }
 
-int RDQuoteData::rowCount(const QModelIndex &) const
+int RDQuoteData::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 void RDQuoteData::clear()

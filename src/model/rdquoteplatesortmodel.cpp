@@ -154,9 +154,10 @@ void RDQuotePlateSortModel::clear()
     emit layoutChanged();
 }
 
-int RDQuotePlateSortModel::rowCount(const QModelIndex &) const
+int RDQuotePlateSortModel::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int RDQuotePlateSortModel::columnCount(const QModelIndex &parent) const

@@ -38,9 +38,10 @@ StocksRankedModel::StocksRankedModel(QObject *parent)
 
 StocksRankedModel::~StocksRankedModel() = default;
 
-int StocksRankedModel::rowCount(const QModelIndex &) const
+int StocksRankedModel::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 void StocksRankedModel::clear()

@@ -9,9 +9,10 @@ TSSModel::TSSModel(QObject *parent)
     : SimpleStockModel(parent)
 { }
 
-int TSSModel::rowCount(const QModelIndex &) const
+int TSSModel::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int TSSModel::columnCount(const QModelIndex &parent) const

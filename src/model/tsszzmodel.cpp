@@ -9,9 +9,10 @@ TSSZZModel::TSSZZModel(QObject *parent)
     : SimpleStockModel(parent)
 { }
 
-int TSSZZModel::rowCount(const QModelIndex &) const
+int TSSZZModel::rowCount(const QModelIndex &parent) const
 {
-    return rows.size();
+    // A table: no cell has rows below it.
+    return parent.isValid() ? 0 : rows.size();
 }
 
 int TSSZZModel::columnCount(const QModelIndex &parent) const

@@ -1,0 +1,612 @@
+#include "cache/cachemanager.h"
+#include "model/ggttoptenmodel.h"
+#include "model/longshorttagmodel.h"
+#include "model/marketanalysisothermodel.h"
+#include "model/rdquotedata.h"
+#include "model/rdquoteplatesortmodel.h"
+#include "model/stocksrankedmodel.h"
+#include "model/tssmodel.h"
+#include "model/tsszzmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+using namespace Viroz;
+
+namespace {
+
+const QColor grey("#d3d8df");
+const QColor rise("#d1252d");
+const QColor fall("#2cab6a");
+const QColor orange("#f5a623");
+const QColor background("#080B12");
+
+RDQuoteSortDescModel quoteRow(const QString &code, float now, float preClose)
+{
+    RDQuoteSortDescModel row;
+    row.dtSecCode = code;
+    row.name = "平安银行";
+    row.now = now;
+    row.preClose = preClose;
+    row.open = preClose;
+    row.high = now;
+    row.low = preClose;
+    row.volume = 120000;
+    row.amount = 1.5e8f;
+    row.circValue = 2e10f;
+    row.totalValue = 2.2e10f;
+    row.curVolume = 5000000000LL;
+    row.limitUpCount = 7;
+    row.shortTrendTag.kind = 20;
+    row.shortTrendTag.number = 3;
+    row.caculate();
+    return row;
+}
+
+ModelInternal::RDQuoteSortDesc plateRow(const QString &code, float now, float preClose)
+{
+    RDQuoteSortDesc wire;
+    wire.sDtSecCode = code;
+    wire.sSecName = code;
+    wire.fNow = now;
+    wire.fPreClose = preClose;
+    ModelInternal::RDQuoteSortDesc row;
+    row = wire;
+    return row;
+}
+
+QList<int> allQuoteFields()
+{
+    QList<int> fields;
+    for (int field = 1001; field <= 1034; ++field)
+        fields.append(field);
+    return fields;
+}
+
+} // namespace
+
+class tst_QuoteTableModels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void quoteDataPassesTester();
+    void quoteDataFindsRowsByCode();
+    void quoteDataCells_data();
+    void quoteDataCells();
+    void quoteDataLimitHighlight_data();
+    void quoteDataLimitHighlight();
+    void quoteDataFollowsSkin();
+
+    void plateListPassesTester();
+    void plateListCells_data();
+    void plateListCells();
+    void plateListFindAndSort();
+    void plateListServerSortField_data();
+    void plateListServerSortField();
+
+    void plateChanceCells();
+    void plateChanceSortAndFind();
+
+    void marketAnalysisCells();
+
+    void topTenFormatters_data();
+    void topTenFormatters();
+    void topTenCells();
+    void rankingFormatters_data();
+    void rankingFormatters();
+    void rankingCells();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_QuoteTableModels::initTestCase()
+{
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
+    qputenv("HOME", m_home.path().toUtf8());
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_QuoteTableModels::quoteDataPassesTester()
+{
+    RDQuoteData model;
+    model.setColumnCount(34);
+    model.bindFields(allQuoteFields());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    emit model.layoutAboutToBeChanged();
+    model.rows = { quoteRow("0101600000", 11, 10), quoteRow("0001000001", 9, 10) };
+    emit model.layoutChanged();
+    model.saveMapper();
+    for (int column = 0; column < 34; ++column)
+        model.data(model.index(1, column), Qt::ForegroundRole);
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void tst_QuoteTableModels::quoteDataFindsRowsByCode()
+{
+    RDQuoteData model;
+    model.rows = { quoteRow("A", 1, 1), quoteRow("B", 1, 1), quoteRow("A", 2, 1) };
+    QCOMPARE(model.getRowByCode("A"), -1); // before the first map
+    model.saveMapper();
+    QCOMPARE(model.getRowByCode("A"), 2); // the later row wins
+    QCOMPARE(model.getRowByCode("B"), 1);
+    QCOMPARE(model.getRowByCode("b"), -1);
+    model.clear();
+    QCOMPARE(model.getRowByCode("B"), -1);
+}
+
+void tst_QuoteTableModels::quoteDataCells_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<float>("now");
+    QTest::addColumn<QVariant>("display");
+    QTest::addColumn<QColor>("foreground");
+
+    QTest::newRow("name") << 1002 << 11.f << QVariant("平安银行") << orange;
+    QTest::newRow("code") << 1003 << 11.f << QVariant("0101600000") << grey;
+    QTest::newRow("rise") << 1006 << 11.f << QVariant("10.00%") << rise;
+    QTest::newRow("fall") << 1006 << 9.875f << QVariant("-1.25%") << fall;
+    QTest::newRow("unchanged") << 1006 << 10.f << QVariant("0.00%") << grey;
+    QTest::newRow("no price") << 1006 << 0.f << QVariant("--") << grey;
+    QTest::newRow("price up") << 1007 << 11.f << QVariant("11.00") << rise;
+    QTest::newRow("price flat") << 1007 << 10.f << QVariant("10.00") << grey;
+    QTest::newRow("price down") << 1007 << 9.f << QVariant("9.00") << fall;
+    QTest::newRow("change value") << 1024 << 9.f << QVariant("-1.00") << fall;
+    QTest::newRow("current volume") << 1012 << 9.f << QVariant(qint64(5000000000LL)) << grey;
+    QTest::newRow("limit-up count") << 1021 << 9.f << QVariant(7) << grey;
+    QTest::newRow("volume") << 1011 << 9.f << QVariant("12.00万") << grey;
+    QTest::newRow("amount") << 1013 << 9.f << QVariant("1.50亿") << grey;
+    QTest::newRow("name and code: base") << 1001 << 9.f << QVariant() << grey;
+    QTest::newRow("unserved: base") << 1019 << 9.f << QVariant() << grey;
+}
+
+void tst_QuoteTableModels::quoteDataCells()
+{
+    QFETCH(int, field);
+    QFETCH(float, now);
+    QFETCH(QVariant, display);
+    QFETCH(QColor, foreground);
+    RDQuoteData model;
+    model.setColumnCount(1);
+    model.bindField(0, field);
+    model.rows = { quoteRow("0101600000", now, 10) };
+    const QModelIndex cell = model.index(0, 0);
+    const QVariant value = model.data(cell, Qt::DisplayRole);
+    QCOMPARE(value.userType(), display.userType());
+    QCOMPARE(value, display);
+    QCOMPARE(model.data(cell, Qt::ForegroundRole).value<QColor>(), foreground);
+    QVERIFY(!model.data(model.index(1, 0), Qt::DisplayRole).isValid());
+}
+
+void tst_QuoteTableModels::quoteDataLimitHighlight_data()
+{
+    QTest::addColumn<bool>("highlight");
+    QTest::addColumn<float>("now");
+    QTest::addColumn<float>("limitUp");
+    QTest::addColumn<float>("limitDown");
+    QTest::addColumn<QColor>("box");
+    QTest::addColumn<QColor>("foreground");
+    QTest::newRow("at limit up") << true << 10.98f << 10.98f << 8.98f << rise << grey;
+    QTest::newRow("at limit down") << true << 8.98f << 10.98f << 8.98f << fall << grey;
+    QTest::newRow("no limit price") << true << 20.f << 0.f << 0.f << background << rise;
+    QTest::newRow("below limit") << true << 10.5f << 10.98f << 8.98f << background << rise;
+    QTest::newRow("highlight off") << false << 10.98f << 10.98f << 8.98f << background << rise;
+}
+
+void tst_QuoteTableModels::quoteDataLimitHighlight()
+{
+    QFETCH(bool, highlight);
+    QFETCH(float, now);
+    QFETCH(float, limitUp);
+    QFETCH(float, limitDown);
+    RDQuoteData model;
+    model.setColumnCount(2);
+    model.bindFields({ 1006, 1007 });
+    model.highlightLimit = highlight;
+    RDQuoteSortDescModel row = quoteRow("0101600000", now, 9.98f);
+    row.limitUp = limitUp;
+    row.limitDown = limitDown;
+    model.rows = { row };
+    QTEST(model.data(model.index(0, 0), Qt::UserRole + 1).value<QColor>(), "box");
+    QTEST(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), "foreground");
+    QVERIFY(!model.data(model.index(0, 1), Qt::UserRole + 1).isValid());
+}
+
+void tst_QuoteTableModels::quoteDataFollowsSkin()
+{
+    RDQuoteData model;
+    model.setColumnCount(1);
+    model.bindField(0, 1006);
+    model.rows = { quoteRow("0101600000", 11, 10) };
+    CacheManager::instance()->setClassicStyle();
+    const QColor classic = model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>();
+    CacheManager::instance()->setDeepStyle();
+    QCOMPARE(classic, QColor("#ff3232"));
+    QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), rise);
+}
+
+void tst_QuoteTableModels::plateListPassesTester()
+{
+    RDQuotePlateSortModel model;
+    model.setColumnCount(34);
+    model.bindFields(allQuoteFields());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ModelInternal::RDQuoteSortDesc a = plateRow("A", 11, 10);
+    ModelInternal::RDQuoteSortDesc b = plateRow("B", 9, 10);
+    model.appendItem(a);
+    model.insertItem(-5, b);
+    QCOMPARE(model.rows.at(0).dtSecCode, QString("B"));
+    for (int column = 0; column < 34; ++column) {
+        model.sort(column, Qt::AscendingOrder);
+        model.sort(column, Qt::DescendingOrder);
+    }
+    model.clear();
+    QCOMPARE(model.sortColumn(), 33);
+}
+
+void tst_QuoteTableModels::plateListCells_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<float>("now");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QColor>("foreground");
+    QTest::newRow("name") << 1002 << 11.f << "A" << orange;
+    QTest::newRow("code") << 1003 << 11.f << "A" << grey;
+    QTest::newRow("name and code") << 1001 << 11.f << "A\nA" << QColor();
+    QTest::newRow("price flat") << 1007 << 10.f << "10.00" << grey;
+    QTest::newRow("change down") << 1006 << 9.877f << "-1.23%" << fall;
+    QTest::newRow("change flat") << 1006 << 10.f << "0.00%" << grey;
+    QTest::newRow("net volume by price") << 1004 << 11.f << "0.00" << rise;
+    QTest::newRow("seal amount missing") << 1029 << 11.f << "--" << grey;
+    QTest::newRow("turnover") << 1022 << 11.f << "0.00%" << grey;
+}
+
+void tst_QuoteTableModels::plateListCells()
+{
+    QFETCH(int, field);
+    QFETCH(float, now);
+    RDQuotePlateSortModel model;
+    model.setColumnCount(1);
+    model.bindField(0, field);
+    ModelInternal::RDQuoteSortDesc row = plateRow("A", now, 10);
+    model.appendItem(row);
+    QTEST(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "display");
+    QTEST(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), "foreground");
+    // The row after the last answers an empty text, whatever the role.
+    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) }) {
+        const QVariant past = model.data(model.index(1, 0), role);
+        QCOMPARE(past.userType(), int(QMetaType::QString));
+        QVERIFY(past.toString().isEmpty());
+    }
+}
+
+void tst_QuoteTableModels::plateListFindAndSort()
+{
+    RDQuotePlateSortModel model;
+    model.setColumnCount(3);
+    model.bindFields({ 1004, 1006, 1002 });
+    for (auto row : { plateRow("X", 10.12f, 10), plateRow("Y", 0, 10), plateRow("Z", 9.95f, 10) })
+        model.appendItem(row);
+
+    QCOMPARE(model.findStockByCode("X", 5), -1);
+    QCOMPARE(model.findStockByCode("X", 3), -1);
+    QCOMPARE(model.findStockByCode("Z", -1), 2);
+    model.rows[1].dtSecCode = "Z";
+    QCOMPARE(model.findStockByCode("Z", 2), 2); // the hint wins over an earlier match
+    QCOMPARE(model.findStockByCode("Z", 0), 1);
+    model.rows[1].dtSecCode = "Y";
+    QCOMPARE(model.findStockByName("Y", -1), 1);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
+    model.sort(0, Qt::DescendingOrder); // net volume: not sortable
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.sortColumn(), 0);
+    QCOMPARE(model.sortOrder(), 1);
+    model.sort(7, Qt::AscendingOrder);
+    QCOMPARE(model.sortColumn(), 0);
+
+    model.sort(1, Qt::AscendingOrder); // "--" reads as 0
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model.rows.at(0).dtSecCode, QString("Z"));
+    QCOMPARE(model.rows.at(1).dtSecCode, QString("Y"));
+    QCOMPARE(model.rows.at(2).dtSecCode, QString("X"));
+    model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(model.rows.at(0).dtSecCode, QString("X"));
+    QCOMPARE(model.rows.at(2).dtSecCode, QString("Z"));
+}
+
+void tst_QuoteTableModels::plateListServerSortField_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("field");
+    QTest::newRow("no sort column") << -1 << -1;
+    QTest::newRow("name") << 0 << 1;
+    QTest::newRow("short trend") << 4 << 56;
+    QTest::newRow("amount ratio") << 24 << 23;
+    QTest::newRow("past the table") << 25 << 14;
+    QTest::newRow("before the table") << -2 << 14;
+}
+
+void tst_QuoteTableModels::plateListServerSortField()
+{
+    QFETCH(int, column);
+    QTEST(RDQuotePlateSortModel().getQuoteSortField(column), "field");
+}
+
+void tst_QuoteTableModels::plateChanceCells()
+{
+    TSSModel plates;
+    TSSZZModel extended;
+    const QList<int> fields = { 1001, 1002, 1003, 1004, 1006, 1008, 1011, 1013, 1017, 1023 };
+    for (SimpleStockModel *model :
+        { static_cast<SimpleStockModel *>(&plates), static_cast<SimpleStockModel *>(&extended) }) {
+        model->setColumnCount(fields.size());
+        model->bindFields(fields);
+    }
+    QAbstractItemModelTester tester(
+        &plates, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ProPlateChanceItem item;
+    item.sDtSecCode = "0120881001";
+    item.sSecName = "银行";
+    item.fChgRatio = -0.00001f;
+    item.fDay5 = -0.00001f;
+    item.fNetVolumn = -0.001f;
+    item.stCPSig.eSignal = 52;
+    plates.appendItem(item);
+    StPlateChance chance;
+    chance.sDtSecCode = "0120881001";
+    chance.sSecName = "银行";
+    chance.fNetVolumn = 123456;
+    extended.appendItem(chance);
+
+    auto text = [](QAbstractItemModel &m, int column) {
+        return m.data(m.index(0, column), Qt::DisplayRole).toString();
+    };
+    auto colour = [](QAbstractItemModel &m, int column) {
+        return m.data(m.index(0, column), Qt::ForegroundRole).value<QColor>();
+    };
+    QCOMPARE(text(plates, 0), QString("银行\n0120881001"));
+    QCOMPARE(text(plates, 4), QString("-0.00%"));
+    QCOMPARE(colour(plates, 4), fall);
+    QCOMPARE(text(plates, 5), QString("0.00%"));
+    QCOMPARE(colour(plates, 5), grey);
+    QCOMPARE(text(plates, 3), QString("0.00"));
+    QCOMPARE(text(extended, 3), QString("12.35万"));
+    QCOMPARE(text(plates, 6), QString("0.00"));
+    QCOMPARE(text(plates, 7), QString("0.00"));
+    QCOMPARE(plates.data(plates.index(0, 8)).value<LongShortTagModel>().kind, 0);
+    QCOMPARE(plates.data(plates.index(0, 9)).value<LongShortTagModel>().kind, 52);
+    // Name and code are served only by the extended model, the signal only by the other.
+    QVERIFY(!plates.data(plates.index(0, 1)).isValid());
+    QCOMPARE(text(extended, 1), QString("银行"));
+    QCOMPARE(colour(extended, 1), orange);
+    QCOMPARE(colour(extended, 2), grey);
+    QVERIFY(!extended.data(extended.index(0, 9)).isValid());
+    QVERIFY(!plates.data(plates.index(1, 0)).isValid());
+}
+
+void tst_QuoteTableModels::plateChanceSortAndFind()
+{
+    TSSModel model;
+    model.setColumnCount(19);
+    QList<int> fields;
+    for (int i = 0; i < 19; ++i)
+        fields.append(1007);
+    fields[5] = 1021;
+    model.bindFields(fields);
+    QCOMPARE(model.sortOrder(), 1);
+    QCOMPARE(model.sortColumn(), -1);
+    ProPlateChanceItem a;
+    a.sDtSecCode = "A";
+    a.iLimitCount = 5;
+    ProPlateChanceItem b;
+    b.sDtSecCode = "B";
+    b.iLimitCount = 2;
+    model.appendItem(a);
+    model.appendItem(b);
+
+    QCOMPARE(model.findStockByCode("A", 5), -1);
+    QCOMPARE(model.findStockByCode("A", -1), 0);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
+    model.sort(0, Qt::AscendingOrder); // 1007 has no comparators
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.sortColumn(), 0);
+    model.sort(5, Qt::AscendingOrder); // the bound is the column count, not the row count
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model.rows.at(0).sDtSecCode, QString("B"));
+    model.sort(19, Qt::DescendingOrder);
+    QCOMPARE(model.sortColumn(), 5);
+}
+
+void tst_QuoteTableModels::marketAnalysisCells()
+{
+    MarketAnalysisOtherModel model;
+    model.setColumnCount(11);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    MarketAnalysisOtherDescEx row;
+    row.sSecName = "浦发银行";
+    row.sDtSecCode = "0101600000";
+    row.fNow = 8.5f;
+    row.fChgRatio = -0.00001f;
+    row.iVolumn = 123456789;
+    row.stShortTrend.eSignal = 1;
+    row.stShortTrend.iSignalValue = 4;
+    model.appendItem(row);
+    auto cell = [&](int column, int role) { return model.data(model.index(0, column), role); };
+    QCOMPARE(cell(3, Qt::DisplayRole).toString(), QString("-0.00%"));
+    QCOMPARE(cell(3, Qt::ForegroundRole).value<QColor>(), fall);
+    QCOMPARE(cell(2, Qt::ForegroundRole).value<QColor>(), fall);
+    QCOMPARE(cell(9, Qt::DisplayRole).toString(), QString("1.23亿"));
+    QCOMPARE(cell(10, Qt::DisplayRole).toString(), QString("0.00"));
+    QCOMPARE(cell(10, Qt::ForegroundRole).value<QColor>(), grey);
+    QCOMPARE(cell(0, Qt::ForegroundRole).value<QColor>(), orange);
+    QCOMPARE(cell(4, Qt::DisplayRole).value<LongShortTag>().iSignalValue, 4);
+    QVERIFY(cell(4, Qt::DisplayRole).toString().isEmpty());
+    QVERIFY(!cell(4, Qt::ForegroundRole).isValid());
+    model.rows[0].fChgRatio = 0;
+    QCOMPARE(cell(3, Qt::ForegroundRole).value<QColor>(), grey);
+    QVERIFY(!cell(11, Qt::DisplayRole).isValid());
+    QVERIFY(!model.data(model.index(1, 0), Qt::DisplayRole).isValid());
+}
+
+void tst_QuoteTableModels::topTenFormatters_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("float 10000") << "float" << 10000. << "10000.00";
+    QTest::newRow("float just above") << "float" << 10000.001 << "1.00万";
+    QTest::newRow("float 9999万") << "float" << 99990000. << "9999.00万";
+    QTest::newRow("float 亿") << "float" << 100000000. << "1.00亿";
+    QTest::newRow("float 99999999 rounds to 亿") << "float" << 99999999. << "1.00亿";
+    QTest::newRow("float negative 万") << "float" << -25000. << "-2.50万";
+    QTest::newRow("float zero") << "float" << 0. << "0.00";
+    QTest::newRow("float tiny negative") << "float" << -0.004 << "-0.00";
+    QTest::newRow("int zero") << "int" << 0. << "0";
+    QTest::newRow("int 10000") << "int" << 10000. << "10000.00";
+    QTest::newRow("int 10001") << "int" << 10001. << "1.00万";
+    QTest::newRow("int 99999999") << "int" << 99999999. << "10000.00万";
+    QTest::newRow("int 亿") << "int" << 100000000. << "1.00亿";
+    QTest::newRow("int negative 亿") << "int" << -123456789. << "-1.23亿";
+    QTest::newRow("change") << "percent1" << 1.5 << "1.50 %";
+    QTest::newRow("holding ratio") << "percent100" << 0.05 << "5.00 %";
+}
+
+void tst_QuoteTableModels::topTenFormatters()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, value);
+    const GgtTopTenModel model;
+    QString text;
+    if (kind == "float")
+        text = model.floatToManay(float(value));
+    else if (kind == "int")
+        text = model.intToManay(qint64(value));
+    else
+        text = model.floatToStr_(float(value), kind == "percent1" ? 1 : 100);
+    QTEST(text, "text");
+    QCOMPARE(model.intToManay(std::numeric_limits<long long>::min()).right(1), QString("亿"));
+}
+
+void tst_QuoteTableModels::topTenCells()
+{
+    GgtTopTenModel model;
+    model.setColumnCount(12);
+    model.bindFields({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    GgtItem wire;
+    wire.sDtSecCode = "0101600519";
+    wire.sSecName = "贵州茅台";
+    wire.fChgRate = -1.5f;
+    wire.fNowPrice = 1700;
+    emit model.layoutAboutToBeChanged();
+    GgtTopTenItem item;
+    GgtTopTenItem::getGgtTopTenItem(wire, item);
+    model.rows.append(item);
+    emit model.layoutChanged();
+    auto colour = [&](int column) {
+        return model.data(model.index(0, column), Qt::ForegroundRole).value<QColor>();
+    };
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QString("0101600519"));
+    QCOMPARE(colour(1), orange);
+    QCOMPARE(colour(3), fall); // sell amount, zero included
+    QCOMPARE(colour(4), rise);
+    QCOMPARE(colour(6), grey); // net amount exactly zero
+    QCOMPARE(colour(7), fall); // the price takes the change's colour
+    QCOMPARE(model.data(model.index(0, 8)).toString(), QString("-1.50 %"));
+    QVERIFY(!model.data(model.index(0, 9)).isValid());
+    QCOMPARE(colour(9), grey);
+    QVERIFY(!model.data(model.index(1, 0)).isValid());
+}
+
+void tst_QuoteTableModels::rankingFormatters_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("float zero") << "float" << 0. << "--";
+    QTest::newRow("float below the missing bound") << "float" << 0.0000005 << "--";
+    QTest::newRow("float small") << "float" << 0.00001 << "0.00";
+    QTest::newRow("float 10000") << "float" << 10000. << "10000.00";
+    QTest::newRow("float 亿") << "float" << 123456789. << "1.23亿";
+    QTest::newRow("float negative 万") << "float" << -25000. << "-2.50万";
+    QTest::newRow("int zero") << "int" << 0. << "--";
+    QTest::newRow("int 10001") << "int" << 10001. << "1.00万";
+    QTest::newRow("int 99999999") << "int" << 99999999. << "10000.00万";
+    QTest::newRow("int negative") << "int" << -5. << "-5.00";
+    QTest::newRow("ratio") << "percent" << 0.0512 << "5.12 %";
+    QTest::newRow("infinite ratio")
+        << "percent" << double(std::numeric_limits<float>::infinity()) << "∞";
+    QTest::newRow("zero ratio") << "percent" << 0. << "0.00 %";
+}
+
+void tst_QuoteTableModels::rankingFormatters()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, value);
+    const StocksRankedModel model;
+    QString text;
+    if (kind == "float")
+        text = model.floatToManay(float(value));
+    else if (kind == "int")
+        text = model.intToManay(qint64(value));
+    else
+        text = model.floatToStr_(float(value), 100);
+    QTEST(text, "text");
+}
+
+void tst_QuoteTableModels::rankingCells()
+{
+    StocksRankedModel model;
+    model.setColumnCount(23);
+    QList<int> fields;
+    for (int i = 0; i < 23; ++i)
+        fields.append(i);
+    model.bindFields(fields);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    HSHKSortDesc wire;
+    wire.sDtSecCode = "0101600519";
+    wire.fQuoteChange = -0.0123f;
+    wire.fLastOnlyAmount = -1.5e8f;
+    wire.f5DayIncPositionRatio = 0.02f;
+    wire.fRatioInCA = -0.5f;
+    emit model.layoutAboutToBeChanged();
+    HSHKSortDescModel row;
+    HSHKSortDescModel::descToModelAdapter(wire, row);
+    model.rows.append(row);
+    emit model.layoutChanged();
+    auto text = [&](int column) { return model.data(model.index(0, column)).toString(); };
+    auto colour = [&](int column) {
+        return model.data(model.index(0, column), Qt::ForegroundRole).value<QColor>();
+    };
+    QCOMPARE(text(0), QString("600519"));
+    QCOMPARE(text(2), QString("-1.23%"));
+    QCOMPARE(colour(2), fall);
+    QCOMPARE(colour(3), fall);
+    QCOMPARE(text(6), QString("-1.50亿"));
+    QCOMPARE(colour(6), fall);
+    QCOMPARE(colour(11), grey);
+    QCOMPARE(colour(12), rise);
+    QCOMPARE(colour(9), grey); // never signed
+    model.rows[0].lastOnlyAmount = 0;
+    QCOMPARE(text(6), QString("--"));
+    QCOMPARE(colour(6), rise);
+    model.rows[0].lastOnlyAmount = 2500;
+    QCOMPARE(text(6), QString("2500.00"));
+    QCOMPARE(colour(6), rise);
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+QTEST_MAIN(tst_QuoteTableModels)
+#include "tst_quotetablemodels.moc"
