@@ -218,7 +218,7 @@ void QuoteAdaptDDZModel::drawMA(QPainter *painter, double value, long index)
     const IndexPalette palette = IndexPalette::current();
     const int w0 = textWidth(painter,
         QStringLiteral("游资动向:    游资净量 ") + hotMoneyAmountText(value));
-    auto item = [&](int period) {
+    auto item = [&](int period) -> QString {
         const QString label = QStringLiteral("MA") + QString::number(period) + QLatin1Char(':');
         const double average = movingAverage(int(index), period);
         if (std::isnan(average))
