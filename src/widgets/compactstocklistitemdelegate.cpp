@@ -135,12 +135,14 @@ void CompactStockListItemDelegate::paint(
         font.setFamily(cell.font);
     painter->setFont(font);
     painter->setPen(QColor(cell.color));
+    // A text wider than its room would run into the next cell: shorten it instead.
+    const QRect room(r.left(), r.top(), r.width() - 10, r.height());
     QString text = cell.text;
-    if (index.column() != 0 && QFontMetrics(font).boundingRect(text).width() > r.width())
+    if (index.column() != 0 && QFontMetrics(font).boundingRect(text).width() > room.width())
         text = text.left(5) + QStringLiteral("...");
     const Qt::Alignment alignment
         = (cell.field == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-    painter->drawText(QRect(r.left(), r.top(), r.width() - 10, r.height()), int(alignment), text);
+    painter->drawText(room, int(alignment), text);
     painter->restore();
 }
 
