@@ -197,22 +197,24 @@ void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
     const int first = n < count ? 0 : from;
     const IndexScale lineScale(maxValue, 0.0, gridCount * rowHeight);
     auto x = [&](int k) { return originX + (candleWidth + candleSpace) * k + candleWidth * 0.5f; };
-    std::optional<double> previous;
+    bool hasPrevious = false;
+    double previous = 0;
     for (int k = 0; k < shown; ++k) {
         const qint64 b = qint64(first) + k;
         if (b >= n)
             break;
         if (b < period - 1) {
-            previous.reset();
+            hasPrevious = false;
             continue;
         }
         qint64 sum = 0;
         for (qint64 j = b - period + 1; j <= b; ++j)
             sum += m_bars.at(int(j)).amount;
         const auto y = lineScale.offset(double(sum / period));
-        if (previous && y)
-            painter->drawLine(QLineF(x(k - 1), 20 + *previous, x(k), 20 + *y));
-        previous = y;
+        if (hasPrevious && y)
+            painter->drawLine(QLineF(x(k - 1), 20 + previous, x(k), 20 + *y));
+        hasPrevious = bool(y);
+        previous = y.value_or(0.0);
     }
 }
 

@@ -165,8 +165,7 @@ void AnteDistribution::calculate(QList<KlineDescModel> bars, const QString &code
     costRange(0.7 * double(volumes), &cost70Text, &concentration70Text);
 }
 
-void AnteDistribution::costRange(double target, QString *costText,
-    QString *concentrationText) const
+void AnteDistribution::costRange(double target, QString *costText, QString *concentrationText) const
 {
     float low = 0;
     float high = 0;
@@ -196,7 +195,8 @@ void AnteDistribution::costRange(double target, QString *costText,
                 break;
         }
     }
-    *costText = QString::number(low, 'f', 2) + QStringLiteral(" - ") + QString::number(high, 'f', 2);
+    *costText
+        = QString::number(low, 'f', 2) + QStringLiteral(" - ") + QString::number(high, 'f', 2);
     const float concentration = (high - low) / (low + high);
     *concentrationText = percentText(std::isfinite(concentration) ? concentration : 0.0);
 }
@@ -268,8 +268,7 @@ void AnteDistribution::draw(QPainter *painter, int width)
         painter->drawText(QPoint(5, viewHeight - 184 + 20 * i), labels[i]);
     font.setFamily(FONT_FAMILY_DIGITS);
     painter->setFont(font);
-    const QString values[8] = { QString::number(klineList.at(selectedIndex).date),
-        profitRatioText,
+    const QString values[8] = { QString::number(klineList.at(selectedIndex).date), profitRatioText,
         cursorProfitText.isEmpty() ? QStringLiteral("0.00%") : cursorProfitText,
         QString::number(averageCost, 'f', 2), cost90Text, concentration90Text, cost70Text,
         concentration70Text };

@@ -16,7 +16,10 @@ BaseIndexModel::~BaseIndexModel() = default;
 
 void BaseIndexModel::draw(QPainter *, int, int) { }
 
-double BaseIndexModel::getCursorXpoint(int) { return 0.0; }
+double BaseIndexModel::getCursorXpoint(int)
+{
+    return 0.0;
+}
 
 void BaseIndexModel::getDegree(QPoint point, QString *left, QString *right)
 {
@@ -52,7 +55,10 @@ QString BaseIndexModel::getLeftScale(double y)
     return text;
 }
 
-QString BaseIndexModel::getRightScale(double y) { return getLeftScale(y); }
+QString BaseIndexModel::getRightScale(double y)
+{
+    return getLeftScale(y);
+}
 
 void BaseIndexModel::clearData()
 {
@@ -153,7 +159,10 @@ double BaseIndexModel::SUM(QList<double> list, int n)
     return sum;
 }
 
-QColor BaseIndexModel::signColor(double value) { return QColor(getColor(float(value), 0)); }
+QColor BaseIndexModel::signColor(double value)
+{
+    return QColor(getColor(float(value), 0));
+}
 
 void BaseIndexModel::resetRange()
 {
@@ -213,8 +222,7 @@ LegendWriter::LegendWriter(QPainter *painter, int x, int baseline)
     : m_painter(painter)
     , m_x(x)
     , m_baseline(baseline)
-{
-}
+{ }
 
 void LegendWriter::add(const QString &text, const QColor &color)
 {
@@ -223,7 +231,10 @@ void LegendWriter::add(const QString &text, const QColor &color)
     skip(text);
 }
 
-void LegendWriter::skip(const QString &text) { m_x += textWidth(m_painter, text) + 10; }
+void LegendWriter::skip(const QString &text)
+{
+    m_x += textWidth(m_painter, text) + 10;
+}
 
 int textWidth(QPainter *painter, const QString &text)
 {

@@ -98,7 +98,8 @@ void BIASModel::draw(QPainter *painter, int from, int count)
         const double value = maxValue - double(float(j) * step);
         const int d = j == gridCount ? 2 : (j == 0 ? 20 : 12);
         painter->setPen(signColor(value));
-        painter->drawText(QPointF(right + 10, j * rowHeight + 13 + d), QString::number(value, 'f', 2));
+        painter->drawText(
+            QPointF(right + 10, j * rowHeight + 13 + d), QString::number(value, 'f', 2));
     }
 
     const IndexScale valueScale = scale();

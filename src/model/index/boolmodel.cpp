@@ -94,8 +94,8 @@ void BoolModel::draw(QPainter *painter, int from, int count)
     const QList<float> *const lists[3] = { &ma20List, &upperList, &lowerList };
     const QColor colors[3] = { IndexColors::bollMiddle(), palette.rise, palette.fall };
     auto x = [&](int k) { return (candleSpace + candleWidth) * k + posX + candleWidth * 0.5f; };
-    const qint64 end = std::min<qint64>(qint64(from) + count,
-        std::min({ ma20List.size(), upperList.size(), lowerList.size() }));
+    const qint64 end = std::min<qint64>(
+        qint64(from) + count, std::min({ ma20List.size(), upperList.size(), lowerList.size() }));
     for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
         const int k = int(i - from);
         for (int l = 0; l < 3; ++l) {

@@ -65,7 +65,8 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     if (inducatorType == KlineWeekTrend || inducatorType == KlineMonthTrend) {
         painter->setPen(palette.title);
         painter->drawText(QPointF(10, 12),
-            inducatorType == KlineWeekTrend ? QStringLiteral("周K趋势线") : QStringLiteral("月K趋势线"));
+            inducatorType == KlineWeekTrend ? QStringLiteral("周K趋势线")
+                                            : QStringLiteral("月K趋势线"));
     }
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     const double right = originX + columnWidth;
@@ -201,7 +202,8 @@ void BullBearBSModel::drawTrendSignal(QPainter *painter)
     painter->setPen(color);
     painter->setBrush(color);
     painter->drawText(QPointF(80, 12),
-        (red ? QStringLiteral("红") : QStringLiteral("蓝")) + QString::number(trendRunLengths.at(e)));
+        (red ? QStringLiteral("红") : QStringLiteral("蓝"))
+            + QString::number(trendRunLengths.at(e)));
     painter->setBrush(Qt::NoBrush);
 }
 
@@ -220,8 +222,8 @@ void BullBearBSModel::drawMaxAndMinPrice(QPainter *painter)
         const QString text = QString::number(price, 'f', 2);
         const QRect box = QFontMetrics(painter->font()).boundingRect(text);
         const double y = *offset + top;
-        const double xc = (index - visibleFrom) * (candleWidth + candleSpace) + originX
-            + candleWidth * 0.5;
+        const double xc
+            = (index - visibleFrom) * (candleWidth + candleSpace) + originX + candleWidth * 0.5;
         double textX = xc + 10;
         double leaderEnd = xc + 10;
         if (xc + 10 + box.width() > width) {

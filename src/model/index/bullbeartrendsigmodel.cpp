@@ -108,10 +108,13 @@ void BullBearTrendSigModel::drawColumnHighlight(QPainter *painter, int index, bo
         painter->setBrush(IndexColors::band());
     const int left = slotLeft(index);
     const int height = int(plotHeight());
-    painter->drawRect(QRect(QPoint(left, top),
-        QPoint(left + int(candleWidth) - 1, top + height - 1)));
+    painter->drawRect(
+        QRect(QPoint(left, top), QPoint(left + int(candleWidth) - 1, top + height - 1)));
 }
 
-bool isBladeKey(const QList<int> &keys, int value) { return keys.contains(value); }
+bool isBladeKey(const QList<int> &keys, int value)
+{
+    return keys.contains(value);
+}
 
 } // namespace Viroz

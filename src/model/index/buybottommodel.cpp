@@ -10,7 +10,10 @@
 
 namespace Viroz {
 
-BuybottomModel::BuybottomModel() { resetRange(); }
+BuybottomModel::BuybottomModel()
+{
+    resetRange();
+}
 
 void BuybottomModel::calculate(QList<KlineDescModel> bars, int from, int count)
 {
@@ -123,9 +126,11 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
     const QString rText = QStringLiteral("R:") + QString::number(rList.at(e), 'f', 2);
     painter->setPen(IndexColors::line3());
     painter->drawText(QPoint(titleWidth + 20, 13), rText);
-    const int w = textWidth(painter, title + QStringLiteral(" R:") + QString::number(rList.at(e), 'f', 2));
+    const int w
+        = textWidth(painter, title + QStringLiteral(" R:") + QString::number(rList.at(e), 'f', 2));
     painter->setPen(IndexColors::line1());
-    painter->drawText(QPoint(w + 20, 13), QStringLiteral("K:") + QString::number(kList.at(e), 'f', 2));
+    painter->drawText(
+        QPoint(w + 20, 13), QStringLiteral("K:") + QString::number(kList.at(e), 'f', 2));
 }
 
 } // namespace Viroz

@@ -4,7 +4,10 @@
 #include <QString>
 
 // Resources of a static library are registered explicitly, or the linker may drop them.
-static void initIndexImages() { Q_INIT_RESOURCE(indeximages); }
+static void initIndexImages()
+{
+    Q_INIT_RESOURCE(indeximages);
+}
 
 namespace Viroz {
 

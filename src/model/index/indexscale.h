@@ -31,8 +31,7 @@ public:
         : m_max(maxValue)
         , m_min(minValue)
         , m_height(plotHeight)
-    {
-    }
+    { }
 
     // False when no value of this range has a pixel.
     bool isDrawable() const

@@ -67,8 +67,10 @@ void InstitueTrend::draw(QPainter *painter, int from, int count)
             painter->drawLine(slotCenter(k - 1), *s0, slotCenter(k), *s1);
         }
         if (buy > sell && previousSell > previousBuy) {
-            const int left = int(candleWidth * 0.5f + (candleSpace + candleWidth) * k + originX - 3);
-            painter->drawImage(QRect(left, top + int(plot) / 2, 5, 9), indexImage(IndexImage::Increase));
+            const int left
+                = int(candleWidth * 0.5f + (candleSpace + candleWidth) * k + originX - 3);
+            painter->drawImage(
+                QRect(left, top + int(plot) / 2, 5, 9), indexImage(IndexImage::Increase));
         }
     }
 
@@ -76,7 +78,8 @@ void InstitueTrend::draw(QPainter *painter, int from, int count)
     if (buySigList.isEmpty() || selSigList.isEmpty() || selected >= buySigList.size()
         || selected >= selSigList.size())
         return;
-    const qint64 r = selectIndex == -1 ? std::min(buySigList.size(), selSigList.size()) - 1 : selected;
+    const qint64 r
+        = selectIndex == -1 ? std::min(buySigList.size(), selSigList.size()) - 1 : selected;
     if (r < 0)
         return;
     LegendWriter legend(painter, titleWidth + 20);

@@ -13,7 +13,10 @@ void KDJModel::calculate(QList<KlineDescModel> bars, int from, int count)
     computeFrom(0);
 }
 
-void KDJModel::barsChanged(int first) { computeFrom(first); }
+void KDJModel::barsChanged(int first)
+{
+    computeFrom(first);
+}
 
 void KDJModel::computeFrom(int first)
 {

@@ -14,7 +14,10 @@ int klineGridRows(int paneHeight)
     return paneHeight <= 79 ? 1 : 2;
 }
 
-int klineRowHeight(int paneHeight) { return (paneHeight - 20) / klineGridRows(paneHeight) - 1; }
+int klineRowHeight(int paneHeight)
+{
+    return (paneHeight - 20) / klineGridRows(paneHeight) - 1;
+}
 
 int maPeriod(E_K_LINE_MA_TYPE type)
 {
@@ -64,7 +67,10 @@ void KLineIndexModel::barsChanged(int)
     calculate(bars, m_from, m_count);
 }
 
-int KLineIndexModel::visibleBegin() const { return std::max(m_from, 0); }
+int KLineIndexModel::visibleBegin() const
+{
+    return std::max(m_from, 0);
+}
 
 int KLineIndexModel::visibleEnd() const
 {

@@ -94,8 +94,8 @@ protected:
     // Frame, segments of the visible bars and legend of a line oscillator pane. Segments are
     // drawn per bar in the order of lines, only while every series holds the bar; with
     // noSegmentFromBar0 no segment starts at bar 0.
-    void drawOscillator(QPainter *painter, int from, int count, const QString &title,
-        int titleY, const QVector<SeriesLine> &lines, bool noSegmentFromBar0 = false) const;
+    void drawOscillator(QPainter *painter, int from, int count, const QString &title, int titleY,
+        const QVector<SeriesLine> &lines, bool noSegmentFromBar0 = false) const;
     // The legend's bar: from + selectIndex, or the last entry of a series of size for −1;
     // −1 when no legend is drawn.
     int legendIndex(int from, int size) const;

@@ -139,7 +139,8 @@ void LGTHoadStockModel::draw(QPainter *painter, int from, int count)
             continue;
         // Heights count up from the bottom of the pane.
         if (holdingScale.isDrawable()) {
-            const int h = int((double(record.lHoldVolume) - minValue) * plot / (maxValue - minValue));
+            const int h
+                = int((double(record.lHoldVolume) - minValue) * plot / (maxValue - minValue));
             const int x = int(originX + k * candleWidth + k * candleSpace);
             const int y = int(top + plot - h - 1);
             painter->drawRect(QRect(QPoint(x, y), QPoint(x + int(candleWidth) - 1, y + h - 1)));
@@ -151,8 +152,8 @@ void LGTHoadStockModel::draw(QPainter *painter, int from, int count)
                 continue;
             s = int((record.holdingRatio() - percentMin) * plot / (percentMax - percentMin));
         }
-        const QPointF point(originX + k * candleWidth + k * candleSpace + candleWidth * 0.5,
-            top + plot - s - 1);
+        const QPointF point(
+            originX + k * candleWidth + k * candleSpace + candleWidth * 0.5, top + plot - s - 1);
         if (started) {
             path.lineTo(point);
         } else {

@@ -29,8 +29,8 @@ QColor periodColor(int period)
     }
 }
 
-constexpr E_K_LINE_MA_TYPE allTypes[] = { E_K_LINE_MA5, E_K_LINE_MA10, E_K_LINE_MA20,
-    E_K_LINE_MA30, E_K_LINE_MA60 };
+constexpr E_K_LINE_MA_TYPE allTypes[]
+    = { E_K_LINE_MA5, E_K_LINE_MA10, E_K_LINE_MA20, E_K_LINE_MA30, E_K_LINE_MA60 };
 
 } // namespace
 
@@ -114,8 +114,8 @@ void MAModel::priceCaculate(float high, float low)
         applyRangeRule();
 }
 
-void MAModel::maReCalculate(E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count,
-    int from)
+void MAModel::maReCalculate(
+    E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count, int from)
 {
     const int period = maPeriod(type);
     QList<float> list;
@@ -166,8 +166,8 @@ void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int coun
     }
 }
 
-void MAModel::drawPriceMAText(QPainter *painter, const QList<KlineDescModel> &bars, int from,
-    int count)
+void MAModel::drawPriceMAText(
+    QPainter *painter, const QList<KlineDescModel> &bars, int from, int count)
 {
     const int n = int(bars.size());
     if (n == 0)

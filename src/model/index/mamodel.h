@@ -47,12 +47,11 @@ public:
     QMap<int, QList<float>> maSeries; // period → averages of the visible bars with a full window
 
 private:
-    void maReCalculate(E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count,
-        int from);
+    void maReCalculate(
+        E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count, int from);
     void priceCaculate(float high, float low);
     void applyRangeRule();
-    void drawPriceMAText(QPainter *painter, const QList<KlineDescModel> &bars, int from,
-        int count);
+    void drawPriceMAText(QPainter *painter, const QList<KlineDescModel> &bars, int from, int count);
     void drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float close, int index);
     void maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count);
 

@@ -129,13 +129,14 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
             = maxValue - (gridCount > 0 ? i * (maxValue - minValue) / gridCount : 0.0);
         const int off = i == gridCount ? 0 : (i == 0 ? 20 : 12);
         painter->setPen(value >= 0 ? palette.rise : palette.fall);
-        painter->drawText(QPointF(labelX, i * rowHeight + 5 + off + 8),
-            QString::number(value, 'f', 2));
+        painter->drawText(
+            QPointF(labelX, i * rowHeight + 5 + off + 8), QString::number(value, 'f', 2));
     }
     painter->setPen(palette.grid);
     const double right = originX + columnWidth;
     painter->drawLine(QLineF(originX, 19, right, 19));
-    painter->drawLine(QLineF(originX, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
+    painter->drawLine(
+        QLineF(originX, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
     painter->drawLine(QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
     painter->drawLine(QLineF(right, 19, right, 19 + gridCount * rowHeight));
 
@@ -216,8 +217,8 @@ void QuoteAdaptDDZModel::drawMAText(QPainter *painter, int from, int count)
 void QuoteAdaptDDZModel::drawMA(QPainter *painter, double value, long index)
 {
     const IndexPalette palette = IndexPalette::current();
-    const int w0 = textWidth(painter,
-        QStringLiteral("游资动向:    游资净量 ") + hotMoneyAmountText(value));
+    const int w0
+        = textWidth(painter, QStringLiteral("游资动向:    游资净量 ") + hotMoneyAmountText(value));
     auto item = [&](int period) -> QString {
         const QString label = QStringLiteral("MA") + QString::number(period) + QLatin1Char(':');
         const double average = movingAverage(int(index), period);
@@ -261,9 +262,7 @@ void QuoteAdaptDDZModel::maCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, in
         color = IndexColors::purple();
     painter->setPen(color);
     const IndexScale valueScale(maxValue, minValue, gridCount * rowHeight);
-    auto x = [&](int k) {
-        return originX + k * (candleWidth + candleSpace) + candleWidth * 0.5f;
-    };
+    auto x = [&](int k) { return originX + k * (candleWidth + candleSpace) + candleWidth * 0.5f; };
     // Averages are placed at their own bars, also when the series ends before the window does.
     for (int j = 1; j < averages.size(); ++j) {
         const auto y0 = valueScale.offset(averages.at(j - 1));

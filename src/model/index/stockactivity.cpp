@@ -15,21 +15,18 @@
 namespace Viroz {
 
 StockActivity::StockActivity()
-    : StockActivity(Style { QStringLiteral("股性强弱"), QStringLiteral("股性强度:"), 10, true,
-        false, false })
-{
-}
+    : StockActivity(
+        Style { QStringLiteral("股性强弱"), QStringLiteral("股性强度:"), 10, true, false, false })
+{ }
 
 StockActivity::StockActivity(const Style &style)
     : m_style(style)
-{
-}
+{ }
 
 IdelCapital::IdelCapital()
-    : StockActivity(Style { QStringLiteral("游资动向"), QStringLiteral("游资强度:"), 5, false,
-        true, true })
-{
-}
+    : StockActivity(
+        Style { QStringLiteral("游资动向"), QStringLiteral("游资强度:"), 5, false, true, true })
+{ }
 
 void StockActivity::calculate(QList<BullBearTrendSigParam> records, int from, int count)
 {
@@ -62,8 +59,8 @@ void StockActivity::calculate(QList<BullBearTrendSigParam> records, int from, in
     }
 }
 
-void StockActivity::drawActivity(QPainter *painter, QPainterPath *path, QVector<QPoint> points,
-    const QColor &color)
+void StockActivity::drawActivity(
+    QPainter *painter, QPainterPath *path, QVector<QPoint> points, const QColor &color)
 {
     if (points.isEmpty())
         return;
@@ -76,8 +73,8 @@ void StockActivity::drawActivity(QPainter *painter, QPainterPath *path, QVector<
     painter->drawPath(*path);
 }
 
-void IdelCapital::drawActivity(QPainter *painter, QPainterPath *path, QVector<QPoint> points,
-    const QColor &color)
+void IdelCapital::drawActivity(
+    QPainter *painter, QPainterPath *path, QVector<QPoint> points, const QColor &color)
 {
     if (points.isEmpty())
         return;

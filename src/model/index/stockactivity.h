@@ -38,8 +38,8 @@ protected:
     };
     explicit StockActivity(const Style &style);
 
-    virtual void drawActivity(QPainter *painter, QPainterPath *path, QVector<QPoint> points,
-        const QColor &color);
+    virtual void drawActivity(
+        QPainter *painter, QPainterPath *path, QVector<QPoint> points, const QColor &color);
 
 private:
     Style m_style;

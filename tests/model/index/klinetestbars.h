@@ -19,8 +19,7 @@ class Random
 public:
     explicit Random(uint64_t seed)
         : m_state(seed * 6364136223846793005ULL + 1442695040888963407ULL)
-    {
-    }
+    { }
     // In [0, 1).
     double next()
     {
@@ -33,8 +32,8 @@ private:
     uint64_t m_state;
 };
 
-inline Viroz::KlineDescModel bar(float open, float high, float low, float close,
-    qint64 volume = 100000, qint64 amount = 1000000)
+inline Viroz::KlineDescModel bar(
+    float open, float high, float low, float close, qint64 volume = 100000, qint64 amount = 1000000)
 {
     Viroz::KlineDescModel b;
     b.open = open;
@@ -46,7 +45,10 @@ inline Viroz::KlineDescModel bar(float open, float high, float low, float close,
     return b;
 }
 
-inline Viroz::KlineDescModel closeBar(float close) { return bar(close, close, close, close); }
+inline Viroz::KlineDescModel closeBar(float close)
+{
+    return bar(close, close, close, close);
+}
 
 // The next bar of a walk that starts from close.
 inline Viroz::KlineDescModel walkBar(Random &random, float previousClose, int date)
@@ -55,8 +57,7 @@ inline Viroz::KlineDescModel walkBar(Random &random, float previousClose, int da
     const float close = float(open * (1 + random.between(-0.05, 0.05)));
     const float high = float(std::max(open, close) * (1 + random.between(0, 0.02)));
     const float low = float(std::min(open, close) * (1 - random.between(0, 0.02)));
-    Viroz::KlineDescModel b = bar(open, high, low, close,
-        qint64(random.between(1e5, 5e7)), 0);
+    Viroz::KlineDescModel b = bar(open, high, low, close, qint64(random.between(1e5, 5e7)), 0);
     b.amount = qint64(double(b.volume) * (high + low) / 2);
     b.date = 20200000 + date;
     return b;

@@ -104,8 +104,8 @@ QVector<Pane> panes(const Security &security)
     hotMoney->setBaseQuoteInfo(quote);
     layOut(*hotMoney, 100);
     hotMoney->calculate(capital, from, VISIBLE);
-    out.append({ "hot money", 100,
-        [hotMoney, from](QPainter *p) { hotMoney->draw(p, from, VISIBLE); } });
+    out.append(
+        { "hot money", 100, [hotMoney, from](QPainter *p) { hotMoney->draw(p, from, VISIBLE); } });
 
     auto width = std::make_shared<WidthModel>();
     width->setLabel(QStringLiteral("宽度蓝短："));
@@ -130,7 +130,8 @@ QVector<Pane> panes(const Security &security)
     }
     holding->calculate(holdings, from, VISIBLE);
     holding->setSelectIndex(VISIBLE - 1);
-    out.append({ "holding", 80, [holding, from](QPainter *p) { holding->draw(p, from, VISIBLE); } });
+    out.append(
+        { "holding", 80, [holding, from](QPainter *p) { holding->draw(p, from, VISIBLE); } });
 
     BullBearTrendSigReq trendRequest;
     trendRequest.sDtSecCode = security.code;
@@ -141,8 +142,8 @@ QVector<Pane> panes(const Security &security)
     auto activity = std::make_shared<StockActivity>();
     layOut(*activity, 80);
     activity->calculate(signalReply.mTrendSig.value(2), first, VISIBLE);
-    out.append({ "activity", 80,
-        [activity, first](QPainter *p) { activity->draw(p, first, VISIBLE); } });
+    out.append(
+        { "activity", 80, [activity, first](QPainter *p) { activity->draw(p, first, VISIBLE); } });
     auto banker = std::make_shared<BankerLift>();
     layOut(*banker, 80);
     banker->calculate(signalReply.mTrendSig.value(3), first, VISIBLE);
@@ -167,8 +168,8 @@ QVector<Pane> panes(const Security &security)
     trend->calculate(weeks, 0, int(weeks.size()));
     trend->setBullBearTrendParam(weekReply.mTrendSig.value(1));
     const int weekCount = int(weeks.size());
-    out.append({ "week trend", 120,
-        [trend, weekCount](QPainter *p) { trend->draw(p, 0, weekCount); } });
+    out.append(
+        { "week trend", 120, [trend, weekCount](QPainter *p) { trend->draw(p, 0, weekCount); } });
     return out;
 }
 
@@ -206,7 +207,8 @@ void drawPricePane(QPainter *painter, const Security &security, int height)
         painter->setPen(color);
         painter->setBrush(rising ? QColor(cache->backgroundColor) : color);
         const double x = 10 + k * 10;
-        painter->drawLine(QLineF(x + 4, 20 + *scale.offset(bar.high), x + 4, 20 + *scale.offset(bar.low)));
+        painter->drawLine(
+            QLineF(x + 4, 20 + *scale.offset(bar.high), x + 4, 20 + *scale.offset(bar.low)));
         const double y0 = 20 + *scale.offset(std::max(bar.open, bar.close));
         const double y1 = 20 + *scale.offset(std::min(bar.open, bar.close));
         painter->drawRect(QRectF(x, y0, 7, std::max(1.0, y1 - y0)));
@@ -316,7 +318,8 @@ void tst_KlineDrawing::macdHistogramByPixel()
         macd.draw(&painter, 0, 5);
     }
     const IndexScale scale = macd.scale();
-    const int zero = macd.top + int(std::fabs(macd.maxValue) * macd.plotHeight() / (macd.maxValue - macd.minValue));
+    const int zero = macd.top
+        + int(std::fabs(macd.maxValue) * macd.plotHeight() / (macd.maxValue - macd.minValue));
     int histogram = 0;
     for (const RecordedOp &op : device.ops(RecordedOp::Line)) {
         if (op.line.x1() != op.line.x2() || op.line.y2() != zero)

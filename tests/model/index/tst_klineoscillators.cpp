@@ -113,8 +113,7 @@ QMap<QString, ModelKind> modelKinds()
             { [] { return std::make_unique<AmountModel>(); },
                 [](const KLineIndexModel &m) {
                     const auto &x = as<AmountModel>(m);
-                    return QVector<QList<double>> { { double(x.maxAmount),
-                        double(x.minAmount) } };
+                    return QVector<QList<double>> { { double(x.maxAmount), double(x.minAmount) } };
                 } } },
         { "trend line",
             { [] { return std::make_unique<BullBearBSModel>(); },
@@ -269,9 +268,9 @@ void tst_KlineOscillators::rsiWorkedExample()
 void tst_KlineOscillators::dmiWorkedExample()
 {
     DMIModel model;
-    model.calculate({ bar(9.5f, 10, 9, 9.5f), bar(10.5f, 11, 9.5f, 10.5f),
-                        bar(9.2f, 10.8f, 9.0f, 9.2f) },
-        0, 3);
+    model.calculate(
+        { bar(9.5f, 10, 9, 9.5f), bar(10.5f, 11, 9.5f, 10.5f), bar(9.2f, 10.8f, 9.0f, 9.2f) }, 0,
+        3);
     const float di1 = float(1.0 / double(1.5f) * 100.0);
     QCOMPARE(model.di1List.at(1), di1);
     QCOMPARE(model.di2List.at(1), 0.0f);
@@ -285,9 +284,9 @@ void tst_KlineOscillators::dmiWorkedExample()
     QCOMPARE(model.adxList.at(0), 0.0f);
     const double high = model.maxValue;
     const double low = model.minValue;
-    model.calculate({ bar(9.5f, 10, 9, 9.5f), bar(10.5f, 11, 9.5f, 10.5f),
-                        bar(9.2f, 10.8f, 9.0f, 9.2f) },
-        1, 2);
+    model.calculate(
+        { bar(9.5f, 10, 9, 9.5f), bar(10.5f, 11, 9.5f, 10.5f), bar(9.2f, 10.8f, 9.0f, 9.2f) }, 1,
+        2);
     QCOMPARE(model.maxValue, high);
     QCOMPARE(model.minValue, low);
 
@@ -460,9 +459,9 @@ void tst_KlineOscillators::matchesFloatReference()
             const float ld = std::max(bars[i - 1].low - bars[i].low, 0.0f);
             plusDm[i] = hd > ld ? hd : 0;
             minusDm[i] = ld > hd ? ld : 0;
-            tr[i] = std::max({ bars[i].high - bars[i].low,
-                std::fabs(bars[i].high - bars[i - 1].close),
-                std::fabs(bars[i].low - bars[i - 1].close) });
+            tr[i] = std::max(
+                { bars[i].high - bars[i].low, std::fabs(bars[i].high - bars[i - 1].close),
+                    std::fabs(bars[i].low - bars[i - 1].close) });
             float sp = 0;
             float sm = 0;
             float st = 0;
@@ -482,8 +481,8 @@ void tst_KlineOscillators::matchesFloatReference()
             QVERIFY(close(dmi.di1List[i], di1, 1e-4));
             QVERIFY(close(dmi.di2List[i], di2, 1e-4));
             QVERIFY(close(dmi.adxList[i], adx[i], 1e-4));
-            QVERIFY(close(dmi.adxrList[i], (adx[i] + adx[std::max(i >= 6 ? i - 6 : i - 1, 0)]) / 2,
-                1e-4));
+            QVERIFY(close(
+                dmi.adxrList[i], (adx[i] + adx[std::max(i >= 6 ? i - 6 : i - 1, 0)]) / 2, 1e-4));
         }
     }
 }

@@ -11,8 +11,8 @@ using namespace Viroz;
 
 namespace {
 
-BullBearTrendSigParam record(std::initializer_list<std::pair<const char *, double>> values,
-    int date = 0)
+BullBearTrendSigParam record(
+    std::initializer_list<std::pair<const char *, double>> values, int date = 0)
 {
     BullBearTrendSigParam p;
     p.iDate = date;
@@ -126,7 +126,8 @@ void tst_KlineStrips::bankerLevels()
     BankerLift strip;
     QList<BullBearTrendSigParam> records;
     for (double k : { -1.0, 2.0, 3.0, 1.0 })
-        records.append(record({ { "KONGPAN", k }, { "VAR2", 60 }, { "CLOSE", 10 }, { "COST", 9 } }));
+        records.append(
+            record({ { "KONGPAN", k }, { "VAR2", 60 }, { "CLOSE", 10 }, { "COST", 9 } }));
     strip.calculate(records, 0, 4);
     QCOMPARE(strip.levelList, (QList<int> { 1, 14, 12, 16 }));
     QCOMPARE(strip.startList, (QList<int> { 0, 1, 0, 0 }));
