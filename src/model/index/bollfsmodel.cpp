@@ -36,9 +36,8 @@ void BOLLFSModel::push(float price)
     closeList.append(double(price));
     if (closeList.size() <= BBI_WARM_UP)
         return;
-    const double bbi = (MA(closeList, 3) + MA(closeList, 6) + MA(closeList, 12)
-                           + MA(closeList, 24))
-        * 0.25;
+    const double bbi
+        = (MA(closeList, 3) + MA(closeList, 6) + MA(closeList, 12) + MA(closeList, 24)) * 0.25;
     bbiList.append(bbi);
     m_range.widen(bbi);
     if (bbiList.size() <= BAND_WARM_UP)

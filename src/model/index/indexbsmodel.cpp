@@ -27,8 +27,8 @@ qint64 IndexBSModel::strength(
     if (denominator == 0)
         return previousStrength;
     const Wide value = (buying - selling) * 10000 / denominator;
-    return qint64(std::clamp<Wide>(value, std::numeric_limits<qint64>::min(),
-        std::numeric_limits<qint64>::max()));
+    return qint64(std::clamp<Wide>(
+        value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
 }
 
 void IndexBSModel::push(const TrendDescModel &point)
@@ -104,9 +104,8 @@ void IndexBSModel::draw(QPainter *painter, int, int)
         const auto offset = scale.offset(double(value));
         if (!offset)
             continue;
-        painter->setPen(QPen(value > 0 ? palette.rise
-                                       : (value < 0 ? palette.fall : IndexColors::neutral()),
-            1));
+        painter->setPen(QPen(
+            value > 0 ? palette.rise : (value < 0 ? palette.fall : IndexColors::neutral()), 1));
         const int x = int(originX + i * xStep);
         painter->drawLine(QLine(x, int(zeroY), x, int(zeroY - rowHeight + *offset)));
     }

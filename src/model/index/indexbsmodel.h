@@ -20,8 +20,8 @@ public:
 
     // Strength of a point after the point before; the previous strength when the counters of
     // both are 0.
-    static qint64 strength(qint64 buy, qint64 sell, qint64 previousBuy, qint64 previousSell,
-        qint64 previousStrength);
+    static qint64 strength(
+        qint64 buy, qint64 sell, qint64 previousBuy, qint64 previousSell, qint64 previousStrength);
 
     QList<qint64> strengthList;
 

@@ -124,8 +124,7 @@ void quantityradioFSModel::draw(QPainter *painter, int from, int)
     if (!isSupportedSecurity()) {
         painter->setPen(IndexColors::neutral());
         painter->drawText(QRect(int(leftMargin + originX), top,
-                              int(width - leftMargin - rightMargin - autionWidth),
-                              plotHeight()),
+                              int(width - leftMargin - rightMargin - autionWidth), plotHeight()),
             Qt::AlignCenter, QStringLiteral("暂不支持此类型"));
         return;
     }

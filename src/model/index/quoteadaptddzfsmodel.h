@@ -18,10 +18,10 @@ public:
     QuoteAdaptDDZFSModel();
 
     void draw(QPainter *painter, int from, int count) override;
+    using TrendIndexModel::appendPoint;
     using TrendIndexModel::calculate;
     using TrendIndexModel::calculateHis;
     using TrendIndexModel::updateLast;
-    using TrendIndexModel::appendPoint;
 
     void calculateHis(QList<CapitalDDZDesc> records, int from, int count);
     void calculateHis(QList<CapitalAllDDZDesc> records, int from, int count);
@@ -59,8 +59,8 @@ private:
     void append(qint64 buying, qint64 selling, double base);
     void removeLastEntry();
     void publishRange();
-    void drawSeries(QPainter *painter, const QList<double> &values, bool netColours,
-        const QColor &color);
+    void drawSeries(
+        QPainter *painter, const QList<double> &values, bool netColours, const QColor &color);
 
     Kind m_kind = Kind::None;
     State m_state;

@@ -112,8 +112,8 @@ void RSIFSModel::draw(QPainter *painter, int from, int)
     const int index = legendIndex(from, rsi1List.size());
     if (index >= 0 && index < rsi1List.size()) {
         LegendWriter legend(painter, titleWidth + 20);
-        const QString labels[] = { QStringLiteral("RSI1:"), QStringLiteral("RSI2:"),
-            QStringLiteral("RSI3:") };
+        const QString labels[]
+            = { QStringLiteral("RSI1:"), QStringLiteral("RSI2:"), QStringLiteral("RSI3:") };
         for (int s = 0; s < 3; ++s) {
             if (index < series[s]->size())
                 legend.add(labels[s] + QString::number(series[s]->at(index), 'f', 2), colors[s]);

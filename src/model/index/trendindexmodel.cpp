@@ -153,8 +153,8 @@ void TrendIndexModel::drawScaleColumn(QPainter *painter, bool left)
         painter->setPen(signColor(float(value)));
         const QString text = QString::number(value, 'f', digits);
         if (left) {
-            painter->drawText(QRectF(0, i * rowHeight + off, leftMargin - 3, 35), Qt::AlignRight,
-                text);
+            painter->drawText(
+                QRectF(0, i * rowHeight + off, leftMargin - 3, 35), Qt::AlignRight, text);
         } else {
             painter->drawText(QPointF(width - rightMargin, i * rowHeight + 5 + off + 8), text);
         }

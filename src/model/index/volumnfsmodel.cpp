@@ -64,9 +64,8 @@ void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
     maxValue = m_state.maxValue;
     minValue = m_state.minValue;
 
-    qCDebug(lcIntradayVolume).nospace()
-        << "分时集合竞价成交量：trendTickCount-" << trendTickCount << ";  vTrendDesc.size-"
-        << points.size();
+    qCDebug(lcIntradayVolume).nospace() << "分时集合竞价成交量：trendTickCount-" << trendTickCount
+                                        << ";  vTrendDesc.size-" << points.size();
     qint64 matchedMax = 0;
     qint64 unmatchedMax = 0;
     for (int k = 0; k < trendTickCount && k < points.size(); ++k) {
@@ -119,8 +118,8 @@ void VolumnFSModel::_drawAutionTick(QPainter *painter, int, int)
     if (!openAutionTick)
         return;
     qCDebug(lcIntradayVolume).nospace()
-        << "开始集合竞价分时成交量绘制,集合竞价总根数：" << autionTickList.size()
-        << ";竞价最大值：" << autionMaxVolumn;
+        << "开始集合竞价分时成交量绘制,集合竞价总根数：" << autionTickList.size() << ";竞价最大值："
+        << autionMaxVolumn;
     if (autionTickList.isEmpty())
         return;
     const double plotHeight = gridCount * rowHeight;
@@ -137,8 +136,8 @@ void VolumnFSModel::_drawAutionTick(QPainter *painter, int, int)
         double x = leftMargin;
         QColor color = IndexColors::neutral();
         if (k > 0) {
-            x = std::min(leftMargin + auctionSeconds(tick.time) * pixelsPerSecond,
-                leftMargin + autionWidth);
+            x = std::min(
+                leftMargin + auctionSeconds(tick.time) * pixelsPerSecond, leftMargin + autionWidth);
             if (tick.buyVolumn > 0)
                 color = palette.rise;
             else if (tick.sellVolumn > 0)
@@ -215,8 +214,7 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
         return;
     const bool inUnits = topValue >= unitValue;
     const double divisor = inUnits ? unitValue : 1.0;
-    const QString unitText
-        = inUnits ? QStringLiteral("万") : QString::number(minValue, 'g', 6);
+    const QString unitText = inUnits ? QStringLiteral("万") : QString::number(minValue, 'g', 6);
     // Decimals follow the minute volumes, also when the left side shows the auction scale.
     const int digits = volumeDecimals(divisor);
     const double step = (topValue - minValue) / gridCount;
@@ -233,8 +231,8 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
             painter->drawText(QRect(x, int(y - 10), textWidth, 20), side | Qt::AlignVCenter,
                 QString::number((topValue - i * step) / divisor, 'f', digits));
         } else {
-            painter->drawText(QRect(x, int(y - 20), textWidth, 20), side | Qt::AlignBottom,
-                unitText);
+            painter->drawText(
+                QRect(x, int(y - 20), textWidth, 20), side | Qt::AlignBottom, unitText);
         }
     }
 }

@@ -235,9 +235,9 @@ void tst_IntradayIndicators::volumeLabels()
     for (const RecordedOp &op : device.texts())
         QCOMPARE(op.pen.color(), QColor("#d3d8df"));
     // The pane's top pixel row reads the largest volume.
-    QCOMPARE(model.getRightScale(model.height - 1 - int(model.height - model.top - 1)),
-        cursorTop);
-    QCOMPARE(model.getRightScale(model.height - 1), QStringLiteral("0") + (cursorTop.contains('.') ? ".00" : ""));
+    QCOMPARE(model.getRightScale(model.height - 1 - int(model.height - model.top - 1)), cursorTop);
+    QCOMPARE(model.getRightScale(model.height - 1),
+        QStringLiteral("0") + (cursorTop.contains('.') ? ".00" : ""));
 }
 
 void tst_IntradayIndicators::auctionScale()
@@ -275,8 +275,10 @@ void tst_IntradayIndicators::auctionTicksDrawn_data()
     QTest::addColumn<QString>("rise");
     QTest::addColumn<QString>("fallingBar");
 
-    QTest::newRow("dark") << 1 << "#d1252d" << "#00c2cb";
-    QTest::newRow("classic") << 2 << "#ff3232" << "#54ffff";
+    QTest::newRow("dark") << 1 << "#d1252d"
+                          << "#00c2cb";
+    QTest::newRow("classic") << 2 << "#ff3232"
+                             << "#54ffff";
 }
 
 void tst_IntradayIndicators::auctionTicksDrawn()
@@ -390,9 +392,8 @@ void tst_IntradayIndicators::bollWorkedExample()
 void tst_IntradayIndicators::obvWorkedExample()
 {
     OBVFSModel model;
-    model.calculate({ minute(10, 100), minute(10.1f, 200), minute(10.05f, 300),
-                        minute(10.05f, 400) },
-        0, 241);
+    model.calculate(
+        { minute(10, 100), minute(10.1f, 200), minute(10.05f, 300), minute(10.05f, 400) }, 0, 241);
     QCOMPARE(model.obvList, (QList<double> { 0, 3, -3, -3 }));
     QCOMPARE(model.maxValue, 3.0);
     QCOMPARE(model.minValue, -3.0);
@@ -567,8 +568,8 @@ void tst_IntradayIndicators::indexStrength()
         return point;
     };
     IndexBSModel model;
-    model.calculate({ counters(0, 0), counters(200, 200), counters(300, 100), counters(0, 0),
-                        counters(0, 0) },
+    model.calculate(
+        { counters(0, 0), counters(200, 200), counters(300, 100), counters(0, 0), counters(0, 0) },
         0, 0);
     // den = 1200: 400 × 10000 / 1200 truncates; then 5000, repeated over a zero denominator.
     QCOMPARE(model.strengthList, (QList<qint64> { 0, 0, 3333, 5000, 5000 }));
@@ -684,7 +685,8 @@ void tst_IntradayIndicators::pushedMinutesMatchCalculate()
         first.volume /= 2;
         first.buyVolume += 7;
         pushed->appendPoint(first);
-        QCOMPARE(fingerprint(*pushed), full(minutes.mid(0, n - 1) + QList<TrendDescModel> { first }));
+        QCOMPARE(
+            fingerprint(*pushed), full(minutes.mid(0, n - 1) + QList<TrendDescModel> { first }));
         pushed->updateLast(minutes.at(n - 1));
         QCOMPARE(fingerprint(*pushed), full(minutes.mid(0, n)));
     }
@@ -852,9 +854,8 @@ void tst_IntradayIndicators::linePaneDrawn()
 
     OBVFSModel model;
     layOut(model);
-    model.calculate({ minute(10, 100), minute(10.1f, 200), minute(10.05f, 300),
-                        minute(10.05f, 400) },
-        0, 241);
+    model.calculate(
+        { minute(10, 100), minute(10.1f, 200), minute(10.05f, 300), minute(10.05f, 400) }, 0, 241);
     model.setSelectIndex(1);
     RecordingPaintDevice device(QSize(600, 200));
     {

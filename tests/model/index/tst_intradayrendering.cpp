@@ -78,11 +78,13 @@ MarketDay marketDay()
 
     QuoteReq quote;
     quote.vSecCode = { day.code };
-    day.quote = SecQuoteAdapter().getSecQuoteModel(Fixtures::quoteReply(quote, clock).vSecQuote.front());
+    day.quote
+        = SecQuoteAdapter().getSecQuoteModel(Fixtures::quoteReply(quote, clock).vSecQuote.front());
 
     QRR5DayReq ratios;
     ratios.sDtSecCode = day.code;
-    day.ratios = QRR5DaysAdapter().getQRR5DaysModel(Fixtures::qrr5DaysReply(ratios, clock).vQRRTrend);
+    day.ratios
+        = QRR5DaysAdapter().getQRR5DaysModel(Fixtures::qrr5DaysReply(ratios, clock).vQRRTrend);
 
     CapitalDDZReq hotMoney;
     hotMoney.sDtSecCode = day.code;
@@ -147,11 +149,11 @@ void tst_IntradayRendering::panes()
     const float leftMargin = 60;
     const float rightMargin = 60;
     const double auctionWidth = auction ? 60 : 0;
-    const float dayWidth = float(kWidth - leftMargin - rightMargin - auctionWidth)
-        / (historyDays + 1);
+    const float dayWidth
+        = float(kWidth - leftMargin - rightMargin - auctionWidth) / (historyDays + 1);
     const int tickCount = auction ? m_day.ticks.size() : 0;
-    const QList<TrendDescModel> today = (auction ? m_day.ticks : QList<TrendDescModel>())
-        + m_day.minutes;
+    const QList<TrendDescModel> today
+        = (auction ? m_day.ticks : QList<TrendDescModel>()) + m_day.minutes;
 
     std::vector<std::unique_ptr<TrendIndexModel>> models;
     models.emplace_back(new VolumnFSModel);

@@ -138,8 +138,8 @@ void tst_TrendIndexModel::drawnLabels_data()
     QTest::newRow("-1200 … 300") << 300.0 << -1200.0 << QStringList { "300", "-450", "-1200" };
     QTest::newRow("-999 … 300") << 300.0 << -999.0
                                 << QStringList { "300.00", "-349.50", "-999.00" };
-    QTest::newRow("unset range reads 0") << UNSET_MAX_VALUE << 0.0
-                                         << QStringList { "0.00", "0.00", "0.00" };
+    QTest::newRow("unset range reads 0")
+        << UNSET_MAX_VALUE << 0.0 << QStringList { "0.00", "0.00", "0.00" };
 }
 
 void tst_TrendIndexModel::drawnLabels()
@@ -166,8 +166,8 @@ void tst_TrendIndexModel::drawnLabels()
     // Each label in its sign colour; the right column starts at the right border.
     const RecordedOp top = device.texts().at(expected.size());
     QCOMPARE(top.point.x(), 540.0);
-    const QColor expectedTop = maxValue > 0 ? QColor(CacheManager::instance()->upColor)
-                                            : QColor("#d3d8df");
+    const QColor expectedTop
+        = maxValue > 0 ? QColor(CacheManager::instance()->upColor) : QColor("#d3d8df");
     QCOMPARE(top.pen.color(), expectedTop);
 }
 
@@ -223,8 +223,8 @@ void tst_TrendIndexModel::gridLines()
     // Today's time divisions after the call-auction area and both history days.
     QCOMPARE(lines.at(7).line.x1(), 60.0 + 1 + 40 + 400 + 100);
     QCOMPARE(lines.at(9).line.x1(), 60.0 + 1 + 40 + 400 + 300);
-    QCOMPARE(lines.at(10).line, QLineF(60, int(20 + model.rowHeight), 940,
-                                    int(20 + model.rowHeight)));
+    QCOMPARE(
+        lines.at(10).line, QLineF(60, int(20 + model.rowHeight), 940, int(20 + model.rowHeight)));
 }
 
 void tst_TrendIndexModel::clearDataLeavesZeroFrame()
