@@ -165,6 +165,31 @@ void AnteDistribution::calculate(QList<KlineDescModel> bars, const QString &code
     costRange(0.7 * double(volumes), &cost70Text, &concentration70Text);
 }
 
+void AnteDistribution::updateLast(const KlineDescModel &bar)
+{
+    if (klineList.isEmpty()) {
+        appendBar(bar);
+        return;
+    }
+    klineList.last() = bar;
+    recalculateLast();
+}
+
+void AnteDistribution::appendBar(const KlineDescModel &bar)
+{
+    klineList.append(bar);
+    recalculateLast();
+}
+
+void AnteDistribution::recalculateLast()
+{
+    // Only the last 90 bars count; the reuse check would keep results of the old bar.
+    const QList<KlineDescModel> bars = klineList;
+    selectedIndex = -1;
+    calculate(bars, stockCode, int(bars.size()) - 1, topPrice, bottomPrice, gridRows, rowHeight);
+    setCursorPrice(cursorPrice);
+}
+
 void AnteDistribution::costRange(double target, QString *costText, QString *concentrationText) const
 {
     float low = 0;

@@ -26,6 +26,10 @@ class AnteDistribution
 public:
     void calculate(QList<KlineDescModel> bars, const QString &code, int index, float top,
         float bottom, int gridRows, double rowHeightValue);
+    // Pushed bars: the distribution follows the last bar, as the side panel selects the last
+    // bar of a new list. The results equal a full calculate() as of the changed last bar.
+    void updateLast(const KlineDescModel &bar);
+    void appendBar(const KlineDescModel &bar);
     void setCursorPrice(float price);
     void setDrawHeight(float height, int view);
     void draw(QPainter *painter, int width);
@@ -52,6 +56,7 @@ public:
     QString concentration70Text;
 
 private:
+    void recalculateLast();
     void costRange(double target, QString *costText, QString *concentrationText) const;
 };
 

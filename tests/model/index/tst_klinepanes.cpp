@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace Viroz;
 using namespace KlineTest;
@@ -91,6 +92,8 @@ private slots:
     void chipsProfitAtHighest();
     void chipsGridAboveTwoToThe18();
     void chipsDegenerate();
+    void chipsFollowPushedBars();
+    void brokenRecordsDrawInsideThePane();
 
 private:
     QTemporaryDir m_home;
@@ -526,6 +529,103 @@ void tst_KlinePanes::chipsDegenerate()
     // Out of range or empty: nothing changes.
     chips.calculate({}, QStringLiteral("c"), 0, 1, 0, 2, 40);
     QCOMPARE(chips.stockCode, QStringLiteral("b"));
+}
+
+void tst_KlinePanes::chipsFollowPushedBars()
+{
+    QList<KlineDescModel> bars = walk(31, 150);
+    AnteDistribution pushed;
+    pushed.calculate(bars, QStringLiteral("s"), bars.size() - 1, 20, 5, 2, 40);
+    pushed.setCursorPrice(10);
+    Random random(2);
+    for (int i = 0; i < 6; ++i) {
+        KlineDescModel next = walkBar(random, bars.last().close, bars.size());
+        if (i % 2) {
+            bars.append(next);
+            pushed.appendBar(next);
+        } else {
+            bars.last() = next;
+            pushed.updateLast(next);
+        }
+        AnteDistribution full;
+        full.calculate(bars, QStringLiteral("s"), bars.size() - 1, 20, 5, 2, 40);
+        full.setCursorPrice(10);
+        QCOMPARE(pushed.choumaList.size(), full.choumaList.size());
+        for (int j = 0; j < full.choumaList.size(); ++j) {
+            QVERIFY(sameBits(pushed.choumaList[j].price, full.choumaList[j].price));
+            QCOMPARE(pushed.choumaList[j].volume, full.choumaList[j].volume);
+        }
+        QCOMPARE(pushed.profitRatioText, full.profitRatioText);
+        QCOMPARE(pushed.cursorProfitText, full.cursorProfitText);
+        QCOMPARE(pushed.cost90Text, full.cost90Text);
+        QCOMPARE(pushed.selectedIndex, int(bars.size()) - 1);
+    }
+}
+
+void tst_KlinePanes::brokenRecordsDrawInsideThePane()
+{
+    // Figures from the network that are not numbers, or far out of range.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QSize pane(670, 100);
+    const QRectF inside(-1, -1, pane.width() + 2, pane.height() + 2);
+    auto check = [&](const RecordingPaintDevice &device) {
+        for (const RecordedOp &op : device.ops()) {
+            if (op.kind == RecordedOp::Line)
+                QVERIFY(inside.contains(op.line.p1()) && inside.contains(op.line.p2()));
+            if (op.kind == RecordedOp::Rect || op.kind == RecordedOp::Path)
+                QVERIFY(
+                    inside.contains(op.rect.topLeft()) && inside.contains(op.rect.bottomRight()));
+        }
+    };
+
+    QuoteAdaptDDZModel hotMoney;
+    layOut(hotMoney);
+    hotMoney.setSelectIndex(-1);
+    hotMoney.setBaseQuoteInfo(quote(10, 1, 100));
+    QList<CapitalDDZDesc> records;
+    for (float v : { float(nan), float(inf), -float(inf), 1e30f, 5.0f }) {
+        CapitalDDZDesc record;
+        record.fMainBuy1 = v;
+        record.fMainSell2 = 1;
+        records.append(record);
+    }
+    hotMoney.calculate(records, 0, 5);
+    for (double net : hotMoney.netList)
+        QVERIFY(std::isfinite(net));
+    RecordingPaintDevice hotMoneyDevice(pane);
+    {
+        QPainter painter(&hotMoneyDevice);
+        hotMoney.draw(&painter, 0, 5);
+    }
+    check(hotMoneyDevice);
+
+    WidthModel width;
+    layOut(width);
+    WidthIndicatorVlaue broken;
+    broken.fValue = float(nan);
+    WidthIndicatorVlaue fine;
+    fine.fValue = 40;
+    width.calculate({ fine, broken, fine }, 0, 3);
+    RecordingPaintDevice widthDevice(pane);
+    {
+        QPainter painter(&widthDevice);
+        width.draw(&painter, 0, 3);
+    }
+    check(widthDevice);
+
+    AnteDistribution chips;
+    chips.calculate({ bar(float(nan), float(inf), 1, 2, std::numeric_limits<qint64>::max()),
+                        bar(1, 2, 0.5f, 1, std::numeric_limits<qint64>::max()) },
+        QStringLiteral("n"), 1, 3, 0, 2, 40);
+    chips.setCursorPrice(1);
+    chips.setDrawHeight(200, 500);
+    RecordingPaintDevice chipDevice(QSize(200, 500));
+    {
+        QPainter painter(&chipDevice);
+        chips.draw(&painter, 190);
+    }
+    QVERIFY(!chips.profitRatioText.contains(QLatin1String("nan")));
 }
 
 QTEST_MAIN(tst_KlinePanes)

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+#include <memory>
+
 using namespace Viroz;
 
 namespace {
@@ -58,6 +62,8 @@ private slots:
     void activityCrossingOnTheMiddleLine();
     void activityRunsAndLegend();
     void hotMoneyActivityKeepsOnEmpty();
+    void brokenValuesDrawInsideThePane_data();
+    void brokenValuesDrawInsideThePane();
 
 private:
     QTemporaryDir m_home;
@@ -320,6 +326,51 @@ void tst_KlineStrips::hotMoneyActivityKeepsOnEmpty()
     activity.calculate({}, 0, 1);
     QVERIFY(activity.buySigList.isEmpty());
     QCOMPARE(activity.maxValue, 0.0);
+}
+
+void tst_KlineStrips::brokenValuesDrawInsideThePane_data()
+{
+    QTest::addColumn<int>("strip");
+    QTest::newRow("banker lift") << 0;
+    QTest::newRow("institutional trend") << 1;
+    QTest::newRow("stock activity") << 2;
+    QTest::newRow("hot-money activity") << 3;
+}
+
+void tst_KlineStrips::brokenValuesDrawInsideThePane()
+{
+    QFETCH(int, strip);
+    std::unique_ptr<BullBearTrendSigModel> model;
+    if (strip == 0)
+        model = std::make_unique<BankerLift>();
+    else if (strip == 1)
+        model = std::make_unique<InstitueTrend>();
+    else if (strip == 2)
+        model = std::make_unique<StockActivity>();
+    else
+        model = std::make_unique<IdelCapital>();
+    layOut(*model);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QList<BullBearTrendSigParam> records;
+    for (double v : { 1.0, nan, -2.0, inf, 3.0, -inf, -1.0, 1e300, 0.5 })
+        records.append(record({ { "BUYSIG", v }, { "SELSIG", -v }, { "KONGPAN", v } }));
+    model->calculate(records, 0, int(records.size()));
+    QVERIFY(std::isfinite(model->maxValue) && std::isfinite(model->minValue));
+    RecordingPaintDevice device(QSize(700, 140));
+    {
+        QPainter painter(&device);
+        model->draw(&painter, 0, int(records.size()));
+        model->setSelectIndex(1);
+        model->draw(&painter, 0, int(records.size()));
+    }
+    const QRectF inside(-1, -1, 702, 142);
+    for (const RecordedOp &op : device.ops()) {
+        if (op.kind == RecordedOp::Line)
+            QVERIFY(inside.contains(op.line.p1()) && inside.contains(op.line.p2()));
+        if (op.kind == RecordedOp::Rect || op.kind == RecordedOp::Path)
+            QVERIFY(inside.contains(op.rect.topLeft()) && inside.contains(op.rect.bottomRight()));
+    }
 }
 
 QTEST_MAIN(tst_KlineStrips)
