@@ -67,8 +67,10 @@ void TrendIndexModel::setChartPos(float w, float h)
 {
     width = w;
     height = h;
-    rowHeight = (h - top - 2) / gridCount;
-    columnWidth = (w - leftMargin - rightMargin) / columnCount;
+    // Without rows or columns there is nothing to divide: a zero size rather than an infinite
+    // one that would reach pixel conversions.
+    rowHeight = gridCount > 0 ? (h - top - 2) / gridCount : 0.0f;
+    columnWidth = columnCount > 0 ? (w - leftMargin - rightMargin) / columnCount : 0.0f;
 }
 
 void TrendIndexModel::setTrendTickDesc(const QList<TrendDescModel> &list)

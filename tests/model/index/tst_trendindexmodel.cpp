@@ -238,6 +238,18 @@ void tst_TrendIndexModel::clearDataLeavesZeroFrame()
     QCOMPARE(model.trendTickCount, 0);
     QCOMPARE(model.maxValue, 0.0);
     QCOMPARE(model.minValue, 0.0);
+    // A pane without rows draws its border on one line rather than dividing by zero.
+    model.setGridCount(0);
+    model.setChartPos(600, 200);
+    QCOMPARE(model.rowHeight, 0.0);
+    RecordingPaintDevice device(QSize(600, 200));
+    {
+        QPainter painter(&device);
+        model.drawGrid(&painter);
+    }
+    QCOMPARE(device.ops(RecordedOp::Line).size(), 4);
+    model.setGridCount(2);
+
     // Later indices map as minutes.
     model.openAutionTick = true;
     model.autionWidth = 60;
