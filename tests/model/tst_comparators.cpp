@@ -7,6 +7,7 @@
 #include "model/sortplatechanceitem.h"
 #include "model/sortprosecinfo.h"
 #include "model/sortrdquotesortdesc.h"
+#include "model/sortrollnews.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -316,6 +317,12 @@ void tst_Comparators::newestFirst()
     QVERIFY(sort_ProSecInfo::sortByUpdateTime(newer, older));
     QVERIFY(!sort_ProSecInfo::sortByUpdateTime(older, newer));
     QVERIFY(!sort_ProSecInfo::sortByUpdateTime(older, older));
+    RollNews today;
+    today.publishTime = 1765500000;
+    RollNews unknown; // "publishTime" was not a number
+    QVERIFY(Sort_RollNews::_sortByPublishTimeDesc(today, unknown));
+    QVERIFY(!Sort_RollNews::_sortByPublishTimeDesc(today, today));
+
     GroupSecInfo member;
     member.iUpdateTime = 5;
     QVERIFY(!sort_GroupSecInfo::sortByUpdateTime(member, member));
