@@ -150,7 +150,8 @@ void CalendarWidget::resizeDays()
             button->setText(QString::number(date.day()));
             if (date.month() == m_month && date.year() == m_year) {
                 button->setType(c >= 5 ? DateIconButton::Weekend : DateIconButton::Normal, true);
-                if (m_daysRestricted && !m_enabledDays.contains(date.toString(QStringLiteral("yyyy-MM-dd"))))
+                if (m_daysRestricted
+                    && !m_enabledDays.contains(date.toString(QStringLiteral("yyyy-MM-dd"))))
                     button->setType(DateIconButton::NoData, false);
                 if (date == currentDate)
                     button->setType(DateIconButton::Selected, true);
@@ -177,7 +178,8 @@ void CalendarWidget::resizeMonth()
         if (beforeRange || afterRange)
             button->setType(DateIconButton::Outside, false);
         else
-            button->setType(month == m_month ? DateIconButton::Selected : DateIconButton::Normal, true);
+            button->setType(
+                month == m_month ? DateIconButton::Selected : DateIconButton::Normal, true);
         button->setGeometry((i % 3) * cw, (i / 3) * ch, cw, ch);
         button->show();
     }
@@ -218,8 +220,8 @@ void CalendarWidget::setTitleBtnText()
         break;
     default: {
         const int first = firstYear();
-        m_titleButton->setText(
-            QString::asprintf("%d年 - %d年", first, qMin(first + yearsPerPage - 1, maxDate.year())));
+        m_titleButton->setText(QString::asprintf(
+            "%d年 - %d年", first, qMin(first + yearsPerPage - 1, maxDate.year())));
         break;
     }
     }

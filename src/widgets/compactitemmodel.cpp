@@ -83,11 +83,14 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     case 6:
     case 20:
     case 47: {
-        const float value = field == 6 ? row.circValue : field == 20 ? row.totalValue : row.circValueZ;
+        const float value = field == 6 ? row.circValue
+            : field == 20              ? row.totalValue
+                                       : row.circValueZ;
         return value == 0 ? missing(field) : cell(field, formatAmount(value), name);
     }
     case 7:
-        return cell(field, twoDecimals(row.price - row.preClose), signColor(row.price, row.preClose));
+        return cell(
+            field, twoDecimals(row.price - row.preClose), signColor(row.price, row.preClose));
     case 9: {
         const QString color = row.speed > 0 ? WidgetSkin::riseColor()
             : row.speed < 0                 ? WidgetSkin::fallColor()
@@ -95,7 +98,8 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
         return cell(field, ratioPercent(row.speed), color);
     }
     case 12:
-        return row.volumeRatio == 0 ? missing(field) : cell(field, twoDecimals(row.volumeRatio), name);
+        return row.volumeRatio == 0 ? missing(field)
+                                    : cell(field, twoDecimals(row.volumeRatio), name);
     case 13:
         if (row.open == 0 || row.preClose == 0)
             return missing(field);
@@ -106,7 +110,9 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     case 15:
     case 36:
     case 48: {
-        const float value = field == 15 ? row.orderRatio : field == 36 ? row.turnover : row.turnoverZ;
+        const float value = field == 15 ? row.orderRatio
+            : field == 36               ? row.turnover
+                                        : row.turnoverZ;
         return value == 0 ? missing(field) : cell(field, ratioPercent(value), name);
     }
     case 16:
@@ -123,7 +129,8 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     case 23:
         if (row.amount == 0 || row.circValue == 0)
             return missing(field);
-        return cell(field, twoDecimals(row.amount * 100.0f / row.circValue) + QLatin1Char('%'), name);
+        return cell(
+            field, twoDecimals(row.amount * 100.0f / row.circValue) + QLatin1Char('%'), name);
     case 25:
         return cell(field,
             QString::number(row.riseCount) + QLatin1Char(':') + QString::number(row.flatCount)
@@ -141,13 +148,14 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
         return cell(field, text, color);
     }
     case 44:
-        return row.sealAmount == 0
-            ? missing(field)
-            : cell(field, formatAmount(std::fabs(row.sealAmount)), signColor(row.price, row.preClose));
+        return row.sealAmount == 0 ? missing(field)
+                                   : cell(field, formatAmount(std::fabs(row.sealAmount)),
+                                       signColor(row.price, row.preClose));
     case 45:
-        return row.sealTurnoverRatio == 0 ? missing(field)
-                                          : cell(field, twoDecimals(std::fabs(row.sealTurnoverRatio)),
-                                              signColor(row.price, row.preClose));
+        return row.sealTurnoverRatio == 0
+            ? missing(field)
+            : cell(field, twoDecimals(std::fabs(row.sealTurnoverRatio)),
+                signColor(row.price, row.preClose));
     case 46:
         return row.sealRatio == 0 ? missing(field)
                                   : cell(field, ratioPercent(std::fabs(row.sealRatio)),
@@ -295,7 +303,8 @@ QVariant CompactItemModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignLeft);
     case Qt::BackgroundRole:
         if (row->flash && index.column() == flashColumn)
-            return QColor(row->price >= row->preClose ? QStringLiteral("#31191D") : QStringLiteral("#122a1e"));
+            return QColor(row->price >= row->preClose ? QStringLiteral("#31191D")
+                                                      : QStringLiteral("#122a1e"));
         return QVariant();
     case Qt::UserRole:
         if (index.column() >= row->cells.size())

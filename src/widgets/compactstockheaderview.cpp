@@ -58,7 +58,8 @@ void CompactStockHeaderView::mousePressEvent(QMouseEvent *event)
     QHeaderView::mousePressEvent(event);
 }
 
-void CompactStockHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void CompactStockHeaderView::paintSection(
+    QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     painter->save();
     // The section's box as the style sheet draws it; title, label and arrow on top.
@@ -87,8 +88,9 @@ void CompactStockHeaderView::paintSection(QPainter *painter, const QRect &rect, 
     const bool sorted = logicalIndex >= 3 && logicalIndex < int(m_fields.size())
         && m_fields.at(std::size_t(logicalIndex)) == m_sortField;
     if (sorted && !m_arrowsHidden) {
-        const QImage arrow(m_sortDirection == 1 ? QStringLiteral(":/window/images/sort_asc@2x.png")
-                                                : QStringLiteral(":/window/images/sort_desc@2x.png"));
+        const QImage arrow(m_sortDirection == 1
+                ? QStringLiteral(":/window/images/sort_asc@2x.png")
+                : QStringLiteral(":/window/images/sort_desc@2x.png"));
         painter->drawImage(QRect(rect.right() - 9, rect.center().y() - 5, 7, 10), arrow);
     }
     painter->restore();

@@ -25,7 +25,8 @@ CompactStockListItemDelegate::CompactStockListItemDelegate(QObject *parent)
     m_minus.load(QStringLiteral(":/window/images/master/minus.png"));
 }
 
-QSize CompactStockListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize CompactStockListItemDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     return QSize(option.rect.width(), 40);
 }
@@ -34,7 +35,8 @@ void CompactStockListItemDelegate::paintMarker(QPainter *painter, const QRect &r
 {
     QFont font;
     font.setPointSize(13);
-    const int left = rect.right() - 36 - QFontMetrics(font).boundingRect(QStringLiteral("999")).width();
+    const int left
+        = rect.right() - 36 - QFontMetrics(font).boundingRect(QStringLiteral("999")).width();
     const QRect box(left, rect.top() + (rect.height() - markerSize) / 2, markerSize, markerSize);
     const QColor rise(WidgetSkin::riseColor());
     const QColor orange(QStringLiteral("#ff8d1f"));
@@ -100,7 +102,8 @@ void CompactStockListItemDelegate::paint(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QColor(QStringLiteral("#191E25")));
-    painter->drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right() + 1, r.bottom() + 0.5));
+    painter->drawLine(
+        QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right() + 1, r.bottom() + 0.5));
 
     if (cell.field == 25) {
         const QStringList counts = cell.text.split(QLatin1Char(':'));

@@ -24,16 +24,19 @@ const int rowPitch = 26;
 
 QString scrollBarStyle(const QString &background)
 {
-    return QStringLiteral("QScrollBar:horizontal{height:6px;border:none;background-color:") + background
-        + QStringLiteral("} QScrollBar::handle:horizontal{background:#23282c;border:none;"
-                         "border-radius:3px} "
-                         "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background-"
-                         "color:none;}");
+    return QStringLiteral("QScrollBar:horizontal{height:6px;border:none;background-color:")
+        + background
+        + QStringLiteral(
+            "} QScrollBar::handle:horizontal{background:#23282c;border:none;"
+            "border-radius:3px} "
+            "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background-"
+            "color:none;}");
 }
 
 QString verticalScrollBarStyle(const QString &background)
 {
-    return QStringLiteral("QScrollBar:vertical{width:6px;border:none;background-color:") + background
+    return QStringLiteral("QScrollBar:vertical{width:6px;border:none;background-color:")
+        + background
         + QStringLiteral("} QScrollBar::handle:vertical{background:#23282c;border:none;"
                          "border-radius:3px} "
                          "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background-"
@@ -81,7 +84,8 @@ CompactStockListView::CompactStockListView(QWidget *parent)
     verticalScrollBar()->setStyleSheet(verticalScrollBarStyle(background));
     reloadStyle();
 
-    m_menu->setStyleSheet(QStringLiteral("QMenu::item{color:#ffffff}  QMenu::item:selected{background-color:")
+    m_menu->setStyleSheet(
+        QStringLiteral("QMenu::item{color:#ffffff}  QMenu::item:selected{background-color:")
         + WidgetSkin::menuHighlightColor() + QStringLiteral(";}"));
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
@@ -94,10 +98,13 @@ CompactStockListView::CompactStockListView(QWidget *parent)
         &CompactStockListView::updateSectionHeight);
     connect(this, &QAbstractItemView::pressed, this, &CompactStockListView::rowClicked);
     connect(m_frozen, &QAbstractItemView::pressed, this, &CompactStockListView::rowClicked);
-    connect(m_frozen, &QAbstractItemView::doubleClicked, this, &CompactStockListView::doubleClicked);
-    connect(this, &QWidget::customContextMenuRequested, this, &CompactStockListView::slotContextMenu);
-    connect(m_frozen, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { slotContextMenu(m_frozen->viewport()->mapTo(viewport(), pos)); });
+    connect(
+        m_frozen, &QAbstractItemView::doubleClicked, this, &CompactStockListView::doubleClicked);
+    connect(
+        this, &QWidget::customContextMenuRequested, this, &CompactStockListView::slotContextMenu);
+    connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        slotContextMenu(m_frozen->viewport()->mapTo(viewport(), pos));
+    });
     connect(this, &CompactStockListView::keyEnter, this, &CompactStockListView::stockList_keyEnter);
 }
 
@@ -109,9 +116,10 @@ CompactStockListView::~CompactStockListView()
 
 void CompactStockListView::applyTableStyle(QTableView *table)
 {
-    table->setStyleSheet(QStringLiteral("QTableView {background-color: ") + WidgetSkin::baseBackgroundColor()
-        + QStringLiteral("; border: none; selection-background-color: ") + WidgetSkin::selectionColor()
-        + QStringLiteral(";}"));
+    table->setStyleSheet(QStringLiteral("QTableView {background-color: ")
+        + WidgetSkin::baseBackgroundColor()
+        + QStringLiteral("; border: none; selection-background-color: ")
+        + WidgetSkin::selectionColor() + QStringLiteral(";}"));
 }
 
 void CompactStockListView::reloadStyle()
@@ -160,9 +168,7 @@ void CompactStockListView::endUpdate()
     m_model->endUpdate();
 }
 
-void CompactStockListView::clear()
-{
-}
+void CompactStockListView::clear() { }
 
 void CompactStockListView::setCompactModel()
 {
@@ -196,8 +202,8 @@ void CompactStockListView::setHeaders(const QStringList &titles)
         header->setTitle(titles);
     if (CompactStockHeaderView *header = compactHeader(m_frozen)) {
         header->setTitle(titles);
-        header->setStyleSheet(QStringLiteral("background-color: ") + WidgetSkin::baseBackgroundColor()
-            + QStringLiteral(";}"));
+        header->setStyleSheet(QStringLiteral("background-color: ")
+            + WidgetSkin::baseBackgroundColor() + QStringLiteral(";}"));
     }
 }
 
@@ -266,9 +272,7 @@ void CompactStockListView::updateSectionHeight(int logicalIndex, int, int newSiz
     m_frozen->setRowHeight(logicalIndex, newSize);
 }
 
-void CompactStockListView::verticalLineChanged(int)
-{
-}
+void CompactStockListView::verticalLineChanged(int) { }
 
 void CompactStockListView::resizeEvent(QResizeEvent *event)
 {
@@ -364,7 +368,8 @@ void CompactStockListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F1:
     case Qt::Key_F5:
         if (row >= 0 && row < m_model->rowCount()
-            && StockUtil::getSecCodeFromDtSecCode(m_model->getDataList().at(row)->secCode).type == 1)
+            && StockUtil::getSecCodeFromDtSecCode(m_model->getDataList().at(row)->secCode).type
+                == 1)
             emit keyboardSelected(row, event->key());
         break;
     default:
@@ -419,7 +424,8 @@ void CompactStockListView::scrollContentsBy(int dx, int dy)
     QTableView::scrollContentsBy(dx, dy);
 }
 
-QModelIndex CompactStockListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+QModelIndex CompactStockListView::moveCursor(
+    CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     const int hiddenWidth = m_frozen->isVisible() ? m_frozen->width() : 0;
@@ -469,8 +475,6 @@ void CompactStockListView::quotePushed(SecQuote quote)
     m_model->refreshModel(update);
 }
 
-void CompactStockListView::recentQuotePushed(SecQuote)
-{
-}
+void CompactStockListView::recentQuotePushed(SecQuote) { }
 
 } // namespace Viroz

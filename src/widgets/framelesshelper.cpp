@@ -6,8 +6,7 @@
 
 FramelessHelper::FramelessHelper(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void FramelessHelper::activateOn(QWidget *window)
 {
@@ -51,6 +50,20 @@ void FramelessHelper::setRubberBandOnResize(bool enable)
 void FramelessHelper::setTitleHeight(int height)
 {
     m_titleHeight = qMax(0, height);
+}
+
+void FramelessHelper::setTitleBar(QWidget *titleBar)
+{
+    m_titleBar = titleBar;
+}
+
+bool FramelessHelper::inTitle(const QWidget *window, const QPoint &pos) const
+{
+    if (m_titleBar && m_titleBar->isVisible() && window->isAncestorOf(m_titleBar)) {
+        const QRect bar(m_titleBar->mapTo(window, QPoint(0, 0)), m_titleBar->size());
+        return bar.contains(pos);
+    }
+    return pos.y() < m_titleHeight;
 }
 
 void FramelessHelper::setBorderWidth(int width)
@@ -101,8 +114,7 @@ bool FramelessHelper::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             break;
         m_pressedEdges = edgesAt(window, mouse->pos());
-        const bool inTitle = m_movable && mouse->pos().y() < m_titleHeight;
-        if (m_pressedEdges || inTitle) {
+        if (m_pressedEdges || (m_movable && inTitle(window, mouse->pos()))) {
             m_pressed = true;
             m_pressGlobal = mouse->globalPos();
             m_pressGeometry = window->geometry();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 class QWidget;
@@ -24,6 +25,9 @@ public:
     void setRubberBandOnResize(bool enable);
     // The height of the band at the top of the window that moves it.
     void setTitleHeight(int height);
+    // The widget whose area moves the window, in place of a band of fixed height; it follows
+    // the widget's geometry.
+    void setTitleBar(QWidget *titleBar);
     // The width of the edge zone that resizes it.
     void setBorderWidth(int width);
 
@@ -39,7 +43,10 @@ private:
     Qt::Edges edgesAt(const QWidget *window, const QPoint &pos) const;
     void updateCursor(QWidget *window, Qt::Edges edges);
 
+    bool inTitle(const QWidget *window, const QPoint &pos) const;
+
     QWidget *m_window = nullptr;
+    QPointer<QWidget> m_titleBar;
     bool m_movable = false;
     bool m_resizable = false;
     bool m_rubberBandOnMove = false;

@@ -32,8 +32,8 @@ public:
     int exec() override;
 
     // Asks the question modally; the index of the chosen caption, -1 when none was chosen.
-    static int question(QWidget *parent, const QString &title, const QString &text,
-        const QStringList &captions);
+    static int question(
+        QWidget *parent, const QString &title, const QString &text, const QStringList &captions);
 
 private:
     QLabel *m_textLabel = nullptr;

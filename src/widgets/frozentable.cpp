@@ -32,7 +32,8 @@ void FrozenTable::frozenColumns(int n)
         &QScrollBar::setValue);
     connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
         &QScrollBar::setValue);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FrozenTable::updateSectionWidth);
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this, &FrozenTable::updateSectionWidth);
     connect(QTableView::verticalHeader(), &QHeaderView::sectionResized, this,
         &FrozenTable::updateSectionHeight);
     connect(m_frozen, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
@@ -189,7 +190,8 @@ QModelIndex FrozenTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     const int frozenWidth = m_frozen->columnWidth(0);
     if (cursorAction == MoveLeft && current.column() > 0
         && visualRect(current).topLeft().x() < frozenWidth) {
-        const int value = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth;
+        const int value
+            = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth;
         horizontalScrollBar()->setValue(value);
     }
     return current;

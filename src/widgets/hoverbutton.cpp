@@ -55,7 +55,8 @@ HoverButton::HoverButton(QWidget *parent)
     auto *animation = new QLabel(this);
     animation->setStyleSheet(QStringLiteral("background-color:#ea4c59"));
     animation->setGeometry(70, 40, 20, 20);
-    auto *movie = new QMovie(QStringLiteral(":/window/images/master/master.gif"), QByteArray(), animation);
+    auto *movie
+        = new QMovie(QStringLiteral(":/window/images/master/master.gif"), QByteArray(), animation);
     animation->setMovie(movie);
     movie->start();
 
@@ -115,9 +116,7 @@ void HoverButton::mouseReleaseEvent(QMouseEvent *event)
 }
 
 // The styled background (WA_StyledBackground) paints the pill.
-void HoverButton::paintEvent(QPaintEvent *)
-{
-}
+void HoverButton::paintEvent(QPaintEvent *) { }
 
 void HoverButton::resizeEvent(QResizeEvent *event)
 {

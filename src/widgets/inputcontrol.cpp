@@ -8,8 +8,7 @@ namespace Viroz {
 
 InputControl::InputControl(QWidget *parent)
     : QLineEdit(parent)
-{
-}
+{ }
 
 void InputControl::focusInEvent(QFocusEvent *event)
 {

@@ -82,8 +82,8 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
         if (row.price == 0 || row.preClose == 0)
             return cell(field, QStringLiteral("--"), grey, Right);
         const float change = (row.price - row.preClose) * 100.0f / row.preClose;
-        return cell(field, twoDecimals(change) + QLatin1Char('%'), signColor(row.price, row.preClose),
-            Right);
+        return cell(field, twoDecimals(change) + QLatin1Char('%'),
+            signColor(row.price, row.preClose), Right);
     }
     case 31:
         return cell(field, row.leadName, grey, Right, FONT_FAMILY_REGULAR);
@@ -103,7 +103,8 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
     case 1000: {
         if (row.name.isEmpty())
             return cell(field, QString(), QString(), Left);
-        SimpleItemData data = cell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
+        SimpleItemData data
+            = cell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
         data.subText = row.code;
         data.subColor = WidgetSkin::secondaryTextColor();
         data.subFont = FONT_FAMILY_DIGITS;
@@ -210,7 +211,8 @@ QVariant SimpleItemModel::headerData(int section, Qt::Orientation, int role) con
     }
     case Qt::TextAlignmentRole: {
         const int field = m_fields.at(section);
-        return (field == 1 || field == 1000 || field == 1003) ? int(Qt::AlignLeft) : int(Qt::AlignRight);
+        return (field == 1 || field == 1000 || field == 1003) ? int(Qt::AlignLeft)
+                                                              : int(Qt::AlignRight);
     }
     case Qt::ForegroundRole:
         return QColor(QStringLiteral("#d3d8df"));

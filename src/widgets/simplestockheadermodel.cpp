@@ -7,8 +7,7 @@ namespace Viroz {
 
 SimpleStockHeaderModel::SimpleStockHeaderModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 SimpleStockHeaderModel::~SimpleStockHeaderModel() = default;
 
@@ -36,7 +35,8 @@ bool SimpleStockHeaderModel::setData(const QModelIndex &index, const QVariant &v
     return setHeaderData(index.column(), Qt::Horizontal, value, role);
 }
 
-QVariant SimpleStockHeaderModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant SimpleStockHeaderModel::headerData(
+    int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole)

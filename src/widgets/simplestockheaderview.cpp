@@ -49,7 +49,8 @@ SimpleStockHeaderView::SimpleStockHeaderView(Qt::Orientation orientation, QWidge
     , m_model(new SimpleStockHeaderModel(this))
 {
     QHeaderView::setModel(m_model);
-    m_model->setHeaderData(0, Qt::Horizontal, QColor(Qt::black), SimpleStockHeaderModel::BorderColorRole);
+    m_model->setHeaderData(
+        0, Qt::Horizontal, QColor(Qt::black), SimpleStockHeaderModel::BorderColorRole);
     m_model->setHeaderData(0, Qt::Horizontal, allLinesMask, SimpleStockHeaderModel::BorderMaskRole);
     setSectionsClickable(true);
     setAttribute(Qt::WA_MouseTracking);
@@ -135,9 +136,7 @@ void SimpleStockHeaderView::setBorderColor(const QColor &color)
     store(0, SimpleStockHeaderModel::BorderColorRole, color);
 }
 
-void SimpleStockHeaderView::setBorderColor(const QString &)
-{
-}
+void SimpleStockHeaderView::setBorderColor(const QString &) { }
 
 QColor SimpleStockHeaderView::borderColor() const
 {
@@ -181,7 +180,8 @@ QVector3D SimpleStockHeaderView::offset(int section) const
         const int alignment = placement.toInt();
         const int s = sectionSize(section);
         const int h = height();
-        const QRect text = QFontMetrics(QFont()).boundingRect(value(section, Qt::DisplayRole).toString());
+        const QRect text
+            = QFontMetrics(QFont()).boundingRect(value(section, Qt::DisplayRole).toString());
         const int tw = text.width();
         const int th = text.height();
         int x = 0;
@@ -230,7 +230,8 @@ int SimpleStockHeaderView::getAdjustWidth(int section) const
     const QVariant stored = value(section, Qt::FontRole);
     if (stored.isValid())
         font = stored.value<QFont>();
-    const int tw = QFontMetrics(font).boundingRect(value(section, Qt::DisplayRole).toString()).width();
+    const int tw
+        = QFontMetrics(font).boundingRect(value(section, Qt::DisplayRole).toString()).width();
     const QVector3D o = offset(section);
     const int direction = int(o.z());
     const int x = (direction == OFFSET_LEFT || direction == OFFSET_RIGHT) ? int(o.x()) : 0;
@@ -252,7 +253,8 @@ void SimpleStockHeaderView::mouseMoveEvent(QMouseEvent *event)
     QHeaderView::mouseMoveEvent(event);
 }
 
-void SimpleStockHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void SimpleStockHeaderView::paintSection(
+    QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -307,7 +309,8 @@ void SimpleStockHeaderView::paintSection(QPainter *painter, const QRect &rect, i
         const int yc = ((bottom - top) - (textRect.bottom() - textRect.top())) / 2;
         const QTextOption option;
         if (direction == OFFSET_LEFT) {
-            painter->drawText(QRectF(QPointF(left + x, top + yc), QPointF(right, bottom)), title, option);
+            painter->drawText(
+                QRectF(QPointF(left + x, top + yc), QPointF(right, bottom)), title, option);
         } else if (direction == OFFSET_RIGHT) {
             const int w = QFontMetrics(sectionFont).boundingRect(title).width();
             const int textLeft = left + ((right - w - left + 1) - x);

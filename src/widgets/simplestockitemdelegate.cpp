@@ -7,8 +7,7 @@ namespace Viroz {
 
 SimpleStockItemDelegate::SimpleStockItemDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-{
-}
+{ }
 
 void SimpleStockItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -17,8 +16,7 @@ void SimpleStockItemDelegate::paint(
     if (index.row() < 0 || index.column() < 0 || !model)
         return;
     // The row background is asked of the row header's cell.
-    const QVariant background
-        = model->data(model->index(index.row(), -1), Qt::BackgroundRole);
+    const QVariant background = model->data(model->index(index.row(), -1), Qt::BackgroundRole);
     const QColor rowColor = background.canConvert<QColor>() ? background.value<QColor>() : QColor();
     // No colour means no background of the row's own, not a black one.
     if (rowColor.isValid())

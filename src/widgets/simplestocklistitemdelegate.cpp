@@ -26,10 +26,10 @@ Qt::Alignment alignmentOf(int align)
 
 SimpleStockListItemDelegate::SimpleStockListItemDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-{
-}
+{ }
 
-QSize SimpleStockListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize SimpleStockListItemDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     return QSize(option.rect.width(), 50);
 }
@@ -64,7 +64,8 @@ void SimpleStockListItemDelegate::paint(
         text = text.left(5) + QStringLiteral("...");
 
     if (cell.subText.isEmpty()) {
-        painter->drawText(QRectF(left + 5, top, w - 10, h), text, QTextOption(alignmentOf(cell.align)));
+        painter->drawText(
+            QRectF(left + 5, top, w - 10, h), text, QTextOption(alignmentOf(cell.align)));
     } else {
         painter->drawText(QRectF(left + 5, top, w - 5, h / 2), text,
             QTextOption(Qt::AlignLeft | Qt::AlignBottom));

@@ -24,19 +24,20 @@ SimpleStockListView::SimpleStockListView(QWidget *parent)
 
     auto *header = new SimpleStockHeaderView(Qt::Horizontal, this);
     setHorizontalHeader(header);
-    header->setStyleSheet(
-        QStringLiteral("QHeaderView::section{background:") + background + QStringLiteral(";border:none;}"));
+    header->setStyleSheet(QStringLiteral("QHeaderView::section{background:") + background
+        + QStringLiteral(";border:none;}"));
 
     setFocusPolicy(Qt::StrongFocus);
     verticalHeader()->hide();
-    horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:horizontal{height:6px;background-color:")
-        + background
-        + QStringLiteral("} QScrollBar::handle:horizontal{background:#23282c;border:1px solid "
-                         "#23282c;border-radius:3px} "
-                         "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background-"
-                         "color:none;}"));
-    verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical{width:6px;background-color:")
-        + background
+    horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal{height:6px;background-color:") + background
+        + QStringLiteral(
+            "} QScrollBar::handle:horizontal{background:#23282c;border:1px solid "
+            "#23282c;border-radius:3px} "
+            "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background-"
+            "color:none;}"));
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{width:6px;background-color:") + background
         + QStringLiteral("} QScrollBar::handle:vertical{background:#23282c;border:1px solid "
                          "#23282c;border-radius:3px} "
                          "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background-"

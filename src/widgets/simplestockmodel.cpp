@@ -127,7 +127,8 @@ QVariant SimpleStockModel::headerData(int section, Qt::Orientation orientation, 
     case Qt::ForegroundRole:
         return QColor(QStringLiteral("#d3d8df"));
     case Qt::SizeHintRole: {
-        const int w = QFontMetrics(rowHeaderFont()).boundingRect(QString::number(rowCount())).width();
+        const int w
+            = QFontMetrics(rowHeaderFont()).boundingRect(QString::number(rowCount())).width();
         return QSize(qMax(w, 30) + 10, 28);
     }
     default:

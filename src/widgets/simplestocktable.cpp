@@ -17,7 +17,8 @@ SimpleStockTable::SimpleStockTable(QWidget *parent)
 {
     m_header = new SimpleStockHeaderView(Qt::Horizontal);
     m_menu = new QMenu(this);
-    m_menu->setStyleSheet(QStringLiteral("QMenu{background-color:") + WidgetSkin::menuBackgroundColor()
+    m_menu->setStyleSheet(QStringLiteral("QMenu{background-color:")
+        + WidgetSkin::menuBackgroundColor()
         + QStringLiteral(";color:#000;border-radius:4px;}      "
                          "QMenu::item{color:#000;padding:5px 25px 5px 15px;}      "
                          "QMenu::item:selected{color:#fff; background-color:")

@@ -6,8 +6,7 @@ namespace Viroz {
 
 WebPanel::WebPanel(QWidget *parent)
     : QMainWindow(parent)
-{
-}
+{ }
 
 void WebPanel::setUrl(const QString &url)
 {

@@ -6,15 +6,15 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QColor>
-#include <QScreen>
-#include <qdrawutil.h>
 #include <QIcon>
 #include <QMargins>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <qdrawutil.h>
 
 void initWidgetResources();
 
@@ -50,7 +50,7 @@ public:
         this->setWindowFlags(this->windowFlags() | Qt::FramelessWindowHint);
         this->installEventFilter(m_titleBar);
         m_helper->activateOn(this);
-        m_helper->setTitleHeight(m_titleBar->height());
+        m_helper->setTitleBar(m_titleBar);
         m_helper->setWidgetMovable(true);
         m_helper->setWidgetResizable(true);
         m_helper->setRubberBandOnMove(false);
@@ -102,8 +102,9 @@ protected:
         if (maximized) {
             painter.drawRect(QRect(QPoint(0, titleHeight), QPoint(w - 1, h - 1)));
         } else {
-            painter.drawRect(QRect(QPoint(m_frameMargins.left(), m_frameMargins.top() + titleHeight),
-                QPoint(w - 1 - m_frameMargins.right(), h - 1 - m_frameMargins.bottom())));
+            painter.drawRect(
+                QRect(QPoint(m_frameMargins.left(), m_frameMargins.top() + titleHeight),
+                    QPoint(w - 1 - m_frameMargins.right(), h - 1 - m_frameMargins.bottom())));
         }
 
         painter.setPen(m_titleColor);

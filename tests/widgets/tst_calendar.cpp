@@ -61,7 +61,8 @@ void tst_Calendar::fixedSize()
     calendar.resize(300, 300);
     QCOMPARE(calendar.size(), QSize(260, 260));
     QCOMPARE(calendar.dayButtons().size(), 42);
-    QCOMPARE(calendar.titleText(), QString::asprintf("%d年%d月", QDate::currentDate().year(), QDate::currentDate().month()));
+    QCOMPARE(calendar.titleText(),
+        QString::asprintf("%d年%d月", QDate::currentDate().year(), QDate::currentDate().month()));
 }
 
 void tst_Calendar::firstCell_data()
@@ -79,7 +80,8 @@ void tst_Calendar::firstCell()
     QFETCH(QDate, firstCell);
     Fixture f(month);
     QCOMPARE(f.calendar.dayButtons().first()->text().toInt(), firstCell.day());
-    QCOMPARE(f.calendar.dayButtons().first()->dayType() == DateIconButton::Outside, firstCell.month() != month.month());
+    QCOMPARE(f.calendar.dayButtons().first()->dayType() == DateIconButton::Outside,
+        firstCell.month() != month.month());
 }
 
 void tst_Calendar::enabledDays_data()
@@ -92,9 +94,12 @@ void tst_Calendar::enabledDays_data()
     QTest::newRow("unrestricted weekday") << unset << 13 << int(DateIconButton::Normal) << true;
     QTest::newRow("unrestricted weekend") << unset << 15 << int(DateIconButton::Weekend) << true;
     QTest::newRow("empty list") << QStringList() << 13 << int(DateIconButton::NoData) << false;
-    QTest::newRow("listed") << QStringList { QStringLiteral("2020-08-13") } << 13 << int(DateIconButton::Normal) << true;
-    QTest::newRow("not listed") << QStringList { QStringLiteral("2020-08-13") } << 12 << int(DateIconButton::NoData) << false;
-    QTest::newRow("current date, not listed") << QStringList() << 20 << int(DateIconButton::Selected) << true;
+    QTest::newRow("listed") << QStringList { QStringLiteral("2020-08-13") } << 13
+                            << int(DateIconButton::Normal) << true;
+    QTest::newRow("not listed") << QStringList { QStringLiteral("2020-08-13") } << 12
+                                << int(DateIconButton::NoData) << false;
+    QTest::newRow("current date, not listed")
+        << QStringList() << 20 << int(DateIconButton::Selected) << true;
 }
 
 void tst_Calendar::enabledDays()
@@ -123,7 +128,8 @@ void tst_Calendar::latestDateLimitsPaging()
     QCOMPARE(calendar.shownYear(), today.year());
     if (today.day() < today.daysInMonth()) {
         for (DateIconButton *button : calendar.dayButtons()) {
-            if (button->dayType() != DateIconButton::Outside && button->text().toInt() > today.day())
+            if (button->dayType() != DateIconButton::Outside
+                && button->text().toInt() > today.day())
                 QVERIFY(!button->isVisible());
         }
     }
@@ -205,8 +211,8 @@ void tst_Calendar::wheel()
 {
     Fixture f(QDate(2020, 8, 1));
     auto turn = [&](int delta) {
-        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&f.calendar, &event);
     };
     turn(120);
@@ -249,7 +255,8 @@ void tst_Calendar::screen()
     // The selected day's highlight in the accent blue.
     DateIconButton *selected = f.cellWithDay(13);
     const QPoint centre = selected->mapTo(&f.calendar, selected->rect().center());
-    QVERIFY(WidgetTest::near(image.pixel(centre.x() - 10, centre.y()), QColor(QStringLiteral("#0096FF")), 30));
+    QVERIFY(WidgetTest::near(
+        image.pixel(centre.x() - 10, centre.y()), QColor(QStringLiteral("#0096FF")), 30));
     // The frame and the bar under the title are black.
     QVERIFY(WidgetTest::near(image.pixel(100, 41), Qt::black));
 }

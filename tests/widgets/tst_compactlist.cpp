@@ -41,18 +41,23 @@ struct ListFixture
     {
         view.setFieldList(fields);
         view.setColumnCount(int(fields.size()));
-        view.setTitleList({ QString(), QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"),
-            QStringLiteral("涨幅"), QStringLiteral("涨速"), QStringLiteral("换手"), QStringLiteral("成交量"),
-            QStringLiteral("成交额"), QStringLiteral("现量") });
+        view.setTitleList(
+            { QString(), QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"),
+                QStringLiteral("涨幅"), QStringLiteral("涨速"), QStringLiteral("换手"),
+                QStringLiteral("成交量"), QStringLiteral("成交额"), QStringLiteral("现量") });
         header = new CompactStockHeaderView(Qt::Horizontal, &view);
         view.setHorizontalHeaderView(header);
         view.setCompactModel();
         view.setCompactSelectionModel();
         view.initHeader();
-        view.setHeaders({ QString(), QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"), QStringLiteral("涨幅"), QStringLiteral("涨速"), QStringLiteral("换手"), QStringLiteral("成交量"), QStringLiteral("成交额"), QStringLiteral("现量") });
+        view.setHeaders(
+            { QString(), QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"),
+                QStringLiteral("涨幅"), QStringLiteral("涨速"), QStringLiteral("换手"),
+                QStringLiteral("成交量"), QStringLiteral("成交额"), QStringLiteral("现量") });
         view.beginUpdate(true);
         for (int i = 0; i < rows; ++i)
-            view.addItem(row(i + 1, QStringLiteral("01010000%1").arg(i, 2, 10, QLatin1Char('0')), 10.f, 10.f + i * 0.1f));
+            view.addItem(row(i + 1, QStringLiteral("01010000%1").arg(i, 2, 10, QLatin1Char('0')),
+                10.f, 10.f + i * 0.1f));
         view.endUpdate();
         view.draw();
         view.resize(600, 300);
@@ -117,16 +122,26 @@ void tst_CompactList::cells_data()
     QTest::addColumn<QString>("color"); // "" grey, or a colour name
 
     const QString grey = QStringLiteral("#d3d8df");
-    QTest::newRow("change") << 14 << 10.f << 11.f << 0.f << 0.f << QStringLiteral("10.00%") << QStringLiteral("rise");
-    QTest::newRow("change without price") << 14 << 10.f << 0.f << 0.f << 0.f << QStringLiteral("--") << grey;
-    QTest::newRow("change without reference") << 14 << 0.f << 11.f << 0.f << 0.f << QStringLiteral("--") << grey;
-    QTest::newRow("amplitude before the open") << 13 << 10.f << 11.f << 0.f << 0.f << QStringLiteral("--") << grey;
-    QTest::newRow("five days without base") << 16 << 10.f << 11.f << 0.f << 0.f << QStringLiteral("--") << grey;
-    QTest::newRow("five days") << 16 << 10.f << 11.f << 0.f << 12.f << QStringLiteral("-8.33%") << QStringLiteral("fall");
-    QTest::newRow("amount to value without value") << 23 << 10.f << 11.f << 0.f << 5.f << QStringLiteral("--") << grey;
-    QTest::newRow("current volume large") << 1001 << 10.f << 11.f << 0.f << 600.f << QStringLiteral("600") << QStringLiteral("large");
-    QTest::newRow("current volume small") << 1001 << 10.f << 11.f << 0.f << 20.f << QStringLiteral("20") << QStringLiteral("small");
-    QTest::newRow("change in price") << 7 << 10.f << 9.5f << 0.f << 0.f << QStringLiteral("-0.50") << QStringLiteral("fall");
+    QTest::newRow("change") << 14 << 10.f << 11.f << 0.f << 0.f << QStringLiteral("10.00%")
+                            << QStringLiteral("rise");
+    QTest::newRow("change without price")
+        << 14 << 10.f << 0.f << 0.f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("change without reference")
+        << 14 << 0.f << 11.f << 0.f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("amplitude before the open")
+        << 13 << 10.f << 11.f << 0.f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("five days without base")
+        << 16 << 10.f << 11.f << 0.f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("five days") << 16 << 10.f << 11.f << 0.f << 12.f << QStringLiteral("-8.33%")
+                               << QStringLiteral("fall");
+    QTest::newRow("amount to value without value")
+        << 23 << 10.f << 11.f << 0.f << 5.f << QStringLiteral("--") << grey;
+    QTest::newRow("current volume large")
+        << 1001 << 10.f << 11.f << 0.f << 600.f << QStringLiteral("600") << QStringLiteral("large");
+    QTest::newRow("current volume small")
+        << 1001 << 10.f << 11.f << 0.f << 20.f << QStringLiteral("20") << QStringLiteral("small");
+    QTest::newRow("change in price")
+        << 7 << 10.f << 9.5f << 0.f << 0.f << QStringLiteral("-0.50") << QStringLiteral("fall");
 }
 
 void tst_CompactList::cells()
@@ -161,7 +176,8 @@ void tst_CompactList::cells()
 void tst_CompactList::modelTester()
 {
     ListFixture f(5);
-    QAbstractItemModelTester tester(f.view.compactModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        f.view.compactModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     f.view.quotePushed(push(QStringLiteral("0101000002"), 12.f, chinaTime(10, 0)));
     f.view.beginUpdate(true);
     f.view.addItem(row(1, QStringLiteral("0101000001"), 10.f, 10.f));
@@ -207,7 +223,8 @@ void tst_CompactList::quickPushesKeepTheLatestFigures()
     QCOMPARE(f.text(3, 3), QStringLiteral("11.50"));
     // The whole row is announced, not only the first columns.
     QCOMPARE(changed.last().at(1).toModelIndex().column(), int(fields.size()) - 1);
-    QCOMPARE(model->index(3, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(QStringLiteral("#31191D")));
+    QCOMPARE(model->index(3, 4).data(Qt::BackgroundRole).value<QColor>(),
+        QColor(QStringLiteral("#31191D")));
     model->clearColor();
     QCOMPARE(f.text(3, 3), QStringLiteral("11.50"));
     QVERIFY(model->index(3, 4).data(Qt::BackgroundRole).isValid());
@@ -216,7 +233,8 @@ void tst_CompactList::quickPushesKeepTheLatestFigures()
     QVERIFY(!model->index(3, 4).data(Qt::BackgroundRole).isValid());
     // The real timers end the flash too.
     f.view.quotePushed(push(code, 9.f, chinaTime(10, 0)));
-    QCOMPARE(model->index(3, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(QStringLiteral("#122a1e")));
+    QCOMPARE(model->index(3, 4).data(Qt::BackgroundRole).value<QColor>(),
+        QColor(QStringLiteral("#122a1e")));
     QTRY_VERIFY_WITH_TIMEOUT(!model->index(3, 4).data(Qt::BackgroundRole).isValid(), 3000);
     QCOMPARE(model->pendingFlashes(), 0);
 }
@@ -310,7 +328,8 @@ void tst_CompactList::headerArrow()
     int arrow = 0;
     for (int x = right - 9; x < right - 2; ++x)
         for (int y = middle - 5; y < middle + 5; ++y)
-            arrow += WidgetTest::near(image.pixel(x, y), QColor(QStringLiteral("#0096ff")), 40) ? 1 : 0;
+            arrow += WidgetTest::near(image.pixel(x, y), QColor(QStringLiteral("#0096ff")), 40) ? 1
+                                                                                                : 0;
     QVERIFY(arrow > 10);
 }
 

@@ -48,6 +48,7 @@ private slots:
     void messageBoxAnswersButtonIndex();
     void framePaintsTitleBandAndBody();
     void frameMaskAndMargins();
+    void titleBandMovesAndEdgesResize();
     void tipLabel();
     void webPanelReportsItsAddressOnClose();
 
@@ -84,7 +85,8 @@ void tst_Dialogs::popReturnsCaptionWhenAccepted()
         else
             modal->close();
     });
-    const QString text = QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！");
+    const QString text
+        = QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！");
     QCOMPARE(dialog.pop(PopInfoDialog::Error, QStringLiteral("提示"), text, QStringLiteral("确认")),
         answer);
     QCOMPARE(shownText, text);
@@ -107,11 +109,13 @@ void tst_Dialogs::messageBoxAnswersButtonIndex()
         WidgetTest::savePng(WidgetTest::grab(modal), QStringLiteral("messagebox.png"));
         static_cast<FramelessMessageBox *>(modal)->buttons().at(1)->click();
     });
-    QCOMPARE(FramelessMessageBox::question(nullptr, QStringLiteral("提示"), QStringLiteral("确定退出吗？"),
+    QCOMPARE(FramelessMessageBox::question(nullptr, QStringLiteral("提示"),
+                 QStringLiteral("确定退出吗？"),
                  { QStringLiteral("切换账号"), QStringLiteral("退出"), QStringLiteral("取消") }),
         1);
     whenModalShown([](QWidget *modal) { modal->close(); });
-    QCOMPARE(FramelessMessageBox::question(nullptr, QString(), QStringLiteral("?"), { QStringLiteral("好") }),
+    QCOMPARE(FramelessMessageBox::question(
+                 nullptr, QString(), QStringLiteral("?"), { QStringLiteral("好") }),
         -1);
 }
 
@@ -149,6 +153,36 @@ void tst_Dialogs::frameMaskAndMargins()
     QTRY_COMPARE(dialog.size(), QSize(320, 220));
     QCOMPARE(dialog.mask().boundingRect(), QRect(0, 0, 320, 220));
     QCOMPARE(dialog.outerMargins(), QMargins(4, 4, 4, 4));
+}
+
+void tst_Dialogs::titleBandMovesAndEdgesResize()
+{
+    FramelessDialog dialog;
+    dialog.setGeometry(100, 100, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto drag = [&](QWidget *target, QPoint from, QPoint by) {
+        const QPoint global = target->mapToGlobal(from);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent move(QEvent::MouseMove, from + by, global + by, Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, from + by, global + by, Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    // The title band moves the window; its height follows the title bar.
+    dialog.titleBar()->setFixedHeight(25);
+    QTRY_COMPARE(dialog.titleBar()->height(), 25);
+    drag(&dialog, QPoint(150, 12), QPoint(30, 20));
+    QCOMPARE(dialog.pos(), QPoint(130, 120));
+    drag(&dialog, QPoint(150, 28), QPoint(30, 20)); // the body does not
+    QCOMPARE(dialog.pos(), QPoint(130, 120));
+    // The right edge resizes it.
+    drag(&dialog, QPoint(298, 100), QPoint(40, 0));
+    QCOMPARE(dialog.size(), QSize(340, 200));
 }
 
 void tst_Dialogs::tipLabel()

@@ -20,8 +20,7 @@ public:
     RowsModel(int rows, QObject *parent)
         : SimpleStockModel(parent)
         , m_rows(rows)
-    {
-    }
+    { }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : m_rows;
@@ -37,7 +36,8 @@ class ColumnPainter : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static QColor colorOf(int column) { return QColor::fromHsv((column * 37) % 360, 200, 200); }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
     {
         painter->fillRect(option.rect, colorOf(index.column()));
     }
@@ -107,7 +107,8 @@ void tst_FrozenTable::overlayCoversTheFrozenColumns()
     QCOMPARE(overlay->geometry().x(), f.table.verticalHeader()->width() + f.table.frameWidth());
     QCOMPARE(overlay->geometry().y(), f.table.frameWidth());
     QCOMPARE(overlay->width(), 160);
-    QCOMPARE(overlay->height(), f.table.viewport()->height() + f.table.horizontalHeader()->height());
+    QCOMPARE(
+        overlay->height(), f.table.viewport()->height() + f.table.horizontalHeader()->height());
     QVERIFY(!overlay->isColumnHidden(1));
     QVERIFY(overlay->isColumnHidden(2));
     QVERIFY(overlay->isColumnHidden(9));

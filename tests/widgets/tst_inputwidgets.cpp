@@ -217,8 +217,8 @@ void tst_InputWidgets::hoverButtonClickAndDrag()
     QCOMPARE(open.count(), 1);
 
     QTest::mousePress(badge, Qt::LeftButton, {}, QPoint(90, 35));
-    QMouseEvent move(QEvent::MouseMove, QPoint(91, 35), badge->mapToGlobal(QPoint(91, 35)), Qt::NoButton,
-        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPoint(91, 35), badge->mapToGlobal(QPoint(91, 35)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(badge, &move);
     QTest::mouseRelease(badge, Qt::LeftButton, {}, QPoint(91, 35));
     QCOMPARE(open.count(), 1);
@@ -239,8 +239,8 @@ void tst_InputWidgets::hoverButtonStaysInside()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     const QPoint pressAt = badge->mapToGlobal(QPoint(10, 10));
-    QMouseEvent press(QEvent::MouseButtonPress, QPoint(10, 10), pressAt, Qt::LeftButton, Qt::LeftButton,
-        Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(10, 10), pressAt, Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(badge, &press);
     auto dragBy = [&](int dx) {
         const QPoint global = pressAt + QPoint(dx, 0);
@@ -275,7 +275,8 @@ void tst_InputWidgets::hoverButtonLooks()
     const QImage image = WidgetTest::grab(&page);
     WidgetTest::savePng(image, QStringLiteral("hoverbutton.png"));
     QVERIFY(WidgetTest::near(image.pixel(100 + 140, 60 + 62), QColor(QStringLiteral("#e54c59")), 20)
-        || WidgetTest::near(image.pixel(100 + 140, 60 + 62), QColor(QStringLiteral("#ea4c59")), 20));
+        || WidgetTest::near(
+            image.pixel(100 + 140, 60 + 62), QColor(QStringLiteral("#ea4c59")), 20));
     QVERIFY(WidgetTest::near(image.pixel(101, 61), QColor(QStringLiteral("#080b12")), 20));
 }
 

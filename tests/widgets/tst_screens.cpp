@@ -23,9 +23,10 @@ using Fixtures::MarketClock;
 namespace {
 
 const QList<int> quoteFields = { 1002, 1003, 1007, 1006, 1024, 1011, 1013, 1022, 1015 };
-const QStringList quoteTitles = { QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"),
-    QStringLiteral("涨幅"), QStringLiteral("涨跌"), QStringLiteral("成交量"), QStringLiteral("成交额"),
-    QStringLiteral("换手"), QStringLiteral("总市值") };
+const QStringList quoteTitles
+    = { QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"),
+          QStringLiteral("涨幅"), QStringLiteral("涨跌"), QStringLiteral("成交量"),
+          QStringLiteral("成交额"), QStringLiteral("换手"), QStringLiteral("总市值") };
 
 QVector<SecQuote> marketQuotes(int count)
 {
@@ -56,8 +57,7 @@ public:
     QuoteModel(QVector<SecQuote> quotes, QObject *parent)
         : SimpleStockModel(parent)
         , m_quotes(std::move(quotes))
-    {
-    }
+    { }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : m_quotes.size();
@@ -78,7 +78,8 @@ public:
             case 1007:
                 return QString::number(q.fNow, 'f', 2);
             case 1006:
-                return QString(QString::number((q.fNow - q.fPreClose) * 100 / q.fPreClose, 'f', 2) + QLatin1Char('%'));
+                return QString(QString::number((q.fNow - q.fPreClose) * 100 / q.fPreClose, 'f', 2)
+                    + QLatin1Char('%'));
             case 1024:
                 return QString::number(q.fNow - q.fPreClose, 'f', 2);
             case 1011:
@@ -115,7 +116,8 @@ class QuotePainter : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
     {
         const auto *model = static_cast<const SimpleStockModel *>(index.model());
         const CacheManager *cache = CacheManager::instance();
@@ -139,7 +141,8 @@ public:
         painter->setFont(font);
         painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
         const bool left = index.column() < 2;
-        painter->drawText(r.adjusted(10, 0, -10, 0), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        painter->drawText(r.adjusted(10, 0, -10, 0),
+            (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
             index.data(Qt::DisplayRole).toString());
     }
 };
@@ -239,25 +242,31 @@ void tst_Screens::stockTable()
 
     const QPoint viewport = table.viewport()->mapTo(&table, QPoint(0, 0));
     const QRect flashed = table.visualRect(model->index(1, 2)).translated(viewport);
-    QVERIFY(WidgetTest::near(image.pixel(flashed.left() + 3, flashed.top() + 3), QColor(QStringLiteral("#31191D")), 3));
+    QVERIFY(WidgetTest::near(
+        image.pixel(flashed.left() + 3, flashed.top() + 3), QColor(QStringLiteral("#31191D")), 3));
     const QRect notFlashed = table.visualRect(model->index(3, 2)).translated(viewport);
-    QVERIFY(WidgetTest::near(image.pixel(notFlashed.left() + 3, notFlashed.top() + 3), QColor(cache->backgroundColor), 3));
+    QVERIFY(WidgetTest::near(image.pixel(notFlashed.left() + 3, notFlashed.top() + 3),
+        QColor(cache->backgroundColor), 3));
     // Column lines at the right edge of every cell.
-    QVERIFY(WidgetTest::near(image.pixel(flashed.right(), flashed.center().y()), QColor(cache->borderColor), 3));
+    QVERIFY(WidgetTest::near(
+        image.pixel(flashed.right(), flashed.center().y()), QColor(cache->borderColor), 3));
     // The sort arrow: right side 5 pixels inside the right edge of the change column's section.
     SimpleStockHeaderView *header = table.horizontalHeader();
     const QPoint headerOrigin = header->mapTo(&table, QPoint(0, 0));
-    const int sectionRight = headerOrigin.x() + header->sectionViewportPosition(3) + header->sectionSize(3) - 1;
+    const int sectionRight
+        = headerOrigin.x() + header->sectionViewportPosition(3) + header->sectionSize(3) - 1;
     int arrow = 0;
     for (int x = sectionRight - 5 - 7 + 1; x <= sectionRight - 5; ++x)
         for (int y = headerOrigin.y() + 10; y < headerOrigin.y() + 20; ++y)
-            arrow += WidgetTest::near(image.pixel(x, y), QColor(QStringLiteral("#0096ff")), 60) ? 1 : 0;
+            arrow += WidgetTest::near(image.pixel(x, y), QColor(QStringLiteral("#0096ff")), 60) ? 1
+                                                                                                : 0;
     QVERIFY(arrow > 10);
 
     // Without column lines only the row lines remain.
     table.setBorder(SimpleStockTable::NO_COLUMN_LINES);
     const QImage noLines = WidgetTest::grab(&table);
-    QVERIFY(WidgetTest::near(noLines.pixel(notFlashed.right(), notFlashed.center().y()), QColor(cache->backgroundColor), 3));
+    QVERIFY(WidgetTest::near(noLines.pixel(notFlashed.right(), notFlashed.center().y()),
+        QColor(cache->backgroundColor), 3));
     QTRY_VERIFY_WITH_TIMEOUT(!model->isFlushTimerActive(), 3000);
     cache->setDeepStyle();
 }
@@ -289,9 +298,10 @@ void tst_Screens::frozenTable()
 void tst_Screens::compactList()
 {
     const std::vector<int> fields = { -1, 1, 0, 5, 14, 7, 9, 36, 21, 22, 20 };
-    const QStringList titles = { QString(), QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("现价"),
-        QStringLiteral("涨幅"), QStringLiteral("涨跌"), QStringLiteral("涨速"), QStringLiteral("换手"),
-        QStringLiteral("成交量"), QStringLiteral("成交额"), QStringLiteral("总市值") };
+    const QStringList titles = { QString(), QStringLiteral("名称"), QStringLiteral("代码"),
+        QStringLiteral("现价"), QStringLiteral("涨幅"), QStringLiteral("涨跌"),
+        QStringLiteral("涨速"), QStringLiteral("换手"), QStringLiteral("成交量"),
+        QStringLiteral("成交额"), QStringLiteral("总市值") };
     CompactStockListView view;
     view.setFieldList(fields);
     view.setColumnCount(int(fields.size()));
@@ -334,16 +344,19 @@ void tst_Screens::compactList()
     // A push raises the third row's price: the row shows it at once with the flash.
     SecQuote pushed = quotes.at(2);
     pushed.fNow = pushed.fPrevClose * 1.05f;
-    pushed.iTime = int(QDateTime(QDate(2020, 8, 13), QTime(14, 0), Qt::OffsetFromUTC, 8 * 3600).toSecsSinceEpoch());
+    pushed.iTime = int(QDateTime(QDate(2020, 8, 13), QTime(14, 0), Qt::OffsetFromUTC, 8 * 3600)
+                           .toSecsSinceEpoch());
     view.quotePushed(pushed);
     view.selectRow(5);
     const QImage image = WidgetTest::grab(&view);
     WidgetTest::savePng(image, QStringLiteral("compactlist.png"));
     const QRect flashed = view.visualRect(view.compactModel()->index(2, 4));
     const QPoint origin = view.viewport()->mapTo(&view, QPoint(0, 0));
-    QVERIFY(WidgetTest::near(image.pixel(origin.x() + flashed.left() + 2, origin.y() + flashed.top() + 2),
+    QVERIFY(WidgetTest::near(
+        image.pixel(origin.x() + flashed.left() + 2, origin.y() + flashed.top() + 2),
         QColor(QStringLiteral("#31191D")), 4));
-    QCOMPARE(view.compactModel()->index(2, 4).data(Qt::UserRole).value<CompactItemData>().text, QStringLiteral("5.00%"));
+    QCOMPARE(view.compactModel()->index(2, 4).data(Qt::UserRole).value<CompactItemData>().text,
+        QStringLiteral("5.00%"));
 }
 
 QTEST_MAIN(tst_Screens)

@@ -8,10 +8,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -117,19 +117,20 @@ void tst_SimpleList::cells_data()
     const QString c = QStringLiteral("0105000001");
     QTest::newRow("code") << 0 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
                           << QStringLiteral("000001") << "secondary" << 2;
-    QTest::newRow("short code") << 0 << n << QStringLiteral("1234") << 0.f << 0.f << 0.f << 0.0 << 0.0
-                                << QString() << QStringLiteral("1234") << "secondary" << 2;
-    QTest::newRow("name") << 1 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString() << n << "name" << 0;
-    QTest::newRow("empty name") << 1 << QString() << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
-                                << QString() << "" << 0;
+    QTest::newRow("short code") << 0 << n << QStringLiteral("1234") << 0.f << 0.f << 0.f << 0.0
+                                << 0.0 << QString() << QStringLiteral("1234") << "secondary" << 2;
+    QTest::newRow("name") << 1 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString() << n
+                          << "name" << 0;
+    QTest::newRow("empty name") << 1 << QString() << c << 0.f << 0.f << 0.f << 0.0 << 0.0
+                                << QString() << QString() << "" << 0;
     QTest::newRow("price up") << 5 << n << c << 10.f << 10.5f << 0.f << 0.0 << 0.0 << QString()
                               << QStringLiteral("10.50") << "rise" << 2;
     QTest::newRow("change up") << 14 << n << c << 10.f << 10.5f << 0.f << 0.0 << 0.0 << QString()
                                << QStringLiteral("5.00%") << "rise" << 2;
     QTest::newRow("change down") << 14 << n << c << 10.f << 9.f << 0.f << 0.0 << 0.0 << QString()
                                  << QStringLiteral("-10.00%") << "fall" << 2;
-    QTest::newRow("change without price") << 14 << n << c << 10.f << 0.f << 0.f << 0.0 << 0.0 << QString()
-                                          << QStringLiteral("--") << "grey" << 2;
+    QTest::newRow("change without price") << 14 << n << c << 10.f << 0.f << 0.f << 0.0 << 0.0
+                                          << QString() << QStringLiteral("--") << "grey" << 2;
     QTest::newRow("change without reference") << 14 << n << c << 0.f << 9.f << 0.f << 0.0 << 0.0
                                               << QString() << QStringLiteral("--") << "grey" << 2;
     QTest::newRow("speed down") << 9 << n << c << 0.f << 0.f << -0.0123f << 0.0 << 0.0 << QString()
@@ -141,9 +142,10 @@ void tst_SimpleList::cells_data()
     QTest::newRow("flow even") << 39 << n << c << 0.f << 0.f << 0.f << 5.0 << 5.0 << QString()
                                << QStringLiteral("0.00") << "grey" << 2;
     QTest::newRow("date") << 1003 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0
-                          << QStringLiteral("2020-08-13 00:00:00") << QStringLiteral("2020-08-13") << "name" << 0;
-    QTest::newRow("unknown field") << 77 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
-                                   << QString() << "" << 0;
+                          << QStringLiteral("2020-08-13 00:00:00") << QStringLiteral("2020-08-13")
+                          << "name" << 0;
+    QTest::newRow("unknown field")
+        << 77 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString() << QString() << "" << 0;
 }
 
 void tst_SimpleList::cells()
@@ -187,30 +189,38 @@ void tst_SimpleList::rowNumbersAndClearing()
         row->code = QStringLiteral("00000%1").arg(i);
         model->addItem(row);
     }
-    QCOMPARE(model->index(2, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("3"));
+    QCOMPARE(
+        model->index(2, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("3"));
     const SimpleItemData twoLines = model->index(1, 1).data(Qt::UserRole).value<SimpleItemData>();
     QCOMPARE(twoLines.subText, QStringLiteral("000001"));
     QCOMPARE(twoLines.subFont, QStringLiteral("DIN"));
     model->clearModel();
     QCOMPARE(model->rowCount(), 0);
     model->addItem(new SimpleModel);
-    QCOMPARE(model->index(0, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("1"));
+    QCOMPARE(
+        model->index(0, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("1"));
 }
 
 void tst_SimpleList::modelRoles()
 {
     std::unique_ptr<SimpleItemModel> model(modelWith({ -1, 1, 0, 1002 }));
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto *row = new SimpleModel;
     row->name = QStringLiteral("平安银行");
     model->beginUpdate();
     model->addItem(row);
     model->endUpdate();
-    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
-    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
-    QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
-    QCOMPARE(model->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
-    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("T1"));
+    QCOMPARE(
+        model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    QCOMPARE(
+        model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+    QCOMPARE(
+        model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    QCOMPARE(
+        model->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    QCOMPARE(
+        model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("T1"));
     QVERIFY(!model->headerData(4, Qt::Horizontal, Qt::DisplayRole).isValid());
     for (int c = 0; c < 4; ++c)
         QVERIFY(!model->index(0, c).data(Qt::DisplayRole).isValid());
@@ -295,7 +305,8 @@ void tst_SimpleList::painterBottomLine()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QImage image = WidgetTest::grab(view.viewport());
     const QRect cell = view.visualRect(model->index(0, 1));
-    QCOMPARE(WidgetTest::near(image.pixel(cell.center().x(), cell.bottom() + 1), QColor(QStringLiteral("#191E25")), 2),
+    QCOMPARE(WidgetTest::near(image.pixel(cell.center().x(), cell.bottom() + 1),
+                 QColor(QStringLiteral("#191E25")), 2),
         line);
 }
 
@@ -365,8 +376,8 @@ void tst_SimpleList::wheelIsIgnoredInsideAScrollArea()
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     const QPoint at = view->viewport()->rect().center();
-    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view->viewport(), &wheel);
     QCOMPARE(view->verticalScrollBar()->value(), 0);
     QCOMPARE(area.verticalScrollBar()->value(), 0);

@@ -133,7 +133,8 @@ void tst_SimpleStockHeaderView::titlesResetPlacement()
     header.setOffset(5, 10, 5, SimpleStockHeaderView::OFFSET_RIGHT); // out of range
     QCOMPARE(header.offset(1), QVector3D(10, 5, 1));
     header.setTitle({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
-    QCOMPARE(header.headerModel()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), 129);
+    QCOMPARE(
+        header.headerModel()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), 129);
     QCOMPARE(header.title().size(), 3);
 }
 
@@ -145,7 +146,8 @@ void tst_SimpleStockHeaderView::offset_data()
     const int tw = QFontMetrics(QFont()).boundingRect(QStringLiteral("涨跌幅")).width();
     QTest::newRow("centred") << QVariant(int(Qt::AlignCenter)) << (100 - tw) / 2 << 0;
     QTest::newRow("right") << QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) << 100 - tw << 0;
-    QTest::newRow("right over centre") << QVariant(int(Qt::AlignRight | Qt::AlignHCenter)) << 100 - tw << 0;
+    QTest::newRow("right over centre")
+        << QVariant(int(Qt::AlignRight | Qt::AlignHCenter)) << 100 - tw << 0;
     QTest::newRow("left") << QVariant(int(Qt::AlignLeft)) << 0 << 0;
     QTest::newRow("vector") << QVariant(QVector3D(14.7f, 3, 1)) << 14 << 1;
     QTest::newRow("no placement") << QVariant(QStringLiteral("x")) << 0 << 0;
@@ -274,7 +276,8 @@ void tst_SimpleStockHeaderView::sectionWithoutTitle()
     f.header->setFontColor(Qt::white);
     f.header->setBorderColor(Qt::red);
     f.header->headerModel()->setHeaderData(3, Qt::Horizontal, QColor(Qt::blue), Qt::BackgroundRole);
-    f.header->headerModel()->setHeaderData(3, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    f.header->headerModel()->setHeaderData(
+        3, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
     const QImage image = f.render();
     QVERIFY(WidgetTest::near(image.pixel(350, 15), Qt::blue));
     QVERIFY(WidgetTest::near(image.pixel(399, 15), Qt::red));

@@ -1,5 +1,5 @@
-#include "widgets/simplestockmodel.h"
 #include "widgets/simplestockheaderview.h"
+#include "widgets/simplestockmodel.h"
 #include "widgets/simplestocktable.h"
 #include "widgettestsupport.h"
 
@@ -18,8 +18,7 @@ public:
     explicit RowsModel(int rows, QObject *parent = nullptr)
         : SimpleStockModel(parent)
         , m_rows(rows)
-    {
-    }
+    { }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : m_rows;
@@ -279,7 +278,8 @@ void tst_SimpleStockModel::columnHeaderComesFromTheTable()
     table.setModel(model);
     table.setTitle({ QStringLiteral("名称"), QStringLiteral("现价") });
     table.horizontalHeader()->setFontColor(Qt::yellow);
-    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("现价"));
+    QCOMPARE(
+        model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("现价"));
     QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
         QColor(Qt::yellow));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),

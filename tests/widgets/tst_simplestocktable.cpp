@@ -21,8 +21,7 @@ public:
     RowsModel(int rows, QObject *parent)
         : SimpleStockModel(parent)
         , m_rows(rows)
-    {
-    }
+    { }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : m_rows;
@@ -105,13 +104,16 @@ void tst_SimpleStockTable::rowColorTexts_data()
     QTest::addColumn<QColor>("color");
     QTest::newRow("hex") << QStringLiteral("#ff0000") << true << QColor(255, 0, 0);
     QTest::newRow("rgb") << QStringLiteral("rgb(255,0,0)") << true << QColor(255, 0, 0);
-    QTest::newRow("rgba") << QStringLiteral("rgba(0,150,255,0.15)") << true << QColor(0, 150, 255, 38);
-    QTest::newRow("out of range") << QStringLiteral("rgba(300,0,0,1.0)") << true << QColor(300, 0, 0, 255);
+    QTest::newRow("rgba") << QStringLiteral("rgba(0,150,255,0.15)") << true
+                          << QColor(0, 150, 255, 38);
+    QTest::newRow("out of range") << QStringLiteral("rgba(300,0,0,1.0)") << true
+                                  << QColor(300, 0, 0, 255);
     QTest::newRow("short rgb") << QStringLiteral("rgb(0,0,0)") << false << QColor();
     QTest::newRow("short rgba") << QStringLiteral("rgba(0,0,0,1)") << false << QColor();
     QTest::newRow("no hash") << QStringLiteral("ff0000") << false << QColor();
     QTest::newRow("empty") << QString() << false << QColor();
-    QTest::newRow("rgba with three parts") << QStringLiteral("rgba(10,20,30)..") << false << QColor();
+    QTest::newRow("rgba with three parts")
+        << QStringLiteral("rgba(10,20,30)..") << false << QColor();
 }
 
 void tst_SimpleStockTable::rowColorTexts()
@@ -254,7 +256,8 @@ void tst_SimpleStockTable::plainPainter()
     model->rowColor = QColor(Qt::blue);
     model->setData(model->index(0, 0), QStringLiteral("平安银行"), Qt::DisplayRole);
     model->setData(model->index(0, 0), QColor(Qt::yellow), Qt::ForegroundRole);
-    model->setData(model->index(0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    model->setData(
+        model->index(0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
     table.setItemDelegate(new Viroz::SimpleStockItemDelegate(&table));
     table.setShowGrid(false);
     table.verticalHeader()->hide();
