@@ -47,6 +47,7 @@ void BullBearBSModel::calculate(QList<KlineDescModel> bars, int from, int count)
         }
         found = true;
     }
+    computeTrendRuns();
     if (!found) {
         // No bar in the window: nothing to scale.
         resetRange();
@@ -61,7 +62,6 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     if (!isRangeSet())
         return;
     const IndexPalette palette = IndexPalette::current();
-    trendRunLength = 0;
     if (inducatorType == KlineWeekTrend || inducatorType == KlineMonthTrend) {
         painter->setPen(palette.title);
         painter->drawText(QPointF(10, 12),
@@ -142,18 +142,24 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     drawMaxAndMinPrice(painter);
 }
 
-void BullBearBSModel::drawTrendSignal(QPainter *painter)
+void BullBearBSModel::setBullBearTrendParam(QList<BullBearTrendSigParam> params)
 {
+    trendParamList = params;
+    computeTrendRuns();
+}
+
+void BullBearBSModel::computeTrendRuns()
+{
+    trendStates.clear();
+    trendRunLengths.clear();
+    m_trendSegments.clear();
+    trendRunLength = 0;
     if (trendParamList.isEmpty())
         return;
-    const IndexPalette palette = IndexPalette::current();
     const int bars = int(m_bars.size());
     const int records = int(trendParamList.size());
     const int shown = std::min(visibleCount, bars);
-    trendStates.clear();
-    trendRunLengths.clear();
     const int first = visibleCount > bars ? 0 : visibleFrom;
-    const IndexScale priceScale(maxValue, minValue, gridCount * rowHeight);
     // Red 1, blue 0, none −1.
     auto colourOf = [&](int r) {
         const BullBearTrendSigParam &record = trendParamList.at(r);
@@ -165,7 +171,6 @@ void BullBearBSModel::drawTrendSignal(QPainter *painter)
         const BullBearTrendSigParam &record = trendParamList.at(r);
         return (valueOf(record, "BUYSIG") + valueOf(record, "SELSIG")) / 2;
     };
-    QPen pen(palette.trendRed, 1);
     for (int k = 0; k < shown; ++k) {
         const qint64 r = qint64(k) + first + (records - bars);
         if (r < 0)
@@ -177,20 +182,29 @@ void BullBearBSModel::drawTrendSignal(QPainter *painter)
         if (colour < 0)
             continue;
         const bool red = colour == 1;
-        pen.setColor(red ? palette.trendRed : palette.trendBlue);
         trendRunLength = trendStates.isEmpty() || red != lastTrendRed ? 1 : trendRunLength + 1;
         lastTrendRed = red;
         trendStates.append(red ? 1 : int(valueOf(trendParamList.at(int(r)), "BUYCONTINUE")));
         trendRunLengths.append(trendRunLength);
-        if (r >= 1 && colourOf(int(r) - 1) >= 0) {
-            const auto y0 = priceScale.y(pointOf(int(r) - 1), top);
-            const auto y1 = priceScale.y(pointOf(int(r)), top);
-            if (y0 && y1) {
-                painter->setPen(pen);
-                painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
-            }
-        }
+        // Every coloured record joins the one before it, record 0 included.
+        if (r >= 1 && colourOf(int(r) - 1) >= 0)
+            m_trendSegments.append({ k, pointOf(int(r) - 1), pointOf(int(r)), red });
     }
+}
+
+void BullBearBSModel::drawTrendSignal(QPainter *painter)
+{
+    const IndexPalette palette = IndexPalette::current();
+    const IndexScale priceScale(maxValue, minValue, gridCount * rowHeight);
+    for (const TrendSegment &segment : m_trendSegments) {
+        const auto y0 = priceScale.y(segment.from, top);
+        const auto y1 = priceScale.y(segment.to, top);
+        if (!y0 || !y1)
+            continue;
+        painter->setPen(QPen(segment.red ? palette.trendRed : palette.trendBlue, 1));
+        painter->drawLine(candleCenterX(segment.slot - 1), *y0, candleCenterX(segment.slot), *y1);
+    }
+    const int shown = std::min(visibleCount, int(m_bars.size()));
     const int s = int(trendRunLengths.size());
     const int e = selectIndex == -1 ? s - 1 : s - shown + selectIndex;
     if (s == 0 || e < 0 || e >= s)

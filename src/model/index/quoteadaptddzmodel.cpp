@@ -71,17 +71,20 @@ void QuoteAdaptDDZModel::calculate(QList<CapitalDDZDesc> records, int from, int 
         const qint64 selling = truncated((record.fMainSell1 + record.fMainSell2) / preClose);
         netList.append(netOf(buying, selling, 0, 0) * 2 / base);
     }
+    computeAverages();
     fitRange(from, count);
 }
 
 void QuoteAdaptDDZModel::calculate(QList<CapitalAllDDZDesc> records, int from, int count)
 {
     netList.clear();
+    computeAverages();
     const double base = scaleBase();
     if (records.isEmpty() || std::fabs(baseQuoteInfo.circShares) <= 1e-6f || base == 0)
         return;
     for (const CapitalAllDDZDesc &record : records)
         netList.append(netOf(record.lBuy1, record.lSell1, record.lBuy2, record.lSell2) * 2 / base);
+    computeAverages();
     fitRange(from, count);
 }
 
@@ -104,14 +107,29 @@ void QuoteAdaptDDZModel::fitRange(int from, int count)
     }
 }
 
+void QuoteAdaptDDZModel::computeAverages()
+{
+    static constexpr int periods[3] = { 5, 10, 20 };
+    for (int p = 0; p < 3; ++p) {
+        const int period = periods[p];
+        QVector<double> &averages = m_averages[p];
+        averages.clear();
+        for (int i = period - 1; i < netList.size(); ++i) {
+            double sum = 0;
+            for (int j = i - period + 1; j <= i; ++j)
+                sum += netList.at(j);
+            averages.append(sum / period);
+        }
+    }
+}
+
 double QuoteAdaptDDZModel::movingAverage(int index, int period) const
 {
-    if (index < period - 1 || index >= netList.size())
+    const int p = period == 20 ? 2 : (period == 10 ? 1 : 0);
+    const int slot = index - (period - 1);
+    if (slot < 0 || slot >= m_averages[p].size())
         return std::numeric_limits<double>::quiet_NaN();
-    double sum = 0;
-    for (int j = index - period + 1; j <= index; ++j)
-        sum += netList.at(j);
-    return sum / period;
+    return m_averages[p].at(slot);
 }
 
 void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
