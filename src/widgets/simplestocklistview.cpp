@@ -22,9 +22,9 @@ SimpleStockListView::SimpleStockListView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setContextMenuPolicy(Qt::CustomContextMenu);
 
-    auto *header = new SimpleStockHeaderView(Qt::Horizontal, this);
-    setHorizontalHeader(header);
-    header->setStyleSheet(QStringLiteral("QHeaderView::section{background:") + background
+    m_header = new SimpleStockHeaderView(Qt::Horizontal, this);
+    setHorizontalHeader(m_header);
+    m_header->setStyleSheet(QStringLiteral("QHeaderView::section{background:") + background
         + QStringLiteral(";border:none;}"));
 
     setFocusPolicy(Qt::StrongFocus);

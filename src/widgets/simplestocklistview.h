@@ -4,6 +4,8 @@
 
 namespace Viroz {
 
+class SimpleStockHeaderView;
+
 // The table view of the small fixed lists built on SimpleItemModel: whole-row single selection,
 // no grid, no row header, a SimpleStockHeaderView as column header and thin scroll bars.
 // rowChanged tells which row was pressed, rowDoubleClicked which row was double-clicked.
@@ -13,6 +15,9 @@ class SimpleStockListView : public QTableView
 
 public:
     explicit SimpleStockListView(QWidget *parent = nullptr);
+
+    // The column header, which pages style.
+    SimpleStockHeaderView *horizontalHeader() const { return m_header; }
 
     // Make the row above or below the current one current and selected.
     void keyUp();
@@ -37,6 +42,7 @@ protected:
 private:
     void selectWholeRow(int row);
 
+    SimpleStockHeaderView *m_header = nullptr;
     int m_pressedRow = -1;
 };
 

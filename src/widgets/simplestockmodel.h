@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -83,7 +84,8 @@ protected:
 private:
     QModelIndex key(int row, int column) const;
 
-    QMap<QModelIndex, QMap<int, QVariant>> m_cellData;
+    // Hashed: a cell's values are found in constant time whatever the table's size.
+    QHash<QModelIndex, QMap<int, QVariant>> m_cellData;
     int m_columnCount = 0;
     QList<int> m_columnFields;
     QMap<int, int> m_fieldMap;

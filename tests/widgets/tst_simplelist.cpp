@@ -333,7 +333,7 @@ void tst_SimpleList::pressAndDoubleClick()
     QCOMPARE(doubled.at(0).at(0).toInt(), 3);
     QCOMPARE(baseDoubled.count(), 0);
     QCOMPARE(view.pressedRow(), 3);
-    QVERIFY(qobject_cast<SimpleStockHeaderView *>(view.horizontalHeader()));
+    QCOMPARE(static_cast<QHeaderView *>(view.horizontalHeader()), view.QTableView::horizontalHeader());
 }
 
 void tst_SimpleList::keysMoveTheRow()
