@@ -83,6 +83,9 @@ private slots:
     void hotMoneyFlatRange_data();
     void hotMoneyFlatRange();
     void hotMoneyWithoutSnapshot();
+    void hotMoneyLegendAverages_data();
+    void hotMoneyLegendAverages();
+    void volumeAverageRaisesTheScale();
     void widthSegments_data();
     void widthSegments();
     void holdingTexts();
@@ -325,6 +328,57 @@ void tst_KlinePanes::hotMoneyWithoutSnapshot()
     model.setBaseQuoteInfo(quote(10, 0, 100));
     model.calculate(QList<CapitalDDZDesc> { record }, 0, 1);
     QVERIFY(!model.isRangeSet());
+}
+
+void tst_KlinePanes::hotMoneyLegendAverages_data()
+{
+    QTest::addColumn<int>("select");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("bar 3") << 3 << QStringList { "MA5:--", "MA10:--", "MA20:--" };
+    QTest::newRow("bar 4") << 4 << QStringList { "MA5:0.40", "MA10:--", "MA20:--" };
+    QTest::newRow("bar 19") << 19 << QStringList { "MA5:0.40", "MA10:0.20", "MA20:0.20" };
+}
+
+void tst_KlinePanes::hotMoneyLegendAverages()
+{
+    QFETCH(int, select);
+    QFETCH(QStringList, texts);
+    QuoteAdaptDDZModel model;
+    layOut(model);
+    model.setBaseQuoteInfo(quote(10, 1, 100));
+    // Nets 2.0 on bar 0, 0 after it.
+    QList<CapitalAllDDZDesc> records;
+    for (int i = 0; i < 25; ++i) {
+        CapitalAllDDZDesc record;
+        record.lBuy1 = i == 0 ? 100 : 0;
+        records.append(record);
+    }
+    for (int i = 15; i < 25; ++i)
+        records[i].lBuy1 = 20;
+    model.calculate(records, 0, 25);
+    model.setSelectIndex(select);
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 25);
+    }
+    const QStringList drawn = textsOf(device);
+    for (const QString &text : texts)
+        QVERIFY2(drawn.contains(text), qPrintable(drawn.join(QLatin1Char(' '))));
+}
+
+void tst_KlinePanes::volumeAverageRaisesTheScale()
+{
+    // Heavy bars just left of the window: the MA5 of the first visible bars tops the scale.
+    QList<KlineDescModel> bars;
+    for (int i = 0; i < 20; ++i)
+        bars.append(bar(10, 10, 10, 10, i < 10 ? 1000000 : 10000));
+    VolumnModel model;
+    model.hands = 100;
+    model.calculate(bars, 10, 10);
+    QCOMPARE(model.maxVolume, qint64(100));
+    QCOMPARE(model.ma5List.first(), qint64((4 * 10000 + 100) / 5));
+    QCOMPARE(model.maxValue, 1.2 * double((4 * 10000 + 100) / 5));
 }
 
 void tst_KlinePanes::widthSegments_data()
