@@ -1,0 +1,135 @@
+// A pushed quote merged into the watch-list model (items: pushes). "push/viroz" finds the row by
+// its code, updates it in place, recomputes its display strings and announces the one row;
+// "push/reference" does what a model without a code map and in-place update must do, rebuilding
+// every row from the wire list and its code map. Both at 100 and 10,000 rows.
+
+#include "model/rdquotedata.h"
+#include "model/rdquotesortdescadapter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Viroz;
+
+constexpr int kColumns = 20;
+constexpr int kPushes = 1024;
+
+QString codeOf(int i)
+{
+    return QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
+}
+
+RDQuoteSortDesc wireRow(int i)
+{
+    RDQuoteSortDesc wire;
+    wire.sDtSecCode = codeOf(i);
+    wire.sSecName = QStringLiteral("股票%1").arg(i);
+    wire.fPreClose = 10 + float(i % 97) / 10;
+    wire.fNow = wire.fPreClose * (1 + float(i % 21 - 10) / 100);
+    wire.fOpen = wire.fPreClose;
+    wire.fHigh = wire.fNow + 0.1f;
+    wire.fLow = wire.fNow - 0.1f;
+    wire.lVolumn = 100000 + i * 37;
+    wire.fAmount = float(wire.lVolumn) * wire.fNow;
+    wire.fLTSZ = 1e9f + float(i) * 1e6f;
+    wire.fZSZ = wire.fLTSZ * 1.2f;
+    wire.fMainBuy1 = 3e6f;
+    wire.fMainSell1 = 2e6f;
+    wire.fDay5Base = wire.fPreClose * 0.98f;
+    wire.fDay10Base = wire.fPreClose * 0.95f;
+    wire.fDay20Base = wire.fPreClose * 1.03f;
+    wire.fHSL = 0.0123f;
+    wire.fVolumnRatio = 1.1f;
+    return wire;
+}
+
+SecQuote push(int i, int tick)
+{
+    SecQuote quote;
+    quote.sDtSecCode = codeOf(i);
+    quote.sSecName = QStringLiteral("股票%1").arg(i);
+    quote.fPreClose = 10 + float(i % 97) / 10;
+    quote.fNow = quote.fPreClose * (1 + float(tick % 19 - 9) / 100);
+    quote.fOpen = quote.fPreClose;
+    quote.fHigh = quote.fNow + 0.2f;
+    quote.fLow = quote.fNow - 0.2f;
+    quote.lVolumn = 200000 + tick;
+    quote.fAmount = float(quote.lVolumn) * quote.fNow;
+    quote.fLTSZ = 1e9f;
+    quote.fZSZ = 1.2e9f;
+    quote.fHSL = 0.02f;
+    quote.fVolumnRatio = 1.3f;
+    quote.stOtherData.fChgSpeed = 0.001f;
+    quote.stOtherData.fDay5Base = quote.fPreClose;
+    return quote;
+}
+
+struct Table
+{
+    explicit Table(int rows)
+    {
+        for (int i = 0; i < rows; ++i)
+            wires.append(wireRow(i));
+        model.setColumnCount(kColumns);
+        model.rows = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(wires);
+        model.saveMapper();
+        // Pushes for rows spread over the whole table.
+        for (int k = 0; k < kPushes; ++k)
+            pushes.append(push(int((quint64(k) * 7919) % quint64(rows)), k));
+    }
+
+    RDQuoteData model;
+    QList<RDQuoteSortDesc> wires;
+    QList<SecQuote> pushes;
+};
+
+void push_viroz(benchmark::State &state)
+{
+    Table table(int(state.range(0)));
+    const RDQuoteSortDescAdapter adapter;
+    int k = 0;
+    for (auto _ : state) {
+        const SecQuote &quote = table.pushes.at(k++ % kPushes);
+        const int row = table.model.getRowByCode(quote.sDtSecCode);
+        if (row >= 0) {
+            adapter.getRDQuoteSortDescModel(table.model.rows[row], quote);
+            emit table.model.dataChanged(
+                table.model.index(row, 0), table.model.index(row, kColumns - 1));
+        }
+        benchmark::DoNotOptimize(row);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void push_reference(benchmark::State &state)
+{
+    Table table(int(state.range(0)));
+    const RDQuoteSortDescAdapter adapter;
+    int k = 0;
+    for (auto _ : state) {
+        const SecQuote &quote = table.pushes.at(k++ % kPushes);
+        // The wire list with the push applied, then every row rebuilt.
+        const int row = int((quint64(k - 1) * 7919) % quint64(table.wires.size()));
+        table.wires[row].fNow = quote.fNow;
+        emit table.model.layoutAboutToBeChanged();
+        table.model.rows = adapter.getRDQuoteSortDescModelList(table.wires);
+        emit table.model.layoutChanged();
+        table.model.saveMapper();
+        benchmark::DoNotOptimize(table.model.rows.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(push_viroz)->Name("push/viroz")->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
+BENCHMARK(push_reference)
+    ->Name("push/reference")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
