@@ -48,6 +48,9 @@ public:
         m_innerLayout->setContentsMargins(0, 0, 0, 0);
 
         this->setWindowFlags(this->windowFlags() | Qt::FramelessWindowHint);
+        // The placeholder title is set before the title bar listens, so the band stays empty
+        // until a dialog names itself.
+        this->setWindowTitle(QStringLiteral("Dadad"));
         this->installEventFilter(m_titleBar);
         m_helper->activateOn(this);
         m_helper->setTitleBar(m_titleBar);
@@ -55,7 +58,6 @@ public:
         m_helper->setWidgetResizable(true);
         m_helper->setRubberBandOnMove(false);
         m_helper->setRubberBandOnResize(false);
-        this->setWindowTitle(QStringLiteral("Dadad"));
         this->setWindowIcon(QIcon(QStringLiteral(":/window/images/newIcon.png")));
     }
 

@@ -125,6 +125,10 @@ void tst_Dialogs::framePaintsTitleBandAndBody()
     dialog.resize(300, 200);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Dadad"));
+    QVERIFY(dialog.titleBar()->title().isEmpty());
+    dialog.setWindowTitle(QStringLiteral("提示"));
+    QCOMPARE(dialog.titleBar()->title(), QStringLiteral("提示"));
     const int band = dialog.titleBar()->height();
     const QImage image = WidgetTest::grab(&dialog);
     QVERIFY(WidgetTest::near(image.pixel(150, band / 2 + 8), QColor(QStringLiteral("#0F1012")), 3)
