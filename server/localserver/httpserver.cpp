@@ -114,6 +114,11 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
         Private::Listener listener;
         listener.server = std::make_unique<httplib::Server>();
         httplib::Server &server = *listener.server;
+        // Address reuse only: a second server on the same port must fail, not share it.
+        server.set_socket_options([](socket_t socket) {
+            int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
         server.set_payload_max_length(kMaxRequestBytes);
         server.set_read_timeout(10, 0);
         const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
@@ -136,6 +141,10 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
         }
         listener.port = quint16(bound);
         listener.thread = std::thread([&server] { server.listen_after_bind(); });
+        // A stop() before the loop runs would be missed and leave the thread serving.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         qCInfo(lcLocalServer, "HTTP services listening on %s:%d", qPrintable(address), bound);
         d->listeners.push_back(std::move(listener));
     }

@@ -41,6 +41,11 @@ public:
     QMap<QString, QString> mpermission;
     QMap<QString, QString> mreservedField;
     QMap<QString, QString> mbindTime;
+
+    // "stAccountInfo":{"sAccessToken":"…", "iAccountId":…, "sUserNumber": "…", "sUserName":"…"},
+    // the member handed to embedded web pages; the texts are JSON-escaped and the id is written
+    // as an unsigned 32-bit number.
+    QString writeToJsonString() const;
 };
 
 } // namespace Viroz

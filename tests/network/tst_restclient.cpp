@@ -77,6 +77,7 @@ private slots:
     void failureModes_data();
     void failureModes();
     void deletingARunningThreadCancelsItsCall();
+    void httpsIsNeverDowngraded();
 
 private:
     QString url(const QString &path) const { return QStringLiteral("http://") + m_fixture.host + path; }
@@ -307,6 +308,17 @@ void tst_RestClient::deletingARunningThreadCancelsItsCall()
     elapsed.start();
     delete thread;
     QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+// An https address that does not speak TLS fails; nothing falls back to plain http.
+void tst_RestClient::httpsIsNeverDowngraded()
+{
+    ProbeRequest request(QStringLiteral("https://") + m_fixture.host + QStringLiteral("/probe"));
+    RestResponse response;
+    RestClient client;
+    QCOMPARE(client.clientRequest(&request, &response), 0);
+    QCOMPARE(response.getStatus(), false);
+    QCOMPARE(response.getErrorInfo(), QStringLiteral("网络错误"));
 }
 
 QTEST_GUILESS_MAIN(tst_RestClient)

@@ -7,6 +7,8 @@
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 using namespace Viroz;
@@ -81,6 +83,8 @@ private slots:
     void clientCredentialsGiveATokenOnly();
     void refusedSignIns_data();
     void refusedSignIns();
+    void accountFragment_data();
+    void accountFragment();
 
 private:
     Fixture m_fixture;
@@ -274,6 +278,40 @@ void tst_RestSignIn::refusedSignIns()
     QVERIFY(!result.token->model);
     QVERIFY(!result.login);
     QCOMPARE(m_fixture.server->service().received().size(), sent ? 1 : 0);
+}
+
+void tst_RestSignIn::accountFragment_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("example") << "T" << 42 << "U" << "N"
+                             << R"("stAccountInfo":{"sAccessToken":"T", "iAccountId":42, "sUserNumber": "U", "sUserName":"N"})";
+    QTest::newRow("fresh account") << "" << 0 << "" << ""
+                                   << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":0, "sUserNumber": "", "sUserName":""})";
+    QTest::newRow("id -1") << "" << -1 << "" << ""
+                           << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":4294967295, "sUserNumber": "", "sUserName":""})";
+    QTest::newRow("quotes stay inside") << "" << 1 << "" << "a\",\"x\":\"b"
+                                        << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":1, "sUserNumber": "", "sUserName":"a\",\"x\":\"b"})";
+}
+
+void tst_RestSignIn::accountFragment()
+{
+    QFETCH(QString, token);
+    QFETCH(int, id);
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(QString, fragment);
+    Account account;
+    account.sAccessToken = token;
+    account.iAccountId = id;
+    account.sUserNumber = number;
+    account.sUserName = name;
+    QCOMPARE(account.writeToJsonString(), fragment);
+    const QJsonDocument whole = QJsonDocument::fromJson(("{" + fragment + "}").toUtf8());
+    QCOMPARE(whole.object().value("stAccountInfo").toObject().value("sUserName").toString(), name);
 }
 
 QTEST_GUILESS_MAIN(tst_RestSignIn)
