@@ -38,7 +38,7 @@ public:
     float value16 = 0;
     float value17 = 0;
     float value18 = 0;
-    float value19 = 0;
+    float value19 = 0; // order ratio (委比), a fraction
     float speed = 0; // fraction: 0.01 is 1 %
     float value21 = 0;
     float value22 = 0;
@@ -53,7 +53,7 @@ public:
     int quoteTime = 0; // seconds since the epoch
     float turnoverRate = 0; // fraction
     float value33 = 0;
-    int value34 = 0;
+    int value34 = 0; // status flag; the ranking rows show "--" for speed and change while set
     qint64 orderVolume1 = 0;
     qint64 orderVolume2 = 0;
     qint64 orderVolume3 = 0;
