@@ -97,6 +97,8 @@ private slots:
     void connectCodeCell();
     void paintedTablePng_data();
     void paintedTablePng();
+    void paintedStrategyAndAnalysisPng_data();
+    void paintedStrategyAndAnalysisPng();
 
 private:
     QTemporaryDir m_home;
@@ -558,6 +560,109 @@ void tst_Painters::paintedTablePng()
     const QPoint probe
         = quotes.table.viewport()->mapTo(&quotes.table, first.topLeft() + QPoint(3, 3));
     QCOMPARE(image.pixelColor(probe), QColor(CacheManager::instance()->backgroundColor));
+}
+
+void tst_Painters::paintedStrategyAndAnalysisPng_data()
+{
+    paintedTablePng_data();
+}
+
+void tst_Painters::paintedStrategyAndAnalysisPng()
+{
+    QFETCH(int, skin);
+    if (skin == 2)
+        CacheManager::instance()->setClassicStyle();
+    const QString suffix = skin == 1 ? "dark" : "classic";
+
+    SimpleStockTable pool;
+    auto *strategy = new MasterStrategyModel(&pool);
+    pool.setModel(strategy);
+    strategy->setColumnCount(8);
+    strategy->bindFields({ 1002, 1003, 10, 16, 17, 22, 5, 1006 });
+    pool.horizontalHeader()->setTitle(
+        { "股票名称", "股票代码", "操作建议", "短线", "中长线", "操盘信号", "评分", "涨跌幅" });
+    QList<FieldAttr> fields;
+    for (int id : { 10, 16, 17, 22, 5 }) {
+        FieldAttr field;
+        field.iFieldId = id;
+        field.iPrecision = 1;
+        field.eColorRule = 1;
+        fields.append(field);
+    }
+    strategy->setExtraFieldData(fields);
+    QList<StraStockData> stocks;
+    const int kinds[][3] = { { 1, 4, 52 }, { 30, 5, 53 }, { 20, 40, 0 }, { 2, 41, 52 } };
+    for (int i = 0; i < 4; ++i) {
+        StrategyFieldValue advice;
+        advice.stCustomValue.stOPAdvise.iStar = 3 * i + 1;
+        advice.stCustomValue.stOPAdvise.sAdvise = i % 2 ? "观望" : "持有";
+        StrategyFieldValue shortTag;
+        shortTag.stCustomValue.stSigCaopan.eSignal = kinds[i][0];
+        shortTag.stCustomValue.stSigCaopan.iSignalValue = 2 + i;
+        StrategyFieldValue longTag;
+        longTag.stCustomValue.stSigCaopan.eSignal = kinds[i][1];
+        longTag.stCustomValue.stSigCaopan.iSignalValue = 5;
+        StrategyFieldValue signal;
+        signal.stCustomValue.stSigCaopan.eSignal = kinds[i][2];
+        signal.stCustomValue.stSigCaopan.iSignalValue = 7;
+        StrategyFieldValue score;
+        score.eValueType = StrategyFieldValue::RealValue;
+        score.dValue = 40 + 5 * i;
+        StraStockData stock;
+        stock.sDtSecCode = QStringLiteral("010160000%1").arg(i);
+        stock.vFieldValue = { advice, shortTag, longTag, signal, score };
+        stocks.append(stock);
+        RDQuoteSortDesc wire;
+        wire.sDtSecCode = stock.sDtSecCode;
+        wire.sSecName = QStringList({ "浦发银行", "*ST海润", "中国平安", "万科A" }).at(i);
+        wire.fNow = 10 + i;
+        wire.fPreClose = 11;
+        ModelInternal::RDQuoteSortDesc row;
+        row = wire;
+        strategy->appendItem(row);
+    }
+    strategy->setExtraStockData(stocks);
+    MasterStrategyPaint strategyPainter;
+    pool.setItemDelegate(&strategyPainter);
+    pool.verticalHeader()->setDefaultSectionSize(44);
+    pool.verticalHeader()->hide();
+    pool.setColumnWidth(2, 110);
+    pool.resize(860, 44 * 4 + 40);
+    pool.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pool));
+    QVERIFY(pool.grab().save(QStringLiteral("%1/painted_strategy_pool_%2.png")
+                                 .arg(QCoreApplication::applicationDirPath(), suffix)));
+
+    SimpleStockTable analysis;
+    auto *market = new MarketAnalysisOtherModel(&analysis);
+    analysis.setModel(market);
+    market->setColumnCount(11);
+    analysis.horizontalHeader()->setTitle({ "股票名称", "股票代码", "现价", "涨跌幅", "短线趋势",
+        "中长线趋势", "5日涨幅", "10日涨幅", "20日涨幅", "成交量", "成交额" });
+    for (int i = 0; i < 4; ++i) {
+        MarketAnalysisOtherDescEx row;
+        row.sSecName = QStringList({ "浦发银行", "平安银行", "中国平安", "万科A" }).at(i);
+        row.sDtSecCode = QStringLiteral("010160000%1").arg(i);
+        row.fNow = 10.5f + i;
+        row.fChgRatio = 0.012f * (i - 1);
+        row.fDay5 = -0.03f + 0.02f * i;
+        row.iVolumn = 123456789 / (i + 1);
+        row.fAmount = 9.8e8f / float(i + 1);
+        row.stShortTrend.eSignal = kinds[i][0];
+        row.stShortTrend.iSignalValue = 3 + i;
+        row.stLongTrend.eSignal = kinds[i][1];
+        row.stLongTrend.iSignalValue = 6;
+        market->appendItem(row);
+    }
+    MarketAnalysisPaint analysisPainter;
+    analysis.setItemDelegate(&analysisPainter);
+    analysis.verticalHeader()->setDefaultSectionSize(50);
+    analysis.verticalHeader()->hide();
+    analysis.resize(1100, 50 * 4 + 40);
+    analysis.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&analysis));
+    QVERIFY(analysis.grab().save(QStringLiteral("%1/painted_market_analysis_%2.png")
+                                     .arg(QCoreApplication::applicationDirPath(), suffix)));
 }
 
 QTEST_MAIN(tst_Painters)
