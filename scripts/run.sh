@@ -1,15 +1,57 @@
 #!/usr/bin/env bash
-# Builds Viroz and starts it.
+# Builds Viroz if needed and starts it against the local server: the server is started unless
+# one already answers on the configured ports, and a server started here is stopped when the
+# client ends. Arguments are passed to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build"
-if [ ! -x "$build/src/app/viroz" ]; then
-  echo "Viroz: the codec, records and core services are built; the application window is not" \
-       "part of this build yet, so there is nothing to start."
-  exit 0
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
+    -DVIROZ_BUILD_BENCH=OFF >/dev/null
 fi
-exec "$build/src/app/viroz" "$@"
+cmake --build "$build" --target viroz viroz-server
+
+client="$build/src/app/viroz"
+server="$build/server/localserver/viroz-server"
+
+# The production ports of the shipped settings (the client's default environment).
+setting() {
+  awk -F= -v key="$1" '
+    /^\[/ { section = $0 }
+    section == "[production]" && $1 == key { print $2; exit }' src/resources/viroz.ini
+}
+answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+source_port="$(setting sourcePort)"
+http_port="$(setting accountApiHost)"
+http_port="${http_port##*:}"
+server_pid=""
+if answers "$source_port" && answers "$http_port"; then
+  echo "viroz: a local server already answers on ports $source_port and $http_port"
+else
+  log="$build/viroz-server.log"
+  "$server" >"$log" 2>&1 &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 50); do
+    answers "$source_port" && answers "$http_port" && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "viroz: the local server did not start:"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+  echo "viroz: local server started (log: $log)"
+fi
+
+# The embedded browser's sandbox cannot run as root; only then is it switched off.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+launcher=()
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "viroz: no display found; running on a virtual display (xvfb-run)"
+  launcher=(xvfb-run -a -s "-screen 0 1440x900x24")
+fi
+status=0
+"${launcher[@]}" "$client" "$@" || status=$?
+exit "$status"

@@ -28,6 +28,9 @@ int ApplicationShell::run(GlobalApplication &app)
 {
     app.setApplicationName(QStringLiteral("Viroz"));
     app.setApplicationVersion(APP_VERSION);
+    // Sessions end through the main window's own questions; the sign-in dialog closing before
+    // the main window opens must not end the program.
+    app.setQuitOnLastWindowClosed(false);
     SetupLog4QtByCodingWithLogSavingDirAbsPath(documentsFolder() + QStringLiteral("/log"));
     app.setStyleSheet(AppResources::styleSheet(QStringLiteral(":/qss/mac.css")));
     app.setFont(AppResources::installFonts());

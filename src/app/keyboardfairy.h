@@ -2,6 +2,7 @@
 
 #include "core/seccodemodel.h"
 #include "domain/secinfo.h"
+#include "keyboarditemdelegate.h"
 
 #include <QFrame>
 #include <QList>

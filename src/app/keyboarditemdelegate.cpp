@@ -57,9 +57,9 @@ void KeyboardItemDelegate::paint(
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (selected || hovered) {
-        const QString colour
-            = cache->selectionColor.isEmpty() ? QStringLiteral("#2c5582") : cache->selectionColor;
-        painter->fillRect(option.rect, QColor(colour));
+        // The skin's selection colour is a style-sheet rgba() text, which QColor does not read.
+        const QColor colour(cache->selectedButtonColor);
+        painter->fillRect(option.rect, colour.isValid() ? colour : QColor(0x12, 0x34, 0x55));
     }
     const QRect area = option.rect.adjusted(8, 0, -8, 0);
     const int codeWidth = area.width() * 30 / 100;
@@ -70,6 +70,7 @@ void KeyboardItemDelegate::paint(
         codeRect.right() + 4, area.top(), tagRect.left() - codeRect.right() - 8, area.height());
 
     QFont font = option.font;
+    font.setPixelSize(13);
     painter->setFont(font);
     painter->setPen(QColor(QStringLiteral("#d3d8df")));
     painter->drawText(codeRect, Qt::AlignVCenter | Qt::AlignLeft,

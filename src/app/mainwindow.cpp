@@ -10,6 +10,7 @@
 #include "domain/commonsearch.h"
 #include "domain/secquote.h"
 #include "domain/tick.h"
+#include "heartbeatcollector.h"
 #include "keyboardfairy.h"
 #include "keyboarditemdelegate.h"
 #include "linuxheartbeatdevice.h"
@@ -99,6 +100,8 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
         m_platform.device = std::make_shared<LinuxHeartbeatDevice>();
     if (!m_platform.question)
         m_platform.question = defaultQuestion;
+    if (!m_platform.leave)
+        m_platform.leave = [](int code) { QCoreApplication::exit(code); };
 
     // Records that reach the window from the connection threads.
     qRegisterMetaType<Viroz::SecQuote>("Viroz::SecQuote");
@@ -156,8 +159,18 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // Children lose the focus while they are destroyed after this object.
+    m_searchBox->disconnect(this);
+    m_keyboardFairy->disconnect(this);
     EventManager::instance()->unregist(this, Event::TokenNotRecognized);
     SourceManager::instance()->releaseWindow(m_windowId);
+    // The post ends before the thread object goes: a thread that has only just started must
+    // still find its whole object when it begins to run.
+    if (m_heartLogThread) {
+        m_heartLogThread->cancel();
+        m_heartLogThread->wait();
+        delete m_heartLogThread;
+    }
 }
 
 void MainWindow::buildPages()
@@ -299,10 +312,19 @@ void MainWindow::reloadStyle()
 
 void MainWindow::heartbeatFired()
 {
+    // One thread for the window's life, started again on every beat; while the last post is
+    // still on its way its fields stay as they are and nothing more is sent.
+    if (!m_heartLogThread)
+        m_heartLogThread = new HeartLogThread;
+    if (m_heartLogThread->isRunning())
+        return;
     const Account *account = CacheManager::instance()->account;
-    m_lastHeartbeat
-        = HeartbeatRecord::make(*m_platform.device, account ? account->sUserNumber : QString(),
-            m_creationTime, QDateTime::currentSecsSinceEpoch());
+    m_lastHeartbeat = HeartbeatCollector::collect(*m_platform.device,
+        account ? account->sUserNumber : QString(), m_creationTime,
+        QDateTime::currentSecsSinceEpoch());
+    m_heartLogThread->endpoints = RestEndpoints::current();
+    m_heartLogThread->fields = m_lastHeartbeat;
+    m_heartLogThread->start(QThread::InheritPriority);
     ++m_heartbeatCount;
 }
 
@@ -647,7 +669,7 @@ void MainWindow::switchAccount()
     m_sleepWake->stop();
     logmanager::instance()->logInfo(QStringLiteral("Switch account."));
     SessionStart::end();
-    QCoreApplication::exit(1);
+    m_platform.leave(1);
 }
 
 void MainWindow::quit()
@@ -660,5 +682,5 @@ void MainWindow::quit()
     m_sleepWake->stop();
     if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance()))
         app->releaseWindowInstance();
-    QCoreApplication::exit(0);
+    m_platform.leave(0);
 }

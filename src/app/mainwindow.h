@@ -3,7 +3,8 @@
 #include "core/mainwindowinterface.h"
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
-#include "heartbeatrecord.h"
+#include "keyboarditemdelegate.h"
+#include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@ class QTimer;
 
 namespace Viroz {
 class HeartbeatDevice;
+class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
 class NavigationBar;
@@ -52,6 +54,9 @@ public:
         Viroz::SleepWakeMonitor::Clock wallClock;
         Viroz::SleepWakeMonitor::Clock monotonicClock;
         Question question;
+        // Leaves the session's event loop with a code (1: switch account); QCoreApplication::exit
+        // by default.
+        std::function<void(int code)> leave;
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -74,7 +79,7 @@ public:
     Viroz::SleepWakeMonitor *sleepWakeMonitor() const { return m_sleepWake; }
     QLabel *networkIcon() const { return m_networkIcon; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
-    const Viroz::HeartbeatRecord &lastHeartbeat() const { return m_lastHeartbeat; }
+    const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
 public slots:
@@ -150,7 +155,8 @@ private:
     QTimer *m_heartbeatTimer = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     Viroz::SleepWakeMonitor *m_sleepWake = nullptr;
-    Viroz::HeartbeatRecord m_lastHeartbeat;
+    Viroz::HeartLogThread *m_heartLogThread = nullptr;
+    Viroz::HeartbeatFields m_lastHeartbeat;
     int m_heartbeatCount = 0;
     bool m_forcedLogoutOpen = false;
     bool m_leaving = false;

@@ -128,16 +128,18 @@ void NavigationBar::setCurrent(int page)
 void NavigationBar::reloadStyle()
 {
     const CacheManager *cache = CacheManager::instance();
-    const QString background = cache->menuBackgroundColor.isEmpty() ? QStringLiteral("#1b1f26")
-                                                                    : cache->menuBackgroundColor;
+    const QString background
+        = cache->panelHeaderColor.isEmpty() ? QStringLiteral("#252b33") : cache->panelHeaderColor;
+    const QString checked = cache->selectedButtonColor.isEmpty() ? QStringLiteral("#123455")
+                                                                 : cache->selectedButtonColor;
     setStyleSheet(
         QStringLiteral("#navigationBar{background-color:%1;border-right:1px solid #0c0e12;}"
                        "QToolButton{color:#9aa1ab;border:none;background:transparent;"
                        "font-size:12px;padding-top:6px;}"
                        "QToolButton:hover{color:#d3d8df;}"
-                       "QToolButton:checked{color:#f5a623;background-color:#262c35;}"
+                       "QToolButton:checked{color:#f5a623;background-color:%2;}"
                        "QToolButton::menu-indicator{image:none;}")
-            .arg(background));
+            .arg(background, checked));
 }
 
 void NavigationBar::resizeEvent(QResizeEvent *event)

@@ -2,20 +2,47 @@
 
 #include "webbridge.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 namespace {
+
+const QByteArray kBeaconScheme = QByteArrayLiteral("beacon");
+
+// Requests of the beacon scheme that were not stopped as navigations (a frame's source, a
+// fetch): the bridge reads them and the request fails, so nothing is ever loaded from them.
+class BeaconSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    BeaconSchemeHandler(Viroz::WebBridge *bridge, QObject *parent)
+        : QWebEngineUrlSchemeHandler(parent)
+        , m_bridge(bridge)
+    { }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (m_bridge)
+            m_bridge->acceptNavigation(job->requestUrl());
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+
+private:
+    QPointer<Viroz::WebBridge> m_bridge;
+};
 
 // Hands the page's prompts, navigations and new windows to the bridge.
 class BridgePage : public QWebEnginePage
 {
 public:
-    BridgePage(Viroz::WebBridge *bridge, QObject *parent)
-        : QWebEnginePage(parent)
+    BridgePage(Viroz::WebBridge *bridge, QWebEngineProfile *profile)
+        : QWebEnginePage(profile, nullptr)
         , m_bridge(bridge)
     { }
 
@@ -59,13 +86,30 @@ private:
 
 } // namespace
 
+void WebViewInQt::registerUrlSchemes()
+{
+    if (!QWebEngineUrlScheme::schemeByName(kBeaconScheme).name().isEmpty())
+        return;
+    QWebEngineUrlScheme scheme(kBeaconScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
 WebViewInQt::WebViewInQt(QWidget *parent)
     : QWidget(parent)
     , m_bridge(new Viroz::WebBridge(this))
     , m_view(new QWebEngineView(this))
     , m_loadTimer(new QTimer(this))
 {
-    m_view->setPage(new BridgePage(m_bridge, m_view));
+    // Each view's pages get a profile of their own, so the beacon requests of a page reach the
+    // bridge of its own view.
+    auto *profile = new QWebEngineProfile(this);
+    if (!QWebEngineUrlScheme::schemeByName(kBeaconScheme).name().isEmpty())
+        profile->installUrlSchemeHandler(kBeaconScheme, new BeaconSchemeHandler(m_bridge, profile));
+    auto *page = new BridgePage(m_bridge, profile);
+    page->setParent(m_view);
+    m_view->setPage(page);
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(kLoadTimeoutMs);
     connect(m_loadTimer, &QTimer::timeout, this, [this] {

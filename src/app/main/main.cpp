@@ -1,4 +1,5 @@
 #include "app/applicationshell.h"
+#include "app/webviewinqt.h"
 #include "core/globalapplication.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    WebViewInQt::registerUrlSchemes();
     Viroz::GlobalApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     return Viroz::ApplicationShell::run(app);

@@ -1,4 +1,4 @@
-#include "heartbeatrecord.h"
+#include "heartbeatcollector.h"
 
 #include "core/deploymentsettings.h"
 #include "heartbeatdevice.h"
@@ -17,7 +17,7 @@ QString md5Hex(const QString &text)
 
 } // namespace
 
-QString HeartbeatRecord::deviceKeyOf(const QString &serialNumber)
+QString HeartbeatCollector::deviceKeyOf(const QString &serialNumber)
 {
     const QString outer
         = DeploymentSettings::value(QStringLiteral("heartbeat/outerSalt")).toString();
@@ -26,10 +26,10 @@ QString HeartbeatRecord::deviceKeyOf(const QString &serialNumber)
     return md5Hex(outer + md5Hex(inner + serialNumber));
 }
 
-HeartbeatRecord HeartbeatRecord::make(
+HeartbeatFields HeartbeatCollector::collect(
     const HeartbeatDevice &device, const QString &userNumber, qint64 openTime, qint64 beatTime)
 {
-    HeartbeatRecord record;
+    HeartbeatFields record;
     record.userNumber = userNumber;
     record.serialNumber = device.serialNumber();
     record.deviceKey = deviceKeyOf(record.serialNumber);

@@ -1,5 +1,5 @@
+#include "app/heartbeatcollector.h"
 #include "app/heartbeatdevice.h"
-#include "app/heartbeatrecord.h"
 #include "app/linuxheartbeatdevice.h"
 #include "core/deploymentsettings.h"
 
@@ -38,7 +38,7 @@ QString md5(const QString &text)
 
 } // namespace
 
-class tst_HeartbeatRecord : public QObject
+class tst_HeartbeatCollector : public QObject
 {
     Q_OBJECT
 
@@ -49,10 +49,10 @@ private slots:
     void linuxDeviceReadsTheKernelFiles();
 };
 
-void tst_HeartbeatRecord::fieldsFromTheDevice()
+void tst_HeartbeatCollector::fieldsFromTheDevice()
 {
     FakeDevice device;
-    const HeartbeatRecord r = HeartbeatRecord::make(device, QStringLiteral("U7"), 1000, 1030);
+    const HeartbeatFields r = HeartbeatCollector::collect(device, QStringLiteral("U7"), 1000, 1030);
     QCOMPARE(r.userNumber, QStringLiteral("U7"));
     QCOMPARE(r.productTag, QStringLiteral("mac_Base"));
     QCOMPARE(r.versionTag, QStringLiteral("1.0.5"));
@@ -73,21 +73,27 @@ void tst_HeartbeatRecord::fieldsFromTheDevice()
     // Untrimmed, as gathered.
     QCOMPARE(r.serialNumber, QStringLiteral("C02XYZ "));
     QCOMPARE(r.pixelRatio, QStringLiteral("150%"));
+    // The line the service receives: twenty fields, each closed by "|", the spare one empty.
+    const QString line = r.line();
+    QCOMPARE(line.count(QLatin1Char('|')), 20);
+    QVERIFY(line.startsWith(QStringLiteral("U7|")));
+    QVERIFY(line.contains(QStringLiteral("|1000|1030|mac|")));
+    QVERIFY(line.contains(QStringLiteral("|27.0||4c4c4544-0042|")));
 }
 
-void tst_HeartbeatRecord::deviceKey_data()
+void tst_HeartbeatCollector::deviceKey_data()
 {
     QTest::addColumn<QString>("serial");
     QTest::newRow("serial") << "C02XYZ ";
     QTest::newRow("no serial still gives a key") << "";
 }
 
-void tst_HeartbeatRecord::deviceKey()
+void tst_HeartbeatCollector::deviceKey()
 {
     QFETCH(QString, serial);
     FakeDevice device;
     device.serial = serial;
-    const QString key = HeartbeatRecord::make(device, QString(), 0, 0).deviceKey;
+    const QString key = HeartbeatCollector::collect(device, QString(), 0, 0).deviceKey;
     QCOMPARE(key.size(), 32);
     QCOMPARE(key, key.toLower());
     // Salted twice with the deployment's salts, the serial as gathered.
@@ -100,7 +106,7 @@ void tst_HeartbeatRecord::deviceKey()
     QCOMPARE(key, md5(outer + md5(inner + serial)));
 }
 
-void tst_HeartbeatRecord::linuxDeviceReadsTheKernelFiles()
+void tst_HeartbeatCollector::linuxDeviceReadsTheKernelFiles()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -121,5 +127,5 @@ void tst_HeartbeatRecord::linuxDeviceReadsTheKernelFiles()
     QCOMPARE(bare.hardwareUuid(), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_HeartbeatRecord)
-#include "tst_heartbeatrecord.moc"
+QTEST_GUILESS_MAIN(tst_HeartbeatCollector)
+#include "tst_heartbeatcollector.moc"

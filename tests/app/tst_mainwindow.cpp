@@ -1,0 +1,367 @@
+#include "app/heartbeatdevice.h"
+#include "app/keyboardfairy.h"
+#include "app/mainwindow.h"
+#include "app/timecontrol.h"
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "core/eventmanager.h"
+#include "core/tokennotrecognizedevent.h"
+#include "domain/accountticket.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/msgcentermanager.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "widgets/inputcontrol.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const qint32 kAccountId = 10001;
+
+class FakeDevice : public HeartbeatDevice
+{
+public:
+    QString osName() const override { return QStringLiteral("Test OS"); }
+    QString kernelVersion() const override { return QStringLiteral("1.0"); }
+    QString cpuArchitecture() const override { return QStringLiteral("x86_64"); }
+    QString memorySize() const override { return QStringLiteral("8 GB"); }
+    QString cpuBrand() const override { return QStringLiteral("Test CPU"); }
+    QString macAddress() const override { return QStringLiteral("02:00:00:00:00:01"); }
+    QString screenResolution() const override { return QStringLiteral("1920 x 1080"); }
+    double screenInches() const override { return 24; }
+    QString hardwareUuid() const override { return QStringLiteral("uuid"); }
+    QString serialNumber() const override { return QStringLiteral("SERIAL"); }
+    double devicePixelRatio() const override { return 2; }
+};
+
+bool connected()
+{
+    return SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected();
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutPagesAndNavigation();
+    void heartbeatAndClockAtStart();
+    void keyboardFairyEventDecisions_data();
+    void keyboardFairyEventDecisions();
+    void codeSearchFindsAndHandsOn();
+    void wakeRefreshesOnlyAfterLongSleeps_data();
+    void wakeRefreshesOnlyAfterLongSleeps();
+    void droppedConnectionIsCheckedUntilBack();
+    void forcedLogoutAsksOnceAndSignsInAgain();
+    void closeQuestion_data();
+    void closeQuestion();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+
+    SessionTesting::Fixture m_server;
+    qint64 m_wall = 1700000000000;
+    qint64 m_monotonic = 0;
+    QStringList m_questions;
+    QList<int> m_answers;
+    QList<int> m_exitCodes;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    QVERIFY(m_server.start());
+    SourceManager::instance()->setReconnectInterval(200);
+    QuoteManager::instance()->setReconnectInterval(200);
+    SubscribeManager::instance()->setReconnectInterval(200);
+    MsgCenterManager::instance()->setReconnectInterval(200);
+}
+
+void tst_MainWindow::init()
+{
+    SignInResult result;
+    result.login.accountName = QStringLiteral("13800000001");
+    result.account = new Account;
+    result.account->iAccountId = kAccountId;
+    result.account->sUserNumber = QString::number(kAccountId);
+    result.account->sPhoneNum = result.login.accountName;
+    result.ticket = new AccountTicket;
+    result.ticket->sTicket = QStringLiteral("ticket");
+    result.accessToken = QStringLiteral("token");
+    SessionStart::begin(result);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 10000);
+    m_questions.clear();
+    m_answers.clear();
+    m_exitCodes.clear();
+    m_server.http->service().clearReceived();
+    m_window = makeWindow();
+}
+
+void tst_MainWindow::cleanup()
+{
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+    CacheManager::instance()->textInputFocused = false;
+}
+
+std::unique_ptr<MainWindow> tst_MainWindow::makeWindow()
+{
+    MainWindow::Platform platform;
+    platform.device = std::make_shared<FakeDevice>();
+    platform.wallClock = [this] { return m_wall; };
+    platform.monotonicClock = [this] { return m_monotonic; };
+    platform.question = [this](QWidget *, const QString &text, const QStringList &) {
+        m_questions.append(text);
+        return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
+    };
+    platform.leave = [this](int code) { m_exitCodes.append(code); };
+    auto window = std::make_unique<MainWindow>(platform);
+    window->resize(1280, 800);
+    window->show();
+    return window;
+}
+
+void tst_MainWindow::layoutPagesAndNavigation()
+{
+    MainWindow &w = *m_window;
+    QCOMPARE(w.pageStack()->geometry(), QRect(48, 0, 1280 - 48, 800 - 26));
+    const QList<QAbstractButton *> buttons = w.navigationButtons();
+    QCOMPARE(buttons.size(), 6);
+    QStringList titles;
+    for (QAbstractButton *button : buttons)
+        titles.append(button->text());
+    QCOMPARE(titles, (QStringList { "首页", "自选", "策略", "行情", "投顾", "发现" }));
+    QCOMPARE(w.pageStack()->count(), 6);
+    QCOMPARE(w.currentPage(), int(MainWindow::HomePage));
+    QVERIFY(buttons.at(0)->isChecked());
+
+    QTest::mouseClick(buttons.at(3), Qt::LeftButton);
+    QCOMPARE(w.currentPage(), int(MainWindow::QuotePage));
+    QCOMPARE(w.pageStack()->currentWidget()->objectName(), QStringLiteral("quotePage"));
+    QVERIFY(buttons.at(3)->isChecked());
+    QVERIFY(!buttons.at(0)->isChecked());
+    QTest::mouseClick(buttons.at(0), Qt::LeftButton);
+
+    // The window id is a ten-digit object name.
+    QCOMPARE(w.objectName(), QString::number(w.windowId()));
+    QVERIFY(w.windowId() < 10000000000ull);
+
+    QTRY_VERIFY_WITH_TIMEOUT(w.networkIcon()->property("connected").toBool(), 5000);
+    QVERIFY(w.timeControl()->isVisible());
+    QVERIFY(w.searchBox()->isVisible());
+    QCOMPARE(w.searchBox()->placeholderText(), QStringLiteral("股票名称/代码/首字母/板块"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 5000);
+    QVERIFY(
+        w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/mainwindow.png")));
+}
+
+void tst_MainWindow::heartbeatAndClockAtStart()
+{
+    MainWindow &w = *m_window;
+    // The first beat goes out at once, with the device's values and the session's user.
+    QCOMPARE(w.heartbeatCount(), 1);
+    const HeartbeatFields &beat = w.lastHeartbeat();
+    QCOMPARE(beat.userNumber, QString::number(kAccountId));
+    QCOMPARE(beat.openTime, w.creationTime());
+    QVERIFY(qAbs(beat.beatTime - QDateTime::currentSecsSinceEpoch()) < 5);
+    QCOMPARE(beat.memorySize, QStringLiteral("8 GB"));
+    QCOMPARE(beat.pixelRatio, QStringLiteral("200%"));
+    const QString path = QStringLiteral("/burypoint/postBuryPointInfo");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server.http->service().lastReceived(path).body.isEmpty(), 10000);
+    const QJsonObject posted
+        = QJsonDocument::fromJson(m_server.http->service().lastReceived(path).body).object();
+    QCOMPARE(posted.value(QStringLiteral("line")).toString(), beat.line());
+
+    // Later beats keep the window's open time.
+    QTRY_VERIFY_WITH_TIMEOUT((w.heartbeatFired(), w.heartbeatCount() == 2), 10000);
+    QCOMPARE(w.lastHeartbeat().openTime, w.creationTime());
+
+    // The clock takes the server's time, whatever the machine's clock says.
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 5000);
+    QVERIFY(qAbs(w.getServerTime() - m_server.tcp.clock().unixTime()) < 120);
+}
+
+void tst_MainWindow::keyboardFairyEventDecisions_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inputFocused");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("goesOn");
+
+    QTest::newRow("letter opens the search") << int(Qt::Key_A) << "A" << false << 0 << false;
+    QTest::newRow("digit opens the search") << int(Qt::Key_6) << "6" << false << 3 << false;
+    QTest::newRow("exclamation mark, first of the range") << 33 << "!" << false << 0 << false;
+    QTest::newRow("space is below the range") << int(Qt::Key_Space) << " " << false << 0 << true;
+    QTest::newRow("bracket is above the range")
+        << int(Qt::Key_BracketLeft) << "[" << false << 0 << true;
+    QTest::newRow("a text input has the focus") << int(Qt::Key_A) << "a" << true << 0 << true;
+    QTest::newRow("advisor page keeps its keys") << int(Qt::Key_A) << "a" << false << 4 << true;
+}
+
+void tst_MainWindow::keyboardFairyEventDecisions()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, inputFocused);
+    QFETCH(int, page);
+    QFETCH(bool, goesOn);
+
+    MainWindow &w = *m_window;
+    w.showPage(page);
+    CacheManager::instance()->textInputFocused = inputFocused;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCOMPARE(w.keyboardFairyEvent(&event), goesOn);
+    QCOMPARE(w.searchBox()->text(), goesOn ? QString() : text);
+    QCOMPARE(w.keyboardFairy()->isVisible(), !goesOn);
+}
+
+void tst_MainWindow::codeSearchFindsAndHandsOn()
+{
+    MainWindow &w = *m_window;
+    QSignalSpy chosen(&w, &MainWindow::entryChosen);
+    QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+    QVERIFY(!w.keyboardFairyEvent(&six));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty(), 5000);
+    const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
+    for (const SecCodeModel &row : rows)
+        QVERIFY2(row.code.startsWith(QLatin1Char('6')), qPrintable(row.code));
+    QVERIFY(std::is_sorted(rows.begin(), rows.end(),
+        [](const SecCodeModel &a, const SecCodeModel &b) { return a.dtSecCode < b.dtSecCode; }));
+    QVERIFY(
+        w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/codesearch.png")));
+
+    // Down, then Return in the search box picks the second row.
+    QTest::keyClick(w.searchBox(), Qt::Key_Down);
+    QTest::keyClick(w.searchBox(), Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).value<SecCodeModel>().dtSecCode, rows.value(1).dtSecCode);
+    QVERIFY(!w.keyboardFairy()->isVisible());
+    QVERIFY(w.searchBox()->text().isEmpty());
+
+    // An indicator is offered from the typed letters without the server.
+    w.searchBox()->setText(QStringLiteral("KDJ"));
+    QVERIFY(!w.keyboardFairy()->rows().isEmpty());
+    QCOMPARE(w.keyboardFairy()->rows().constLast().type, 100);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(w.keyPressed(&escape));
+    QVERIFY(!w.keyboardFairy()->isVisible());
+}
+
+void tst_MainWindow::wakeRefreshesOnlyAfterLongSleeps_data()
+{
+    QTest::addColumn<qint64>("sleptSeconds");
+    QTest::addColumn<bool>("refreshes");
+    QTest::newRow("301 s") << qint64(301) << true;
+    QTest::newRow("300 s") << qint64(300) << false;
+}
+
+void tst_MainWindow::wakeRefreshesOnlyAfterLongSleeps()
+{
+    QFETCH(qint64, sleptSeconds);
+    QFETCH(bool, refreshes);
+
+    MainWindow &w = *m_window;
+    QSignalSpy refreshed(&w, &MainWindow::pageRefreshRequested);
+    QSignalSpy handled(&m_server.tcp, &LocalServer::requestHandled);
+    m_wall += 2000;
+    m_monotonic += 2000;
+    w.sleepWakeMonitor()->check();
+    m_wall += sleptSeconds * 1000;
+    w.sleepWakeMonitor()->check();
+    QCOMPARE(refreshed.count(), refreshes ? 1 : 0);
+    if (refreshes) {
+        QCOMPARE(refreshed.at(0).at(0).toInt(), w.currentPage());
+        // The server time is asked for again.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(handled.begin(), handled.end(),
+                                     [](const QList<QVariant> &call) {
+                                         return call.value(2).toString()
+                                             == QLatin1String("getTradingTime");
+                                     }),
+            5000);
+    }
+}
+
+void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
+{
+    MainWindow &w = *m_window;
+    QSignalSpy refreshed(&w, &MainWindow::pageRefreshRequested);
+    m_server.tcp.closeAllConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 5000);
+    QCOMPARE(w.reconnectTimer()->interval(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool() || connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 10000);
+    w.checkTimeout();
+    QVERIFY(!w.reconnectTimer()->isActive());
+    QVERIFY(w.networkIcon()->property("connected").toBool());
+    QVERIFY(!refreshed.isEmpty());
+}
+
+void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
+{
+    MainWindow &w = *m_window;
+    m_answers = { 0 };
+    EventManager::instance()->post(new TokenNotRecognizedEvent);
+    EventManager::instance()->post(new TokenNotRecognizedEvent);
+    QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { 1 }, 5000);
+    QTest::qWait(50);
+    QCOMPARE(m_exitCodes, QList<int> { 1 });
+    QCOMPARE(m_questions, QStringList { QStringLiteral("您在另一台电脑已登录？") });
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 5000);
+    const std::unique_ptr<LoginModel> saved(
+        CacheManager::instance()->getUserInfo(QStringLiteral("13800000001")));
+    QVERIFY(saved);
+    QCOMPARE(saved->autoLoginType, -1);
+    Q_UNUSED(w)
+}
+
+void tst_MainWindow::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("exitCode"); // -1: the window stays
+    QTest::newRow("切换账号") << 0 << 1;
+    QTest::newRow("退出") << 1 << 0;
+    QTest::newRow("取消") << 2 << -1;
+    QTest::newRow("closed without an answer") << -1 << -1;
+}
+
+void tst_MainWindow::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(int, exitCode);
+
+    MainWindow &w = *m_window;
+    m_answers = { answer };
+    w.close();
+    QCOMPARE(m_exitCodes, exitCode == -1 ? QList<int>() : QList<int> { exitCode });
+    QCOMPARE(m_questions, QStringList { QStringLiteral("确定要退出吗？") });
+    if (exitCode == -1)
+        QVERIFY(w.isVisible());
+    if (exitCode == 1)
+        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 5000);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

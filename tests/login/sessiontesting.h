@@ -1,0 +1,98 @@
+#pragma once
+
+// A whole local server for session tests: its four TCP services and its HTTP side on free
+// loopback ports, a home folder of its own, and the cache manager's endpoints pointing at both.
+
+#include "cache/cachemanager.h"
+#include "localserver/httpserver.h"
+#include "localserver/localserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+
+namespace SessionTesting {
+
+inline QByteArray serverPrivateKey()
+{
+    QFile file(QStringLiteral(VIROZ_SOURCE_DIR "/server/keys/rsa-private.pem"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Fixture
+{
+public:
+    bool start()
+    {
+        if (!home.isValid())
+            return false;
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+        QDir(home.path()).mkpath(QStringLiteral("Documents"));
+        if (!tcp.start())
+            return false;
+        http = std::make_unique<Viroz::HttpServer>(
+            Viroz::RestServiceConfig::fromSettings(serverPrivateKey()));
+        if (!http->start({ 0 }))
+            return false;
+        pointCache();
+        return true;
+    }
+
+    // The production section of a settings file that names these servers, for code that reads
+    // its endpoints from the deployment settings itself.
+    QString writeSettings() const
+    {
+        const QString path = home.path() + QStringLiteral("/viroz.ini");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return QString();
+        const Viroz::LocalServer::Ports ports = tcp.ports();
+        QTextStream out(&file);
+        out << "[production]\n"
+            << "webHost=" << httpHost() << "\n"
+            << "marketHost=127.0.0.1\n"
+            << "sourcePort=" << ports.source << "\n"
+            << "quotePort=" << ports.quote << "\n"
+            << "pushHost=127.0.0.1\n"
+            << "subscribePort=" << ports.subscribe << "\n"
+            << "msgPushPort=" << ports.messagePush << "\n"
+            << "accountApiHost=" << httpHost() << "\n"
+            << "infoApiHost=" << httpHost() << "\n"
+            << "logApiHost=" << httpHost() << "\n"
+            << "apiScheme=http://\n"
+            << "briefApiScheme=http://\n";
+        return path;
+    }
+
+    QString httpHost() const { return QStringLiteral("127.0.0.1:%1").arg(http->ports().value(0)); }
+
+    void pointCache() const
+    {
+        Viroz::CacheManager *cache = Viroz::CacheManager::instance();
+        cache->envFlag = 0;
+        cache->setEnvVariable();
+        cache->apiScheme = QStringLiteral("http://");
+        cache->briefApiScheme = QStringLiteral("http://");
+        cache->accountApiHost = httpHost();
+        cache->infoApiHost = httpHost();
+        cache->logApiHost = httpHost();
+        const Viroz::LocalServer::Ports ports = tcp.ports();
+        cache->sourceHost = cache->quoteHost = QStringLiteral("127.0.0.1");
+        cache->subscribeHost = cache->msgPushHost = QStringLiteral("127.0.0.1");
+        cache->sourcePort = ports.source;
+        cache->quotePort = ports.quote;
+        cache->subscribePort = ports.subscribe;
+        cache->msgPushPort = ports.messagePush;
+    }
+
+    QTemporaryDir home;
+    Viroz::LocalServer tcp;
+    std::unique_ptr<Viroz::HttpServer> http;
+};
+
+} // namespace SessionTesting

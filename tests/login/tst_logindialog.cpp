@@ -1,0 +1,212 @@
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "domain/accountticket.h"
+#include "localserver/restservice.h"
+#include "login/logindialog.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/msgcentermanager.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+bool allConnected()
+{
+    return SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected()
+        && SubscribeManager::instance()->isConnected()
+        && MsgCenterManager::instance()->isConnected();
+}
+
+bool noneConnected()
+{
+    return !SourceManager::instance()->isConnected() && !QuoteManager::instance()->isConnected()
+        && !SubscribeManager::instance()->isConnected()
+        && !MsgCenterManager::instance()->isConnected();
+}
+
+// Types the login into a shown dialog and waits for the outcome.
+QList<QVariant> signIn(LoginDialog &dialog, const QString &phone, const QString &password,
+    bool remember, bool automatic)
+{
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    dialog.phoneEdit()->setText(phone);
+    dialog.passwordEdit()->setText(password);
+    dialog.rememberBox()->setChecked(remember);
+    dialog.autoLoginBox()->setChecked(automatic);
+    QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+    if (finished.isEmpty() && !finished.wait(20000))
+        return {};
+    return finished.takeFirst();
+}
+
+} // namespace
+
+class tst_LoginDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void refusedSignIns_data();
+    void refusedSignIns();
+    void goodPasswordStartsTheSession();
+    void automaticSignInFromTheSavedLogin();
+    void switchingAccountEndsTheSessionAndTheAutomaticSignIn();
+
+private:
+    SessionTesting::Fixture m_server;
+};
+
+void tst_LoginDialog::initTestCase()
+{
+    QVERIFY(m_server.start());
+    SourceManager::instance()->setReconnectInterval(200);
+    QuoteManager::instance()->setReconnectInterval(200);
+    SubscribeManager::instance()->setReconnectInterval(200);
+    MsgCenterManager::instance()->setReconnectInterval(200);
+}
+
+void tst_LoginDialog::cleanup()
+{
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 10000);
+}
+
+void tst_LoginDialog::refusedSignIns_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("password");
+
+    QTest::newRow("wrong password") << RestService::demoPhone() << "not-the-password";
+    QTest::newRow("unknown phone") << "13999999999" << RestService::demoPassword();
+    QTest::newRow("password with form characters") << RestService::demoPhone() << "a&b=c+d%";
+    QTest::newRow("empty password") << RestService::demoPhone() << "";
+    QTest::newRow("empty phone") << "" << RestService::demoPassword();
+}
+
+void tst_LoginDialog::refusedSignIns()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, password);
+
+    CacheManager *cache = CacheManager::instance();
+    const Account *before = cache->account;
+    LoginDialog dialog;
+    dialog.show();
+    const QList<QVariant> outcome = signIn(dialog, phone, password, true, false);
+    QCOMPARE(outcome.size(), 2);
+    QCOMPARE(outcome.at(0).toBool(), false);
+    QVERIFY(!outcome.at(1).toString().isEmpty());
+    QCOMPARE(dialog.errorText(), outcome.at(1).toString());
+    if (QByteArray(QTest::currentDataTag()) == "wrong password")
+        QVERIFY(dialog.grab().save(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/logindialog-refused.png")));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.loginButton()->isEnabled());
+    QCOMPARE(cache->account, before);
+    QVERIFY(!SourceManager::instance()->isConnected());
+    // Nothing of a refused sign-in is saved.
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(phone));
+    QVERIFY(!saved || phone == RestService::demoPhone());
+}
+
+void tst_LoginDialog::goodPasswordStartsTheSession()
+{
+    CacheManager *cache = CacheManager::instance();
+    LoginDialog dialog;
+    dialog.show();
+    QVERIFY(dialog.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/logindialog.png")));
+    const QList<QVariant> outcome
+        = signIn(dialog, RestService::demoPhone(), RestService::demoPassword(), true, false);
+    QCOMPARE(outcome.value(0).toBool(), true);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    QVERIFY(cache->account);
+    QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
+    QCOMPARE(cache->account->sPhoneNum, RestService::demoPhone());
+    QVERIFY(!cache->accessToken.isEmpty());
+    QCOMPARE(cache->account->sAccessToken, cache->accessToken);
+    QVERIFY(!cache->refreshToken.isEmpty());
+    QVERIFY(cache->accountTicket && !cache->accountTicket->sTicket.isEmpty());
+    QCOMPARE(cache->skinId, 1);
+    QVERIFY(!cache->backgroundColor.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+    // The push connection subscribed the signed-in user.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_server.tcp.connectionCount(LocalServer::Connection::MessagePush) >= 1, 5000);
+
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
+    QVERIFY(saved);
+    QVERIFY(saved->remember);
+    QCOMPARE(saved->password, RestService::demoPassword());
+    QCOMPARE(saved->refreshToken, cache->refreshToken);
+    QCOMPARE(saved->autoLoginType, 0);
+}
+
+void tst_LoginDialog::automaticSignInFromTheSavedLogin()
+{
+    CacheManager *cache = CacheManager::instance();
+    QVERIFY(cache->updateUserInfo(
+        RestService::demoPhone(), RestService::demoPassword(), true, QString(), 1));
+    LoginDialog dialog;
+    QCOMPARE(dialog.phoneEdit()->text(), RestService::demoPhone());
+    QCOMPARE(dialog.passwordEdit()->text(), RestService::demoPassword());
+    QVERIFY(dialog.autoLoginBox()->isChecked());
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    dialog.show();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+}
+
+void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
+{
+    CacheManager *cache = CacheManager::instance();
+    QVERIFY(cache->updateUserInfo(
+        RestService::demoPhone(), RestService::demoPassword(), true, QString(), 1));
+    {
+        LoginDialog dialog;
+        QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+        dialog.show();
+        QVERIFY(finished.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+    }
+
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 10000);
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
+    QVERIFY(saved);
+    QCOMPARE(saved->autoLoginType, -1);
+    // The remembered password stays; the next dialog waits for the user.
+    QVERIFY(saved->remember);
+    LoginDialog next;
+    QSignalSpy finished(&next, &LoginDialog::signInFinished);
+    next.show();
+    QVERIFY(!finished.wait(500));
+    QCOMPARE(next.passwordEdit()->text(), RestService::demoPassword());
+    QVERIFY(!next.autoLoginBox()->isChecked());
+
+    // A new session starts from the same singletons.
+    const QList<QVariant> outcome
+        = signIn(next, RestService::demoPhone(), RestService::demoPassword(), true, false);
+    QCOMPARE(outcome.value(0).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+}
+
+QTEST_MAIN(tst_LoginDialog)
+#include "tst_logindialog.moc"
