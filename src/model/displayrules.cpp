@@ -69,22 +69,51 @@ QString percentTextZeroFixed(float r)
     return text;
 }
 
-QString amountText(double value)
+namespace {
+
+QString amountTextOf(QString valueText)
 {
-    QString valueText = QString::number(value, 'f', 100);
     QString numberText;
     QString unitText;
     amountToStr(valueText, numberText, unitText);
     return numberText + unitText;
 }
 
+// amountToStr of a finite magnitude, without the text: the unit follows the integer digits
+// (fewer than five below 10^4, nine or more from 10^8), and the moved decimal point reads back as
+// the correctly rounded quotient, which is what an IEEE division by the exact 10^4 or 10^8 gives.
+QString scaledAmount(bool negative, double magnitude)
+{
+    QString text;
+    if (magnitude < 1e4)
+        text = f2(float(magnitude));
+    else if (magnitude < 1e8)
+        text = f2(float(magnitude / 1e4)) + QStringLiteral("万");
+    else
+        text = f2(float(magnitude / 1e8)) + QStringLiteral("亿");
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+} // namespace
+
+QString amountText(double value)
+{
+    // The text form prints 100 decimals; every step of it is exact for finite values, so the
+    // cheap form gives the same text. Not-a-number and infinity keep the text form's answer.
+    if (!std::isfinite(value))
+        return amountTextOf(QString::number(value, 'f', 100));
+    return scaledAmount(value < 0, std::fabs(value));
+}
+
 QString amountText(qint64 value)
 {
-    QString valueText = QString::number(value);
-    QString numberText;
-    QString unitText;
-    amountToStr(valueText, numberText, unitText);
-    return numberText + unitText;
+    // Exact as a double up to 2^53; beyond, the digits are read as text.
+    constexpr qint64 exact = qint64(1) << 53;
+    if (value < -exact || value > exact)
+        return amountTextOf(QString::number(value));
+    return scaledAmount(value < 0, std::fabs(double(value)));
 }
 
 QString netVolumeText64(qint64 v1, qint64 v2, qint64 v3, qint64 v4)

@@ -3,6 +3,7 @@
 #include "model/rdquotesortdescmodel.h"
 #include "model/stockfield.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +96,7 @@ private slots:
 
     void amountToStr_data();
     void amountToStr();
+    void amountTextMatchesTheTextForm();
     void caculate_data();
     void caculate();
     void caculateChangesOnlyTexts();
@@ -169,6 +171,34 @@ void tst_DisplayRules::amountToStr()
     else
         QCOMPARE(numberText, number);
     QCOMPARE(unitText, unit);
+}
+
+void tst_DisplayRules::amountTextMatchesTheTextForm()
+{
+    auto viaText = [](QString valueText) -> QString {
+        QString number;
+        QString unit;
+        Viroz::amountToStr(valueText, number, unit);
+        return number + unit;
+    };
+    QList<double> values = { 0., -0., 9999., 9999.996f, 10000., 99999999., 100000000., -0.0000001,
+        1e-50, -1e-300, 5e-324, 1e300, -3.4e38, std::nan(""), HUGE_VAL, -HUGE_VAL,
+        double(std::numeric_limits<float>::max()) * 2 };
+    QRandomGenerator random(42);
+    for (int i = 0; i < 20000; ++i) {
+        // Floats of every magnitude a quote carries, and differences of two of them.
+        const float a = float(random.generateDouble() * std::pow(10., random.bounded(13) - 2));
+        const float b = float(random.generateDouble() * std::pow(10., random.bounded(13) - 2));
+        values << double(a) << -double(a) << double(a) - double(b);
+    }
+    for (double value : values)
+        QCOMPARE(DisplayRules::amountText(value), viaText(QString::number(value, 'f', 100)));
+    QList<qint64> integers = { 0, 1, -1, 9999, 10000, 99999999, 100000000, (qint64(1) << 53) + 1,
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min() };
+    for (int i = 0; i < 5000; ++i)
+        integers << qint64(random.generate64() >> random.bounded(64));
+    for (qint64 value : integers)
+        QCOMPARE(DisplayRules::amountText(value), viaText(QString::number(value)));
 }
 
 void tst_DisplayRules::caculate_data()
