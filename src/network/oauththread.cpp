@@ -23,6 +23,9 @@ OAuthThread::OAuthThread(QObject *parent)
 
 OAuthThread::~OAuthThread()
 {
+    // run() reads the fields until its second request: end it before they go.
+    cancel();
+    wait();
     qDebug() << "OAuthThread deleting...";
 }
 

@@ -14,7 +14,9 @@ class RestClient;
 // Base of the one-shot REST worker threads. It copies the endpoint values of the cache
 // manager when it is constructed (on the GUI thread), so run() never reads the shared
 // strings. Deleting a thread that is still running cancels its call and waits for it, which
-// takes at most a few tens of milliseconds.
+// takes at most a few tens of milliseconds; a starter that wants to wait() for an old thread
+// calls cancel() first. Subclasses whose run() reads their fields after the first call end
+// the thread in their own destructor.
 class RestThread : public QThread
 {
     Q_OBJECT

@@ -81,6 +81,8 @@ private slots:
     void userGrantsSignIn();
     void refreshTokenGrant();
     void clientCredentialsGiveATokenOnly();
+    void signInInformationAddressByEnvironment_data();
+    void signInInformationAddressByEnvironment();
     void refusedSignIns_data();
     void refusedSignIns();
     void accountFragment_data();
@@ -226,6 +228,33 @@ void tst_RestSignIn::clientCredentialsGiveATokenOnly()
     QVERIFY(result.login);
     QCOMPARE(result.login->getStatus(), false);
     QVERIFY(!result.account);
+}
+
+void tst_RestSignIn::signInInformationAddressByEnvironment_data()
+{
+    QTest::addColumn<int>("envFlag");
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("production: account host") << 0 << true;
+    QTest::newRow("test: its own address") << 1 << true;
+    QTest::newRow("unknown environment: no address") << 2 << false;
+}
+
+void tst_RestSignIn::signInInformationAddressByEnvironment()
+{
+    QFETCH(int, envFlag);
+    QFETCH(bool, signedIn);
+    std::unique_ptr<OAuthThread> thread(newThread(QStringLiteral("password")));
+    thread->username = RestService::demoPhone();
+    thread->password = RestService::demoPassword();
+    thread->endpoints.envFlag = envFlag;
+    thread->endpoints.loginInfoTestBase = QStringLiteral("http://") + m_fixture.host;
+    const SignIn result = signIn(thread.get());
+    QVERIFY(result.token && result.token->getStatus());
+    QVERIFY(result.login);
+    QCOMPARE(result.login->getStatus(), signedIn);
+    QCOMPARE(bool(result.account), signedIn);
+    if (!signedIn)
+        QVERIFY(!result.login->getErrorInfo().isEmpty());
 }
 
 void tst_RestSignIn::refusedSignIns_data()
