@@ -191,15 +191,16 @@ QString HttpServer::baseUrl(int index) const
 QList<quint16> HttpServer::portsFromSettings(const QString &environment)
 {
     const bool test = environment == QLatin1String("test");
-    const QString scheme = DeploymentSettings::value(environment + QStringLiteral("/apiScheme"),
-        QStringLiteral("http://")).toString();
+    const QString scheme = DeploymentSettings::value(
+        environment + QStringLiteral("/apiScheme"), QStringLiteral("http://"))
+                               .toString();
     QStringList addresses;
     if (test) {
         addresses << scheme + DeploymentSettings::value(QStringLiteral("test/apiHost")).toString()
                   << DeploymentSettings::value(QStringLiteral("test/loginInfoBaseUrl")).toString();
     } else {
-        for (const char *key : { "production/accountApiHost", "production/infoApiHost",
-                 "production/logApiHost" })
+        for (const char *key :
+            { "production/accountApiHost", "production/infoApiHost", "production/logApiHost" })
             addresses << scheme + DeploymentSettings::value(QLatin1String(key)).toString();
     }
     QList<quint16> ports;

@@ -100,20 +100,23 @@ RestAnswer RestService::news(const QJsonObject &body)
     for (int i = (page - 1) * size; i < std::min(total, page * size); ++i) {
         const QString published
             = chinaTime(latest - qint64(i) * 5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        rows.append(QJsonObject { { QStringLiteral("infoCode"),
-                                      QStringLiteral("N%1%2%3").arg(security->shortCode()).arg(infoType).arg(i) },
+        rows.append(QJsonObject {
+            { QStringLiteral("infoCode"),
+                QStringLiteral("N%1%2%3").arg(security->shortCode()).arg(infoType).arg(i) },
             { QStringLiteral("title"),
-                QStringLiteral("%1%2：第%3条").arg(name, QString::fromUtf8(kinds[infoType - 1])).arg(i + 1) },
-            { QStringLiteral("digest"), QStringLiteral("%1的%2摘要。").arg(name, QString::fromUtf8(kinds[infoType - 1])) },
+                QStringLiteral("%1%2：第%3条")
+                    .arg(name, QString::fromUtf8(kinds[infoType - 1]))
+                    .arg(i + 1) },
+            { QStringLiteral("digest"),
+                QStringLiteral("%1的%2摘要。").arg(name, QString::fromUtf8(kinds[infoType - 1])) },
             { QStringLiteral("source"), QString::fromUtf8(sources[infoType - 1]) },
             { QStringLiteral("author"), QStringLiteral("维罗编辑部") },
             { QStringLiteral("newsType"), QString::number(infoType) },
             { QStringLiteral("mediaType"), QStringLiteral("0") },
-            { QStringLiteral("publishTime"), published },
-            { QStringLiteral("isTop"), i == 0 },
+            { QStringLiteral("publishTime"), published }, { QStringLiteral("isTop"), i == 0 },
             { QStringLiteral("infoType"), QString::number(infoType) },
-            { QStringLiteral("relateCode"), security->code },
-            { QStringLiteral("secuAbbr"), name }, { QStringLiteral("viewNum"), 100 + i * 7 } });
+            { QStringLiteral("relateCode"), security->code }, { QStringLiteral("secuAbbr"), name },
+            { QStringLiteral("viewNum"), 100 + i * 7 } });
     }
     return ok(QJsonObject { { QStringLiteral("total"), total },
         { QStringLiteral("pages"), (total + size - 1) / size }, { QStringLiteral("pageNo"), page },
@@ -150,7 +153,8 @@ RestAnswer RestService::rollNews(const QJsonObject &body)
             { QStringLiteral("content"),
                 QStringLiteral("%1、%2盘中走强，%3板块关注度上升。")
                     .arg(first->name, second->name, first->industry) },
-            { QStringLiteral("recommend"), recommended ? QStringLiteral("1") : QStringLiteral("0") },
+            { QStringLiteral("recommend"),
+                recommended ? QStringLiteral("1") : QStringLiteral("0") },
             { QStringLiteral("readingNum"), QString::number(slot % 997) },
             { QStringLiteral("publishTime"), QString::number(slot * kRollNewsStep) },
             { QStringLiteral("stockList"), named } });
@@ -171,8 +175,11 @@ RestAnswer RestService::limitUp(const QJsonObject &body)
         { QStringLiteral("reason"), QStringLiteral("%1板块走强").arg(security->industry) },
         { QStringLiteral("openLimitNum"), QStringLiteral("1") },
         { QStringLiteral("stockLimitUpInfo"),
-            QStringLiteral("%1今日涨停，收于%2元。").arg(security->name).arg(bar.close, 0, 'f', 2) },
-        { QStringLiteral("limitUpRatio"), QStringLiteral("%1%").arg(security->limitRatio() * 100, 0, 'f', 0) },
+            QStringLiteral("%1今日涨停，收于%2元。")
+                .arg(security->name)
+                .arg(bar.close, 0, 'f', 2) },
+        { QStringLiteral("limitUpRatio"),
+            QStringLiteral("%1%").arg(security->limitRatio() * 100, 0, 'f', 0) },
         { QStringLiteral("stockDraughtNameList"),
             QJsonArray { security->industry, QStringLiteral("两融标的") } } });
 }
@@ -197,8 +204,8 @@ RestAnswer RestService::marginOverview()
         sz.append(day(totals[1][0], totals[1][1]));
         ls.append(day(totals[0][0] + totals[1][0], totals[0][1] + totals[1][1]));
     }
-    return ok(QJsonObject { { QStringLiteral("sh"), sh }, { QStringLiteral("sz"), sz },
-        { QStringLiteral("ls"), ls } });
+    return ok(QJsonObject {
+        { QStringLiteral("sh"), sh }, { QStringLiteral("sz"), sz }, { QStringLiteral("ls"), ls } });
 }
 
 RestAnswer RestService::marginTop(const QJsonObject &body)
@@ -208,9 +215,8 @@ RestAnswer RestService::marginTop(const QJsonObject &body)
     QVector<QPair<double, const Fixtures::Security *>> ranked;
     for (const Fixtures::Security *stock : market().stocks()) {
         const bool wanted = type == 2 ? stock->board == Fixtures::Board::Sme
-            : type == 3
-            ? stock->board == Fixtures::Board::ChiNext
-            : stock->board == Fixtures::Board::ShanghaiMain
+            : type == 3               ? stock->board == Fixtures::Board::ChiNext
+                                      : stock->board == Fixtures::Board::ShanghaiMain
                 || stock->board == Fixtures::Board::ShenzhenMain;
         if (wanted)
             ranked.append({ market().day(*stock, date).amount * 3.24, stock });
@@ -254,8 +260,10 @@ RestAnswer RestService::ipoBriefs(const QJsonObject &body)
     for (int i = stocks.size() - 1; i >= 0 && shares.size() < 40; --i) {
         const Fixtures::Board b = stocks.at(i)->board;
         const bool wanted = board == 0
-            || (board == 1 && (b == Fixtures::Board::ShanghaiMain || b == Fixtures::Board::ShenzhenMain))
-            || (board == 2 && b == Fixtures::Board::ChiNext) || (board == 3 && b == Fixtures::Board::Sme)
+            || (board == 1
+                && (b == Fixtures::Board::ShanghaiMain || b == Fixtures::Board::ShenzhenMain))
+            || (board == 2 && b == Fixtures::Board::ChiNext)
+            || (board == 3 && b == Fixtures::Board::Sme)
             || (board == 4 && b == Fixtures::Board::Star);
         if (wanted)
             shares.append(stocks.at(i));
@@ -268,35 +276,37 @@ RestAnswer RestService::ipoBriefs(const QJsonObject &body)
         const double issuePrice = Fixtures::SyntheticMarket::roundPrice(share.basePrice * 0.7);
         const int purchase = days.at(std::max(0, int(days.size()) - 1 - i));
         const QJsonArray lots { QJsonObject { { QStringLiteral("securitycode"), share.code },
-                                    { QStringLiteral("securityname"), share.name },
-                                    { QStringLiteral("lastfigure"), QStringLiteral("末三位数") },
-                                    { QStringLiteral("lotnum"), QStringLiteral("%1,%2").arg(100 + i).arg(600 + i) },
-                                    { QStringLiteral("numgeneratemethod"), QStringLiteral("网上") },
-                                    { QStringLiteral("lastfiguretype"), QStringLiteral("3") } } };
+            { QStringLiteral("securityname"), share.name },
+            { QStringLiteral("lastfigure"), QStringLiteral("末三位数") },
+            { QStringLiteral("lotnum"), QStringLiteral("%1,%2").arg(100 + i).arg(600 + i) },
+            { QStringLiteral("numgeneratemethod"), QStringLiteral("网上") },
+            { QStringLiteral("lastfiguretype"), QStringLiteral("3") } } };
         rows.append(QJsonObject { { QStringLiteral("securitycode"), share.code },
             { QStringLiteral("securityname"), share.name },
-            { QStringLiteral("trademarket"), share.market == 1 ? QStringLiteral("上交所") : QStringLiteral("深交所") },
-            { QStringLiteral("trademarketcode"), share.market == 1 ? QStringLiteral("SH") : QStringLiteral("SZ") },
+            { QStringLiteral("trademarket"),
+                share.market == 1 ? QStringLiteral("上交所") : QStringLiteral("深交所") },
+            { QStringLiteral("trademarketcode"),
+                share.market == 1 ? QStringLiteral("SH") : QStringLiteral("SZ") },
             { QStringLiteral("subcode"), share.shortCode() },
             { QStringLiteral("issueprice"), issuePrice },
             { QStringLiteral("shareissued"), double(share.totalShares / 10) },
             { QStringLiteral("shareissueon"), double(share.totalShares / 40) },
             { QStringLiteral("purchasedate"), dateText(purchase) },
-            { QStringLiteral("applyont"), 1.2 },
-            { QStringLiteral("needmvalue"), 12.0 },
+            { QStringLiteral("applyont"), 1.2 }, { QStringLiteral("needmvalue"), 12.0 },
             { QStringLiteral("payday"), dateText(purchase) },
-            { QStringLiteral("lwrandate"), dateText(purchase) },
-            { QStringLiteral("lwr"), 0.035 }, { QStringLiteral("peissuea"), 22.9 },
-            { QStringLiteral("industrypegg"), 31.4 },
+            { QStringLiteral("lwrandate"), dateText(purchase) }, { QStringLiteral("lwr"), 0.035 },
+            { QStringLiteral("peissuea"), 22.9 }, { QStringLiteral("industrypegg"), 31.4 },
             { QStringLiteral("listingdate"), i < 3 ? QString() : dateText(purchase) },
             { QStringLiteral("industry"), share.industry },
-            { QStringLiteral("compprofile"), QStringLiteral("%1主营%2业务。").arg(share.name, share.industry) },
+            { QStringLiteral("compprofile"),
+                QStringLiteral("%1主营%2业务。").arg(share.name, share.industry) },
             { QStringLiteral("connecteddays"), i % 5 },
             { QStringLiteral("price"), QString::number(share.basePrice, 'f', 2) },
             { QStringLiteral("profit"), (share.basePrice - issuePrice) * 500 },
             { QStringLiteral("gain"), (share.basePrice / issuePrice - 1) * 100 },
             { QStringLiteral("openGain"), 44.0 }, { QStringLiteral("closeGain"), 44.0 },
-            { QStringLiteral("licoFpLotnums"), lots }, { QStringLiteral("status"), i < 3 ? 1 : 2 } });
+            { QStringLiteral("licoFpLotnums"), lots },
+            { QStringLiteral("status"), i < 3 ? 1 : 2 } });
     }
     return ok(QJsonObject { { QStringLiteral("total"), int(shares.size()) },
         { QStringLiteral("pages"), (int(shares.size()) + size - 1) / size },
@@ -323,8 +333,9 @@ RestAnswer RestService::marketQuotation()
                 QJsonObject { { QStringLiteral("stSec"), sec },
                     { QStringLiteral("vFrontItem"), QJsonArray { sec } } } } });
     }
-    const QByteArray content
-        = QJsonDocument(QJsonObject { { QStringLiteral("vMarketLive"), live } }).toJson(QJsonDocument::Compact);
+    const QByteArray content = QJsonDocument(
+        QJsonObject { { QStringLiteral("vMarketLive"),
+            live } }).toJson(QJsonDocument::Compact);
     return json({ { QStringLiteral("ret"), 0 }, { QStringLiteral("success"), true },
         { QStringLiteral("code"), 0 }, { QStringLiteral("content"), QString::fromUtf8(content) } });
 }

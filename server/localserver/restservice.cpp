@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <iterator>
+
 namespace Viroz {
 
 namespace {
@@ -117,8 +119,9 @@ RestServiceConfig RestServiceConfig::fromSettings(const QByteArray &rsaPrivateKe
     config.clientId = DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
     config.clientSecret
         = DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString();
-    config.passwordKey
-        = DeploymentSettings::value(QStringLiteral("crypto/accountPasswordKey")).toString().toUtf8();
+    config.passwordKey = DeploymentSettings::value(QStringLiteral("crypto/accountPasswordKey"))
+                             .toString()
+                             .toUtf8();
     return config;
 }
 
@@ -309,6 +312,9 @@ QString RestService::decryptPassword(const QString &base64) const
 
 QString RestService::issueToken(qint32 accountId, QJsonObject &data)
 {
+    // Expired tokens go first, so a long-running server does not collect them.
+    for (auto it = m_tokens.begin(); it != m_tokens.end();)
+        it = it->expires < now() ? m_tokens.erase(it) : std::next(it);
     const QString access = newSecret();
     m_tokens.insert(access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds });
     data.insert(QStringLiteral("access_token"), access);
@@ -405,15 +411,17 @@ RestAnswer RestService::loginInfo(const Token &token)
         { QStringLiteral("lGenTimeStamp"), QString::number(user->created * 1000) },
         { QStringLiteral("iSharesAge"), QStringLiteral("3") },
         { QStringLiteral("eUserType"), QStringLiteral("1") },
-        { QStringLiteral("sUserNumber"), number }, { QStringLiteral("sState"), QStringLiteral("1") },
+        { QStringLiteral("sUserNumber"), number },
+        { QStringLiteral("sState"), QStringLiteral("1") },
         { QStringLiteral("mpermission"), QJsonObject() },
         { QStringLiteral("mreservedField"), QJsonObject() },
         { QStringLiteral("mbindTime"), QJsonObject() } };
     const QByteArray ticketBytes = QByteArray("VZT") + number.toLatin1();
-    const QJsonObject ticket { { QStringLiteral("vtTicket"), QString::fromLatin1(ticketBytes.toBase64()) },
+    const QJsonObject ticket { { QStringLiteral("vtTicket"),
+                                   QString::fromLatin1(ticketBytes.toBase64()) },
         { QStringLiteral("sTicket"), newSecret() } };
-    return ok(QJsonObject { { QStringLiteral("stAccountInfo"), info },
-        { QStringLiteral("stAccountTicket"), ticket } });
+    return ok(QJsonObject {
+        { QStringLiteral("stAccountInfo"), info }, { QStringLiteral("stAccountTicket"), ticket } });
 }
 
 RestAnswer RestService::sendSmsCode(const QJsonObject &body)
@@ -426,9 +434,9 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body)
     if (count.day != today)
         count = SmsCount { today, 0 };
     if (count.count >= m_config.smsDailyLimit)
-        return json({ { QStringLiteral("success"), true },
-            { QStringLiteral("code"), kCodeSmsDailyLimit },
-            { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
+        return json(
+            { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
+                { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
     ++count.count;
     // No SMS is sent: the code is written to the log for the person testing.
     qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone),
@@ -487,6 +495,9 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body)
 
 RestAnswer RestService::scanToken(const QJsonObject &)
 {
+    for (auto it = m_scanTokens.begin(); it != m_scanTokens.end();)
+        it = it->created + m_config.scanTokenLifetimeSeconds < now() ? m_scanTokens.erase(it)
+                                                                     : std::next(it);
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false });
     return ok(QJsonObject { { QStringLiteral("token"), token } });
@@ -500,8 +511,8 @@ RestAnswer RestService::accountByToken(const QJsonObject &body)
         return fail(kCodeScanExpired, QStringLiteral("二维码已过期"));
     if (found->confirmedAccount <= 0)
         return fail(kCodeScanWaiting, QStringLiteral("等待扫码确认"));
-    return ok(QJsonObject {
-        { QStringLiteral("accountId"), QString::number(found->confirmedAccount) } });
+    return ok(
+        QJsonObject { { QStringLiteral("accountId"), QString::number(found->confirmedAccount) } });
 }
 
 RestAnswer RestService::confirmScan(const QJsonObject &body)

@@ -65,7 +65,8 @@ void GetCircleThread::run()
 
 MarketQuotationReq::MarketQuotationReq(const RestEndpoints &endpoints)
 {
-    URL = endpoints.accountUrl(QStringLiteral("/quote/getMarketQuotation?action=getLiveExList&type=1"));
+    URL = endpoints.accountUrl(
+        QStringLiteral("/quote/getMarketQuotation?action=getLiveExList&type=1"));
 }
 
 void MarketQuotationReq::packageParam()

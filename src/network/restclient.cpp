@@ -117,7 +117,8 @@ int RestClient::clientRequest(RestRequest *request, RestResponse *response)
                               : contentType.toUtf8());
     // Sent on every request, with an empty value when there is no authorization.
     const QByteArray authorization = request->getAuthorization().toUtf8();
-    networkRequest.setRawHeader("Authorization", authorization.isNull() ? QByteArray("") : authorization);
+    networkRequest.setRawHeader(
+        "Authorization", authorization.isNull() ? QByteArray("") : authorization);
     applyCaFile(networkRequest);
 
     QEventLoop loop;
@@ -178,8 +179,7 @@ int RestClient::clientRequest(RestRequest *request, RestResponse *response)
         response->setStatus(false);
         response->setErrorInfo(transportErrorText(error));
     }
-    const int statusCode
-        = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response->setStatusCode(statusCode);
 
     // An aborted transfer (oversized, late or cancelled) keeps no partial body.

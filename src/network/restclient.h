@@ -45,7 +45,6 @@ public:
     static bool hasEnvelope(const QByteArray &body);
     static bool isForcedLogoutCode(int code);
 
-
 private:
     QNetworkAccessManager *m_manager = nullptr;
     const std::atomic_bool *m_cancel = nullptr;

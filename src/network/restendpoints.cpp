@@ -20,8 +20,9 @@ RestEndpoints RestEndpoints::current()
     endpoints.rsaPublicKey = QByteArray::fromStdString(cache->rsaPublicKey);
     endpoints.loginInfoTestBase
         = DeploymentSettings::value(QStringLiteral("test/loginInfoBaseUrl")).toString();
-    endpoints.passwordKey
-        = DeploymentSettings::value(QStringLiteral("crypto/accountPasswordKey")).toString().toUtf8();
+    endpoints.passwordKey = DeploymentSettings::value(QStringLiteral("crypto/accountPasswordKey"))
+                                .toString()
+                                .toUtf8();
     return endpoints;
 }
 

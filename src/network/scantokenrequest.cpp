@@ -27,7 +27,8 @@ void GetScanTokenRsp::parserRespose()
     QJsonObject object;
     if (!bodyObject(object) || !readEnvelope(object))
         return;
-    token = RestJson::text(RestJson::object(object, QStringLiteral("data")), QStringLiteral("token"));
+    token
+        = RestJson::text(RestJson::object(object, QStringLiteral("data")), QStringLiteral("token"));
 }
 
 GetScanTokenThread::GetScanTokenThread(QObject *parent)

@@ -47,7 +47,8 @@ void RealTimeUplimitDataRsp::parserRespose()
             stockDraughtNameList.append(
                 QString::number(name.toDouble(), 'g', QLocale::FloatingPointShortest));
         else if (name.isBool())
-            stockDraughtNameList.append(name.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            stockDraughtNameList.append(
+                name.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
         else
             stockDraughtNameList.append(QString());
     }

@@ -40,8 +40,8 @@ inline void pointCacheAt(const QString &host)
 // Runs thread and returns the reply of signal (null when none came within the limit). The
 // thread is waited for, so its run() has ended when this returns.
 template<typename Thread, typename Reply>
-std::unique_ptr<Reply> runThread(Thread *thread, void (Thread::*signal)(Reply *),
-    int timeoutMs = 20000)
+std::unique_ptr<Reply> runThread(
+    Thread *thread, void (Thread::*signal)(Reply *), int timeoutMs = 20000)
 {
     std::unique_ptr<Reply> result;
     bool arrived = false;

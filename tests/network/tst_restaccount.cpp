@@ -118,7 +118,8 @@ void tst_RestAccount::passwordCipher()
     const QString cipher = encryptAccountPassword(password, m_key);
     QCOMPARE(cipher.size(), length);
     const QByteArray bytes = QByteArray::fromBase64(cipher.toLatin1());
-    QCOMPARE(QString::fromUtf8(tars::TC_Des::decrypt(m_key, bytes.constData(), size_t(bytes.size()))),
+    QCOMPARE(
+        QString::fromUtf8(tars::TC_Des::decrypt(m_key, bytes.constData(), size_t(bytes.size()))),
         password);
 }
 
@@ -130,7 +131,9 @@ void tst_RestAccount::registrationEndToEnd()
     QVERIFY(!token.isEmpty());
     const std::unique_ptr<SendSmsCodeRsp> code = requestCode(phone, token);
     QVERIFY(code && code->getStatus());
-    QCOMPARE(m_fixture.server->service().lastReceived(QStringLiteral("/user/account/sendPhoneVerifyCode")).body,
+    QCOMPARE(m_fixture.server->service()
+                 .lastReceived(QStringLiteral("/user/account/sendPhoneVerifyCode"))
+                 .body,
         QByteArray(R"({"phoneNum":13912340001,"status":5})"));
 
     RegisterThread thread;
@@ -145,8 +148,8 @@ void tst_RestAccount::registrationEndToEnd()
     QVERIFY(reply);
     QVERIFY2(reply->getStatus(), qPrintable(reply->getErrorInfo()));
 
-    const RestExchange seen
-        = m_fixture.server->service().lastReceived(QStringLiteral("/user/account/doFinishResigter"));
+    const RestExchange seen = m_fixture.server->service().lastReceived(
+        QStringLiteral("/user/account/doFinishResigter"));
     QCOMPARE(seen.authorization, ("Bearer " + token).toUtf8());
     const QJsonObject body = QJsonDocument::fromJson(seen.body).object();
     QCOMPARE(body.keys().size(), 7);
@@ -169,7 +172,8 @@ void tst_RestAccount::refusedRegistrations_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("withToken");
     QTest::addColumn<QString>("errorInfo");
-    QTest::newRow("wrong code") << "13912340002" << "654321" << true << "验证码错误";
+    QTest::newRow("wrong code") << "13912340002"
+                                << "654321" << true << "验证码错误";
     QTest::newRow("phone taken") << RestService::demoPhone() << kCode << true << "该手机号已注册";
     QTest::newRow("no token") << "13912340003" << kCode << false << "登录已失效，请重新登录";
 }
@@ -224,7 +228,8 @@ void tst_RestAccount::passwordResetEndToEnd()
         thread.password = QStringLiteral("old-password");
         thread.phoneVerifyCode = kCode;
         thread.accessToken = token;
-        const std::unique_ptr<RegisterRsp> reply = runThread(&thread, &RegisterThread::registerResults);
+        const std::unique_ptr<RegisterRsp> reply
+            = runThread(&thread, &RegisterThread::registerResults);
         QVERIFY(reply && reply->getStatus());
     }
     auto reset = [&](const QString &code) {
@@ -283,7 +288,10 @@ void tst_RestAccount::qrCycleEndToEnd()
     // Nobody has scanned yet: nothing is reported and polling goes on.
     tool.checkStatus(accessToken, scanToken);
     QVERIFY(!status.wait(1500));
-    QCOMPARE(lastBody(m_fixture, QStringLiteral("/user/account/getAccountByToken")).value("type").toInt(), 1);
+    QCOMPARE(lastBody(m_fixture, QStringLiteral("/user/account/getAccountByToken"))
+                 .value("type")
+                 .toInt(),
+        1);
 
     // The phone confirms the scan.
     struct ConfirmRequest : RestRequest
@@ -331,10 +339,17 @@ void tst_RestAccount::qrNeverConfirmsAccountZero_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status"); // -1: nothing reported
     QTest::addColumn<int>("accountId");
-    QTest::newRow("string id") << QByteArray(R"({"success":true,"code":0,"data":{"accountId":"123"}})") << 0 << 123;
-    QTest::newRow("number id") << QByteArray(R"({"success":true,"code":0,"data":{"accountId":123}})") << 18302 << 0;
-    QTest::newRow("zero id") << QByteArray(R"({"success":true,"code":0,"data":{"accountId":"0"}})") << 18302 << 0;
-    QTest::newRow("negative id") << QByteArray(R"({"success":true,"code":0,"data":{"accountId":"-7"}})") << 18302 << 0;
+    QTest::newRow("string id") << QByteArray(
+        R"({"success":true,"code":0,"data":{"accountId":"123"}})")
+                               << 0 << 123;
+    QTest::newRow("number id") << QByteArray(
+        R"({"success":true,"code":0,"data":{"accountId":123}})")
+                               << 18302 << 0;
+    QTest::newRow("zero id") << QByteArray(R"({"success":true,"code":0,"data":{"accountId":"0"}})")
+                             << 18302 << 0;
+    QTest::newRow("negative id") << QByteArray(
+        R"({"success":true,"code":0,"data":{"accountId":"-7"}})")
+                                 << 18302 << 0;
     QTest::newRow("failed poll") << QByteArray() << 18302 << 0;
     QTest::newRow("expired") << QByteArray(R"({"success":true,"code":18302})") << 18302 << 0;
     QTest::newRow("waiting") << QByteArray(R"({"success":false,"code":18301})") << -1 << 0;

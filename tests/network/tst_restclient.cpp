@@ -80,7 +80,10 @@ private slots:
     void httpsIsNeverDowngraded();
 
 private:
-    QString url(const QString &path) const { return QStringLiteral("http://") + m_fixture.host + path; }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://") + m_fixture.host + path;
+    }
 
     Fixture m_fixture;
 };
@@ -101,19 +104,27 @@ void tst_RestClient::jsonBody_data()
     QTest::addColumn<QStringList>("pairs");
     QTest::addColumn<QByteArray>("json");
 
-    QTest::newRow("number and text") << QStringList { "a", "1", "b", "x" } << QByteArray(R"({"a":1,"b":"x"})");
+    QTest::newRow("number and text")
+        << QStringList { "a", "1", "b", "x" } << QByteArray(R"({"a":1,"b":"x"})");
     QTest::newRow("empty value") << QStringList { "a", "" } << QByteArray(R"({"a":""})");
     QTest::newRow("no fields") << QStringList() << QByteArray("{}");
     QTest::newRow("largest bare") << QStringList { "v", "999999" } << QByteArray(R"({"v":999999})");
-    QTest::newRow("quoted from a million") << QStringList { "v", "1000000" } << QByteArray(R"({"v":"1000000"})");
-    QTest::newRow("beyond 32 bits is bare") << QStringList { "v", "2147483648" } << QByteArray(R"({"v":2147483648})");
-    QTest::newRow("phone number") << QStringList { "phoneNum", "13800000001" } << QByteArray(R"({"phoneNum":13800000001})");
-    QTest::newRow("leading zero stays text") << QStringList { "v", "000123" } << QByteArray(R"({"v":"000123"})");
+    QTest::newRow("quoted from a million")
+        << QStringList { "v", "1000000" } << QByteArray(R"({"v":"1000000"})");
+    QTest::newRow("beyond 32 bits is bare")
+        << QStringList { "v", "2147483648" } << QByteArray(R"({"v":2147483648})");
+    QTest::newRow("phone number") << QStringList { "phoneNum", "13800000001" }
+                                  << QByteArray(R"({"phoneNum":13800000001})");
+    QTest::newRow("leading zero stays text")
+        << QStringList { "v", "000123" } << QByteArray(R"({"v":"000123"})");
     QTest::newRow("zero") << QStringList { "v", "0" } << QByteArray(R"({"v":0})");
     QTest::newRow("negative is text") << QStringList { "v", "-1" } << QByteArray(R"({"v":"-1"})");
-    QTest::newRow("equals inside value") << QStringList { "k", "a=b" } << QByteArray(R"({"k":"a=b"})");
-    QTest::newRow("brace is not raw json") << QStringList { "k", "{\"x\":1}" } << QByteArray(R"({"k":"{\"x\":1}"})");
-    QTest::newRow("quote and backslash") << QStringList { "k\"", "a\\\"b" } << QByteArray(R"({"k\"":"a\\\"b"})");
+    QTest::newRow("equals inside value")
+        << QStringList { "k", "a=b" } << QByteArray(R"({"k":"a=b"})");
+    QTest::newRow("brace is not raw json")
+        << QStringList { "k", "{\"x\":1}" } << QByteArray(R"({"k":"{\"x\":1}"})");
+    QTest::newRow("quote and backslash")
+        << QStringList { "k\"", "a\\\"b" } << QByteArray(R"({"k\"":"a\\\"b"})");
 }
 
 void tst_RestClient::jsonBody()
@@ -169,7 +180,8 @@ void tst_RestClient::transportErrorText_data()
     QTest::newRow("100") << 100 << "未知错误";
     QTest::newRow("proxy") << int(QNetworkReply::ProxyConnectionRefusedError) << "代理错误";
     QTest::newRow("not found") << int(QNetworkReply::ContentNotFoundError) << "请求错误";
-    QTest::newRow("authentication") << int(QNetworkReply::AuthenticationRequiredError) << "请求错误";
+    QTest::newRow("authentication")
+        << int(QNetworkReply::AuthenticationRequiredError) << "请求错误";
     QTest::newRow("300") << 300 << "未知错误";
     QTest::newRow("server error") << int(QNetworkReply::InternalServerError) << "服务端错误";
     QTest::newRow("unknown server") << int(QNetworkReply::UnknownServerError) << "服务端错误";
@@ -215,7 +227,8 @@ void tst_RestClient::headersAndMethods()
         request.setAuthorization(QStringLiteral("Bearer T"));
         RestResponse response;
         client.clientRequest(&request, &response);
-        const RestExchange seen = m_fixture.server->service().lastReceived(QStringLiteral("/probe"));
+        const RestExchange seen
+            = m_fixture.server->service().lastReceived(QStringLiteral("/probe"));
         QCOMPARE(seen.method, QStringLiteral("GET"));
         QVERIFY(seen.body.isEmpty());
         QCOMPARE(seen.authorization, QByteArray("Bearer T"));
@@ -241,13 +254,13 @@ void tst_RestClient::failureModes_data()
     QTest::newRow("forced logout") << int(HttpServer::Fault::ForcedLogout) << QByteArray() << false
                                    << 200 << false << QString() << 10007 << 1;
     QTest::newRow("slow reply") << int(HttpServer::Fault::SlowReply)
-                                << QByteArray("[rest]\ntimeoutSeconds=1\n") << false << 0
-                                << false << "网络错误" << 0 << 0;
-    QTest::newRow("oversized reply") << int(HttpServer::Fault::None)
-                                     << QByteArray("[rest]\nmaxReplyBytes=200\n") << false << 200
-                                     << false << "网络错误" << 0 << 0;
-    QTest::newRow("connection refused") << int(HttpServer::Fault::None) << QByteArray() << true
-                                        << 0 << false << "网络错误" << 0 << 0;
+                                << QByteArray("[rest]\ntimeoutSeconds=1\n") << false << 0 << false
+                                << "网络错误" << 0 << 0;
+    QTest::newRow("oversized reply")
+        << int(HttpServer::Fault::None) << QByteArray("[rest]\nmaxReplyBytes=200\n") << false << 200
+        << false << "网络错误" << 0 << 0;
+    QTest::newRow("connection refused") << int(HttpServer::Fault::None) << QByteArray() << true << 0
+                                        << false << "网络错误" << 0 << 0;
 }
 
 // Every failure of the server reaches the caller as a failed reply with a text, never as a

@@ -80,10 +80,12 @@ void tst_RestInfo::newsFromTheSyntheticMarket()
     thread.pageSize = 30;
     thread.pageNo = 1;
     thread.infoType = 2;
-    const std::unique_ptr<QueryNewsRsp> reply = runThread(&thread, &QueryNewsThread::queryNewsResults);
+    const std::unique_ptr<QueryNewsRsp> reply
+        = runThread(&thread, &QueryNewsThread::queryNewsResults);
     QVERIFY(reply && reply->getStatus());
     const RestExchange seen = m_fixture.server->service().lastReceived("/info-news/info/qryNews");
-    QCOMPARE(seen.body, QByteArray(R"({"relateCode":"0101600000","pageNo":1,"pageSize":30,"infoType":2})"));
+    QCOMPARE(seen.body,
+        QByteArray(R"({"relateCode":"0101600000","pageNo":1,"pageSize":30,"infoType":2})"));
     QVERIFY(seen.authorization.isEmpty());
     QCOMPARE(reply->infoType, 2);
     QCOMPARE(reply->pageNo, 1);
@@ -204,9 +206,11 @@ void tst_RestInfo::marginTrading()
 
     TradeMarketTopThread top;
     top.type = 3;
-    std::unique_ptr<TradeMarketTopRsp> board = runThread(&top, &TradeMarketTopThread::tradeMarketTopResults);
+    std::unique_ptr<TradeMarketTopRsp> board
+        = runThread(&top, &TradeMarketTopThread::tradeMarketTopResults);
     QVERIFY(board && board->getStatus());
-    QCOMPARE(lastBody("/info-briefing/MarginFinancing/TrademarketTop"), QByteArray(R"({"type":3})"));
+    QCOMPARE(
+        lastBody("/info-briefing/MarginFinancing/TrademarketTop"), QByteArray(R"({"type":3})"));
     QVERIFY(!board->topList.isEmpty());
     for (const TradeMarketTopItem *item : qAsConst(board->topList))
         QCOMPARE(Fixtures::market().security(item->securitycode)->board, Fixtures::Board::ChiNext);
@@ -241,7 +245,8 @@ void tst_RestInfo::ipoBriefs()
     std::unique_ptr<InfoBriefRsp> reply = runThread(&thread, &InfoBriefThread::InfoBriefResults);
     QVERIFY(reply && reply->getStatus());
     QCOMPARE(lastBody("/info-briefing/NewStockCenter/getData"),
-        QByteArray(R"({"type":2,"pageNo":1,"pageSize":100,"trademarketType":2,"orderKey":"purchasedate"})"));
+        QByteArray(
+            R"({"type":2,"pageNo":1,"pageSize":100,"trademarketType":2,"orderKey":"purchasedate"})"));
     QVERIFY(!reply->rows.isEmpty());
     QCOMPARE(reply->rows.size(), reply->total);
     const InfoBriefModel *row = reply->rows.first();
@@ -253,7 +258,8 @@ void tst_RestInfo::ipoBriefs()
 
 void tst_RestInfo::ipoRowsKeepTheirPlaces()
 {
-    const auto reply = parsed<InfoBriefRsp>(R"({"success":true,"code":0,"data":{"total":4,"pageNo":1,
+    const auto reply
+        = parsed<InfoBriefRsp>(R"({"success":true,"code":0,"data":{"total":4,"pageNo":1,
         "rows":[{"price":12.5},{"price":"12.5","ycjg":10.123456789},
                 {"licoFpLotnums":[{"lotnum":"1"},{"lotnum":"2"},"x"]},3]}})");
     QCOMPARE(reply->rows.size(), 4);
@@ -273,7 +279,8 @@ void tst_RestInfo::circleAndMarketQuotation()
     std::unique_ptr<GetCircleRsp> refused = runThread(&circle, &GetCircleThread::getCircleResults);
     QVERIFY(refused);
     QCOMPARE(refused->getStatus(), false);
-    const RestExchange seen = m_fixture.server->service().lastReceived("/jlls/circle/getCircleById");
+    const RestExchange seen
+        = m_fixture.server->service().lastReceived("/jlls/circle/getCircleById");
     QCOMPARE(seen.body, QByteArray(R"({"circleId":50349})"));
     QCOMPARE(seen.authorization, QByteArray("Bearer no-such-token"));
 
@@ -327,19 +334,22 @@ void tst_RestInfo::heartbeatLine()
     QCOMPARE(object.keys(), QStringList({ "line", "logType", "sendTime", "source" }));
     const QString line = object.value("line").toString();
     QCOMPARE(line,
-        QStringLiteral("10001|0123456789abcdef0123456789abcdef|mac_Base|1.0.5|1597276800|1597276830|"
-                       "mac|Debian GNU/Linux 12|6.1.0|x86_64|apple|16 GB|Fake CPU|AA:BB:CC:DD:EE:FF|"
-                       "2880 x 1800|15.4||UUID-1|SERIAL1|200%|"));
+        QStringLiteral(
+            "10001|0123456789abcdef0123456789abcdef|mac_Base|1.0.5|1597276800|1597276830|"
+            "mac|Debian GNU/Linux 12|6.1.0|x86_64|apple|16 GB|Fake CPU|AA:BB:CC:DD:EE:FF|"
+            "2880 x 1800|15.4||UUID-1|SERIAL1|200%|"));
     QCOMPARE(line.count(QLatin1Char('|')), 20);
     QCOMPARE(object.value("source").toInt(), 8);
     QCOMPARE(object.value("logType").toInt(), 7);
-    QVERIFY(QDateTime::fromString(object.value("sendTime").toString(), "yyyy-MM-dd HH:mm:ss").isValid());
+    QVERIFY(QDateTime::fromString(object.value("sendTime").toString(), "yyyy-MM-dd HH:mm:ss")
+                .isValid());
     QVERIFY(lastBody("/burypoint/postBuryPointInfo").startsWith("{\"line\":"));
 
     // The same object starts again on the next beat.
     fields.beatTime += 30;
     QSignalSpy results(&thread, &HeartLogThread::heartbeatResults);
-    std::unique_ptr<HeartbeatLogRsp> second(runThread(&thread, &HeartLogThread::heartbeatResults).release());
+    std::unique_ptr<HeartbeatLogRsp> second(
+        runThread(&thread, &HeartLogThread::heartbeatResults).release());
     QVERIFY(second && second->getStatus());
     QVERIFY(QJsonDocument::fromJson(lastBody("/burypoint/postBuryPointInfo"))
                 .object()
@@ -353,7 +363,8 @@ void tst_RestInfo::endpointFailures_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("errorInfo");
     QTest::addColumn<int>("events");
-    QTest::newRow("html body") << int(HttpServer::Fault::HtmlBody) << RestClient::malformedReplyText() << 0;
+    QTest::newRow("html body") << int(HttpServer::Fault::HtmlBody)
+                               << RestClient::malformedReplyText() << 0;
     QTest::newRow("500") << int(HttpServer::Fault::ServerError) << "服务端错误" << 0;
     QTest::newRow("forced logout") << int(HttpServer::Fault::ForcedLogout) << QString() << 1;
 }
@@ -371,7 +382,8 @@ void tst_RestInfo::endpointFailures()
     news.relateCode = kStock;
     news.pageSize = 30;
     news.infoType = 3;
-    const std::unique_ptr<QueryNewsRsp> newsReply = runThread(&news, &QueryNewsThread::queryNewsResults);
+    const std::unique_ptr<QueryNewsRsp> newsReply
+        = runThread(&news, &QueryNewsThread::queryNewsResults);
     QVERIFY(newsReply);
     QCOMPARE(newsReply->getStatus(), false);
     QCOMPARE(newsReply->getErrorInfo(), errorInfo);
@@ -379,7 +391,8 @@ void tst_RestInfo::endpointFailures()
     QVERIFY(newsReply->newsList.isEmpty());
 
     InfoBriefThread brief;
-    std::unique_ptr<InfoBriefRsp> briefReply = runThread(&brief, &InfoBriefThread::InfoBriefResults);
+    std::unique_ptr<InfoBriefRsp> briefReply
+        = runThread(&brief, &InfoBriefThread::InfoBriefResults);
     QVERIFY(briefReply);
     QCOMPARE(briefReply->getStatus(), false);
     QVERIFY(briefReply->rows.isEmpty());

@@ -129,7 +129,8 @@ void tst_RestSignIn::tokenRequestAsTheServerSeesIt()
     const QString key = QString::fromUtf8(RestTesting::serverPrivateKey());
     QCOMPARE(RSACry::rsa_pri_decrypt_base64(form.at(8).second, key), password);
     QVERIFY(seen.authorization.startsWith("basic "));
-    const QString credentials = QString::fromUtf8(QByteArray::fromBase64(seen.authorization.mid(6)));
+    const QString credentials
+        = QString::fromUtf8(QByteArray::fromBase64(seen.authorization.mid(6)));
     const int colon = credentials.indexOf(QLatin1Char(':'));
     QCOMPARE(credentials.left(colon), CacheManager::instance()->clientId);
     QCOMPARE(RSACry::rsa_pri_decrypt_base64(credentials.mid(colon + 1), key),
@@ -266,21 +267,22 @@ void tst_RestSignIn::refusedSignIns_data()
     QTest::addColumn<QString>("errorInfo");
     QTest::addColumn<bool>("sent");
 
-    QTest::newRow("wrong password") << "password" << RestService::demoPhone() << "nope" << 0
-                                    << "账号或密码错误" << true;
-    QTest::newRow("unknown user") << "password" << "13999999999" << "x" << 0 << "账号或密码错误"
-                                  << true;
-    QTest::newRow("wrong sms code") << "mobile" << RestService::demoPhone() << "000000" << 0
-                                    << "验证码错误" << true;
-    QTest::newRow("forged refresh token") << "refresh_token" << RestService::demoPhone()
-                                          << "forged" << 0 << "登录已过期，请重新登录" << true;
-    QTest::newRow("unconfirmed account id") << "account_id" << QString() << QString()
-                                            << RestService::demoAccountId() << "扫码登录未确认"
-                                            << true;
-    QTest::newRow("account id 0 is never sent") << "account_id" << QString() << QString() << 0
-                                                << missingTokenText() << false;
-    QTest::newRow("negative account id") << "account_id" << QString() << QString() << -5
-                                         << missingTokenText() << false;
+    QTest::newRow("wrong password")
+        << "password" << RestService::demoPhone() << "nope" << 0 << "账号或密码错误" << true;
+    QTest::newRow("unknown user") << "password"
+                                  << "13999999999"
+                                  << "x" << 0 << "账号或密码错误" << true;
+    QTest::newRow("wrong sms code")
+        << "mobile" << RestService::demoPhone() << "000000" << 0 << "验证码错误" << true;
+    QTest::newRow("forged refresh token") << "refresh_token" << RestService::demoPhone() << "forged"
+                                          << 0 << "登录已过期，请重新登录" << true;
+    QTest::newRow("unconfirmed account id")
+        << "account_id" << QString() << QString() << RestService::demoAccountId()
+        << "扫码登录未确认" << true;
+    QTest::newRow("account id 0 is never sent")
+        << "account_id" << QString() << QString() << 0 << missingTokenText() << false;
+    QTest::newRow("negative account id")
+        << "account_id" << QString() << QString() << -5 << missingTokenText() << false;
 }
 
 void tst_RestSignIn::refusedSignIns()
@@ -316,14 +318,22 @@ void tst_RestSignIn::accountFragment_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("example") << "T" << 42 << "U" << "N"
-                             << R"("stAccountInfo":{"sAccessToken":"T", "iAccountId":42, "sUserNumber": "U", "sUserName":"N"})";
-    QTest::newRow("fresh account") << "" << 0 << "" << ""
-                                   << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":0, "sUserNumber": "", "sUserName":""})";
-    QTest::newRow("id -1") << "" << -1 << "" << ""
-                           << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":4294967295, "sUserNumber": "", "sUserName":""})";
-    QTest::newRow("quotes stay inside") << "" << 1 << "" << "a\",\"x\":\"b"
-                                        << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":1, "sUserNumber": "", "sUserName":"a\",\"x\":\"b"})";
+    QTest::newRow("example")
+        << "T" << 42 << "U"
+        << "N"
+        << R"("stAccountInfo":{"sAccessToken":"T", "iAccountId":42, "sUserNumber": "U", "sUserName":"N"})";
+    QTest::newRow("fresh account")
+        << "" << 0 << ""
+        << ""
+        << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":0, "sUserNumber": "", "sUserName":""})";
+    QTest::newRow("id -1")
+        << "" << -1 << ""
+        << ""
+        << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":4294967295, "sUserNumber": "", "sUserName":""})";
+    QTest::newRow("quotes stay inside")
+        << "" << 1 << ""
+        << "a\",\"x\":\"b"
+        << R"("stAccountInfo":{"sAccessToken":"", "iAccountId":1, "sUserNumber": "", "sUserName":"a\",\"x\":\"b"})";
 }
 
 void tst_RestSignIn::accountFragment()

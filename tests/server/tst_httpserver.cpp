@@ -24,12 +24,14 @@ void tst_HttpServer::portsFromSettings_data()
     QTest::addColumn<QList<quint16>>("ports");
     QTest::newRow("shipped production") << QByteArray() << "production" << QList<quint16> { 18099 };
     QTest::newRow("shipped test") << QByteArray() << "test" << QList<quint16> { 18099, 18081 };
-    QTest::newRow("split hosts") << QByteArray("[production]\naccountApiHost=127.0.0.1:2001\n"
-                                               "infoApiHost=127.0.0.1:2002\nlogApiHost=127.0.0.1:2001\n")
+    QTest::newRow("split hosts") << QByteArray(
+        "[production]\naccountApiHost=127.0.0.1:2001\n"
+        "infoApiHost=127.0.0.1:2002\nlogApiHost=127.0.0.1:2001\n")
                                  << "production" << QList<quint16> { 2001, 2002 };
-    QTest::newRow("default https port") << QByteArray("[production]\napiScheme=https://\n"
-                                                      "accountApiHost=a\ninfoApiHost=a\nlogApiHost=a\n")
-                                        << "production" << QList<quint16> { 443 };
+    QTest::newRow("default https port")
+        << QByteArray("[production]\napiScheme=https://\n"
+                      "accountApiHost=a\ninfoApiHost=a\nlogApiHost=a\n")
+        << "production" << QList<quint16> { 443 };
 }
 
 void tst_HttpServer::portsFromSettings()
