@@ -215,7 +215,10 @@ void BullBearBSModel::drawTrendSignal(QPainter *painter)
     const QColor color = red ? palette.trendRed : palette.trendBlue;
     painter->setPen(color);
     painter->setBrush(color);
-    painter->drawText(QPointF(80, 12),
+    // At x 80, or after the title where a wider font would let the two overlap.
+    const QString title = inducatorType == KlineWeekTrend ? QStringLiteral("周K趋势线")
+                                                          : QStringLiteral("月K趋势线");
+    painter->drawText(QPointF(std::max(80, 10 + textWidth(painter, title) + 10), 12),
         (red ? QStringLiteral("红") : QStringLiteral("蓝"))
             + QString::number(trendRunLengths.at(e)));
     painter->setBrush(Qt::NoBrush);
