@@ -50,8 +50,13 @@ protected:
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
         const QString &defaultValue, QString *result) override
     {
+        // A frame of another origin inside a trusted page speaks for its own origin, not for
+        // the page.
+        const QUrl page = url();
+        const bool samePlace = securityOrigin.scheme() == page.scheme()
+            && securityOrigin.host() == page.host() && securityOrigin.port() == page.port();
         const Viroz::WebBridge::Answer answer
-            = m_bridge->handlePrompt(url().isValid() ? url() : securityOrigin, msg, defaultValue);
+            = m_bridge->handlePrompt(samePlace ? page : securityOrigin, msg, defaultValue);
         if (result)
             *result = answer.text;
         // No dialog, whatever the page asks: an unknown call reads as a cancelled prompt.

@@ -36,6 +36,7 @@ private slots:
     void initTestCase();
     void bridgeFromARealPage();
     void pageOutsideTheBaseGetsNoAccount();
+    void foreignFrameInATrustedPageGetsNoAccount();
 
 private:
     QTemporaryDir m_home;
@@ -108,6 +109,26 @@ void tst_WebViewSmoke::pageOutsideTheBaseGetsNoAccount()
     QCOMPARE(view.view()->title(), QStringLiteral("got:"));
     QTRY_COMPARE_WITH_TIMEOUT(windows.count(), 1, 10000);
     QCOMPARE(windows.at(0).at(0).toString(), QStringLiteral("https://web.viroz.test/app/news/1"));
+}
+
+void tst_WebViewSmoke::foreignFrameInATrustedPageGetsNoAccount()
+{
+    WebViewInQt view;
+    view.bridge()->setWebBaseUrl(kBase);
+    view.bridge()->setAccount(&m_account, &m_ticket);
+    view.show();
+    const QString frame = QStringLiteral(
+        "<script>parent.postMessage('frame:' + prompt('getAccountInfo', ''), '*');<\\/script>");
+    view.view()->setHtml(
+        page(QStringLiteral("window.addEventListener('message', function(e) {"
+                            " document.title = e.data; });"
+                            "var f = document.createElement('iframe');"
+                            "f.src = 'data:text/html,' + encodeURIComponent(\"%1\");"
+                            "document.body.appendChild(f);")
+                 .arg(frame)),
+        kBase);
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("frame:")), 15000);
+    QCOMPARE(view.view()->title(), QStringLiteral("frame:"));
 }
 
 int main(int argc, char *argv[])
