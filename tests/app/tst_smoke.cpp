@@ -1,4 +1,5 @@
 #include "app/applicationshell.h"
+#include "app/keyboardfairy.h"
 #include "app/mainwindow.h"
 #include "app/webviewinqt.h"
 #include "core/deploymentsettings.h"
@@ -7,6 +8,7 @@
 #include "login/logindialog.h"
 #include "login/sessiontesting.h"
 #include "widgets/framelessmessagebox.h"
+#include "widgets/inputcontrol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,8 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 using namespace Viroz;
 
@@ -30,17 +30,6 @@ T *topLevel()
             return found;
     }
     return nullptr;
-}
-
-// Runs step every 50 ms until it returns true.
-void poll(QObject *context, std::function<bool()> step)
-{
-    auto *timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
-        if (step())
-            timer->deleteLater();
-    });
-    timer->start(50);
 }
 
 } // namespace
@@ -67,37 +56,42 @@ void tst_Smoke::signInAndOpenTheMainWindow()
 
     const QString pictures = QCoreApplication::applicationDirPath();
     int navigationButtons = -1;
+    bool searchOpened = false;
     QString stage = QStringLiteral("sign-in dialog");
-    poll(this, [&] {
-        LoginDialog *login = topLevel<LoginDialog>();
-        if (!login)
-            return false;
-        login->grab().save(pictures + QStringLiteral("/smoke-login.png"));
-        login->phoneEdit()->setText(RestService::demoPhone());
-        login->passwordEdit()->setText(RestService::demoPassword());
-        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-        stage = QStringLiteral("main window");
-        poll(this, [&] {
+    // One step at a time, from inside the program's own event loops.
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        if (stage == QLatin1String("sign-in dialog")) {
+            LoginDialog *login = topLevel<LoginDialog>();
+            if (!login)
+                return;
+            login->grab().save(pictures + QStringLiteral("/smoke-login.png"));
+            login->phoneEdit()->setText(RestService::demoPhone());
+            login->passwordEdit()->setText(RestService::demoPassword());
+            stage = QStringLiteral("main window");
+            QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        } else if (stage == QLatin1String("main window")) {
             MainWindow *window = topLevel<MainWindow>();
             if (!window || !window->networkIcon()->property("connected").toBool())
-                return false;
+                return;
             navigationButtons = window->navigationButtons().size();
             window->grab().save(pictures + QStringLiteral("/smoke-mainwindow.png"));
+            // A letter typed anywhere in the window goes to the code search.
+            QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ShiftModifier);
+            searchOpened = window->keyboardFairy()->isVisible()
+                && window->searchBox()->text().compare(QLatin1String("a"), Qt::CaseInsensitive)
+                    == 0;
             stage = QStringLiteral("close question");
             QTimer::singleShot(0, window, [window] { window->close(); });
-            poll(this, [&] {
-                auto *question
-                    = qobject_cast<FramelessMessageBox *>(QApplication::activeModalWidget());
-                if (!question || question->buttons().size() < 2)
-                    return false;
-                stage = QStringLiteral("done");
-                QTest::mouseClick(question->buttons().at(1), Qt::LeftButton); // 退出
-                return true;
-            });
-            return true;
-        });
-        return true;
+        } else if (stage == QLatin1String("close question")) {
+            auto *question = qobject_cast<FramelessMessageBox *>(QApplication::activeModalWidget());
+            if (!question || question->buttons().size() < 3)
+                return;
+            stage = QStringLiteral("done");
+            QTest::mouseClick(question->buttons().at(1), Qt::LeftButton); // 退出
+        }
     });
+    driver.start(50);
     // A stuck run ends with a code of its own.
     QTimer::singleShot(60000, this, [] { QCoreApplication::exit(99); });
 
@@ -105,6 +99,7 @@ void tst_Smoke::signInAndOpenTheMainWindow()
     QCOMPARE(stage, QStringLiteral("done"));
     QCOMPARE(code, 0);
     QCOMPARE(navigationButtons, 6);
+    QVERIFY(searchOpened);
     QVERIFY(QFile::exists(ApplicationShell::documentsFolder() + QStringLiteral("/log/basic.log")));
     DeploymentSettings::setSettingsFile(QString());
 }
