@@ -2,6 +2,7 @@
 
 #include "webbridge.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -91,8 +92,9 @@ private:
 
 } // namespace
 
-void WebViewInQt::registerUrlSchemes()
+void WebViewInQt::prepareApplication()
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!QWebEngineUrlScheme::schemeByName(kBeaconScheme).name().isEmpty())
         return;
     QWebEngineUrlScheme scheme(kBeaconScheme);

@@ -24,9 +24,10 @@ public:
     WebViewInQt(const QString &url, QWidget *parent = nullptr);
     ~WebViewInQt() override;
 
-    // Makes the browser hand links of the client's own "beacon" scheme to the bridge instead of
-    // the desktop; call before the application object exists.
-    static void registerUrlSchemes();
+    // Call before the application object exists: the browser shares the application's OpenGL
+    // contexts and hands links of the client's own "beacon" scheme to the bridge instead of the
+    // desktop.
+    static void prepareApplication();
 
     void loadRequest(const QString &url);
     // Runs script in the page; nothing waits for its result.

@@ -107,7 +107,7 @@ void tst_Smoke::signInAndOpenTheMainWindow()
 int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    WebViewInQt::registerUrlSchemes();
+    WebViewInQt::prepareApplication();
     GlobalApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     tst_Smoke test;

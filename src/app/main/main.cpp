@@ -7,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    WebViewInQt::registerUrlSchemes();
+    WebViewInQt::prepareApplication();
     Viroz::GlobalApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     return Viroz::ApplicationShell::run(app);

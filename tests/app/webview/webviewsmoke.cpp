@@ -133,7 +133,7 @@ void tst_WebViewSmoke::foreignFrameInATrustedPageGetsNoAccount()
 
 int main(int argc, char *argv[])
 {
-    WebViewInQt::registerUrlSchemes();
+    WebViewInQt::prepareApplication();
     QApplication app(argc, argv);
     tst_WebViewSmoke test;
     return QTest::qExec(&test, argc, argv);
