@@ -1,0 +1,31 @@
+#include "ui/historytrendcontainer.h"
+
+#include "ui/trendview.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+namespace Viroz {
+
+HistoryTrendContainer::HistoryTrendContainer(QWidget *parent)
+    : QDialog(parent)
+{
+    trendView = new TrendView(this);
+    trendView->hideShowBtn();
+    trendView->setAttribute(Qt::WA_StyledBackground);
+    trendView->setStyleSheet(QStringLiteral("border: 1px solid #4a515b"));
+}
+
+HistoryTrendContainer::~HistoryTrendContainer() = default;
+
+void HistoryTrendContainer::resizeEvent(QResizeEvent *event)
+{
+    trendView->setGeometry(0, 0, event->size().width(), event->size().height());
+}
+
+void HistoryTrendContainer::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+} // namespace Viroz

@@ -1,0 +1,843 @@
+#include "ui/klinecandleview.h"
+
+#include "cache/cachemanager.h"
+#include "core/stockutil.h"
+#include "model/index/boolmodel.h"
+#include "model/index/mamodel.h"
+#include "ui/klineformat.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+const QColor NEUTRAL(0xd3, 0xd8, 0xdf);
+
+double readValue(const BullBearTrendSigParam &param, const char *key)
+{
+    return param.mValue.value(QLatin1String(key), 0.0);
+}
+
+QImage drawIcon(KlineIcon which)
+{
+    // Twice the size they are drawn at, for sharp edges on dense screens.
+    const QSize size = (which == KlineIcon::Buy || which == KlineIcon::Sell) ? QSize(36, 80)
+        : (which == KlineIcon::Add || which == KlineIcon::Minus)             ? QSize(32, 54)
+                                                                              : QSize(42, 52);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor red(0xe8, 0x3a, 0x3a), green(0x1f, 0xb3, 0x5b), white(Qt::white);
+    const int w = size.width(), h = size.height();
+    auto badge = [&](const QColor &colour, const QString &text, bool pointUp) {
+        // A round badge with a stem pointing at the bar.
+        const int d = w;
+        const QRect circle(0, pointUp ? h - d : 0, d, d);
+        painter.setPen(QPen(colour, 3));
+        if (pointUp)
+            painter.drawLine(w / 2, 0, w / 2, h - d);
+        else
+            painter.drawLine(w / 2, d, w / 2, h);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(circle);
+        QFont font;
+        font.setPixelSize(d * 6 / 10);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(white);
+        painter.drawText(circle, Qt::AlignCenter, text);
+    };
+    switch (which) {
+    case KlineIcon::Buy:
+        badge(red, QStringLiteral("B"), true);
+        break;
+    case KlineIcon::Sell:
+        badge(green, QStringLiteral("S"), false);
+        break;
+    case KlineIcon::Add:
+        badge(red, QStringLiteral("+"), true);
+        break;
+    case KlineIcon::Minus:
+        badge(green, QStringLiteral("-"), false);
+        break;
+    case KlineIcon::Bull:
+    case KlineIcon::Bear: {
+        const bool bull = which == KlineIcon::Bull;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bull ? red : green);
+        QPolygonF arrow;
+        if (bull)
+            arrow << QPointF(w / 2.0, 0) << QPointF(w, h * 0.5) << QPointF(w * 0.68, h * 0.5)
+                  << QPointF(w * 0.68, h) << QPointF(w * 0.32, h) << QPointF(w * 0.32, h * 0.5)
+                  << QPointF(0, h * 0.5);
+        else
+            arrow << QPointF(w * 0.32, 0) << QPointF(w * 0.68, 0) << QPointF(w * 0.68, h * 0.5)
+                  << QPointF(w, h * 0.5) << QPointF(w / 2.0, h) << QPointF(0, h * 0.5)
+                  << QPointF(w * 0.32, h * 0.5);
+        painter.drawPolygon(arrow);
+        break;
+    }
+    }
+    return image;
+}
+
+} // namespace
+
+const QImage &klineIcon(KlineIcon which)
+{
+    static const QImage icons[] = { drawIcon(KlineIcon::Buy), drawIcon(KlineIcon::Sell),
+        drawIcon(KlineIcon::Add), drawIcon(KlineIcon::Minus), drawIcon(KlineIcon::Bear),
+        drawIcon(KlineIcon::Bull) };
+    return icons[int(which)];
+}
+
+KlineCandleView::KlineCandleView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+KlineCandleView::~KlineCandleView()
+{
+    delete bollModel;
+    delete maModel;
+}
+
+void KlineCandleView::layoutFor(int w, int h)
+{
+    visibleCount = qint64((w - leftMargin - rightMargin) / (candleWidth + 2.0));
+    if (visibleCount < 0)
+        visibleCount = 0;
+    drawIndex = std::max<qint64>(bars.size() - visibleCount, 0);
+    chartWidth = w - leftMargin - rightMargin;
+    gridRows = h >= 601 ? 12 : (h >= 301 ? 6 : 3);
+    rowHeight = (h - topMargin - 10) / gridRows;
+}
+
+void KlineCandleView::resizeEvent(QResizeEvent *)
+{
+    layoutFor(width(), height());
+    reCalculate();
+    update();
+}
+
+void KlineCandleView::setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition)
+{
+    if (keepPosition) {
+        bars = list;
+        reCalculate();
+        return;
+    }
+    visibleCount = std::max<qint64>(qint64((width() - leftMargin - rightMargin) / (candleWidth + 2.0)), 0);
+    bars = list;
+    drawIndex = std::max<qint64>(bars.size() - visibleCount, 0);
+    reCalculate();
+}
+
+qint64 KlineCandleView::firstVisible() const
+{
+    return visibleCount > bars.size() ? 0 : drawIndex;
+}
+
+double KlineCandleView::priceY(double price) const
+{
+    const double h = plotHeight();
+    const double range = double(topPrice) - double(bottomPrice);
+    if (range == 0.0 || !std::isfinite(range) || !std::isfinite(price))
+        return topMargin + h * 0.5;
+    const double y = topMargin + float(topPrice - float(price)) * h / range;
+    // Far outside the pane (a broken price) stays a finite, drawable row.
+    return std::clamp(y, -1e6, 1e6);
+}
+
+void KlineCandleView::reCalculate()
+{
+    gaps.clear();
+    const qint64 n = bars.size();
+    if (n == 0 || visibleCount <= 0)
+        return;
+    maxPrice = 0;
+    minPrice = 2147483648.0f;
+    topPrice = bottomPrice = 0;
+    maxIndex = minIndex = 0;
+    const qint64 s = firstVisible();
+    const qint64 end = std::min(s + visibleCount, n);
+    for (qint64 j = std::max<qint64>(s, 0); j < end; ++j) {
+        const KlineDescModel &bar = bars.at(int(j));
+        if (bar.high > maxPrice) {
+            maxPrice = bar.high;
+            maxIndex = j;
+        }
+        if (bar.low < minPrice) {
+            minPrice = bar.low;
+            minIndex = j;
+        }
+        if (j > 0) {
+            const KlineDescModel &prev = bars.at(int(j - 1));
+            if (bar.low > prev.high)
+                gaps.append({ j, bar.low, prev.high, true });
+            else if (prev.low > bar.high)
+                gaps.append({ j, prev.low, bar.high, true });
+        }
+        for (KlineGap &gap : gaps) {
+            if (bar.high >= gap.upper && gap.lower >= bar.low)
+                gap.unfilled = false;
+            else if (bar.low > gap.lower && gap.upper > bar.low)
+                gap.upper = bar.low;
+            else if (bar.high > gap.lower && gap.upper > bar.high)
+                gap.lower = bar.high;
+        }
+    }
+    if (masterSignalShow || longBullSignalShow) {
+        for (qint64 j = std::max<qint64>(s, 0); j < s + visibleCount && j < trendParams.size();
+             ++j) {
+            for (const char *key : { "BUYSIG", "SELSIG" }) {
+                const float value = float(readValue(trendParams.at(int(j)), key));
+                maxPrice = std::max(maxPrice, value);
+                minPrice = std::min(minPrice, value);
+            }
+        }
+    }
+    const float d = maxPrice - minPrice;
+    const float pad = d == 0.0f ? maxPrice * 0.22f * 0.5f : (d / 0.78f - d) * 0.5f;
+    topPrice = maxPrice + pad;
+    bottomPrice = minPrice - pad;
+
+    const float h = float(plotHeight());
+    if (maShow && maModel) {
+        const QString title = leftLabelHidden ? stockName : stockName + QStringLiteral("120分");
+        const int titleWidth = QFontMetrics(QFont()).boundingRect(title).width();
+        maModel->calculate(bars, int(drawIndex), int(visibleCount));
+        maModel->setPos(int(leftMargin), int(topMargin), titleWidth);
+        maModel->setDrawHeight(h);
+        maModel->setCandleSpace(candleSpace);
+        maModel->setCandleWidth(candleWidth);
+        maModel->setSelectIndex(int(selectedIndex));
+        if (maModel->getMaxValue() > topPrice)
+            topPrice = maModel->getMaxValue();
+        else if (topPrice > maModel->getMaxValue())
+            maModel->setMaxValue(topPrice);
+        if (bottomPrice > maModel->getMinValue())
+            bottomPrice = maModel->getMinValue();
+        else if (maModel->getMinValue() > bottomPrice)
+            maModel->setMinValue(bottomPrice);
+    }
+    if (bollShow && bollModel) {
+        bollModel->calculate(bars, int(drawIndex), int(visibleCount));
+        bollModel->setPos(int(leftMargin), int(topMargin));
+        bollModel->setDrawHeight(h);
+        bollModel->setCandleSpace(candleSpace);
+        bollModel->setCandleWidth(candleWidth);
+        if (bollModel->getMaxValue() > topPrice)
+            topPrice = bollModel->getMaxValue();
+        else if (topPrice > bollModel->getMaxValue())
+            bollModel->setMaxValue(topPrice);
+        if (bottomPrice > bollModel->getMinValue())
+            bottomPrice = bollModel->getMinValue();
+        else if (bollModel->getMinValue() > bottomPrice)
+            bollModel->setMinValue(bottomPrice);
+    }
+}
+
+void KlineCandleView::setNeedsDisplay()
+{
+    update();
+}
+
+void KlineCandleView::clearKlineData()
+{
+    bars.clear();
+    stockName.clear();
+    secCode.clear();
+    maxPrice = 0;
+    minPrice = 2147483648.0f;
+    topPrice = bottomPrice = 0;
+    maxIndex = minIndex = 0;
+}
+
+void KlineCandleView::resetShowPrice()
+{
+    maxPrice = 0;
+    minPrice = 2147483648.0f;
+    topPrice = 0;
+    bottomPrice = 1;
+}
+
+void KlineCandleView::setKlineBaseData(const RDQuoteSortDescModel &row)
+{
+    baseData = row;
+}
+
+void KlineCandleView::setStockNameAndCode(const QString &name, const QString &code)
+{
+    stockName = name;
+    secCode = code;
+}
+
+void KlineCandleView::setMAShow(bool on)
+{
+    maShow = on;
+    if (on) {
+        bollShow = false;
+        redBlueShow = false;
+        if (!maModel)
+            maModel = new MAModel;
+    }
+    reCalculate();
+    update();
+}
+
+void KlineCandleView::setBoolShow(bool on)
+{
+    bollShow = on;
+    if (on) {
+        maShow = false;
+        redBlueShow = false;
+        if (!bollModel)
+            bollModel = new BoolModel;
+    }
+    reCalculate();
+    update();
+}
+
+void KlineCandleView::setRedBlueShow(bool on)
+{
+    redBlueShow = on;
+    if (on) {
+        maShow = false;
+        bollShow = false;
+    }
+    reCalculate();
+    update();
+}
+
+void KlineCandleView::setBullBearTrendParam(const QMap<int, QList<BullBearTrendSigParam>> &signalMap)
+{
+    const QList<BullBearTrendSigParam> list = signalMap.value(1);
+    if (list.isEmpty())
+        return;
+    trendParams.clear();
+    for (int i = list.size() - 1; i >= 0; --i)
+        trendParams.append(list.at(i));
+    reCalculate();
+    update();
+}
+
+void KlineCandleView::setSigType(const QMap<int, int> &types)
+{
+    sigTypeKeys.clear();
+    for (auto it = types.constBegin(); it != types.constEnd(); ++it) {
+        if (it.value() == 5)
+            sigTypeKeys.append(it.key());
+    }
+    update();
+}
+
+void KlineCandleView::setBullBearSimpleSignal(const QList<BullBearSimpleSignal> &list)
+{
+    const qint64 n = bars.size();
+    if (n == 0)
+        return;
+    signalMarks.clear();
+    simpleSignals.clear();
+    signalMarks.append({ n - 1, 0, bars.last().close });
+    for (int i = list.size() - 1; i >= 0; --i) {
+        const BullBearSimpleSignal &signal = list.at(i);
+        simpleSignals.append(signal);
+        if (signal.eMarker != 0 || (signal.eBullBear != 1 && signal.eBullBear != 2))
+            continue;
+        for (qint64 j = n - 1; j >= 0; --j) {
+            if (bars.at(int(j)).date == qint64(signal.iDate)) {
+                signalMarks.append({ j, signal.eBullBear, signal.fPrice });
+                break;
+            }
+        }
+    }
+    update();
+}
+
+void KlineCandleView::setDuoKongBSPoint(const QList<DuoKongBSPoint> &list)
+{
+    duoKongPoints = list;
+    update();
+}
+
+void KlineCandleView::clearBullBearData()
+{
+    trendParams.clear();
+    simpleSignals.clear();
+    duoKongPoints.clear();
+    signalMarks.clear();
+}
+
+void KlineCandleView::clearTrendSignalParam()
+{
+    trendParams.clear();
+}
+
+bool KlineCandleView::isLimitColoured() const
+{
+    if (!showUplimit || klineType != E_KLT_DAY)
+        return false;
+    const int type = StockUtil::getSecCodeFromDtSecCode(baseData.dtSecCode).type;
+    return type == 1 || type == 7;
+}
+
+KlineCandleView::ViewState KlineCandleView::viewState() const
+{
+    return { topPrice, bottomPrice, drawIndex, visibleCount, maxIndex, minIndex };
+}
+
+QRegion KlineCandleView::pushRegion() const
+{
+    QRegion region(0, 0, width(), int(topMargin) + 1);
+    const qint64 n = bars.size();
+    const qint64 s = firstVisible();
+    const int plotTop = int(topMargin);
+    const int plotBottom = int(topMargin + plotHeight()) + 2;
+    for (qint64 j = std::max<qint64>(n - 2, s); j < n; ++j) {
+        const qint64 slot = j - s;
+        if (slot < 0 || slot >= visibleCount)
+            continue;
+        const int left = int(std::floor(slotX(slot))) - 2;
+        const int right = int(std::ceil(slotX(slot) + candleWidth)) + 2;
+        region += QRect(left, plotTop, right - left, plotBottom - plotTop);
+    }
+    if (!m_maxLabelRect.isNull())
+        region += m_maxLabelRect;
+    if (!m_minLabelRect.isNull())
+        region += m_minLabelRect;
+    return region;
+}
+
+void KlineCandleView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.translate(0.5, 0.5);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const bool dayBars = klineType == E_KLT_DAY;
+    drawTitle(painter);
+    drawBorders(painter);
+    drawMasterZZ(painter);
+    if ((masterSignalShow || widthSignalShow) && dayBars)
+        drawDuoKongPeriods(painter);
+    drawPrice(painter);
+    drawCandles(painter);
+    drawMaxAndMinPrice(painter);
+    if (redBlueShow && (masterSignalShow || longBullSignalShow || widthSignalShow) && dayBars)
+        drawTrendSignal(painter);
+    if ((masterSignalShow || widthSignalShow) && dayBars)
+        drawDuoKongBSPoint(painter);
+    if (longBullSignalShow && dayBars)
+        drawTrendSimpleSignal(painter);
+    const qint64 n = bars.size();
+    const qint64 from = visibleCount > n ? 0 : drawIndex;
+    const qint64 count = visibleCount > n ? n : visibleCount;
+    if (from < 0)
+        return;
+    if (maShow && maModel)
+        maModel->draw(&painter, bars, int(from), int(count));
+    if (bollShow && bollModel)
+        bollModel->draw(&painter, int(from), int(count));
+    if (gapType != E_GAP_NONE)
+        drawGaps(painter);
+}
+
+void KlineCandleView::drawTitle(QPainter &painter)
+{
+    const CacheManager *cache = CacheManager::instance();
+    if (leftLabelHidden) {
+        painter.setPen(NEUTRAL);
+        painter.drawText(QPointF(10, 18), stockName);
+        return;
+    }
+    painter.setPen(QColor(cache->indicatorLineColor));
+    painter.drawText(QPointF(10, 18), klinePeriodName(klineType));
+    painter.setPen(NEUTRAL);
+    painter.drawText(QPointF(45, 18), stockName);
+}
+
+void KlineCandleView::drawBorders(QPainter &painter)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const QColor grid(cache->chartLineColor);
+    const double l = leftMargin, t = topMargin, w = chartWidth, h = plotHeight();
+    painter.setPen(QPen(grid, 1.0));
+    painter.drawLine(QPointF(l, t), QPointF(l + w, t));
+    painter.drawLine(QPointF(l + w, t), QPointF(l + w, t + h));
+    painter.drawLine(QPointF(l + w, t + h), QPointF(l, t + h));
+    painter.drawLine(QPointF(l, t + h), QPointF(l, t));
+    QPen gridPen(grid, 1.0, cache->skinId == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
+        Qt::BevelJoin);
+    painter.setPen(gridPen);
+    for (int i = 0; i < gridRows; ++i)
+        painter.drawLine(QPointF(l, t + i * rowHeight), QPointF(l + w, t + i * rowHeight));
+    painter.setPen(QPen(grid, 1.0));
+}
+
+void KlineCandleView::drawPrice(QPainter &painter)
+{
+    painter.setPen(QColor(CacheManager::instance()->upColor));
+    if (gridRows <= 0)
+        return;
+    const double step = (double(topPrice) - double(bottomPrice)) / gridRows;
+    if (!std::isfinite(step) || topPrice < bottomPrice)
+        return;
+    for (int i = 0; i < gridRows; ++i) {
+        painter.drawText(QPointF(leftMargin + chartWidth + 10, topMargin + 5 + i * rowHeight),
+            QString::number(topPrice - i * step, 'f', 2));
+    }
+}
+
+void KlineCandleView::drawCandles(QPainter &painter)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const QColor rise(cache->upColor), fallCandle(cache->fallCandleColor),
+        fall(cache->downColor), title(cache->indicatorLineColor);
+    const qint64 n = bars.size();
+    const qint64 s = firstVisible();
+    const bool limits = isLimitColoured();
+    const double h = plotHeight();
+    const double range = double(topPrice) - double(bottomPrice);
+    const bool drawable = range != 0.0 && std::isfinite(range);
+    for (qint64 k = 0; k < std::min(visibleCount, n); ++k) {
+        const qint64 j = s + k;
+        if (j >= n)
+            break;
+        if (j < 0)
+            continue;
+        const KlineDescModel &bar = bars.at(int(j));
+        QColor colour;
+        bool hollow = false;
+        if (bar.close > bar.open
+            || (bar.close == bar.open && j > 0 && bar.open > bars.at(int(j - 1)).close)) {
+            colour = rise;
+            hollow = true;
+        } else {
+            colour = fallCandle;
+        }
+        if (limits) {
+            if (bar.limitDown != 0
+                && (bar.close <= bar.limitDown || std::fabs(bar.close - bar.limitDown) <= 1e-6f)) {
+                colour = fall;
+                hollow = false;
+            } else if (bar.limitUp != 0
+                && (bar.close >= bar.limitUp || std::fabs(bar.close - bar.limitUp) <= 1e-6f)) {
+                colour = title;
+                hollow = false;
+            }
+        }
+        painter.setPen(QPen(colour, 1.1));
+        painter.setBrush(hollow ? QBrush(Qt::transparent) : QBrush(colour));
+        const float top = std::max(bar.open, bar.close);
+        const float bottom = std::min(bar.open, bar.close);
+        const double x = slotX(k);
+        const double bodyHeight = drawable ? (top - bottom) * h / range : 0.0;
+        if (candleWidth > 1) {
+            painter.drawRect(QRect(int(x), int(priceY(top)), int(candleWidth),
+                int(std::clamp(bodyHeight, 0.0, 1e6))));
+        } else {
+            const double cx = x + candleWidth * 0.5;
+            painter.drawLine(QPointF(cx, priceY(top)), QPointF(cx, priceY(top) + bodyHeight));
+        }
+        if (bar.high != bar.low) {
+            painter.setPen(QPen(colour, 1.4));
+            const double cx = x + candleWidth * 0.5;
+            if (bar.high != top)
+                painter.drawLine(QPointF(cx, priceY(bar.high)), QPointF(cx, priceY(top) - 1));
+            if (bar.low != bottom)
+                painter.drawLine(QPointF(cx, priceY(bottom)), QPointF(cx, priceY(bar.low)));
+        }
+    }
+}
+
+void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
+{
+    m_maxLabelRect = QRect();
+    m_minLabelRect = QRect();
+    const qint64 n = bars.size();
+    if (n == 0)
+        return;
+    const qint64 s = firstVisible();
+    const QPen textPen(NEUTRAL, 1.1);
+    const QPen leaderPen(NEUTRAL, 1.0, Qt::DotLine);
+    const QFontMetrics metrics(painter.font());
+    auto label = [&](qint64 index, float value, QRect &rect) {
+        if (index < 0 || index >= n)
+            return;
+        const double y = priceY(value);
+        const double cx = leftMargin + (candleWidth + candleSpace) * (index - s) + candleWidth * 0.5;
+        const QRect bounds = metrics.boundingRect(QString::number(value, 'g', 6));
+        const int tw = bounds.width();
+        double textX = cx + 10;
+        double leaderEnd = cx + 10;
+        if (cx + 10 + tw > width() - 1 - leftMargin - rightMargin) {
+            textX = cx - 10 - tw;
+            leaderEnd = cx - 10;
+        }
+        const double baseline = std::clamp(y - int(bounds.top() / 2), 0.0, double(height() - 1));
+        const QString text = QString::number(value, 'f', 2);
+        painter.setPen(textPen);
+        painter.drawText(QPointF(textX, baseline), text);
+        painter.setPen(leaderPen);
+        painter.drawLine(QPointF(cx, y), QPointF(leaderEnd, y));
+        const int textWidth = metrics.boundingRect(text).width();
+        rect = QRect(int(std::min(textX, cx)) - 2, int(std::min(baseline - metrics.ascent(), y)) - 2,
+            int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
+            int(std::max(double(metrics.height()), std::fabs(baseline - y) + metrics.height())) + 5);
+    };
+    label(minIndex, minIndex >= 0 && minIndex < n ? bars.at(int(minIndex)).low : 0, m_minLabelRect);
+    label(maxIndex, maxIndex >= 0 && maxIndex < n ? bars.at(int(maxIndex)).high : 0, m_maxLabelRect);
+}
+
+void KlineCandleView::drawGaps(QPainter &painter)
+{
+    if (gaps.isEmpty() || bars.isEmpty())
+        return;
+    QFont font(QStringLiteral("DIN"));
+    font.setPointSize(12);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const qint64 s = firstVisible();
+    const double end = leftMargin + (candleWidth + candleSpace) * visibleCount;
+    int remaining = gapType;
+    for (int i = gaps.size() - 1; i >= 0; --i) {
+        const KlineGap &gap = gaps.at(i);
+        if (!gap.unfilled)
+            continue;
+        if (remaining <= 0)
+            break;
+        const double x = leftMargin + (candleWidth + candleSpace) * (gap.barIndex - s)
+            + candleWidth * 0.5;
+        const double yU = priceY(gap.upper), yL = priceY(gap.lower);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 0x4D));
+        const int bandWidth = std::max(int(std::fabs(end - x)), 1);
+        painter.drawRect(QRect(int(x), int(yU), bandWidth, std::max(int(std::fabs(yL - yU)), 1)));
+        const QString text = QString::number(gap.lower, 'f', 2) + QLatin1Char('-')
+            + QString::number(gap.upper, 'f', 2);
+        QRect textRect = metrics.boundingRect(text);
+        textRect.moveTopLeft(QPoint(int(x), int(yL)));
+        if (textRect.width() > bandWidth)
+            textRect.setWidth(bandWidth);
+        painter.setPen(NEUTRAL);
+        painter.drawText(textRect, 0, text);
+        --remaining;
+    }
+}
+
+void KlineCandleView::drawTrendSignal(QPainter &painter)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const qint64 n = bars.size();
+    const qint64 s = firstVisible();
+    const qint64 size = trendParams.size();
+    const double h = plotHeight();
+    const double range = double(topPrice) - double(bottomPrice);
+    if (range == 0.0 || !std::isfinite(range))
+        return;
+    for (qint64 t = 0; t < std::min(visibleCount, n); ++t) {
+        const qint64 p = s + t - (n - size);
+        if (p < 0)
+            continue;
+        if (p >= size)
+            break;
+        const BullBearTrendSigParam &param = trendParams.at(int(p));
+        float upper = 0, lower = 0;
+        QColor colour;
+        if (readValue(param, "BUYCONTINUE") == 1.0) {
+            colour = QColor(cache->trendSignalRedColor);
+            upper = float(readValue(param, "BUYSIG"));
+            lower = float(readValue(param, "SELSIG"));
+        } else if (readValue(param, "SELCONTINUE") == 1.0) {
+            colour = QColor(cache->trendSignalBlueColor);
+            upper = float(readValue(param, "SELSIG"));
+            lower = float(readValue(param, "BUYSIG"));
+        } else {
+            continue;
+        }
+        painter.setPen(colour);
+        painter.setBrush(colour);
+        painter.drawRect(QRect(int(slotX(t)), int(priceY(upper)), int(candleWidth),
+            int(std::clamp((upper - lower) * h / range, -1e6, 1e6))));
+    }
+}
+
+// result: 0 none, 1 profit, 2 avoided loss.
+void KlineCandleView::drawPeriodBand(
+    QPainter &painter, double x0, double w, int result, double percent)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const QColor background(cache->backgroundColor);
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, background);
+    if (result == 1)
+        gradient.setColorAt(1, QColor(0x5a, 0x05, 0x05));
+    else if (result == 2)
+        gradient.setColorAt(1, QColor(0x0b, 0x3f, 0x1f));
+    painter.setPen(background);
+    painter.setBrush(gradient);
+    painter.drawRect(QRect(int(x0), int(topMargin), int(w), int(plotHeight())));
+    if (result == 0)
+        return;
+    const QString text = (result == 1 ? QStringLiteral("获利") : QStringLiteral("避损"))
+        + QString::number(percent, 'f', 2) + QLatin1Char('%');
+    painter.setPen(QColor(result == 1 ? cache->upColor : cache->downColor));
+    painter.drawText(QPointF(x0 + w * 0.5 - 30, topMargin + plotHeight() - 5), text);
+}
+
+void KlineCandleView::drawMasterZZ(QPainter &painter)
+{
+    if (selectedIndex < 0 || !longBullSignalShow || !cursorInside || signalMarks.size() < 2)
+        return;
+    const qint64 n = bars.size();
+    const qint64 target = selectedIndex + drawIndex;
+    for (int k = 1; k < signalMarks.size(); ++k) {
+        const SignalMark &a = signalMarks.at(k);
+        const SignalMark &b = signalMarks.at(k - 1);
+        if (!(a.barIndex <= target && target <= b.barIndex))
+            continue;
+        periodStartSlot = a.barIndex - drawIndex;
+        periodEndSlot = b.barIndex - drawIndex;
+        // A signal without a price has no ratio.
+        const double ratio = a.price != 0.0f ? (double(b.price) - a.price) / a.price : 0.0;
+        double x0 = 0;
+        qint64 m = 0;
+        if (periodStartSlot >= 0) {
+            x0 = centreX(periodStartSlot);
+            m = periodEndSlot - periodStartSlot;
+        } else {
+            x0 = leftMargin;
+            periodStartSlot = 0;
+            m = periodEndSlot;
+        }
+        if (periodEndSlot - periodStartSlot > visibleCount) {
+            periodEndSlot = visibleCount;
+            m = visibleCount - periodStartSlot;
+        }
+        double w = (candleWidth + candleSpace) * m;
+        if (periodEndSlot == n - 1 - drawIndex)
+            w += candleWidth;
+        const double right = leftMargin + chartWidth;
+        if (x0 + w > right)
+            w = right - x0;
+        int result = 0;
+        double percent = 0;
+        if (a.price != 0.0f && a.direction == 1 && ratio > 0) {
+            result = 1;
+            percent = ratio * 100;
+        } else if (a.price != 0.0f && a.direction == 2 && ratio < 0) {
+            result = 2;
+            percent = -ratio * 100;
+        }
+        drawPeriodBand(painter, x0, w, result, percent);
+        return;
+    }
+}
+
+void KlineCandleView::drawDuoKongPeriods(QPainter &painter)
+{
+    if (selectedIndex < 0 || duoKongPoints.isEmpty() || bars.isEmpty())
+        return;
+    const qint64 n = bars.size();
+    const double right = leftMargin + chartWidth;
+    const float newestClose = bars.last().close;
+    for (int i = 0; i < duoKongPoints.size(); ++i) {
+        const DuoKongBSPoint &p = duoKongPoints.at(i);
+        const DuoKongBSPoint &next = i + 1 < duoKongPoints.size() ? duoKongPoints.at(i + 1) : p;
+        qint64 ts = -1;
+        double x0 = 0;
+        for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
+            const qint64 t = j - drawIndex;
+            const qint64 date = bars.at(int(j)).date;
+            if (ts < 0) {
+                if (date != qint64(p.iDate))
+                    continue;
+                const bool valid = (p.ePointType == 1 && p.fPeriodChg > 0)
+                    || (p.ePointType == 2 && p.fPeriodChg < 0);
+                if (!valid)
+                    break;
+                ts = t;
+                x0 = centreX(ts);
+            }
+            if (p.iDate == next.iDate && ts < selectedIndex && selectedIndex < t) {
+                int result = 0;
+                if (p.ePointType == 1 && newestClose > p.fPrice)
+                    result = 1;
+                else if (p.ePointType == 2 && p.fPrice > newestClose)
+                    result = 2;
+                if (result != 0) {
+                    const double w = std::min(centreX(n - 1 - drawIndex), right) - x0;
+                    drawPeriodBand(painter, x0, w, result,
+                        result == 1 ? p.fPeriodChg * 100.0 : -p.fPeriodChg * 100.0);
+                }
+                break;
+            }
+            if (date == qint64(next.iDate) && ts < selectedIndex && selectedIndex < t) {
+                const double w = std::min(centreX(t), right) - x0;
+                if (next.ePointType == 2)
+                    drawPeriodBand(painter, x0, w, 1, p.fPeriodChg * 100.0);
+                else if (next.ePointType == 1)
+                    drawPeriodBand(painter, x0, w, 2, -p.fPeriodChg * 100.0);
+                break;
+            }
+        }
+    }
+}
+
+void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
+{
+    const qint64 n = bars.size();
+    const double right = leftMargin + chartWidth;
+    for (const DuoKongBSPoint &point : duoKongPoints) {
+        for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
+            const KlineDescModel &bar = bars.at(int(j));
+            if (bar.date != qint64(point.iDate))
+                continue;
+            const double cx = centreX(j - drawIndex);
+            if (cx >= right)
+                continue;
+            if (point.ePointType == 1)
+                painter.drawImage(QRectF(cx - 9, priceY(bar.low) + 3, 18, 40), klineIcon(KlineIcon::Buy));
+            else if (point.ePointType == 2)
+                painter.drawImage(QRectF(cx - 9, priceY(bar.high) - 30, 18, 40), klineIcon(KlineIcon::Sell));
+        }
+    }
+}
+
+void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
+{
+    const qint64 n = bars.size();
+    const double right = leftMargin + chartWidth;
+    for (const BullBearSimpleSignal &signal : simpleSignals) {
+        for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
+            const KlineDescModel &bar = bars.at(int(j));
+            if (bar.date != qint64(signal.iDate))
+                continue;
+            const double cx = centreX(j - drawIndex);
+            if (cx - 8 < right - 16) {
+                if (signal.eMarker == 1)
+                    painter.drawImage(QRectF(cx - 8, priceY(bar.low) + 3, 16, 27), klineIcon(KlineIcon::Add));
+                else if (signal.eMarker == 2)
+                    painter.drawImage(QRectF(cx - 8, priceY(bar.high) - 30, 16, 27), klineIcon(KlineIcon::Minus));
+                else if (signal.eMarker == 0 && signal.eBullBear == 2)
+                    painter.drawImage(QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), klineIcon(KlineIcon::Bear));
+                else if (signal.eMarker == 0 && signal.eBullBear == 1)
+                    painter.drawImage(QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), klineIcon(KlineIcon::Bull));
+            }
+            break;
+        }
+    }
+}
+
+} // namespace Viroz

@@ -1,0 +1,1043 @@
+// Construction, styles, indicator selection and the analysis modes of the K-line panel.
+
+#include "ui/klineview.h"
+
+#include "cache/cachemanager.h"
+#include "core/chinatime.h"
+#include "core/constants.h"
+#include "core/stockutil.h"
+#include "network/sourcemanager.h"
+#include "network/quotemanager.h"
+#include "network/utils.h"
+#include "ui/historytrendcontainer.h"
+#include "ui/hoverpanel.h"
+#include "ui/klinebottomview.h"
+#include "ui/klinecandleview.h"
+#include "ui/klineformat.h"
+#include "ui/klineindicatorview.h"
+#include "widgets/customscrollarea.h"
+#include "widgets/qpushbuttontext.h"
+
+#include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace Viroz {
+
+namespace {
+
+QString plainStyle()
+{
+    const CacheManager *c = CacheManager::instance();
+    return QStringLiteral("QPushButton {border:0.5px solid ") + c->buttonColor
+        + QStringLiteral(";background-color: ") + c->buttonColor
+        + QStringLiteral(";color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
+        + c->hoverButtonColor + QStringLiteral(";background-color: ") + c->hoverButtonColor
+        + QStringLiteral(";color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
+}
+
+QString activeStyle()
+{
+    const QString a = CacheManager::instance()->selectedButtonColor;
+    return QStringLiteral("QPushButton {border:0.5px solid ") + a
+        + QStringLiteral(";background-color: ") + a
+        + QStringLiteral(";color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
+        + a + QStringLiteral(";background-color: ") + a
+        + QStringLiteral(";color:white;border-radius:2px;}QPushButton::menu-indicator{image:none;}");
+}
+
+QString modeStyle()
+{
+    const CacheManager *c = CacheManager::instance();
+    return QStringLiteral("QPushButton{border-radius:2px;border:none;background-color:")
+        + c->buttonColor + QStringLiteral(";color:") + c->modeButtonColor + QStringLiteral("}")
+        + QString(36, QLatin1Char(' '))
+        + QStringLiteral("QPushButton:hover{border-radius:2px;border:none;background-color:#da5057;color:#fff}");
+}
+
+QString selectedSignalStyle()
+{
+    const QString line = CacheManager::instance()->borderColor;
+    return QStringLiteral("QPushButton {border:0.5px solid ") + line
+        + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
+        + line
+        + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
+}
+
+QString backgroundStyle()
+{
+    return QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor;
+}
+
+
+ulong idOf(const QObject *object)
+{
+    bool ok = false;
+    const ulong id = object->objectName().toULong(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace
+
+KlineView::KlineView(QWidget *parent)
+    : QWidget(parent)
+{
+    setStyleSheet(backgroundStyle());
+
+    candleView = new KlineCandleView(this);
+    candleView->setAttribute(Qt::WA_StyledBackground);
+    candleView->setObjectName(QString::number(makeRandomViewId()));
+    candleView->show();
+    candleView->setStyleSheet(backgroundStyle());
+
+    bottomView = new KlineBottomView(this);
+    connect(bottomView, &KlineBottomView::hideInducatorType, this, &KlineView::hideInducator);
+    bottomView->setAttribute(Qt::WA_StyledBackground);
+    bottomView->setStyleSheet(backgroundStyle());
+    bottomView->setObjectName(QString::number(makeRandomViewId()));
+    bottomView->show();
+
+    vLine = new QWidget(this);
+    hLine = new QWidget(this);
+    for (QWidget *line : { vLine, hLine }) {
+        line->setAttribute(Qt::WA_StyledBackground);
+        line->setStyleSheet(QStringLiteral("background-color: #ffffff"));
+        line->hide();
+    }
+    priceLabel = new QLabel(this);
+    dateLabel = new QLabel(this);
+    for (QLabel *label : { priceLabel, dateLabel }) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("QLabel {background-color: #2c5582;color: #d3d8df}"));
+        label->hide();
+    }
+
+    hoverPanel = new HoverPanel(this);
+    hoverPanel->setPanelType(HoverPanelValues);
+    hoverPanel->hide();
+    hoverPanel->setAttribute(Qt::WA_StyledBackground);
+    hoverPanel->setStyleSheet(
+        QStringLiteral("background-color:rgba(19, 21, 24, 150); border:1px solid #323337"));
+    hoverPanel->titleList = QStringList() << QStringLiteral("时间") << QStringLiteral("开盘")
+                                          << QStringLiteral("收盘") << QStringLiteral("最高")
+                                          << QStringLiteral("最低") << QStringLiteral("涨幅")
+                                          << QStringLiteral("振幅") << QStringLiteral("成交量")
+                                          << QStringLiteral("成交额") << QStringLiteral("换手率");
+
+    historyTrend = new HistoryTrendContainer(this);
+    historyTrend->setModal(true);
+    historyTrend->setWindowModality(Qt::NonModal);
+
+    setAttribute(Qt::WA_Hover);
+    installEventFilter(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+
+    buttonBar = new QWidget;
+    buttonBar->setStyleSheet(backgroundStyle());
+    buttonScroll = new CustomScrollArea(this);
+    buttonScroll->setWidget(buttonBar);
+    buttonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buttonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buttonScroll->setStyleSheet(QStringLiteral("background-color:transparent;border:0px;"));
+    buttonScroll->horizontalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar{ background: #F0F0F0; width:30px ;margin-top:16px;margin-bottom:16px }QScrollBar::handle:vertical{ background: #EAEAED; min-height: 80px ;width:30px }QScrollBar::sub-line:vertical{height:16px;subcontrol-position:top;subcontrol-origin:margin;}QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;subcontrol-origin:margin;}"));
+    buttonScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    buttonBar->show();
+
+    const QString plain = plainStyle(), active = activeStyle(), mode = modeStyle();
+    kestrinButton = makeButton(QStringLiteral("Kestrin"), mode, &KlineView::masterBtnClick);
+    olvaroButton = makeButton(QStringLiteral("Olvaro"), mode, &KlineView::longBullClick);
+    volButton = makeButton(QStringLiteral("VOL"), active, &KlineView::volClick);
+    maButton = makeButton(QStringLiteral("MA"), active, &KlineView::maClick);
+    amountButton = makeButton(QStringLiteral("成交额"), plain, &KlineView::amountClick);
+    macdButton = makeButton(QStringLiteral("MACD"), plain, &KlineView::macdClick);
+    kdjButton = makeButton(QStringLiteral("KDJ"), plain, &KlineView::kdjClick);
+    rsiButton = makeButton(QStringLiteral("RSI"), plain, &KlineView::rsiClick);
+    bollButton = makeButton(QStringLiteral("BOLL"), plain, &KlineView::boolClick);
+    wrButton = makeButton(QStringLiteral("WR"), plain, &KlineView::wrClick);
+    dmiButton = makeButton(QStringLiteral("DMI"), plain, &KlineView::dmiClick);
+    biasButton = makeButton(QStringLiteral("BIAS"), plain, &KlineView::biasClick);
+    buyBottomButton = makeButton(QStringLiteral("资金抄底"), plain, &KlineView::buyBottomClick);
+    const bool upLimitOn = CacheManager::instance()->getUserSettingFromCache(QuoteUplimitSetting).paramValue
+        == QLatin1String("1");
+    upLimitButton = makeButton(
+        QStringLiteral("涨停操盘"), upLimitOn ? active : plain, &KlineView::upLimitBtnClick);
+    upLimitButton->hide();
+    capitalFlowButton = makeButton(QStringLiteral("游资动向"), plain, &KlineView::capitalFlowClick, false);
+    capitalFlowButton->show();
+    lgtHoadButton = makeButton(QStringLiteral("陆股通持股"), plain, &KlineView::lgtHoadStockClick, false);
+
+    mutex = new QMutex;
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &KlineView::customMenu);
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
+        &KlineView::getSourceData);
+    connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
+        &KlineView::getQuoteData);
+}
+
+KlineView::~KlineView()
+{
+    delete mutex;
+}
+
+QPushButton *KlineView::makeButton(
+    const QString &text, const QString &style, void (KlineView::*slot)(), bool textButton)
+{
+    QPushButton *button = textButton ? new QPushButtonText(buttonBar) : new QPushButton(buttonBar);
+    button->setText(text);
+    button->setStyleSheet(style);
+    connect(button, &QPushButton::clicked, this, slot);
+    return button;
+}
+
+ulong KlineView::panelId() const
+{
+    return idOf(this);
+}
+
+ulong KlineView::candleId() const
+{
+    return idOf(candleView);
+}
+
+ulong KlineView::stackId() const
+{
+    return idOf(bottomView);
+}
+
+quint32 &KlineView::maskRef()
+{
+    switch (indicatorModel) {
+    case IndicatorKestrin:
+        return kestrinMask;
+    case IndicatorOlvaro:
+        return olvaroMask;
+    case IndicatorTavisk:
+        return taviskMask;
+    default:
+        return normalMask;
+    }
+}
+
+quint32 KlineView::maskInForce() const
+{
+    return const_cast<KlineView *>(this)->maskRef();
+}
+
+void KlineView::setSecCode(const SecCodeModel &model)
+{
+    secCodeModel = model;
+    upLimitButton->setVisible(model.type == 1 || model.type == 7);
+}
+
+void KlineView::setKlineBaseData(const RDQuoteSortDescModel &row)
+{
+    quoteRow = row;
+    stockName = row.name;
+    secCode = row.dtSecCode;
+    if (secCode.size() > 4)
+        shortCode = secCode.mid(4);
+    secCodeModel = StockUtil::getSecCodeFromDtSecCode(secCode);
+    inWatchList = CacheManager::instance()->isStockIn(secCode);
+    bottomView->setSecCode(secCodeModel);
+    if (!noInfoPanel)
+        hoverPanel->hide();
+    candleView->setKlineBaseData(row);
+}
+
+void KlineView::setStockNameAndCode(const QString &name, const QString &code)
+{
+    secCode = code;
+    stockName = name;
+    if (code.size() > 4)
+        shortCode = code.mid(4);
+    candleView->setStockNameAndCode(name, code);
+}
+
+void KlineView::setQuote(const SecQuoteModel &snapshot)
+{
+    quote = snapshot;
+    candleView->setQuote(snapshot);
+}
+
+void KlineView::setGapType(int gap)
+{
+    candleView->setGapType(gap);
+}
+
+void KlineView::hideLeftLabel()
+{
+    candleView->hideLeftLabel();
+}
+
+void KlineView::setShowBullBearMasterSignal(bool on)
+{
+    candleView->setShowBullBearMasterSignal(on);
+}
+
+void KlineView::setShowBullBearLongBullSignal(bool on)
+{
+    candleView->setShowBullBearLongBullSignal(on);
+}
+
+void KlineView::setShowWidthSignal(bool on)
+{
+    candleView->setShowWidthSignal(on);
+}
+
+void KlineView::hideBottomBar()
+{
+    bottomBarHidden = true;
+    setNeedsLayout(false);
+}
+
+int KlineView::getBottomHeight() const
+{
+    return bottomView->height();
+}
+
+QPushButton *KlineView::buttonForBit(quint32 bit) const
+{
+    switch (bit) {
+    case 0x1:
+        return volButton;
+    case 0x2:
+        return maButton;
+    case 0x4:
+        return amountButton;
+    case 0x8:
+        return macdButton;
+    case 0x10:
+        return kdjButton;
+    case 0x20:
+        return rsiButton;
+    case 0x40:
+        return bollButton;
+    case 0x80:
+        return wrButton;
+    case 0x100:
+        return dmiButton;
+    case 0x200:
+        return biasButton;
+    case 0x400:
+        return buyBottomButton;
+    case 0x800:
+        return trendLineButton;
+    case 0x2000:
+        return bankLiftButton;
+    case 0x4000:
+        return activityButton;
+    case 0x10000:
+        return bullBearWeekButton;
+    case 0x20000:
+        return bullBearMonthButton;
+    case 0x40000:
+        return capitalFlowButton;
+    case 0x100000:
+        return blueShortButton;
+    case 0x200000:
+        return blueMiddleButton;
+    case 0x400000:
+        return allShortButton;
+    case 0x800000:
+        return allMiddleButton;
+    case 0x1000000:
+        return lgtHoadButton;
+    default:
+        return nullptr;
+    }
+}
+
+void KlineView::styleIndicatorButton(QPushButton *button, bool active)
+{
+    if (button)
+        button->setStyleSheet(active ? activeStyle() : plainStyle());
+}
+
+void KlineView::reloadStyle()
+{
+    const quint32 mask = maskInForce();
+    for (quint32 bit : { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })
+        styleIndicatorButton(buttonForBit(bit), mask != KLINE_MASK_NONE && (mask & bit));
+}
+
+// ---- Indicator selection --------------------------------------------------------------------
+
+KlineIndicatorView *KlineView::newPane(quint32 type)
+{
+    auto *pane = new KlineIndicatorView(bottomView);
+    pane->candleWidth = candleWidth;
+    pane->candleSpace = candleSpace;
+    pane->setInducatorType(type);
+    feedPane(pane);
+    return pane;
+}
+
+void KlineView::feedPane(KlineIndicatorView *pane)
+{
+    switch (pane->inducatorType) {
+    case 0x10000:
+        pane->setKLineDesc(weekBars, false);
+        break;
+    case 0x20000:
+        pane->setKLineDesc(monthBars, false);
+        break;
+    case 0x4000:
+        pane->setKLineDesc(bars, false);
+        pane->setBullBearTrendSignalList(trendSignals2);
+        break;
+    case 0x2000:
+        pane->setKLineDesc(bars, false);
+        pane->setBullBearTrendSignalList(trendSignals1);
+        pane->setBullBearTrendSignal2List(trendSignals2);
+        pane->setBullBearTrendSignal3List(trendSignals3);
+        break;
+    case 0x40000:
+        pane->setKLineDesc(bars, false);
+        pane->setBaseQuoteInfo(quote);
+        if (capitalFlowRet == 2)
+            pane->setCapitalAllDDZDesc(capitalFlowAll);
+        else if (capitalFlowRet == 1)
+            pane->setCapitalDDZDesc(capitalFlow);
+        break;
+    case 0x1000000:
+        pane->setKLineDesc(bars, false);
+        pane->setBaseQuoteInfo(quote);
+        pane->setHoadStockList(connectHoldings);
+        break;
+    case 0x100000:
+        pane->setKLineDesc(bars, false);
+        pane->setWidthIndicatorList(widthBlueShort);
+        break;
+    case 0x200000:
+        pane->setKLineDesc(bars, false);
+        pane->setWidthIndicatorList(widthBlueMiddle);
+        break;
+    case 0x400000:
+        pane->setKLineDesc(bars, false);
+        pane->setWidthIndicatorList(widthAllShort);
+        break;
+    case 0x800000:
+        pane->setKLineDesc(bars, false);
+        pane->setWidthIndicatorList(widthAllMiddle);
+        break;
+    default:
+        pane->setKLineDesc(bars, false);
+        break;
+    }
+}
+
+void KlineView::setInducatorType(quint32 bit)
+{
+    bool turnedOn = false;
+    {
+        QMutexLocker locker(mutex);
+        quint32 &mask = maskRef();
+        if (mask == KLINE_MASK_NONE)
+            mask = 0;
+        mask ^= bit;
+        turnedOn = (mask & bit) != 0;
+        if (bit == 0x2 && turnedOn)
+            mask &= ~0x40u;
+        else if (bit == 0x40 && turnedOn)
+            mask &= ~0x2u;
+        if (mask == 0)
+            mask = KLINE_MASK_NONE;
+    }
+    if (bit == 0x2) {
+        candleView->setMAShow(turnedOn);
+        return;
+    }
+    if (bit == 0x40) {
+        candleView->setBoolShow(turnedOn);
+        return;
+    }
+    if (bit == 0x800) {
+        candleView->setRedBlueShow(turnedOn);
+        return;
+    }
+    if (!turnedOn) {
+        bottomView->popInducator(bit);
+        return;
+    }
+    if (bottomView->panes.size() >= KlineBottomView::MAX_PANES) {
+        // The stack drops its bottom pane for the new one; its bit leaves the mask first.
+        const quint32 dropped = bottomView->panes.last()->inducatorType;
+        QMutexLocker locker(mutex);
+        quint32 &mask = maskRef();
+        mask &= ~dropped;
+        if (mask == 0)
+            mask = KLINE_MASK_NONE;
+    }
+    bottomView->pushInducator(newPane(bit));
+    if (bit == 0x10000 || bit == 0x20000) {
+        const int adjust = fuquanType == 0 ? 3 : fuquanType;
+        SourceManager *source = SourceManager::instance();
+        source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
+        noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
+        source->sendBullBearTrendSig(
+            secCode, bit == 0x10000 ? 5 : 6, 0, adjust, 0, 500, stackId() + (bit == 0x20000 ? 1 : 0));
+        noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + (bit == 0x20000 ? 1 : 0));
+    }
+}
+
+void KlineView::addDefaultInducatorView(quint32 defaults)
+{
+    if (defaults & 0x2) {
+        candleView->setMAShow(true);
+        _maClick();
+        if (!candleView->maShow)
+            toggleInducator(0x2);
+    }
+    if (defaults & 0x1) {
+        setInducatorType(0x1);
+        styleIndicatorButton(volButton, true);
+        for (quint32 *mask : { &kestrinMask, &olvaroMask, &taviskMask })
+            *mask ^= 0x1;
+    }
+    if (defaults & 0x1000000)
+        lgtHoadStockClick();
+    setNeedsLayout(false);
+}
+
+void KlineView::clearBullBearData()
+{
+    bottomView->clearBullBearData();
+    candleView->clearBullBearData();
+}
+
+void KlineView::setKlineType(int period)
+{
+    candleView->setKlineType(period);
+}
+
+void KlineView::setNeedsDisplay()
+{
+    update(0, 0, width(), height());
+}
+
+void KlineView::removeInducator(quint32 type)
+{
+    if (type != 0x10000 && type != 0x20000)
+        return;
+    const QList<KlineIndicatorView *> panes = bottomView->panes;
+    for (KlineIndicatorView *pane : panes) {
+        if (pane->inducatorType == type) {
+            setInducatorType(type);
+            return;
+        }
+    }
+}
+
+void KlineView::initIndexAnalsys()
+{
+    if (signalPaneMask == KLINE_MASK_NONE)
+        signalPaneMask = 0;
+    signalPaneMask ^= 0x10000 | 0x20000;
+    if (signalPaneMask == 0)
+        signalPaneMask = KLINE_MASK_NONE;
+}
+
+void KlineView::openContextMenu(bool on)
+{
+    setContextMenuPolicy(on ? Qt::CustomContextMenu : Qt::NoContextMenu);
+}
+
+void KlineView::addIndicatorData(quint32 mask)
+{
+    if (mask == KLINE_MASK_NONE)
+        return;
+    for (int b = 0; b <= 24; ++b) {
+        const quint32 bit = 1u << b;
+        if (!(mask & bit))
+            continue;
+        {
+            QMutexLocker locker(mutex);
+            quint32 &inForce = maskRef();
+            if (inForce == KLINE_MASK_NONE)
+                inForce = 0;
+            inForce |= bit;
+        }
+        if (bit == 0x2)
+            candleView->setMAShow(true);
+        else if (bit == 0x40)
+            candleView->setBoolShow(true);
+        else if (bit == 0x800)
+            candleView->setRedBlueShow(true);
+        else if (!isIndicatorIn(bottomView->panes, bit))
+            bottomView->pushInducator(newPane(bit));
+        styleIndicatorButton(buttonForBit(bit), true);
+    }
+    setNeedsLayout(false);
+}
+
+void KlineView::hideInducator(quint32 type)
+{
+    styleIndicatorButton(buttonForBit(type), false);
+    if (signalPaneMask != KLINE_MASK_NONE) {
+        signalPaneMask &= ~type;
+        if (signalPaneMask == 0)
+            signalPaneMask = KLINE_MASK_NONE;
+    }
+}
+
+void KlineView::setBtnStateFromKeyBoard(quint32 type)
+{
+    styleIndicatorButton(buttonForBit(type), true);
+}
+
+void KlineView::getShowCapitalFlowSignal(const QString &code)
+{
+    const quint32 mask = maskInForce();
+    if (mask == KLINE_MASK_NONE || !(mask & 0x40000))
+        return;
+    const int periodCode = klineType == E_KLT_WEEK ? 3
+        : klineType == E_KLT_MONTH                 ? 4
+        : klineType == E_KLT_YEAR                  ? 5
+                                                   : 2;
+    SourceManager::instance()->getQuoteAdaptCapitalDDZ(0, 500, code, periodCode, panelId());
+    noteRequest(QStringLiteral("getQuoteAdaptCapitalDDZ"), panelId());
+}
+
+void KlineView::toggleInducator(quint32 bit)
+{
+    setInducatorType(bit);
+    const quint32 mask = maskInForce();
+    styleIndicatorButton(buttonForBit(bit), mask != KLINE_MASK_NONE && (mask & bit));
+    setNeedsLayout(false);
+    repaintAll();
+}
+
+void KlineView::_createMasterButtons()
+{
+    if (!trendLineButton) {
+        trendLineButton = makeButton(QStringLiteral("趋势线"), plainStyle(), &KlineView::honglanClick);
+    }
+    if (!activityButton)
+        activityButton = makeButton(QStringLiteral("股性强弱"), plainStyle(), &KlineView::activityClick);
+    if (!bankLiftButton)
+        bankLiftButton = makeButton(QStringLiteral("机构控盘"), plainStyle(), &KlineView::bankLiftClick);
+    for (QPushButton *button : { trendLineButton, activityButton, bankLiftButton })
+        button->show();
+    for (QPushButton *button : { bullBearWeekButton, bullBearMonthButton, blueShortButton,
+             blueMiddleButton, allShortButton, allMiddleButton }) {
+        if (button)
+            button->hide();
+    }
+    for (QPushButton *button : { volButton, maButton, amountButton, macdButton, kdjButton,
+             rsiButton, bollButton, wrButton, dmiButton, biasButton, buyBottomButton })
+        button->hide();
+    setNeedsLayout(false);
+}
+
+void KlineView::_createBullBearButtons()
+{
+    if (!trendLineButton)
+        trendLineButton = makeButton(QStringLiteral("趋势线"), plainStyle(), &KlineView::honglanClick);
+    if (!bullBearWeekButton)
+        bullBearWeekButton = makeButton(QStringLiteral("周K趋势线"), plainStyle(), &KlineView::bullBearWeekClick);
+    if (!bullBearMonthButton)
+        bullBearMonthButton = makeButton(QStringLiteral("月K趋势线"), plainStyle(), &KlineView::bullBearMonthClick);
+    for (QPushButton *button : { trendLineButton, bullBearWeekButton, bullBearMonthButton })
+        button->show();
+    for (QPushButton *button : { activityButton, bankLiftButton, blueShortButton, blueMiddleButton,
+             allShortButton, allMiddleButton }) {
+        if (button)
+            button->hide();
+    }
+    setNeedsLayout(false);
+}
+
+void KlineView::_createWidthButtons()
+{
+    if (!trendLineButton)
+        trendLineButton = makeButton(QStringLiteral("趋势线"), plainStyle(), &KlineView::honglanClick);
+    if (!blueShortButton)
+        blueShortButton = makeButton(QStringLiteral("宽度蓝短"), plainStyle(), &KlineView::blueShortClick);
+    if (!blueMiddleButton)
+        blueMiddleButton = makeButton(QStringLiteral("宽度蓝中"), plainStyle(), &KlineView::blueMiddleClick);
+    if (!allShortButton)
+        allShortButton = makeButton(QStringLiteral("宽度全短"), plainStyle(), &KlineView::allShortClick);
+    if (!allMiddleButton)
+        allMiddleButton = makeButton(QStringLiteral("宽度全中"), plainStyle(), &KlineView::allMiddleClick, false);
+    for (QPushButton *button : { trendLineButton, blueShortButton, blueMiddleButton, allShortButton,
+             allMiddleButton })
+        button->show();
+    for (QPushButton *button : { activityButton, bankLiftButton, bullBearWeekButton, bullBearMonthButton }) {
+        if (button)
+            button->hide();
+    }
+    setNeedsLayout(false);
+}
+
+void KlineView::timerFired()
+{
+    emit masterRequest(masterButtonSelect);
+}
+
+namespace {
+void startModeTimer(KlineView *view, int button)
+{
+    view->masterButtonSelect = button;
+    if (!view->requestTimer) {
+        view->requestTimer = new QTimer(view);
+        view->requestTimer->setSingleShot(true);
+        QObject::connect(view->requestTimer, &QTimer::timeout, view, &KlineView::timerFired);
+    }
+    view->requestTimer->start(500);
+}
+} // namespace
+
+void KlineView::masterBtnClick()
+{
+    startModeTimer(this, IndicatorKestrin);
+}
+
+void KlineView::longBullClick()
+{
+    startModeTimer(this, IndicatorOlvaro);
+}
+
+void KlineView::widthTrendClick()
+{
+    startModeTimer(this, IndicatorTavisk);
+}
+
+void KlineView::volClick() { toggleInducator(0x1); }
+void KlineView::_maClick() { toggleInducator(0x2); }
+void KlineView::maClick() { toggleInducator(0x2); }
+void KlineView::amountClick() { toggleInducator(0x4); }
+void KlineView::macdClick() { toggleInducator(0x8); }
+void KlineView::kdjClick() { toggleInducator(0x10); }
+void KlineView::rsiClick() { toggleInducator(0x20); }
+void KlineView::boolClick() { toggleInducator(0x40); }
+void KlineView::wrClick() { toggleInducator(0x80); }
+void KlineView::dmiClick() { toggleInducator(0x100); }
+void KlineView::biasClick() { toggleInducator(0x200); }
+void KlineView::buyBottomClick() { toggleInducator(0x400); }
+void KlineView::honglanClick() { toggleInducator(0x800); }
+void KlineView::activityClick() { toggleInducator(0x4000); }
+void KlineView::bankLiftClick() { toggleInducator(0x2000); }
+void KlineView::bullBearWeekClick() { toggleInducator(0x10000); }
+void KlineView::bullBearMonthClick() { toggleInducator(0x20000); }
+
+void KlineView::capitalFlowClick()
+{
+    toggleInducator(0x40000);
+    getShowCapitalFlowSignal(secCode);
+}
+
+void KlineView::lgtHoadStockClick()
+{
+    toggleInducator(0x1000000);
+    const quint32 mask = maskInForce();
+    if (mask != KLINE_MASK_NONE && (mask & 0x1000000)) {
+        SourceManager::instance()->getHSHKPositionKline(
+            secCode, ChinaTime::currentDate(), wantedCount, panelId());
+        noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
+    }
+}
+
+void KlineView::upLimitBtnClick()
+{
+    candleView->showUplimit = !candleView->showUplimit;
+    styleIndicatorButton(upLimitButton, candleView->showUplimit);
+    candleView->update();
+}
+
+void KlineView::sendWidthRequest(quint32 bit)
+{
+    SourceManager *source = SourceManager::instance();
+    switch (bit) {
+    case 0x100000:
+        source->getWidthIndicatorCalc(QStringLiteral("0105000016"), klineType, 3, 0, 500, stackId());
+        noteRequest(QStringLiteral("getWidthIndicator"), stackId());
+        break;
+    case 0x200000:
+        source->getWidthIndicatorCalc(QStringLiteral("0105000016"), klineType, 17, 0, 500, stackId() + 1);
+        noteRequest(QStringLiteral("getWidthIndicator"), stackId() + 1);
+        break;
+    case 0x400000:
+        source->getWidthIndicatorCalc(secCode, klineType, 3, 0, 500, stackId() + 2);
+        noteRequest(QStringLiteral("getWidthIndicator"), stackId() + 2);
+        break;
+    case 0x800000:
+        source->getWidthIndicatorCalc(secCode, klineType, 17, 0, 500, stackId() + 3);
+        noteRequest(QStringLiteral("getWidthIndicator"), stackId() + 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void KlineView::blueShortClick()
+{
+    toggleInducator(0x100000);
+    sendWidthRequest(0x100000);
+}
+
+void KlineView::blueMiddleClick()
+{
+    toggleInducator(0x200000);
+    sendWidthRequest(0x200000);
+}
+
+void KlineView::allShortClick()
+{
+    toggleInducator(0x400000);
+    sendWidthRequest(0x400000);
+}
+
+void KlineView::allMiddleClick()
+{
+    toggleInducator(0x800000);
+    sendWidthRequest(0x800000);
+}
+
+void KlineView::widthButtonRefresh()
+{
+    for (quint32 bit : { 0x100000u, 0x200000u, 0x400000u, 0x800000u })
+        sendWidthRequest(bit);
+}
+
+// ---- Analysis modes ---------------------------------------------------------------------------
+
+void KlineView::getMasterLine(bool)
+{
+    candleView->clearTrendSignalParam();
+    candleView->setShowBullBearLongBullSignal(false);
+    candleView->setShowBullBearMasterSignal(true);
+    candleView->setShowWidthSignal(false);
+    _createMasterButtons();
+    if (modeDataRequested != IndicatorKestrin) {
+        bottomView->clearIndicatorData();
+        addIndicatorData(kestrinMask);
+    }
+    modeDataRequested = IndicatorKestrin;
+    if (secCodeModel.type == 2 || secCodeModel.type == 3)
+        return;
+    getShowCapitalFlowSignal(secCode);
+    const quint32 mask = maskInForce();
+    if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
+        {
+            QMutexLocker locker(mutex);
+            candleView->setRedBlueShow(true);
+        }
+        setNeedsLayout(false);
+        candleView->setNeedsDisplay();
+    }
+    for (quint32 bit : { 0x4000u, 0x2000u, 0x40000u }) {
+        if (mask != KLINE_MASK_NONE && (mask & bit) && !isIndicatorIn(bottomView->panes, bit))
+            setInducatorType(bit);
+    }
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getDuoKongSecSignal(secCode, 0, 500, 0, adjust, 4, panelId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), panelId());
+    source->getDuoKongSecSignal(secCode, 3, 500, 0, 1, 4, candleId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), candleId());
+    source->getDuoKongBSPoint(secCode, 500, 0, 2, panelId());
+    noteRequest(QStringLiteral("getDuoKongBSPoint"), panelId());
+}
+
+void KlineView::getMasterZZLineTrendSig(bool)
+{
+    indicatorModel = IndicatorOlvaro;
+    candleView->clearTrendSignalParam();
+    longBullBarsPending = true;
+    candleView->setShowBullBearLongBullSignal(true);
+    candleView->setShowBullBearMasterSignal(false);
+    candleView->setShowWidthSignal(false);
+    _createBullBearButtons();
+    if (modeDataRequested != IndicatorOlvaro) {
+        bottomView->clearIndicatorData();
+        addIndicatorData(olvaroMask);
+    }
+    modeDataRequested = IndicatorOlvaro;
+    if (secCodeModel.type == 2 || secCodeModel.type == 3)
+        return;
+    const quint32 mask = maskInForce();
+    if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
+        {
+            QMutexLocker locker(mutex);
+            candleView->setRedBlueShow(true);
+        }
+        setNeedsLayout(false);
+        candleView->setNeedsDisplay();
+    }
+    for (quint32 bit : { 0x10000u, 0x20000u, 0x40000u }) {
+        if (mask != KLINE_MASK_NONE && (mask & bit) && !isIndicatorIn(bottomView->panes, bit))
+            setInducatorType(bit);
+    }
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
+    noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
+    source->sendBullBearTrendSig(secCode, 4, 0, adjust, 0, 500, panelId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), panelId());
+    source->sendBullBearTrendSig(secCode, 5, 0, adjust, 0, 500, stackId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId());
+    source->sendBullBearTrendSig(secCode, 6, 0, adjust, 0, 500, stackId() + 1);
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + 1);
+}
+
+void KlineView::getWidthLine(bool)
+{
+    candleView->clearTrendSignalParam();
+    candleView->setShowBullBearLongBullSignal(false);
+    candleView->setShowBullBearMasterSignal(false);
+    candleView->setShowWidthSignal(true);
+    _createWidthButtons();
+    if (modeDataRequested != IndicatorTavisk) {
+        bottomView->clearIndicatorData();
+        addIndicatorData(taviskMask);
+    }
+    modeDataRequested = IndicatorTavisk;
+    const quint32 mask = maskInForce();
+    if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
+        {
+            QMutexLocker locker(mutex);
+            candleView->setRedBlueShow(true);
+        }
+        setNeedsLayout(false);
+        candleView->setNeedsDisplay();
+    }
+    for (quint32 bit : { 0x100000u, 0x400000u, 0x200000u, 0x800000u }) {
+        if (mask != KLINE_MASK_NONE && (mask & bit) && !isIndicatorIn(bottomView->panes, bit))
+            setInducatorType(bit);
+    }
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getDuoKongSecSignal(secCode, 1, 500, 0, adjust, 4, panelId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), panelId());
+    source->getDuoKongBSPoint(secCode, 500, 0, 2, panelId());
+    noteRequest(QStringLiteral("getDuoKongBSPoint"), panelId());
+    for (quint32 bit : { 0x100000u, 0x200000u, 0x400000u, 0x800000u })
+        sendWidthRequest(bit);
+}
+
+void KlineView::requestWidthLineData()
+{
+    for (quint32 bit : { 0x100000u, 0x400000u, 0x200000u, 0x800000u }) {
+        if (isIndicatorIn(bottomView->panes, bit))
+            sendWidthRequest(bit);
+    }
+}
+
+void KlineView::getSimpleMasterLine(quint32 bit)
+{
+    simpleMasterType = bit;
+    candleView->setShowBullBearLongBullSignal(false);
+    candleView->setShowBullBearMasterSignal(true);
+    candleView->setShowWidthSignal(false);
+    candleView->setRedBlueShow(true);
+    quint32 &mask = maskRef();
+    if (mask == KLINE_MASK_NONE)
+        mask = 0x800;
+    else
+        mask |= 0x800;
+    if (mask & 0x2)
+        setInducatorType(0x2);
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getDuoKongSecSignal(secCode, 0, 500, 0, adjust, 4, panelId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), panelId());
+    source->getDuoKongSecSignal(secCode, 3, 500, 0, 1, 4, candleId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), candleId());
+    source->getDuoKongBSPoint(secCode, 500, 0, 2, panelId());
+    noteRequest(QStringLiteral("getDuoKongBSPoint"), panelId());
+}
+
+void KlineView::getSimpleMasterZZLine(quint32 bit)
+{
+    if (secCode.isEmpty())
+        return;
+    longBullBarsPending = true;
+    simpleMasterType = bit;
+    candleView->setShowBullBearLongBullSignal(true);
+    candleView->setShowBullBearMasterSignal(false);
+    candleView->setShowWidthSignal(false);
+    candleView->setRedBlueShow(true);
+    quint32 &mask = maskRef();
+    if (mask == KLINE_MASK_NONE)
+        mask = 0x800;
+    else
+        mask |= 0x800;
+    if (mask & 0x2)
+        setInducatorType(0x2);
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
+    noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
+    source->sendBullBearTrendSig(secCode, 4, 0, adjust, 0, 500, panelId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), panelId());
+    source->sendBullBearTrendSig(secCode, 5, 0, adjust, 0, 500, stackId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId());
+    source->sendBullBearTrendSig(secCode, 6, 0, adjust, 0, 500, stackId() + 1);
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + 1);
+}
+
+// ---- Signal refresh ---------------------------------------------------------------------------
+
+void KlineView::refreshBullBearKlineData(int period)
+{
+    if (period != E_KLT_WEEK && period != E_KLT_MONTH)
+        return;
+    const quint32 bit = period == E_KLT_WEEK ? 0x10000 : 0x20000;
+    const QList<KlineDescModel> &source = period == E_KLT_WEEK ? weekBars : monthBars;
+    bool found = false;
+    const QList<KlineIndicatorView *> panes = bottomView->panes;
+    for (KlineIndicatorView *pane : panes) {
+        if (pane->inducatorType != bit)
+            continue;
+        pane->setKLineDesc(source, false);
+        pane->setNeedsLayout();
+        pane->setNeedsDisplay();
+        found = true;
+    }
+    const bool wanted = signalPaneMask != KLINE_MASK_NONE && (signalPaneMask & bit);
+    if (wanted && !found) {
+        setInducatorType(bit);
+        QPushButton *button = period == E_KLT_WEEK ? bullBearWeekButton : bullBearMonthButton;
+        if (button)
+            button->setStyleSheet(selectedSignalStyle());
+    } else if (!wanted && found) {
+        setInducatorType(bit);
+    }
+}
+
+void KlineView::refreshBullBearMasterSignalView()
+{
+    refreshBullBearSimpleMasterSignalView(0x4000 | 0x2000);
+}
+
+void KlineView::refreshBullBearSimpleMasterSignalView(quint32 mask)
+{
+    bool volumeSeen = false;
+    const QList<KlineIndicatorView *> panes = bottomView->panes;
+    for (KlineIndicatorView *pane : panes) {
+        if (pane->inducatorType == 0x4000 && (mask & 0x4000)) {
+            pane->setBullBearTrendSignalList(trendSignals2);
+        } else if (pane->inducatorType == 0x2000 && (mask & 0x2000)) {
+            pane->setBullBearTrendSignalList(trendSignals1);
+            pane->setBullBearTrendSignal2List(trendSignals2);
+            pane->setBullBearTrendSignal3List(trendSignals3);
+        } else if (pane->inducatorType == 0x1 && (mask & 0x1) && mask != KLINE_MASK_NONE) {
+            volumeSeen = true;
+        } else {
+            continue;
+        }
+        pane->setNeedsLayout();
+        pane->setNeedsDisplay();
+    }
+    if (mask != KLINE_MASK_NONE && (mask & 0x1) && !volumeSeen)
+        setInducatorType(0x1);
+}
+
+} // namespace Viroz
