@@ -6,6 +6,7 @@
 #include "core/globalapplication.h"
 #include "core/logmanager.h"
 #include "login/logindialog.h"
+#include "login/sessionstart.h"
 #include "mainwindow.h"
 #include "nativewindow.h"
 
@@ -60,6 +61,8 @@ int ApplicationShell::run(GlobalApplication &app)
         if (code != 1)
             break;
     }
+    // Logging ends when no thread of the program runs any more.
+    SessionStart::releaseConnections();
     ShutDownLog4QtByCoding();
     return code;
 }

@@ -68,6 +68,14 @@ void SessionStart::begin(SignInResult result)
         + QString::number(cache->account->iAccountId));
 }
 
+void SessionStart::releaseConnections()
+{
+    SourceManager::instance()->release();
+    SubscribeManager::instance()->release();
+    QuoteManager::instance()->release();
+    MsgCenterManager::instance()->release();
+}
+
 void SessionStart::end()
 {
     CacheManager *cache = CacheManager::instance();
@@ -78,10 +86,7 @@ void SessionStart::end()
             cache->updateUserInfo(saved.get());
         }
     }
-    SourceManager::instance()->release();
-    SubscribeManager::instance()->release();
-    QuoteManager::instance()->release();
-    MsgCenterManager::instance()->release();
+    releaseConnections();
     EventManager::instance()->release();
     if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance()))
         app->releaseWindowInstance();

@@ -34,6 +34,9 @@ public:
     // main window. The singletons stay.
     static void end();
 
+    // Stops the four connections (their threads end); the program does this before it ends.
+    static void releaseConnections();
+
     // The message-push subscription names the signed-in account; the identity records carry
     // this installation's device and package. Idempotent.
     static void installProviders();

@@ -7,6 +7,8 @@
 #include "localserver/restservice.h"
 #include "login/logindialog.h"
 #include "login/sessiontesting.h"
+#include "network/msgcentermanager.h"
+#include "network/sourcemanager.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -100,6 +102,9 @@ void tst_Smoke::signInAndOpenTheMainWindow()
     QCOMPARE(code, 0);
     QCOMPARE(navigationButtons, 6);
     QVERIFY(searchOpened);
+    // Nothing of the session runs on once the program is done.
+    QVERIFY(!SourceManager::instance()->isConnected());
+    QVERIFY(!MsgCenterManager::instance()->isConnected());
     QVERIFY(QFile::exists(ApplicationShell::documentsFolder() + QStringLiteral("/log/basic.log")));
     DeploymentSettings::setSettingsFile(QString());
 }
