@@ -91,7 +91,7 @@ void KlineView::getData(const QString &code, int offset, int period)
         const quint32 mask = maskInForce();
         return mask != KLINE_MASK_NONE && (mask & bit) != 0;
     };
-    const QString selectedFlow = [] {
+    const QString selectedFlow = []() -> QString {
         const QString line = CacheManager::instance()->borderColor;
         return QStringLiteral("QPushButton {border:0.5px solid ") + line
             + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")

@@ -761,7 +761,7 @@ void KlineView::customMenu(QPoint)
             + QString(29, QLatin1Char(' '))
             + QStringLiteral("QMenu::item:selected{color:#fff; background-color:")
             + cache->menuHighlightColor + QStringLiteral(";}");
-        const auto subStyle = [cache](int spaces) {
+        const auto subStyle = [cache](int spaces) -> QString {
             return QStringLiteral("QMenu{background-color:") + cache->menuBackgroundColor
                 + QStringLiteral(";color:#000;border-radius:4px;}") + QString(spaces, QLatin1Char(' '))
                 + QStringLiteral("QMenu::item{color:#000;padding:5px 15px 5px 15px;}")
