@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -37,7 +38,7 @@ T *topLevel()
 } // namespace
 
 // The program as main() runs it, against the local server: sign in with the demo user, find the
-// main window, leave through the close question.
+// main window, switch account, sign in again and leave through the close question.
 class tst_Smoke : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ void tst_Smoke::signInAndOpenTheMainWindow()
     const QString pictures = QCoreApplication::applicationDirPath();
     int navigationButtons = -1;
     bool searchOpened = false;
+    int sessions = 0;
+    QPointer<MainWindow> firstWindow;
     QString stage = QStringLiteral("sign-in dialog");
     // One step at a time, from inside the program's own event loops.
     QTimer driver;
@@ -74,8 +77,16 @@ void tst_Smoke::signInAndOpenTheMainWindow()
             QTest::mouseClick(login->loginButton(), Qt::LeftButton);
         } else if (stage == QLatin1String("main window")) {
             MainWindow *window = topLevel<MainWindow>();
-            if (!window || !window->networkIcon()->property("connected").toBool())
+            if (!window || window == firstWindow
+                || !window->networkIcon()->property("connected").toBool())
                 return;
+            if (++sessions == 2) {
+                // The second session, after switching account: leave for good.
+                stage = QStringLiteral("close question");
+                QTimer::singleShot(0, window, [window] { window->close(); });
+                return;
+            }
+            firstWindow = window;
             navigationButtons = window->navigationButtons().size();
             window->grab().save(pictures + QStringLiteral("/smoke-mainwindow.png"));
             // A letter typed anywhere in the window goes to the code search.
@@ -89,6 +100,12 @@ void tst_Smoke::signInAndOpenTheMainWindow()
             auto *question = qobject_cast<FramelessMessageBox *>(QApplication::activeModalWidget());
             if (!question || question->buttons().size() < 3)
                 return;
+            if (sessions == 1) {
+                // 切换账号: the session ends and the sign-in dialog comes back.
+                stage = QStringLiteral("sign-in dialog");
+                QTest::mouseClick(question->buttons().at(0), Qt::LeftButton);
+                return;
+            }
             stage = QStringLiteral("done");
             QTest::mouseClick(question->buttons().at(1), Qt::LeftButton); // 退出
         }
@@ -100,6 +117,7 @@ void tst_Smoke::signInAndOpenTheMainWindow()
     const int code = ApplicationShell::run(*static_cast<GlobalApplication *>(qApp));
     QCOMPARE(stage, QStringLiteral("done"));
     QCOMPARE(code, 0);
+    QCOMPARE(sessions, 2);
     QCOMPARE(navigationButtons, 6);
     QVERIFY(searchOpened);
     // Nothing of the session runs on once the program is done.
