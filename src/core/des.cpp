@@ -10,7 +10,7 @@ constexpr int BlockSize = 8;
 template<size_t N>
 QByteArray permuted(const QByteArray &in, const unsigned char (&table)[N])
 {
-    QByteArray out(int(N), '\0');
+    QByteArray out(static_cast<int>(N), '\0');
     for (size_t i = 0; i < N; ++i)
         out[int(i)] = in.at(table[i]);
     return out;
