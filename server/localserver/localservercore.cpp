@@ -246,7 +246,8 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     const int failure = m_failures.value(function);
 
     // Keep-alives and push subscriptions are cheap and change the connection: answered here.
-    const bool heartbeat = servant == QLatin1String("quote") && function == QLatin1String("heartbeat");
+    const bool heartbeat
+        = servant == QLatin1String("quote") && function == QLatin1String("heartbeat");
     if (heartbeat || kind == LocalServer::Connection::Subscribe
         || kind == LocalServer::Connection::MessagePush) {
         const QByteArray frame = replyFrame(kind, request, clock, failure);

@@ -185,7 +185,8 @@ void CacheManager::replayHeldWatchListEdits()
 void CacheManager::releaseConfirmedWatchListEdits()
 {
     if (watchListUploadedEdit > 0 && account)
-        localDatabase.exec(QStringLiteral("DELETE FROM heldWatchListEdit WHERE uid = ? AND id <= ?"),
+        localDatabase.exec(
+            QStringLiteral("DELETE FROM heldWatchListEdit WHERE uid = ? AND id <= ?"),
             { account->iAccountId, watchListUploadedEdit });
     watchListUploadedEdit = 0;
 }
@@ -195,8 +196,7 @@ void CacheManager::scheduleWatchListRetry()
     if (!watchListRetryTimer) {
         watchListRetryTimer = new QTimer(this);
         watchListRetryTimer->setSingleShot(true);
-        connect(watchListRetryTimer, &QTimer::timeout, this,
-            &CacheManager::retryWatchListDownload);
+        connect(watchListRetryTimer, &QTimer::timeout, this, &CacheManager::retryWatchListDownload);
     }
     watchListRetryDelay = watchListRetryDelay == 0
         ? s_firstRetryDelay.load()

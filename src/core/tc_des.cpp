@@ -48,18 +48,20 @@ QByteArray padded(const char *data, size_t length)
 // OpenSSL fails.
 bool ecb(const KeyBlock &key, QByteArray &blocks, bool encrypting)
 {
-    struct CipherFree {
+    struct CipherFree
+    {
         void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
     };
-    struct ContextFree {
+    struct ContextFree
+    {
         void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
     };
     const std::unique_ptr<EVP_CIPHER, CipherFree> cipher(
         EVP_CIPHER_fetch(nullptr, "DES-EDE3-ECB", nullptr));
     const std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
     if (!cipher || !context
-        || !EVP_CipherInit_ex2(context.get(), cipher.get(), key.data(), nullptr,
-            encrypting ? 1 : 0, nullptr)
+        || !EVP_CipherInit_ex2(
+            context.get(), cipher.get(), key.data(), nullptr, encrypting ? 1 : 0, nullptr)
         || !EVP_CIPHER_CTX_set_padding(context.get(), 0))
         return false;
 

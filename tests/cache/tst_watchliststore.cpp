@@ -225,9 +225,8 @@ void tst_WatchListStore::initTestCase()
 
 void tst_WatchListStore::init()
 {
-    for (const char *table :
-        { "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew", "optionalStockVersion",
-            "heldWatchListEdit" })
+    for (const char *table : { "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew",
+             "optionalStockVersion", "heldWatchListEdit" })
         QVERIFY(m_cache->localDatabase.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
     signIn(kUser);
 }

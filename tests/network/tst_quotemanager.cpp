@@ -291,7 +291,8 @@ void tst_QuoteManager::refusedReplyHandsOverNothing()
     QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 5000);
     server.setFailure(function, status);
     QTest::ignoreMessage(QtWarningMsg,
-        qPrintable(QStringLiteral("QuoteManager: %1 failed with status %2").arg(function).arg(status)));
+        qPrintable(
+            QStringLiteral("QuoteManager: %1 failed with status %2").arg(function).arg(status)));
     send();
     QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 2, 5000);
     QVERIFY(!fetched());

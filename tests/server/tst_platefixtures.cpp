@@ -114,8 +114,8 @@ private slots:
             }
             const DayBar own = market().day(*plate, 20200813);
             const double expected = plate->basePrice * change / members.size();
-            QVERIFY2(qAbs(own.close - own.preClose - expected) < 0.02 + 1e-9,
-                qPrintable(plate->code));
+            QVERIFY2(
+                qAbs(own.close - own.preClose - expected) < 0.02 + 1e-9, qPrintable(plate->code));
         }
     }
 
