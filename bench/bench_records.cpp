@@ -16,8 +16,9 @@ namespace {
 constexpr int kSortRows = 5000;
 constexpr int kBars = 10000;
 
+// The first five stocks of the synthetic market of server/fixtures: invented names.
 const char16_t *const kNames[]
-    = { u"华达科技", u"中兴通讯", u"东方财富", u"平安银行", u"金地集团" };
+    = { u"宏鑫能源", u"南源汽车", u"中锐传媒", u"瑞盛电子", u"泰博证券" };
 
 Viroz::LongShortTag tag(int i, int salt)
 {

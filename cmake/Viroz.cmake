@@ -17,6 +17,9 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter
                     "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+if(VIROZ_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(VIROZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Viroz with AddressSanitizer and UndefinedBehaviorSanitizer
-# from this checkout, and runs every test headless (unit, widget, end-to-end and a short fuzz
-# run), printing ctest's summary.
+# Installs what is missing, builds Viroz twice from this checkout and runs every test headless
+# (unit, widget, end-to-end and a short fuzz run), printing ctest's summary:
+#  - build/release: the configuration that scripts/run.sh and scripts/bench.sh use, with the
+#    default compiler and no sanitizers, so that a run after the tests starts at once and a
+#    change that only one compiler rejects cannot land;
+#  - build/test: clang with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run.
+# Both treat a warning in Viroz's own code as an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,11 +15,18 @@ export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
 mkdir -p "$CCACHE_DIR"
 ccache --max-size=8G >/dev/null
 
+# Keep these flags equal to those of scripts/run.sh and scripts/bench.sh: any difference would
+# make the next run reconfigure and rebuild the tree.
+release=build/release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
+  -DVIROZ_WERROR=ON >/dev/null
+cmake --build "$release"
+
 build=build/test
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=ON >/dev/null
+  -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=ON -DVIROZ_WERROR=ON >/dev/null
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

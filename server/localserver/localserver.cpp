@@ -205,6 +205,12 @@ void LocalServer::setReplyDelay(int milliseconds)
     d->call([core, milliseconds] { core->setReplyDelay(milliseconds); });
 }
 
+void LocalServer::setReplyLimit(quint32 bytes)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, bytes] { core->setReplyLimit(bytes); });
+}
+
 int LocalServer::replyDelay() const
 {
     LocalServerCore *core = d->core;

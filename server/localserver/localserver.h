@@ -83,6 +83,9 @@ public:
     // Answers every request of function with resultCode as its status and no reply record, and
     // carries nothing out (a failed save stores nothing); 0 answers normally again.
     void setFailure(const QString &function, int resultCode);
+    // Refuses, with a failure status and no reply record, every reply whose frame would be
+    // longer than bytes; the frame limit, the default, is the most.
+    void setReplyLimit(quint32 bytes);
 
     // The clock of the shipped server: China time during trading hours of a trading day;
     // otherwise a replay of the last trading day whose minutes advance one per

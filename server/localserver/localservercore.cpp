@@ -6,15 +6,19 @@
 #include "fixtures/allfixtures.h"
 #include "fixtures/listfixtures.h"
 #include "fixtures/quotefixtures.h"
+#include "fixtures/requestlimits.h"
 #include "localserver/serverconnection.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
 
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcLocalServer, "viroz.localserver")
 
@@ -27,21 +31,23 @@ const QString kReq = QStringLiteral("req");
 const QString kDoSubscribe = QStringLiteral("doSubscrible");
 const QString kQuoteSubscribeServant = QStringLiteral("SubscribleObj");
 const QString kMessagePushServant = QStringLiteral("MsgPushToPC");
+// The status of a reply refused because it would not fit in one frame.
+constexpr int kReplyTooLarge = -3;
 
 const char *nameOf(LocalServer::Connection connection)
 {
     return QMetaEnum::fromType<LocalServer::Connection>().valueToKey(int(connection));
 }
 
-// MapProtoLite offers no way to set a status, and every reply carries "STATUS_RESULT_CODE", so
-// the packet header is written here with the named values in its buffer.
-QByteArray encodeReply(const tars::MapProtoLite &reply, int resultCode = 0)
+// The frame of a packet, with a result code when one is given.
+QByteArray frameOf(const tars::MapProtoLite &message, const int *resultCode)
 {
-    tars::RequestPacket packet = reply.packet();
+    tars::RequestPacket packet = message.packet();
     packet.iVersion = 3;
-    packet.vtBuffer.resize(reply.namedValues().encodedSize());
-    reply.namedValues().encodeInto(packet.vtBuffer.data());
-    packet.mStatus.insert(QStringLiteral("STATUS_RESULT_CODE"), QString::number(resultCode));
+    packet.vtBuffer.resize(message.namedValues().encodedSize());
+    message.namedValues().encodeInto(packet.vtBuffer.data());
+    if (resultCode)
+        packet.mStatus.insert(QStringLiteral("STATUS_RESULT_CODE"), QString::number(*resultCode));
 
     Quelt::protocol::BaseOutputStream os;
     packet.write(os);
@@ -56,6 +62,21 @@ QByteArray encodeReply(const tars::MapProtoLite &reply, int resultCode = 0)
     return frame;
 }
 
+// MapProtoLite offers no way to set a status, and every reply carries "STATUS_RESULT_CODE", so
+// the packet header is written here with the named values in its buffer.
+QByteArray encodeReply(const tars::MapProtoLite &reply, int resultCode = 0)
+{
+    return frameOf(reply, &resultCode);
+}
+
+void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
+{
+    reply.setServantName(request.getServantName());
+    reply.setFuncName(request.getFuncName());
+    reply.setRequestId(request.getRequestId());
+    reply.write(QString(), int32_t(0));
+}
+
 } // namespace
 
 LocalServerCore::LocalServerCore(QObject *parent)
@@ -64,7 +85,9 @@ LocalServerCore::LocalServerCore(QObject *parent)
     , m_store(std::make_shared<Fixtures::PortfolioStore>())
     , m_clock([] { return LocalServer::realClock(); })
     , m_pushTimer(new QTimer(this))
+    , m_replyLimit(tars::kMaxFrameLength)
 {
+    m_builders.setMaxThreadCount(1);
     // Registered again with a store of our own, so that a saved list can be pushed.
     Fixtures::addListFixtures(m_registry, m_store);
     m_pushTimer->setInterval(1000);
@@ -73,6 +96,9 @@ LocalServerCore::LocalServerCore(QObject *parent)
 
 LocalServerCore::~LocalServerCore()
 {
+    // Replies still being built post to this object; none may outlive it.
+    m_builders.clear();
+    m_builders.waitForDone();
     stop();
 }
 
@@ -215,32 +241,97 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
 {
     const QString servant = request.getServantName();
     const QString function = request.getFuncName();
+    const LocalServer::Connection kind = connection->kind();
     const Fixtures::MarketClock clock = m_clock();
-
-    tars::MapProtoLite reply;
-    reply.setServantName(servant);
-    reply.setFuncName(function);
-    reply.setRequestId(request.getRequestId());
-    reply.write(QString(), int32_t(0));
     const int failure = m_failures.value(function);
-    if (failure == 0 && !buildReply(connection, request, reply, clock)) {
-        qCInfo(lcLocalServer).noquote()
-            << "no reply on a" << nameOf(connection->kind()) << "connection for"
-            << servant + QLatin1Char('/') + function;
+
+    // Keep-alives and push subscriptions are cheap and change the connection: answered here.
+    const bool heartbeat
+        = servant == QLatin1String("quote") && function == QLatin1String("heartbeat");
+    if (heartbeat || kind == LocalServer::Connection::Subscribe
+        || kind == LocalServer::Connection::MessagePush) {
+        const QByteArray frame = replyFrame(kind, request, clock, failure);
+        if (frame.isEmpty())
+            return;
+        if (failure == 0)
+            applySubscription(connection, request, clock);
+        deliver(connection, request, frame, failure);
         return;
     }
-    const QByteArray frame = encodeReply(reply, failure);
+
+    // The packet lives only while it is being handed out; the builder gets its own.
+    const QPointer<ServerConnection> target(connection);
+    const QByteArray bytes = frameOf(request, nullptr);
+    m_builders.start([this, target, bytes, kind, clock, failure] {
+        const auto copy = std::make_shared<tars::MapProtoLite>();
+        QByteArray frame;
+        QString error;
+        try {
+            copy->decode(bytes, int(tars::kFrameHeaderLength));
+            frame = replyFrame(kind, *copy, clock, failure);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, copy, frame, error, failure] {
+                if (!target || !m_connections.contains(target.data()))
+                    return;
+                if (!error.isNull())
+                    target->reject(error);
+                else if (!frame.isEmpty())
+                    deliver(target.data(), *copy, frame, failure);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QByteArray LocalServerCore::replyFrame(LocalServer::Connection kind,
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock, int failure) const
+{
+    const QString servant = request.getServantName();
+    const QString function = request.getFuncName();
+
+    tars::MapProtoLite reply;
+    startReply(reply, request);
+    if (failure == 0 && !buildReply(kind, request, reply, clock)) {
+        qCInfo(lcLocalServer).noquote() << "no reply on a" << nameOf(kind) << "connection for"
+                                        << servant + QLatin1Char('/') + function;
+        return {};
+    }
+    QByteArray frame = encodeReply(reply, failure);
+    if (quint32(frame.size()) > m_replyLimit.load()) {
+        qCWarning(lcLocalServer).noquote()
+            << "refused" << servant + QLatin1Char('/') + function << "with a reply of"
+            << frame.size() << "bytes, beyond the frame limit";
+        tars::MapProtoLite refusal;
+        startReply(refusal, request);
+        frame = encodeReply(refusal, kReplyTooLarge);
+    }
+    return frame;
+}
+
+void LocalServerCore::deliver(ServerConnection *connection, const tars::MapProtoLite &request,
+    const QByteArray &frame, int failure)
+{
     if (m_replyDelay > 0) {
         QTimer::singleShot(
             m_replyDelay, connection, [connection, frame] { connection->send(frame); });
     } else {
         connection->send(frame);
     }
+    const QString servant = request.getServantName();
+    const QString function = request.getFuncName();
     emit requestHandled(connection->kind(), servant, function);
 
     if (failure == 0 && servant == QLatin1String("portfo")
         && function == QLatin1String("savePortfolio"))
         pushPortfolio(connection, request);
+}
+
+void LocalServerCore::setReplyLimit(quint32 bytes)
+{
+    m_replyLimit = std::min(bytes, tars::kMaxFrameLength);
 }
 
 void LocalServerCore::setFailure(const QString &function, int resultCode)
@@ -251,12 +342,11 @@ void LocalServerCore::setFailure(const QString &function, int resultCode)
         m_failures.insert(function, resultCode);
 }
 
-bool LocalServerCore::buildReply(ServerConnection *connection, const tars::MapProtoLite &request,
-    tars::MapProtoLite &reply, const Fixtures::MarketClock &clock)
+bool LocalServerCore::buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,
+    tars::MapProtoLite &reply, const Fixtures::MarketClock &clock) const
 {
     const QString servant = request.getServantName();
     const QString function = request.getFuncName();
-    const LocalServer::Connection kind = connection->kind();
 
     if (servant == QLatin1String("quote") && function == QLatin1String("heartbeat")) {
         Heartbeat beat;
@@ -275,15 +365,21 @@ bool LocalServerCore::buildReply(ServerConnection *connection, const tars::MapPr
     if (!builder)
         return false;
     (*builder)(request, reply, clock);
+    return true;
+}
 
-    if (quoteSubscription) {
+void LocalServerCore::applySubscription(ServerConnection *connection,
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock)
+{
+    if (request.getFuncName() != kDoSubscribe)
+        return;
+    if (request.getServantName() == kQuoteSubscribeServant) {
         updateSubscriptions(connection, request, clock);
-    } else if (messageSubscription) {
+    } else if (request.getServantName() == kMessagePushServant) {
         SubPushReq subscription;
         request.read(kReq, subscription);
         connection->setUserNumber(subscription.iType == 0 ? subscription.sUserNumber : QString());
     }
-    return true;
 }
 
 void LocalServerCore::updateSubscriptions(ServerConnection *connection,
@@ -292,9 +388,11 @@ void LocalServerCore::updateSubscriptions(ServerConnection *connection,
     SubInfoReq subscription;
     request.read(kReq, subscription);
     QHash<QString, float> &subscribed = connection->subscriptions();
-    for (const QString &code : qAsConst(subscription.vDtSecCode)) {
+    for (const QString &code : Fixtures::distinctCodes(subscription.vDtSecCode)) {
         if (subscription.eOperation != 0)
             subscribed.remove(code);
+        else if (subscribed.size() >= Fixtures::kMaxCodesPerRequest)
+            break;
         else if (!subscribed.contains(code))
             // The client asks for snapshots itself; pushes start with the next move.
             subscribed.insert(code, Fixtures::realtimeQuote(code, clock).fNow);

@@ -8,8 +8,10 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class QTcpServer;
@@ -50,6 +52,7 @@ public:
     void setReplyDelay(int milliseconds) { m_replyDelay = qMax(0, milliseconds); }
     int replyDelay() const { return m_replyDelay; }
     void setFailure(const QString &function, int resultCode);
+    void setReplyLimit(quint32 bytes);
 
 signals:
     void clientConnected(Viroz::LocalServer::Connection connection);
@@ -63,9 +66,19 @@ private:
     void onClosed(ServerConnection *connection);
     void handlePacket(ServerConnection *connection, const tars::MapProtoLite &request);
     void answer(ServerConnection *connection, const tars::MapProtoLite &request);
-    // Fills reply for request; false when this connection does not answer the function.
-    bool buildReply(ServerConnection *connection, const tars::MapProtoLite &request,
-        tars::MapProtoLite &reply, const Fixtures::MarketClock &clock);
+    // The reply frame for request, with the failure status when failure is not 0; empty when
+    // this kind of connection does not answer the function. A reply that would not fit in a
+    // frame is answered with a failure status instead. Any thread: it reads only the registry.
+    QByteArray replyFrame(LocalServer::Connection kind, const tars::MapProtoLite &request,
+        const Fixtures::MarketClock &clock, int failure) const;
+    // Fills reply for request; false when this kind of connection does not answer the function.
+    bool buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,
+        tars::MapProtoLite &reply, const Fixtures::MarketClock &clock) const;
+    // Sends a built frame (after the reply delay) and does what follows a handled request.
+    void deliver(ServerConnection *connection, const tars::MapProtoLite &request,
+        const QByteArray &frame, int failure);
+    void applySubscription(ServerConnection *connection, const tars::MapProtoLite &request,
+        const Fixtures::MarketClock &clock);
     void updateSubscriptions(ServerConnection *connection, const tars::MapProtoLite &request,
         const Fixtures::MarketClock &clock);
     void pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request);
@@ -79,6 +92,10 @@ private:
     QTimer *m_pushTimer;
     int m_replyDelay = 0;
     QHash<QString, int> m_failures; // function -> result code
+    // Builds the replies of the source and quote connections, one at a time in arrival order,
+    // so that a long request never holds up the heartbeats this thread answers.
+    QThreadPool m_builders;
+    std::atomic<quint32> m_replyLimit; // read by the builders
     bool m_running = false;
     QString m_errorString;
 };

@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "core/deploymentsettings.h"
 #include "core/eventmanager.h"
+#include "core/globalapplication.h"
 #include "core/notificationmanager.h"
 #include "core/uplimitevent.h"
 
@@ -101,6 +102,12 @@ CacheManager::CacheManager()
     setObjectName(QString::number(randomWindowId()));
     installEventFilter(this);
 
+    // Charts read the modifiers here (the wheel zooms only with Control alone).
+    if (const auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance()))
+        keyModifiers = int(app->keyModifiers());
+    GlobalApplication::setKeyModifiersHook(
+        [](int modifiers) { CacheManager::instance()->keyModifiers = modifiers; });
+
     _loadKeyboardData();
 }
 
@@ -115,6 +122,10 @@ void CacheManager::connectSourceManager(QObject *sourceManager)
         return;
     connect(sourceManager, SIGNAL(onSourceReceiveData(ulong, QString)), this,
         SLOT(getSourceData(ulong, QString)), Qt::UniqueConnection);
+    // A request on its way when the connection dropped is never answered.
+    if (sourceManager->metaObject()->indexOfSignal("sourceConnected()") >= 0)
+        connect(sourceManager, SIGNAL(sourceConnected()), this, SLOT(retryWatchListDownload()),
+            Qt::UniqueConnection);
 }
 
 bool CacheManager::openDatabase()

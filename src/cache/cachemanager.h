@@ -19,6 +19,7 @@
 #include <string>
 
 struct sqlite3;
+class QTimer;
 
 namespace Viroz {
 
@@ -101,7 +102,11 @@ public:
     void getOptionalStockData();
     // Asks the server for its version alone, which is then adopted without its list.
     void _refreshOptionalStockVersion();
+    // Asks the server for its list; edits made until it answers are held back.
     void _queryPortfolio();
+    // A download that failed is asked for again after firstMsec, then after twice as long each
+    // time, up to longestMsec; and at once whenever the source connection comes back.
+    static void setWatchListRetryIntervals(int firstMsec, int longestMsec);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -182,8 +187,10 @@ public:
     int nextWatchListVersion = 0;
     ProSecInfoList watchList;
     bool watchListRefreshPending = false;
-    // Until the first download of a session has answered, the local list may be stale or empty,
-    // and the server would take an upload of it as the whole truth; edits wait for it.
+    // Until a download has answered, the local list may be stale or empty, and the server would
+    // take an upload of it as the whole truth; edits wait for it. Every edit is also kept in the
+    // table heldWatchListEdit until the server has confirmed an upload carrying it, so that a
+    // newer list from the server, even in a later session, gets the edit applied again on top.
     bool watchListDownloadPending = false;
     bool watchListUploadDeferred = false;
 
@@ -191,6 +198,9 @@ public slots:
     bool openDatabase();
     bool isStockIn(QString secCode);
     void getSourceData(ulong winId, QString result);
+    // Asks again for a download that has not answered, or for one to carry up edits the server
+    // has not confirmed; does nothing otherwise.
+    void retryWatchListDownload();
 
 private:
     CacheManager();
@@ -199,6 +209,14 @@ private:
     void _loadKeyboardData();
 
     ulong windowId() const;
+    // Applies one edit to the tables (no reload, upload or event).
+    bool applyWatchListEdit(const OptionalStockEvent &edit);
+    bool holdWatchListEdit(const OptionalStockEvent &edit);
+    // The highest id of the signed-in user's held edits; 0 when none is held, -1 on failure.
+    qint64 lastHeldWatchListEdit();
+    void replayHeldWatchListEdits();
+    void releaseConfirmedWatchListEdits();
+    void scheduleWatchListRetry();
     bool _addStock(const QString &code, const QString &name);
     bool _deleteStock(const QString &code);
     bool _addStockToGroup(const QString &groupId, const QString &code);
@@ -216,6 +234,10 @@ private:
     // Replaces tables, version and cached list by a newer server list, all or nothing.
     bool _saveOptionalStockData(const ProSecInfoList &list);
     bool _updateMyStock(const ProSecInfoList &list);
+
+    QTimer *watchListRetryTimer = nullptr;
+    int watchListRetryDelay = 0; // of the next retry; 0 before the first failure
+    qint64 watchListUploadedEdit = 0; // the last held edit the upload on its way carries
     void applySkin(int id, const std::array<const char *, 33> &colours);
 };
 

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QTimer>
 
 #include <atomic>
 #include <exception>
@@ -23,6 +24,8 @@ namespace Viroz {
 namespace {
 
 std::atomic<PortfolioTransport *> s_portfolioTransport { nullptr };
+std::atomic_int s_firstRetryDelay { 2000 };
+std::atomic_int s_longestRetryDelay { 60000 };
 
 const QString kWholeList = QStringLiteral("自选");
 const QString kQueryPortfolio = QStringLiteral("queryPortfolio");
@@ -62,6 +65,12 @@ void CacheManager::setPortfolioTransport(PortfolioTransport *transport)
     s_portfolioTransport.store(transport);
 }
 
+void CacheManager::setWatchListRetryIntervals(int firstMsec, int longestMsec)
+{
+    s_firstRetryDelay = qMax(1, firstMsec);
+    s_longestRetryDelay = qMax(s_firstRetryDelay.load(), longestMsec);
+}
+
 ulong CacheManager::windowId() const
 {
     return objectName().toULong();
@@ -77,34 +86,9 @@ bool CacheManager::operateSelfStock(OptionalStockEvent *event)
     if (!account)
         return false;
 
-    bool done = false;
-    switch (event->kind) {
-    case OptionalStockEvent::AddStock:
-        done = event->groupId.isEmpty() ? _addStock(event->secCode, event->secName)
-                                        : _addStockToGroup(event->groupId, event->secCode);
-        break;
-    case OptionalStockEvent::DeleteStock:
-        done = event->groupId.isEmpty() ? _deleteStock(event->secCode)
-                                        : _deleteStockFromGroup(event->groupId, event->secCode);
-        break;
-    case OptionalStockEvent::MoveToTop:
-        done = _updateStockUpdatetime(event->secCode);
-        break;
-    case OptionalStockEvent::MoveToBottom:
-        done = _updateStockDowndatetime(event->secCode);
-        break;
-    case OptionalStockEvent::AddGroup:
-        done = _addGroup(event->groupName, event->groupId);
-        break;
-    case OptionalStockEvent::DeleteGroup:
-        done = _deleteGroup(event->groupName, event->groupId);
-        break;
-    case OptionalStockEvent::RenameGroup:
-        done = _renameGroup(event->groupName, event->previousGroupName, event->groupId);
-        break;
-    default:
-        break;
-    }
+    const bool done = applyWatchListEdit(*event);
+    if (done)
+        holdWatchListEdit(*event);
 
     // The server takes whatever list arrives as the whole truth, so only a list that reflects
     // a completed edit and a complete reload may go up.
@@ -123,6 +107,109 @@ bool CacheManager::operateSelfStock(OptionalStockEvent *event)
         event->kind = OptionalStockEvent::Reloaded;
     EventManager::instance()->post(owned.release());
     return true;
+}
+
+bool CacheManager::applyWatchListEdit(const OptionalStockEvent &edit)
+{
+    switch (edit.kind) {
+    case OptionalStockEvent::AddStock:
+        return edit.groupId.isEmpty() ? _addStock(edit.secCode, edit.secName)
+                                      : _addStockToGroup(edit.groupId, edit.secCode);
+    case OptionalStockEvent::DeleteStock:
+        return edit.groupId.isEmpty() ? _deleteStock(edit.secCode)
+                                      : _deleteStockFromGroup(edit.groupId, edit.secCode);
+    case OptionalStockEvent::MoveToTop:
+        return _updateStockUpdatetime(edit.secCode);
+    case OptionalStockEvent::MoveToBottom:
+        return _updateStockDowndatetime(edit.secCode);
+    case OptionalStockEvent::AddGroup:
+        return _addGroup(edit.groupName, edit.groupId);
+    case OptionalStockEvent::DeleteGroup:
+        return _deleteGroup(edit.groupName, edit.groupId);
+    case OptionalStockEvent::RenameGroup:
+        return _renameGroup(edit.groupName, edit.previousGroupName, edit.groupId);
+    default:
+        return false;
+    }
+}
+
+// ---- Held edits ---------------------------------------------------------------------------------
+
+bool CacheManager::holdWatchListEdit(const OptionalStockEvent &edit)
+{
+    const bool held = localDatabase.exec(
+        QStringLiteral("INSERT INTO heldWatchListEdit(uid, kind, groupId, groupName, secCode, "
+                       "secName, previousGroupName) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+        { account->iAccountId, int(edit.kind), edit.groupId, edit.groupName, edit.secCode,
+            edit.secName, edit.previousGroupName });
+    if (!held)
+        qWarning().noquote() << "Watch list: an edit could not be kept for the server:"
+                             << localDatabase.lastError();
+    return held;
+}
+
+qint64 CacheManager::lastHeldWatchListEdit()
+{
+    if (!account)
+        return 0;
+    SqlStatement statement = localDatabase.prepare(
+        QStringLiteral("SELECT max(id) FROM heldWatchListEdit WHERE uid = ?"));
+    statement.bindInt(1, account->iAccountId);
+    qint64 last = 0;
+    while (statement.next())
+        last = statement.columnInt64(0);
+    return statement.failed() ? -1 : last;
+}
+
+void CacheManager::replayHeldWatchListEdits()
+{
+    SqlStatement statement = localDatabase.prepare(
+        QStringLiteral("SELECT kind, groupId, groupName, secCode, secName, previousGroupName "
+                       "FROM heldWatchListEdit WHERE uid = ? ORDER BY id"));
+    statement.bindInt(1, account->iAccountId);
+    QList<OptionalStockEvent> edits;
+    while (statement.next()) {
+        OptionalStockEvent edit(OptionalStockEvent::OptionalStockEnum(statement.columnInt(0)));
+        edit.groupId = statement.columnText(1);
+        edit.groupName = statement.columnText(2);
+        edit.secCode = statement.columnText(3);
+        edit.secName = statement.columnText(4);
+        edit.previousGroupName = statement.columnText(5);
+        edits.append(edit);
+    }
+    // An edit that no longer applies (a group removed elsewhere) is left out.
+    for (const OptionalStockEvent &edit : edits)
+        applyWatchListEdit(edit);
+}
+
+void CacheManager::releaseConfirmedWatchListEdits()
+{
+    if (watchListUploadedEdit > 0 && account)
+        localDatabase.exec(
+            QStringLiteral("DELETE FROM heldWatchListEdit WHERE uid = ? AND id <= ?"),
+            { account->iAccountId, watchListUploadedEdit });
+    watchListUploadedEdit = 0;
+}
+
+void CacheManager::scheduleWatchListRetry()
+{
+    if (!watchListRetryTimer) {
+        watchListRetryTimer = new QTimer(this);
+        watchListRetryTimer->setSingleShot(true);
+        connect(watchListRetryTimer, &QTimer::timeout, this, &CacheManager::retryWatchListDownload);
+    }
+    watchListRetryDelay = watchListRetryDelay == 0
+        ? s_firstRetryDelay.load()
+        : qMin(watchListRetryDelay * 2, s_longestRetryDelay.load());
+    watchListRetryTimer->start(watchListRetryDelay);
+}
+
+void CacheManager::retryWatchListDownload()
+{
+    if (!account || !s_portfolioTransport.load())
+        return;
+    if (watchListDownloadPending || lastHeldWatchListEdit() > 0)
+        _queryPortfolio();
 }
 
 bool CacheManager::_addStock(const QString &code, const QString &name)
@@ -418,6 +505,7 @@ ProSecInfoList CacheManager::getMyStockInfo() const
 
 void CacheManager::uploadWatchList()
 {
+    watchListUploadedEdit = qMax<qint64>(0, lastHeldWatchListEdit());
     watchList.iVersion = localWatchListVersion;
     nextWatchListVersion = localWatchListVersion + 1;
     if (PortfolioTransport *transport = s_portfolioTransport.load())
@@ -436,8 +524,12 @@ void CacheManager::getOptionalStockData()
     watchList.iVersion = localWatchListVersion;
     if (localWatchListVersion != -1)
         _getOptionalStockData();
-    watchListDownloadPending = s_portfolioTransport.load() != nullptr;
+    watchListDownloadPending = false;
     watchListUploadDeferred = false;
+    watchListUploadedEdit = 0;
+    watchListRetryDelay = 0;
+    if (watchListRetryTimer)
+        watchListRetryTimer->stop();
     _queryPortfolio();
 }
 
@@ -459,6 +551,8 @@ void CacheManager::_queryPortfolio()
     request.iAccountId = uid;
     if (accountTicket)
         request.stAccountTicket = *accountTicket;
+    if (!watchListRefreshPending)
+        watchListDownloadPending = true;
     transport->sendQueryportfolio(request, QString(), windowId());
 }
 
@@ -586,23 +680,35 @@ void CacheManager::getSourceData(ulong winId, QString result)
         if (result == kQueryPortfolio) {
             const std::unique_ptr<QueryPortfolioRsp> reply(
                 transport->getQueryPortfolioResult(winId, result));
-            if (!reply)
+            if (!reply) {
+                // Refused or undecodable: the local list stays and edits stay held until a
+                // later download answers.
+                watchListRefreshPending = false;
+                if (watchListDownloadPending) {
+                    scheduleWatchListRetry();
+                    qWarning().noquote() << "Watch list: the download failed; asking again in"
+                                         << watchListRetryDelay << "ms";
+                }
                 return;
+            }
             if (watchListRefreshPending) {
                 localWatchListVersion = reply->stProSecInfoList.iVersion;
                 _addOptionalStockVersion(localWatchListVersion);
                 watchListRefreshPending = false;
                 return;
             }
+            watchListRetryDelay = 0;
+            if (watchListRetryTimer)
+                watchListRetryTimer->stop();
             const bool replaced = _saveOptionalStockData(reply->stProSecInfoList);
             watchListDownloadPending = false;
-            if (watchListUploadDeferred) {
-                watchListUploadDeferred = false;
-                // A newer list from the server wins over edits made before it arrived.
+            watchListUploadDeferred = false;
+            // Edits the server has not confirmed go up now; on top of a newer list from the
+            // server they are applied again first, so neither side's changes are lost.
+            if (lastHeldWatchListEdit() > 0) {
                 if (replaced)
-                    qWarning() << "Watch list: edits made before the download were replaced by "
-                                  "the server's newer list";
-                else
+                    replayHeldWatchListEdits();
+                if (_getOptionalStockData())
                     uploadWatchList();
             }
             EventManager::instance()->post(new OptionalStockEvent(OptionalStockEvent::Reloaded));
@@ -617,6 +723,7 @@ void CacheManager::getSourceData(ulong winId, QString result)
             }
             localWatchListVersion = nextWatchListVersion = reply->iVersion;
             _addOptionalStockVersion(localWatchListVersion);
+            releaseConfirmedWatchListEdits();
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << "Watch list: reply not handled:" << error.what();

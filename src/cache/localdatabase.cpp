@@ -240,6 +240,10 @@ bool LocalDatabase::createMyStockTable()
                        "sDtSecCode TEXT, isDel BOOL, updateTime INT, uid INT)"),
         QStringLiteral("CREATE TABLE if not exists optionalStockVersion(uid INT, "
                        "iVersion INT)"),
+        // Watch-list edits the server has not confirmed yet, in the order they were made.
+        QStringLiteral("CREATE TABLE if not exists heldWatchListEdit(id INTEGER PRIMARY KEY, "
+                       "uid INT, kind INT, groupId TEXT, groupName TEXT, "
+                       "secCode TEXT, secName TEXT, previousGroupName TEXT)"),
         // Group tables of earlier layouts, replaced by the two above.
         QStringLiteral("DROP TABLE IF EXISTS groupSecInfo"),
         QStringLiteral("DROP TABLE IF EXISTS groupInfo"),

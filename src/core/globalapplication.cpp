@@ -12,9 +12,13 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <atomic>
+
 namespace Viroz {
 
 namespace {
+
+std::atomic<GlobalApplication::KeyModifiersHook> s_keyModifiersHook { nullptr };
 
 bool isHotkey(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -87,7 +91,7 @@ bool GlobalApplication::notify(QObject *receiver, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyRelease:
-        m_keyModifiers = static_cast<QKeyEvent *>(event)->modifiers();
+        recordModifiers(static_cast<QKeyEvent *>(event)->modifiers());
         return QApplication::notify(receiver, event);
     case QEvent::KeyPress:
         return routeKeyPress(receiver, static_cast<QKeyEvent *>(event));
@@ -101,7 +105,7 @@ bool GlobalApplication::routeKeyPress(QObject *receiver, QKeyEvent *event)
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     qDebug() << "GlobalApplication:" << key;
-    m_keyModifiers = modifiers;
+    recordModifiers(modifiers);
 
     if (isHotkey(key, modifiers)) {
         if (m_window && m_window->keyPressed(event))
@@ -129,6 +133,18 @@ bool GlobalApplication::routeKeyPress(QObject *receiver, QKeyEvent *event)
     if (!m_window->keyboardFairyEvent(event))
         return true;
     return QApplication::notify(receiver, event);
+}
+
+void GlobalApplication::setKeyModifiersHook(KeyModifiersHook hook)
+{
+    s_keyModifiersHook.store(hook);
+}
+
+void GlobalApplication::recordModifiers(Qt::KeyboardModifiers modifiers)
+{
+    m_keyModifiers = modifiers;
+    if (const KeyModifiersHook hook = s_keyModifiersHook.load())
+        hook(int(modifiers));
 }
 
 void GlobalApplication::setWindowInstance(MainWindowInterface *window)

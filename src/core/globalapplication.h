@@ -32,8 +32,15 @@ public:
     // The modifiers of the last key press or release seen.
     Qt::KeyboardModifiers keyModifiers() const { return m_keyModifiers; }
 
+    // Receives the modifiers (Qt::KeyboardModifiers as an int) of every key press and release,
+    // before the key is delivered. The cache manager installs one that keeps its keyModifiers
+    // field in step; null removes it. GUI thread.
+    using KeyModifiersHook = void (*)(int modifiers);
+    static void setKeyModifiersHook(KeyModifiersHook hook);
+
 private:
     bool routeKeyPress(QObject *receiver, QKeyEvent *event);
+    void recordModifiers(Qt::KeyboardModifiers modifiers);
 
     MainWindowInterface *m_window = nullptr;
     Qt::KeyboardModifiers m_keyModifiers = Qt::NoModifier;

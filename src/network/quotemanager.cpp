@@ -3,6 +3,7 @@
 #include "domain/heartbeat.h"
 #include "network/ansycsocket.h"
 #include "network/quotethread.h"
+#include "network/replyrule.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
 
@@ -295,18 +296,13 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
 
     if (function == parts.at(0)) {
         if (std::unique_ptr<Quelt::protocol::Message> record = newReply(function)) {
-            try {
-                proto->read(QStringLiteral("rsp"), *record);
-            } catch (const std::exception &error) {
-                qWarning().noquote()
-                    << "QuoteManager dropped undecodable" << function << "reply:" << error.what();
-                return;
-            }
+            record = decodeReply(*proto, std::move(record), "QuoteManager");
             Quelt::protocol::Message *replaced = nullptr;
             {
                 QMutexLocker locker(&mutex);
-                replaced = results.value(key);
-                results.insert(key, record.release());
+                replaced = results.take(key);
+                if (record)
+                    results.insert(key, record.release());
             }
             delete replaced;
         }

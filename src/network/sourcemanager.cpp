@@ -32,6 +32,7 @@
 #include "domain/trend.h"
 #include "domain/unusualrecord.h"
 #include "domain/widthindicator.h"
+#include "network/replyrule.h"
 #include "network/sourceportfoliotransport.h"
 #include "network/sourcethread.h"
 #include "network/utils.h"
@@ -390,35 +391,16 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
             return;
         const ulong winId = parts.at(1).toULong();
 
-        // A failed call or one without its reply record has nothing to hand over; a default
-        // record in its place would pass for an empty answer.
-        if (parts.at(0) == function
-            && (proto->getTotalResultCode() != 0
-                || proto->namedValues().values().value(QStringLiteral("rsp")).empty())) {
-            qWarning().noquote() << QStringLiteral("SourceManager: %1 failed with status %2")
-                                        .arg(function)
-                                        .arg(proto->getTotalResultCode());
-            Message *stale = nullptr;
-            {
-                QMutexLocker locker(&mutex);
-                stale = results.take(key);
-            }
-            delete stale;
-        } else if (parts.at(0) == function) {
+        if (parts.at(0) == function) {
             if (const ReplyFactory create = replyFactories().value(function)) {
-                std::unique_ptr<Message> record(create());
-                try {
-                    proto->read(QStringLiteral("rsp"), *record);
-                } catch (const std::exception &e) {
-                    qWarning().noquote() << QStringLiteral("SourceManager: dropped a %1 reply: %2")
-                                                .arg(function, QString::fromUtf8(e.what()));
-                    return;
-                }
+                std::unique_ptr<Message> record
+                    = decodeReply(*proto, std::unique_ptr<Message>(create()), "SourceManager");
                 Message *replaced = nullptr;
                 {
                     QMutexLocker locker(&mutex);
                     replaced = results.take(key);
-                    results.insert(key, record.release());
+                    if (record)
+                        results.insert(key, record.release());
                 }
                 delete replaced;
             }

@@ -16,8 +16,9 @@ using namespace Viroz;
 
 namespace {
 
-const QStringList kTables = { "version", "proSecInfo", "subjectInfo", "groupInfoNew",
-    "groupSecInfoNew", "optionalStockVersion", "aaa", "recentStockInfo", "userSettings" };
+const QStringList kTables
+    = { "version", "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew",
+          "optionalStockVersion", "heldWatchListEdit", "aaa", "recentStockInfo", "userSettings" };
 
 const QStringList kUserColumns = { "aa", "bb", "cc", "dd", "ee", "ff", "gg", "hh" };
 

@@ -189,6 +189,7 @@ private slots:
     void pushesReachTheNextSession();
     void interruptedDownloadKeepsPreviousList();
     void editsBeforeTheFirstDownloadWait();
+    void failedDownloadIsAskedAgain();
 
 private:
     // Applies a download reply of list as the hub would hand it over.
@@ -215,6 +216,7 @@ void tst_WatchListStore::initTestCase()
     m_cache = CacheManager::instance();
     QVERIFY(m_cache->db);
     CacheManager::setPortfolioTransport(&m_transport);
+    CacheManager::setWatchListRetryIntervals(20, 80);
     m_ticket.sTicket = QStringLiteral("ticket");
     m_cache->account = &m_account;
     m_cache->accountTicket = &m_ticket;
@@ -223,8 +225,8 @@ void tst_WatchListStore::initTestCase()
 
 void tst_WatchListStore::init()
 {
-    for (const char *table :
-        { "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew", "optionalStockVersion" })
+    for (const char *table : { "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew",
+             "optionalStockVersion", "heldWatchListEdit" })
         QVERIFY(m_cache->localDatabase.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
     signIn(kUser);
 }
@@ -631,18 +633,63 @@ void tst_WatchListStore::editsBeforeTheFirstDownloadWait()
     QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:X:x"))));
     QVERIFY(m_transport.uploads.isEmpty());
 
-    // The server's newer list wins; the early edit never replaces it.
+    // The server's newer list is applied, and the early edit goes up on top of it: it neither
+    // replaces the server's list nor gets lost.
     deliverDownload(serverList(5, { "A", "B" }));
-    QVERIFY(m_transport.uploads.isEmpty());
-    QCOMPARE(storedCodes(kUser), (QStringList { "A", "B" }));
+    QCOMPARE(storedCodes(kUser), (QStringList { "A", "B", "X" }));
+    QCOMPARE(m_transport.uploads.size(), 1);
+    QCOMPARE(m_transport.uploads.first().iVersion, 5);
+    QCOMPARE(summary(m_transport.uploads.first()), summary(m_cache->getMyStockInfo()));
+    deliverSave(6);
+    m_transport.uploads.clear();
 
     // Nothing newer on the server: the waiting edit goes up once the download has answered.
     m_cache->getOptionalStockData();
     QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:C:c"))));
     QVERIFY(m_transport.uploads.isEmpty());
-    deliverDownload(serverList(5, { "A", "B" }));
+    deliverDownload(serverList(6, { "A", "B", "X" }));
     QCOMPARE(m_transport.uploads.size(), 1);
-    QCOMPARE(m_transport.uploads.first().vProSecInfo.size(), 3);
+    QCOMPARE(m_transport.uploads.first().vProSecInfo.size(), 4);
+    deliverSave(7);
+
+    // Confirmed edits are not sent again by a later download.
+    m_transport.uploads.clear();
+    m_cache->getOptionalStockData();
+    deliverDownload(serverList(7, {}));
+    QVERIFY(m_transport.uploads.isEmpty());
+}
+
+void tst_WatchListStore::failedDownloadIsAskedAgain()
+{
+    m_cache->getOptionalStockData();
+    QCOMPARE(m_transport.queries.size(), 1);
+    QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:X:x"))));
+
+    // The hub hands over nothing for a refused or undecodable reply; each failure is followed
+    // by another request, after a growing delay. Edits stay held meanwhile.
+    for (int failures = 1; failures <= 4; ++failures) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the download failed"));
+        m_cache->getSourceData(m_cache->objectName().toULong(), QStringLiteral("queryPortfolio"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_transport.queries.size(), failures + 1, 2000);
+    }
+    QVERIFY(m_transport.uploads.isEmpty());
+    QCOMPARE(storedCodes(kUser), QStringList { "X" });
+
+    // An answer ends the retries and lets the edit go up.
+    deliverDownload(serverList(2, { "A" }));
+    QCOMPARE(m_transport.uploads.size(), 1);
+    QCOMPARE(storedCodes(kUser), (QStringList { "A", "X" }));
+    const int asked = m_transport.queries.size();
+    QTest::qWait(200);
+    QCOMPARE(m_transport.queries.size(), asked);
+
+    // A source connection that comes back asks again for the unconfirmed upload's sake.
+    m_cache->retryWatchListDownload();
+    QCOMPARE(m_transport.queries.size(), asked + 1);
+    deliverDownload(serverList(2, { "A" }));
+    deliverSave(3);
+    m_cache->retryWatchListDownload();
+    QCOMPARE(m_transport.queries.size(), asked + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_WatchListStore)

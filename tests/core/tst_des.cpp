@@ -122,12 +122,9 @@ void TestDes::storedFormatIsStable()
     QCOMPARE(cipher.toHex(), QByteArray("afe665dba520de4c37c08ddb3f88fcd0"));
 
     // Not standard DES: the same key and block give another cipher.
-    quint32 schedule[32];
-    tars::TC_Des::deskey(
-        reinterpret_cast<const unsigned char *>("01234567"), tars::TC_Des::EN0, schedule);
-    unsigned char standard[8];
-    tars::TC_Des::des(reinterpret_cast<const unsigned char *>("password"), standard, schedule);
-    QVERIFY(cipher.left(8) != QByteArray(reinterpret_cast<char *>(standard), 8));
+    const QByteArray standard = tars::TC_Des::encrypt("01234567", "password", 8);
+    QCOMPARE(standard.size(), 16);
+    QVERIFY(cipher.left(8) != standard.left(8));
 }
 
 void TestDes::blockLengthsChecked()

@@ -15,45 +15,41 @@ const unsigned char *bytes(const QByteArray &array)
     return reinterpret_cast<const unsigned char *>(array.constData());
 }
 
-// Raw ECB over whole blocks, without padding, to build ciphers of chosen plain blocks.
-QByteArray rawEcb(const QByteArray &key, const QByteArray &plain, short mode)
-{
-    quint32 schedule[32];
-    TC_Des::deskey(bytes(key), mode, schedule);
-    QByteArray out(plain.size(), '\0');
-    for (int i = 0; i < plain.size(); i += 8)
-        TC_Des::des(bytes(plain) + i, reinterpret_cast<unsigned char *>(out.data()) + i, schedule);
-    return out;
-}
+enum Direction { Encrypt = 1, Decrypt = 0 };
 
-QByteArray rawEcb3(const QByteArray &key24, const QByteArray &plain)
-{
-    quint32 k1[32], k2[32], k3[32];
-    TC_Des::des3key(bytes(key24), TC_Des::EN0, k1, k2, k3);
-    QByteArray out(plain.size(), '\0');
-    for (int i = 0; i < plain.size(); i += 8)
-        TC_Des::des3(
-            bytes(plain) + i, reinterpret_cast<unsigned char *>(out.data()) + i, k1, k2, k3);
-    return out;
-}
-
-// Triple DES with PKCS padding as OpenSSL's default provider computes it.
-QByteArray opensslEde3(const QByteArray &key24, const QByteArray &plain)
+// Triple DES in ECB over whole blocks as OpenSSL's default provider computes it, with or without
+// PKCS padding: an independent reference for building ciphers of chosen plain blocks.
+QByteArray opensslEde3(
+    const QByteArray &key24, const QByteArray &input, Direction direction, bool padding)
 {
     std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
         EVP_CIPHER_fetch(nullptr, "DES-EDE3-ECB", nullptr), &EVP_CIPHER_free);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
         EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    QByteArray out(plain.size() + 16, '\0');
+    QByteArray out(input.size() + 16, '\0');
     auto *o = reinterpret_cast<unsigned char *>(out.data());
     int length = 0;
     int tail = 0;
-    if (!cipher || !EVP_EncryptInit_ex2(ctx.get(), cipher.get(), bytes(key24), nullptr, nullptr)
-        || !EVP_EncryptUpdate(ctx.get(), o, &length, bytes(plain), plain.size())
-        || !EVP_EncryptFinal_ex(ctx.get(), o + length, &tail))
+    if (!cipher
+        || !EVP_CipherInit_ex2(ctx.get(), cipher.get(), bytes(key24), nullptr, direction, nullptr)
+        || !EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0)
+        || !EVP_CipherUpdate(ctx.get(), o, &length, bytes(input), input.size())
+        || !EVP_CipherFinal_ex(ctx.get(), o + length, &tail))
         return {};
     out.truncate(length + tail);
     return out;
+}
+
+// Single DES as triple DES with three equal keys.
+QByteArray rawEcb(const QByteArray &key, const QByteArray &input, Direction direction)
+{
+    const QByteArray key8 = key.left(8);
+    return opensslEde3(key8 + key8 + key8, input, direction, false);
+}
+
+QByteArray rawEcb3(const QByteArray &key24, const QByteArray &input, Direction direction = Encrypt)
+{
+    return opensslEde3(key24, input, direction, false);
 }
 
 QByteArray encrypt(const QByteArray &key, const QByteArray &data)
@@ -119,8 +115,11 @@ void TestTcDes::knownAnswers()
     QFETCH(QByteArray, plain);
     QFETCH(QByteArray, cipher);
 
-    QCOMPARE(rawEcb(key, plain, TC_Des::EN0).toHex(), cipher.toHex());
-    QCOMPARE(rawEcb(key, cipher, TC_Des::DE1).toHex(), plain.toHex());
+    // One block of plain text gives its known cipher block, then the block of padding.
+    const QByteArray encrypted = encrypt(key, plain);
+    QCOMPARE(encrypted.size(), 16);
+    QCOMPARE(encrypted.left(8).toHex(), cipher.toHex());
+    QCOMPARE(decrypt(key, encrypted).toHex(), plain.toHex());
 }
 
 void TestTcDes::tripleKnownAnswer()
@@ -130,12 +129,12 @@ void TestTcDes::tripleKnownAnswer()
     const QByteArray cipher
         = QByteArray::fromHex("a826fd8ce53b855fcce21c8112256fe668d5c05dd9b6b900");
     QCOMPARE(rawEcb3(key, plain).toHex(), cipher.toHex());
+    QCOMPARE(rawEcb3(key, cipher, Decrypt), plain);
 
-    quint32 k1[32], k2[32], k3[32];
-    TC_Des::des3key(bytes(key), TC_Des::DE1, k1, k2, k3);
-    unsigned char back[8];
-    TC_Des::des3(bytes(cipher), back, k1, k2, k3);
-    QCOMPARE(QByteArray(reinterpret_cast<char *>(back), 8), plain.left(8));
+    // The same cipher through the class, which pads, and back.
+    const QByteArray padded = TC_Des::encrypt3(key, plain.constData(), size_t(plain.size()));
+    QCOMPARE(padded.left(24).toHex(), cipher.toHex());
+    QCOMPARE(TC_Des::decrypt3(key, padded.constData(), size_t(padded.size())), plain);
 }
 
 void TestTcDes::standardEcbSample()
@@ -144,7 +143,7 @@ void TestTcDes::standardEcbSample()
     const QByteArray cipher = encrypt(key, "Now is the time for all ");
     QCOMPARE(
         cipher.left(24).toHex(), QByteArray("3fa40e8a984d48156a271787ab8883f9893d51ec4b563b53"));
-    QCOMPARE(rawEcb(key, cipher.mid(24), TC_Des::DE1).toHex(), QByteArray("0808080808080808"));
+    QCOMPARE(rawEcb(key, cipher.mid(24), Decrypt).toHex(), QByteArray("0808080808080808"));
 }
 
 void TestTcDes::padding_data()
@@ -169,7 +168,7 @@ void TestTcDes::padding()
     const QByteArray data = QByteArray("abcdefghijklmnopq").left(length);
     const QByteArray cipher = encrypt(key, data);
     QCOMPARE(cipher.size(), (length / 8 + 1) * 8);
-    QCOMPARE(rawEcb(key, cipher.right(8), TC_Des::DE1).toHex(), lastBlock);
+    QCOMPARE(rawEcb(key, cipher.right(8), Decrypt).toHex(), lastBlock);
     QCOMPARE(decrypt(key, cipher), data);
 }
 
@@ -194,7 +193,7 @@ void TestTcDes::decryptPadding()
     QFETCH(QByteArray, expected);
 
     const QByteArray key("12345678");
-    const QByteArray cipher = rawEcb(key, QByteArray::fromHex(plain), TC_Des::EN0);
+    const QByteArray cipher = rawEcb(key, QByteArray::fromHex(plain), Encrypt);
     QCOMPARE(decrypt(key, cipher).toHex(), expected);
 }
 
@@ -237,7 +236,7 @@ void TestTcDes::tripleMatchesOpenSsl()
 
     for (const QByteArray &data : { QByteArray(), QByteArray("1234567"), QByteArray("12345678"),
              QByteArray("a longer text of 26 bytes.") }) {
-        const QByteArray expected = opensslEde3(key24, data);
+        const QByteArray expected = opensslEde3(key24, data, Encrypt, true);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(
             TC_Des::encrypt3(key, data.constData(), size_t(data.size())).toHex(), expected.toHex());

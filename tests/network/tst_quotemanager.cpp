@@ -93,9 +93,11 @@ private slots:
     void repliesReachOnlyTheirWindow();
     void newerRequestSupersedesOlder();
     void releaseWindowFreesUnfetchedReplies();
+    void refusedReplyHandsOverNothing_data();
+    void refusedReplyHandsOverNothing();
     void keepAliveRepliesAreDropped();
 
-    void undecodableReplyIsDropped();
+    void undecodableReplyHandsOverNothing();
     void newestStoredReplyWins();
 
 private:
@@ -119,6 +121,8 @@ void tst_QuoteManager::initTestCase()
 void tst_QuoteManager::cleanup()
 {
     server.setReplyDelay(0);
+    server.setFailure(QStringLiteral("getKLine"), 0);
+    server.setFailure(kQuote, 0);
 }
 
 void tst_QuoteManager::everySenderReachesItsGetterOnce_data()
@@ -249,6 +253,57 @@ void tst_QuoteManager::releaseWindowFreesUnfetchedReplies()
     QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(sibling, kQuote)));
 }
 
+void tst_QuoteManager::refusedReplyHandsOverNothing_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("status");
+    QTest::newRow("k-line") << QStringLiteral("getKLine") << -1;
+    QTest::newRow("snapshot") << kQuote << 3;
+}
+
+void tst_QuoteManager::refusedReplyHandsOverNothing()
+{
+    QFETCH(QString, function);
+    QFETCH(int, status);
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong winId = makeRandomViewId();
+
+    const auto send = [&] {
+        if (function == kQuote) {
+            manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
+        } else {
+            KLineReq request;
+            request.sDtSecCode = stockCode(0);
+            request.iCount = 10;
+            manager->sendKlines(request, winId);
+        }
+    };
+    const auto fetched = [&]() -> bool {
+        if (function == kQuote)
+            return std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, function)) != nullptr;
+        return std::unique_ptr<KLineRsp>(manager->getKlinesResult(winId, function)) != nullptr;
+    };
+
+    // A good reply left unfetched, then a refused answer to a newer request of the same window:
+    // the page is told, and finds nothing rather than the older or an empty record.
+    send();
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 5000);
+    server.setFailure(function, status);
+    QTest::ignoreMessage(QtWarningMsg,
+        qPrintable(
+            QStringLiteral("QuoteManager: %1 failed with status %2").arg(function).arg(status)));
+    send();
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 2, 5000);
+    QVERIFY(!fetched());
+
+    // The server answers again: the next request gets its record.
+    server.setFailure(function, 0);
+    send();
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 3, 5000);
+    QVERIFY(fetched());
+}
+
 void tst_QuoteManager::keepAliveRepliesAreDropped()
 {
     QuoteManager *manager = QuoteManager::instance();
@@ -280,27 +335,24 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
 
 // From here on the manager is released: replies are handed in as the connection would.
 
-void tst_QuoteManager::undecodableReplyIsDropped()
+void tst_QuoteManager::undecodableReplyHandsOverNothing()
 {
     QuoteManager *manager = QuoteManager::instance();
     Listener listener;
     const ulong winId = makeRandomViewId();
 
+    // A good reply is stored, then an undecodable one arrives for the same request: the window
+    // is told, and what it fetches is nothing, not the older record.
     const int requestId = nextRequestId();
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
-    deliver(kQuote, requestId, QStringLiteral("not a quote reply"));
-    QCoreApplication::processEvents();
-    QCOMPARE(listener.replies.size(), 0);
-
-    // The request is still pending and takes the next good reply.
     QuoteRsp good;
     good.vSecQuote.resize(1);
     good.vSecQuote[0].sDtSecCode = stockCode(0);
     deliver(kQuote, requestId, good);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 1000);
-    const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(winId, kQuote));
-    QVERIFY(reply);
-    QCOMPARE(codesOf(*reply), QList<QString> { stockCode(0) });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped an undecodable getQuote"));
+    deliver(kQuote, requestId, QStringLiteral("not a quote reply"));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 2, 1000);
+    QVERIFY(!std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
 }
 
 void tst_QuoteManager::newestStoredReplyWins()

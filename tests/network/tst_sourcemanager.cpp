@@ -127,7 +127,7 @@ private slots:
     void newerRequestReplacesOlder();
     void replyOfAnotherClassGivesNull();
     void everyFunctionHasItsGetter();
-    void undecodableReplyIsDropped();
+    void undecodableReplyHandsOverNothing();
     void releaseWindowForgetsItsReplies();
 
     void repliesReachTheirWindows();
@@ -341,21 +341,21 @@ void tst_SourceManager::everyFunctionHasItsGetter()
         QVERIFY2(r.roundTrip(21, --requestId), qPrintable(r.function));
 }
 
-void tst_SourceManager::undecodableReplyIsDropped()
+void tst_SourceManager::undecodableReplyHandsOverNothing()
 {
     Listener listener(manager);
     manager->_packageRequests(31, kSort, -60);
     deliver(kSort, -60, sortReply(5));
     QCOMPARE(listener.replies.count(), 1);
 
-    // "rsp" holding a number where a record belongs: logged and dropped, the good reply stays.
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression(QStringLiteral("dropped a getPCQuoteSort reply")));
+    // "rsp" holding a number where a record belongs: logged, and announced with nothing to
+    // fetch, so that the window learns of the failure instead of waiting or reading the older
+    // record.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("dropped an undecodable getPCQuoteSort reply")));
     deliver(kSort, -60, int32_t(5));
-    QCOMPARE(listener.replies.count(), 1);
-    std::unique_ptr<RDQuoteSortRsp> rsp(manager->getQuoteSort(31, kSort));
-    QVERIFY(rsp);
-    QCOMPARE(rsp->iTotal, 5);
+    QCOMPARE(listener.replies.count(), 2);
+    QVERIFY(!std::unique_ptr<RDQuoteSortRsp>(manager->getQuoteSort(31, kSort)));
 }
 
 void tst_SourceManager::releaseWindowForgetsItsReplies()

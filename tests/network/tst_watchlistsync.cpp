@@ -63,6 +63,9 @@ class OtherDevice
 public:
     bool connect(const LocalServer &server)
     {
+        // Also after the server went away and came back.
+        m_source.abort();
+        m_push.abort();
         m_source.connectToHost(
             QHostAddress::LocalHost, server.port(LocalServer::Connection::Source));
         m_push.connectToHost(
@@ -208,12 +211,16 @@ class tst_WatchListSync : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void failedRepliesHandOverNothing_data();
     void failedRepliesHandOverNothing();
     void editHereReachesTheOtherDevice();
     void editElsewhereReachesThisClient();
     void serverErrorsNeverWipeAList();
+    void failedDownloadAtSignInThenRecovery();
+    void undecodableDownloadIsAskedAgain();
+    void serverDownForTheWholeSession();
 
 private:
     QTemporaryDir m_home;
@@ -232,6 +239,7 @@ void tst_WatchListSync::initTestCase()
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 
     m_cache = CacheManager::instance();
+    CacheManager::setWatchListRetryIntervals(100, 400);
     m_account.iAccountId = kUser;
     m_account.sUserNumber = QString::number(kUser);
     m_ticket.sTicket = QStringLiteral("ticket");
@@ -266,6 +274,13 @@ void tst_WatchListSync::cleanupTestCase()
     SourceManager::instance()->release();
     m_cache->account = nullptr;
     m_cache->accountTicket = nullptr;
+}
+
+void tst_WatchListSync::cleanup()
+{
+    m_server.setFailure(kQuery, 0);
+    m_server.setFailure(kSave, 0);
+    m_server.setReplyDelay(0);
 }
 
 void tst_WatchListSync::failedRepliesHandOverNothing_data()
@@ -355,11 +370,117 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
         (QStringList { "0005000001", "0101600000", "0105000001" }));
     m_server.setFailure(kQuery, 0);
 
-    // Once the server answers again, the next change brings the client in step.
-    const int newest = m_device.save(smaller);
-    QVERIFY(newest > newer);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, newest, 5000);
-    QCOMPARE(codesOf(m_cache->getMyStockInfo()), codesOf(smaller));
+    // Once the server answers again, the download asked for again brings its list, and the
+    // refused edit goes up on top of it.
+    QStringList expected = codesOf(smaller);
+    expected.append(QStringLiteral("0105000001"));
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 5000);
+    QVERIFY(m_cache->localWatchListVersion > newer);
+    QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
+}
+
+void tst_WatchListSync::failedDownloadAtSignInThenRecovery()
+{
+    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
+    const int before = m_cache->localWatchListVersion;
+
+    // Sign-in while the server refuses the download; meanwhile the list changes elsewhere.
+    ProSecInfoList elsewhere = m_device.query();
+    m_server.setFailure(kQuery, -1);
+    m_cache->getOptionalStockData();
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 1, 5000);
+    elsewhere.vProSecInfo.append(entry(QStringLiteral("0005000300")));
+    const int changed = m_device.save(elsewhere);
+
+    // Two edits: applied here, held back from the server.
+    QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600001"))));
+    QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600002"))));
+    QVERIFY(m_cache->isStockIn(QStringLiteral("0101600002")));
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 3, 5000); // asked again, refused
+    QCOMPARE(m_cache->localWatchListVersion, before);
+    QVERIFY(m_cache->watchListDownloadPending);
+    QCOMPARE(m_cache->nextWatchListVersion, before); // no upload went out
+
+    // The server recovers: its newer list is applied, both edits on top of it go up.
+    m_server.setFailure(kQuery, 0);
+    QStringList expected = codesOf(elsewhere);
+    expected << QStringLiteral("0101600001") << QStringLiteral("0101600002");
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 5000);
+    const int uploaded = m_device.query().iVersion;
+    QVERIFY(uploaded > changed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded, 5000);
+    QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
+}
+
+void tst_WatchListSync::undecodableDownloadIsAskedAgain()
+{
+    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
+    const ulong window = m_cache->objectName().toULong();
+    SourceManager *source = SourceManager::instance();
+
+    // The server's own answer comes late; an undecodable one for the same request first.
+    m_server.setReplyDelay(1000);
+    m_cache->getOptionalStockData();
+    source->_packageRequests(window, kQuery, 900101);
+    // "rsp" holding a number where the list belongs.
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("portfo"));
+    reply.setFuncName(kQuery);
+    reply.setRequestId(900101);
+    reply.write(QStringLiteral("rsp"), int32_t(5));
+    tars::MapProtoLite garbage;
+    garbage.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("undecodable queryPortfolio"));
+    source->onSourceReciveData(&garbage);
+    QVERIFY(m_cache->watchListDownloadPending);
+    QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600003"))));
+    m_server.setReplyDelay(0);
+
+    // Asked again, answered: the held edit reaches the server.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_cache->watchListDownloadPending, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        codesOf(m_device.query()).contains(QStringLiteral("0101600003")), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 5000);
+}
+
+void tst_WatchListSync::serverDownForTheWholeSession()
+{
+    // The list changes elsewhere while this client cannot download it.
+    ProSecInfoList elsewhere = m_device.query();
+    m_server.setFailure(kQuery, -1);
+    elsewhere.vProSecInfo.append(entry(QStringLiteral("0005000400")));
+    const int changed = m_device.save(elsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(m_cache->watchListDownloadPending, 5000);
+
+    // Then the server goes away for the rest of the session; edits are kept locally only.
+    m_server.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 5000);
+    m_server.setFailure(kQuery, 0);
+    QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600004"))));
+    auto *removal = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
+    removal->secCode = QStringLiteral("0101600001");
+    QVERIFY(m_cache->operateSelfStock(removal));
+    QVERIFY(m_cache->isStockIn(QStringLiteral("0101600004")));
+    SourceManager::instance()->release();
+    MsgCenterManager::instance()->release();
+
+    // The next session, with the server back: the edits go up with its newer list.
+    QVERIFY(m_server.restart());
+    QVERIFY(m_device.connect(m_server));
+    SourceManager::instance()->start();
+    MsgCenterManager::instance()->start();
+    m_cache->getOptionalStockData();
+    QStringList expected = codesOf(elsewhere);
+    expected.append(QStringLiteral("0101600004"));
+    expected.removeAll(QStringLiteral("0101600001"));
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 5000);
+    QVERIFY(m_device.query().iVersion > changed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 5000);
+    QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_WatchListSync)

@@ -1,4 +1,5 @@
 #include "domain/heartbeat.h"
+#include "domain/kline.h"
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
@@ -167,6 +168,8 @@ private slots:
     void closesOnlyTheConnectionOfAMalformedFrame_data();
     void closesOnlyTheConnectionOfAMalformedFrame();
     void injectsFaults();
+    void boundsTheWorkOfARequest();
+    void answersHeartbeatsWhileLongRequestsRun();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
     void clockFollowsChinaTimeAndReplaysOutsideSessions_data();
@@ -447,6 +450,80 @@ void TestLocalServer::injectsFaults()
     Client again(port(Connection::Source));
     again.sendHeartbeat();
     QCOMPARE(again.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+void TestLocalServer::boundsTheWorkOfARequest()
+{
+    Client quote(port(Connection::Quote));
+    QVERIFY(quote.isConnected());
+    const QString code = QStringLiteral("0101600000");
+
+    // One code named 300,000 times is answered once.
+    QuoteReq repeated;
+    for (int i = 0; i < 300000; ++i)
+        repeated.vSecCode.append(code);
+    const int id = quote.send(repeated);
+    tars::MapProtoLite packet;
+    QVERIFY(quote.next(packet, 10000));
+    QCOMPARE(packet.getRequestId(), id);
+    QCOMPARE(packet.getTotalResultCode(), 0);
+    QuoteRsp reply;
+    packet.read(kRsp, reply);
+    QCOMPARE(reply.vSecQuote.size(), size_t(1));
+    QCOMPARE(reply.vSecQuote.front().sDtSecCode, code);
+
+    // A reply too long for a frame is refused with a failure status and without a record.
+    m_server->setReplyLimit(2000);
+    KLineReq bars;
+    bars.sDtSecCode = code;
+    bars.eKLineType = 4; // day
+    bars.iCount = 500;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^refused quote/getKLine"));
+    const int refusedId = quote.send(bars);
+    tars::MapProtoLite refused;
+    QVERIFY(quote.next(refused));
+    QCOMPARE(refused.getRequestId(), refusedId);
+    QVERIFY(refused.getTotalResultCode() != 0);
+    QVERIFY(!refused.namedValues().values().contains(kRsp));
+
+    // Smaller replies still go out.
+    bars.iCount = 5;
+    const int smallId = quote.send(bars);
+    tars::MapProtoLite small;
+    QVERIFY(quote.next(small));
+    QCOMPARE(small.getRequestId(), smallId);
+    QCOMPARE(small.getTotalResultCode(), 0);
+}
+
+void TestLocalServer::answersHeartbeatsWhileLongRequestsRun()
+{
+    Client quote(port(Connection::Quote));
+    Client source(port(Connection::Source));
+    QVERIFY(quote.isConnected() && source.isConnected());
+
+    // A burst of the longest K-line requests, then a keep-alive on each connection: both
+    // keep-alives are answered before the burst is through.
+    KLineReq bars;
+    bars.eKLineType = 7; // one minute
+    bars.iCount = 20000;
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    const int burst = 40;
+    for (int i = 0; i < burst; ++i) {
+        bars.sDtSecCode = stocks.at(i)->code;
+        quote.send(bars);
+    }
+    source.sendHeartbeat();
+    QCOMPARE(source.nextFunction(), QStringLiteral("heartbeat"));
+    quote.sendHeartbeat();
+    int barsBefore = 0;
+    for (;;) {
+        const QString function = quote.nextFunction();
+        QVERIFY(!function.isEmpty());
+        if (function == QLatin1String("heartbeat"))
+            break;
+        ++barsBefore;
+    }
+    QVERIFY2(barsBefore < burst, qPrintable(QString::number(barsBefore)));
 }
 
 void TestLocalServer::restartsOnTheSamePorts()

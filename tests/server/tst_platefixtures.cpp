@@ -1,0 +1,152 @@
+#include "domain/kline.h"
+#include "domain/platechance.h"
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "domain/trend.h"
+#include "fixtures/allfixtures.h"
+#include "fixtures/quotesortfixtures.h"
+
+#include <QtTest>
+
+using namespace Viroz;
+using namespace Viroz::Fixtures;
+
+namespace {
+
+MarketClock midMorning()
+{
+    MarketClock clock;
+    clock.date = 20200813;
+    clock.minutesElapsed = 90;
+    return clock;
+}
+
+} // namespace
+
+// Plates and indices as a client sees them: every plate code a list hands out is a security of
+// its own, and member counts come from the members.
+class TestPlateFixtures : public QObject
+{
+    Q_OBJECT
+
+private:
+    template<typename Rsp, typename Req>
+    Rsp ask(const Req &request, const MarketClock &clock)
+    {
+        const ReplyBuilder *builder = m_registry.find(request.servantName(), request.funcName());
+        if (!builder) {
+            QTest::qFail("nothing answers the function", __FILE__, __LINE__);
+            return Rsp();
+        }
+        tars::MapProtoLite sent;
+        sent.setServantName(request.servantName());
+        sent.setFuncName(request.funcName());
+        sent.write(QStringLiteral("req"), request);
+        tars::MapProtoLite received;
+        received.decode(sent.encode(), int(tars::kFrameHeaderLength));
+        tars::MapProtoLite reply;
+        (*builder)(received, reply, clock);
+        tars::MapProtoLite back;
+        back.decode(reply.encode(), int(tars::kFrameHeaderLength));
+        Rsp rsp;
+        back.read(QStringLiteral("rsp"), rsp);
+        return rsp;
+    }
+
+    SecQuote snapshot(const QString &code)
+    {
+        QuoteReq request;
+        request.vSecCode = { code };
+        const QuoteRsp reply = ask<QuoteRsp>(request, midMorning());
+        return reply.vSecQuote.empty() ? SecQuote() : reply.vSecQuote.front();
+    }
+
+    int memberCount(const SecQuote &quote)
+    {
+        return quote.iRiseCount + quote.iFallCount + quote.stOtherData.iFlatCount;
+    }
+
+    FixtureRegistry m_registry = allFixtures();
+
+private slots:
+    void everyListedPlateIsASecurity()
+    {
+        RDQuoteSortReq request;
+        request.eSortSet = 100; // every plate
+        request.eSortField = -1;
+        const RDQuoteSortRsp list = ask<RDQuoteSortRsp>(request, midMorning());
+        QCOMPARE(list.vRDQuoteSortDesc.size(), syntheticPlates().size());
+
+        for (const RDQuoteSortDesc &row : list.vRDQuoteSortDesc) {
+            const QString &code = row.sDtSecCode;
+            const SecQuote quote = snapshot(code);
+            QCOMPARE(quote.sDtSecCode, code);
+            QCOMPARE(quote.fNow, row.fNow);
+            QCOMPARE(quote.fPreClose, row.fPreClose);
+            QCOMPARE(memberCount(quote), market().plateMembers(code).size());
+            QVERIFY(!market().plateMembers(code).isEmpty());
+
+            KLineReq bars;
+            bars.sDtSecCode = code;
+            bars.eKLineType = 4; // day
+            bars.iCount = 30;
+            const KLineRsp kline = ask<KLineRsp>(bars, midMorning());
+            QCOMPARE(kline.vKLineDesc.size(), 30);
+            QCOMPARE(kline.vKLineDesc.last().fClose, quote.fNow);
+
+            TrendReq minutes;
+            minutes.sDtSecCode = code;
+            const TrendRsp trend = ask<TrendRsp>(minutes, midMorning());
+            QCOMPARE(trend.vTrendDesc.size(), 90);
+            QCOMPARE(trend.vTrendDesc.last().fNow, quote.fNow);
+        }
+    }
+
+    void plateLevelFollowsItsMembers()
+    {
+        // A plate whose members all rise cannot fall: its level is the average of theirs.
+        for (const Security *plate : market().plates()) {
+            double change = 0;
+            const QVector<const Security *> members = market().plateMembers(plate->code);
+            for (const Security *member : members) {
+                const DayBar day = market().day(*member, 20200813);
+                change += (day.close - day.preClose) / member->basePrice;
+            }
+            const DayBar own = market().day(*plate, 20200813);
+            const double expected = plate->basePrice * change / members.size();
+            QVERIFY2(
+                qAbs(own.close - own.preClose - expected) < 0.02 + 1e-9, qPrintable(plate->code));
+        }
+    }
+
+    void opportunitiesUseTheListedCodes()
+    {
+        ProPlateChanceReq request;
+        request.iExtra0 = 50;
+        const ProPlateChanceRsp reply = ask<ProPlateChanceRsp>(request, midMorning());
+        QVERIFY(!reply.vProPlateChanceItem.isEmpty());
+        for (const ProPlateChanceItem &item : reply.vProPlateChanceItem) {
+            const SyntheticPlate *plate = syntheticPlate(item.sDtSecCode);
+            QVERIFY2(plate, qPrintable(item.sDtSecCode));
+            QCOMPARE(item.sSecName, plate->name);
+            QCOMPARE(snapshot(item.sDtSecCode).sDtSecCode, item.sDtSecCode);
+        }
+    }
+
+    void indexMemberCountsAreItsConstituents_data()
+    {
+        QTest::addColumn<QString>("index");
+        for (const Security *index : market().indices())
+            if (!indexConstituents(index->code).isEmpty())
+                QTest::newRow(qPrintable(index->code)) << index->code;
+    }
+
+    void indexMemberCountsAreItsConstituents()
+    {
+        QFETCH(QString, index);
+        QCOMPARE(memberCount(snapshot(index)), indexConstituents(index).size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlateFixtures)
+#include "tst_platefixtures.moc"
