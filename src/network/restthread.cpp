@@ -12,6 +12,9 @@ RestThread::RestThread(QObject *parent)
 RestThread::~RestThread()
 {
     cancel();
+    // A thread deleted right after start() may reach run() only once the subclass is gone,
+    // which lands in QThread's own event loop; quit() ends that loop too, so wait() returns.
+    quit();
     wait();
 }
 
