@@ -143,6 +143,12 @@ public:
         ++m_position;
     }
 
+    // For writers that keep their own cursor: where the next byte goes, the last byte they may
+    // write to without reserving again (one spare byte stays free), and handing the cursor back.
+    char *writePointer() { return m_data + m_position; }
+    char *writeLimit() { return m_data + m_length - 1; }
+    void setWritePointer(char *p) { m_position = size_t(p - m_data); }
+
 private:
     void grow(size_t n)
     {
@@ -469,12 +475,45 @@ public:
 
     QString readStringBody()
     {
+        QString text;
+        readStringBody(text);
+        return text;
+    }
+
+    // Reads a text payload into text, reusing its storage where it can.
+    void readStringBody(QString &text)
+    {
         const size_t n = readLength();
         const char *bytes = m_buffer->current();
-        const void *nul = std::memchr(bytes, 0, n);
-        const size_t used = nul ? size_t(static_cast<const char *>(nul) - bytes) : n;
         m_buffer->advance(n);
-        return QString::fromUtf8(bytes, int(used));
+        assignText(text, bytes, n);
+    }
+
+    // The text in bytes[0..n), up to its first zero byte. Empty texts allocate nothing, and
+    // ASCII (most codes, names and numbers) is widened without going through a decoder.
+    static void assignText(QString &text, const char *bytes, size_t n)
+    {
+        const void *nul = n ? std::memchr(bytes, 0, n) : nullptr;
+        const size_t used = nul ? size_t(static_cast<const char *>(nul) - bytes) : n;
+        if (used == 0) {
+            text = QString();
+            return;
+        }
+        const auto *in = reinterpret_cast<const uint8_t *>(bytes);
+        uint8_t high = 0;
+        for (size_t i = 0; i < used; ++i)
+            high |= in[i];
+        if (high >= 0x80) {
+            text = QString::fromUtf8(bytes, int(used));
+            return;
+        }
+        if (text.isDetached() && size_t(text.capacity()) >= used)
+            text.resize(int(used));
+        else
+            text = QString(int(used), Qt::Uninitialized);
+        ushort *out = reinterpret_cast<ushort *>(text.data());
+        for (size_t i = 0; i < used; ++i)
+            out[i] = in[i];
     }
 
     void readBytesBody(std::string &target) { readBytesInto(target); }
@@ -511,6 +550,12 @@ public:
     // Consumes the rest of the current nested record, up to and including its end marker.
     void skipToStructEnd()
     {
+        // Usually the end marker is all there is left.
+        if (m_depth < kMaxNestingDepth && m_buffer->remaining() > 0
+            && uint8_t(*m_buffer->current()) == FT_MESSAGE_STOP) {
+            m_buffer->advance(1);
+            return;
+        }
         DepthGuard guard(*this);
         for (;;) {
             if (m_buffer->remaining() == 0)
@@ -808,7 +853,7 @@ struct TextCodec
     static void readBody(BaseInputStream &is, Text &v)
     {
         if constexpr (std::is_same_v<Text, QString>)
-            v = is.readStringBody();
+            is.readStringBody(v);
         else
             is.readBytesBody(v);
     }
@@ -889,9 +934,24 @@ struct ListCodec
         if (count * sizeof(T) <= 16 * is.remaining() + 4096)
             list.reserve(decltype(list.size())(list.size() + count));
         for (uint64_t i = 0; i < count; ++i) {
-            T element {};
-            Codec<T>::readBody(is, element);
-            list.push_back(std::move(element));
+            // Read in place: a temporary would be copied into the list (Qt 5's lists cannot
+            // move in). An element that fails half-read is taken out again.
+            T &element = appendDefault(list);
+            try {
+                Codec<T>::readBody(is, element);
+            } catch (...) {
+                list.pop_back();
+                throw;
+            }
+        }
+    }
+    static T &appendDefault(List &list)
+    {
+        if constexpr (std::is_same_v<List, std::vector<T>>) {
+            return list.emplace_back();
+        } else {
+            list.append(T {});
+            return list.last();
         }
     }
     static bool isEmpty(const List &v) { return v.empty(); }

@@ -19,7 +19,7 @@ QByteArray named(const std::function<void(MapField &)> &write)
 {
     MapField fields;
     write(fields);
-    const std::string &bytes = fields.values().first();
+    const std::string bytes = fields.values().first();
     return QByteArray(bytes.data(), int(bytes.size()));
 }
 
