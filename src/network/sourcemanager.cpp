@@ -394,7 +394,7 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
         // record in its place would pass for an empty answer.
         if (parts.at(0) == function
             && (proto->getTotalResultCode() != 0
-                || proto->namedValues().values().value(QStringLiteral("rsp")).empty())) {
+                || !proto->namedValues().holdsBytes(QStringLiteral("rsp")))) {
             qWarning().noquote() << QStringLiteral("SourceManager: %1 failed with status %2")
                                         .arg(function)
                                         .arg(proto->getTotalResultCode());

@@ -272,7 +272,7 @@ public:
     {
         // Most texts on the wire are ASCII codes and numbers: narrow those straight into the
         // buffer instead of building a temporary UTF-8 copy.
-        const ushort *units = text.utf16();
+        const auto *units = reinterpret_cast<const ushort *>(text.constData());
         const size_t n = size_t(text.size());
         ushort wide = 0;
         for (size_t i = 0; i < n; ++i)
@@ -493,16 +493,29 @@ public:
     // ASCII (most codes, names and numbers) is widened without going through a decoder.
     static void assignText(QString &text, const char *bytes, size_t n)
     {
-        const void *nul = n ? std::memchr(bytes, 0, n) : nullptr;
-        const size_t used = nul ? size_t(static_cast<const char *>(nul) - bytes) : n;
+        const auto *in = reinterpret_cast<const uint8_t *>(bytes);
+        size_t used = n;
+        uint8_t high = 0;
+        if (n <= 64) {
+            // One pass finds both the end and whether it is all ASCII.
+            for (size_t i = 0; i < n; ++i) {
+                if (in[i] == 0) {
+                    used = i;
+                    break;
+                }
+                high |= in[i];
+            }
+        } else {
+            const void *nul = std::memchr(bytes, 0, n);
+            if (nul)
+                used = size_t(static_cast<const char *>(nul) - bytes);
+            for (size_t i = 0; i < used; ++i)
+                high |= in[i];
+        }
         if (used == 0) {
             text = QString();
             return;
         }
-        const auto *in = reinterpret_cast<const uint8_t *>(bytes);
-        uint8_t high = 0;
-        for (size_t i = 0; i < used; ++i)
-            high |= in[i];
         if (high >= 0x80) {
             text = QString::fromUtf8(bytes, int(used));
             return;
@@ -950,7 +963,9 @@ struct ListCodec
         if constexpr (std::is_same_v<List, std::vector<T>>) {
             return list.emplace_back();
         } else {
-            list.append(T {});
+            // Copied from one blank element: no temporary to build and destroy per element.
+            static const T blank {};
+            list.append(blank);
             return list.last();
         }
     }

@@ -69,6 +69,35 @@ template<typename T>
 constexpr bool isVarintKind = (std::is_integral_v<T> && !std::is_same_v<T, bool>)
     || std::is_enum_v<T>;
 
+// The most bytes a field of type T takes when written inline (head and payload); 0 for kinds
+// that make room for themselves.
+template<typename T>
+constexpr size_t inlineBytes()
+{
+    if constexpr (isVarintKind<T>)
+        return 13;
+    else if constexpr (std::is_same_v<T, bool>)
+        return 3;
+    else if constexpr (std::is_same_v<T, float>)
+        return 7;
+    else if constexpr (std::is_same_v<T, double>)
+        return 11;
+    else
+        return 0;
+}
+
+// The inline bytes of the fields from index I on: the room reserved before field I.
+template<typename R, size_t I>
+constexpr size_t inlineBytesFrom()
+{
+    if constexpr (I >= fieldCountOf<R>) {
+        return 0;
+    } else {
+        using T = typename std::tuple_element_t<I, std::decay_t<decltype(R::fields())>>::Type;
+        return inlineBytes<T>() + inlineBytesFrom<R, I + 1>();
+    }
+}
+
 // Writes a record's fields with the cursor and the last tag in locals, so that the compiler can
 // fold the heads of fields that always follow a written field into constants and store payloads
 // straight into the buffer. Anything but plain numbers and short ASCII texts goes through the
@@ -76,11 +105,12 @@ constexpr bool isVarintKind = (std::is_integral_v<T> && !std::is_same_v<T, bool>
 class FieldWriter
 {
 public:
-    QUELT_ALWAYS_INLINE explicit FieldWriter(BaseOutputStream &os)
+    QUELT_ALWAYS_INLINE explicit FieldWriter(BaseOutputStream &os, size_t room)
         : m_os(os)
         , m_buffer(*os.buffer())
     {
         load(0);
+        ensure(room);
     }
 
     template<typename R, size_t I>
@@ -94,7 +124,6 @@ public:
                 return;
         }
         if constexpr (isVarintKind<T>) {
-            ensure(13);
             const uint64_t u = Codec<T>::encode(value);
             if (u == 0) {
                 head(f.tag, FT_ZERO);
@@ -103,10 +132,8 @@ public:
                 varint(u);
             }
         } else if constexpr (std::is_same_v<T, bool>) {
-            ensure(3);
             head(f.tag, value ? FT_TRUE : FT_FALSE);
         } else if constexpr (std::is_same_v<T, float>) {
-            ensure(7);
             head(f.tag, FT_FLOAT);
             uint32_t bits;
             std::memcpy(&bits, &value, 4);
@@ -114,7 +141,6 @@ public:
             std::memcpy(m_p, &bits, 4);
             m_p += 4;
         } else if constexpr (std::is_same_v<T, double>) {
-            ensure(11);
             head(f.tag, FT_DOUBLE);
             uint64_t bits;
             std::memcpy(&bits, &value, 8);
@@ -122,10 +148,10 @@ public:
             std::memcpy(m_p, &bits, 8);
             m_p += 8;
         } else if constexpr (std::is_same_v<T, QString>) {
-            if (!putShortAscii(f.tag, value))
-                general(f.tag, value);
+            if (!putShortText(f.tag, value, inlineBytesFrom<R, I + 1>()))
+                general(f.tag, value, inlineBytesFrom<R, I + 1>());
         } else {
-            general(f.tag, value);
+            general(f.tag, value, inlineBytesFrom<R, I + 1>());
         }
     }
 
@@ -171,34 +197,64 @@ private:
         *m_p++ = char(value);
     }
 
-    // Texts under 128 units of ASCII: head, one length byte and the narrowed units.
-    QUELT_ALWAYS_INLINE bool putShortAscii(uint16_t tag, const QString &text)
+    // Short texts, converted straight into the buffer: up to 127 units of ASCII, or up to 42
+    // units of other text (at most 126 bytes of UTF-8, so the length takes one byte). Texts
+    // with surrogates, and longer ones, go through the general writer.
+    QUELT_ALWAYS_INLINE bool putShortText(uint16_t tag, const QString &text, size_t room)
     {
         const size_t n = size_t(text.size());
         if (n >= 0x80)
             return false;
-        const ushort *units = text.utf16();
+        const auto *units = reinterpret_cast<const ushort *>(text.constData());
         ushort wide = 0;
-        for (size_t i = 0; i < n; ++i)
+        bool surrogates = false;
+        for (size_t i = 0; i < n; ++i) {
             wide |= units[i];
-        if (wide >= 0x80)
+            surrogates |= (units[i] & 0xF800) == 0xD800;
+        }
+        if (wide < 0x80) {
+            ensure(4 + n + room);
+            head(tag, FT_STRING);
+            *m_p++ = char(n);
+            for (size_t i = 0; i < n; ++i)
+                m_p[i] = char(units[i]);
+            m_p += n;
+            return true;
+        }
+        if (n > 42 || surrogates)
             return false;
-        ensure(4 + n);
+        ensure(4 + 3 * n + room);
         head(tag, FT_STRING);
-        *m_p++ = char(n);
-        for (size_t i = 0; i < n; ++i)
-            m_p[i] = char(units[i]);
-        m_p += n;
+        char *length = m_p++;
+        char *out = m_p;
+        for (size_t i = 0; i < n; ++i) {
+            const ushort c = units[i];
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                out[0] = char(0xC0 | c >> 6);
+                out[1] = char(0x80 | (c & 0x3F));
+                out += 2;
+            } else {
+                out[0] = char(0xE0 | c >> 12);
+                out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                out[2] = char(0x80 | (c & 0x3F));
+                out += 3;
+            }
+        }
+        *length = char(out - m_p);
+        m_p = out;
         return true;
     }
 
     template<typename T>
-    void general(uint16_t tag, const T &value)
+    void general(uint16_t tag, const T &value, size_t room)
     {
         m_buffer.setWritePointer(m_p);
         m_os.setLastTag(m_last);
         Codec<T>::writeField(m_os, tag, value);
         load(tag);
+        ensure(room);
     }
 
     BaseOutputStream &m_os;
@@ -353,7 +409,7 @@ template<typename R, size_t... I>
 QUELT_ALWAYS_INLINE void writeFieldList(BaseOutputStream &os, const R &record,
     std::index_sequence<I...>)
 {
-    FieldWriter writer(os);
+    FieldWriter writer(os, inlineBytesFrom<R, 0>());
     (writer.template put<R, I>(record), ...);
     writer.finish();
 }
