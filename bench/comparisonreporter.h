@@ -22,7 +22,7 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const std::string name = run.run_name.str();
+            const std::string name = run.run_name.function_name;
             const auto slash = name.rfind('/');
             if (slash == std::string::npos)
                 continue;
@@ -31,9 +31,11 @@ public:
             const double seconds = run.real_accumulated_time / double(run.iterations);
             if (run.run_type == Run::RT_Iteration)
                 side.repetitions.push_back(seconds);
-            else if (run.aggregate_name == "median")
+            else if (run.aggregate_name == "median") {
                 side.median = run.GetAdjustedRealTime()
                     / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                side.reported = size_t(run.repetitions);
+            }
         }
     }
 
@@ -53,7 +55,7 @@ public:
                 continue;
             // Above 1: a message takes us less time than the reference.
             std::printf("%-28s %14.1f %14.1f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
-                std::max(ours->second.repetitions.size(), size_t(1)));
+                std::max(ours->second.repetitions.size(), ours->second.reported));
         }
     }
 
@@ -62,6 +64,7 @@ private:
     {
         std::vector<double> repetitions;
         double median = 0;
+        size_t reported = 1;
 
         double figure() const
         {
