@@ -177,8 +177,7 @@ public:
         m_thread = std::thread([this] {
             QByteArray incoming(m_request.size(), Qt::Uninitialized);
             while (readExactly(m_server, incoming.data(), size_t(incoming.size()))
-                && writeAll(m_server, m_reply.constData(), size_t(m_reply.size()))) {
-            }
+                && writeAll(m_server, m_reply.constData(), size_t(m_reply.size()))) { }
         });
     }
 

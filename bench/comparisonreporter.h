@@ -32,8 +32,8 @@ public:
             if (run.run_type == Run::RT_Iteration)
                 side.repetitions.push_back(seconds);
             else if (run.aggregate_name == "median") {
-                side.median = run.GetAdjustedRealTime()
-                    / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                side.median
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 side.reported = size_t(run.repetitions);
             }
         }
@@ -42,8 +42,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %14s %14s %8s %5s\n", "case", "viroz us/msg", "ref us/msg",
-            "ratio", "reps");
+        std::printf(
+            "\n%-28s %14s %14s %8s %5s\n", "case", "viroz us/msg", "ref us/msg", "ratio", "reps");
         for (const auto &[name, sides] : m_cases) {
             const auto ours = sides.find("viroz");
             const auto ref = sides.find("reference");

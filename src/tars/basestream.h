@@ -489,9 +489,11 @@ public:
         assignText(text, bytes, n);
     }
 
-    // The text in bytes[0..n), up to its first zero byte. Empty texts allocate nothing, and
-    // ASCII (most codes, names and numbers) is widened without going through a decoder.
-    static void assignText(QString &text, const char *bytes, size_t n)
+    // The text in bytes[0..n), up to its first zero byte. Empty texts allocate nothing, ASCII
+    // (most codes, names and numbers) is widened without going through a decoder, and a short
+    // text read moments ago (an industry or a name repeated across the rows of a list) is shared
+    // instead of decoded and allocated again.
+    void assignText(QString &text, const char *bytes, size_t n)
     {
         const auto *in = reinterpret_cast<const uint8_t *>(bytes);
         size_t used = n;
@@ -516,17 +518,19 @@ public:
             text = QString();
             return;
         }
-        if (high >= 0x80) {
-            text = QString::fromUtf8(bytes, int(used));
+        if (used > RecentText::kMaxBytes) {
+            decodeText(text, in, used, high >= 0x80);
             return;
         }
-        if (text.isDetached() && size_t(text.capacity()) >= used)
-            text.resize(int(used));
-        else
-            text = QString(int(used), Qt::Uninitialized);
-        ushort *out = reinterpret_cast<ushort *>(text.data());
-        for (size_t i = 0; i < used; ++i)
-            out[i] = in[i];
+        RecentText &recent = m_recentTexts[(used + in[0] * 7u + in[used - 1] * 31u) % kRecentTexts];
+        if (recent.size == used && std::memcmp(recent.bytes, in, used) == 0) {
+            text = recent.text;
+            return;
+        }
+        decodeText(text, in, used, high >= 0x80);
+        recent.size = uint8_t(used);
+        std::memcpy(recent.bytes, in, used);
+        recent.text = text;
     }
 
     void readBytesBody(std::string &target) { readBytesInto(target); }
@@ -732,10 +736,35 @@ private:
             _skipFiledByType(type);
     }
 
+    static void decodeText(QString &text, const uint8_t *in, size_t used, bool utf8)
+    {
+        if (utf8) {
+            text = QString::fromUtf8(reinterpret_cast<const char *>(in), int(used));
+            return;
+        }
+        if (text.isDetached() && size_t(text.capacity()) >= used)
+            text.resize(int(used));
+        else
+            text = QString(int(used), Qt::Uninitialized);
+        ushort *out = reinterpret_cast<ushort *>(text.data());
+        for (size_t i = 0; i < used; ++i)
+            out[i] = in[i];
+    }
+
+    struct RecentText
+    {
+        static constexpr size_t kMaxBytes = 31;
+        QString text;
+        uint8_t size = 0;
+        char bytes[kMaxBytes];
+    };
+    static constexpr size_t kRecentTexts = 16;
+
     BaseBufferR *m_buffer = nullptr;
     bool m_ownsBuffer = false;
     uint16_t m_lastTag = 0;
     int m_depth = 0;
+    RecentText m_recentTexts[kRecentTexts];
 };
 
 // --- Codec specialisations -------------------------------------------------------------------

@@ -46,8 +46,8 @@ struct FieldsCheapToCopy<std::tuple<Spec...>>
 };
 template<typename T>
 struct CheapToCopy<T,
-    std::enable_if_t<Quelt::protocol::isRecord<T> && !std::is_abstract_v<T>
-        && std::is_copy_constructible_v<T>,
+    std::enable_if_t<
+        Quelt::protocol::isRecord<T> && !std::is_abstract_v<T> && std::is_copy_constructible_v<T>,
         std::void_t<decltype(T::fields())>>>
     : FieldsCheapToCopy<std::decay_t<decltype(T::fields())>>
 {
@@ -80,8 +80,9 @@ private:
 };
 
 template<typename T>
-constexpr bool isDeferred = !std::is_arithmetic_v<T> && !std::is_enum_v<T>
-    && !std::is_same_v<T, QString> && CheapToCopy<T>::value;
+constexpr bool isDeferred
+    = !std::is_arithmetic_v<
+          T> && !std::is_enum_v<T> && !std::is_same_v<T, QString> && CheapToCopy<T>::value;
 
 } // namespace deferral
 

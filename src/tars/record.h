@@ -27,6 +27,13 @@
 #include <tuple>
 #include <utility>
 
+// The per-field steps of the fast paths below only pay off when they are really inlined.
+#if defined(__GNUC__)
+#define QUELT_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QUELT_ALWAYS_INLINE inline
+#endif
+
 namespace Quelt::protocol {
 
 enum FieldFlag : uint8_t {
@@ -59,15 +66,9 @@ inline constexpr size_t fieldCountOf = std::tuple_size_v<std::decay_t<decltype(R
 
 namespace detail {
 
-#if defined(__GNUC__)
-#define QUELT_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define QUELT_ALWAYS_INLINE inline
-#endif
-
 template<typename T>
-constexpr bool isVarintKind = (std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    || std::is_enum_v<T>;
+constexpr bool isVarintKind
+    = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
 
 // The most bytes a field of type T takes when written inline (head and payload); 0 for kinds
 // that make room for themselves.
@@ -389,7 +390,7 @@ private:
             if (available < 1 || payload[0] >= 0x80 || size_t(payload[0]) > available - 1)
                 return false;
             const size_t n = payload[0];
-            BaseInputStream::assignText(value, reinterpret_cast<const char *>(payload + 1), n);
+            m_is.assignText(value, reinterpret_cast<const char *>(payload + 1), n);
             m_p = payload + 1 + n;
             return true;
         } else {
@@ -406,8 +407,8 @@ private:
 };
 
 template<typename R, size_t... I>
-QUELT_ALWAYS_INLINE void writeFieldList(BaseOutputStream &os, const R &record,
-    std::index_sequence<I...>)
+QUELT_ALWAYS_INLINE void writeFieldList(
+    BaseOutputStream &os, const R &record, std::index_sequence<I...>)
 {
     FieldWriter writer(os, inlineBytesFrom<R, 0>());
     (writer.template put<R, I>(record), ...);

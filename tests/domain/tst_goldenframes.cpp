@@ -28,7 +28,8 @@ Viroz::LongShortTag trendTag(int i, int salt)
 Viroz::RDQuoteLeadCode leadCode(int i)
 {
     Viroz::RDQuoteLeadCode lead;
-    lead.sDtSecCode = QStringLiteral("0001%1").arg(600000 + (i * 13) % 4000, 6, 10, QLatin1Char('0'));
+    lead.sDtSecCode
+        = QStringLiteral("0001%1").arg(600000 + (i * 13) % 4000, 6, 10, QLatin1Char('0'));
     lead.sSecName = QString::fromUtf16(kNames[(i + 2) % 5]);
     lead.fExtra2 = 0.05f + (i % 10) * 0.001f;
     lead.fExtra3 = i % 4 == 0 ? -0.0f : 1e-30f * i;
@@ -220,8 +221,8 @@ void TestGoldenFrames::largeReplyFrames_data()
     QTest::addColumn<QByteArray>("digest");
 
     QTest::newRow("5,000 sort rows")
-        << frameOf(makeSortRsp(5000), QStringLiteral("QuotePCSort"),
-               QStringLiteral("getPCQuoteSort"))
+        << frameOf(
+               makeSortRsp(5000), QStringLiteral("QuotePCSort"), QStringLiteral("getPCQuoteSort"))
         << 2073908
         << QByteArray("8c39286f203e690950070db6ed33b44b9ec418c38dcea1db413e9c79d63bc345");
     QTest::newRow("10,000 K-line bars")
@@ -245,12 +246,12 @@ void TestGoldenFrames::damagedFrames_data()
 
     const QByteArray sort = frameOf(
         makeSortRsp(120), QStringLiteral("QuotePCSort"), QStringLiteral("getPCQuoteSort"));
-    QTest::newRow("sort rows") << damagedOutcomes<Viroz::RDQuoteSortRsp>(sort, 37)
-                               << QByteArray("1c23eb867879afb78c9543bde7d819b1ab1eabfe7710a47146437561f4ec448d");
+    QTest::newRow("sort rows") << damagedOutcomes<Viroz::RDQuoteSortRsp>(
+        sort, 37) << QByteArray("1c23eb867879afb78c9543bde7d819b1ab1eabfe7710a47146437561f4ec448d");
     const QByteArray kline
         = frameOf(makeKLineRsp(300), QStringLiteral("quote"), QStringLiteral("getKLine"));
-    QTest::newRow("K-line bars") << damagedOutcomes<Viroz::KLineRsp>(kline, 29)
-                                 << QByteArray("09a1c4dd8c9b07837c16c044dc44e459b4f549efd169af350be7a1fe2c8dcf32");
+    QTest::newRow("K-line bars") << damagedOutcomes<Viroz::KLineRsp>(kline,
+        29) << QByteArray("09a1c4dd8c9b07837c16c044dc44e459b4f549efd169af350be7a1fe2c8dcf32");
 }
 
 void TestGoldenFrames::damagedFrames()

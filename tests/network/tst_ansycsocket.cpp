@@ -105,8 +105,7 @@ public:
         }
 
         // As the managers do: the connection goes on its own thread once the event loop ended.
-        QObject::connect(
-            &thread, &QThread::finished, [s = socket] { delete s; });
+        QObject::connect(&thread, &QThread::finished, [s = socket] { delete s; });
         socket->moveToThread(&thread);
         thread.start();
     }
