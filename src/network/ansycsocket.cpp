@@ -4,6 +4,7 @@
 #include "core/deploymentsettings.h"
 #include "tars/mapprotolite.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QPointer>
@@ -184,6 +185,8 @@ void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 {
     for (const QByteArray &frame : frames)
         m_socket->write(frame);
+    // Hands the bytes to the system now rather than when the event loop next gets to them.
+    m_socket->flush();
     // A frame sent while an earlier write waits goes out at once: that wait already handles
     // whatever arrives, and nesting waits would only stack them up.
     if (m_waiting || m_postWriteWait <= 0)
@@ -203,6 +206,11 @@ void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 
     const QPointer<AnsycSocket> alive(this);
     m_waiting = true;
+    // Calls queued before the wait began (more frames to send) would otherwise wait behind it:
+    // the event loop only looks again at calls queued after it started.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!alive)
+        return;
     loop.exec();
     // The wait may have handled a call that deleted this connection.
     if (alive)
