@@ -1,8 +1,11 @@
-// The request hub over loopback: small snapshot requests answered by the local server, one at a
-// time, through the real QuoteManager (items: round trips); and pushed quotes written as fast as
-// the connection takes them, decoded by the real SubscribeManager and delivered to the GUI thread
-// as pushedArrived signals (items: quotes).
+// The request hub over loopback: small snapshot requests answered by the local server through the
+// real QuoteManager, one at a time and 16 in flight (items: round trips), each beside a reference
+// in the same run: a plain blocking socket exchanging frames of the same sizes with an echo thread
+// that answers each request frame with a reply frame; and pushed quotes written as fast as the
+// connection takes them, decoded by the real SubscribeManager and delivered to the GUI thread as
+// pushedArrived signals (items: quotes).
 
+#include "comparisonreporter.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
@@ -18,8 +21,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -48,29 +59,181 @@ bool runUntil(const std::function<bool()> &done)
 QTcpServer *pushServer = nullptr;
 QTcpSocket *pushClient = nullptr;
 
-void quoteRoundTrip(benchmark::State &state)
+QuoteReq quoteRequest()
 {
-    QuoteManager *manager = QuoteManager::instance();
-    const ulong winId = makeRandomViewId();
-    const QString function = QStringLiteral("getQuote");
     QuoteReq request;
     request.vSecCode = { Fixtures::market().stocks().first()->code };
+    return request;
+}
 
-    bool arrived = false;
+// The request frame as the hub sends it and the reply frame as the local server answers it.
+QByteArray requestFrame()
+{
+    const QuoteReq request = quoteRequest();
+    tars::MapProtoLite packet;
+    packet.setServantName(request.servantName());
+    packet.setFuncName(request.funcName());
+    packet.setRequestId(1);
+    packet.write(QStringLiteral("req"), request);
+    return packet.encode();
+}
+
+QByteArray replyFrame()
+{
+    const QuoteReq request = quoteRequest();
+    tars::MapProtoLite packet;
+    packet.setServantName(request.servantName());
+    packet.setFuncName(request.funcName());
+    packet.setRequestId(1);
+    packet.write(QStringLiteral("rsp"), Fixtures::quoteReply(request, Fixtures::MarketClock()));
+    return packet.encode();
+}
+
+template<int inFlight>
+void quoteRoundTrips(benchmark::State &state)
+{
+    QuoteManager *manager = QuoteManager::instance();
+    const QString function = QStringLiteral("getQuote");
+    const QuoteReq request = quoteRequest();
+    // A newer request of one window supersedes its older one: one window per request in flight.
+    QVector<ulong> windows;
+    for (int i = 0; i < inFlight; ++i)
+        windows << makeRandomViewId();
+
+    int arrived = 0;
     QObject context;
     QObject::connect(manager, &QuoteManager::onQuoteReceiveData, &context,
-        [&](ulong id, const QString &) { arrived = arrived || id == winId; });
+        [&](ulong id, const QString &) { arrived += windows.contains(id) ? 1 : 0; });
 
     for (auto _ : state) {
-        arrived = false;
-        manager->sendQuote(request, winId);
-        if (!runUntil([&] { return arrived; })) {
+        arrived = 0;
+        for (ulong window : windows)
+            manager->sendQuote(request, window);
+        if (!runUntil([&] { return arrived >= inFlight; })) {
             state.SkipWithError("no reply from the local server");
             break;
         }
-        delete manager->getQuoteResult(winId, function);
+        for (ulong window : windows)
+            delete manager->getQuoteResult(window, function);
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * inFlight);
+}
+
+bool readExactly(int fd, char *out, size_t n)
+{
+    while (n > 0) {
+        const ssize_t got = ::read(fd, out, n);
+        if (got <= 0)
+            return false;
+        out += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char *bytes, size_t n)
+{
+    while (n > 0) {
+        const ssize_t put = ::write(fd, bytes, n);
+        if (put <= 0)
+            return false;
+        bytes += put;
+        n -= size_t(put);
+    }
+    return true;
+}
+
+// The reference: an echo thread answering every request frame with a reply frame, and a plain
+// blocking client socket, both on loopback with Nagle off.
+class EchoPair
+{
+public:
+    EchoPair(QByteArray request, QByteArray reply)
+        : m_request(std::move(request))
+        , m_reply(std::move(reply))
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(listener, 1) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            if (listener >= 0)
+                ::close(listener);
+            return;
+        }
+        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(m_client, reinterpret_cast<sockaddr *>(&address), length) != 0) {
+            ::close(listener);
+            return;
+        }
+        m_server = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        const int one = 1;
+        ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(m_server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_thread = std::thread([this] {
+            QByteArray incoming(m_request.size(), Qt::Uninitialized);
+            while (readExactly(m_server, incoming.data(), size_t(incoming.size()))
+                && writeAll(m_server, m_reply.constData(), size_t(m_reply.size()))) { }
+        });
+    }
+
+    ~EchoPair()
+    {
+        if (m_client >= 0)
+            ::shutdown(m_client, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_client >= 0)
+            ::close(m_client);
+        if (m_server >= 0)
+            ::close(m_server);
+    }
+
+    bool isReady() const { return m_server >= 0; }
+
+    // Writes count request frames, then reads as many reply frames.
+    bool exchange(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!writeAll(m_client, m_request.constData(), size_t(m_request.size())))
+                return false;
+        }
+        m_incoming.resize(m_reply.size());
+        for (int i = 0; i < count; ++i) {
+            if (!readExactly(m_client, m_incoming.data(), size_t(m_incoming.size())))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArray m_request;
+    QByteArray m_reply;
+    QByteArray m_incoming;
+    int m_client = -1;
+    int m_server = -1;
+    std::thread m_thread;
+};
+
+template<int inFlight>
+void echoRoundTrips(benchmark::State &state)
+{
+    EchoPair echo(requestFrame(), replyFrame());
+    if (!echo.isReady()) {
+        state.SkipWithError("no loopback echo connection");
+        return;
+    }
+    for (auto _ : state) {
+        if (!echo.exchange(inFlight)) {
+            state.SkipWithError("the echo connection broke");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
 void pushedQuotes(benchmark::State &state)
@@ -129,7 +292,22 @@ bool startHub(LocalServer &server)
 
 } // namespace
 
-BENCHMARK(quoteRoundTrip)->Name("quoteRoundTrip")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(quoteRoundTrips<1>)
+    ->Name("quoteRoundTrip/viroz")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(echoRoundTrips<1>)
+    ->Name("quoteRoundTrip/reference")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(quoteRoundTrips<16>)
+    ->Name("quoteRoundTrip16InFlight/viroz")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(echoRoundTrips<16>)
+    ->Name("quoteRoundTrip16InFlight/reference")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(pushedQuotes)
     ->Name("pushedQuotes")
     ->Arg(1000)
@@ -147,7 +325,8 @@ int main(int argc, char **argv)
     {
         LocalServer server;
         if (startHub(server)) {
-            benchmark::RunSpecifiedBenchmarks();
+            ComparisonReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
         } else {
             fprintf(stderr, "bench_network: could not set up the loopback connections\n");
             status = 1;

@@ -1,13 +1,17 @@
 #pragma once
 
-// A console reporter that also prints, after all runs, each benchmark's throughput next to its
-// reference: benchmarks named "<case>/viroz" and "<case>/reference" are paired by <case>.
+// A console reporter that also prints, after all runs, each benchmark's time per message next to
+// its reference's: benchmarks named "<case>/viroz" and "<case>/reference" are paired by <case>.
+// Times, not throughputs: the two formats' messages differ in size, and what matters is how long
+// one message takes. With repetitions, each side's figure is the median of all of them.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 class ComparisonReporter : public benchmark::ConsoleReporter
 {
@@ -16,34 +20,62 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
                 continue;
-            const std::string name = run.benchmark_name();
+            const std::string name = run.run_name.function_name;
             const auto slash = name.rfind('/');
             if (slash == std::string::npos)
                 continue;
-            const auto it = run.counters.find("bytes_per_second");
-            if (it == run.counters.end())
-                continue;
-            const double mbps = double(it->second) / 1e6;
-            m_cases[name.substr(0, slash)][name.substr(slash + 1)] = mbps;
+            Side &side = m_cases[name.substr(0, slash)][name.substr(slash + 1)];
+            // Seconds per message, whatever unit the benchmark prints in.
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration)
+                side.repetitions.push_back(seconds);
+            else if (run.aggregate_name == "median") {
+                side.median
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                side.reported = size_t(run.repetitions);
+            }
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %12s %12s %8s\n", "case", "viroz MB/s", "ref MB/s", "ratio");
+        std::printf(
+            "\n%-28s %14s %14s %8s %5s\n", "case", "viroz us/msg", "ref us/msg", "ratio", "reps");
         for (const auto &[name, sides] : m_cases) {
             const auto ours = sides.find("viroz");
             const auto ref = sides.find("reference");
-            if (ours == sides.end() || ref == sides.end() || ref->second <= 0)
+            if (ours == sides.end() || ref == sides.end())
                 continue;
-            std::printf("%-28s %12.1f %12.1f %8.2f\n", name.c_str(), ours->second, ref->second,
-                ours->second / ref->second);
+            const double a = ours->second.figure();
+            const double b = ref->second.figure();
+            if (a <= 0 || b <= 0)
+                continue;
+            // Above 1: a message takes us less time than the reference.
+            std::printf("%-28s %14.1f %14.1f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
+                std::max(ours->second.repetitions.size(), ours->second.reported));
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> m_cases;
+    struct Side
+    {
+        std::vector<double> repetitions;
+        double median = 0;
+        size_t reported = 1;
+
+        double figure() const
+        {
+            if (median > 0 || repetitions.empty())
+                return median;
+            std::vector<double> sorted = repetitions;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t n = sorted.size();
+            return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        }
+    };
+
+    std::map<std::string, std::map<std::string, Side>> m_cases;
 };

@@ -1,9 +1,13 @@
 #include "network/ansycsocket.h"
 
 #include "cache/cachemanager.h"
+#include "core/deploymentsettings.h"
 #include "tars/mapprotolite.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -82,6 +86,12 @@ AnsycSocket::AnsycSocket(QObject *parent)
     : QObject(parent)
     , m_reconnectTimer(new QTimer(this))
 {
+    m_connectTimeout = DeploymentSettings::value(
+        QStringLiteral("connection/connectTimeout"), kDefaultConnectTimeout)
+                           .toInt();
+    m_postWriteWait = DeploymentSettings::value(
+        QStringLiteral("connection/postWriteWait"), kDefaultPostWriteWait)
+                          .toInt();
     m_reconnectTimer->setInterval(kDefaultReconnectInterval);
     connect(m_reconnectTimer, &QTimer::timeout, this, &AnsycSocket::processReconnect,
         Qt::DirectConnection);
@@ -136,7 +146,7 @@ void AnsycSocket::newTcpConnect()
     const Endpoint target = endpoint();
     m_socket->connectToHost(
         target.first, target.second, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    m_connected = m_socket->waitForConnected(m_waitTimeout);
+    m_connected = m_socket->waitForConnected(m_connectTimeout);
 }
 
 void AnsycSocket::send(const QByteArray &frame)
@@ -175,11 +185,36 @@ void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 {
     for (const QByteArray &frame : frames)
         m_socket->write(frame);
-    // The results are not examined: a frame lost with a dying connection simply gets no reply.
-    m_socket->waitForBytesWritten(m_waitTimeout);
+    // Hands the bytes to the system now rather than when the event loop next gets to them.
     m_socket->flush();
-    // Replies arriving meanwhile are cut and handed on from inside this wait.
-    m_socket->waitForReadyRead(m_waitTimeout);
+    // A frame sent while an earlier write waits goes out at once: that wait already handles
+    // whatever arrives, and nesting waits would only stack them up.
+    if (m_waiting || m_postWriteWait <= 0)
+        return;
+
+    // Waits for the first incoming data, which is cut and handed on from inside the wait, while
+    // the bytes leave. The wait runs the thread's event loop, so a quit of the thread (the
+    // managers' release()) ends it at once instead of after the full wait.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+    connect(m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    timeout.start(m_postWriteWait);
+
+    const QPointer<AnsycSocket> alive(this);
+    m_waiting = true;
+    // Calls queued before the wait began (more frames to send) would otherwise wait behind it:
+    // the event loop only looks again at calls queued after it started.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!alive)
+        return;
+    loop.exec();
+    // The wait may have handled a call that deleted this connection.
+    if (alive)
+        m_waiting = false;
 }
 
 void AnsycSocket::onSocketConnected()

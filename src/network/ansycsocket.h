@@ -44,7 +44,10 @@ public:
     static constexpr int kMaxPendingFrames = 1000;
     static constexpr qint64 kMaxPendingBytes = 8 << 20;
     static constexpr int kDefaultReconnectInterval = 5000;
-    static constexpr int kDefaultWaitTimeout = 5000;
+    // Defaults of the deployment settings "connection/connectTimeout" and
+    // "connection/postWriteWait".
+    static constexpr int kDefaultConnectTimeout = 5000;
+    static constexpr int kDefaultPostWriteWait = 5000;
 
     explicit AnsycSocket(QObject *parent = nullptr);
     ~AnsycSocket() override;
@@ -60,14 +63,17 @@ public:
     // this type is read from CacheManager.
     void setEndpointProvider(EndpointProvider provider);
     void setReconnectInterval(int msec);
-    // Bounds the connect wait and both waits after each write.
-    void setWaitTimeout(int msec) { m_waitTimeout = msec; }
+    // How long a connection attempt may block the connection's thread.
+    void setConnectTimeout(int msec) { m_connectTimeout = msec; }
+    // How long a write waits for incoming data, which is handled inside the wait. The wait ends
+    // at once when the thread is asked to quit, so that stopping never waits for an answer.
+    void setPostWriteWait(int msec) { m_postWriteWait = msec; }
 
 public slots:
     void beginToWork();
     // One whole frame, as MapProtoLite::encode() gives it.
     void send(const QByteArray &frame);
-    // Connects now unless connected; blocks up to the wait timeout. Connection thread only.
+    // Connects now unless connected; blocks up to the connect timeout. Connection thread only.
     void newTcpConnect();
 
 signals:
@@ -110,7 +116,10 @@ private:
     QList<QByteArray> m_pendingList;
     qint64 m_pendingBytes = 0;
     EndpointProvider m_endpointProvider;
-    int m_waitTimeout = kDefaultWaitTimeout;
+    int m_connectTimeout = kDefaultConnectTimeout;
+    int m_postWriteWait = kDefaultPostWriteWait;
+    // Set while a write waits for data: frames sent meanwhile go out without a wait of their own.
+    bool m_waiting = false;
 };
 
 // The bytes read as one big-endian number, as a signed 32-bit value; 0 for an empty array.

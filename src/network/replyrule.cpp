@@ -18,9 +18,7 @@ std::unique_ptr<Quelt::protocol::Message> decodeReply(const tars::MapProtoLite &
     // A failed call or one without its reply record has nothing to hand over; a default
     // record in its place would pass for an empty answer.
     const int status = proto.getTotalResultCode();
-    const auto &values = proto.namedValues().values();
-    const auto rsp = values.constFind(QStringLiteral("rsp"));
-    if (status != 0 || rsp == values.cend() || rsp->empty()) {
+    if (status != 0 || !proto.namedValues().holdsBytes(QStringLiteral("rsp"))) {
         qWarning().noquote() << QStringLiteral("%1: %2 failed with status %3")
                                     .arg(QLatin1String(hub), function)
                                     .arg(status);

@@ -143,6 +143,12 @@ public:
         ++m_position;
     }
 
+    // For writers that keep their own cursor: where the next byte goes, the last byte they may
+    // write to without reserving again (one spare byte stays free), and handing the cursor back.
+    char *writePointer() { return m_data + m_position; }
+    char *writeLimit() { return m_data + m_length - 1; }
+    void setWritePointer(char *p) { m_position = size_t(p - m_data); }
+
 private:
     void grow(size_t n)
     {
@@ -266,7 +272,7 @@ public:
     {
         // Most texts on the wire are ASCII codes and numbers: narrow those straight into the
         // buffer instead of building a temporary UTF-8 copy.
-        const ushort *units = text.utf16();
+        const auto *units = reinterpret_cast<const ushort *>(text.constData());
         const size_t n = size_t(text.size());
         ushort wide = 0;
         for (size_t i = 0; i < n; ++i)
@@ -469,12 +475,62 @@ public:
 
     QString readStringBody()
     {
+        QString text;
+        readStringBody(text);
+        return text;
+    }
+
+    // Reads a text payload into text, reusing its storage where it can.
+    void readStringBody(QString &text)
+    {
         const size_t n = readLength();
         const char *bytes = m_buffer->current();
-        const void *nul = std::memchr(bytes, 0, n);
-        const size_t used = nul ? size_t(static_cast<const char *>(nul) - bytes) : n;
         m_buffer->advance(n);
-        return QString::fromUtf8(bytes, int(used));
+        assignText(text, bytes, n);
+    }
+
+    // The text in bytes[0..n), up to its first zero byte. Empty texts allocate nothing, ASCII
+    // (most codes, names and numbers) is widened without going through a decoder, and a short
+    // text read moments ago (an industry or a name repeated across the rows of a list) is shared
+    // instead of decoded and allocated again.
+    void assignText(QString &text, const char *bytes, size_t n)
+    {
+        const auto *in = reinterpret_cast<const uint8_t *>(bytes);
+        size_t used = n;
+        uint8_t high = 0;
+        if (n <= 64) {
+            // One pass finds both the end and whether it is all ASCII.
+            for (size_t i = 0; i < n; ++i) {
+                if (in[i] == 0) {
+                    used = i;
+                    break;
+                }
+                high |= in[i];
+            }
+        } else {
+            const void *nul = std::memchr(bytes, 0, n);
+            if (nul)
+                used = size_t(static_cast<const char *>(nul) - bytes);
+            for (size_t i = 0; i < used; ++i)
+                high |= in[i];
+        }
+        if (used == 0) {
+            text = QString();
+            return;
+        }
+        if (used > RecentText::kMaxBytes) {
+            decodeText(text, in, used, high >= 0x80);
+            return;
+        }
+        RecentText &recent = m_recentTexts[(used + in[0] * 7u + in[used - 1] * 31u) % kRecentTexts];
+        if (recent.size == used && std::memcmp(recent.bytes, in, used) == 0) {
+            text = recent.text;
+            return;
+        }
+        decodeText(text, in, used, high >= 0x80);
+        recent.size = uint8_t(used);
+        std::memcpy(recent.bytes, in, used);
+        recent.text = text;
     }
 
     void readBytesBody(std::string &target) { readBytesInto(target); }
@@ -511,6 +567,12 @@ public:
     // Consumes the rest of the current nested record, up to and including its end marker.
     void skipToStructEnd()
     {
+        // Usually the end marker is all there is left.
+        if (m_depth < kMaxNestingDepth && m_buffer->remaining() > 0
+            && uint8_t(*m_buffer->current()) == FT_MESSAGE_STOP) {
+            m_buffer->advance(1);
+            return;
+        }
         DepthGuard guard(*this);
         for (;;) {
             if (m_buffer->remaining() == 0)
@@ -674,10 +736,35 @@ private:
             _skipFiledByType(type);
     }
 
+    static void decodeText(QString &text, const uint8_t *in, size_t used, bool utf8)
+    {
+        if (utf8) {
+            text = QString::fromUtf8(reinterpret_cast<const char *>(in), int(used));
+            return;
+        }
+        if (text.isDetached() && size_t(text.capacity()) >= used)
+            text.resize(int(used));
+        else
+            text = QString(int(used), Qt::Uninitialized);
+        ushort *out = reinterpret_cast<ushort *>(text.data());
+        for (size_t i = 0; i < used; ++i)
+            out[i] = in[i];
+    }
+
+    struct RecentText
+    {
+        static constexpr size_t kMaxBytes = 31;
+        QString text;
+        uint8_t size = 0;
+        char bytes[kMaxBytes];
+    };
+    static constexpr size_t kRecentTexts = 16;
+
     BaseBufferR *m_buffer = nullptr;
     bool m_ownsBuffer = false;
     uint16_t m_lastTag = 0;
     int m_depth = 0;
+    RecentText m_recentTexts[kRecentTexts];
 };
 
 // --- Codec specialisations -------------------------------------------------------------------
@@ -808,7 +895,7 @@ struct TextCodec
     static void readBody(BaseInputStream &is, Text &v)
     {
         if constexpr (std::is_same_v<Text, QString>)
-            v = is.readStringBody();
+            is.readStringBody(v);
         else
             is.readBytesBody(v);
     }
@@ -889,9 +976,26 @@ struct ListCodec
         if (count * sizeof(T) <= 16 * is.remaining() + 4096)
             list.reserve(decltype(list.size())(list.size() + count));
         for (uint64_t i = 0; i < count; ++i) {
-            T element {};
-            Codec<T>::readBody(is, element);
-            list.push_back(std::move(element));
+            // Read in place: a temporary would be copied into the list (Qt 5's lists cannot
+            // move in). An element that fails half-read is taken out again.
+            T &element = appendDefault(list);
+            try {
+                Codec<T>::readBody(is, element);
+            } catch (...) {
+                list.pop_back();
+                throw;
+            }
+        }
+    }
+    static T &appendDefault(List &list)
+    {
+        if constexpr (std::is_same_v<List, std::vector<T>>) {
+            return list.emplace_back();
+        } else {
+            // Copied from one blank element: no temporary to build and destroy per element.
+            static const T blank {};
+            list.append(blank);
+            return list.last();
         }
     }
     static bool isEmpty(const List &v) { return v.empty(); }

@@ -39,11 +39,13 @@ int MapProtoLite::getTotalResultCode() const
 }
 
 // The packet's own write, except that the named values go straight from the map into the frame
-// instead of through a copy in vtBuffer: a large reply is copied once, not three times.
+// instead of through a copy in vtBuffer. A reply kept as a copy of the record is written here, into
+// a warm per-thread buffer, and copied once into the frame, the only fresh large buffer.
 QByteArray MapProtoLite::encode()
 {
     m_packet.iVersion = 3;
-    const size_t valuesSize = m_fields.encodedSize();
+    const MapField::Encoding values(m_fields);
+    const size_t valuesSize = values.size();
 
     // Fields before the named values (and their head and length) go to `before`, the rest to
     // `after`; the frame is then assembled in one allocation.
@@ -72,13 +74,14 @@ QByteArray MapProtoLite::encode()
     out[3] = char(frameLength);
     out += kFrameHeaderLength;
     std::memcpy(out, before.buffer()->data(), headSize);
-    m_fields.encodeInto(out + headSize);
+    values.writeTo(out + headSize);
     std::memcpy(out + headSize + valuesSize, after.buffer()->data(), tailSize);
     return frame;
 }
 
 // The packet's own read, except that the named values are decoded in place from the frame
-// instead of from a copy in vtBuffer, which stays empty.
+// instead of from a copy in vtBuffer, which stays empty; they keep pointing into the frame,
+// which the packet shares.
 void MapProtoLite::decode(const QByteArray &bytes, int offset)
 {
     if (offset < 0 || offset > bytes.size())
@@ -91,9 +94,9 @@ void MapProtoLite::decode(const QByteArray &bytes, int offset)
         } else {
             is.skipToField(spec.tag, FT_BYTES, FT_NONE, true);
             const size_t n = is.readLength();
-            const char *values = is.buffer()->current();
+            const size_t at = size_t(offset) + is.buffer()->position();
             is.buffer()->advance(n);
-            m_fields.decode(values, n);
+            m_fields.decode(bytes, at, n);
         }
     });
 }

@@ -27,6 +27,13 @@
 #include <tuple>
 #include <utility>
 
+// The per-field steps of the fast paths below only pay off when they are really inlined.
+#if defined(__GNUC__)
+#define QUELT_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QUELT_ALWAYS_INLINE inline
+#endif
+
 namespace Quelt::protocol {
 
 enum FieldFlag : uint8_t {
@@ -50,24 +57,379 @@ constexpr FieldSpec<Owner, T> field(uint16_t tag, T Owner::*member, uint8_t flag
     return { tag, member, flags };
 }
 
+// A record's field list, built once at compile time rather than for every row.
+template<typename R>
+inline constexpr auto fieldsOf = R::fields();
+
+template<typename R>
+inline constexpr size_t fieldCountOf = std::tuple_size_v<std::decay_t<decltype(R::fields())>>;
+
+namespace detail {
+
+template<typename T>
+constexpr bool isVarintKind
+    = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+
+// The most bytes a field of type T takes when written inline (head and payload); 0 for kinds
+// that make room for themselves.
+template<typename T>
+constexpr size_t inlineBytes()
+{
+    if constexpr (isVarintKind<T>)
+        return 13;
+    else if constexpr (std::is_same_v<T, bool>)
+        return 3;
+    else if constexpr (std::is_same_v<T, float>)
+        return 7;
+    else if constexpr (std::is_same_v<T, double>)
+        return 11;
+    else
+        return 0;
+}
+
+// The inline bytes of the fields from index I on: the room reserved before field I.
+template<typename R, size_t I>
+constexpr size_t inlineBytesFrom()
+{
+    if constexpr (I >= fieldCountOf<R>) {
+        return 0;
+    } else {
+        using T = typename std::tuple_element_t<I, std::decay_t<decltype(R::fields())>>::Type;
+        return inlineBytes<T>() + inlineBytesFrom<R, I + 1>();
+    }
+}
+
+// Writes a record's fields with the cursor and the last tag in locals, so that the compiler can
+// fold the heads of fields that always follow a written field into constants and store payloads
+// straight into the buffer. Anything but plain numbers and short ASCII texts goes through the
+// general writer, with the cursor handed back and forth.
+class FieldWriter
+{
+public:
+    QUELT_ALWAYS_INLINE explicit FieldWriter(BaseOutputStream &os, size_t room)
+        : m_os(os)
+        , m_buffer(*os.buffer())
+    {
+        load(0);
+        ensure(room);
+    }
+
+    template<typename R, size_t I>
+    QUELT_ALWAYS_INLINE void put(const R &record)
+    {
+        constexpr auto f = std::get<I>(fieldsOf<R>);
+        using T = typename std::decay_t<decltype(f)>::Type;
+        const T &value = record.*(f.member);
+        if constexpr ((f.flags & OmitEmpty) != 0) {
+            if (Codec<T>::isEmpty(value))
+                return;
+        }
+        if constexpr (isVarintKind<T>) {
+            const uint64_t u = Codec<T>::encode(value);
+            if (u == 0) {
+                head(f.tag, FT_ZERO);
+            } else {
+                head(f.tag, FT_VARINT);
+                varint(u);
+            }
+        } else if constexpr (std::is_same_v<T, bool>) {
+            head(f.tag, value ? FT_TRUE : FT_FALSE);
+        } else if constexpr (std::is_same_v<T, float>) {
+            head(f.tag, FT_FLOAT);
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            bits = __builtin_bswap32(bits);
+            std::memcpy(m_p, &bits, 4);
+            m_p += 4;
+        } else if constexpr (std::is_same_v<T, double>) {
+            head(f.tag, FT_DOUBLE);
+            uint64_t bits;
+            std::memcpy(&bits, &value, 8);
+            bits = __builtin_bswap64(bits);
+            std::memcpy(m_p, &bits, 8);
+            m_p += 8;
+        } else if constexpr (std::is_same_v<T, QString>) {
+            if (!putShortText(f.tag, value, inlineBytesFrom<R, I + 1>()))
+                general(f.tag, value, inlineBytesFrom<R, I + 1>());
+        } else {
+            general(f.tag, value, inlineBytesFrom<R, I + 1>());
+        }
+    }
+
+    QUELT_ALWAYS_INLINE void finish() { m_buffer.setWritePointer(m_p); }
+
+private:
+    QUELT_ALWAYS_INLINE void load(uint16_t last)
+    {
+        m_p = m_buffer.writePointer();
+        m_limit = m_buffer.writeLimit();
+        m_last = last;
+    }
+
+    QUELT_ALWAYS_INLINE void ensure(size_t n)
+    {
+        if (size_t(m_limit - m_p) < n) {
+            m_buffer.setWritePointer(m_p);
+            m_buffer.reserve(n);
+            load(m_last);
+        }
+    }
+
+    QUELT_ALWAYS_INLINE void head(uint16_t tag, uint8_t type)
+    {
+        const uint16_t gap = uint16_t(tag - m_last);
+        m_last = tag;
+        if (gap < 15) {
+            *m_p++ = char(gap << 4 | type);
+        } else {
+            m_p[0] = char(0xF0 | type);
+            m_p[1] = char(tag >> 8);
+            m_p[2] = char(tag);
+            m_p += 3;
+        }
+    }
+
+    QUELT_ALWAYS_INLINE void varint(uint64_t value)
+    {
+        while (value >= 0x80) {
+            *m_p++ = char(value | 0x80);
+            value >>= 7;
+        }
+        *m_p++ = char(value);
+    }
+
+    // Short texts, converted straight into the buffer: up to 127 units of ASCII, or up to 42
+    // units of other text (at most 126 bytes of UTF-8, so the length takes one byte). Texts
+    // with surrogates, and longer ones, go through the general writer.
+    QUELT_ALWAYS_INLINE bool putShortText(uint16_t tag, const QString &text, size_t room)
+    {
+        const size_t n = size_t(text.size());
+        if (n >= 0x80)
+            return false;
+        const auto *units = reinterpret_cast<const ushort *>(text.constData());
+        ushort wide = 0;
+        bool surrogates = false;
+        for (size_t i = 0; i < n; ++i) {
+            wide |= units[i];
+            surrogates |= (units[i] & 0xF800) == 0xD800;
+        }
+        if (wide < 0x80) {
+            ensure(4 + n + room);
+            head(tag, FT_STRING);
+            *m_p++ = char(n);
+            for (size_t i = 0; i < n; ++i)
+                m_p[i] = char(units[i]);
+            m_p += n;
+            return true;
+        }
+        if (n > 42 || surrogates)
+            return false;
+        ensure(4 + 3 * n + room);
+        head(tag, FT_STRING);
+        char *length = m_p++;
+        char *out = m_p;
+        for (size_t i = 0; i < n; ++i) {
+            const ushort c = units[i];
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                out[0] = char(0xC0 | c >> 6);
+                out[1] = char(0x80 | (c & 0x3F));
+                out += 2;
+            } else {
+                out[0] = char(0xE0 | c >> 12);
+                out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                out[2] = char(0x80 | (c & 0x3F));
+                out += 3;
+            }
+        }
+        *length = char(out - m_p);
+        m_p = out;
+        return true;
+    }
+
+    template<typename T>
+    void general(uint16_t tag, const T &value, size_t room)
+    {
+        m_buffer.setWritePointer(m_p);
+        m_os.setLastTag(m_last);
+        Codec<T>::writeField(m_os, tag, value);
+        load(tag);
+        ensure(room);
+    }
+
+    BaseOutputStream &m_os;
+    BaseBufferW &m_buffer;
+    char *m_p;
+    char *m_limit;
+    uint16_t m_last;
+};
+
+// Reads a record's fields with the position and the last tag in locals. The expected field, in
+// its usual one-byte head, is read inline; anything else (a skipped field, a long head, an absent
+// or mistyped field, data cut short) goes to the general reader from the same place, which gives
+// the same results and the same errors as if the fast path did not exist.
+class FieldReader
+{
+public:
+    QUELT_ALWAYS_INLINE explicit FieldReader(BaseInputStream &is)
+        : m_is(is)
+        , m_buffer(*is.buffer())
+    {
+        m_base = reinterpret_cast<const uint8_t *>(m_buffer.data());
+        m_end = m_base + m_buffer.size();
+        m_p = m_base + m_buffer.position();
+        m_last = 0;
+    }
+
+    template<typename R, size_t I>
+    QUELT_ALWAYS_INLINE void get(R &record)
+    {
+        constexpr auto f = std::get<I>(fieldsOf<R>);
+        using T = typename std::decay_t<decltype(f)>::Type;
+        constexpr uint8_t a = Codec<T>::kAcceptA;
+        constexpr uint8_t b = Codec<T>::kAcceptB;
+        T &value = record.*(f.member);
+        const uint16_t gap = uint16_t(f.tag - m_last);
+        // The head the writer uses for this field: one byte for a gap under 15, else three.
+        size_t headSize = 0;
+        if (gap < 15) {
+            if (m_p < m_end && (*m_p >> 4) == gap)
+                headSize = 1;
+        } else if (m_end - m_p >= 3 && *m_p >= 0xF0 && m_p[1] == uint8_t(f.tag >> 8)
+            && m_p[2] == uint8_t(f.tag)) {
+            headSize = 3;
+        }
+        if (headSize) {
+            const uint8_t type = *m_p & 0x0F;
+            if (type == a || type == b) {
+                if (getInline(type, value, headSize)) {
+                    m_last = f.tag;
+                    return;
+                }
+                // The head is the wanted field's; the payload is read by the general reader.
+                m_p += headSize;
+                m_last = f.tag;
+                sync();
+                Codec<T>::readPayload(m_is, type, value);
+                reload();
+                return;
+            }
+        }
+        sync();
+        m_is.readField(f.tag, value, (f.flags & Required) != 0);
+        reload();
+    }
+
+    QUELT_ALWAYS_INLINE void finish() { m_buffer.seek(size_t(m_p - m_base)); }
+
+private:
+    QUELT_ALWAYS_INLINE void sync()
+    {
+        m_buffer.seek(size_t(m_p - m_base));
+        m_is.setLastTag(m_last);
+    }
+    QUELT_ALWAYS_INLINE void reload()
+    {
+        m_p = m_base + m_buffer.position();
+        m_last = m_is.lastTag();
+    }
+
+    // Reads head and payload of plain numbers and short texts when the data holds them whole;
+    // false leaves everything for the general reader.
+    template<typename T>
+    QUELT_ALWAYS_INLINE bool getInline(uint8_t type, T &value, size_t headSize)
+    {
+        const size_t available = size_t(m_end - m_p) - headSize;
+        const uint8_t *payload = m_p + headSize;
+        if constexpr (isVarintKind<T>) {
+            if (type == FT_ZERO) {
+                value = T(0);
+                m_p = payload;
+                return true;
+            }
+            uint64_t u = 0;
+            const size_t limit = std::min<size_t>(available, 10);
+            for (size_t i = 0; i < limit; ++i) {
+                u |= uint64_t(payload[i] & 0x7F) << (7 * i);
+                if (!(payload[i] & 0x80)) {
+                    value = Codec<T>::decode(u);
+                    m_p = payload + i + 1;
+                    return true;
+                }
+            }
+            return false;
+        } else if constexpr (std::is_same_v<T, bool>) {
+            value = type == FT_TRUE;
+            m_p = payload;
+            return true;
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (available < 4)
+                return false;
+            uint32_t bits;
+            std::memcpy(&bits, payload, 4);
+            bits = __builtin_bswap32(bits);
+            std::memcpy(&value, &bits, 4);
+            m_p = payload + 4;
+            return true;
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (available < 8)
+                return false;
+            uint64_t bits;
+            std::memcpy(&bits, payload, 8);
+            bits = __builtin_bswap64(bits);
+            std::memcpy(&value, &bits, 8);
+            m_p = payload + 8;
+            return true;
+        } else if constexpr (std::is_same_v<T, QString>) {
+            if (type == FT_ZERO) {
+                value = QString();
+                m_p = payload;
+                return true;
+            }
+            if (available < 1 || payload[0] >= 0x80 || size_t(payload[0]) > available - 1)
+                return false;
+            const size_t n = payload[0];
+            m_is.assignText(value, reinterpret_cast<const char *>(payload + 1), n);
+            m_p = payload + 1 + n;
+            return true;
+        } else {
+            return false;
+        }
+    }
+
+    BaseInputStream &m_is;
+    BaseBufferR &m_buffer;
+    const uint8_t *m_base;
+    const uint8_t *m_end;
+    const uint8_t *m_p;
+    uint16_t m_last;
+};
+
+template<typename R, size_t... I>
+QUELT_ALWAYS_INLINE void writeFieldList(
+    BaseOutputStream &os, const R &record, std::index_sequence<I...>)
+{
+    FieldWriter writer(os, inlineBytesFrom<R, 0>());
+    (writer.template put<R, I>(record), ...);
+    writer.finish();
+}
+
+template<typename R, size_t... I>
+QUELT_ALWAYS_INLINE void readFieldList(BaseInputStream &is, R &record, std::index_sequence<I...>)
+{
+    FieldReader reader(is);
+    (reader.template get<R, I>(record), ...);
+    reader.finish();
+}
+
+} // namespace detail
+
 template<typename R>
 void writeFields(BaseOutputStream &os, const R &record)
 {
     const uint16_t saved = os.lastTag();
-    os.setLastTag(0);
-    std::apply(
-        [&](const auto &...spec) {
-            (
-                [&](const auto &f) {
-                    const auto &value = record.*(f.member);
-                    using T = std::decay_t<decltype(value)>;
-                    if ((f.flags & OmitEmpty) && Codec<T>::isEmpty(value))
-                        return;
-                    Codec<T>::writeField(os, f.tag, value);
-                }(spec),
-                ...);
-        },
-        R::fields());
+    detail::writeFieldList(os, record, std::make_index_sequence<fieldCountOf<R>>());
     os.setLastTag(saved);
 }
 
@@ -75,12 +437,7 @@ template<typename R>
 void readFields(BaseInputStream &is, R &record)
 {
     const uint16_t saved = is.lastTag();
-    is.setLastTag(0);
-    std::apply(
-        [&](const auto &...spec) {
-            (is.readField(spec.tag, record.*(spec.member), (spec.flags & Required) != 0), ...);
-        },
-        R::fields());
+    detail::readFieldList(is, record, std::make_index_sequence<fieldCountOf<R>>());
     is.setLastTag(saved);
 }
 

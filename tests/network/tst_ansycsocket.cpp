@@ -63,14 +63,16 @@ QStringList takeLog()
 class Client
 {
 public:
-    explicit Client(AnsycSocket::SocketType type = AnsycSocket::SourceSocket, int waitTimeout = 200)
+    explicit Client(AnsycSocket::SocketType type = AnsycSocket::SourceSocket, int waitTimeout = 200,
+        int postWriteWait = 200)
         : socket(new AnsycSocket)
     {
         socket->setSocketType(type);
         socket->setEndpointProvider(
             [this] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port.load()); });
         socket->setReconnectInterval(50);
-        socket->setWaitTimeout(waitTimeout);
+        socket->setConnectTimeout(waitTimeout);
+        socket->setPostWriteWait(postWriteWait);
 
         const auto received = [this](tars::MapProtoLite *packet) {
             QMutexLocker locker(&mutex);
@@ -102,16 +104,22 @@ public:
                 Qt::DirectConnection);
         }
 
+        // As the managers do: the connection goes on its own thread once the event loop ended.
+        QObject::connect(&thread, &QThread::finished, [s = socket] { delete s; });
         socket->moveToThread(&thread);
         thread.start();
     }
 
-    ~Client()
+    ~Client() { stop(); }
+
+    // What the managers' release() does with the thread; returns how long it took.
+    qint64 stop()
     {
-        QMetaObject::invokeMethod(
-            socket, [s = socket] { delete s; }, Qt::BlockingQueuedConnection);
+        QElapsedTimer clock;
+        clock.start();
         thread.quit();
         thread.wait();
+        return clock.elapsed();
     }
 
     void begin()
@@ -223,6 +231,10 @@ private slots:
     void queueDropsOldestBeyondBound();
     void dropWhileFlushingQueueReconnects();
     void reconnectsAfterServerDrop();
+
+    void stoppingDoesNotWaitForAnAnswer_data();
+    void stoppingDoesNotWaitForAnAnswer();
+    void framesSentDuringAWaitGoOutAtOnce();
 };
 
 void TestAnsycSocket::initTestCase()
@@ -590,7 +602,7 @@ void TestAnsycSocket::dropWhileFlushingQueueReconnects()
 {
     // A long wait after the flush, so that the drop lands inside the connection attempt, while
     // the connected notification is still running.
-    Client client(AnsycSocket::SourceSocket, 2000);
+    Client client(AnsycSocket::SourceSocket, 2000, 2000);
     client.port = closedPort();
     client.begin();
     client.send(makeFrame(QStringLiteral("queued")));
@@ -642,6 +654,68 @@ void TestAnsycSocket::reconnectsAfterServerDrop()
     // The timer stopped with the successful attempt.
     QVERIFY(!server.waitForNewConnection(300));
     QCOMPARE(client.connects.load(), 2);
+}
+
+void TestAnsycSocket::stoppingDoesNotWaitForAnAnswer_data()
+{
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("written while connected") << false;
+    QTest::newRow("queued until connected") << true;
+}
+
+// A server that takes the frame and never answers: the write's wait for incoming data is
+// under way when the thread is stopped, and must end at once instead of after 10 s.
+void TestAnsycSocket::stoppingDoesNotWaitForAnAnswer()
+{
+    QFETCH(bool, queued);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::SourceSocket, 2000, 10000);
+    client.port = server.serverPort();
+    const QByteArray frame = makeFrame(QStringLiteral("getQuote"), 7);
+    if (queued) {
+        // Sent before any connection: it goes out from the connected notification.
+        client.send(frame);
+    } else {
+        client.begin();
+        client.sync();
+        QVERIFY(client.socket->isConnected());
+        client.send(frame);
+    }
+    QTcpSocket *peer = accept(server);
+    QVERIFY(peer);
+    QCOMPARE(readFrames(peer, 1), QStringList { QStringLiteral("getQuote") });
+
+    const qint64 took = client.stop();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("stopping took %1 ms").arg(took)));
+}
+
+// While one write waits for its answer, further frames are written without waiting behind it,
+// and the answers to all of them are handed on.
+void TestAnsycSocket::framesSentDuringAWaitGoOutAtOnce()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::QuoteSocket, 2000, 10000);
+    client.port = server.serverPort();
+    client.begin();
+    client.sync();
+    QStringList names;
+    for (int i = 0; i < 16; ++i) {
+        names << QStringLiteral("f%1").arg(i);
+        client.send(makeFrame(names.last(), i + 1));
+    }
+    QTcpSocket *peer = accept(server);
+    QVERIFY(peer);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(readFrames(peer, 16), names);
+    QVERIFY(clock.elapsed() < 5000);
+
+    for (const QString &name : names)
+        peer->write(makeFrame(name));
+    peer->flush();
+    QTRY_COMPARE(client.received(), names);
 }
 
 QTEST_GUILESS_MAIN(TestAnsycSocket)

@@ -2,7 +2,10 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 using namespace Quelt::protocol;
 using tars::MapField;
@@ -19,7 +22,7 @@ QByteArray named(const std::function<void(MapField &)> &write)
 {
     MapField fields;
     write(fields);
-    const std::string &bytes = fields.values().first();
+    const std::string bytes = fields.values().first();
     return QByteArray(bytes.data(), int(bytes.size()));
 }
 
@@ -57,6 +60,8 @@ private slots:
     void namesAreOrderedAndReplaced();
     void absentNameLeavesValue();
     void offsetDecodesTheSamePacket();
+    void valuesOutliveTheirSources();
+    void concurrentReaders();
     void resultCode_data();
     void resultCode();
     void malformedPackets_data();
@@ -185,6 +190,88 @@ void TestMapProtoLite::offsetDecodesTheSamePacket()
     b.decode(frame.mid(4), 0);
     QVERIFY(a.packet() == b.packet());
     QCOMPARE(a.getRequestId(), 3);
+}
+
+struct PairList : Record<PairList>
+{
+    QList<Pair> vPairs;
+    static constexpr auto fields() { return std::make_tuple(field(0, &PairList::vPairs)); }
+};
+
+PairList pairs(int n)
+{
+    PairList list;
+    for (int i = 0; i < n; ++i) {
+        Pair p;
+        p.iCode = i - n / 2;
+        p.sText = i % 3 ? QStringLiteral("行情%1").arg(i) : QString::number(i);
+        list.vPairs.append(p);
+    }
+    return list;
+}
+
+void TestMapProtoLite::valuesOutliveTheirSources()
+{
+    // A value kept as a copy is the value as it was written.
+    PairList written = pairs(50);
+    MapProtoLite out;
+    out.write(QStringLiteral("rsp"), written);
+    const QByteArray expected = out.encode();
+    written.vPairs[3].sText = QStringLiteral("changed");
+    written.vPairs.removeLast();
+    QCOMPARE(out.encode().toHex(), expected.toHex());
+    QVERIFY(out.namedValues().holdsBytes(QStringLiteral("rsp")));
+    QVERIFY(!out.namedValues().holdsBytes(QStringLiteral("req")));
+
+    // Received values stay readable after the frame they came in is gone or overwritten.
+    MapProtoLite in;
+    {
+        QByteArray frame = expected;
+        in.decode(frame, 4);
+    }
+    QByteArray borrowed = expected;
+    MapProtoLite fromRaw;
+    fromRaw.decode(QByteArray::fromRawData(borrowed.constData(), borrowed.size()), 4);
+    borrowed.fill('\xff');
+    for (const MapProtoLite *packet : { &in, &fromRaw }) {
+        PairList back;
+        packet->read(QStringLiteral("rsp"), back);
+        QVERIFY(back == pairs(50));
+        QVERIFY(packet->namedValues().holdsBytes(QStringLiteral("rsp")));
+        QCOMPARE(packet->namedValues().values().size(), 1);
+    }
+}
+
+// Readers of one packet on several threads at once: a received one, read from its frame, and
+// one being built, whose value is written out by each reader.
+void TestMapProtoLite::concurrentReaders()
+{
+    const PairList expected = pairs(300);
+    MapProtoLite out;
+    out.write(QStringLiteral("rsp"), expected);
+    MapProtoLite in;
+    in.decode(out.encode(), 4);
+    const size_t size = out.namedValues().encodedSize();
+
+    std::atomic_int wrong { 0 };
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                for (const MapProtoLite *packet : { &in, &out }) {
+                    PairList back;
+                    packet->read(QStringLiteral("rsp"), back);
+                    if (!(back == expected))
+                        ++wrong;
+                }
+                if (out.namedValues().encodedSize() != size)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 void TestMapProtoLite::resultCode_data()
