@@ -236,7 +236,9 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     } else {
         connection->send(frame);
     }
-    emit requestHandled(connection->kind(), servant, function);
+    const std::string body = request.namedValues().values().value(QStringLiteral("req"));
+    emit requestHandled(
+        connection->kind(), servant, function, QByteArray(body.data(), int(body.size())));
 
     if (failure == 0 && servant == QLatin1String("portfo")
         && function == QLatin1String("savePortfolio"))

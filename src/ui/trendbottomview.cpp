@@ -51,7 +51,7 @@ void TrendBottomView::pushInducator(TrendIndicatorView *pane)
     pane->setGeometry(0, 0, 0, 0);
     if (panes.size() >= MAX_PANES) {
         TrendIndicatorView *bottom = panes.at(MAX_PANES - 1);
-        const TrendInducatorType type = bottom->getInducatorType();
+        const auto type = TrendInducatorType(bottom->getInducatorType());
         release(bottom);
         emit hideInducatorType(type);
     }
@@ -72,7 +72,7 @@ void TrendBottomView::pushInducatorFromKeyBoard(TrendIndicatorView *pane, int po
     pane->setGeometry(0, 0, 0, 0);
     TrendIndicatorView *old = panes.at(position);
     const QString name = old->objectName();
-    const TrendInducatorType type = old->getInducatorType();
+    const auto type = TrendInducatorType(old->getInducatorType());
     release(old);
     emit hideInducatorType(type);
 
@@ -93,7 +93,7 @@ void TrendBottomView::pushInducatorFromKeyBoard(TrendIndicatorView *pane, int po
 void TrendBottomView::popInducator(TrendInducatorType type)
 {
     for (TrendIndicatorView *pane : qAsConst(panes)) {
-        if (pane->getInducatorType() == type) {
+        if (pane->getInducatorType() == quint32(type)) {
             release(pane);
             break;
         }

@@ -78,7 +78,7 @@ TrendIndicatorView::~TrendIndicatorView()
 
 void TrendIndicatorView::setInducatorType(TrendInducatorType type)
 {
-    inducatorType = type;
+    inducatorType = quint32(type);
     if (type == TrendVolume)
         topMargin = 0;
     if (!model)

@@ -33,7 +33,8 @@ public:
 
     // Stores the type; the first type of the table creates the pane's model, which it keeps.
     void setInducatorType(TrendInducatorType type);
-    TrendInducatorType getInducatorType() const { return inducatorType; }
+    // The pane's bit; TREND_INDUCATOR_NONE before a type was given.
+    quint32 getInducatorType() const { return inducatorType; }
     TrendIndexModel *getModel() const { return model; }
 
     // Data setters that recompute.
@@ -125,7 +126,7 @@ private:
     bool scaleMoved(double maxBefore, double minBefore) const;
 
     TrendIndexModel *model = nullptr;
-    TrendInducatorType inducatorType = TrendInducatorType(TREND_INDUCATOR_NONE);
+    quint32 inducatorType = TREND_INDUCATOR_NONE;
     bool fullscreen = false;
     QRect savedGeometry;
     QWidget *hLine = nullptr;

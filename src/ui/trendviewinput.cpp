@@ -503,7 +503,7 @@ QPushButton *TrendView::buttonOf(TrendInducatorType type) const
 TrendIndicatorView *TrendView::firstPaneOf(TrendInducatorType type) const
 {
     for (TrendIndicatorView *pane : bottomView->getPanes()) {
-        if (pane->getInducatorType() == type)
+        if (pane->getInducatorType() == quint32(type))
             return pane;
     }
     return nullptr;
@@ -610,6 +610,9 @@ void TrendView::setBtnStateFromKeyBoard(TrendInducatorType type)
 void TrendView::setIndexFromKeyBoard(const SecCodeModel &entry)
 {
     const int t = entry.indicatorBit;
+    static const int known[] = { 1, 2, 4, 8, 16, 32, 64, 128 };
+    if (std::find(std::begin(known), std::end(known), t) == std::end(known))
+        return;
     const QList<TrendIndicatorView *> &panes = bottomView->getPanes();
     QList<int> types;
     int selected = -1;
@@ -633,9 +636,6 @@ void TrendView::setIndexFromKeyBoard(const SecCodeModel &entry)
         setNeedsLayout();
         return;
     }
-    static const int known[] = { 1, 2, 4, 8, 16, 32, 64, 128 };
-    if (std::find(std::begin(known), std::end(known), t) == std::end(known))
-        return;
     if (inducatorTypes & quint32(t))
         return;
     if (QPushButton *button = buttonOf(TrendInducatorType(t)))

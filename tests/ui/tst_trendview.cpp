@@ -256,7 +256,7 @@ void tst_TrendView::layoutFromTheWidget()
     QCOMPARE(t.rowHeight() * t.numberRows(), 200.0 - 2);
     const QList<TrendIndicatorView *> panes = view.getBottomView()->getPanes();
     QCOMPARE(panes.size(), 3);
-    QCOMPARE(panes.first()->getInducatorType(), TrendVolume);
+    QCOMPARE(panes.first()->getInducatorType(), quint32(TrendVolume));
     QCOMPARE(panes.at(1)->geometry(), QRect(0, 100, 998, 100));
     QCOMPARE(panes.at(1)->columns, 4);
 }
