@@ -419,8 +419,9 @@ QRegion KlineCandleView::pushRegion() const
     return region;
 }
 
-void KlineCandleView::paintEvent(QPaintEvent *)
+void KlineCandleView::paintEvent(QPaintEvent *event)
 {
+    m_paintRegion = event->region();
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -514,6 +515,9 @@ void KlineCandleView::drawCandles(QPainter &painter)
         if (j >= n)
             break;
         if (j < 0)
+            continue;
+        const double left = slotX(k);
+        if (!m_paintRegion.intersects(QRect(int(left) - 2, 0, int(candleWidth) + 5, height())))
             continue;
         const KlineDescModel &bar = bars.at(int(j));
         QColor colour;
@@ -654,7 +658,8 @@ void KlineCandleView::drawTrendSignal(QPainter &painter)
         const BullBearTrendSigParam &param = trendParams.at(int(p));
         float upper = 0, lower = 0;
         QColor colour;
-        if (readValue(param, "BUYCONTINUE") == 1.0) {
+        // The long/short series names its bull continuation "BUCONTINUE".
+        if (readValue(param, "BUYCONTINUE") == 1.0 || readValue(param, "BUCONTINUE") == 1.0) {
             colour = QColor(cache->trendSignalRedColor);
             upper = float(readValue(param, "BUYSIG"));
             lower = float(readValue(param, "SELSIG"));

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
 
 class QAction;
@@ -234,6 +235,9 @@ public:
     bool isFullChart = false;
     CustomScrollArea *buttonScroll = nullptr;
     QMutex *mutex = nullptr;
+    // What the last applied push invalidated, in panel coordinates (the whole panel when its
+    // range or viewport moved).
+    QRegion lastPushRegion;
     // 60-minute bars behind the 120-minute bars held, so that paging asks for the next hours.
     qint32 sourceBarsHeld = 0;
 
