@@ -293,13 +293,15 @@ void LocalServerCore::updateSubscriptions(ServerConnection *connection,
 {
     SubInfoReq subscription;
     request.read(kReq, subscription);
-    QHash<QString, float> &subscribed = connection->subscriptions();
+    QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
     for (const QString &code : qAsConst(subscription.vDtSecCode)) {
-        if (subscription.eOperation != 0)
+        if (subscription.eOperation != 0) {
             subscribed.remove(code);
-        else if (!subscribed.contains(code))
-            // The client asks for snapshots itself; pushes start with the next move.
-            subscribed.insert(code, Fixtures::realtimeQuote(code, clock).fNow);
+        } else if (!subscribed.contains(code)) {
+            // The client asks for snapshots itself; pushes start with the next trade.
+            const SecQuote quote = Fixtures::realtimeQuote(code, clock);
+            subscribed.insert(code, { quote.fNow, quote.lVolumn });
+        }
     }
 }
 
@@ -332,14 +334,15 @@ void LocalServerCore::pushQuotes()
     const Fixtures::MarketClock clock = m_clock();
     QHash<QString, SecQuote> quotes; // built once per code and round
     for (ServerConnection *connection : qAsConst(m_connections)) {
-        QHash<QString, float> &subscribed = connection->subscriptions();
+        QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
         for (auto it = subscribed.begin(); it != subscribed.end(); ++it) {
             auto quote = quotes.find(it.key());
             if (quote == quotes.end())
                 quote = quotes.insert(it.key(), Fixtures::realtimeQuote(it.key(), clock));
-            if (quote->fNow == it.value())
+            // A trade at the same price moves the volume: it is pushed too.
+            if (quote->fNow == it.value().price && quote->lVolumn == it.value().volume)
                 continue;
-            it.value() = quote->fNow;
+            it.value() = { quote->fNow, quote->lVolumn };
             tars::MapProtoLite push;
             push.setServantName(kQuoteSubscribeServant);
             push.setFuncName(QStringLiteral("realtime"));
