@@ -342,6 +342,38 @@ private:
     qint32 nextPageOffset() const;
 
     QHash<QString, QString> m_sentFor;
+
+    // ---- Indicator masks, keyboard choice and analysis modes (klineviewmodes.cpp) ------------
+public:
+    void addInducatorType(quint32 bit);
+    quint32 getInducatorType() const;
+    void setInducatorTypeValue(quint32 mask);
+    int getCurrentInducatorMode() const;
+    void setIndexFromKeyBoard(const SecCodeModel &entry);
+    void setMasterButtonSelect(int select);
+    void setButtonStatus(int mode);
+    void restoreMasterZZ();
+    void hideCapitalFlowBtn();
+    void setUplimit(bool on);
+    void resetSignal();
+    void clearIndicatorView();
+    void _clearIndexButtons();
+
+private:
+    struct ModeBarButton
+    {
+        QPushButton **button;
+        QString text;
+        void (KlineView::*slot)();
+        quint32 bit;
+        bool textButton;
+    };
+    void toggleSignal(quint32 bit);
+    void toggleWidth(quint32 bit);
+    QPushButton *modeButton(int n) const;
+    void modeClick(int n);
+    void _initRequestTimer();
+    void buildModeBar(const QList<ModeBarButton> &buttons);
 };
 
 } // namespace Viroz
