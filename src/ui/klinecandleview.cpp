@@ -490,13 +490,21 @@ void KlineCandleView::drawPrice(QPainter &painter)
     painter.setPen(QColor(CacheManager::instance()->upColor));
     if (gridRows <= 0)
         return;
+    // Four-digit index levels with two decimals fit the axis at this size.
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
     const double step = (double(topPrice) - double(bottomPrice)) / gridRows;
-    if (!std::isfinite(step) || topPrice < bottomPrice)
+    if (!std::isfinite(step) || topPrice < bottomPrice) {
+        painter.restore();
         return;
+    }
     for (int i = 0; i < gridRows; ++i) {
         painter.drawText(QPointF(leftMargin + chartWidth + 10, topMargin + 5 + i * rowHeight),
             QString::number(topPrice - i * step, 'f', 2));
     }
+    painter.restore();
 }
 
 void KlineCandleView::drawCandles(QPainter &painter)

@@ -181,6 +181,7 @@ void KlineView::getData(const QString &code, int offset, int period)
     } else if (taviskButton) {
         taviskButton->hide();
     }
+    setNeedsLayout(false);
     if (indexCode && isDayOrLonger(period)) {
         _createWidthButtons();
         setNeedsLayout(false);
