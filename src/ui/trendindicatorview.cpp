@@ -436,15 +436,35 @@ void TrendIndicatorView::leaveEvent(QEvent *event)
     event->accept();
 }
 
-void TrendIndicatorView::paintEvent(QPaintEvent *)
+void TrendIndicatorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!model)
         return;
     model->setChartPos(float(width()), float(height()));
-    model->drawGrid(&painter);
-    model->draw(&painter, 0, int(drawCount));
+    // A push invalidates the legend band and the newest columns. The model draws every point
+    // whatever the clip, and the raster engine clips a region of several rectangles far more
+    // slowly than one rectangle: one pass for the legend band and one for the rest, each
+    // clipped to the rectangle around what it repaints.
+    const QRegion region = event->region();
+    if (region.rectCount() <= 1) {
+        model->drawGrid(&painter);
+        model->draw(&painter, 0, int(drawCount));
+        return;
+    }
+    const QRect legend = legendRect();
+    const QRect rest(0, legend.bottom() + 1, width(), height());
+    for (const QRect &band : { legend, rest }) {
+        const QRect clip = (region & band).boundingRect();
+        if (clip.isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        model->drawGrid(&painter);
+        model->draw(&painter, 0, int(drawCount));
+        painter.restore();
+    }
 }
 
 void TrendIndicatorView::resizeEvent(QResizeEvent *event)

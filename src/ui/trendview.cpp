@@ -655,39 +655,98 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
     return scale;
 }
 
+QRect TrendView::invalidateHeader()
+{
+    // The texts may have been longer before: what was painted goes too.
+    const QRect rect = headerRect() | paintedHeader;
+    update(rect);
+    return rect;
+}
+
 QRect TrendView::headerRect() const
 {
-    return QRect(0, 0, width(), int(topMargin));
+    // As far as the header's texts reach: name, code, latest price and average.
+    QFont measureFont = font();
+    measureFont.setPointSize(13);
+    const QFontMetricsF metrics(measureFont);
+    const double m = metrics.horizontalAdvance(stockName + QStringLiteral("  "));
+    const double q = metrics.horizontalAdvance(
+        QStringLiteral("最新价:  ") + QString::number(nowPrice, 'f', 2));
+    const double average = metrics.horizontalAdvance(
+        QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
+    const int right = int(std::ceil(m + 75 + q + average)) + 20;
+    return QRect(0, 0, std::min(width(), right), int(topMargin));
 }
 
 void TrendView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0.5, 0.5);
-    const QRect dirty = event->rect();
-
     currentScale = computeScale(&maxPrice, &minPrice);
     scaleTop = currentScale.scaleTop;
+    // A push invalidates the header and a few columns. The raster engine clips one rectangle
+    // far faster than a region of several, so the chart paints in horizontal bands (header,
+    // price area, time axis; the pane stack covers its own), each clipped to the rectangle
+    // around what it repaints, drawing only what reaches that rectangle.
+    const QRegion region = event->region();
+    const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
+    // The price area with the descent of its lowest labels, above the pane stack.
+    const int priceBottom = std::min(int(std::ceil(topMargin + numberRows * rowHeight)) + 4,
+        bottomView->isVisible() || bottomView->height() > 0 ? bottomView->y() : height());
+    const int axisTop = height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2;
+    const QRect lineArea(0, int(topMargin) + 1, width(), int(numberRows * rowHeight));
+    QVector<QRect> passes;
+    if (region.rectCount() <= 1) {
+        passes << event->rect();
+    } else {
+        const int header = int(topMargin);
+        for (const QRect &band : { QRect(0, 0, width(), header),
+                 QRect(0, header, width(), std::max(0, priceBottom - header)),
+                 QRect(0, axisTop, width(), height() - axisTop) }) {
+            const QRect clip = (region & band).boundingRect();
+            if (!clip.isEmpty())
+                passes << clip;
+        }
+    }
+    for (const QRect &rect : qAsConst(passes)) {
+        painter.save();
+        if (passes.size() > 1 || region.rectCount() > 1)
+            painter.setClipRect(rect, Qt::IntersectClip);
+        painter.translate(0.5, 0.5);
+        paintArea(painter, rect, rect & lineArea);
+        painter.restore();
+    }
+}
+
+void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dirty)
+{
     const float step = float(currentScale.step);
 
-    if (dirty.intersects(headerRect()))
+    const QRect header = headerRect();
+    if (area.intersects(header)) {
         _drawHeader(&painter);
-    _drawBorder(&painter);
+        paintedHeader = header;
+    }
+    _drawBorder(&painter, area);
 
-    const QColor neutral(COLOR_TEXT);
-    const double area = numberRows * rowHeight;
-    const int decimals = scaleTop >= 1000 ? 0 : 2;
-    painter.setPen(neutral);
-    painter.drawText(QRectF(0, topMargin + area * 0.5 - 8, sideMargin - 3, 35), Qt::AlignRight,
-        QString::number(refPrice, 'f', decimals));
-    painter.drawText(QPointF(plotRight() + 5, topMargin + area * 0.5 + 5), QStringLiteral("0.00%"));
-
-    _drawPrice(&painter, step);
-    _drawTime(&painter);
-    if (openAutionTick)
+    // The scale labels stand in the margins, the time labels under the plot.
+    const bool margins = area.left() < sideMargin || area.right() > plotRight();
+    if (margins) {
+        const double plotHeight = numberRows * rowHeight;
+        const int decimals = scaleTop >= 1000 ? 0 : 2;
+        painter.setPen(QColor(COLOR_TEXT));
+        painter.drawText(QRectF(0, topMargin + plotHeight * 0.5 - 8, sideMargin - 3, 35),
+            Qt::AlignRight, QString::number(refPrice, 'f', decimals));
+        painter.drawText(
+            QPointF(plotRight() + 5, topMargin + plotHeight * 0.5 + 5), QStringLiteral("0.00%"));
+        _drawPrice(&painter, step);
+    }
+    const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
+    if (area.bottom() >= height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2)
+        _drawTime(&painter);
+    if (openAutionTick && area.left() <= sideMargin + 1 + autionWidth + 2)
         _drawAutionTickPrice(&painter, step);
-    if (step != 0 || !trendList.isEmpty()) {
+    if ((step != 0 || !trendList.isEmpty()) && !dirty.isEmpty()) {
         _drawNowPrice(&painter, step, dirty);
         if (!noAverageCodes().contains(baseQuote.dtSecCode))
             _drawAvePrice(&painter, step, dirty);
@@ -719,7 +778,7 @@ void TrendView::_drawHeader(QPainter *painter)
         painter->drawText(QPointF(m + 75 + q, 16), QStringLiteral("领先:") + average);
 }
 
-void TrendView::_drawBorder(QPainter *painter)
+void TrendView::_drawBorder(QPainter *painter, const QRect &area)
 {
     const CacheManager *cache = CacheManager::instance();
     const QColor grid(cache->chartLineColor);
@@ -728,22 +787,39 @@ void TrendView::_drawBorder(QPainter *painter)
     const double T = topMargin;
     const double B = topMargin + numberRows * rowHeight;
 
+    // A part of the chart draws only the lines that reach it, the solid horizontal ones cut to
+    // it: what falls inside is the same, at a fraction of the stroking.
+    const bool part = area.isValid() && (area.left() > L - 8 || area.right() < R + 8);
+    const double from = part ? std::max(L, double(area.left()) - 8) : L;
+    const double to = part ? std::min(R, double(area.right()) + 8) : R;
+    const auto reaches
+        = [&](double x) { return !part || (x >= area.left() - 8 && x <= area.right() + 8); };
+
     QPen pen(grid, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    const QPointF frame[] = { { L, T }, { R, T }, { R, B }, { L, B }, { L, T } };
-    painter->drawPolyline(frame, 5);
+    if (!part) {
+        const QPointF frame[] = { { L, T }, { R, T }, { R, B }, { L, B }, { L, T } };
+        painter->drawPolyline(frame, 5);
+    } else if (from < to) {
+        painter->drawLine(QLineF(from, T, to, T));
+        painter->drawLine(QLineF(from, B, to, B));
+        if (reaches(L))
+            painter->drawLine(QLineF(L, T, L, B));
+        if (reaches(R))
+            painter->drawLine(QLineF(R, T, R, B));
+    }
 
-    for (int i = 1; i < numberRows; ++i) {
+    for (int i = 1; i < numberRows && from < to; ++i) {
         pen.setWidthF(i == numberRows / 2 ? 2.5 : 1.0);
         painter->setPen(pen);
         const double y = T + i * rowHeight;
-        painter->drawLine(QLineF(L, y, R, y));
+        painter->drawLine(QLineF(from, y, to, y));
     }
 
     const Qt::PenStyle separator = cache->skinId == 2 ? Qt::DotLine : Qt::SolidLine;
     pen.setStyle(separator);
-    if (auctionShown()) {
+    if (auctionShown() && reaches(L + autionWidth)) {
         pen.setWidthF(1.0);
         painter->setPen(pen);
         painter->drawLine(QLineF(L + autionWidth, T, L + autionWidth, B));
@@ -752,14 +828,16 @@ void TrendView::_drawBorder(QPainter *painter)
     painter->setPen(pen);
     for (int i = 1; i <= hisDataDays; ++i) {
         const float x = float(i * oneHisCellWidth + L);
-        painter->drawLine(QLineF(x, T, x, B));
+        if (reaches(x))
+            painter->drawLine(QLineF(x, T, x, B));
     }
     if (numberCurCells >= 2) {
         pen.setWidthF(1.0);
         painter->setPen(pen);
         for (int j = 1; j <= numberCurCells - 1; ++j) {
             const double x = j * oneCurCellWidth + hisDataDays * oneHisCellWidth + L + autionWidth;
-            painter->drawLine(QLineF(x, T, x, B));
+            if (reaches(x))
+                painter->drawLine(QLineF(x, T, x, B));
         }
     }
 }

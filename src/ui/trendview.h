@@ -156,8 +156,11 @@ private:
 
     // Painting.
     TrendPriceScale computeScale(float *maxOut, float *minOut) const;
+    // Everything of one rectangle of the repainted region; lines only where dirty reaches.
+    void paintArea(QPainter &painter, const QRect &area, const QRect &dirty);
     void _drawHeader(QPainter *painter);
-    void _drawBorder(QPainter *painter);
+    // The frame and grid; with an area, only the lines that reach it.
+    void _drawBorder(QPainter *painter, const QRect &area = QRect());
     void _drawPrice(QPainter *painter, float step);
     void _drawTime(QPainter *painter);
     void _drawAutionTickPrice(QPainter *painter, float step);
@@ -167,6 +170,8 @@ private:
     double plotRight() const;
     double pointX(int i, double x0, double v) const;
     QRect headerRect() const;
+    // Repaints the header as it was painted and as it is now; returns that rectangle.
+    QRect invalidateHeader();
     QRect priceColumnsRect(int index) const;
 
     // Cross-hair.
@@ -262,6 +267,7 @@ private:
     bool refreshPending = false;
     TrendPriceScale currentScale;
     QRegion pushRegion;
+    QRect paintedHeader;
 };
 
 } // namespace Viroz

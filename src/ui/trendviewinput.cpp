@@ -154,7 +154,7 @@ void TrendView::moveToNext(bool showPrice)
         hLine->hide();
     }
     // Only the header changes on the chart itself; lines and labels are child widgets.
-    update(headerRect());
+    invalidateHeader();
 }
 
 void TrendView::hideCursor(bool hideTime)
@@ -201,7 +201,7 @@ bool TrendView::eventFilter(QObject *watched, QEvent *event)
         hideCursor(true);
         nowPrice = trendList.last().price;
         averagePrice = trendList.last().avgPrice;
-        update(headerRect());
+        invalidateHeader();
         selectIndex = -1;
     } else {
         hoverMove(hover->posF());
@@ -221,7 +221,7 @@ void TrendView::hoverMove(const QPointF &pos)
         hideCursor(true);
         nowPrice = trendList.last().price;
         averagePrice = trendList.last().avgPrice;
-        update(headerRect());
+        invalidateHeader();
         return;
     }
     if (py <= topMargin + numberRows * rowHeight) {

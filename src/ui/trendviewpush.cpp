@@ -330,7 +330,8 @@ void TrendView::quotePushed(SecQuote quote)
         return;
     }
 
-    QRegion region = headerRect();
+    const QRect header = invalidateHeader();
+    QRegion region = header;
     for (TrendIndicatorView *pane : bottomView->getPanes()) {
         bool whole = false;
         if (pane->fVolumeRatio != ratio) {
@@ -369,7 +370,7 @@ void TrendView::quotePushed(SecQuote quote)
         update();
         pushRegion = QRegion(rect());
     } else {
-        QRegion chart = headerRect();
+        QRegion chart = header;
         if (change != PushChange::None) {
             const int newest = int(trendList.size()) - 1;
             for (int i = newest - appended; i <= newest; ++i)

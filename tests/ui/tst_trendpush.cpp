@@ -81,6 +81,8 @@ private slots:
     void amountUnit();
     void otherCodesIgnored();
     void pushRepaintsTheNewestColumns();
+    void partialRepaintMatchesTheWhole_data();
+    void partialRepaintMatchesTheWhole();
 };
 
 void tst_TrendPush::initTestCase()
@@ -367,6 +369,48 @@ void tst_TrendPush::pushRepaintsTheNewestColumns()
     // A new high outside the scale repaints everything.
     view.quotePushed(push(kStock, 10, 6, 20, 11.0f, 300));
     QCOMPARE(view.lastPushRegion(), QRegion(view.rect()));
+}
+
+void tst_TrendPush::partialRepaintMatchesTheWhole_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QTime>("at");
+    QTest::addRow("dark, same minute") << 1 << QTime(10, 5, 40);
+    QTest::addRow("dark, next minute") << 1 << QTime(10, 6, 5);
+    QTest::addRow("dark, gap") << 1 << QTime(10, 8, 5);
+    QTest::addRow("classic, same minute") << 2 << QTime(10, 5, 40);
+    QTest::addRow("classic, next minute") << 2 << QTime(10, 6, 5);
+}
+
+void tst_TrendPush::partialRepaintMatchesTheWhole()
+{
+    // What a push leaves on screen, painting only its region over the old picture, is what a
+    // whole repaint shows.
+    QFETCH(int, skin);
+    QFETCH(QTime, at);
+    CacheManager *cache = CacheManager::instance();
+    skin == 1 ? cache->setDeepStyle() : cache->setClassicStyle();
+    TrendView view;
+    loadUntil(view, 606);
+    seed(view, 10, 5, 5);
+    view.quotePushed(push(kStock, 10, 5, 10, 10.030f, 100)); // below the day's high
+
+    QImage before(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&before);
+    view.quotePushed(push(kStock, at.hour(), at.minute(), at.second(), 10.031f, 200));
+    const QRegion region = view.lastPushRegion();
+    QVERIFY(!region.isEmpty());
+    QVERIFY(region != QRegion(view.rect()));
+    QImage patched = before;
+    view.render(&patched, QPoint(), region);
+    QImage whole(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&whole);
+    if (patched != whole) {
+        patched.save(QStringLiteral("trendpush-patched.png"));
+        whole.save(QStringLiteral("trendpush-whole.png"));
+    }
+    QVERIFY(patched == whole);
+    cache->setDeepStyle();
 }
 
 int main(int argc, char **argv)
