@@ -10,6 +10,7 @@
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"
+#include "tars/basestream.h"
 #include "ui/hoverpanel.h"
 #include "ui/klinebottomview.h"
 #include "ui/klinecandleview.h"
@@ -47,6 +48,16 @@ bool waitForBars(KlineView *view, int period, int timeout = 10000)
     return received.wait(timeout) || received.count() > 0;
 }
 
+// The request record carried by LocalServer::requestHandled.
+template<typename Request>
+Request decodeRequest(const QByteArray &bytes)
+{
+    Request request;
+    Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+    is.readField(0, request, true);
+    return request;
+}
+
 bool ascending(const QList<KlineDescModel> &bars)
 {
     for (int i = 1; i < bars.size(); ++i) {
@@ -69,6 +80,8 @@ private slots:
     void barsLoadAndPage();
     void hourPairsFromTheServer();
     void backAdjustedBarsAgreeWithPushes();
+    void eachModeSendsItsRequests_data();
+    void eachModeSendsItsRequests();
     void modeRepliesReachTheirPanes();
     void widthSeriesOfYearBars();
     void twoPanelsOnOneCodeStayApart();
@@ -182,6 +195,79 @@ void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
     quote.lVolumn += 10;
     backward->quotePushed(quote);
     QVERIFY(std::fabs(backward->bars.last().close - adjusted) < 0.02f);
+}
+
+void tst_KlineServer::eachModeSendsItsRequests_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("adjustment");
+    QTest::addColumn<QStringList>("functions");
+    QTest::addColumn<QList<int>>("signalKinds");
+    QTest::newRow("Kestrin") << 1 << 1
+                             << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
+                                    "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
+                             << QList<int> { 0, 3 };
+    QTest::newRow("Kestrin unadjusted") << 1 << 0
+                                        << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
+                                               "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
+                                        << QList<int> { 0, 3 };
+    QTest::newRow("Olvaro") << 2 << 1
+                            << QStringList { "getBullBearSimpleSignal", "getBullBearTrendSecSignal",
+                                   "getBullBearTrendSecSignal", "getBullBearTrendSecSignal" }
+                            << QList<int> {};
+    QTest::newRow("Tavisk") << 3 << 1
+                            << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
+                                   "getWidthIndicator", "getWidthIndicator", "getWidthIndicator",
+                                   "getWidthIndicator" }
+                            << QList<int> { 1 };
+}
+
+void tst_KlineServer::eachModeSendsItsRequests()
+{
+    QFETCH(int, mode);
+    QFETCH(int, adjustment);
+    QFETCH(QStringList, functions);
+    QFETCH(QList<int>, signalKinds);
+    auto view = makeView(*m_stock);
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    view->fuquanType = adjustment;
+    // The mode buttons choose the mode in force before its data is asked for.
+    view->indicatorModel = mode;
+    QStringList seen;
+    QList<int> kinds;
+    QList<int> adjustments;
+    const QStringList watched = { "getDuoKongBSPoint", "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ",
+        "getBullBearSimpleSignal", "getBullBearTrendSecSignal", "getWidthIndicator" };
+    connect(&m_server, &LocalServer::requestHandled, this,
+        [&](LocalServer::Connection, const QString &, const QString &function, const QByteArray &request) {
+            if (!watched.contains(function))
+                return;
+            seen << function;
+            if (function == QLatin1String("getDuoKongSecSignal")) {
+                const DuoKongSigReq req = decodeRequest<DuoKongSigReq>(request);
+                kinds << req.eSigKind;
+                if (req.eSigKind != 3)
+                    adjustments << req.eAdjust;
+                else
+                    QCOMPARE(req.eAdjust, 1); // the control series always forward
+                QCOMPARE(req.iCount, 500);
+            }
+        });
+    if (mode == 1)
+        view->getMasterLine(true);
+    else if (mode == 2)
+        view->getMasterZZLineTrendSig(true);
+    else
+        view->getWidthLine(true);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 5000);
+    QTest::qWait(100);
+    disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
+    seen.sort();
+    QCOMPARE(seen, functions);
+    std::sort(kinds.begin(), kinds.end());
+    QCOMPARE(kinds, signalKinds);
+    for (int a : adjustments)
+        QCOMPARE(a, adjustment == 0 ? 3 : adjustment);
 }
 
 void tst_KlineServer::modeRepliesReachTheirPanes()
