@@ -395,14 +395,15 @@ void IndexAnalystView::paintEvent(QPaintEvent *)
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
 
+    // Sizes are the desktop's points of the original platform, one pixel each.
     QFont font = painter.font();
     font.setFamily(FONT_FAMILY_MEDIUM);
-    font.setPointSize(14);
+    font.setPixelSize(14);
     painter.setFont(font);
     painter.setPen(QColor(cache->orangeTextColor));
     painter.drawText(QPoint(5, 18), QStringLiteral("大盘分析"));
 
-    font.setPointSize(13);
+    font.setPixelSize(13);
     painter.setFont(font);
     painter.setBrush(QColor(QStringLiteral("#181B1E")));
     painter.setPen(QColor(cache->backgroundColor));
@@ -428,7 +429,7 @@ void IndexAnalystView::paintEvent(QPaintEvent *)
         painter.setPen(QColor(m_monthColor));
         painter.drawText(QRect(682, 55, 100, 35), left, m_month);
     }
-    font.setPointSize(20);
+    font.setPixelSize(20);
     painter.setFont(font);
     painter.setPen(QColor(m_adviceColor));
     painter.drawText(QRect(1, 55, 150, 35), Qt::AlignCenter, m_advice);

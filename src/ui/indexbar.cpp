@@ -296,8 +296,9 @@ void IndexBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Sizes are the desktop's points of the original platform, one pixel each.
     QFont font = painter.font();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     font.setFamily(FONT_FAMILY_REGULAR);
     painter.setFont(font);
     painter.setPen(QColor(cache->plainTextColor));

@@ -37,9 +37,10 @@ void IndexButton::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), isChecked() ? FILL_CHECKED : QColor(Qt::transparent));
 
     const int w = width();
+    // Sizes are the desktop's points of the original platform, one pixel each.
     QFont font = painter.font();
     font.setFamily(FONT_FAMILY_REGULAR);
-    font.setPointSize(13);
+    font.setPixelSize(13);
     painter.setFont(font);
     painter.setPen(TEXT_GREY);
     painter.drawText(QRect(0, 5, w, 20), Qt::AlignCenter, m_name);
@@ -50,7 +51,7 @@ void IndexButton::paintEvent(QPaintEvent *event)
     painter.drawText(QRect(0, 55, w / 2 - 5, 20), Qt::AlignRight | Qt::AlignVCenter, m_change);
     painter.drawText(
         QRect(w / 2 + 5, 55, w / 2 - 5, 20), Qt::AlignLeft | Qt::AlignVCenter, m_percent);
-    font.setPointSize(24);
+    font.setPixelSize(24);
     painter.setFont(font);
     painter.drawText(QRect(0, 20, w, 40), Qt::AlignCenter, m_price);
 }
