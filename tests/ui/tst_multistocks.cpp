@@ -1,5 +1,6 @@
 #include "boxtesting.h"
 
+#include "core/chinatime.h"
 #include "trendtesting.h"
 #include "ui/antishaketimer.h"
 #include "ui/klinecandleview.h"
@@ -81,6 +82,7 @@ private slots:
     void hidingThePageReturnsToIntraday();
     void auctionOnlyForStocks();
     void pushReachesTheFirstCellOfItsCode();
+    void klinePushRepaintsOnlyItsCell();
     void doubleClickClosesAndOpensTheStock();
     void savesNineCellGrids();
 
@@ -316,6 +318,34 @@ void tst_MultiStocks::pushReachesTheFirstCellOfItsCode()
     grid->quotePushed(quote);
     QCOMPARE(TrendViewTesting(grid->trendCells().at(0)).lastQuote().fNow, 9.99f);
     QCOMPARE(TrendViewTesting(grid->trendCells().at(1)).lastQuote().fNow, 0.0f);
+}
+
+void tst_MultiStocks::klinePushRepaintsOnlyItsCell()
+{
+    const QList<RDQuoteSortDescModel> rows = stockRows(4);
+    MultiStocksView *grid = open(0, rows, MultiStocks4);
+    grid->periodCombo()->setCurrentIndex(1);
+    for (KlineView *cell : grid->klineCells())
+        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), 5000);
+    for (KlineView *cell : grid->klineCells())
+        cell->lastPushRegion = QRegion();
+    KlineView *target = grid->klineCells().at(2);
+    const KlineDescModel last = target->bars.last();
+    SecQuote quote;
+    quote.sDtSecCode = rows.at(2).dtSecCode;
+    quote.fNow = last.close + 0.01f;
+    quote.fOpen = last.open;
+    quote.fHigh = qMax(last.high, quote.fNow);
+    quote.fLow = last.low;
+    quote.lVolumn = last.volume + 1;
+    quote.iTime = int(ChinaTime::toSecsSinceEpoch(
+        QDate::fromString(QString::number(last.date), QStringLiteral("yyyyMMdd")), QTime(14, 0)));
+    grid->quotePushed(quote);
+    QCOMPARE(target->bars.last().close, quote.fNow);
+    QVERIFY(!target->lastPushRegion.isEmpty());
+    QVERIFY(target->rect().contains(target->lastPushRegion.boundingRect()));
+    for (int k : { 0, 1, 3 })
+        QVERIFY(grid->klineCells().at(k)->lastPushRegion.isEmpty());
 }
 
 void tst_MultiStocks::doubleClickClosesAndOpensTheStock()
