@@ -383,10 +383,21 @@ void tst_KlineServer::pictures()
     QCoreApplication::sendEvent(kestrin.get(), &hover);
     QCoreApplication::processEvents();
     QVERIFY(kestrin->grab().save(folder + QStringLiteral("/kline_stock_day_kestrin.png")));
+    // As the detail page does: the bars, then the mode; the bar reply asks for week and month bars.
     auto olvaro = makeView(*m_stock);
-    QVERIFY(waitForBars(olvaro.get(), E_KLT_DAY));
+    olvaro->getData(m_stock->code, 0, E_KLT_DAY);
     olvaro->getMasterZZLineTrendSig(true);
-    QTest::qWait(1500);
+    // The week and month trend-line panes get their own bars.
+    const auto periodPaneBars = [&olvaro](quint32 type) {
+        for (KlineIndicatorView *pane : olvaro->bottomView->panes) {
+            if (pane->inducatorType == type)
+                return int(pane->bars.size());
+        }
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x10000) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x20000) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!olvaro->candleView->signalMarks.isEmpty(), 10000);
     QCoreApplication::sendEvent(olvaro.get(), &hover);
     QCoreApplication::processEvents();
     QVERIFY(olvaro->grab().save(folder + QStringLiteral("/kline_stock_day_olvaro.png")));
