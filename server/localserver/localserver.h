@@ -98,8 +98,9 @@ signals:
     void clientConnected(Viroz::LocalServer::Connection connection);
     void clientDisconnected(Viroz::LocalServer::Connection connection);
     // A request decoded and answered (or queued, with a reply delay).
-    void requestHandled(
-        Viroz::LocalServer::Connection connection, const QString &servant, const QString &function);
+    // request is the encoded request record (the packet's "req" value), empty when it has none.
+    void requestHandled(Viroz::LocalServer::Connection connection, const QString &servant,
+        const QString &function, const QByteArray &request);
     // A client sent bytes that do not make a valid frame; its connection was closed.
     void malformedFrameReceived(Viroz::LocalServer::Connection connection);
 

@@ -322,7 +322,9 @@ void LocalServerCore::deliver(ServerConnection *connection, const tars::MapProto
     }
     const QString servant = request.getServantName();
     const QString function = request.getFuncName();
-    emit requestHandled(connection->kind(), servant, function);
+    const std::string body = request.namedValues().values().value(QStringLiteral("req"));
+    emit requestHandled(
+        connection->kind(), servant, function, QByteArray(body.data(), int(body.size())));
 
     if (failure == 0 && servant == QLatin1String("portfo")
         && function == QLatin1String("savePortfolio"))
@@ -387,15 +389,17 @@ void LocalServerCore::updateSubscriptions(ServerConnection *connection,
 {
     SubInfoReq subscription;
     request.read(kReq, subscription);
-    QHash<QString, float> &subscribed = connection->subscriptions();
+    QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
     for (const QString &code : Fixtures::distinctCodes(subscription.vDtSecCode)) {
-        if (subscription.eOperation != 0)
+        if (subscription.eOperation != 0) {
             subscribed.remove(code);
-        else if (subscribed.size() >= Fixtures::kMaxCodesPerRequest)
+        } else if (subscribed.size() >= Fixtures::kMaxCodesPerRequest) {
             break;
-        else if (!subscribed.contains(code))
-            // The client asks for snapshots itself; pushes start with the next move.
-            subscribed.insert(code, Fixtures::realtimeQuote(code, clock).fNow);
+        } else if (!subscribed.contains(code)) {
+            // The client asks for snapshots itself; pushes start with the next trade.
+            const SecQuote quote = Fixtures::realtimeQuote(code, clock);
+            subscribed.insert(code, { quote.fNow, quote.lVolumn });
+        }
     }
 }
 
@@ -428,14 +432,15 @@ void LocalServerCore::pushQuotes()
     const Fixtures::MarketClock clock = m_clock();
     QHash<QString, SecQuote> quotes; // built once per code and round
     for (ServerConnection *connection : qAsConst(m_connections)) {
-        QHash<QString, float> &subscribed = connection->subscriptions();
+        QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
         for (auto it = subscribed.begin(); it != subscribed.end(); ++it) {
             auto quote = quotes.find(it.key());
             if (quote == quotes.end())
                 quote = quotes.insert(it.key(), Fixtures::realtimeQuote(it.key(), clock));
-            if (quote->fNow == it.value())
+            // A trade at the same price moves the volume: it is pushed too.
+            if (quote->fNow == it.value().price && quote->lVolumn == it.value().volume)
                 continue;
-            it.value() = quote->fNow;
+            it.value() = { quote->fNow, quote->lVolumn };
             tars::MapProtoLite push;
             push.setServantName(kQuoteSubscribeServant);
             push.setFuncName(QStringLiteral("realtime"));

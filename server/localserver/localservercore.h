@@ -57,8 +57,9 @@ public:
 signals:
     void clientConnected(Viroz::LocalServer::Connection connection);
     void clientDisconnected(Viroz::LocalServer::Connection connection);
-    void requestHandled(
-        Viroz::LocalServer::Connection connection, const QString &servant, const QString &function);
+    // request is the encoded request record (the packet's "req" value), empty when it has none.
+    void requestHandled(Viroz::LocalServer::Connection connection, const QString &servant,
+        const QString &function, const QByteArray &request);
     void malformedFrameReceived(Viroz::LocalServer::Connection connection);
 
 private:

@@ -39,8 +39,14 @@ public:
     QString userNumber() const { return m_userNumber; }
     void setUserNumber(const QString &userNumber) { m_userNumber = userNumber; }
 
-    // Subscribed codes with the price last sent for each.
-    QHash<QString, float> &subscriptions() { return m_subscriptions; }
+    // What a subscribed code last looked like when it was sent.
+    struct Sent
+    {
+        float price = 0;
+        qint64 volume = 0;
+    };
+    // Subscribed codes with the price and cumulative volume last sent for each.
+    QHash<QString, Sent> &subscriptions() { return m_subscriptions; }
 
 signals:
     // One decoded packet; valid only during the emission. Receivers connect directly.
@@ -58,7 +64,7 @@ private:
     QByteArray m_buffer;
     bool m_open = true;
     QString m_userNumber;
-    QHash<QString, float> m_subscriptions;
+    QHash<QString, Sent> m_subscriptions;
 };
 
 } // namespace Viroz

@@ -22,6 +22,7 @@
 #include "network/utils.h"
 #include "placeholderpage.h"
 #include "timecontrol.h"
+#include "ui/indexbar.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -213,8 +214,18 @@ void MainWindow::buildBottomBar()
 {
     // The index bar takes this strip over; the network icon, clock and search box stay on its
     // right end.
-    m_bottomBar = new QWidget(centralWidget());
+    m_indexBar = new IndexBar(centralWidget());
+    m_bottomBar = m_indexBar;
     m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    connect(m_indexBar, &IndexBar::gotoQuotePanel, this, [](RDQuoteSortDescModel *row) {
+        // The stock detail page opens here once it exists.
+        logmanager::instance()->logInfo(QStringLiteral("指数栏双击: %1").arg(row ? row->dtSecCode : QString()));
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_indexBar,
+        [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                m_indexBar->hideTrend();
+        });
     m_bottomBar->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QHBoxLayout(m_bottomBar);
     layout->setContentsMargins(8, 0, 8, 0);
@@ -429,9 +440,46 @@ void MainWindow::getSourceData(ulong winId, QString function)
 
 void MainWindow::receivedPush(const SecQuote &quote)
 {
-    // The pages that show pushed quotes (home, watch list, detail, market centre, index bar,
-    // grid, tick view) take them from here once they exist.
-    Q_UNUSED(quote)
+    // The pages that show pushed quotes (home, watch list, detail, market centre, tick view)
+    // take them from here once they exist.
+    if (m_indexBar && IndexBar::indexCodes().contains(quote.sDtSecCode))
+        m_indexBar->quotePushed(quote);
+    if (m_multiStocks && m_multiStocks->isVisible())
+        m_multiStocks->quotePushed(quote);
+}
+
+// --- Multi-stock grid ----------------------------------------------------------------------
+
+void MainWindow::showMultiStockView(
+    MultiStocksType type, QList<RDQuoteSortDescModel> rows, int selected)
+{
+    if (!m_multiStocks) {
+        m_multiStocks = new MultiStocksView(selected, m_pageStack);
+        connect(m_multiStocks, &MultiStocksView::closed, this, &MainWindow::closeMultiStockView);
+        connect(m_multiStocks, &MultiStocksView::goToStock, this, [](RDQuoteSortDescModel *row) {
+            // The stock detail page opens here once it exists.
+            logmanager::instance()->logInfo(QStringLiteral("多股同列双击: %1").arg(row ? row->dtSecCode : QString()));
+        });
+        m_pageStack->addWidget(m_multiStocks);
+    }
+    if (m_pageStack->currentWidget() != m_multiStocks)
+        m_pageBeforeGrid = m_pageStack->currentWidget();
+    m_pageStack->setCurrentWidget(m_multiStocks);
+    m_multiStocks->setMultiStockViewType(type);
+    m_multiStocks->setMyStockList(rows);
+    m_multiStocks->setAttribute(Qt::WA_StyledBackground);
+    m_multiStocks->setStyleSheet(
+        QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
+    m_multiStocks->setStockCodeList(selected);
+}
+
+void MainWindow::closeMultiStockView()
+{
+    const bool wasCurrent = m_multiStocks && m_pageStack->currentWidget() == m_multiStocks;
+    if (m_pageBeforeGrid)
+        m_pageStack->setCurrentWidget(m_pageBeforeGrid);
+    if (wasCurrent)
+        m_multiStocks->clearData();
 }
 
 // --- Code search ---------------------------------------------------------------------------
@@ -465,6 +513,9 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     m_searchBox->blockSignals(false);
     hideKeyboardFairy();
     m_searchBox->clearFocus();
+    if (entry.code == QLatin1String("006") && m_multiStocks
+        && m_pageStack->currentWidget() == m_multiStocks)
+        m_multiStocks->setMultiStockViewType(MultiStocks4);
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
     emit entryChosen(entry);
@@ -506,6 +557,20 @@ bool MainWindow::keyPressed(QKeyEvent *event)
         m_searchBox->clear();
         hideKeyboardFairy();
         return true;
+    }
+    if (m_multiStocks && m_pageStack->currentWidget() == m_multiStocks) {
+        if (event->key() == Qt::Key_Escape) {
+            closeMultiStockView();
+            return true;
+        }
+        if (event->modifiers() & Qt::ControlModifier) {
+            const int key = event->key();
+            const int cells = key == Qt::Key_4 ? 4 : key == Qt::Key_9 ? 9 : key == Qt::Key_6 ? 16 : 0;
+            if (cells) {
+                m_multiStocks->setMultiStockViewType(MultiStocksType(cells));
+                return true;
+            }
+        }
     }
     // Page hotkeys (paging, F1/F5/F8, multi-stock grid sizes, Insert/Delete) are routed to the
     // pages that handle them once they exist.
@@ -598,6 +663,7 @@ void MainWindow::typeCurrentSelect(int choice)
     default:
         return;
     }
+    m_indexBar->reloadStyle();
     reloadStyle();
 }
 

@@ -3,6 +3,8 @@
 #include "core/mainwindowinterface.h"
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
+#include "model/rdquotesortdescmodel.h"
+#include "ui/multistocksview.h"
 #include "keyboarditemdelegate.h"
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
@@ -20,6 +22,7 @@ class QTimer;
 
 namespace Viroz {
 class HeartbeatDevice;
+class IndexBar;
 class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
@@ -78,6 +81,13 @@ public:
     Viroz::TimeControl *timeControl() const { return m_timeControl; }
     Viroz::SleepWakeMonitor *sleepWakeMonitor() const { return m_sleepWake; }
     QLabel *networkIcon() const { return m_networkIcon; }
+
+    // The index bar along the bottom and the multi-stock grid page (created on first opening).
+    Viroz::IndexBar *indexBar() const { return m_indexBar; }
+    Viroz::MultiStocksView *multiStocksView() const { return m_multiStocks; }
+    void showMultiStockView(
+        Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
+    void closeMultiStockView();
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
@@ -148,6 +158,9 @@ private:
     QList<QWidget *> m_pages;
     Viroz::NavigationBar *m_navigationBar = nullptr;
     QWidget *m_bottomBar = nullptr;
+    Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
+    Viroz::MultiStocksView *m_multiStocks = nullptr;
+    QWidget *m_pageBeforeGrid = nullptr;
     QLabel *m_networkIcon = nullptr;
     Viroz::TimeControl *m_timeControl = nullptr;
     Viroz::InputControl *m_searchBox = nullptr;

@@ -1,5 +1,6 @@
 #include "sleepwakemonitor.h"
 
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -30,6 +31,12 @@ SleepWakeMonitor::SleepWakeMonitor(QObject *parent, Clock wallClock, Clock monot
     m_lastMonotonic = m_monotonic();
     m_timer->setInterval(kCheckIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &SleepWakeMonitor::check);
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected())
+        bus.connect(QStringLiteral("org.freedesktop.login1"),
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+            this, SLOT(onPrepareForSleep(bool)));
 }
 
 void SleepWakeMonitor::start()
@@ -51,12 +58,35 @@ void SleepWakeMonitor::check()
     const qint64 gap = (wall - m_lastWall) - (monotonic - m_lastMonotonic);
     m_lastWall = wall;
     m_lastMonotonic = monotonic;
-    if (gap <= kToleranceMs)
+    // While logind has announced a sleep, its wake-up signal reports it.
+    if (gap <= kToleranceMs || m_sleepStartedWall >= 0)
         return;
-    const qint64 slept = gap / 1000;
+    report(gap);
+}
+
+void SleepWakeMonitor::onPrepareForSleep(bool sleeping)
+{
+    if (sleeping) {
+        m_sleepStartedWall = m_wall();
+        return;
+    }
+    if (m_sleepStartedWall < 0)
+        return;
+    const qint64 slept = m_wall() - m_sleepStartedWall;
+    m_sleepStartedWall = -1;
+    // The clocks start afresh, so the next check does not count the same sleep again.
+    m_lastWall = m_wall();
+    m_lastMonotonic = m_monotonic();
+    if (slept > 0)
+        report(slept);
+}
+
+void SleepWakeMonitor::report(qint64 sleptMs)
+{
+    const qint64 slept = sleptMs / 1000;
     qDebug() << "SleepWakeMonitor: woke after" << slept << "s";
     emit woke(slept);
-    if (gap > kRefreshAfterSeconds * 1000)
+    if (sleptMs > kRefreshAfterSeconds * 1000)
         emit wokeAfterLongSleep(slept);
 }
 

@@ -10,7 +10,8 @@ namespace Viroz {
 
 // Notices that the machine slept: the monotonic clock stands still while the machine is
 // suspended and the wall clock does not, so a wall-clock step well beyond the monotonic one
-// between two checks is time spent asleep.
+// between two checks is time spent asleep. Where the system bus has logind, its sleep signal
+// reports the same at once.
 class SleepWakeMonitor : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
 public slots:
     // Compares both clocks with the previous check.
     void check();
+    // logind's PrepareForSleep: true as the machine goes to sleep, false when it is back.
+    void onPrepareForSleep(bool sleeping);
 
 signals:
     // The machine came back after sleeping about sleptSeconds.
@@ -43,11 +46,14 @@ signals:
     void wokeAfterLongSleep(qint64 sleptSeconds);
 
 private:
+    void report(qint64 sleptMs);
+
     Clock m_wall;
     Clock m_monotonic;
     QTimer *m_timer = nullptr;
     qint64 m_lastWall = 0;
     qint64 m_lastMonotonic = 0;
+    qint64 m_sleepStartedWall = -1;
 };
 
 } // namespace Viroz

@@ -47,8 +47,9 @@ void HoverPanel::paintEvent(QPaintEvent *)
             painter.drawText(QPointF(10, 20 + i * rowHeight), titleList.at(i));
         for (int i = 0; i < valueList.size(); ++i) {
             painter.setPen(colorAt(i));
+            // A value wider than its half of the box runs left rather than losing its start.
             painter.drawText(QRectF(half - 5, 7 + i * rowHeight, half, 35),
-                Qt::AlignRight | Qt::AlignTop, valueList.at(i));
+                Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, valueList.at(i));
         }
         break;
     }

@@ -419,8 +419,9 @@ QRegion KlineCandleView::pushRegion() const
     return region;
 }
 
-void KlineCandleView::paintEvent(QPaintEvent *)
+void KlineCandleView::paintEvent(QPaintEvent *event)
 {
+    m_paintRegion = event->region();
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -489,13 +490,21 @@ void KlineCandleView::drawPrice(QPainter &painter)
     painter.setPen(QColor(CacheManager::instance()->upColor));
     if (gridRows <= 0)
         return;
+    // Four-digit index levels with two decimals fit the axis at this size.
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
     const double step = (double(topPrice) - double(bottomPrice)) / gridRows;
-    if (!std::isfinite(step) || topPrice < bottomPrice)
+    if (!std::isfinite(step) || topPrice < bottomPrice) {
+        painter.restore();
         return;
+    }
     for (int i = 0; i < gridRows; ++i) {
         painter.drawText(QPointF(leftMargin + chartWidth + 10, topMargin + 5 + i * rowHeight),
             QString::number(topPrice - i * step, 'f', 2));
     }
+    painter.restore();
 }
 
 void KlineCandleView::drawCandles(QPainter &painter)
@@ -514,6 +523,9 @@ void KlineCandleView::drawCandles(QPainter &painter)
         if (j >= n)
             break;
         if (j < 0)
+            continue;
+        const double left = slotX(k);
+        if (!m_paintRegion.intersects(QRect(int(left) - 2, 0, int(candleWidth) + 5, height())))
             continue;
         const KlineDescModel &bar = bars.at(int(j));
         QColor colour;
@@ -654,7 +666,8 @@ void KlineCandleView::drawTrendSignal(QPainter &painter)
         const BullBearTrendSigParam &param = trendParams.at(int(p));
         float upper = 0, lower = 0;
         QColor colour;
-        if (readValue(param, "BUYCONTINUE") == 1.0) {
+        // The long/short series names its bull continuation "BUCONTINUE".
+        if (readValue(param, "BUYCONTINUE") == 1.0 || readValue(param, "BUCONTINUE") == 1.0) {
             colour = QColor(cache->trendSignalRedColor);
             upper = float(readValue(param, "BUYSIG"));
             lower = float(readValue(param, "SELSIG"));

@@ -182,6 +182,8 @@ private:
     void drawTrendSimpleSignal(QPainter &painter);
     double centreX(qint64 slot) const { return slotX(slot) + candleWidth * 0.5; }
 
+    // The region being painted: candles outside it are skipped.
+    QRegion m_paintRegion;
     // Where the extreme labels were last painted, for the push region.
     QRect m_maxLabelRect;
     QRect m_minLabelRect;

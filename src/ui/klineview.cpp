@@ -15,6 +15,7 @@
 #include "ui/klinecandleview.h"
 #include "ui/klineformat.h"
 #include "ui/klineindicatorview.h"
+#include "ui/klinestyles.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/qpushbuttontext.h"
 
@@ -30,40 +31,22 @@ namespace {
 
 QString plainStyle()
 {
-    const CacheManager *c = CacheManager::instance();
-    return QStringLiteral("QPushButton {border:0.5px solid ") + c->buttonColor
-        + QStringLiteral(";background-color: ") + c->buttonColor
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
-        + c->hoverButtonColor + QStringLiteral(";background-color: ") + c->hoverButtonColor
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
+    return KlineStyles::uncheckedIndicator();
 }
 
 QString activeStyle()
 {
-    const QString a = CacheManager::instance()->selectedButtonColor;
-    return QStringLiteral("QPushButton {border:0.5px solid ") + a
-        + QStringLiteral(";background-color: ") + a
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
-        + a + QStringLiteral(";background-color: ") + a
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton::menu-indicator{image:none;}");
+    return KlineStyles::checkedIndicator();
 }
 
 QString modeStyle()
 {
-    const CacheManager *c = CacheManager::instance();
-    return QStringLiteral("QPushButton{border-radius:2px;border:none;background-color:")
-        + c->buttonColor + QStringLiteral(";color:") + c->modeButtonColor + QStringLiteral("}")
-        + QString(36, QLatin1Char(' '))
-        + QStringLiteral("QPushButton:hover{border-radius:2px;border:none;background-color:#da5057;color:#fff}");
+    return KlineStyles::unselectedMode();
 }
 
 QString selectedSignalStyle()
 {
-    const QString line = CacheManager::instance()->borderColor;
-    return QStringLiteral("QPushButton {border:0.5px solid ") + line
-        + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
-        + line
-        + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
+    return KlineStyles::checkedSignal();
 }
 
 QString backgroundStyle()
@@ -354,12 +337,6 @@ QPushButton *KlineView::buttonForBit(quint32 bit) const
     }
 }
 
-void KlineView::styleIndicatorButton(QPushButton *button, bool active)
-{
-    if (button)
-        button->setStyleSheet(active ? activeStyle() : plainStyle());
-}
-
 void KlineView::reloadStyle()
 {
     const quint32 mask = maskInForce();
@@ -433,79 +410,6 @@ void KlineView::feedPane(KlineIndicatorView *pane)
     }
 }
 
-void KlineView::setInducatorType(quint32 bit)
-{
-    bool turnedOn = false;
-    {
-        QMutexLocker locker(mutex);
-        quint32 &mask = maskRef();
-        if (mask == KLINE_MASK_NONE)
-            mask = 0;
-        mask ^= bit;
-        turnedOn = (mask & bit) != 0;
-        if (bit == 0x2 && turnedOn)
-            mask &= ~0x40u;
-        else if (bit == 0x40 && turnedOn)
-            mask &= ~0x2u;
-        if (mask == 0)
-            mask = KLINE_MASK_NONE;
-    }
-    if (bit == 0x2) {
-        candleView->setMAShow(turnedOn);
-        return;
-    }
-    if (bit == 0x40) {
-        candleView->setBoolShow(turnedOn);
-        return;
-    }
-    if (bit == 0x800) {
-        candleView->setRedBlueShow(turnedOn);
-        return;
-    }
-    if (!turnedOn) {
-        bottomView->popInducator(bit);
-        return;
-    }
-    if (bottomView->panes.size() >= KlineBottomView::MAX_PANES) {
-        // The stack drops its bottom pane for the new one; its bit leaves the mask first.
-        const quint32 dropped = bottomView->panes.last()->inducatorType;
-        QMutexLocker locker(mutex);
-        quint32 &mask = maskRef();
-        mask &= ~dropped;
-        if (mask == 0)
-            mask = KLINE_MASK_NONE;
-    }
-    bottomView->pushInducator(newPane(bit));
-    if (bit == 0x10000 || bit == 0x20000) {
-        const int adjust = fuquanType == 0 ? 3 : fuquanType;
-        SourceManager *source = SourceManager::instance();
-        source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
-        noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
-        source->sendBullBearTrendSig(
-            secCode, bit == 0x10000 ? 5 : 6, 0, adjust, 0, 500, stackId() + (bit == 0x20000 ? 1 : 0));
-        noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + (bit == 0x20000 ? 1 : 0));
-    }
-}
-
-void KlineView::addDefaultInducatorView(quint32 defaults)
-{
-    if (defaults & 0x2) {
-        candleView->setMAShow(true);
-        _maClick();
-        if (!candleView->maShow)
-            toggleInducator(0x2);
-    }
-    if (defaults & 0x1) {
-        setInducatorType(0x1);
-        styleIndicatorButton(volButton, true);
-        for (quint32 *mask : { &kestrinMask, &olvaroMask, &taviskMask })
-            *mask ^= 0x1;
-    }
-    if (defaults & 0x1000000)
-        lgtHoadStockClick();
-    setNeedsLayout(false);
-}
-
 void KlineView::clearBullBearData()
 {
     bottomView->clearBullBearData();
@@ -549,262 +453,6 @@ void KlineView::openContextMenu(bool on)
     setContextMenuPolicy(on ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
 
-void KlineView::addIndicatorData(quint32 mask)
-{
-    if (mask == KLINE_MASK_NONE)
-        return;
-    for (int b = 0; b <= 24; ++b) {
-        const quint32 bit = 1u << b;
-        if (!(mask & bit))
-            continue;
-        {
-            QMutexLocker locker(mutex);
-            quint32 &inForce = maskRef();
-            if (inForce == KLINE_MASK_NONE)
-                inForce = 0;
-            inForce |= bit;
-        }
-        if (bit == 0x2)
-            candleView->setMAShow(true);
-        else if (bit == 0x40)
-            candleView->setBoolShow(true);
-        else if (bit == 0x800)
-            candleView->setRedBlueShow(true);
-        else if (!isIndicatorIn(bottomView->panes, bit))
-            bottomView->pushInducator(newPane(bit));
-        styleIndicatorButton(buttonForBit(bit), true);
-    }
-    setNeedsLayout(false);
-}
-
-void KlineView::hideInducator(quint32 type)
-{
-    styleIndicatorButton(buttonForBit(type), false);
-    if (signalPaneMask != KLINE_MASK_NONE) {
-        signalPaneMask &= ~type;
-        if (signalPaneMask == 0)
-            signalPaneMask = KLINE_MASK_NONE;
-    }
-}
-
-void KlineView::setBtnStateFromKeyBoard(quint32 type)
-{
-    styleIndicatorButton(buttonForBit(type), true);
-}
-
-void KlineView::getShowCapitalFlowSignal(const QString &code)
-{
-    const quint32 mask = maskInForce();
-    if (mask == KLINE_MASK_NONE || !(mask & 0x40000))
-        return;
-    const int periodCode = klineType == E_KLT_WEEK ? 3
-        : klineType == E_KLT_MONTH                 ? 4
-        : klineType == E_KLT_YEAR                  ? 5
-                                                   : 2;
-    SourceManager::instance()->getQuoteAdaptCapitalDDZ(0, 500, code, periodCode, panelId());
-    noteRequest(QStringLiteral("getQuoteAdaptCapitalDDZ"), panelId());
-}
-
-void KlineView::toggleInducator(quint32 bit)
-{
-    setInducatorType(bit);
-    const quint32 mask = maskInForce();
-    styleIndicatorButton(buttonForBit(bit), mask != KLINE_MASK_NONE && (mask & bit));
-    setNeedsLayout(false);
-    repaintAll();
-}
-
-void KlineView::_createMasterButtons()
-{
-    if (!trendLineButton) {
-        trendLineButton = makeButton(QStringLiteral("趋势线"), plainStyle(), &KlineView::honglanClick);
-    }
-    if (!activityButton)
-        activityButton = makeButton(QStringLiteral("股性强弱"), plainStyle(), &KlineView::activityClick);
-    if (!bankLiftButton)
-        bankLiftButton = makeButton(QStringLiteral("机构控盘"), plainStyle(), &KlineView::bankLiftClick);
-    for (QPushButton *button : { trendLineButton, activityButton, bankLiftButton })
-        button->show();
-    for (QPushButton *button : { bullBearWeekButton, bullBearMonthButton, blueShortButton,
-             blueMiddleButton, allShortButton, allMiddleButton }) {
-        if (button)
-            button->hide();
-    }
-    for (QPushButton *button : { volButton, maButton, amountButton, macdButton, kdjButton,
-             rsiButton, bollButton, wrButton, dmiButton, biasButton, buyBottomButton })
-        button->hide();
-    setNeedsLayout(false);
-}
-
-void KlineView::_createBullBearButtons()
-{
-    if (!trendLineButton)
-        trendLineButton = makeButton(QStringLiteral("趋势线"), plainStyle(), &KlineView::honglanClick);
-    if (!bullBearWeekButton)
-        bullBearWeekButton = makeButton(QStringLiteral("周K趋势线"), plainStyle(), &KlineView::bullBearWeekClick);
-    if (!bullBearMonthButton)
-        bullBearMonthButton = makeButton(QStringLiteral("月K趋势线"), plainStyle(), &KlineView::bullBearMonthClick);
-    for (QPushButton *button : { trendLineButton, bullBearWeekButton, bullBearMonthButton })
-        button->show();
-    for (QPushButton *button : { activityButton, bankLiftButton, blueShortButton, blueMiddleButton,
-             allShortButton, allMiddleButton }) {
-        if (button)
-            button->hide();
-    }
-    setNeedsLayout(false);
-}
-
-void KlineView::_createWidthButtons()
-{
-    if (!trendLineButton)
-        trendLineButton = makeButton(QStringLiteral("趋势线"), plainStyle(), &KlineView::honglanClick);
-    if (!blueShortButton)
-        blueShortButton = makeButton(QStringLiteral("宽度蓝短"), plainStyle(), &KlineView::blueShortClick);
-    if (!blueMiddleButton)
-        blueMiddleButton = makeButton(QStringLiteral("宽度蓝中"), plainStyle(), &KlineView::blueMiddleClick);
-    if (!allShortButton)
-        allShortButton = makeButton(QStringLiteral("宽度全短"), plainStyle(), &KlineView::allShortClick);
-    if (!allMiddleButton)
-        allMiddleButton = makeButton(QStringLiteral("宽度全中"), plainStyle(), &KlineView::allMiddleClick, false);
-    for (QPushButton *button : { trendLineButton, blueShortButton, blueMiddleButton, allShortButton,
-             allMiddleButton })
-        button->show();
-    for (QPushButton *button : { activityButton, bankLiftButton, bullBearWeekButton, bullBearMonthButton }) {
-        if (button)
-            button->hide();
-    }
-    setNeedsLayout(false);
-}
-
-void KlineView::timerFired()
-{
-    emit masterRequest(masterButtonSelect);
-}
-
-namespace {
-void startModeTimer(KlineView *view, int button)
-{
-    view->masterButtonSelect = button;
-    if (!view->requestTimer) {
-        view->requestTimer = new QTimer(view);
-        view->requestTimer->setSingleShot(true);
-        QObject::connect(view->requestTimer, &QTimer::timeout, view, &KlineView::timerFired);
-    }
-    view->requestTimer->start(500);
-}
-} // namespace
-
-void KlineView::masterBtnClick()
-{
-    startModeTimer(this, IndicatorKestrin);
-}
-
-void KlineView::longBullClick()
-{
-    startModeTimer(this, IndicatorOlvaro);
-}
-
-void KlineView::widthTrendClick()
-{
-    startModeTimer(this, IndicatorTavisk);
-}
-
-void KlineView::volClick() { toggleInducator(0x1); }
-void KlineView::_maClick() { toggleInducator(0x2); }
-void KlineView::maClick() { toggleInducator(0x2); }
-void KlineView::amountClick() { toggleInducator(0x4); }
-void KlineView::macdClick() { toggleInducator(0x8); }
-void KlineView::kdjClick() { toggleInducator(0x10); }
-void KlineView::rsiClick() { toggleInducator(0x20); }
-void KlineView::boolClick() { toggleInducator(0x40); }
-void KlineView::wrClick() { toggleInducator(0x80); }
-void KlineView::dmiClick() { toggleInducator(0x100); }
-void KlineView::biasClick() { toggleInducator(0x200); }
-void KlineView::buyBottomClick() { toggleInducator(0x400); }
-void KlineView::honglanClick() { toggleInducator(0x800); }
-void KlineView::activityClick() { toggleInducator(0x4000); }
-void KlineView::bankLiftClick() { toggleInducator(0x2000); }
-void KlineView::bullBearWeekClick() { toggleInducator(0x10000); }
-void KlineView::bullBearMonthClick() { toggleInducator(0x20000); }
-
-void KlineView::capitalFlowClick()
-{
-    toggleInducator(0x40000);
-    getShowCapitalFlowSignal(secCode);
-}
-
-void KlineView::lgtHoadStockClick()
-{
-    toggleInducator(0x1000000);
-    const quint32 mask = maskInForce();
-    if (mask != KLINE_MASK_NONE && (mask & 0x1000000)) {
-        SourceManager::instance()->getHSHKPositionKline(
-            secCode, ChinaTime::currentDate(), wantedCount, panelId());
-        noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
-    }
-}
-
-void KlineView::upLimitBtnClick()
-{
-    candleView->showUplimit = !candleView->showUplimit;
-    styleIndicatorButton(upLimitButton, candleView->showUplimit);
-    candleView->update();
-}
-
-void KlineView::sendWidthRequest(quint32 bit)
-{
-    SourceManager *source = SourceManager::instance();
-    switch (bit) {
-    case 0x100000:
-        source->getWidthIndicatorCalc(QStringLiteral("0105000016"), klineType, 3, 0, 500, stackId());
-        noteRequest(QStringLiteral("getWidthIndicator"), stackId());
-        break;
-    case 0x200000:
-        source->getWidthIndicatorCalc(QStringLiteral("0105000016"), klineType, 17, 0, 500, stackId() + 1);
-        noteRequest(QStringLiteral("getWidthIndicator"), stackId() + 1);
-        break;
-    case 0x400000:
-        source->getWidthIndicatorCalc(secCode, klineType, 3, 0, 500, stackId() + 2);
-        noteRequest(QStringLiteral("getWidthIndicator"), stackId() + 2);
-        break;
-    case 0x800000:
-        source->getWidthIndicatorCalc(secCode, klineType, 17, 0, 500, stackId() + 3);
-        noteRequest(QStringLiteral("getWidthIndicator"), stackId() + 3);
-        break;
-    default:
-        break;
-    }
-}
-
-void KlineView::blueShortClick()
-{
-    toggleInducator(0x100000);
-    sendWidthRequest(0x100000);
-}
-
-void KlineView::blueMiddleClick()
-{
-    toggleInducator(0x200000);
-    sendWidthRequest(0x200000);
-}
-
-void KlineView::allShortClick()
-{
-    toggleInducator(0x400000);
-    sendWidthRequest(0x400000);
-}
-
-void KlineView::allMiddleClick()
-{
-    toggleInducator(0x800000);
-    sendWidthRequest(0x800000);
-}
-
-void KlineView::widthButtonRefresh()
-{
-    for (quint32 bit : { 0x100000u, 0x200000u, 0x400000u, 0x800000u })
-        sendWidthRequest(bit);
-}
 
 // ---- Analysis modes ---------------------------------------------------------------------------
 

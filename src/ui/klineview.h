@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
 
 class QAction;
@@ -234,6 +235,9 @@ public:
     bool isFullChart = false;
     CustomScrollArea *buttonScroll = nullptr;
     QMutex *mutex = nullptr;
+    // What the last applied push invalidated, in panel coordinates (the whole panel when its
+    // range or viewport moved).
+    QRegion lastPushRegion;
     // 60-minute bars behind the 120-minute bars held, so that paging asks for the next hours.
     qint32 sourceBarsHeld = 0;
 
@@ -338,6 +342,38 @@ private:
     qint32 nextPageOffset() const;
 
     QHash<QString, QString> m_sentFor;
+
+    // ---- Indicator masks, keyboard choice and analysis modes (klineviewmodes.cpp) ------------
+public:
+    void addInducatorType(quint32 bit);
+    quint32 getInducatorType() const;
+    void setInducatorTypeValue(quint32 mask);
+    int getCurrentInducatorMode() const;
+    void setIndexFromKeyBoard(const SecCodeModel &entry);
+    void setMasterButtonSelect(int select);
+    void setButtonStatus(int mode);
+    void restoreMasterZZ();
+    void hideCapitalFlowBtn();
+    void setUplimit(bool on);
+    void resetSignal();
+    void clearIndicatorView();
+    void _clearIndexButtons();
+
+private:
+    struct ModeBarButton
+    {
+        QPushButton **button;
+        QString text;
+        void (KlineView::*slot)();
+        quint32 bit;
+        bool textButton;
+    };
+    void toggleSignal(quint32 bit);
+    void toggleWidth(quint32 bit);
+    QPushButton *modeButton(int n) const;
+    void modeClick(int n);
+    void _initRequestTimer();
+    void buildModeBar(const QList<ModeBarButton> &buttons);
 };
 
 } // namespace Viroz

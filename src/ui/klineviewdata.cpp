@@ -181,6 +181,7 @@ void KlineView::getData(const QString &code, int offset, int period)
     } else if (taviskButton) {
         taviskButton->hide();
     }
+    setNeedsLayout(false);
     if (indexCode && isDayOrLonger(period)) {
         _createWidthButtons();
         setNeedsLayout(false);
@@ -433,13 +434,19 @@ void KlineView::applyPushedBars(const QList<KlineDescModel> &previous, bool appe
         regions.append(region);
     }
     if (candleSame && panesSame) {
-        candleView->update(candleView->pushRegion());
+        const QRegion candleRegion = candleView->pushRegion();
+        candleView->update(candleRegion);
+        lastPushRegion = candleRegion.translated(candleView->pos());
         for (int i = 0; i < bottomView->panes.size(); ++i) {
-            if (!regions.at(i).isEmpty())
-                bottomView->panes.at(i)->update(regions.at(i));
+            KlineIndicatorView *pane = bottomView->panes.at(i);
+            if (regions.at(i).isEmpty())
+                continue;
+            pane->update(regions.at(i));
+            lastPushRegion += regions.at(i).translated(pane->pos() + bottomView->pos());
         }
         return;
     }
+    lastPushRegion = QRegion(rect());
     candleView->update();
     for (KlineIndicatorView *pane : bottomView->panes)
         pane->update();

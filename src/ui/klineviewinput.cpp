@@ -59,7 +59,18 @@ void KlineView::setNeedsLayout(bool keepSplit)
 
     // Button row.
     int c = 0;
-    const auto place = [](QPushButton *button, int left, int width) {
+    // The row's fixed widths and the cross-hair labels hold their texts at 12 pixels.
+    const auto smallFont = [](QWidget *widget) {
+        QFont font = widget->font();
+        if (font.pixelSize() != 12) {
+            font.setPixelSize(12);
+            widget->setFont(font);
+        }
+    };
+    smallFont(priceLabel);
+    smallFont(dateLabel);
+    const auto place = [&smallFont](QPushButton *button, int left, int width) {
+        smallFont(button);
         button->setGeometry(left, 3, width, 19);
     };
     const auto shown = [](QPushButton *button) { return button && !button->isHidden(); };
@@ -545,6 +556,9 @@ void KlineView::hoverMove(const QPointF &pos)
             left = leftMargin + chartWidth - 160;
         else if (x >= leftMargin + chartWidth - 160)
             left = leftMargin;
+        else if (hoverPanel->width() != 160)
+            // Never placed yet: the side away from the pointer.
+            left = x < leftMargin + chartWidth / 2 ? leftMargin + chartWidth - 160 : leftMargin;
         if (left >= 0) {
             hoverPanel->setGeometry(int(left), int(topMargin + 10), 160,
                 21 * int(hoverPanel->titleList.size()));

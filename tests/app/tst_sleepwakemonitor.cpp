@@ -13,6 +13,7 @@ private slots:
     void wakeDecisions_data();
     void wakeDecisions();
     void ordinaryTicksAndClockStepsAreNoSleep();
+    void logindSleepIsReportedOnce();
 };
 
 void tst_SleepWakeMonitor::wakeDecisions_data()
@@ -82,6 +83,39 @@ void tst_SleepWakeMonitor::ordinaryTicksAndClockStepsAreNoSleep()
     wall += 4000;
     monitor.check();
     QCOMPARE(wokeSpy.count(), 0);
+}
+
+void tst_SleepWakeMonitor::logindSleepIsReportedOnce()
+{
+    qint64 wall = 1700000000000;
+    qint64 monotonic = 0;
+    SleepWakeMonitor monitor(
+        nullptr, [&] { return wall; }, [&] { return monotonic; });
+    QSignalSpy wokeSpy(&monitor, &SleepWakeMonitor::woke);
+    QSignalSpy refreshSpy(&monitor, &SleepWakeMonitor::wokeAfterLongSleep);
+
+    monitor.onPrepareForSleep(true);
+    wall += 400000;
+    // A check that runs before logind's wake-up signal leaves the report to it.
+    monitor.check();
+    QCOMPARE(wokeSpy.count(), 0);
+    wall += 1000;
+    monitor.onPrepareForSleep(false);
+    QCOMPARE(wokeSpy.count(), 1);
+    QCOMPARE(wokeSpy.at(0).at(0).toLongLong(), qint64(401));
+    QCOMPARE(refreshSpy.count(), 1);
+    wall += 2000;
+    monotonic += 2000;
+    monitor.check();
+    QCOMPARE(wokeSpy.count(), 1);
+
+    // A short nap through logind refreshes nothing; a wake-up without a sleep reports nothing.
+    monitor.onPrepareForSleep(true);
+    wall += 300000;
+    monitor.onPrepareForSleep(false);
+    monitor.onPrepareForSleep(false);
+    QCOMPARE(wokeSpy.count(), 2);
+    QCOMPARE(refreshSpy.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SleepWakeMonitor)

@@ -106,7 +106,8 @@ void TestQuoteFixtures::quoteSnapshots()
 
     const SecQuote &stock = reply.vSecQuote[0];
     QCOMPARE(stock.sDtSecCode, kStock);
-    QCOMPARE(stock.iTime, int32_t(clock.unixTime()));
+    // Inside the newest minute, so that a chart reads it as that minute.
+    QCOMPARE(stock.iTime, int32_t(clock.quoteTime()));
     QVERIFY(stock.fLimitDown > 0 && stock.fLimitDown < stock.fPreClose);
     QVERIFY(stock.fLimitUp > stock.fPreClose);
     QVERIFY(stock.fLow <= stock.fNow && stock.fNow <= stock.fHigh);
@@ -305,8 +306,9 @@ void TestQuoteFixtures::pastDays()
     qrr.sDtSecCode = kStock;
     const QRR5DayRsp ratios = ask<QRR5DayRsp>(qrr, clock);
     QCOMPARE(ratios.vQRRTrend.size(), 5);
-    QCOMPARE(ratios.vQRRTrend.first().iDate, 20200806);
-    QCOMPARE(ratios.vQRRTrend.last().iDate, 20200812);
+    // The four days before today, then today so far.
+    QCOMPARE(ratios.vQRRTrend.first().iDate, 20200807);
+    QCOMPARE(ratios.vQRRTrend.last().iDate, 20200813);
     for (const QRRTrend &day : ratios.vQRRTrend) {
         QCOMPARE(day.vQRRDesc.size(), 241);
         QVERIFY(day.vQRRDesc.last().fValue > 0.2f && day.vQRRDesc.last().fValue < 5.0f);

@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(rsp.vValue.size(), 500);
         const QVector<int> dates = barDates(code, 500);
         for (int i = 0; i < rsp.vValue.size(); ++i) {
-            QCOMPARE(rsp.vValue[i].lDate, qint64(dates[i]));
+            QCOMPARE(rsp.vValue[i].lDate, qint64(dates[dates.size() - 1 - i])); // newest first
             QVERIFY(rsp.vValue[i].fValue >= 0 && rsp.vValue[i].fValue <= 100);
         }
     }
@@ -229,9 +229,9 @@ private slots:
         req.eKLineType = 5;
         const auto weeks = ask<WidthIndicatorCalcRsp>(req);
         QCOMPARE(weeks.vValue.size(), 30);
-        QCOMPARE(weeks.vValue.last().lDate, qint64(20200813));
+        QCOMPARE(weeks.vValue.first().lDate, qint64(20200813));
         for (int i = 1; i < weeks.vValue.size(); ++i)
-            QVERIFY(weeks.vValue[i].lDate > weeks.vValue[i - 1].lDate);
+            QVERIFY(weeks.vValue[i].lDate < weeks.vValue[i - 1].lDate);
         req.eKLineType = 1;
         QVERIFY(ask<WidthIndicatorCalcRsp>(req).vValue.isEmpty());
     }
@@ -417,7 +417,7 @@ private slots:
         const QList<BullBearTrendSigParam> &entries = rsp.mTrendSig.value(groups.first());
         QCOMPARE(entries.size(), 500);
         for (int i = 0; i < entries.size(); ++i)
-            QCOMPARE(entries[i].iDate, dates[i]);
+            QCOMPARE(entries[i].iDate, dates[dates.size() - 1 - i]); // newest first
         QCOMPARE(entries.first().mValue.size(), keys);
         if (groups.contains(2))
             QCOMPARE(rsp.mTrendSig.value(2).first().mValue.size(), 11);

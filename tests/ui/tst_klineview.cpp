@@ -360,7 +360,8 @@ void tst_KlineView::geometryWithTwoPanes()
     view.resize(1000, 600);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.addIndicatorData(0x1 | 0x8);
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x8);
     view.setNeedsLayout(false);
     QCOMPARE(view.chartWidth, 930.0);
     QCOMPARE(view.gridColumns, 12);
@@ -410,7 +411,7 @@ void tst_KlineView::splitDragStaysInBounds()
     view.resize(1000, 600);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.addIndicatorData(0x1);
+    view.setInducatorType(0x1);
     const int bottom = view.candleView->geometry().bottom();
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, bottom));
     QMouseEvent move(QEvent::MouseMove, QPointF(500, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -600,7 +601,9 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setStockNameAndCode(QStringLiteral("Test"), code);
     view.secCodeModel.type = 1;
-    view.addIndicatorData(0x1 | 0x2 | 0x8);
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x2);
+    view.setInducatorType(0x8);
     QList<KlineDescModel> bars = wave(400, 20180101);
     bars.last().volume = bars[bars.size() - 2].volume = 1; // room for the push's volume
     view.setKLineDesc(bars);
@@ -612,6 +615,11 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     const float inside = (view.bars.last().high + view.bars.last().low) / 2;
     view.quotePushed(quoteAt(code, inside, 1, 1000, date, QTime(10, 0)));
     view.quotePushed(quoteAt(code, inside, 1, 1100, date, QTime(10, 1)));
+    // The panel reports what it invalidated: the newest columns and the legend lines only.
+    const QRegion reported = view.lastPushRegion;
+    QVERIFY(reported != QRegion(view.rect()));
+    QVERIFY(!reported.contains(QPoint(100, view.candleView->height() / 2)));
+    QVERIFY(reported.boundingRect().left() == 0); // the legend lines span the width
     QTRY_VERIFY(!candle.regions.isEmpty());
     QRegion painted;
     for (const QRegion &region : candle.regions)

@@ -1,0 +1,278 @@
+// Chart painting, one executable for every chart (more cases join from bench_charts_*.cpp).
+// This file holds main, the reporter and the intraday chart's cases:
+//   - trendfull: the whole chart (four history days and today, 1,205 points, the call-auction
+//     area with 41 ticks, VOL and MACD panes) painted into a 1920 × 1080 image, against plain
+//     QPainter drawing as many antialiased segments as one chart paint issues (counted on the
+//     recording paint device);
+//   - trendpush: one pushed quote of the newest minute, inside every scale, applied through the
+//     panes' incremental updates and the chart painted where the push invalidated it, against
+//     the same push followed by a full repaint.
+// Each pair prints its median ratio at the end: "<case>/viroz" over its sibling.
+
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
+#include "ui/trendbottomview.h"
+#include "ui/trendview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Viroz;
+
+const QString kCode = QStringLiteral("0101600000");
+
+float priceAt(int day, int i)
+{
+    return float(10.0 + 0.3 * day + 0.25 * std::sin((day * 241 + i) / 23.0)
+        + 0.08 * std::sin((day * 241 + i) / 3.7));
+}
+
+TrendDescModel point(int day, int i, float preClose)
+{
+    TrendDescModel p;
+    p.time = i <= 120 ? 570 + i : 660 + i;
+    p.price = priceAt(day, i);
+    p.avgPrice = (p.price + float(10.0 + 0.3 * day)) / 2;
+    p.volume = 1000 + (i * 37 + day * 11) % 900;
+    p.totalVolume = p.volume * (i + 1);
+    p.amount = float(p.volume) * p.price * 100;
+    p.preClose = preClose;
+    return p;
+}
+
+struct TrendChart
+{
+    std::unique_ptr<TrendView> view;
+    float lastPrice = 0;
+    qint64 volume = 0;
+    int second = 0;
+
+    TrendChart()
+    {
+        view = std::make_unique<TrendView>();
+        view->setObjectName(QStringLiteral("4000000099"));
+        view->resize(1920, 1080);
+        view->canZoom = true;
+        view->showBottomBar();
+        view->addDefaultInducatorView(TrendVolume);
+        view->setInducatorType(TrendMacd);
+        SecCodeModel code;
+        code.dtSecCode = kCode;
+        code.market = 1;
+        code.type = 1;
+        view->setSecCode(code);
+        RDQuoteSortDescModel row;
+        row.dtSecCode = kCode;
+        row.name = QStringLiteral("基准股份");
+        row.preClose = 11.2f;
+        view->setTrendBaseData(row);
+        view->clearTrendData();
+        view->setPreClose(11.2f);
+        QList<TrendDescModel> today;
+        for (int i = 0; i < 241; ++i)
+            today << point(4, i, 11.2f);
+        // A quiet newest minute: pushes add to it for a long time before it leads the volumes.
+        today.last().volume = 100;
+        view->setTrendDesc(today);
+        QList<TrendDescModel> history;
+        for (int d = 0; d < 4; ++d)
+            for (int i = 0; i < 241; ++i)
+                history << point(d, i, float(10.0 + 0.3 * d));
+        view->setTrendHisDesc(history);
+        view->hisDates = { "20200807", "20200810", "20200811", "20200812", "20200813" };
+        for (int d = 0; d < 4; ++d) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(view.get(), &down);
+        }
+        // The call-auction area on top of the history days, as an owner may switch it.
+        view->setAutionTickStatus(true);
+        QList<TrendDescModel> ticks;
+        for (int k = 0; k < 41; ++k) {
+            TrendDescModel tick;
+            const int s = 15 * k;
+            tick.time = 91500 + s / 60 * 100 + s % 60;
+            tick.price = float(11.2 + 0.05 * std::sin(k / 4.0));
+            tick.totalVolume = 100 * k;
+            tick.buyVolume = 20 * k;
+            ticks << tick;
+        }
+        view->setTrendTickDesc(ticks);
+        view->setMaxVolumn(2000);
+        view->setNeedsLayout();
+        lastPrice = today.last().price;
+        volume = 1000000;
+    }
+
+    // A push of the newest minute (14:59), inside the price scale.
+    void push()
+    {
+        SecQuote quote;
+        quote.sDtSecCode = kCode;
+        second = (second + 1) % 60;
+        quote.fNow = lastPrice + (second % 2 ? 0.01f : -0.01f);
+        quote.fOpen = quote.fHigh = quote.fLow = quote.fNow;
+        quote.fAvgPrice = quote.fNow;
+        volume += 1;
+        quote.lVolumn = volume;
+        quote.lCurVolumn = 1;
+        quote.fAmount = float(volume) * quote.fNow * 100;
+        quote.iLotSize = 100;
+        quote.iTime = int(ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(14, 59, second)));
+        view->quotePushed(quote);
+    }
+};
+
+TrendChart &trendChart()
+{
+    static TrendChart chart;
+    return chart;
+}
+
+// The antialiased segments of one whole paint of the chart and its children.
+int trendSegments()
+{
+    static const int count = [] {
+        RecordingPaintDevice device(QSize(1920, 1080));
+        {
+            QPainter painter(&device);
+            trendChart().view->render(&painter);
+        }
+        return device.antialiasedSegmentCount();
+    }();
+    return count;
+}
+
+void trendFullViroz(benchmark::State &state)
+{
+    TrendChart &c = trendChart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        c.view->render(&image);
+    state.counters["segments"] = trendSegments();
+}
+
+void trendFullReference(benchmark::State &state)
+{
+    const int n = trendSegments();
+    // A wandering line across the image, as long as the chart's segments together.
+    QPolygonF line;
+    for (int i = 0; i <= n; ++i)
+        line << QPointF(40 + (i % 1205) * 1840.0 / 1205,
+            300 + 200 * std::sin(i / 40.0) + 60 * std::sin(i / 3.0) + (i / 1205) * 150 % 600);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 150, 255), 1.0));
+        painter.drawPolyline(line);
+    }
+    state.counters["segments"] = n;
+}
+
+void trendPushViroz(benchmark::State &state)
+{
+    TrendChart &c = trendChart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    c.view->render(&image);
+    int full = 0;
+    double area = 0;
+    for (auto _ : state) {
+        c.push();
+        const QRegion region = c.view->lastPushRegion();
+        if (region == QRegion(c.view->rect()))
+            ++full;
+        for (const QRect &r : region)
+            area += double(r.width()) * r.height();
+        c.view->render(&image, QPoint(), region);
+    }
+    state.counters["full_repaints"] = full;
+    state.counters["region_share"]
+        = area / std::max<double>(1, double(state.iterations())) / (1920.0 * 1080.0);
+}
+
+void trendPushFullRepaint(benchmark::State &state)
+{
+    TrendChart &c = trendChart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        c.push();
+        c.view->render(&image);
+    }
+}
+
+} // namespace
+
+// Prints each case's median time next to its sibling: "<case>/viroz" over "<case>/<other>".
+class ChartRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find('_'));
+            const auto slash = name.rfind('/');
+            if (slash == std::string::npos)
+                continue;
+            m_cases[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        for (const auto &[name, sides] : m_cases) {
+            const auto ours = sides.find("viroz");
+            if (ours == sides.end())
+                continue;
+            for (const auto &[other, time] : sides) {
+                if (other == "viroz" || time <= 0)
+                    continue;
+                std::printf("%-12s viroz %9.3f ms  %-12s %9.3f ms  ratio %6.3f\n", name.c_str(),
+                    ours->second, other.c_str(), time, ours->second / time);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> m_cases;
+};
+
+BENCHMARK(trendFullViroz)->Name("trendfull/viroz")->Unit(benchmark::kMillisecond);
+BENCHMARK(trendFullReference)->Name("trendfull/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(trendPushViroz)->Name("trendpush/viroz")->Unit(benchmark::kMillisecond);
+BENCHMARK(trendPushFullRepaint)->Name("trendpush/fullrepaint")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Tracing of the models' drawing would be measured with the drawing.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    CacheManager::instance()->setDeepStyle();
+    benchmark::Initialize(&argc, argv);
+    ChartRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

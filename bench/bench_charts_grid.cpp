@@ -1,0 +1,173 @@
+// The multi-stock grid in K-line mode: 16 cells of 500 day bars with the MA overlay, 1920 × 1080,
+// repainted whole, against plain QPainter drawing as many antialiased segments as that paint
+// issues (counted on the recording paint device); and a pushed quote applied to one cell and
+// painted where that cell invalidated, against the same push followed by a repaint of the grid.
+
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
+#include "ui/klineview.h"
+#include "ui/multistocksview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace Viroz;
+
+QList<KlineDescModel> gridBars(int cell)
+{
+    QList<KlineDescModel> bars;
+    QDate day(2018, 7, 2);
+    for (int i = 0; i < 500; ++i) {
+        KlineDescModel b;
+        const float mid = 20.0f + cell + 5.0f * std::sin((i + 13 * cell) / 29.0f)
+            + 1.5f * std::sin(i / 4.0f);
+        b.open = mid - 0.3f * float((i % 5) - 2);
+        b.close = mid + 0.3f * float((i % 7) - 3);
+        b.high = std::max(b.open, b.close) + 0.2f;
+        b.low = std::min(b.open, b.close) - 0.2f;
+        b.date = b.lMinute = day.year() * 10000 + day.month() * 100 + day.day();
+        b.volume = 100000 + (i * 7919) % 50000;
+        b.amount = b.volume * mid;
+        bars << b;
+        day = day.addDays(day.dayOfWeek() == 5 ? 3 : 1);
+    }
+    return bars;
+}
+
+QString cellCode(int cell)
+{
+    return QStringLiteral("01016%1").arg(cell, 5, 10, QLatin1Char('0'));
+}
+
+struct Grid
+{
+    std::unique_ptr<MultiStocksView> view;
+    int second = 0;
+
+    Grid()
+    {
+        view = std::make_unique<MultiStocksView>(0);
+        view->resize(1920, 1080);
+        view->setMultiStockViewType(MultiStocks16);
+        view->periodCombo()->setCurrentIndex(1); // day bars
+        const QList<KlineView *> cells = view->klineCells();
+        for (int k = 0; k < cells.size(); ++k) {
+            RDQuoteSortDescModel row;
+            row.dtSecCode = cellCode(k);
+            row.name = QStringLiteral("网格%1").arg(k);
+            KlineView *cell = cells.at(k);
+            cell->setKlineBaseData(row);
+            cell->show();
+            cell->compactMode = true;
+            cell->setKlineType(4);
+            cell->setKLineDesc(gridBars(k));
+        }
+        view->show();
+    }
+
+    // A push of the newest bar of cell 5.
+    void push()
+    {
+        KlineView *cell = view->klineCells().at(5);
+        SecQuote quote;
+        quote.sDtSecCode = cellCode(5);
+        second = (second + 1) % 60;
+        const float last = cell->bars.last().close;
+        quote.fNow = last + (second % 2 ? 0.01f : -0.01f);
+        quote.fOpen = cell->bars.last().open;
+        quote.fHigh = cell->bars.last().high;
+        quote.fLow = cell->bars.last().low;
+        quote.lVolumn = cell->bars.last().volume + 10;
+        quote.iTime = int(ChinaTime::toSecsSinceEpoch(
+            QDate::fromString(QString::number(cell->bars.last().date), QStringLiteral("yyyyMMdd")),
+            QTime(14, 59, second)));
+        view->quotePushed(quote);
+    }
+};
+
+Grid &grid()
+{
+    static Grid *g = new Grid; // outlives no application: the process takes it at exit
+    return *g;
+}
+
+int gridSegments()
+{
+    static const int count = [] {
+        RecordingPaintDevice device(QSize(1920, 1080));
+        {
+            QPainter painter(&device);
+            grid().view->render(&painter);
+        }
+        return device.antialiasedSegmentCount();
+    }();
+    return count;
+}
+
+void gridFullViroz(benchmark::State &state)
+{
+    Grid &g = grid();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        g.view->render(&image);
+    state.counters["segments"] = gridSegments();
+}
+
+void gridFullReference(benchmark::State &state)
+{
+    const int n = gridSegments();
+    QPolygonF line;
+    for (int i = 0; i <= n; ++i)
+        line << QPointF(20 + (i % 500) * 1880.0 / 500,
+            100 + 60 * std::sin(i / 29.0) + 20 * std::sin(i / 4.0) + (i / 500) * 60 % 900);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 150, 255), 1.0));
+        painter.drawPolyline(line);
+    }
+    state.counters["segments"] = n;
+}
+
+// The push is routed to its one cell; only that cell's rectangle is painted again.
+void gridPushViroz(benchmark::State &state)
+{
+    Grid &g = grid();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    g.view->render(&image);
+    KlineView *cell = g.view->klineCells().at(5);
+    const QRect cellRect(cell->mapTo(g.view.get(), QPoint()), cell->size());
+    for (auto _ : state) {
+        g.push();
+        g.view->render(&image, cellRect.topLeft(), QRegion(cellRect));
+    }
+}
+
+void gridPushFullRepaint(benchmark::State &state)
+{
+    Grid &g = grid();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        g.push();
+        g.view->render(&image);
+    }
+}
+
+} // namespace
+
+BENCHMARK(gridFullViroz)->Name("gridfull/viroz")->Unit(benchmark::kMillisecond);
+BENCHMARK(gridFullReference)->Name("gridfull/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(gridPushViroz)->Name("gridpush/viroz")->Unit(benchmark::kMillisecond);
+BENCHMARK(gridPushFullRepaint)->Name("gridpush/fullrepaint")->Unit(benchmark::kMillisecond);

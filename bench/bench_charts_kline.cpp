@@ -1,0 +1,238 @@
+// K-line chart painting: the whole panel (10,000 day bars held, MA, VOL and MACD, 1920 × 1080,
+// candle width 1) against plain QPainter drawing the same number of antialiased segments, and
+// a pushed quote that repaints only what it changed against the full repaint.
+
+#include "cache/cachemanager.h"
+#include "core/chinatime.h"
+#include "common/recordingpaintdevice.h"
+#include "ui/klinebottomview.h"
+#include "ui/klinecandleview.h"
+#include "ui/klineview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace Viroz;
+
+const QString kCode = QStringLiteral("0105000001");
+
+QList<KlineDescModel> dayBars(int count)
+{
+    QList<KlineDescModel> bars;
+    QDate day(1985, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        KlineDescModel b;
+        const float mid = 30.0f + 8.0f * std::sin(i / 37.0f) + 3.0f * std::sin(i / 5.0f);
+        b.open = mid - 0.4f * float((i % 5) - 2);
+        b.close = mid + 0.4f * float((i % 7) - 3);
+        b.high = std::max(b.open, b.close) + 0.3f;
+        b.low = std::min(b.open, b.close) - 0.3f;
+        b.date = b.lMinute = day.year() * 10000 + day.month() * 100 + day.day();
+        b.volume = 100000 + (i * 7919) % 50000;
+        b.amount = b.volume * 30;
+        bars << b;
+        day = day.addDays(1);
+    }
+    // Room in the volume scale for the pushes.
+    bars.last().volume = 1000;
+    return bars;
+}
+
+struct Chart
+{
+    std::unique_ptr<KlineView> view;
+    QVector<QLineF> segments; // what one full paint draws, as line segments
+    int pushes = 0;
+
+    ~Chart()
+    {
+        // Widgets cannot outlive the application object; at exit the process takes them.
+        if (!QApplication::instance())
+            (void)view.release();
+    }
+
+    Chart()
+    {
+        CacheManager::instance()->setDeepStyle();
+        view = std::make_unique<KlineView>();
+        view->setObjectName(QStringLiteral("1234567890"));
+        view->resize(1920, 1080);
+        view->show();
+        QApplication::processEvents();
+        view->setStockNameAndCode(QStringLiteral("Bench"), kCode);
+        view->secCodeModel.type = 5;
+        view->setInducatorType(0x1);
+        view->setInducatorType(0x2);
+        view->setInducatorType(0x8);
+        view->setKLineDesc(dayBars(10000));
+        for (int i = 0; i < 3; ++i)
+            view->_zoomOut(); // candle width 8 → 1
+        view->setNeedsLayout(false);
+        view->candleView->selectedIndex = -1;
+        view->cursorIndex = -1;
+        view->bottomView->setSelectedCandleIndex(-1);
+        QApplication::processEvents();
+        RecordingPaintDevice device(view->size());
+        view->render(&device);
+        for (const RecordedOp &op : device.ops()) {
+            switch (op.kind) {
+            case RecordedOp::Line:
+                segments << op.line;
+                break;
+            case RecordedOp::Rect:
+                segments << QLineF(op.rect.topLeft(), op.rect.topRight())
+                         << QLineF(op.rect.topRight(), op.rect.bottomRight())
+                         << QLineF(op.rect.bottomRight(), op.rect.bottomLeft())
+                         << QLineF(op.rect.bottomLeft(), op.rect.topLeft());
+                break;
+            case RecordedOp::Polyline:
+                for (int i = 1; i < op.polygon.size(); ++i)
+                    segments << QLineF(op.polygon.at(i - 1), op.polygon.at(i));
+                break;
+            case RecordedOp::Polygon:
+                for (int i = 0; i < op.polygon.size(); ++i)
+                    segments << QLineF(op.polygon.at(i), op.polygon.at((i + 1) % op.polygon.size()));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // A push that changes only the newest bar, inside the range.
+    void push()
+    {
+        const KlineDescModel &last = view->bars.last();
+        SecQuote quote;
+        quote.sDtSecCode = kCode;
+        quote.fNow = (last.high + last.low) / 2 + ((pushes % 2) ? 0.01f : -0.01f);
+        quote.lCurVolumn = 1;
+        quote.lVolumn = 1000000 + ++pushes;
+        const int date = int(last.date);
+        quote.iTime = int(ChinaTime::toSecsSinceEpoch(
+            QDate(date / 10000, date / 100 % 100, date % 100), QTime(10, 0)));
+        view->quotePushed(quote);
+    }
+};
+
+Chart &chart()
+{
+    static Chart instance;
+    return instance;
+}
+
+void fullViroz(benchmark::State &state)
+{
+    Chart &c = chart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        c.view->render(&image);
+    state.counters["segments"] = double(c.segments.size());
+}
+
+void fullReference(benchmark::State &state)
+{
+    Chart &c = chart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor(0xd1, 0x25, 0x2d), 1.1));
+        painter.drawLines(c.segments);
+    }
+    state.counters["segments"] = double(c.segments.size());
+}
+
+// The push, then the panel painted where the push invalidated it.
+void pushViroz(benchmark::State &state)
+{
+    Chart &c = chart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    int full = 0;
+    for (auto _ : state) {
+        c.push();
+        if (c.view->lastPushRegion == QRegion(c.view->rect()))
+            ++full;
+        c.view->render(&image, QPoint(), c.view->lastPushRegion);
+    }
+    state.counters["full_repaints"] = full;
+    state.counters["region_px"] = double(c.view->lastPushRegion.boundingRect().width());
+}
+
+// The push, then the whole panel painted.
+void pushFullRepaint(benchmark::State &state)
+{
+    Chart &c = chart();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        c.push();
+        c.view->render(&image);
+    }
+}
+
+// Prints each case's median time next to its reference.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.benchmark_name();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            const std::string base = name.substr(0, name.find('_'));
+            m_times[base] = run.GetAdjustedRealTime(); // in the benchmark's unit, ms
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto ratio = [this](const char *a, const char *b) {
+            const auto x = m_times.find(a), y = m_times.find(b);
+            if (x != m_times.end() && y != m_times.end() && y->second > 0)
+                std::printf("%-26s %9.3f ms  %-26s %9.3f ms  ratio %6.3f\n", a, x->second, b,
+                    y->second, x->second / y->second);
+        };
+        std::printf("\n");
+        ratio("klinefull/viroz", "klinefull/reference");
+        ratio("klinepush/viroz", "klinepush/fullrepaint");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+BENCHMARK(fullViroz)->Name("klinefull/viroz")->Unit(benchmark::kMillisecond);
+BENCHMARK(fullReference)->Name("klinefull/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(pushViroz)->Name("klinepush/viroz")->Unit(benchmark::kMillisecond);
+BENCHMARK(pushFullRepaint)->Name("klinepush/fullrepaint")->Unit(benchmark::kMillisecond);
+
+#ifdef VIROZ_KLINE_BENCH_MAIN
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+#endif

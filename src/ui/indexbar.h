@@ -1,0 +1,79 @@
+#pragma once
+
+// The ticker strip along the bottom of the main window: 沪指, 深指 and 创指 with price, change,
+// percent and amount, kept live by pushes; hovering a cell shows the index's intraday chart in
+// a pop-up above the strip, a double click opens the index.
+
+#include "domain/secquote.h"
+#include "model/rdquotesortdescmodel.h"
+
+#include <QDate>
+#include <QList>
+#include <QRect>
+#include <QWidget>
+
+namespace Viroz {
+
+class TrendView;
+
+class IndexBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit IndexBar(QWidget *parent = nullptr);
+
+    void getQuoteportfili();
+    void quotePushed(SecQuote quote);
+    void setIndexQuote(QList<RDQuoteSortDescModel> rows);
+    void hideTrend();
+    void reloadStyle();
+    void setNeedsDisplay();
+    void setNeedsDisplay(QRect &rect);
+
+    // The three index codes in cell order.
+    static const QStringList &indexCodes();
+    // The cell whose hover range holds x, or -1.
+    static int hoverCell(double x);
+    // The cell whose double-click range holds x, or -1.
+    static int doubleClickCell(int x);
+    // Text rectangles of cell k: 0 label, 1 price, 2 change, 3 percent, 4 amount.
+    QRect textRect(int cell, int column) const;
+
+    TrendView *popup() const { return trendView; }
+    QList<RDQuoteSortDescModel> quotes() const { return indexQuotes; }
+    float price(int cell) const { return figures[cell][0]; }
+    float preClose(int cell) const { return figures[cell][1]; }
+    float amount(int cell) const { return figures[cell][2]; }
+
+signals:
+    void gotoQuotePanel(Viroz::RDQuoteSortDescModel *desc);
+
+public slots:
+    void getSourceData(ulong responseId, QString result);
+    void getQuoteData(ulong winId, QString result);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void initTrendView();
+    void placePopup(int cell);
+    void getQuoteSortDesc(const QString &code);
+    void getTrendData(const QString &code);
+    ulong windowId() const;
+
+    QList<RDQuoteSortDescModel> indexQuotes;
+    TrendView *trendView = nullptr;
+    float figures[3][3] = { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 } };
+    // The cell the mouse is over (-1 outside); the pop-up's minutes are asked for on entering a
+    // cell, not on every move inside it.
+    int hoveredCell = -1;
+    // The day the 09:00 pushes last refreshed the rows: once a day, not once per push.
+    QDate refreshedOn;
+};
+
+} // namespace Viroz

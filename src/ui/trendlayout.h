@@ -1,0 +1,90 @@
+#pragma once
+
+// The geometry and the price mapping of the intraday chart as plain functions and values, so
+// that layout, painting, the cross-hair and pushes share one computation each.
+
+#include <QtGlobal>
+
+namespace Viroz {
+
+// Margins and strips of the intraday chart, in pixels.
+namespace TrendMetrics {
+constexpr double SIDE_MARGIN = 60;
+constexpr double TOP_MARGIN = 24;
+constexpr int TIME_AXIS_HEIGHT = 25;
+constexpr int BUTTON_STRIP_HEIGHT = 24;
+constexpr int MIN_CELL_WIDTH = 60;
+} // namespace TrendMetrics
+
+struct TrendLayoutInput
+{
+    int width = 0;
+    int height = 0;
+    bool buttonStripShown = false;
+    int paneCount = 0; // 0 without a pane stack
+    int hisDataDays = 0;
+    // The call-auction area takes room (switched on, and the security is a stock).
+    bool auctionShown = false;
+    // The area's width as held before this layout: the day widths leave it out.
+    double previousAutionWidth = 0;
+};
+
+struct TrendLayout
+{
+    int numberCells = 4;
+    int numberRows = 4;
+    double cellWidth = 0;
+    double autionWidth = 0;
+    double rowHeight = 0;
+    int numberCurCells = 4;
+    int oneCurCellWidth = 0;
+    int oneHisCellWidth = 0;
+    int stackTop = 0;
+    int stackHeight = 0;
+};
+
+TrendLayout computeTrendLayout(const TrendLayoutInput &in);
+
+// Grid columns and the call-auction width for a chart width, as the layout and the switching of
+// the area compute them.
+void trendColumns(
+    int width, int numberCells, bool auctionShown, double *cellWidth, double *autionWidth);
+
+// The price scale of the price area: scaleTop at its top edge, refPrice on its middle row line,
+// step the price per grid row (0 when the range is empty or degenerate).
+struct TrendPriceScale
+{
+    double scaleTop = 0;
+    double step = 0;
+    double refPrice = 0;
+    int rows = 1;
+    double areaHeight = 0; // rows × row height
+    double top = TrendMetrics::TOP_MARGIN;
+
+    double toY(double value) const
+    {
+        if (step == 0)
+            return top + areaHeight * 0.5;
+        return top + (scaleTop - value) * areaHeight / (rows * step);
+    }
+    double toValue(double y) const
+    {
+        if (areaHeight == 0)
+            return scaleTop;
+        return scaleTop - (y - top) * rows * step / areaHeight;
+    }
+    bool operator==(const TrendPriceScale &o) const
+    {
+        return scaleTop == o.scaleTop && step == o.step && refPrice == o.refPrice && rows == o.rows
+            && areaHeight == o.areaHeight && top == o.top;
+    }
+    bool operator!=(const TrendPriceScale &o) const { return !(*this == o); }
+};
+
+// Minute positions of a trading day: 570 (the opening point) is 0, 571 … 690 are 1 … 120 and
+// 781 … 900 are 121 … 240; any other minute has none (-1).
+int trendMinutePosition(int minute);
+// The minute of a position 0 … 240.
+int trendPositionMinute(int position);
+
+} // namespace Viroz

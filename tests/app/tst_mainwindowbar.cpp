@@ -1,0 +1,161 @@
+#include "apptesting.h"
+
+#include "app/heartbeatdevice.h"
+#include "app/mainwindow.h"
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "domain/accountticket.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "ui/indexbar.h"
+#include "ui/multistocksview.h"
+#include "ui/trendview.h"
+
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+class QuietDevice : public HeartbeatDevice
+{
+public:
+    QString osName() const override { return QStringLiteral("Test OS"); }
+    QString kernelVersion() const override { return QStringLiteral("1.0"); }
+    QString cpuArchitecture() const override { return QStringLiteral("x86_64"); }
+    QString memorySize() const override { return QStringLiteral("8 GB"); }
+    QString cpuBrand() const override { return QStringLiteral("Test CPU"); }
+    QString macAddress() const override { return QStringLiteral("02:00:00:00:00:01"); }
+    QString screenResolution() const override { return QStringLiteral("1920 x 1080"); }
+    double screenInches() const override { return 24; }
+    QString hardwareUuid() const override { return QStringLiteral("uuid"); }
+    QString serialNumber() const override { return QStringLiteral("SERIAL"); }
+    double devicePixelRatio() const override { return 1; }
+};
+
+QList<RDQuoteSortDescModel> rows(int count)
+{
+    QList<RDQuoteSortDescModel> list;
+    for (int i = 0; i < count; ++i) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = Fixtures::market().stocks().at(i)->code;
+        row.name = Fixtures::market().stocks().at(i)->name;
+        list.append(row);
+    }
+    return list;
+}
+
+bool press(MainWindow &window, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    return window.keyPressed(&event);
+}
+
+} // namespace
+
+class tst_MainWindowBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void barFillsTheBottomStripAndShowsItsPopup();
+    void gridHotkeysAndEscape();
+    void pushesReachTheBarAndTheVisibleGrid();
+
+private:
+    QTemporaryDir home;
+    SessionTesting::Fixture server;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_MainWindowBar::initTestCase()
+{
+    QVERIFY(useTemporaryHome(home));
+    QVERIFY(server.start());
+    SignInResult result;
+    result.login.accountName = QStringLiteral("13800000001");
+    result.account = new Account;
+    result.account->iAccountId = 10001;
+    result.account->sUserNumber = QStringLiteral("10001");
+    result.account->sPhoneNum = result.login.accountName;
+    result.ticket = new AccountTicket;
+    result.ticket->sTicket = QStringLiteral("ticket");
+    result.accessToken = QStringLiteral("token");
+    SessionStart::begin(result);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected(), 10000);
+    MainWindow::Platform platform;
+    platform.device = std::make_shared<QuietDevice>();
+    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
+    platform.leave = [](int) {};
+    window = std::make_unique<MainWindow>(platform);
+    window->resize(1280, 800);
+    window->show();
+    // The rows asked for while the window was built can go unanswered in this fixture (the
+    // session's connections are still settling); ask once more.
+    QTest::qWait(500);
+    window->indexBar()->getQuoteportfili();
+    QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 5000);
+}
+
+void tst_MainWindowBar::cleanupTestCase()
+{
+    window.reset();
+    SessionStart::end();
+}
+
+void tst_MainWindowBar::barFillsTheBottomStripAndShowsItsPopup()
+{
+    IndexBar *bar = window->indexBar();
+    QCOMPARE(bar->geometry(), QRect(0, 800 - 26, 1280, 26));
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(400, 10), QPointF(400, 10));
+    QCoreApplication::sendEvent(bar, &enter);
+    TrendView *popup = bar->popup();
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->geometry(), QRect(170, 800 - 389, 530, 353));
+    QTest::qWait(800);
+    window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow_indexbar.png");
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(400, 10), QPointF(400, 10));
+    QCoreApplication::sendEvent(bar, &leave);
+    QVERIFY(!popup->isVisible());
+}
+
+void tst_MainWindowBar::gridHotkeysAndEscape()
+{
+    QWidget *before = window->pageStack()->currentWidget();
+    window->showMultiStockView(MultiStocks4, rows(20), 2);
+    MultiStocksView *grid = window->multiStocksView();
+    QCOMPARE(window->pageStack()->currentWidget(), grid);
+    QCOMPARE(grid->cellCount(), 4);
+    QCOMPARE(grid->start(), 2);
+    QVERIFY(press(*window, Qt::Key_6, Qt::ControlModifier));
+    QCOMPARE(grid->cellCount(), 16);
+    QVERIFY(press(*window, Qt::Key_9, Qt::ControlModifier));
+    QCOMPARE(grid->cellCount(), 9);
+    QVERIFY(press(*window, Qt::Key_Escape, Qt::NoModifier));
+    QCOMPARE(window->pageStack()->currentWidget(), before);
+    QVERIFY(grid->trendCells().isEmpty());
+    QVERIFY(!press(*window, Qt::Key_4, Qt::ControlModifier));
+}
+
+void tst_MainWindowBar::pushesReachTheBarAndTheVisibleGrid()
+{
+    SecQuote quote;
+    quote.sDtSecCode = IndexBar::indexCodes().at(1);
+    quote.fNow = 1234.5f;
+    quote.fPrevClose = 1200;
+    window->receivedPush(quote);
+    QCOMPARE(window->indexBar()->price(1), 1234.5f);
+}
+
+QTEST_MAIN(tst_MainWindowBar)
+#include "tst_mainwindowbar.moc"

@@ -1,0 +1,113 @@
+#pragma once
+
+// The local server on free ports with a fixed market clock, the quote, source and subscribe
+// connections pointed at it, and a log of the requests it answered, for the chart-box tests.
+
+#include "cache/cachemanager.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+
+#include <QImage>
+#include <QPair>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace Viroz {
+namespace BoxTesting {
+
+class Server : public QObject
+{
+public:
+    // 11:30 of the fixtures' trading day.
+    static Fixtures::MarketClock clock()
+    {
+        Fixtures::MarketClock clock;
+        clock.minutesElapsed = 120;
+        return clock;
+    }
+
+    bool start()
+    {
+        server = std::make_unique<LocalServer>();
+        if (!server->start())
+            return false;
+        server->setFixedClock(clock());
+        connect(server.get(), &LocalServer::requestHandled, this,
+            [this](LocalServer::Connection, const QString &servant, const QString &function) {
+                seen.append({ servant, function });
+            });
+        const quint16 quote = server->port(LocalServer::Connection::Quote);
+        const quint16 source = server->port(LocalServer::Connection::Source);
+        const quint16 subscribe = server->port(LocalServer::Connection::Subscribe);
+        QuoteManager::instance()->setEndpointProvider(
+            [quote] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), quote); });
+        QuoteManager::instance()->setReconnectInterval(100);
+        QuoteManager::instance()->start();
+        SourceManager::instance()->setEndpointProvider(
+            [source] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), source); });
+        SourceManager::instance()->setReconnectInterval(100);
+        SourceManager::instance()->start();
+        SubscribeManager::instance()->setEndpointProvider(
+            [subscribe] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), subscribe); });
+        SubscribeManager::instance()->start();
+        CacheManager::instance()->setDeepStyle();
+        return QTest::qWaitFor([] {
+            return QuoteManager::instance()->isConnected() && SourceManager::instance()->isConnected();
+        }, 5000);
+    }
+
+    int count(const QString &function) const
+    {
+        int n = 0;
+        for (const auto &entry : seen)
+            n += entry.second == function ? 1 : 0;
+        return n;
+    }
+
+    // Lets requests reach the server and their replies come back.
+    static void settle(int ms = 300) { QTest::qWait(ms); }
+
+    std::unique_ptr<LocalServer> server;
+    QList<QPair<QString, QString>> seen;
+};
+
+inline QString stockCode(int index)
+{
+    return Fixtures::market().stocks().at(index)->code;
+}
+
+inline QImage grab(QWidget *widget)
+{
+    return widget->grab().toImage();
+}
+
+inline QString savePng(QWidget *widget, const QString &name)
+{
+    const QString path = QCoreApplication::applicationDirPath() + '/' + name;
+    widget->grab().save(path);
+    return path;
+}
+
+// True when some pixel inside rect has the colour (within a small tolerance for antialiasing).
+inline bool hasColour(const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 40)
+{
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green())
+                    + qAbs(c.blue() - colour.blue())
+                < tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace BoxTesting
+} // namespace Viroz
