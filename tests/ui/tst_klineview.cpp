@@ -18,6 +18,7 @@
 #include "widgets/customscrollarea.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 using namespace Viroz;
@@ -145,6 +146,7 @@ private slots:
     void wheelZoomsOnlyWithControl_data();
     void wheelZoomsOnlyWithControl();
     void doubleClicks();
+    void contextMenuShowsTheGapChoiceOnTheFullChart();
     void leftPagesAtTheOldestBar();
     void popUpOpensAtTheLowerRight();
     void stackDropsTheBottomPane();
@@ -483,6 +485,31 @@ void tst_KlineView::doubleClicks()
     QCOMPARE(host.size(), 1);
     QCOMPARE(host.first(), &view.quoteRow);
     QVERIFY(!macd->fullscreen);
+}
+
+void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
+{
+    KlineView view;
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(800, 500);
+    view.customMenu(QPoint());
+    QVERIFY(view.contextMenu && view.gapMenu && view.watchListAction);
+    QCOMPARE(view.gapMenu->objectName(), QStringLiteral("gapMenu"));
+    QCOMPARE(view.gapMenu->actions().size(), 6);
+    QVERIFY(!view.gapMenu->menuAction()->isVisible());
+    QCOMPARE(view.watchListAction->text(), QStringLiteral("添加自选股"));
+    view.contextMenu->hide();
+    view.setIsFullChart(true);
+    view.setGapType(E_GAP_3);
+    view.customMenu(QPoint());
+    QVERIFY(view.gapMenu->menuAction()->isVisible());
+    const QList<QAction *> entries = view.gapMenu->actions();
+    QCOMPARE(entries.at(3)->text(), QStringLiteral("显示最近三个缺口"));
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i)->data().toInt(), i);
+        QCOMPARE(entries.at(i)->isChecked(), i == 3);
+    }
+    view.contextMenu->hide();
 }
 
 void tst_KlineView::leftPagesAtTheOldestBar()
