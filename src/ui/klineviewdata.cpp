@@ -18,6 +18,7 @@
 #include "ui/klinecandleview.h"
 #include "ui/klineformat.h"
 #include "ui/klineindicatorview.h"
+#include "ui/klinestyles.h"
 #include "ui/trendview.h"
 
 #include <QLabel>
@@ -183,7 +184,25 @@ void KlineView::getData(const QString &code, int offset, int period)
     }
     setNeedsLayout(false);
     if (indexCode && isDayOrLonger(period)) {
-        _createWidthButtons();
+        // The four width buttons in the plain style; the Tavisk bar is the mode's own.
+        struct WidthButton
+        {
+            QPushButton **button;
+            const char *text;
+            void (KlineView::*slot)();
+        };
+        const WidthButton widthButtons[] = { { &blueShortButton, "宽度蓝短", &KlineView::blueShortClick },
+            { &blueMiddleButton, "宽度蓝中", &KlineView::blueMiddleClick },
+            { &allShortButton, "宽度全短", &KlineView::allShortClick },
+            { &allMiddleButton, "宽度全中", &KlineView::allMiddleClick } };
+        for (int i = 0; i < 4; ++i) {
+            QPushButton *&button = *widthButtons[i].button;
+            if (!button) {
+                button = makeButton(QString::fromUtf8(widthButtons[i].text),
+                    KlineStyles::uncheckedIndicator(), widthButtons[i].slot, i < 3);
+            }
+            button->show();
+        }
         setNeedsLayout(false);
     } else {
         const std::pair<QPushButton *, quint32> widthButtons[] = { { blueShortButton, 0x100000 },

@@ -38,8 +38,10 @@ public:
             return false;
         server->setFixedClock(clock());
         connect(server.get(), &LocalServer::requestHandled, this,
-            [this](LocalServer::Connection, const QString &servant, const QString &function) {
+            [this](LocalServer::Connection, const QString &servant, const QString &function,
+                const QByteArray &request) {
                 seen.append({ servant, function });
+                records.append({ function, request });
             });
         const quint16 quote = server->port(LocalServer::Connection::Quote);
         const quint16 source = server->port(LocalServer::Connection::Source);
@@ -72,8 +74,20 @@ public:
     // Lets requests reach the server and their replies come back.
     static void settle(int ms = 300) { QTest::qWait(ms); }
 
+    // The request records of one function, oldest first.
+    QList<QByteArray> requests(const QString &function) const
+    {
+        QList<QByteArray> list;
+        for (const auto &entry : records) {
+            if (entry.first == function)
+                list.append(entry.second);
+        }
+        return list;
+    }
+
     std::unique_ptr<LocalServer> server;
     QList<QPair<QString, QString>> seen;
+    QList<QPair<QString, QByteArray>> records;
 };
 
 inline QString stockCode(int index)

@@ -3,6 +3,8 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "fixtures/marketanalysisfixtures.h"
+#include "network/utils.h"
+#include "tars/mapprotolite.h"
 #include "ui/indexanalystview.h"
 #include "ui/indexbutton.h"
 #include "ui/klinebottomview.h"
@@ -61,6 +63,7 @@ private slots:
     void clickOnTheSelectedButtonOnlyRestyles();
     void pushRefillsItsButton();
     void pushOfOtherCodesIsIgnored();
+    void textsFollowTheButtonsCodeInAnyOrder();
     void monthComboRemovesTheWeekPane();
     void paintsTitleAndPanels();
 
@@ -222,6 +225,49 @@ void tst_IndexAnalyst::pushOfOtherCodesIsIgnored()
     quote.fNow = 1;
     box->quotePushed(quote);
     QCOMPARE(box->indexButton(1)->price(), before);
+}
+
+// A reply in another order than asked for: the first button still shows 上证指数's advice, and a
+// zero previous close gives an unchanged percentage instead of nan%.
+void tst_IndexAnalyst::textsFollowTheButtonsCodeInAnyOrder()
+{
+    server.server->setReplyDelay(3000);
+    IndexAnalystView fresh;
+    const int requestId = Utils::generateRequestId() + 1;
+    fresh.requestMarketAnalysis();
+    MarketAnalysisRsp rsp;
+    auto item = [](const QString &code, float now, float change, int operation, int day) {
+        MarketAnalysisDesc d;
+        d.sDtSecCode = code;
+        d.fNow = now;
+        d.fChgValue = change;
+        d.fChgRatio = 0.01f;
+        d.eOperation = operation;
+        d.eDayTrend = day;
+        return d;
+    };
+    rsp.vMarketAnalysisDesc = { item(SZ_INDEX_399001, 9000, 90, 0, 1),
+        item(SH_INDEX_000001, 10, 10, 5, 3), item(SZ_INDEX_399006, 2000, -20, 4, 0) };
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("MarketAnalysisServer"));
+    reply.setFuncName(QStringLiteral("getMarketAnalysis"));
+    reply.setRequestId(requestId);
+    reply.write(QStringLiteral("rsp"), rsp);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    SourceManager::instance()->onSourceReciveData(&received);
+    QTRY_COMPARE_WITH_TIMEOUT(fresh.adviceText(), QStringLiteral("空仓"), 2000);
+    QCOMPARE(fresh.dayText(), QStringLiteral("持续空"));
+    QCOMPARE(fresh.indexButton(2)->price(), QStringLiteral("9000.00"));
+    QCOMPARE(fresh.klineView()->secCode, SH_INDEX_000001);
+
+    SecQuote quote;
+    quote.sDtSecCode = SH_INDEX_000001;
+    quote.fNow = 12;
+    fresh.quotePushed(quote);
+    QCOMPARE(fresh.indexButton(1)->percent(), QStringLiteral("0.00%"));
+    QCOMPARE(fresh.indexButton(1)->color(), QStringLiteral("#d3d8df"));
+    server.server->setReplyDelay(0);
 }
 
 void tst_IndexAnalyst::monthComboRemovesTheWeekPane()

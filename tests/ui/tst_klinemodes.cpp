@@ -1,6 +1,10 @@
 #include "boxtesting.h"
 
+#include "domain/bullbeartrend.h"
+#include "domain/capitalddz.h"
+#include "domain/widthindicator.h"
 #include "network/utils.h"
+#include "trendtestowner.h"
 #include "ui/klinebottomview.h"
 #include "ui/klinecandleview.h"
 #include "ui/klineindicatorview.h"
@@ -81,6 +85,7 @@ private slots:
     void toggleOffRemovesThePane();
     void keyboardChoice();
     void signalRequestsSeenAtTheServer();
+    void requestRecordsCarryTheirValues();
     void reapplyingMasks_data();
     void reapplyingMasks();
     void resetSignalAndClearIndicatorView();
@@ -293,6 +298,51 @@ void tst_KlineModes::signalRequestsSeenAtTheServer()
     BoxTesting::Server::settle();
     QCOMPARE(server.count(QStringLiteral("getHSHKPositionKline")), 2);
     QCOMPARE(view->normalMask & 0x1000000u, 0u);
+}
+
+void tst_KlineModes::requestRecordsCarryTheirValues()
+{
+    auto view = newPanel();
+    const QString code = BoxTesting::stockCode(1);
+    view->setStockNameAndCode(QStringLiteral("x"), code);
+    view->fuquanType = 0;
+    view->klineType = 5;
+    view->_createBullBearButtons();
+    view->_createWidthButtons();
+    server.seen.clear();
+    server.records.clear();
+    view->bullBearWeekClick();
+    view->blueMiddleClick();
+    view->allMiddleClick();
+    view->capitalFlowClick();
+    view->capitalFlowClick();
+    view->klineType = 4;
+    view->capitalFlowClick();
+    BoxTesting::Server::settle();
+
+    const QList<QByteArray> trend = server.requests(QStringLiteral("getBullBearTrendSecSignal"));
+    QCOMPARE(trend.size(), 1);
+    const auto sig = decodeRequest<BullBearTrendSigReq>(trend.first());
+    QCOMPARE(sig.sDtSecCode, code);
+    QCOMPARE(sig.ePeriod, 5);
+    QCOMPARE(sig.eAdjustType, 3);
+    QCOMPARE(sig.iCount, 500);
+
+    const QList<QByteArray> widths = server.requests(QStringLiteral("getWidthIndicator"));
+    QCOMPARE(widths.size(), 2);
+    const auto blue = decodeRequest<WidthIndicatorCalcReq>(widths.at(0));
+    QCOMPARE(blue.sDtSecCode, QStringLiteral("0105000016"));
+    QCOMPARE(blue.eWidthType, 17);
+    QCOMPARE(blue.eKLineType, 5);
+    QCOMPARE(blue.iCount, 500);
+    const auto all = decodeRequest<WidthIndicatorCalcReq>(widths.at(1));
+    QCOMPARE(all.sDtSecCode, code);
+    QCOMPARE(all.eWidthType, 17);
+
+    const QList<QByteArray> flows = server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ"));
+    QCOMPARE(flows.size(), 2);
+    QCOMPARE(decodeRequest<CapitalDDZReq>(flows.at(0)).eSeriesType, 3);
+    QCOMPARE(decodeRequest<CapitalDDZReq>(flows.at(1)).eSeriesType, 2);
 }
 
 void tst_KlineModes::reapplyingMasks_data()

@@ -18,6 +18,7 @@
 #include "widgets/customscrollarea.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 using namespace Viroz;
@@ -142,6 +143,10 @@ private slots:
     void geometryWithTwoPanes();
     void zoomFitsBars();
     void splitDragStaysInBounds();
+    void wheelZoomsOnlyWithControl_data();
+    void wheelZoomsOnlyWithControl();
+    void doubleClicks();
+    void contextMenuShowsTheGapChoiceOnTheFullChart();
     void leftPagesAtTheOldestBar();
     void popUpOpensAtTheLowerRight();
     void stackDropsTheBottomPane();
@@ -424,6 +429,87 @@ void tst_KlineView::splitDragStaysInBounds()
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, 340));
     QVERIFY(!view.splitterPressed);
     QVERIFY(view.splitterMoved);
+}
+
+void tst_KlineView::wheelZoomsOnlyWithControl_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<float>("width");
+    QTest::newRow("control") << int(Qt::ControlModifier) << 16.0f;
+    QTest::newRow("none") << int(Qt::NoModifier) << 8.0f;
+    QTest::newRow("shift") << int(Qt::ShiftModifier) << 8.0f;
+    QTest::newRow("control and shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << 8.0f;
+}
+
+void tst_KlineView::wheelZoomsOnlyWithControl()
+{
+    QFETCH(int, modifiers);
+    QFETCH(float, width);
+    KlineView view;
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(1000, 600);
+    view.setKLineDesc(wave(300));
+    CacheManager::instance()->keyModifiers = modifiers;
+    QWheelEvent wheel(QPointF(500, 200), view.mapToGlobal(QPoint(500, 200)), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    CacheManager::instance()->keyModifiers = 0;
+    QCOMPARE(view.candleWidth, width);
+}
+
+void tst_KlineView::doubleClicks()
+{
+    KlineView view;
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(1000, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x8);
+    view.setKLineDesc(wave(300));
+    view.klineType = E_KLT_WEEK;
+    // On a pane: that pane covers the stack; again: it goes back.
+    KlineIndicatorView *macd = view.bottomView->panes.at(1);
+    const QPoint onMacd(500, view.bottomView->y() + macd->y() + macd->height() / 2);
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, onMacd);
+    QVERIFY(macd->fullscreen);
+    QCOMPARE(macd->geometry(), QRect(QPoint(0, 0), view.bottomView->size()));
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, onMacd);
+    QVERIFY(!macd->fullscreen);
+    // Compact charts hand every double click to their host.
+    view.doubleClickToHost = true;
+    QList<RDQuoteSortDescModel *> host;
+    connect(&view, &KlineView::klineViewDoubleClicked, this,
+        [&host](RDQuoteSortDescModel *row) { host << row; });
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, onMacd);
+    QCOMPARE(host.size(), 1);
+    QCOMPARE(host.first(), &view.quoteRow);
+    QVERIFY(!macd->fullscreen);
+}
+
+void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
+{
+    KlineView view;
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(800, 500);
+    view.customMenu(QPoint());
+    QVERIFY(view.contextMenu && view.gapMenu && view.watchListAction);
+    QCOMPARE(view.gapMenu->objectName(), QStringLiteral("gapMenu"));
+    QCOMPARE(view.gapMenu->actions().size(), 6);
+    QVERIFY(!view.gapMenu->menuAction()->isVisible());
+    QCOMPARE(view.watchListAction->text(), QStringLiteral("添加自选股"));
+    view.contextMenu->hide();
+    view.setIsFullChart(true);
+    view.setGapType(E_GAP_3);
+    view.customMenu(QPoint());
+    QVERIFY(view.gapMenu->menuAction()->isVisible());
+    const QList<QAction *> entries = view.gapMenu->actions();
+    QCOMPARE(entries.at(3)->text(), QStringLiteral("显示最近三个缺口"));
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i)->data().toInt(), i);
+        QCOMPARE(entries.at(i)->isChecked(), i == 3);
+    }
+    view.contextMenu->hide();
 }
 
 void tst_KlineView::leftPagesAtTheOldestBar()

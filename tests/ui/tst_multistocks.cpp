@@ -1,7 +1,9 @@
 #include "boxtesting.h"
 
 #include "core/chinatime.h"
+#include "domain/kline.h"
 #include "trendtesting.h"
+#include "trendtestowner.h"
 #include "ui/antishaketimer.h"
 #include "ui/klinecandleview.h"
 #include "ui/klineview.h"
@@ -261,11 +263,16 @@ void tst_MultiStocks::periodChangeKeepsKlineCells()
     for (KlineView *cell : grid->klineCells())
         QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), 5000);
     server.seen.clear();
+    server.records.clear();
     grid->periodCombo()->setCurrentIndex(7); // 周线
     QCOMPARE(ids(grid->klineCells()), before);
     QCOMPARE(grid->period(), 5);
     BoxTesting::Server::settle();
     QCOMPARE(server.count(QStringLiteral("getKLine")), 4);
+    const KLineReq week = decodeRequest<KLineReq>(server.requests(QStringLiteral("getKLine")).first());
+    QCOMPARE(week.eKLineType, 5);
+    QCOMPARE(week.iCount, 500);
+    QCOMPARE(week.iStart, 0);
     QTRY_COMPARE_WITH_TIMEOUT(grid->klineCells().first()->candleView->klineType, 5, 5000);
 
     grid->periodCombo()->setCurrentIndex(0);
