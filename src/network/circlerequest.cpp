@@ -1,6 +1,5 @@
 #include "network/circlerequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <QJsonArray>
@@ -54,13 +53,8 @@ void GetCircleThread::run()
     auto request = std::make_unique<GetCircleReq>(endpoints);
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
     request->circleId = circleId;
-    request->packageParam();
     auto *reply = new GetCircleRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&GetCircleThread::getCircleResults, reply);
+    exchange(std::move(request), reply, &GetCircleThread::getCircleResults);
 }
 
 MarketQuotationReq::MarketQuotationReq(const RestEndpoints &endpoints)
@@ -122,13 +116,8 @@ void MarketQuotationThread::run()
 {
     auto request = std::make_unique<MarketQuotationReq>(endpoints);
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
-    request->packageParam();
     auto *reply = new MarketQuotationRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&MarketQuotationThread::queryMarketQuotationResults, reply);
+    exchange(std::move(request), reply, &MarketQuotationThread::queryMarketQuotationResults);
 }
 
 } // namespace Viroz

@@ -1,7 +1,6 @@
 #include "network/forgetpasswordrequest.h"
 
 #include "network/accountpassword.h"
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <memory>
@@ -57,13 +56,8 @@ void ForgetPasswordThread::run()
     request->dupliPassword = dupliPassword;
     request->phoneVerifyCode = phoneVerifyCode;
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
-    request->packageParam();
     auto *reply = new ForgetPasswordRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&ForgetPasswordThread::forgetPasswordResults, reply);
+    exchange(std::move(request), reply, &ForgetPasswordThread::forgetPasswordResults);
 }
 
 } // namespace Viroz

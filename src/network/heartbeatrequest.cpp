@@ -1,6 +1,5 @@
 #include "network/heartbeatrequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <QDateTime>
@@ -55,13 +54,8 @@ void HeartLogThread::run()
 {
     auto request = std::make_unique<HeartbeatLogReq>(endpoints);
     request->fields = m_collector ? m_collector() : fields;
-    request->packageParam();
     auto *reply = new HeartbeatLogRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&HeartLogThread::heartbeatResults, reply);
+    exchange(std::move(request), reply, &HeartLogThread::heartbeatResults);
 }
 
 } // namespace Viroz

@@ -1,6 +1,5 @@
 #include "network/infobriefrequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <QJsonArray>
@@ -131,13 +130,8 @@ void InfoBriefThread::run()
     request->pageSize = pageSize;
     request->trademarketType = trademarketType;
     request->orderKey = orderKey;
-    request->packageParam();
     auto *reply = new InfoBriefRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&InfoBriefThread::InfoBriefResults, reply);
+    exchange(std::move(request), reply, &InfoBriefThread::InfoBriefResults);
 }
 
 } // namespace Viroz

@@ -1,6 +1,5 @@
 #include "network/margintradingrequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <QJsonArray>
@@ -177,13 +176,8 @@ MarginTradingAllThread::MarginTradingAllThread(QObject *parent)
 void MarginTradingAllThread::run()
 {
     auto request = std::make_unique<MarginTradingAllReq>(endpoints);
-    request->packageParam();
     auto *reply = new MarginTradingAllRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&MarginTradingAllThread::marginTradingAllResults, reply);
+    exchange(std::move(request), reply, &MarginTradingAllThread::marginTradingAllResults);
 }
 
 TradeMarketTopThread::TradeMarketTopThread(QObject *parent)
@@ -196,13 +190,8 @@ void TradeMarketTopThread::run()
 {
     auto request = std::make_unique<TradeMarketTopReq>(endpoints);
     request->type = type;
-    request->packageParam();
     auto *reply = new TradeMarketTopRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&TradeMarketTopThread::tradeMarketTopResults, reply);
+    exchange(std::move(request), reply, &TradeMarketTopThread::tradeMarketTopResults);
 }
 
 StockTrendThread::StockTrendThread(QObject *parent)
@@ -215,13 +204,8 @@ void StockTrendThread::run()
 {
     auto request = std::make_unique<StockTrendReq>(endpoints);
     request->securitycode = securitycode;
-    request->packageParam();
     auto *reply = new StockTrendRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&StockTrendThread::stockTrendResults, reply);
+    exchange(std::move(request), reply, &StockTrendThread::stockTrendResults);
 }
 
 StockKlineThread::StockKlineThread(QObject *parent)
@@ -236,13 +220,8 @@ void StockKlineThread::run()
     request->securitycode = securitycode;
     request->start = start;
     request->limit = limit;
-    request->packageParam();
     auto *reply = new StockKlineRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&StockKlineThread::stockKlineResults, reply);
+    exchange(std::move(request), reply, &StockKlineThread::stockKlineResults);
 }
 
 } // namespace Viroz

@@ -1,6 +1,5 @@
 #include "network/newsrequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <QJsonArray>
@@ -100,14 +99,9 @@ void QueryNewsThread::run()
     request->pageNo = pageNo;
     request->pageSize = pageSize;
     request->infoType = infoType;
-    request->packageParam();
     auto *reply = new QueryNewsRsp;
     reply->infoType = infoType;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&QueryNewsThread::queryNewsResults, reply);
+    exchange(std::move(request), reply, &QueryNewsThread::queryNewsResults);
 }
 
 } // namespace Viroz

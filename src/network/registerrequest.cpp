@@ -2,7 +2,6 @@
 
 #include "network/accountpassword.h"
 #include "network/devicestring.h"
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <memory>
@@ -55,13 +54,8 @@ void RegisterThread::run()
     request->phoneVerifyCode = phoneVerifyCode;
     request->dua = dua;
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
-    request->packageParam();
     auto *reply = new RegisterRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&RegisterThread::registerResults, reply);
+    exchange(std::move(request), reply, &RegisterThread::registerResults);
 }
 
 } // namespace Viroz

@@ -28,4 +28,11 @@ void RestThread::bindClient(RestClient &client) const
     client.setCancelFlag(&m_cancel);
 }
 
+void RestThread::send(RestRequest &request, RestResponse *reply) const
+{
+    RestClient client;
+    bindClient(client);
+    client.clientRequest(&request, reply);
+}
+
 } // namespace Viroz

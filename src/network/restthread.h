@@ -1,15 +1,18 @@
 #pragma once
 
 #include "network/restendpoints.h"
+#include "network/restrequest.h"
 
 #include <QMetaMethod>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 namespace Viroz {
 
 class RestClient;
+class RestResponse;
 
 // Base of the one-shot REST worker threads. It copies the endpoint values of the cache
 // manager when it is constructed (on the GUI thread), so run() never reads the shared
@@ -48,7 +51,21 @@ protected:
         }
     }
 
+    // The whole of a one-shot call: fills in request's fields, sends it on a client bound to
+    // the cancel flag, frees the request, then hands reply on as deliver() does.
+    template<typename Thread, typename Reply>
+    void exchange(std::unique_ptr<RestRequest> request, Reply *reply,
+                  void (Thread::*signal)(Reply *))
+    {
+        request->packageParam();
+        send(*request, reply);
+        request.reset();
+        deliver(signal, reply);
+    }
+
 private:
+    void send(RestRequest &request, RestResponse *reply) const;
+
     std::atomic_bool m_cancel { false };
 };
 

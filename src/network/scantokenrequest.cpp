@@ -1,6 +1,5 @@
 #include "network/scantokenrequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <memory>
@@ -44,13 +43,8 @@ void GetScanTokenThread::run()
     request->unionCode = unionCode;
     request->type = type;
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
-    request->packageParam();
     auto *reply = new GetScanTokenRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&GetScanTokenThread::scanTokenResults, reply);
+    exchange(std::move(request), reply, &GetScanTokenThread::scanTokenResults);
 }
 
 GetScanAccountIdReq::GetScanAccountIdReq(const RestEndpoints &endpoints)
@@ -92,13 +86,8 @@ void GetScanAccountIdThread::run()
     request->token = token;
     request->type = type;
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
-    request->packageParam();
     auto *reply = new GetScanAccountIdRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&GetScanAccountIdThread::statusResults, reply);
+    exchange(std::move(request), reply, &GetScanAccountIdThread::statusResults);
 }
 
 } // namespace Viroz

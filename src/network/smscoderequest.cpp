@@ -1,6 +1,5 @@
 #include "network/smscoderequest.h"
 
-#include "network/restclient.h"
 
 #include <memory>
 
@@ -39,13 +38,8 @@ void SendSmsCodeThread::run()
     request->phoneNum = phoneNum;
     request->status = status;
     request->setAuthorization(QStringLiteral("Bearer ") + accessToken);
-    request->packageParam();
     auto *reply = new SendSmsCodeRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&SendSmsCodeThread::sendSmsCodeResults, reply);
+    exchange(std::move(request), reply, &SendSmsCodeThread::sendSmsCodeResults);
 }
 
 } // namespace Viroz

@@ -1,6 +1,5 @@
 #include "network/uplimitrequest.h"
 
-#include "network/restclient.h"
 #include "network/restjson.h"
 
 #include <QJsonArray>
@@ -64,13 +63,8 @@ void RealTimeUplimitDataThread::run()
 {
     auto request = std::make_unique<RealTimeUplimitDataReq>(endpoints);
     request->stockCode = stockCode;
-    request->packageParam();
     auto *reply = new RealTimeUplimitDataRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&RealTimeUplimitDataThread::RealTimeUplimitDataResults, reply);
+    exchange(std::move(request), reply, &RealTimeUplimitDataThread::RealTimeUplimitDataResults);
 }
 
 LimitUpAnalyseReq::LimitUpAnalyseReq(const RestEndpoints &endpoints)
@@ -95,13 +89,8 @@ LimitUpAnalysThread::LimitUpAnalysThread(QObject *parent)
 void LimitUpAnalysThread::run()
 {
     auto request = std::make_unique<LimitUpAnalyseReq>(endpoints);
-    request->packageParam();
     auto *reply = new LimitUpAnalyseRsp;
-    RestClient client;
-    bindClient(client);
-    client.clientRequest(request.get(), reply);
-    request.reset();
-    deliver(&LimitUpAnalysThread::limitUpAnalyseResults, reply);
+    exchange(std::move(request), reply, &LimitUpAnalysThread::limitUpAnalyseResults);
 }
 
 } // namespace Viroz
