@@ -1,42 +1,18 @@
 #pragma once
 
 #include "domain/platechance.h"
-#include "widgets/simplestockmodel.h"
-
-#include <QList>
+#include "model/platechancetablemodel.h"
 
 namespace Viroz {
 
 // The plate-opportunity table of "getPlateChanceDataEx" rows: as TSSModel, with name and code
 // columns and without the trading signal; sorts locally with SortPlateChance.
-class TSSZZModel : public SimpleStockModel
+class TSSZZModel : public PlateChanceTableModel<StPlateChance>
 {
     Q_OBJECT
 
 public:
     explicit TSSZZModel(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Sorts by the field bound to column; a column without comparators is only remembered.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-    int sortOrder() override;
-    int sortColumn() override;
-    int findStockByCode(QString code, int hintRow) override;
-    int findStockByName(QString name, int hintRow) override;
-
-    // A copy of row at position (at the front below 0, appended beyond the end).
-    void insertItem(int position, StPlateChance &row);
-    void appendItem(StPlateChance &row);
-
-    // The page resizes and overwrites the rows directly, inside layout signals.
-    QList<StPlateChance> rows;
-
-private:
-    int m_sortColumn = -1;
-    int m_sortOrder = Qt::DescendingOrder;
 };
 
 } // namespace Viroz

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/boundedsort.h"
+#include "model/platechancecells.h"
+#include "widgets/simplestockmodel.h"
+
+#include <QList>
+
+namespace Viroz {
+
+// The plate-opportunity table over one wire record (ProPlateChanceItem or StPlateChance): the
+// cells, colours and sort keys come from PlateChanceCells, which knows what each record serves.
+// Formats on every call; sorts locally. TSSModel and TSSZZModel name the two instances.
+template<typename Row>
+class PlateChanceTableModel : public SimpleStockModel
+{
+public:
+    explicit PlateChanceTableModel(QObject *parent = nullptr)
+        : SimpleStockModel(parent)
+    { }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        // A table: no cell has rows below it.
+        return parent.isValid() ? 0 : rows.size();
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return SimpleStockModel::columnCount(parent);
+    }
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || index.row() >= rows.size())
+            return QVariant();
+        const int field = getColumnField(index.column());
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            const QVariant value = PlateChanceCells::text(rows.at(index.row()), field);
+            return value.isValid() ? value : SimpleStockModel::data(index, role);
+        }
+        if (role == Qt::ForegroundRole) {
+            const QString text = data(index, Qt::DisplayRole).toString();
+            bool served = false;
+            const QColor color = PlateChanceCells::color<Row>(field, text, &served);
+            return served ? QVariant(color) : SimpleStockModel::data(index, role);
+        }
+        return SimpleStockModel::data(index, role);
+    }
+
+    // Sorts by the field bound to column; a column without comparators is only remembered.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override
+    {
+        if (column < 0 || column >= columnCount()
+            || (order != Qt::AscendingOrder && order != Qt::DescendingOrder))
+            return;
+        m_sortColumn = column;
+        m_sortOrder = order;
+        PlateChanceCells::LessThan<Row> ascending = nullptr;
+        PlateChanceCells::LessThan<Row> descending = nullptr;
+        if (!PlateChanceCells::comparators<Row>(getColumnField(column), &ascending, &descending))
+            return;
+        emit layoutAboutToBeChanged();
+        boundedSort(rows.begin(), rows.end(), order == Qt::AscendingOrder ? ascending : descending);
+        emit layoutChanged();
+    }
+
+    int sortOrder() override { return m_sortOrder; }
+    int sortColumn() override { return m_sortColumn; }
+
+    int findStockByCode(QString code, int hintRow) override
+    {
+        return PlateChanceCells::find(rows, code, hintRow, &Row::sDtSecCode);
+    }
+
+    int findStockByName(QString name, int hintRow) override
+    {
+        return PlateChanceCells::find(rows, name, hintRow, &Row::sSecName);
+    }
+
+    // A copy of row at position (at the front below 0, appended beyond the end).
+    void insertItem(int position, Row &row)
+    {
+        emit layoutAboutToBeChanged();
+        rows.insert(qBound(0, position, rows.size()), row);
+        emit layoutChanged();
+    }
+
+    void appendItem(Row &row) { insertItem(rows.size(), row); }
+
+    // The page resizes and overwrites the rows directly, inside layout signals.
+    QList<Row> rows;
+
+private:
+    int m_sortColumn = -1;
+    int m_sortOrder = Qt::DescendingOrder;
+};
+
+} // namespace Viroz
