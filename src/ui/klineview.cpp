@@ -67,6 +67,9 @@ ulong idOf(const QObject *object)
 KlineView::KlineView(QWidget *parent)
     : QWidget(parent)
 {
+    // Embedded in another panel, the strip under the panes (the cross-hair's date row) shows
+    // this widget's own background.
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(backgroundStyle());
 
     candleView = new KlineCandleView(this);
@@ -510,6 +513,8 @@ void KlineView::getMasterZZLineTrendSig(bool)
     modeDataRequested = IndicatorOlvaro;
     if (secCodeModel.type == 2 || secCodeModel.type == 3)
         return;
+    // The mode brings its own capital-flow pane; without its series the pane stays blank.
+    getShowCapitalFlowSignal(secCode);
     const quint32 mask = maskInForce();
     if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
         {

@@ -41,6 +41,16 @@ std::unique_ptr<KlineView> makeView(const Fixtures::Security &security, QSize si
     return view;
 }
 
+// What the detail page hands the chart: the capital-flow pane scales by the float and hand size.
+SecQuoteModel snapshotOf(const Fixtures::Security &security)
+{
+    SecQuoteModel snapshot;
+    snapshot.preClose = float(security.basePrice);
+    snapshot.circShares = float(security.floatShares / 10000);
+    snapshot.lotSize = security.lotSize;
+    return snapshot;
+}
+
 bool waitForBars(KlineView *view, int period, int timeout = 10000)
 {
     QSignalSpy received(view, &KlineView::klineDataReceived);
@@ -85,6 +95,7 @@ private slots:
     void modeRepliesReachTheirPanes();
     void widthSeriesOfYearBars();
     void twoPanelsOnOneCodeStayApart();
+    void olvaroPanesFillTheStack();
     void pictures();
 
 private:
@@ -213,7 +224,8 @@ void tst_KlineServer::eachModeSendsItsRequests_data()
                                         << QList<int> { 0, 3 };
     QTest::newRow("Olvaro") << 2 << 1
                             << QStringList { "getBullBearSimpleSignal", "getBullBearTrendSecSignal",
-                                   "getBullBearTrendSecSignal", "getBullBearTrendSecSignal" }
+                                   "getBullBearTrendSecSignal", "getBullBearTrendSecSignal",
+                                   "getQuoteAdaptCapitalDDZ" }
                             << QList<int> {};
     QTest::newRow("Tavisk") << 3 << 1
                             << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
@@ -334,6 +346,39 @@ void tst_KlineServer::twoPanelsOnOneCodeStayApart()
     QVERIFY(c.weekNumber() != d.weekNumber());
 }
 
+void tst_KlineServer::olvaroPanesFillTheStack()
+{
+    // The detail page's order: the snapshot and the bars in the plain mode, then Olvaro with its
+    // three panes.
+    auto view = makeView(*m_stock);
+    view->setQuote(snapshotOf(*m_stock));
+    view->getData(m_stock->code, 0, E_KLT_DAY);
+    view->getMasterZZLineTrendSig(true);
+    const QList<KlineIndicatorView *> panes = view->bottomView->panes;
+    QCOMPARE(panes.size(), 3);
+    const int stackHeight = view->bottomView->height();
+    QVERIFY(stackHeight > 0);
+    const QRect last = panes.last()->geometry();
+    QVERIFY(stackHeight - (last.y() + last.height()) < panes.size());
+    KlineIndicatorView *flow = panes.last();
+    QCOMPARE(flow->inducatorType, quint32(0x40000));
+    // The capital-flow pane gets its series and draws more than the cross-hair line.
+    const auto paintedOutsideCrossHair = [flow]() {
+        const QImage image = flow->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+        const int lineX = flow->vLine->x();
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (std::abs(x - lineX) > 2 && image.pixel(x, y) != background)
+                    ++painted;
+            }
+        }
+        return painted;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 10000);
+}
+
 void tst_KlineServer::pictures()
 {
     struct Skin
@@ -385,6 +430,7 @@ void tst_KlineServer::pictures()
     QVERIFY(kestrin->grab().save(folder + QStringLiteral("/kline_stock_day_kestrin.png")));
     // As the detail page does: the bars, then the mode; the bar reply asks for week and month bars.
     auto olvaro = makeView(*m_stock);
+    olvaro->setQuote(snapshotOf(*m_stock));
     olvaro->getData(m_stock->code, 0, E_KLT_DAY);
     olvaro->getMasterZZLineTrendSig(true);
     // The week and month trend-line panes get their own bars.
