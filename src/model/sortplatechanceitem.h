@@ -1,49 +1,18 @@
 #pragma once
 
 #include "domain/platechance.h"
+#include "model/platechancesortkeys.h"
 
 namespace Viroz {
 
 // Less-than functions over ProPlateChanceItem rows of the plate-opportunity table, one ascending
 // and one descending member per key. The tag orders are not transitive across all kinds and the
 // name order is not transitive across all kinds: sort with boundedSort.
-class SortPlateChanceItem
+class SortPlateChanceItem : public PlateChanceSortKeys<ProPlateChanceItem>
 {
 public:
     using Row = ProPlateChanceItem;
 
-    static bool _sortByCodeAsc(const Row &a, const Row &b);
-    static bool _sortByCodeDesc(const Row &a, const Row &b);
-    static bool _sortByChgAsc(const Row &a, const Row &b);
-    static bool _sortByChgDesc(const Row &a, const Row &b);
-    static bool _sortByChgStrenthAsc(const Row &a, const Row &b);
-    static bool _sortByByChgStrenthDesc(const Row &a, const Row &b);
-    static bool _sortByLimitCountAsc(const Row &a, const Row &b);
-    static bool _sortByLimitCountDesc(const Row &a, const Row &b);
-    static bool _sortNetVolumnAsc(const Row &a, const Row &b);
-    static bool _sortByNetVolumnDesc(const Row &a, const Row &b);
-    static bool _sortByNetMoneyAsc(const Row &a, const Row &b);
-    static bool _sortByNetMoneyDesc(const Row &a, const Row &b);
-    static bool _sortByChgRatioAsc(const Row &a, const Row &b);
-    static bool _sortByChgRatioDesc(const Row &a, const Row &b);
-    static bool _sortByHSLAsc(const Row &a, const Row &b);
-    static bool _sortByHSLDesc(const Row &a, const Row &b);
-    static bool _sortByDay5Asc(const Row &a, const Row &b);
-    static bool _sortByDay5Desc(const Row &a, const Row &b);
-    static bool _sortByDay10Asc(const Row &a, const Row &b);
-    static bool _sortByDay10Desc(const Row &a, const Row &b);
-    static bool _sortByDay20Asc(const Row &a, const Row &b);
-    static bool _sortByDay20Desc(const Row &a, const Row &b);
-    static bool _sortByVolAsc(const Row &a, const Row &b);
-    static bool _sortByVolDesc(const Row &a, const Row &b);
-    static bool _sortByAmountAsc(const Row &a, const Row &b);
-    static bool _sortByAmountDesc(const Row &a, const Row &b);
-    static bool _sortByLTSZAsc(const Row &a, const Row &b);
-    static bool _sortByLTSZDesc(const Row &a, const Row &b);
-    static bool _sortByZSZAsc(const Row &a, const Row &b);
-    static bool _sortByZSZDesc(const Row &a, const Row &b);
-    static bool _sortByAmountRatioAsc(const Row &a, const Row &b);
-    static bool _sortByAmountRatioDesc(const Row &a, const Row &b);
     static bool _sortByCPSigAsc(const Row &a, const Row &b);
     static bool _sortByCPSigDesc(const Row &a, const Row &b);
     static bool _sortByShortTrendAsc(const Row &a, const Row &b);
