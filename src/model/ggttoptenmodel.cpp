@@ -1,21 +1,10 @@
 #include "model/ggttoptenmodel.h"
 
 #include "cache/cachemanager.h"
+#include "model/connecttablecells.h"
 #include "model/displayrules.h"
 
-#include <cmath>
-
 namespace Viroz {
-
-namespace {
-
-// The magnitude of v, exact for the most negative value too.
-unsigned long long magnitude(long long v)
-{
-    return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-}
-
-} // namespace
 
 GgtTopTenModel::GgtTopTenModel(QObject *parent)
     : SimpleStockModel(parent)
@@ -41,32 +30,19 @@ QString GgtTopTenModel::floatToStr_(float x, int multiplier) const
 
 QString GgtTopTenModel::floatToManay(float x) const
 {
-    const float m = std::fabs(x);
-    if (m > 10000 && m < 100000000)
-        return DisplayRules::f2(x / 10000.f) + QStringLiteral("万");
-    if (m >= 100000000)
-        return DisplayRules::f2(x / 100000000.f) + QStringLiteral("亿");
-    return DisplayRules::f2(x);
+    return ConnectTableCells::magnitudeText(x);
 }
 
 QString GgtTopTenModel::intToManay(long long v) const
 {
     if (v == 0)
         return QStringLiteral("0");
-    const unsigned long long m = magnitude(v);
-    if (m < 10001)
-        return DisplayRules::f2(double(v));
-    if (m <= 99999999)
-        return DisplayRules::f2(double(v) / 10000.0) + QStringLiteral("万");
-    return DisplayRules::f2(double(v) / 100000000.0) + QStringLiteral("亿");
+    return ConnectTableCells::magnitudeText(v);
 }
 
 QColor GgtTopTenModel::getColor(float x) const
 {
-    if (x == 0)
-        return QColor(COLOR_TEXT);
-    const CacheManager *cache = CacheManager::instance();
-    return QColor(x < 0 ? cache->downColor : cache->upColor);
+    return ConnectTableCells::signColor(x);
 }
 
 QVariant GgtTopTenModel::data(const QModelIndex &index, int role) const

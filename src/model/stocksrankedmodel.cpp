@@ -1,6 +1,7 @@
 #include "model/stocksrankedmodel.h"
 
 #include "cache/cachemanager.h"
+#include "model/connecttablecells.h"
 #include "model/displayrules.h"
 
 #include <QColor>
@@ -12,22 +13,9 @@ namespace Viroz {
 
 namespace {
 
-unsigned long long magnitude(long long v)
-{
-    return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-}
-
 QString percent(float x)
 {
     return DisplayRules::f2(x * 100) + QLatin1Char('%');
-}
-
-QColor signColor(float x)
-{
-    if (x == 0)
-        return QColor(COLOR_TEXT);
-    const CacheManager *cache = CacheManager::instance();
-    return QColor(x < 0 ? cache->downColor : cache->upColor);
 }
 
 } // namespace
@@ -61,24 +49,14 @@ QString StocksRankedModel::floatToManay(float x) const
 {
     if (DisplayRules::isMissing(x))
         return TEXT_MISSING;
-    const float m = std::fabs(x);
-    if (m > 10000 && m < 100000000)
-        return DisplayRules::f2(x / 10000.f) + QStringLiteral("万");
-    if (m >= 100000000)
-        return DisplayRules::f2(x / 100000000.f) + QStringLiteral("亿");
-    return DisplayRules::f2(x);
+    return ConnectTableCells::magnitudeText(x);
 }
 
 QString StocksRankedModel::intToManay(long long v) const
 {
     if (v == 0)
         return TEXT_MISSING;
-    const unsigned long long m = magnitude(v);
-    if (m < 10001)
-        return DisplayRules::f2(double(v));
-    if (m <= 99999999)
-        return DisplayRules::f2(double(v) / 10000.0) + QStringLiteral("万");
-    return DisplayRules::f2(double(v) / 100000000.0) + QStringLiteral("亿");
+    return ConnectTableCells::magnitudeText(v);
 }
 
 QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
@@ -95,7 +73,7 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
             return QColor(CacheManager::instance()->orangeTextColor);
         case 2:
         case 3:
-            return signColor(row.quoteChange);
+            return ConnectTableCells::signColor(row.quoteChange);
         case 6: {
             // By the cell's own text: the amount without its unit (or last digit).
             const QString text = data(index, Qt::DisplayRole).toString();
@@ -104,15 +82,15 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
             return QColor(value >= 0 ? cache->upColor : cache->downColor);
         }
         case 11:
-            return signColor(row.lastIncPositionRatio);
+            return ConnectTableCells::signColor(row.lastIncPositionRatio);
         case 12:
-            return signColor(row.day5IncPositionRatio);
+            return ConnectTableCells::signColor(row.day5IncPositionRatio);
         case 13:
-            return signColor(row.day20IncPositionRatio);
+            return ConnectTableCells::signColor(row.day20IncPositionRatio);
         case 14:
-            return signColor(row.day60IncPositionRatio);
+            return ConnectTableCells::signColor(row.day60IncPositionRatio);
         case 15:
-            return signColor(row.yearIncPositionRatio);
+            return ConnectTableCells::signColor(row.yearIncPositionRatio);
         default:
             return QColor(COLOR_TEXT);
         }
