@@ -10,7 +10,7 @@
 // Each pair prints its median ratio at the end: "<case>/viroz" over its sibling.
 
 #include "cache/cachemanager.h"
-#include "common/recordingpaintdevice.h"
+#include "chartpaint.h"
 #include "core/chinatime.h"
 #include "ui/trendbottomview.h"
 #include "ui/trendview.h"
@@ -145,24 +145,13 @@ TrendChart &trendChart()
 // The antialiased segments of one whole paint of the chart and its children.
 int trendSegments()
 {
-    static const int count = [] {
-        RecordingPaintDevice device(QSize(1920, 1080));
-        {
-            QPainter painter(&device);
-            trendChart().view->render(&painter);
-        }
-        return device.antialiasedSegmentCount();
-    }();
+    static const int count = ChartPaint::antialiasedSegments(*trendChart().view);
     return count;
 }
 
 void trendFullViroz(benchmark::State &state)
 {
-    TrendChart &c = trendChart();
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        c.view->render(&image);
-    state.counters["segments"] = trendSegments();
+    ChartPaint::renderWhole(state, *trendChart().view, trendSegments());
 }
 
 void trendFullReference(benchmark::State &state)
@@ -173,15 +162,7 @@ void trendFullReference(benchmark::State &state)
     for (int i = 0; i <= n; ++i)
         line << QPointF(40 + (i % 1205) * 1840.0 / 1205,
             300 + 200 * std::sin(i / 40.0) + 60 * std::sin(i / 3.0) + (i / 1205) * 150 % 600);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 150, 255), 1.0));
-        painter.drawPolyline(line);
-    }
-    state.counters["segments"] = n;
+    ChartPaint::drawReferenceLine(state, line, n);
 }
 
 void trendPushViroz(benchmark::State &state)

@@ -4,7 +4,7 @@
 // painted where that cell invalidated, against the same push followed by a repaint of the grid.
 
 #include "cache/cachemanager.h"
-#include "common/recordingpaintdevice.h"
+#include "chartpaint.h"
 #include "core/chinatime.h"
 #include "ui/klineview.h"
 #include "ui/multistocksview.h"
@@ -103,24 +103,13 @@ Grid &grid()
 
 int gridSegments()
 {
-    static const int count = [] {
-        RecordingPaintDevice device(QSize(1920, 1080));
-        {
-            QPainter painter(&device);
-            grid().view->render(&painter);
-        }
-        return device.antialiasedSegmentCount();
-    }();
+    static const int count = ChartPaint::antialiasedSegments(*grid().view);
     return count;
 }
 
 void gridFullViroz(benchmark::State &state)
 {
-    Grid &g = grid();
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        g.view->render(&image);
-    state.counters["segments"] = gridSegments();
+    ChartPaint::renderWhole(state, *grid().view, gridSegments());
 }
 
 void gridFullReference(benchmark::State &state)
@@ -130,15 +119,7 @@ void gridFullReference(benchmark::State &state)
     for (int i = 0; i <= n; ++i)
         line << QPointF(20 + (i % 500) * 1880.0 / 500,
             100 + 60 * std::sin(i / 29.0) + 20 * std::sin(i / 4.0) + (i / 500) * 60 % 900);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 150, 255), 1.0));
-        painter.drawPolyline(line);
-    }
-    state.counters["segments"] = n;
+    ChartPaint::drawReferenceLine(state, line, n);
 }
 
 // The push is routed to its one cell; only that cell's rectangle is painted again.

@@ -3,8 +3,9 @@
 // a pushed quote that repaints only what it changed against the full repaint.
 
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
+#include "chartpaint.h"
 #include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
 #include "ui/klinebottomview.h"
 #include "ui/klinecandleview.h"
 #include "ui/klineview.h"
@@ -134,10 +135,7 @@ Chart &chart()
 void fullViroz(benchmark::State &state)
 {
     Chart &c = chart();
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        c.view->render(&image);
-    state.counters["segments"] = double(c.segments.size());
+    ChartPaint::renderWhole(state, *c.view, int(c.segments.size()));
 }
 
 void fullReference(benchmark::State &state)
