@@ -52,7 +52,10 @@ bool longTrendKindAsc(int ka, int kb)
     return ka != 5;
 }
 
-bool shortTrendAsc(int ka, int na, int kb, int nb)
+namespace {
+
+// No tag first, then the kinds in kindAsc order; within one kind the larger number first.
+bool trendAsc(bool (*kindAsc)(int, int), int ka, int na, int kb, int nb)
 {
     if (ka == 0)
         return true;
@@ -60,7 +63,14 @@ bool shortTrendAsc(int ka, int na, int kb, int nb)
         return false;
     if (ka == kb)
         return na >= nb;
-    return shortTrendKindAsc(ka, kb);
+    return kindAsc(ka, kb);
+}
+
+} // namespace
+
+bool shortTrendAsc(int ka, int na, int kb, int nb)
+{
+    return trendAsc(shortTrendKindAsc, ka, na, kb, nb);
 }
 
 bool shortTrendDesc(int ka, int na, int kb, int nb)
@@ -76,13 +86,7 @@ bool shortTrendDesc(int ka, int na, int kb, int nb)
 
 bool longTrendAsc(int ka, int na, int kb, int nb)
 {
-    if (ka == 0)
-        return true;
-    if (kb == 0)
-        return false;
-    if (ka == kb)
-        return na >= nb;
-    return longTrendKindAsc(ka, kb);
+    return trendAsc(longTrendKindAsc, ka, na, kb, nb);
 }
 
 bool longTrendDesc(int ka, int na, int kb, int nb)
