@@ -222,21 +222,5 @@ bool comparators(int field, LessThan<Row> *ascending, LessThan<Row> *descending)
     }
 }
 
-// The row of text in field (code or name), trying hintRow first; -1 at once for a hint at or
-// beyond the rows.
-template<typename Row>
-int find(const QList<Row> &rows, const QString &text, int hintRow, QString Row::*field)
-{
-    if (hintRow >= rows.size())
-        return -1;
-    if (hintRow >= 0 && rows.at(hintRow).*field == text)
-        return hintRow;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).*field == text)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace PlateChanceCells
 } // namespace Viroz

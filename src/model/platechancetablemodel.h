@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/boundedsort.h"
+#include "model/findrow.h"
 #include "model/platechancecells.h"
 #include "widgets/simplestockmodel.h"
 
@@ -70,12 +71,12 @@ public:
 
     int findStockByCode(QString code, int hintRow) override
     {
-        return PlateChanceCells::find(rows, code, hintRow, &Row::sDtSecCode);
+        return findRow(rows, code, hintRow, &Row::sDtSecCode);
     }
 
     int findStockByName(QString name, int hintRow) override
     {
-        return PlateChanceCells::find(rows, name, hintRow, &Row::sSecName);
+        return findRow(rows, name, hintRow, &Row::sSecName);
     }
 
     // A copy of row at position (at the front below 0, appended beyond the end).

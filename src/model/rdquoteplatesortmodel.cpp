@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "model/boundedsort.h"
 #include "model/displayrules.h"
+#include "model/findrow.h"
 #include "model/longshorttagadapter.h"
 #include "model/sortrdquotesortdesc.h"
 #include "model/stockfield.h"
@@ -304,27 +305,14 @@ int RDQuotePlateSortModel::sortColumn()
     return m_sortColumn;
 }
 
-int RDQuotePlateSortModel::find(const QString &text, int hintRow, QString Row::*field) const
-{
-    if (hintRow >= rows.size())
-        return -1;
-    if (hintRow >= 0 && rows.at(hintRow).*field == text)
-        return hintRow;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).*field == text)
-            return i;
-    }
-    return -1;
-}
-
 int RDQuotePlateSortModel::findStockByCode(QString code, int hintRow)
 {
-    return find(code, hintRow, &Row::dtSecCode);
+    return findRow(rows, code, hintRow, &Row::dtSecCode);
 }
 
 int RDQuotePlateSortModel::findStockByName(QString name, int hintRow)
 {
-    return find(name, hintRow, &Row::name);
+    return findRow(rows, name, hintRow, &Row::name);
 }
 
 int RDQuotePlateSortModel::getQuoteSortField(int column) const

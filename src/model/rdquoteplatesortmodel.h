@@ -44,8 +44,6 @@ public:
     QList<Row> rows;
 
 private:
-    int find(const QString &text, int hintRow, QString Row::*field) const;
-
     int m_sortColumn = -1;
     int m_sortOrder = Qt::AscendingOrder;
 };
