@@ -138,21 +138,9 @@ void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
 
 void AmountModel::drawAmountMAText(QPainter *painter, int from, int count)
 {
-    const int n = int(m_bars.size());
-    const int shown = std::min(count, n);
-    const int first = n < count ? 0 : from;
-    if (n == 0 || qint64(first) + shown > n)
-        return;
-    qint64 idx;
-    if (selectIndex == -1)
-        idx = qint64(first) + shown - 1;
-    else if (selectIndex < -1)
-        return;
-    else
-        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
-    if (idx < 0)
-        return;
-    drawAmountMA(painter, m_bars.at(int(idx)).amount, int(idx));
+    const int idx = legendBarIndex(int(m_bars.size()), from, count);
+    if (idx >= 0)
+        drawAmountMA(painter, m_bars.at(idx).amount, idx);
 }
 
 void AmountModel::drawAmountMA(QPainter *painter, qint64 amount, int index)

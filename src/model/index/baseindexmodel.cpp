@@ -188,6 +188,26 @@ int BaseIndexModel::candleLeftX(int k) const
     return int(float(originX) + (candleWidth + candleSpace) * float(k));
 }
 
+int BaseIndexModel::legendBarIndex(int barCount, int from, int count) const
+{
+    const int n = barCount;
+    if (n == 0)
+        return -1;
+    const int shown = std::min(count, n);
+    const int first = n < count ? 0 : from;
+    if (qint64(first) + shown > n)
+        return -1;
+    qint64 idx;
+    if (selectIndex == -1)
+        idx = qint64(first) + shown - 1;
+    else if (selectIndex < -1)
+        return -1;
+    else
+        // Every selected bar has a legend; periods without a full window show "--".
+        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
+    return idx < 0 ? -1 : int(idx);
+}
+
 int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int titleY) const
 {
     const IndexPalette palette = IndexPalette::current();

@@ -99,6 +99,10 @@ protected:
     int candleCenterX(int k) const;
     // Left edge of visible bar k on K-line panes, truncated toward zero.
     int candleLeftX(int k) const;
+    // The bar whose values a K-line legend shows: the selected one, or the last visible one
+    // while nothing is selected; -1 when there is none (no bars, a window past the end, a
+    // selection below -1).
+    int legendBarIndex(int barCount, int from, int count) const;
 
     // The K-line pane frame: title at (10, titleY), gridCount + 1 grid lines, both borders and
     // the right-hand scale labels. Returns the title's width for the legend.

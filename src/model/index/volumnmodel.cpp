@@ -178,23 +178,11 @@ void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
 
 void VolumnModel::drawVolumnMAText(QPainter *painter, int from, int count)
 {
-    const int n = int(m_bars.size());
-    if ((from == 0 && count == 0) || n == 0)
+    if (from == 0 && count == 0)
         return;
-    const int shown = std::min(count, n);
-    const int first = n < count ? 0 : from;
-    if (qint64(first) + shown > n)
-        return;
-    qint64 idx;
-    if (selectIndex == -1)
-        idx = qint64(first) + shown - 1;
-    else if (selectIndex < 0)
-        return;
-    else
-        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
-    if (idx < 0)
-        return;
-    drawVolumnMA(painter, m_bars.at(int(idx)).volume, int(idx));
+    const int idx = legendBarIndex(int(m_bars.size()), from, count);
+    if (idx >= 0)
+        drawVolumnMA(painter, m_bars.at(idx).volume, idx);
 }
 
 void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
