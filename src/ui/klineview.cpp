@@ -459,6 +459,26 @@ void KlineView::openContextMenu(bool on)
 
 // ---- Analysis modes ---------------------------------------------------------------------------
 
+// Both signal modes bring their own capital-flow pane, which stays blank without its series,
+// the red/blue candles when the trend line is on, and the signal panes of the mode's mask.
+void KlineView::_showModePanes(std::initializer_list<quint32> paneBits)
+{
+    getShowCapitalFlowSignal(secCode);
+    const quint32 mask = maskInForce();
+    if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
+        {
+            QMutexLocker locker(mutex);
+            candleView->setRedBlueShow(true);
+        }
+        setNeedsLayout(false);
+        candleView->setNeedsDisplay();
+    }
+    for (quint32 bit : paneBits) {
+        if (mask != KLINE_MASK_NONE && (mask & bit) && !isIndicatorIn(bottomView->panes, bit))
+            setInducatorType(bit);
+    }
+}
+
 void KlineView::getMasterLine(bool)
 {
     candleView->clearTrendSignalParam();
@@ -473,20 +493,7 @@ void KlineView::getMasterLine(bool)
     modeDataRequested = IndicatorKestrin;
     if (secCodeModel.type == 2 || secCodeModel.type == 3)
         return;
-    getShowCapitalFlowSignal(secCode);
-    const quint32 mask = maskInForce();
-    if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
-        {
-            QMutexLocker locker(mutex);
-            candleView->setRedBlueShow(true);
-        }
-        setNeedsLayout(false);
-        candleView->setNeedsDisplay();
-    }
-    for (quint32 bit : { 0x4000u, 0x2000u, 0x40000u }) {
-        if (mask != KLINE_MASK_NONE && (mask & bit) && !isIndicatorIn(bottomView->panes, bit))
-            setInducatorType(bit);
-    }
+    _showModePanes({ 0x4000u, 0x2000u, 0x40000u });
     const int adjust = fuquanType == 0 ? 3 : fuquanType;
     SourceManager *source = SourceManager::instance();
     source->getDuoKongSecSignal(secCode, 0, 500, 0, adjust, 4, panelId());
@@ -513,21 +520,7 @@ void KlineView::getMasterZZLineTrendSig(bool)
     modeDataRequested = IndicatorOlvaro;
     if (secCodeModel.type == 2 || secCodeModel.type == 3)
         return;
-    // The mode brings its own capital-flow pane; without its series the pane stays blank.
-    getShowCapitalFlowSignal(secCode);
-    const quint32 mask = maskInForce();
-    if (mask != KLINE_MASK_NONE && (mask & 0x800)) {
-        {
-            QMutexLocker locker(mutex);
-            candleView->setRedBlueShow(true);
-        }
-        setNeedsLayout(false);
-        candleView->setNeedsDisplay();
-    }
-    for (quint32 bit : { 0x10000u, 0x20000u, 0x40000u }) {
-        if (mask != KLINE_MASK_NONE && (mask & bit) && !isIndicatorIn(bottomView->panes, bit))
-            setInducatorType(bit);
-    }
+    _showModePanes({ 0x10000u, 0x20000u, 0x40000u });
     const int adjust = fuquanType == 0 ? 3 : fuquanType;
     SourceManager *source = SourceManager::instance();
     source->getBullBearSimpleSignal(secCode, 0, 0, panelId());

@@ -27,6 +27,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -104,6 +106,7 @@ public:
     void addIndicatorData(quint32 mask);
     void getShowCapitalFlowSignal(const QString &code);
     void _createMasterButtons();
+    void _showModePanes(std::initializer_list<quint32> paneBits);
     void _createBullBearButtons();
     void _createWidthButtons();
     quint32 maskInForce() const;
