@@ -318,7 +318,10 @@ void tst_KlineModes::requestRecordsCarryTheirValues()
     view->capitalFlowClick();
     view->klineType = 4;
     view->capitalFlowClick();
-    BoxTesting::Server::settle();
+    // Wait for every request rather than a fixed time: a loaded machine delivers them late.
+    QTRY_COMPARE(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(), 1);
+    QTRY_COMPARE(server.requests(QStringLiteral("getWidthIndicator")).size(), 2);
+    QTRY_COMPARE(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2);
 
     const QList<QByteArray> trend = server.requests(QStringLiteral("getBullBearTrendSecSignal"));
     QCOMPARE(trend.size(), 1);
