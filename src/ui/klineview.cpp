@@ -479,6 +479,32 @@ void KlineView::_showModePanes(std::initializer_list<quint32> paneBits)
     }
 }
 
+void KlineView::_requestKestrinSignals()
+{
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getDuoKongSecSignal(secCode, 0, 500, 0, adjust, 4, panelId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), panelId());
+    source->getDuoKongSecSignal(secCode, 3, 500, 0, 1, 4, candleId());
+    noteRequest(QStringLiteral("getDuoKongSecSignal"), candleId());
+    source->getDuoKongBSPoint(secCode, 500, 0, 2, panelId());
+    noteRequest(QStringLiteral("getDuoKongBSPoint"), panelId());
+}
+
+void KlineView::_requestOlvaroSignals()
+{
+    const int adjust = fuquanType == 0 ? 3 : fuquanType;
+    SourceManager *source = SourceManager::instance();
+    source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
+    noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
+    source->sendBullBearTrendSig(secCode, 4, 0, adjust, 0, 500, panelId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), panelId());
+    source->sendBullBearTrendSig(secCode, 5, 0, adjust, 0, 500, stackId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId());
+    source->sendBullBearTrendSig(secCode, 6, 0, adjust, 0, 500, stackId() + 1);
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + 1);
+}
+
 void KlineView::getMasterLine(bool)
 {
     candleView->clearTrendSignalParam();
@@ -494,14 +520,7 @@ void KlineView::getMasterLine(bool)
     if (secCodeModel.type == 2 || secCodeModel.type == 3)
         return;
     _showModePanes({ 0x4000u, 0x2000u, 0x40000u });
-    const int adjust = fuquanType == 0 ? 3 : fuquanType;
-    SourceManager *source = SourceManager::instance();
-    source->getDuoKongSecSignal(secCode, 0, 500, 0, adjust, 4, panelId());
-    noteRequest(QStringLiteral("getDuoKongSecSignal"), panelId());
-    source->getDuoKongSecSignal(secCode, 3, 500, 0, 1, 4, candleId());
-    noteRequest(QStringLiteral("getDuoKongSecSignal"), candleId());
-    source->getDuoKongBSPoint(secCode, 500, 0, 2, panelId());
-    noteRequest(QStringLiteral("getDuoKongBSPoint"), panelId());
+    _requestKestrinSignals();
 }
 
 void KlineView::getMasterZZLineTrendSig(bool)
@@ -521,16 +540,7 @@ void KlineView::getMasterZZLineTrendSig(bool)
     if (secCodeModel.type == 2 || secCodeModel.type == 3)
         return;
     _showModePanes({ 0x10000u, 0x20000u, 0x40000u });
-    const int adjust = fuquanType == 0 ? 3 : fuquanType;
-    SourceManager *source = SourceManager::instance();
-    source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
-    noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
-    source->sendBullBearTrendSig(secCode, 4, 0, adjust, 0, 500, panelId());
-    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), panelId());
-    source->sendBullBearTrendSig(secCode, 5, 0, adjust, 0, 500, stackId());
-    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId());
-    source->sendBullBearTrendSig(secCode, 6, 0, adjust, 0, 500, stackId() + 1);
-    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + 1);
+    _requestOlvaroSignals();
 }
 
 void KlineView::getWidthLine(bool)
@@ -590,14 +600,7 @@ void KlineView::getSimpleMasterLine(quint32 bit)
         mask |= 0x800;
     if (mask & 0x2)
         setInducatorType(0x2);
-    const int adjust = fuquanType == 0 ? 3 : fuquanType;
-    SourceManager *source = SourceManager::instance();
-    source->getDuoKongSecSignal(secCode, 0, 500, 0, adjust, 4, panelId());
-    noteRequest(QStringLiteral("getDuoKongSecSignal"), panelId());
-    source->getDuoKongSecSignal(secCode, 3, 500, 0, 1, 4, candleId());
-    noteRequest(QStringLiteral("getDuoKongSecSignal"), candleId());
-    source->getDuoKongBSPoint(secCode, 500, 0, 2, panelId());
-    noteRequest(QStringLiteral("getDuoKongBSPoint"), panelId());
+    _requestKestrinSignals();
 }
 
 void KlineView::getSimpleMasterZZLine(quint32 bit)
@@ -617,16 +620,7 @@ void KlineView::getSimpleMasterZZLine(quint32 bit)
         mask |= 0x800;
     if (mask & 0x2)
         setInducatorType(0x2);
-    const int adjust = fuquanType == 0 ? 3 : fuquanType;
-    SourceManager *source = SourceManager::instance();
-    source->getBullBearSimpleSignal(secCode, 0, 0, panelId());
-    noteRequest(QStringLiteral("getBullBearSimpleSignal"), panelId());
-    source->sendBullBearTrendSig(secCode, 4, 0, adjust, 0, 500, panelId());
-    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), panelId());
-    source->sendBullBearTrendSig(secCode, 5, 0, adjust, 0, 500, stackId());
-    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId());
-    source->sendBullBearTrendSig(secCode, 6, 0, adjust, 0, 500, stackId() + 1);
-    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), stackId() + 1);
+    _requestOlvaroSignals();
 }
 
 // ---- Signal refresh ---------------------------------------------------------------------------

@@ -106,6 +106,8 @@ public:
     void addIndicatorData(quint32 mask);
     void getShowCapitalFlowSignal(const QString &code);
     void _createMasterButtons();
+    void _requestKestrinSignals();
+    void _requestOlvaroSignals();
     void _showModePanes(std::initializer_list<quint32> paneBits);
     void _createBullBearButtons();
     void _createWidthButtons();
