@@ -178,6 +178,25 @@ void BaseIndexModel::widen(double value)
     minValue = std::min(minValue, value);
 }
 
+BaseIndexModel::IndexRange BaseIndexModel::clippedRange(const QPainter *painter, double x0,
+    double step, int first, int last)
+{
+    if (first >= last || !painter || !painter->hasClipping() || !(step > 0.0)
+        || !std::isfinite(x0) || !std::isfinite(step))
+        return { first, std::max(first, last) };
+    const QRectF clip = painter->clipBoundingRect();
+    if (clip.isEmpty())
+        return { first, first };
+    constexpr double slackPixels = 4.0;
+    const double low = std::floor((clip.left() - slackPixels - x0) / step) - 1.0;
+    const double high = std::ceil((clip.right() + slackPixels - x0) / step) + 2.0;
+    const auto clampIndex = [&](double k) {
+        return int(std::clamp(k, double(first), double(last)));
+    };
+    const int begin = clampIndex(low);
+    return { begin, std::max(begin, clampIndex(high)) };
+}
+
 int BaseIndexModel::candleCenterX(int k) const
 {
     return int(float(originX) + (candleWidth + candleSpace) * float(k) + candleWidth * 0.5f);

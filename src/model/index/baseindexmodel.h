@@ -65,6 +65,18 @@ public:
     // Sign colour against 0: rise above, fall below, neutral at 0 or for NaN.
     static QColor signColor(double value);
 
+    // Indexes [begin, end) of a series a draw needs: those in [first, last) whose column
+    // x = x0 + k · step lies within the painter's clip, widened by a few pixels and one column
+    // on each side, so that a segment reaching into the clip, a bar's width and antialiasing are
+    // still drawn. Everything, when the painter does not clip or the step is not positive.
+    struct IndexRange
+    {
+        int begin;
+        int end;
+    };
+    static IndexRange clippedRange(const QPainter *painter, double x0, double step, int first,
+        int last);
+
     double maxValue = UNSET_MAX_VALUE;
     double minValue = 0.0;
     double rowHeight = 0.0;

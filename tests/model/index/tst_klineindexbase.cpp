@@ -3,6 +3,8 @@
 #include "model/index/indexscale.h"
 #include "model/index/klineindexmodel.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +30,8 @@ private slots:
     void cursorScaleTexts_data();
     void cursorScaleTexts();
     void unsetModelReadsZero();
+    void clippedRange_data();
+    void clippedRange();
 
 private:
     QTemporaryDir m_home;
@@ -194,6 +198,41 @@ void tst_KlineIndexBase::unsetModelReadsZero()
     tiny.maxValue = 4;
     tiny.minValue = 1;
     QCOMPARE(tiny.getLeftScale(5), QStringLiteral("4.00"));
+}
+
+void tst_KlineIndexBase::clippedRange_data()
+{
+    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<double>("translation");
+    QTest::addColumn<int>("begin");
+    QTest::addColumn<int>("end");
+    // Columns at x = 10 + 2k for k in [0, 100).
+    QTest::newRow("no clip") << QRect() << 0.0 << 0 << 100;
+    QTest::newRow("newest columns") << QRect(200, 0, 10, 50) << 0.0 << 92 << 100;
+    QTest::newRow("middle") << QRect(100, 0, 4, 50) << 0.0 << 42 << 51;
+    QTest::newRow("left of every column") << QRect(0, 0, 2, 50) << 0.0 << 0 << 0;
+    QTest::newRow("right of every column") << QRect(400, 0, 20, 50) << 0.0 << 100 << 100;
+    // The clip is read in the painter's logical coordinates.
+    QTest::newRow("translated painter") << QRect(100, 0, 4, 50) << 20.0 << 32 << 41;
+}
+
+// A draw limited to the clip must keep every column whose segment, bar or antialiasing can
+// reach a clipped pixel, and nothing far outside.
+void tst_KlineIndexBase::clippedRange()
+{
+    QFETCH(QRect, clip);
+    QFETCH(double, translation);
+    QFETCH(int, begin);
+    QFETCH(int, end);
+    QImage image(420, 50, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
+    painter.translate(translation, 0);
+    const auto range = BaseIndexModel::clippedRange(&painter, 10, 2, 0, 100);
+    QCOMPARE(range.begin, begin);
+    QCOMPARE(range.end, end);
+    QCOMPARE(BaseIndexModel::clippedRange(&painter, 10, 0, 0, 100).end, 100);
 }
 
 QTEST_MAIN(tst_KlineIndexBase)
