@@ -215,8 +215,8 @@ void MainWindow::buildBottomBar()
     // The index bar takes this strip over; the network icon, clock and search box stay on its
     // right end.
     m_indexBar = new IndexBar(centralWidget());
+    // The bar's object name is its window id, under which its replies come back: never rename it.
     m_bottomBar = m_indexBar;
-    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
     connect(m_indexBar, &IndexBar::gotoQuotePanel, this, [](RDQuoteSortDescModel *row) {
         // The stock detail page opens here once it exists.
         logmanager::instance()->logInfo(QStringLiteral("指数栏双击: %1").arg(row ? row->dtSecCode : QString()));

@@ -102,8 +102,6 @@ void tst_MainWindowBar::initTestCase()
     window->show();
     // The rows asked for while the window was built can go unanswered in this fixture (the
     // session's connections are still settling); ask once more.
-    QTest::qWait(500);
-    window->indexBar()->getQuoteportfili();
     QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 5000);
 }
 
