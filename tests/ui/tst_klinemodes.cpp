@@ -105,7 +105,8 @@ void tst_KlineModes::initTestCase()
 
 void tst_KlineModes::init()
 {
-    BoxTesting::Server::settle(100);
+    // The previous test's requests in flight must not count in this one.
+    server.waitForQuiet();
     server.seen.clear();
     watchdog = std::make_unique<Watchdog>(20000);
     watchdog->start();
@@ -280,7 +281,9 @@ void tst_KlineModes::signalRequestsSeenAtTheServer()
     const quint32 wanted = view->signalPaneMask;
     QTest::mouseClick(view->bullBearWeekButton, Qt::LeftButton);
     QCOMPARE(view->signalPaneMask, wanted ^ 0x10000u);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getBullBearSimpleSignal"), 1));
+    QVERIFY(server.waitForCount(QStringLiteral("getBullBearTrendSecSignal"), 1));
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getBullBearSimpleSignal")), 1);
     QCOMPARE(server.count(QStringLiteral("getBullBearTrendSecSignal")), 1);
 
@@ -289,13 +292,14 @@ void tst_KlineModes::signalRequestsSeenAtTheServer()
     QTest::mouseClick(view->capitalFlowButton, Qt::LeftButton);
     QCOMPARE(view->capitalFlowButton->styleSheet(), KlineStyles::checkedSignal());
     QTest::mouseClick(view->capitalFlowButton, Qt::LeftButton); // off: no request
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getQuoteAdaptCapitalDDZ"), 1));
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getQuoteAdaptCapitalDDZ")), 1);
 
     server.seen.clear();
     view->lgtHoadStockClick();
     view->lgtHoadStockClick();
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getHSHKPositionKline"), 2));
     QCOMPARE(server.count(QStringLiteral("getHSHKPositionKline")), 2);
     QCOMPARE(view->normalMask & 0x1000000u, 0u);
 }
@@ -319,9 +323,9 @@ void tst_KlineModes::requestRecordsCarryTheirValues()
     view->klineType = 4;
     view->capitalFlowClick();
     // Wait for every request rather than a fixed time: a loaded machine delivers them late.
-    QTRY_COMPARE(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(), 1);
-    QTRY_COMPARE(server.requests(QStringLiteral("getWidthIndicator")).size(), 2);
-    QTRY_COMPARE(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(), 1, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getWidthIndicator")).size(), 2, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2, BoxTesting::Server::TIMEOUT);
 
     const QList<QByteArray> trend = server.requests(QStringLiteral("getBullBearTrendSecSignal"));
     QCOMPARE(trend.size(), 1);
@@ -455,7 +459,9 @@ void tst_KlineModes::widthButtonRefreshSendsForCheckedButtons()
     view->allShortButton->setStyleSheet(KlineStyles::uncheckedIndicator());
     server.seen.clear();
     view->widthButtonRefresh();
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getWidthIndicator"), 2));
+    // The two unchecked buttons ask nothing.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getWidthIndicator")), 2);
     QCOMPARE(paneTypes(view.get()), (QList<quint32> { 0x200000, 0x800000 }));
 }
