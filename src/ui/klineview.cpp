@@ -417,6 +417,7 @@ void KlineView::clearBullBearData()
 {
     bottomView->clearBullBearData();
     candleView->clearBullBearData();
+    simpleSignalsPending = false;
 }
 
 void KlineView::setKlineType(int period)

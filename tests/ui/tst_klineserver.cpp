@@ -98,6 +98,7 @@ private slots:
     void olvaroPanesFillTheStack();
     void kestrinPanesFillTheStack_data();
     void kestrinPanesFillTheStack();
+    void signalsBeforeBarsStillMarkTheCandles();
     void pictures();
 
 private:
@@ -446,6 +447,19 @@ void tst_KlineServer::kestrinPanesFillTheStack()
                            .arg(coloured)
                            .arg(plotArea)));
     }
+}
+
+// The signal and bar replies come over two connections in either order: signals that arrive
+// first are marked once the bars are in.
+void tst_KlineServer::signalsBeforeBarsStillMarkTheCandles()
+{
+    auto view = makeView(*m_stock);
+    view->getSimpleMasterZZLine(0x10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 10000);
+    QVERIFY(view->candleView->simpleSignals.isEmpty());
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    QCOMPARE(view->candleView->simpleSignals.size(), view->simpleSignals.size());
+    QVERIFY(view->candleView->signalMarks.size() > 1);
 }
 
 void tst_KlineServer::pictures()
