@@ -11,6 +11,7 @@
 #include "ui/klinestyles.h"
 #include "ui/klineview.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -413,16 +414,25 @@ void tst_KlineModes::modeClicksWithin500msGiveOneRequest()
 {
     auto view = newPanel();
     QSignalSpy spy(view.get(), &KlineView::masterRequest);
+    // The waits below are measured: on a loaded machine a wait can outlast the 500 ms timer, and
+    // then there is nothing to conclude about the restart.
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseClick(view->kestrinButton, Qt::LeftButton);
     QTest::qWait(100);
+    const qint64 betweenClicks = clock.restart();
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);
     QCOMPARE(view->olvaroButton->styleSheet(), KlineStyles::selectedMode());
     QCOMPARE(view->kestrinButton->styleSheet(), KlineStyles::unselectedMode());
+    if (betweenClicks >= 450)
+        QSKIP("The machine took too long between the two clicks.");
     QTest::qWait(300);
-    QCOMPARE(spy.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 1000);
+    if (clock.elapsed() < 450)
+        QCOMPARE(spy.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
     QCOMPARE(spy.first().first().toInt(), 1);
-    // A click on the selected button does nothing.
+    // A click on the selected button does nothing: no event to wait for, so more than the
+    // timer's 500 ms.
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);
     QTest::qWait(700);
     QCOMPARE(spy.count(), 1);

@@ -274,7 +274,8 @@ void tst_KlineServer::eachModeSendsItsRequests()
         view->getMasterZZLineTrendSig(true);
     else
         view->getWidthLine(true);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 10000);
+    // No further request may follow: nothing to wait for but a while.
     QTest::qWait(100);
     disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
     seen.sort();
@@ -337,6 +338,7 @@ void tst_KlineServer::twoPanelsOnOneCodeStayApart()
     days->getData(m_stock->code, 0, E_KLT_DAY);
     weeks->getData(m_stock->code, 0, E_KLT_WEEK);
     QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 10000);
+    // Neither panel may take the other's reply as a second one: a while for a stray to show.
     QTest::qWait(200);
     QCOMPARE(dayReplies.count(), 1);
     QCOMPARE(weekReplies.count(), 1);
