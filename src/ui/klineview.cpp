@@ -417,6 +417,7 @@ void KlineView::clearBullBearData()
 {
     bottomView->clearBullBearData();
     candleView->clearBullBearData();
+    simpleSignalsPending = false;
 }
 
 void KlineView::setKlineType(int period)
@@ -507,6 +508,10 @@ void KlineView::_requestOlvaroSignals()
 
 void KlineView::getMasterLine(bool)
 {
+    // The routine puts the Kestrin mask on the stack, so that mask must also be the one in force:
+    // otherwise the layout sizes the stack by another mode's mask (no room for the panes) and the
+    // capital-flow series is never asked for.
+    indicatorModel = IndicatorKestrin;
     candleView->clearTrendSignalParam();
     candleView->setShowBullBearLongBullSignal(false);
     candleView->setShowBullBearMasterSignal(true);

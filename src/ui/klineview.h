@@ -212,6 +212,8 @@ public:
     double chartWidth = 0;
     double gridStep = 0;
     bool capitalFlowPending = false;
+    // A simple-signal reply came before the bars: the price pane marks it once they are in.
+    bool simpleSignalsPending = false;
     qint32 capitalFlowRet = -1;
     bool barsReady = false;
     bool holdingsPending = false;

@@ -263,6 +263,7 @@ void KlineView::clearKlineData()
     trendSignals2.clear();
     trendSignals1.clear();
     trendSignals3.clear();
+    simpleSignalsPending = false;
     update();
     candleView->clearKlineData();
     candleView->clearTrendSignalParam();
@@ -290,6 +291,10 @@ void KlineView::getQuoteData(ulong winId, QString function)
         }
         if (pageOffset == 0 || !list.isEmpty())
             setKLineDesc(list);
+        if (simpleSignalsPending && !candleView->bars.isEmpty()) {
+            candleView->setBullBearSimpleSignal(simpleSignals);
+            simpleSignalsPending = false;
+        }
         if (klineType == E_KLT_DAY && !trendSignals1.isEmpty() && !bars.isEmpty()
             && trendSignals1.size() < bars.size()) {
             trendSignals1 = KlineBars::fillDaySignals(trendSignals1, bars);
@@ -561,6 +566,7 @@ void KlineView::getSourceData(ulong winId, QString function)
         if (!reply)
             return;
         simpleSignals = reply->vSimpleSignal;
+        simpleSignalsPending = candleView->bars.isEmpty();
         candleView->setBullBearSimpleSignal(simpleSignals);
         return;
     }

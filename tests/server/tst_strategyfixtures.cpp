@@ -423,6 +423,34 @@ private slots:
             QCOMPARE(rsp.mTrendSig.value(2).first().mValue.size(), 11);
     }
 
+    // The activity strip paints group 2's BUYSIG as areas above and below its middle line: the
+    // series must be a signed level that holds for runs of bars, not a one-bar event flag, and
+    // SELSIG mirrors it so that the middle line is 0.
+    void activitySeriesHasRunsOfBothSigns()
+    {
+        DuoKongSigReq req;
+        req.sDtSecCode = kStock;
+        req.iCount = 500;
+        const QList<BullBearTrendSigParam> entries = ask<DuoKongSigRsp>(req).mTrendSig.value(2);
+        QCOMPARE(entries.size(), 500);
+        int positive = 0, negative = 0, signChanges = 0, notFlags = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            const double buy = entries[i].mValue.value(QStringLiteral("BUYSIG"));
+            const double sell = entries[i].mValue.value(QStringLiteral("SELSIG"));
+            QVERIFY(buy >= -100 && buy <= 100);
+            QCOMPARE(sell, -buy);
+            positive += buy > 0;
+            negative += buy < 0;
+            notFlags += buy != 0 && buy != 1;
+            if (i > 0 && (buy > 0) != (entries[i - 1].mValue.value(QStringLiteral("BUYSIG")) > 0))
+                ++signChanges;
+        }
+        QVERIFY2(positive > 100 && negative > 100, qPrintable(QStringLiteral("%1 above, %2 below").arg(positive).arg(negative)));
+        QVERIFY(notFlags > 400);
+        // Runs several bars long on average: a strip of areas, not a comb.
+        QVERIFY2(signChanges > 5 && signChanges < entries.size() / 3, qPrintable(QString::number(signChanges)));
+    }
+
     void longShortPoints()
     {
         DuoKongBSPointReq req;

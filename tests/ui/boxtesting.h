@@ -10,6 +10,7 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPair>
 #include <QWidget>
@@ -42,7 +43,9 @@ public:
                 const QByteArray &request) {
                 seen.append({ servant, function });
                 records.append({ function, request });
+                sinceLastRequest.start();
             });
+        sinceLastRequest.start();
         const quint16 quote = server->port(LocalServer::Connection::Quote);
         const quint16 source = server->port(LocalServer::Connection::Source);
         const quint16 subscribe = server->port(LocalServer::Connection::Subscribe);
@@ -71,8 +74,28 @@ public:
         return n;
     }
 
-    // Lets requests reach the server and their replies come back.
-    static void settle(int ms = 300) { QTest::qWait(ms); }
+    // True once the server has handled at least n requests of the function.
+    bool waitForCount(const QString &function, int n, int timeout = TIMEOUT) const
+    {
+        return QTest::qWaitFor([&] { return count(function) >= n; }, timeout);
+    }
+
+    // A test that asserts a request is NOT sent, or that no more than a number are, has no event
+    // to wait for: it can only give the connections a while and then look. Waits until no
+    // request has reached the server for quietMs (so that a chain of request, reply and follow-up
+    // request is seen to its end), counted from the call at the earliest, or until the timeout.
+    void waitForQuiet(int quietMs = 250, int timeout = TIMEOUT)
+    {
+        QElapsedTimer called;
+        called.start();
+        // A server that never goes quiet fails the counts that follow; nothing to report here.
+        (void)QTest::qWaitFor(
+            [&] { return called.elapsed() >= quietMs && sinceLastRequest.elapsed() >= quietMs; },
+            timeout);
+    }
+
+    // Generous: under load (two cores, sanitizers) requests and replies arrive late.
+    static constexpr int TIMEOUT = 10000;
 
     // The request records of one function, oldest first.
     QList<QByteArray> requests(const QString &function) const
@@ -88,6 +111,7 @@ public:
     std::unique_ptr<LocalServer> server;
     QList<QPair<QString, QString>> seen;
     QList<QPair<QString, QByteArray>> records;
+    QElapsedTimer sinceLastRequest;
 };
 
 inline QString stockCode(int index)

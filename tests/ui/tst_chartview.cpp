@@ -1,6 +1,7 @@
 #include "boxtesting.h"
 
 #include "ui/chartview.h"
+#include "ui/klinecandleview.h"
 #include "ui/klineview.h"
 #include "trendtesting.h"
 #include "ui/trendview.h"
@@ -56,7 +57,8 @@ void tst_ChartView::initTestCase()
 
 void tst_ChartView::init()
 {
-    BoxTesting::Server::settle(100);
+    // The previous test's requests in flight must not count in this one.
+    server.waitForQuiet();
     server.seen.clear();
 }
 
@@ -94,7 +96,10 @@ void tst_ChartView::intradayRowAsksForMinutesAndSnapshot()
     // The K-line chart exists now but stays behind the intraday chart.
     QVERIFY(box.hasKlineView());
     QVERIFY(box.getTrendView()->isVisible());
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
+    QVERIFY(server.waitForCount(QStringLiteral("getQuote"), 1));
+    // No bars are asked for behind the intraday chart.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QCOMPARE(server.count(QStringLiteral("getQuote")), 1);
     QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
@@ -123,7 +128,9 @@ void tst_ChartView::comboChoosesThePeriod()
     QCOMPARE(box.getKlineView()->klineType, period);
     QVERIFY(box.getKlineView()->isVisible());
     QCOMPARE(box.combo()->currentIndex(), row);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 1));
+    // One page of bars, no second request.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getKLine")), 1);
 }
 
@@ -149,14 +156,15 @@ void tst_ChartView::sameCodeIsSkippedUntilCleared()
     box.setBaseData(row);
     row.now = 99; // new figures, same security
     box.setBaseData(row);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
+    // The second row of the same security asks nothing.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QVERIFY(box.isSameStock(row));
     box.clearData();
     QVERIFY(box.code().isEmpty());
     box.setBaseData(row);
-    BoxTesting::Server::settle();
-    QCOMPARE(server.count(QStringLiteral("getTrend")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count(QStringLiteral("getTrend")), 2, BoxTesting::Server::TIMEOUT);
 }
 
 void tst_ChartView::selectingTheRowByCodeAsksNothing()
@@ -166,8 +174,9 @@ void tst_ChartView::selectingTheRowByCodeAsksNothing()
     QCOMPARE(box.combo()->currentIndex(), 7);
     box.setBaseData(stockRow(5));
     QCOMPARE(box.combo()->currentIndex(), 7);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 1));
     // One page of day bars, not a second request from re-selecting 日线.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getKLine")), 1);
 }
 
@@ -176,15 +185,16 @@ void tst_ChartView::emptyPortfolioReplyChangesNothing()
     ChartView box(ChartViewTrend);
     box.resize(600, 400);
     box.setStockNameAndCode(QStringLiteral("无此股"), QStringLiteral("0199999999"));
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), 1));
+    // The empty reply must not lead to a minutes request.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getPCQuotePortfiliSort")), 1);
     QVERIFY(box.row().dtSecCode.isEmpty());
     QCOMPARE(server.count(QStringLiteral("getTrend")), 0);
 
     box.setStockNameAndCode(QStringLiteral("name"), BoxTesting::stockCode(6));
-    QTRY_COMPARE_WITH_TIMEOUT(box.row().dtSecCode, BoxTesting::stockCode(6), 5000);
-    BoxTesting::Server::settle();
-    QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(box.row().dtSecCode, BoxTesting::stockCode(6), BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count(QStringLiteral("getTrend")), 1, BoxTesting::Server::TIMEOUT);
 }
 
 void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()
@@ -195,7 +205,9 @@ void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()
     server.server->setReplyDelay(200);
     box.setBaseData(stockRow(7));
     box.combo()->setCurrentIndex(7);
-    BoxTesting::Server::settle(600);
+    // The late minutes reach the hidden intraday chart.
+    QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(box.getTrendView()).trendList().isEmpty(),
+        BoxTesting::Server::TIMEOUT);
     server.server->setReplyDelay(0);
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QVERIFY(box.getKlineView()->isVisible());
@@ -209,8 +221,10 @@ void tst_ChartView::pushesGoToTheVisibleChart()
     box.show();
     const RDQuoteSortDescModel row = stockRow(8);
     box.setBaseData(row);
-    QTRY_VERIFY_WITH_TIMEOUT(server.count(QStringLiteral("getQuote")) == 1, 5000);
-    BoxTesting::Server::settle();
+    // The minutes and the snapshot arrive before the push, so that neither replaces it later.
+    TrendViewTesting trend(box.getTrendView());
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty() && trend.baseQuote().high > 0,
+        BoxTesting::Server::TIMEOUT);
     SecQuote quote;
     quote.sDtSecCode = row.dtSecCode;
     quote.fNow = 12.5f;
@@ -218,7 +232,7 @@ void tst_ChartView::pushesGoToTheVisibleChart()
     box.quotePushed(quote);
     QCOMPARE(TrendViewTesting(box.getTrendView()).lastQuote().fNow, 12.5f);
     box.combo()->setCurrentIndex(7);
-    QTRY_VERIFY_WITH_TIMEOUT(!box.getKlineView()->bars.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box.getKlineView()->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
     const KlineDescModel before = box.getKlineView()->bars.last();
     quote.fNow = before.close * 1.01f;
     box.quotePushed(quote);
@@ -263,8 +277,13 @@ void tst_ChartView::savesIntradayAndDayPictures()
     day.show();
     day.getSimpleMasterZZLine(1);
     day.setBaseData(stockRow(10));
-    QTRY_VERIFY_WITH_TIMEOUT(!day.getKlineView()->bars.isEmpty(), 5000);
-    BoxTesting::Server::settle(800);
+    // The pictures wait for the minutes, the bars and the long-bull signals over the bars.
+    QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(trend.getTrendView()).trendList().isEmpty(),
+        BoxTesting::Server::TIMEOUT);
+    KlineView *kline = day.getKlineView();
+    QTRY_VERIFY_WITH_TIMEOUT(!kline->bars.isEmpty() && !kline->candleView->trendParams.isEmpty()
+            && !kline->candleView->simpleSignals.isEmpty(),
+        BoxTesting::Server::TIMEOUT);
     BoxTesting::savePng(&trend, QStringLiteral("chartview_intraday.png"));
     BoxTesting::savePng(&day, QStringLiteral("chartview_day_longbull.png"));
     QVERIFY(day.getKlineView()->isVisible());

@@ -8,12 +8,15 @@
 #include "ui/indexanalystview.h"
 #include "ui/indexbutton.h"
 #include "ui/klinebottomview.h"
+#include "ui/klinecandleview.h"
 #include "ui/klineindicatorview.h"
 #include "ui/klineview.h"
 #include "widgets/customqcombobox.h"
 #include "widgets/qpushbuttontext.h"
 
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace Viroz;
 
@@ -41,6 +44,16 @@ bool hasPane(KlineView *view, quint32 type)
             return true;
     }
     return false;
+}
+
+// The bars of the pane of that type, -1 without such a pane.
+int paneBars(KlineView *view, quint32 type)
+{
+    for (KlineIndicatorView *pane : view->bottomView->panes) {
+        if (pane->inducatorType == type)
+            return int(pane->bars.size());
+    }
+    return -1;
 }
 
 } // namespace
@@ -88,8 +101,9 @@ void tst_IndexAnalyst::init()
     box->setAutoFillBackground(true);
     box->show();
     box->requestMarketAnalysis();
-    QTRY_VERIFY_WITH_TIMEOUT(!box->indexButton(1)->price().isEmpty(), 5000);
-    BoxTesting::Server::settle(500);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->indexButton(1)->price().isEmpty(), BoxTesting::Server::TIMEOUT);
+    // The K-line requests that the first reply sets off must not count in the test.
+    server.waitForQuiet();
     server.seen.clear();
 }
 
@@ -164,8 +178,14 @@ void tst_IndexAnalyst::firstReplyFillsButtonsAndLoadsTheKline()
     QCOMPARE(box->klineView()->secCode, SH_INDEX_000001);
 
     // A later reply refreshes only the texts; the K-line is not asked for again.
+    QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
     box->requestMarketAnalysis();
-    BoxTesting::Server::settle();
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
+                                 [](const QList<QVariant> &reply) {
+                                     return reply.at(1).toString() == QLatin1String("getMarketAnalysis");
+                                 }),
+        BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getMarketAnalysis")), 1);
     QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
 }
@@ -181,8 +201,7 @@ void tst_IndexAnalyst::textsFollowTheClickedIndex()
     QVERIFY(box->indexButton(2)->styleSheet().contains(QStringLiteral("#181b1e")));
     QCOMPARE(box->indexButton(1)->styleSheet(),
         QStringLiteral("border:none;background-color:transparent;border-radius: 2px;"));
-    BoxTesting::Server::settle();
-    QVERIFY(server.count(QStringLiteral("getKLine")) >= 1);
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 1));
 }
 
 void tst_IndexAnalyst::clickOnTheSelectedButtonOnlyRestyles()
@@ -193,7 +212,8 @@ void tst_IndexAnalyst::clickOnTheSelectedButtonOnlyRestyles()
     QCOMPARE(box->adviceText(), advice);
     QCOMPARE(box->indexButton(3)->styleSheet(),
         QStringLiteral("border:none;background-color:transparent;border-radius: 2px;"));
-    BoxTesting::Server::settle();
+    // Nothing to wait for: give a stray bar request the time to show.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
 }
 
@@ -256,7 +276,7 @@ void tst_IndexAnalyst::textsFollowTheButtonsCodeInAnyOrder()
     tars::MapProtoLite received;
     received.decode(reply.encode(), int(tars::kFrameHeaderLength));
     SourceManager::instance()->onSourceReciveData(&received);
-    QTRY_COMPARE_WITH_TIMEOUT(fresh.adviceText(), QStringLiteral("空仓"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(fresh.adviceText(), QStringLiteral("空仓"), BoxTesting::Server::TIMEOUT);
     QCOMPARE(fresh.dayText(), QStringLiteral("持续空"));
     QCOMPARE(fresh.indexButton(2)->price(), QStringLiteral("9000.00"));
     QCOMPARE(fresh.klineView()->secCode, SH_INDEX_000001);
@@ -272,17 +292,20 @@ void tst_IndexAnalyst::textsFollowTheButtonsCodeInAnyOrder()
 
 void tst_IndexAnalyst::monthComboRemovesTheWeekPane()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(hasPane(box->klineView(), 0x10000), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasPane(box->klineView(), 0x10000), BoxTesting::Server::TIMEOUT);
     box->trendCombo()->setCurrentIndex(1);
     QCOMPARE(box->trendLineType(), 0x20000u);
     QVERIFY(!hasPane(box->klineView(), 0x10000));
-    QTRY_VERIFY_WITH_TIMEOUT(hasPane(box->klineView(), 0x20000), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasPane(box->klineView(), 0x20000), BoxTesting::Server::TIMEOUT);
 }
 
 void tst_IndexAnalyst::paintsTitleAndPanels()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(hasPane(box->klineView(), 0x10000), 5000);
-    BoxTesting::Server::settle(500);
+    // The picture waits for the bars, the week pane's bars and the long-bull signals.
+    KlineView *kline = box->klineView();
+    QTRY_VERIFY_WITH_TIMEOUT(paneBars(kline, 0x10000) > 0, BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(!kline->bars.isEmpty() && !kline->candleView->trendParams.isEmpty(),
+        BoxTesting::Server::TIMEOUT);
     const QImage image = BoxTesting::grab(box.get());
     image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/indexanalyst.png"));
     QVERIFY(BoxTesting::hasColour(image, QRect(5, 2, 60, 18), QColor("#f5a623")));

@@ -83,7 +83,7 @@ void tst_IndexBar::init()
     bar = new IndexBar(window.get());
     bar->setGeometry(0, WINDOW_H - 26, WINDOW_W, 26);
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(bar->quotes().size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->quotes().size(), 3, BoxTesting::Server::TIMEOUT);
     server.seen.clear();
 }
 
@@ -155,13 +155,16 @@ void tst_IndexBar::hoverAsksOncePerCellEntry()
     QCOMPARE(popup->geometry(), QRect(20, WINDOW_H - 389, 530, 353));
     for (double x : { 120.0, 200.0, 309.0 })
         hover(bar, QEvent::HoverMove, x);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
+    // Moves inside the cell ask nothing more.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QCOMPARE(popup->dtSecCode, SH_INDEX_000001);
 
     hover(bar, QEvent::HoverMove, 400);
     hover(bar, QEvent::HoverMove, 450);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 2));
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 2);
     QCOMPARE(popup->x(), 170);
     QCOMPARE(popup->dtSecCode, SZ_INDEX_399001);
@@ -185,7 +188,9 @@ void tst_IndexBar::nineOClockRefreshIsOncePerDay()
     QCOMPARE(bar->price(0), 3000.0f);
     QCOMPARE(bar->preClose(0), 2990.0f);
     QCOMPARE(bar->amount(0), 1e11f);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), 1));
+    // The later pushes of the same morning ask nothing more.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getPCQuotePortfiliSort")), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/klinestyles.h"
 #include "ui/klineview.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -105,7 +106,8 @@ void tst_KlineModes::initTestCase()
 
 void tst_KlineModes::init()
 {
-    BoxTesting::Server::settle(100);
+    // The previous test's requests in flight must not count in this one.
+    server.waitForQuiet();
     server.seen.clear();
     watchdog = std::make_unique<Watchdog>(20000);
     watchdog->start();
@@ -280,7 +282,9 @@ void tst_KlineModes::signalRequestsSeenAtTheServer()
     const quint32 wanted = view->signalPaneMask;
     QTest::mouseClick(view->bullBearWeekButton, Qt::LeftButton);
     QCOMPARE(view->signalPaneMask, wanted ^ 0x10000u);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getBullBearSimpleSignal"), 1));
+    QVERIFY(server.waitForCount(QStringLiteral("getBullBearTrendSecSignal"), 1));
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getBullBearSimpleSignal")), 1);
     QCOMPARE(server.count(QStringLiteral("getBullBearTrendSecSignal")), 1);
 
@@ -289,13 +293,14 @@ void tst_KlineModes::signalRequestsSeenAtTheServer()
     QTest::mouseClick(view->capitalFlowButton, Qt::LeftButton);
     QCOMPARE(view->capitalFlowButton->styleSheet(), KlineStyles::checkedSignal());
     QTest::mouseClick(view->capitalFlowButton, Qt::LeftButton); // off: no request
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getQuoteAdaptCapitalDDZ"), 1));
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getQuoteAdaptCapitalDDZ")), 1);
 
     server.seen.clear();
     view->lgtHoadStockClick();
     view->lgtHoadStockClick();
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getHSHKPositionKline"), 2));
     QCOMPARE(server.count(QStringLiteral("getHSHKPositionKline")), 2);
     QCOMPARE(view->normalMask & 0x1000000u, 0u);
 }
@@ -319,9 +324,9 @@ void tst_KlineModes::requestRecordsCarryTheirValues()
     view->klineType = 4;
     view->capitalFlowClick();
     // Wait for every request rather than a fixed time: a loaded machine delivers them late.
-    QTRY_COMPARE(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(), 1);
-    QTRY_COMPARE(server.requests(QStringLiteral("getWidthIndicator")).size(), 2);
-    QTRY_COMPARE(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(), 1, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getWidthIndicator")).size(), 2, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2, BoxTesting::Server::TIMEOUT);
 
     const QList<QByteArray> trend = server.requests(QStringLiteral("getBullBearTrendSecSignal"));
     QCOMPARE(trend.size(), 1);
@@ -409,16 +414,25 @@ void tst_KlineModes::modeClicksWithin500msGiveOneRequest()
 {
     auto view = newPanel();
     QSignalSpy spy(view.get(), &KlineView::masterRequest);
+    // The waits below are measured: on a loaded machine a wait can outlast the 500 ms timer, and
+    // then there is nothing to conclude about the restart.
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseClick(view->kestrinButton, Qt::LeftButton);
     QTest::qWait(100);
+    const qint64 betweenClicks = clock.restart();
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);
     QCOMPARE(view->olvaroButton->styleSheet(), KlineStyles::selectedMode());
     QCOMPARE(view->kestrinButton->styleSheet(), KlineStyles::unselectedMode());
+    if (betweenClicks >= 450)
+        QSKIP("The machine took too long between the two clicks.");
     QTest::qWait(300);
-    QCOMPARE(spy.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 1000);
+    if (clock.elapsed() < 450)
+        QCOMPARE(spy.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
     QCOMPARE(spy.first().first().toInt(), 1);
-    // A click on the selected button does nothing.
+    // A click on the selected button does nothing: no event to wait for, so more than the
+    // timer's 500 ms.
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);
     QTest::qWait(700);
     QCOMPARE(spy.count(), 1);
@@ -455,7 +469,9 @@ void tst_KlineModes::widthButtonRefreshSendsForCheckedButtons()
     view->allShortButton->setStyleSheet(KlineStyles::uncheckedIndicator());
     server.seen.clear();
     view->widthButtonRefresh();
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getWidthIndicator"), 2));
+    // The two unchecked buttons ask nothing.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getWidthIndicator")), 2);
     QCOMPARE(paneTypes(view.get()), (QList<quint32> { 0x200000, 0x800000 }));
 }

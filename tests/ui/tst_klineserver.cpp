@@ -96,6 +96,9 @@ private slots:
     void widthSeriesOfYearBars();
     void twoPanelsOnOneCodeStayApart();
     void olvaroPanesFillTheStack();
+    void kestrinPanesFillTheStack_data();
+    void kestrinPanesFillTheStack();
+    void signalsBeforeBarsStillMarkTheCandles();
     void pictures();
 
 private:
@@ -271,7 +274,8 @@ void tst_KlineServer::eachModeSendsItsRequests()
         view->getMasterZZLineTrendSig(true);
     else
         view->getWidthLine(true);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 10000);
+    // No further request may follow: nothing to wait for but a while.
     QTest::qWait(100);
     disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
     seen.sort();
@@ -334,6 +338,7 @@ void tst_KlineServer::twoPanelsOnOneCodeStayApart()
     days->getData(m_stock->code, 0, E_KLT_DAY);
     weeks->getData(m_stock->code, 0, E_KLT_WEEK);
     QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 10000);
+    // Neither panel may take the other's reply as a second one: a while for a stray to show.
     QTest::qWait(200);
     QCOMPARE(dayReplies.count(), 1);
     QCOMPARE(weekReplies.count(), 1);
@@ -379,6 +384,86 @@ void tst_KlineServer::olvaroPanesFillTheStack()
     QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 10000);
 }
 
+void tst_KlineServer::kestrinPanesFillTheStack_data()
+{
+    QTest::addColumn<bool>("hostSetsMode");
+    // The detail page names the mode before running its routine; a price-adjustment change runs
+    // the routine again on its own, also after the page has gone back to the plain mode.
+    QTest::newRow("after setButtonStatus") << true;
+    QTest::newRow("routine alone") << false;
+}
+
+void tst_KlineServer::kestrinPanesFillTheStack()
+{
+    QFETCH(bool, hostSetsMode);
+    auto view = makeView(*m_stock);
+    view->setQuote(snapshotOf(*m_stock));
+    if (hostSetsMode)
+        view->setButtonStatus(IndicatorKestrin);
+    view->getData(m_stock->code, 0, E_KLT_DAY);
+    view->getMasterLine(true);
+    view->setMasterButtonSelect(0);
+    const QList<KlineIndicatorView *> panes = view->bottomView->panes;
+    QCOMPARE((QList<quint32> { panes.value(0)->inducatorType, panes.value(1)->inducatorType,
+                 panes.value(2)->inducatorType }),
+        (QList<quint32> { 0x2000, 0x4000, 0x40000 }));
+    QCOMPARE(panes.size(), 3);
+    // The stack takes a share of the panel and its panes fill it.
+    const int stackHeight = view->bottomView->height();
+    QVERIFY2(stackHeight > view->height() / 4, qPrintable(QString::number(stackHeight)));
+    for (KlineIndicatorView *pane : panes)
+        QVERIFY(pane->isVisible() && pane->height() > 50);
+    const QRect last = panes.last()->geometry();
+    QVERIFY(stackHeight - (last.y() + last.height()) < panes.size());
+    // Toggles and the layout follow the mask of the mode whose panes are shown.
+    QCOMPARE(view->getCurrentInducatorMode(), int(IndicatorKestrin));
+    // Each pane gets its series: the banker lift its three, the activity its one, the capital
+    // flow the whole-day series of the day bars.
+    KlineIndicatorView *banker = panes.at(0);
+    KlineIndicatorView *activity = panes.at(1);
+    KlineIndicatorView *flow = panes.at(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!banker->signalList.isEmpty() && !banker->signal2List.isEmpty()
+            && !banker->signal3List.isEmpty(),
+        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!activity->signalList.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->capitalAllDDZ.isEmpty() || !flow->capitalDDZ.isEmpty(), 10000);
+    QCOMPARE(activity->signalList.size(), view->bars.size());
+    QCOMPARE(banker->signalList.size(), view->bars.size());
+    // Each pane fills its plot with coloured bars or areas, not just grid, labels and cross-hair:
+    // count strongly coloured pixels below the legend row and left of the scale labels.
+    QCoreApplication::processEvents();
+    for (KlineIndicatorView *pane : panes) {
+        const QImage image = pane->grab().toImage();
+        int coloured = 0;
+        for (int y = 24; y < image.height(); ++y) {
+            for (int x = 10; x < image.width() - 70; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.hsvSaturation() > 150 && c.value() > 100)
+                    ++coloured;
+            }
+        }
+        const int plotArea = (image.height() - 24) * (image.width() - 80);
+        QVERIFY2(coloured > plotArea / 20,
+            qPrintable(QStringLiteral("pane 0x%1: %2 of %3 pixels coloured")
+                           .arg(pane->inducatorType, 0, 16)
+                           .arg(coloured)
+                           .arg(plotArea)));
+    }
+}
+
+// The signal and bar replies come over two connections in either order: signals that arrive
+// first are marked once the bars are in.
+void tst_KlineServer::signalsBeforeBarsStillMarkTheCandles()
+{
+    auto view = makeView(*m_stock);
+    view->getSimpleMasterZZLine(0x10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 10000);
+    QVERIFY(view->candleView->simpleSignals.isEmpty());
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    QCOMPARE(view->candleView->simpleSignals.size(), view->simpleSignals.size());
+    QVERIFY(view->candleView->signalMarks.size() > 1);
+}
+
 void tst_KlineServer::pictures()
 {
     struct Skin
@@ -419,11 +504,16 @@ void tst_KlineServer::pictures()
     }
     // The two analysis modes on the stock's day bars.
     CacheManager::instance()->setDeepStyle();
+    // As the detail page does: the mode, the bars, the mode's routine, the mode button.
     auto kestrin = makeView(*m_stock);
+    kestrin->setQuote(snapshotOf(*m_stock));
+    kestrin->setButtonStatus(IndicatorKestrin);
     QVERIFY(waitForBars(kestrin.get(), E_KLT_DAY));
     kestrin->getMasterLine(true);
+    kestrin->setMasterButtonSelect(0);
     QTRY_VERIFY_WITH_TIMEOUT(!kestrin->candleView->trendParams.isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!kestrin->duoKongBsPoints.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->capitalFlowAll.isEmpty(), 10000);
     QHoverEvent hover(QEvent::HoverMove, QPointF(700, 200), QPointF(699, 200));
     QCoreApplication::sendEvent(kestrin.get(), &hover);
     QCoreApplication::processEvents();

@@ -102,7 +102,8 @@ void tst_MultiStocks::initTestCase()
 
 void tst_MultiStocks::init()
 {
-    BoxTesting::Server::settle(100);
+    // The previous test's requests in flight must not count in this one.
+    server.waitForQuiet();
     server.seen.clear();
 }
 
@@ -180,10 +181,10 @@ void tst_MultiStocks::wheelPagesForward()
     QCOMPARE(shownCodes(*grid), codes(5, 4));
     for (int first : { 9, 13 }) {
         wheel(grid, -120);
-        QTRY_COMPARE_WITH_TIMEOUT(shownCodes(*grid), codes(first, 4), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCodes(*grid), codes(first, 4), BoxTesting::Server::TIMEOUT);
     }
     wheel(grid, -120);
-    QTRY_COMPARE_WITH_TIMEOUT(shownCodes(*grid), codes(17, 3), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownCodes(*grid), codes(17, 3), BoxTesting::Server::TIMEOUT);
     QCOMPARE(grid->firstRow(), 17);
     wheel(grid, -120); // 17 >= 20 - 4
     QTest::qWait(50);
@@ -194,10 +195,11 @@ void tst_MultiStocks::wheelPagesBack()
 {
     MultiStocksView *grid = open(5, stockRows(20), MultiStocks4);
     wheel(grid, 120);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 1, BoxTesting::Server::TIMEOUT);
     wheel(grid, 120);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 0, BoxTesting::Server::TIMEOUT);
     wheel(grid, 120);
+    // Already at the top: nothing to wait for, so a short while to let a wrong scroll show.
     QTest::qWait(50);
     QCOMPARE(grid->firstRow(), 0);
     // A period change starts again from the opening row.
@@ -208,13 +210,16 @@ void tst_MultiStocks::wheelPagesBack()
 void tst_MultiStocks::wheelBurstRequestsOnce()
 {
     MultiStocksView *grid = open(0, stockRows(20), MultiStocks4);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 4));
+    server.waitForQuiet();
     server.seen.clear();
     wheel(grid, -120);
     wheel(grid, -120);
     wheel(grid, -120);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 12, 2000);
-    BoxTesting::Server::settle();
+    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 12, BoxTesting::Server::TIMEOUT);
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 4));
+    // One page of four cells for the whole burst, not one per wheel step.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 4);
 }
 
@@ -222,7 +227,7 @@ void tst_MultiStocks::repliesReachTheirCells()
 {
     MultiStocksView *grid = open(0, stockRows(4), MultiStocks4);
     for (TrendView *cell : grid->trendCells())
-        QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(cell).trendList().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(cell).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
     // Every cell holds the minutes of its own security: their previous closes differ.
     QSet<float> closes;
     for (TrendView *cell : grid->trendCells())
@@ -261,19 +266,20 @@ void tst_MultiStocks::periodChangeKeepsKlineCells()
     QVERIFY(!grid->auctionButton()->isEnabled());
     const QStringList before = ids(grid->klineCells());
     for (KlineView *cell : grid->klineCells())
-        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
     server.seen.clear();
     server.records.clear();
     grid->periodCombo()->setCurrentIndex(7); // 周线
     QCOMPARE(ids(grid->klineCells()), before);
     QCOMPARE(grid->period(), 5);
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 4));
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getKLine")), 4);
     const KLineReq week = decodeRequest<KLineReq>(server.requests(QStringLiteral("getKLine")).first());
     QCOMPARE(week.eKLineType, 5);
     QCOMPARE(week.iCount, 500);
     QCOMPARE(week.iStart, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->klineCells().first()->candleView->klineType, 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->klineCells().first()->candleView->klineType, 5, BoxTesting::Server::TIMEOUT);
 
     grid->periodCombo()->setCurrentIndex(0);
     QVERIFY(grid->klineCells().isEmpty());
@@ -298,8 +304,8 @@ void tst_MultiStocks::auctionOnlyForStocks()
     rows.insert(1, rowOf(Fixtures::market().indices().first()));
     MultiStocksView *grid = open(0, rows, MultiStocks4);
     for (TrendView *cell : grid->trendCells().mid(0, 3))
-        QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(cell).trendList().isEmpty(), 5000);
-    BoxTesting::Server::settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(cell).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
     server.seen.clear();
     QTest::mouseClick(grid->auctionButton(), Qt::LeftButton);
     QVERIFY(grid->auctionShown());
@@ -307,7 +313,9 @@ void tst_MultiStocks::auctionOnlyForStocks()
     QVERIFY(grid->trendCells().at(0)->showAutionTick());
     QVERIFY(!grid->trendCells().at(1)->showAutionTick());
     QVERIFY(grid->trendCells().at(2)->showAutionTick());
-    BoxTesting::Server::settle();
+    QVERIFY(server.waitForCount(QStringLiteral("getCallAutionTick"), 2));
+    // None for the index cell.
+    server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getCallAutionTick")), 2);
     grid->resetAution();
     QVERIFY(!grid->auctionShown());
@@ -333,7 +341,7 @@ void tst_MultiStocks::klinePushRepaintsOnlyItsCell()
     MultiStocksView *grid = open(0, rows, MultiStocks4);
     grid->periodCombo()->setCurrentIndex(1);
     for (KlineView *cell : grid->klineCells())
-        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
     for (KlineView *cell : grid->klineCells())
         cell->lastPushRegion = QRegion();
     KlineView *target = grid->klineCells().at(2);
@@ -382,13 +390,12 @@ void tst_MultiStocks::savesNineCellGrids()
 {
     MultiStocksView *grid = open(0, stockRows(12), MultiStocks9);
     for (TrendView *cell : grid->trendCells())
-        QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(cell).trendList().isEmpty(), 5000);
-    BoxTesting::Server::settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(cell).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+    // The cells ask for nothing but their minutes or bars: once each has them, the grid is whole.
     BoxTesting::savePng(grid, QStringLiteral("multistocks_9_intraday.png"));
     grid->periodCombo()->setCurrentIndex(1);
     for (KlineView *cell : grid->klineCells())
-        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), 5000);
-    BoxTesting::Server::settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
     BoxTesting::savePng(grid, QStringLiteral("multistocks_9_day.png"));
 }
 
