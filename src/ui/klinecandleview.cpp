@@ -504,7 +504,9 @@ void KlineCandleView::paintContent(QPainter &painter)
         drawDuoKongPeriods(painter);
     if (m_paintBounds.right() >= leftMargin + chartWidth)
         drawPrice(painter);
-    drawCandles(painter);
+    // Candles stay inside the plot: a paint of the title line alone has none to draw.
+    if (m_paintBounds.bottom() >= topMargin - 2)
+        drawCandles(painter);
     drawMaxAndMinPrice(painter);
     if (redBlueShow && (masterSignalShow || longBullSignalShow || widthSignalShow) && dayBars)
         drawTrendSignal(painter);
