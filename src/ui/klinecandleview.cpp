@@ -469,6 +469,9 @@ void KlineCandleView::paintEvent(QPaintEvent *event)
     const QRegion region = event->region();
     if (region.rectCount() <= 1) {
         m_paintBounds = region.boundingRect();
+        // The overlays cull their drawing to an explicit clip only.
+        if (m_paintBounds != rect())
+            painter.setClipRect(m_paintBounds);
         paintContent(painter);
         return;
     }

@@ -1,6 +1,6 @@
 // The candle pane's pixels: bodies, outlines and wicks at their computed coordinates in both
 // skins, on its own opaque background and on a transparent one; a skin switch; and a paint of
-// a push's region, which must leave exactly what a whole paint leaves.
+// a push's region or of one rectangle, which must leave exactly what a whole paint leaves.
 
 #include "cache/cachemanager.h"
 #include "ui/klinecandleview.h"
@@ -180,15 +180,18 @@ void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint_data()
 {
     QTest::addColumn<bool>("newestHigh");
     QTest::addColumn<bool>("ma");
-    QTest::newRow("newest columns") << false << false;
-    QTest::newRow("newest columns with MA") << false << true;
-    QTest::newRow("newest bar holds the high") << true << false;
+    QTest::addColumn<QRect>("single"); // instead of the push's region
+    QTest::newRow("newest columns") << false << false << QRect();
+    QTest::newRow("newest columns with MA") << false << true << QRect();
+    QTest::newRow("newest bar holds the high") << true << false << QRect();
+    QTest::newRow("one rectangle inside the plot, MA") << false << true << QRect(103, 50, 41, 120);
 }
 
 void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint()
 {
     QFETCH(bool, newestHigh);
     QFETCH(bool, ma);
+    QFETCH(QRect, single);
     KlineCandleView pane;
     pane.setOpaqueBackground(true);
     QList<KlineDescModel> bars;
@@ -207,8 +210,8 @@ void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint()
     if (ma)
         pane.setMAShow(true);
     const QImage whole = render(pane);
-    const QRegion region = pane.pushRegion();
-    QVERIFY(region.rectCount() > 1);
+    const QRegion region = single.isValid() ? QRegion(single) : pane.pushRegion();
+    QVERIFY(single.isValid() || region.rectCount() > 1);
 
     // Paint over the region's pixels, then paint the region only.
     QImage part = whole;
@@ -217,7 +220,8 @@ void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint()
         for (const QRect &rect : region)
             painter.fillRect(rect, Qt::magenta);
     }
-    pane.render(&part, QPoint(), region, QWidget::DrawChildren);
+    // render() places the region's top-left corner at the offset given.
+    pane.render(&part, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
     int worst = 0;
     QPoint where;
     for (int y = 0; y < whole.height(); ++y) {
