@@ -417,9 +417,11 @@ QRegion KlineCandleView::pushRegion() const
     // label of an older bar keeps its text and place (where it crosses the newest columns it
     // is painted again with them).
     ExtremeLabel label;
-    if (maxIndex >= n - 2 && extremeLabel(maxIndex, maxIndex < n ? bars.at(int(maxIndex)).high : 0, label))
+    if (maxIndex >= n - 2
+        && extremeLabel(maxIndex, maxIndex < n ? bars.at(int(maxIndex)).high : 0, label))
         region += label.bounds;
-    if (minIndex >= n - 2 && extremeLabel(minIndex, minIndex < n ? bars.at(int(minIndex)).low : 0, label))
+    if (minIndex >= n - 2
+        && extremeLabel(minIndex, minIndex < n ? bars.at(int(minIndex)).low : 0, label))
         region += label.bounds;
     return region;
 }
@@ -577,7 +579,8 @@ void KlineCandleView::drawBackdrop(QPainter &painter)
         strips += QRect(left, top, 5, bottom - top);
         strips += QRect(int(std::floor(l + w)) - 2, top, 5, bottom - top);
         m_backdropStrips.clear();
-        for (const QRect &strip : strips & QRect(QPoint(), key.size))
+        const QRegion inside = strips & QRect(QPoint(), key.size);
+        for (const QRect &strip : inside)
             m_backdropStrips.append(strip);
     }
     if (key.opaque)
@@ -656,8 +659,8 @@ void KlineCandleView::drawCandles(QPainter &painter)
     qint64 last = std::min(visibleCount, n) - 1;
     if (step > 0 && !m_paintBounds.isNull()) {
         // Only the slots whose candle, widened by the antialiased edge, meets the paint.
-        first = std::max<qint64>(0,
-            qint64(std::floor((m_paintBounds.left() - 3 - leftMargin - candleWidth) / step)));
+        first = std::max<qint64>(
+            0, qint64(std::floor((m_paintBounds.left() - 3 - leftMargin - candleWidth) / step)));
         last = std::min<qint64>(
             last, qint64(std::ceil((m_paintBounds.right() + 3 - leftMargin) / step)));
     }
@@ -707,8 +710,8 @@ void KlineCandleView::drawCandles(QPainter &painter)
         const double cx = x + candleWidth * 0.5;
         if (candleWidth > 1) {
             // The pixels the outline covers, both edges included.
-            const QRect outer(int(x), int(topY), int(candleWidth) + 1,
-                int(std::clamp(bodyHeight, 0.0, 1e6)) + 1);
+            const QRect outer(
+                int(x), int(topY), int(candleWidth) + 1, int(std::clamp(bodyHeight, 0.0, 1e6)) + 1);
             QVector<QRect> &out = bodies[colour];
             if (!hollow || outer.width() <= 2 || outer.height() <= 2) {
                 out.append(outer);
@@ -774,7 +777,8 @@ bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &labe
     label.textOrigin = QPointF(textX, baseline);
     label.leader = QLineF(cx, y, leaderEnd, y);
     const int textWidth = metrics.boundingRect(label.text).width();
-    label.bounds = QRect(int(std::min(textX, cx)) - 2, int(std::min(baseline - metrics.ascent(), y)) - 2,
+    label.bounds = QRect(int(std::min(textX, cx)) - 2,
+        int(std::min(baseline - metrics.ascent(), y)) - 2,
         int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
         int(std::max(double(metrics.height()), std::fabs(baseline - y) + metrics.height())) + 5);
     return true;

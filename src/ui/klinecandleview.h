@@ -225,13 +225,12 @@ private:
     };
     bool extremeLabel(qint64 index, float value, ExtremeLabel &label) const;
 
-    // The bounding rectangle of what is being painted: candles outside it are skipped.
+    // The bounding rectangle of what is being painted: what lies wholly outside it is skipped.
     QRect m_paintBounds;
     Colours m_colours;
     BackdropKey m_backdropKey;
     QPixmap m_backdrop;
     QVector<QRect> m_backdropStrips; // where the backdrop has more than background
-
 };
 
 // The signal icons of the candle pane, drawn once by the project.

@@ -112,7 +112,8 @@ void tst_KlineCandlePaint::candlePixels()
         bars[0].limitUp = close;
     setUpPane(pane, bars);
     const QImage image = render(pane, Qt::black);
-    image.save(QStringLiteral("klinecandlepaint_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    image.save(
+        QStringLiteral("klinecandlepaint_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
     const QColor colour = limitUp ? QColor(cache->indicatorLineColor)
         : rising                  ? QColor(cache->upColor)
@@ -124,7 +125,8 @@ void tst_KlineCandlePaint::candlePixels()
     const int left = int(pane.slotX(0));
     const int right = left + int(pane.candleWidth);
     const int top = int(pane.priceY(11));
-    const int bottom = top + int((11.0 - 10.0) * pane.plotHeight() / (pane.topPrice - pane.bottomPrice));
+    const int bottom
+        = top + int((11.0 - 10.0) * pane.plotHeight() / (pane.topPrice - pane.bottomPrice));
     const int midY = (top + bottom) / 2;
     const int midX = (left + right) / 2;
     QVERIFY2(distance(image.pixel(left, midY), colour) <= 6, "left edge");
@@ -148,12 +150,14 @@ void tst_KlineCandlePaint::candlePixels()
     QVERIFY2(distance(image.pixel(wickX + 2, upperY), background) <= 6, "beside the upper wick");
     QVERIFY2(distance(image.pixel(wickX - 2, lowerY), background) <= 6, "beside the lower wick");
     // The wick stops at the high: a few pixels above it is background.
-    QVERIFY2(distance(image.pixel(wickX, int(pane.priceY(12)) - 3), background) <= 6, "above the high");
+    QVERIFY2(
+        distance(image.pixel(wickX, int(pane.priceY(12)) - 3), background) <= 6, "above the high");
 
     // The plot's left border, solid in both skins, in the line colour (below the lowest low,
     // where no candle covers it).
-    QVERIFY2(distance(image.pixel(int(pane.leftMargin), int(pane.topMargin + pane.plotHeight()) - 3),
-                 QColor(cache->chartLineColor))
+    QVERIFY2(
+        distance(image.pixel(int(pane.leftMargin), int(pane.topMargin + pane.plotHeight()) - 3),
+            QColor(cache->chartLineColor))
             <= 6,
         "left border");
 }
@@ -234,7 +238,8 @@ void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint()
         }
     }
     QVERIFY2(worst <= 2,
-        qPrintable(QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+        qPrintable(
+            QStringLiteral("differs by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
 }
 
 QTEST_MAIN(tst_KlineCandlePaint)
