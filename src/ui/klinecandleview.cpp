@@ -509,8 +509,9 @@ void KlineCandleView::paintContent(QPainter &painter)
         drawDuoKongPeriods(painter);
     if (m_paintBounds.right() >= leftMargin + chartWidth)
         drawPrice(painter);
-    // Candles stay inside the plot: a paint of the title line alone has none to draw.
-    if (m_paintBounds.bottom() >= topMargin - 2)
+    // Candles lie below the highest high (the top of the range leaves room above it): a paint
+    // of the title line alone has none to draw.
+    if (m_paintBounds.bottom() >= priceY(maxPrice) - 3)
         drawCandles(painter);
     drawMaxAndMinPrice(painter);
     if (redBlueShow && (masterSignalShow || longBullSignalShow || widthSignalShow) && dayBars)
