@@ -38,9 +38,10 @@ void setUpPane(KlineCandleView &pane, const QList<KlineDescModel> &bars)
     QCoreApplication::sendEvent(&pane, &resize);
 }
 
-QImage render(KlineCandleView &pane, const QColor &underneath = Qt::black)
+QImage render(KlineCandleView &pane, const QColor &underneath = Qt::black, int scale = 1)
 {
-    QImage image(pane.size(), QImage::Format_ARGB32);
+    QImage image(pane.size() * scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(underneath);
     pane.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
@@ -82,13 +83,16 @@ void tst_KlineCandlePaint::candlePixels_data()
     QTest::addColumn<bool>("opaque");
     QTest::addColumn<bool>("rising");
     QTest::addColumn<bool>("limitUp");
-    QTest::newRow("dark rising hollow") << 1 << true << true << false;
-    QTest::newRow("dark falling solid") << 1 << true << false << false;
-    QTest::newRow("classic rising hollow") << 2 << true << true << false;
-    QTest::newRow("classic falling solid") << 2 << true << false << false;
-    QTest::newRow("dark limit-up solid") << 1 << true << true << true;
-    QTest::newRow("transparent rising hollow") << 1 << false << true << false;
-    QTest::newRow("transparent falling solid") << 1 << false << false << false;
+    QTest::addColumn<int>("scale"); // device pixels per pixel
+    QTest::newRow("dark rising hollow") << 1 << true << true << false << 1;
+    QTest::newRow("dark falling solid") << 1 << true << false << false << 1;
+    QTest::newRow("classic rising hollow") << 2 << true << true << false << 1;
+    QTest::newRow("classic falling solid") << 2 << true << false << false << 1;
+    QTest::newRow("dark limit-up solid") << 1 << true << true << true << 1;
+    QTest::newRow("transparent rising hollow") << 1 << false << true << false << 1;
+    QTest::newRow("transparent falling solid") << 1 << false << false << false << 1;
+    QTest::newRow("dark rising hollow, double density") << 1 << true << true << false << 2;
+    QTest::newRow("dark falling solid, double density") << 1 << true << false << false << 2;
 }
 
 void tst_KlineCandlePaint::candlePixels()
@@ -97,6 +101,7 @@ void tst_KlineCandlePaint::candlePixels()
     QFETCH(bool, opaque);
     QFETCH(bool, rising);
     QFETCH(bool, limitUp);
+    QFETCH(int, scale);
     useSkin(skin);
     const CacheManager *cache = CacheManager::instance();
     KlineCandleView pane;
@@ -111,9 +116,20 @@ void tst_KlineCandlePaint::candlePixels()
     if (limitUp)
         bars[0].limitUp = close;
     setUpPane(pane, bars);
-    const QImage image = render(pane, Qt::black);
-    image.save(
+    const QImage rendered = render(pane, Qt::black, scale);
+    rendered.save(
         QStringLiteral("klinecandlepaint_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+
+    // The device pixel in the middle of logical pixel (x, y).
+    struct
+    {
+        const QImage &image;
+        int scale;
+        QRgb pixel(int x, int y) const
+        {
+            return image.pixel(x * scale + scale / 2, y * scale + scale / 2);
+        }
+    } const image { rendered, scale };
 
     const QColor colour = limitUp ? QColor(cache->indicatorLineColor)
         : rising                  ? QColor(cache->upColor)
