@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -412,27 +413,106 @@ QRegion KlineCandleView::pushRegion() const
         const int right = int(std::ceil(slotX(slot) + candleWidth)) + 2;
         region += QRect(left, plotTop, right - left, plotBottom - plotTop);
     }
-    if (!m_maxLabelRect.isNull())
-        region += m_maxLabelRect;
-    if (!m_minLabelRect.isNull())
-        region += m_minLabelRect;
+    // With range and viewport unchanged a label changes only with the bar it belongs to; the
+    // label of an older bar keeps its text and place (where it crosses the newest columns it
+    // is painted again with them).
+    ExtremeLabel label;
+    if (maxIndex >= n - 2
+        && extremeLabel(maxIndex, maxIndex < n ? bars.at(int(maxIndex)).high : 0, label))
+        region += label.bounds;
+    if (minIndex >= n - 2
+        && extremeLabel(minIndex, minIndex < n ? bars.at(int(minIndex)).low : 0, label))
+        region += label.bounds;
     return region;
+}
+
+void KlineCandleView::setOpaqueBackground(bool on)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+    update();
+}
+
+const KlineCandleView::Colours &KlineCandleView::colours()
+{
+    // Parsed again only when the skin's strings change, not on every paint.
+    const CacheManager *cache = CacheManager::instance();
+    const QString *const sources[] = { &cache->upColor, &cache->fallCandleColor, &cache->downColor,
+        &cache->indicatorLineColor, &cache->chartLineColor, &cache->backgroundColor };
+    bool same = m_colours.skinId == cache->skinId;
+    for (int i = 0; same && i < 6; ++i)
+        same = m_colours.sources[i] == *sources[i];
+    if (same)
+        return m_colours;
+    m_colours.skinId = cache->skinId;
+    for (int i = 0; i < 6; ++i)
+        m_colours.sources[i] = *sources[i];
+    m_colours.rise = QColor(cache->upColor);
+    m_colours.fallCandle = QColor(cache->fallCandleColor);
+    m_colours.fall = QColor(cache->downColor);
+    m_colours.title = QColor(cache->indicatorLineColor);
+    m_colours.grid = QColor(cache->chartLineColor);
+    m_colours.background = QColor(cache->backgroundColor);
+    if (!m_colours.background.isValid())
+        m_colours.background = Qt::black;
+    return m_colours;
+}
+
+bool KlineCandleView::BackdropKey::operator==(const BackdropKey &other) const
+{
+    return size == other.size && pixelRatio == other.pixelRatio && opaque == other.opaque
+        && dotted == other.dotted && grid == other.grid && background == other.background
+        && left == other.left && top == other.top && width == other.width
+        && rowHeight == other.rowHeight && rows == other.rows;
 }
 
 void KlineCandleView::paintEvent(QPaintEvent *event)
 {
-    m_paintRegion = event->region();
     QPainter painter(this);
+    const QRegion region = event->region();
+    if (region.rectCount() <= 1) {
+        m_paintBounds = region.boundingRect();
+        // The overlays cull their drawing to an explicit clip only.
+        if (m_paintBounds != rect())
+            painter.setClipRect(m_paintBounds);
+        paintContent(painter);
+        return;
+    }
+    // A push invalidates the title line and the newest columns. The raster engine clips a
+    // region of several rectangles far more slowly than one rectangle, and the overlays cull
+    // their drawing to the painter's clip: one pass for the title line and one for the plot,
+    // each clipped to the rectangle around what it repaints.
+    const QRect title(0, 0, width(), int(topMargin) + 1);
+    const QRect plot(0, title.bottom() + 1, width(), height());
+    for (const QRect &band : { title, plot }) {
+        const QRect clip = (region & band).boundingRect();
+        if (clip.isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        m_paintBounds = clip;
+        paintContent(painter);
+        painter.restore();
+    }
+}
+
+void KlineCandleView::paintContent(QPainter &painter)
+{
+    drawBackdrop(painter);
+    painter.save();
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const bool dayBars = klineType == E_KLT_DAY;
-    drawTitle(painter);
-    drawBorders(painter);
+    if (m_paintBounds.top() <= topMargin)
+        drawTitle(painter);
     drawMasterZZ(painter);
     if ((masterSignalShow || widthSignalShow) && dayBars)
         drawDuoKongPeriods(painter);
-    drawPrice(painter);
-    drawCandles(painter);
+    if (m_paintBounds.right() >= leftMargin + chartWidth)
+        drawPrice(painter);
+    // Candles lie below the highest high (the top of the range leaves room above it): a paint
+    // of the title line alone has none to draw.
+    if (m_paintBounds.bottom() >= priceY(maxPrice) - 3)
+        drawCandles(painter);
     drawMaxAndMinPrice(painter);
     if (redBlueShow && (masterSignalShow || longBullSignalShow || widthSignalShow) && dayBars)
         drawTrendSignal(painter);
@@ -443,25 +523,86 @@ void KlineCandleView::paintEvent(QPaintEvent *event)
     const qint64 n = bars.size();
     const qint64 from = visibleCount > n ? 0 : drawIndex;
     const qint64 count = visibleCount > n ? n : visibleCount;
-    if (from < 0)
-        return;
-    if (maShow && maModel)
-        maModel->draw(&painter, bars, int(from), int(count));
-    if (bollShow && bollModel)
-        bollModel->draw(&painter, int(from), int(count));
-    if (gapType != E_GAP_NONE)
-        drawGaps(painter);
+    if (from >= 0) {
+        if (maShow && maModel)
+            maModel->draw(&painter, bars, int(from), int(count));
+        if (bollShow && bollModel)
+            bollModel->draw(&painter, int(from), int(count));
+        if (gapType != E_GAP_NONE)
+            drawGaps(painter);
+    }
+    painter.restore();
+}
+
+// Background, border and grid lines change with size, skin and layout only: drawn once into a
+// pixmap. A paint fills the background and copies only the strips around the lines.
+void KlineCandleView::drawBackdrop(QPainter &painter)
+{
+    const Colours &skin = colours();
+    const QPaintDevice *target = painter.paintEngine() && painter.paintEngine()->paintDevice()
+        ? painter.paintEngine()->paintDevice()
+        : painter.device();
+    BackdropKey key;
+    key.size = size();
+    key.pixelRatio = target ? target->devicePixelRatioF() : 1.0;
+    key.opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    key.dotted = CacheManager::instance()->skinId == 2;
+    key.grid = skin.grid.rgba();
+    key.background = skin.background.rgba();
+    key.left = leftMargin;
+    key.top = topMargin;
+    key.width = chartWidth;
+    key.rowHeight = rowHeight;
+    key.rows = gridRows;
+    if (m_backdrop.isNull() || !(key == m_backdropKey)) {
+        m_backdropKey = key;
+        m_backdrop = QPixmap(key.size * key.pixelRatio);
+        m_backdrop.setDevicePixelRatio(key.pixelRatio);
+        if (key.opaque)
+            m_backdrop.fill(skin.background);
+        else
+            m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        backdrop.translate(0.5, 0.5);
+        backdrop.setRenderHint(QPainter::Antialiasing, true);
+        drawBorders(backdrop);
+        // Every line with a pixel of margin on each side of its antialiased edges.
+        const double l = leftMargin, t = topMargin, w = chartWidth, h = plotHeight();
+        const int left = int(std::floor(l)) - 2;
+        const int right = int(std::ceil(l + w)) + 3;
+        const int top = int(std::floor(t)) - 2;
+        const int bottom = int(std::ceil(t + h)) + 3;
+        QRegion strips;
+        for (int i = 0; i <= gridRows; ++i) {
+            const double y = i < gridRows ? t + i * rowHeight : t + h;
+            strips += QRect(left, int(std::floor(y)) - 2, right - left, 5);
+        }
+        strips += QRect(left, top, 5, bottom - top);
+        strips += QRect(int(std::floor(l + w)) - 2, top, 5, bottom - top);
+        m_backdropStrips.clear();
+        const QRegion inside = strips & QRect(QPoint(), key.size);
+        for (const QRect &strip : inside)
+            m_backdropStrips.append(strip);
+    }
+    if (key.opaque)
+        painter.fillRect(m_paintBounds, skin.background);
+    for (const QRect &strip : qAsConst(m_backdropStrips)) {
+        const QRect part = strip & m_paintBounds;
+        if (part.isEmpty())
+            continue;
+        painter.drawPixmap(part.topLeft(), m_backdrop,
+            QRectF(QPointF(part.topLeft()) * key.pixelRatio, QSizeF(part.size()) * key.pixelRatio));
+    }
 }
 
 void KlineCandleView::drawTitle(QPainter &painter)
 {
-    const CacheManager *cache = CacheManager::instance();
     if (leftLabelHidden) {
         painter.setPen(NEUTRAL);
         painter.drawText(QPointF(10, 18), stockName);
         return;
     }
-    painter.setPen(QColor(cache->indicatorLineColor));
+    painter.setPen(colours().title);
     painter.drawText(QPointF(10, 18), klinePeriodName(klineType));
     painter.setPen(NEUTRAL);
     painter.drawText(QPointF(45, 18), stockName);
@@ -469,25 +610,23 @@ void KlineCandleView::drawTitle(QPainter &painter)
 
 void KlineCandleView::drawBorders(QPainter &painter)
 {
-    const CacheManager *cache = CacheManager::instance();
-    const QColor grid(cache->chartLineColor);
+    const QColor grid(m_backdropKey.grid);
     const double l = leftMargin, t = topMargin, w = chartWidth, h = plotHeight();
     painter.setPen(QPen(grid, 1.0));
     painter.drawLine(QPointF(l, t), QPointF(l + w, t));
     painter.drawLine(QPointF(l + w, t), QPointF(l + w, t + h));
     painter.drawLine(QPointF(l + w, t + h), QPointF(l, t + h));
     painter.drawLine(QPointF(l, t + h), QPointF(l, t));
-    QPen gridPen(grid, 1.0, cache->skinId == 2 ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
+    QPen gridPen(grid, 1.0, m_backdropKey.dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
         Qt::BevelJoin);
     painter.setPen(gridPen);
     for (int i = 0; i < gridRows; ++i)
         painter.drawLine(QPointF(l, t + i * rowHeight), QPointF(l + w, t + i * rowHeight));
-    painter.setPen(QPen(grid, 1.0));
 }
 
 void KlineCandleView::drawPrice(QPainter &painter)
 {
-    painter.setPen(QColor(CacheManager::instance()->upColor));
+    painter.setPen(colours().rise);
     if (gridRows <= 0)
         return;
     // Four-digit index levels with two decimals fit the axis at this size.
@@ -509,106 +648,162 @@ void KlineCandleView::drawPrice(QPainter &painter)
 
 void KlineCandleView::drawCandles(QPainter &painter)
 {
-    const CacheManager *cache = CacheManager::instance();
-    const QColor rise(cache->upColor), fallCandle(cache->fallCandleColor),
-        fall(cache->downColor), title(cache->indicatorLineColor);
+    const Colours &skin = colours();
     const qint64 n = bars.size();
     const qint64 s = firstVisible();
     const bool limits = isLimitColoured();
     const double h = plotHeight();
     const double range = double(topPrice) - double(bottomPrice);
     const bool drawable = range != 0.0 && std::isfinite(range);
-    for (qint64 k = 0; k < std::min(visibleCount, n); ++k) {
+    const double step = candleWidth + candleSpace;
+    qint64 first = 0;
+    qint64 last = std::min(visibleCount, n) - 1;
+    if (step > 0 && !m_paintBounds.isNull()) {
+        // Only the slots whose candle, widened by the antialiased edge, meets the paint.
+        first = std::max<qint64>(
+            0, qint64(std::floor((m_paintBounds.left() - 3 - leftMargin - candleWidth) / step)));
+        last = std::min<qint64>(
+            last, qint64(std::ceil((m_paintBounds.right() + 3 - leftMargin) / step)));
+    }
+
+    // A body is outlined with a 1.1-px pen centred on the edges of its whole-pixel rectangle:
+    // the edges cover their pixel rows and columns entirely (and a twentieth of a pixel
+    // beside them, which no eye tells apart). Such bodies are filled as whole-pixel rectangles
+    // without antialiasing; wicks (1.4 px, square ends) and the bodies of candles one pixel
+    // wide or less are antialiased lines, gathered per colour and drawn in one call each.
+    // Antialiased outlines and a pen per candle sent every candle through the general stroker.
+    enum { Rise, FallCandle, Fall, Title, ColourCount };
+    const QColor colourOf[ColourCount] = { skin.rise, skin.fallCandle, skin.fall, skin.title };
+    QVector<QRect> bodies[ColourCount];
+    QVector<QLineF> thinBodies[ColourCount];
+    QVector<QLineF> wicks[ColourCount];
+    const QTransform &transform = painter.worldTransform();
+    for (qint64 k = first; k <= last; ++k) {
         const qint64 j = s + k;
         if (j >= n)
             break;
         if (j < 0)
             continue;
-        const double left = slotX(k);
-        if (!m_paintRegion.intersects(QRect(int(left) - 2, 0, int(candleWidth) + 5, height())))
-            continue;
         const KlineDescModel &bar = bars.at(int(j));
-        QColor colour;
+        int colour = FallCandle;
         bool hollow = false;
         if (bar.close > bar.open
             || (bar.close == bar.open && j > 0 && bar.open > bars.at(int(j - 1)).close)) {
-            colour = rise;
+            colour = Rise;
             hollow = true;
-        } else {
-            colour = fallCandle;
         }
         if (limits) {
             if (bar.limitDown != 0
                 && (bar.close <= bar.limitDown || std::fabs(bar.close - bar.limitDown) <= 1e-6f)) {
-                colour = fall;
+                colour = Fall;
                 hollow = false;
             } else if (bar.limitUp != 0
                 && (bar.close >= bar.limitUp || std::fabs(bar.close - bar.limitUp) <= 1e-6f)) {
-                colour = title;
+                colour = Title;
                 hollow = false;
             }
         }
-        painter.setPen(QPen(colour, 1.1));
-        painter.setBrush(hollow ? QBrush(Qt::transparent) : QBrush(colour));
         const float top = std::max(bar.open, bar.close);
         const float bottom = std::min(bar.open, bar.close);
         const double x = slotX(k);
         const double bodyHeight = drawable ? (top - bottom) * h / range : 0.0;
+        const double topY = priceY(top);
+        const double cx = x + candleWidth * 0.5;
         if (candleWidth > 1) {
-            painter.drawRect(QRect(int(x), int(priceY(top)), int(candleWidth),
-                int(std::clamp(bodyHeight, 0.0, 1e6))));
+            // The pixels the outline covers, both edges included.
+            const QRect outer(
+                int(x), int(topY), int(candleWidth) + 1, int(std::clamp(bodyHeight, 0.0, 1e6)) + 1);
+            QVector<QRect> &out = bodies[colour];
+            if (!hollow || outer.width() <= 2 || outer.height() <= 2) {
+                out.append(outer);
+            } else {
+                out.append(QRect(outer.left(), outer.top(), outer.width(), 1));
+                out.append(QRect(outer.left(), outer.bottom(), outer.width(), 1));
+                out.append(QRect(outer.left(), outer.top() + 1, 1, outer.height() - 2));
+                out.append(QRect(outer.right(), outer.top() + 1, 1, outer.height() - 2));
+            }
         } else {
-            const double cx = x + candleWidth * 0.5;
-            painter.drawLine(QPointF(cx, priceY(top)), QPointF(cx, priceY(top) + bodyHeight));
+            thinBodies[colour].append(QLineF(cx, topY, cx, topY + bodyHeight));
         }
         if (bar.high != bar.low) {
-            painter.setPen(QPen(colour, 1.4));
-            const double cx = x + candleWidth * 0.5;
             if (bar.high != top)
-                painter.drawLine(QPointF(cx, priceY(bar.high)), QPointF(cx, priceY(top) - 1));
+                wicks[colour].append(QLineF(cx, priceY(bar.high), cx, topY - 1));
             if (bar.low != bottom)
-                painter.drawLine(QPointF(cx, priceY(bottom)), QPointF(cx, priceY(bar.low)));
+                wicks[colour].append(QLineF(cx, priceY(bottom), cx, priceY(bar.low)));
+        }
+    }
+
+    painter.save();
+    // Whole pixels: the half-pixel shift of the strokes does not apply to fills.
+    painter.setWorldTransform(QTransform::fromTranslate(-0.5, -0.5) * transform);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (int c = 0; c < ColourCount; ++c) {
+        if (bodies[c].isEmpty())
+            continue;
+        painter.setBrush(colourOf[c]);
+        painter.drawRects(bodies[c]);
+    }
+    painter.restore();
+    for (int c = 0; c < ColourCount; ++c) {
+        if (!thinBodies[c].isEmpty()) {
+            painter.setPen(QPen(colourOf[c], 1.1));
+            painter.drawLines(thinBodies[c]);
+        }
+        if (!wicks[c].isEmpty()) {
+            painter.setPen(QPen(colourOf[c], 1.4));
+            painter.drawLines(wicks[c]);
         }
     }
 }
 
+bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &label) const
+{
+    if (index < 0 || index >= bars.size())
+        return false;
+    const QFontMetrics metrics = fontMetrics();
+    const double y = priceY(value);
+    const double cx
+        = leftMargin + (candleWidth + candleSpace) * (index - firstVisible()) + candleWidth * 0.5;
+    const QRect bounds = metrics.boundingRect(QString::number(value, 'g', 6));
+    const int tw = bounds.width();
+    double textX = cx + 10;
+    double leaderEnd = cx + 10;
+    if (cx + 10 + tw > width() - 1 - leftMargin - rightMargin) {
+        textX = cx - 10 - tw;
+        leaderEnd = cx - 10;
+    }
+    const double baseline = std::clamp(y - int(bounds.top() / 2), 0.0, double(height() - 1));
+    label.text = QString::number(value, 'f', 2);
+    label.textOrigin = QPointF(textX, baseline);
+    label.leader = QLineF(cx, y, leaderEnd, y);
+    const int textWidth = metrics.boundingRect(label.text).width();
+    label.bounds = QRect(int(std::min(textX, cx)) - 2,
+        int(std::min(baseline - metrics.ascent(), y)) - 2,
+        int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
+        int(std::max(double(metrics.height()), std::fabs(baseline - y) + metrics.height())) + 5);
+    return true;
+}
+
 void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
 {
-    m_maxLabelRect = QRect();
-    m_minLabelRect = QRect();
     const qint64 n = bars.size();
     if (n == 0)
         return;
-    const qint64 s = firstVisible();
     const QPen textPen(NEUTRAL, 1.1);
     const QPen leaderPen(NEUTRAL, 1.0, Qt::DotLine);
-    const QFontMetrics metrics(painter.font());
-    auto label = [&](qint64 index, float value, QRect &rect) {
-        if (index < 0 || index >= n)
+    ExtremeLabel label;
+    const auto draw = [&](qint64 index, float value) {
+        if (!extremeLabel(index, value, label)
+            || !label.bounds.adjusted(-4, -4, 4, 4).intersects(m_paintBounds))
             return;
-        const double y = priceY(value);
-        const double cx = leftMargin + (candleWidth + candleSpace) * (index - s) + candleWidth * 0.5;
-        const QRect bounds = metrics.boundingRect(QString::number(value, 'g', 6));
-        const int tw = bounds.width();
-        double textX = cx + 10;
-        double leaderEnd = cx + 10;
-        if (cx + 10 + tw > width() - 1 - leftMargin - rightMargin) {
-            textX = cx - 10 - tw;
-            leaderEnd = cx - 10;
-        }
-        const double baseline = std::clamp(y - int(bounds.top() / 2), 0.0, double(height() - 1));
-        const QString text = QString::number(value, 'f', 2);
         painter.setPen(textPen);
-        painter.drawText(QPointF(textX, baseline), text);
+        painter.drawText(label.textOrigin, label.text);
         painter.setPen(leaderPen);
-        painter.drawLine(QPointF(cx, y), QPointF(leaderEnd, y));
-        const int textWidth = metrics.boundingRect(text).width();
-        rect = QRect(int(std::min(textX, cx)) - 2, int(std::min(baseline - metrics.ascent(), y)) - 2,
-            int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
-            int(std::max(double(metrics.height()), std::fabs(baseline - y) + metrics.height())) + 5);
+        painter.drawLine(label.leader);
     };
-    label(minIndex, minIndex >= 0 && minIndex < n ? bars.at(int(minIndex)).low : 0, m_minLabelRect);
-    label(maxIndex, maxIndex >= 0 && maxIndex < n ? bars.at(int(maxIndex)).high : 0, m_maxLabelRect);
+    draw(minIndex, minIndex >= 0 && minIndex < n ? bars.at(int(minIndex)).low : 0);
+    draw(maxIndex, maxIndex >= 0 && maxIndex < n ? bars.at(int(maxIndex)).high : 0);
 }
 
 void KlineCandleView::drawGaps(QPainter &painter)

@@ -16,10 +16,14 @@
 #include "model/secquotemodel.h"
 #include "ui/klinetypes.h"
 
+#include <QColor>
+#include <QLineF>
 #include <QList>
 #include <QMap>
+#include <QPixmap>
 #include <QRect>
 #include <QRegion>
+#include <QVector>
 #include <QWidget>
 
 namespace Viroz {
@@ -64,6 +68,9 @@ public:
     void setStockNameAndCode(const QString &name, const QString &code);
     void setGapType(int gap) { gapType = gap; }
     void hideLeftLabel() { leftLabelHidden = true; }
+    // Paint the whole rectangle, the skin's background included, instead of leaving the
+    // background to a style sheet underneath (Qt::WA_OpaquePaintEvent).
+    void setOpaqueBackground(bool on);
 
     // Overlays: at most one of MA, BOLL and the trend line is on.
     void setMAShow(bool on);
@@ -166,7 +173,31 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The skin's colours as parsed for the last paint, and what they were parsed from.
+    struct Colours
+    {
+        int skinId = -1;
+        QString sources[6];
+        QColor rise, fallCandle, fall, title, grid, background;
+    };
+    // What the cached backdrop (background, border and grid lines) was drawn for.
+    struct BackdropKey
+    {
+        QSize size;
+        qreal pixelRatio = 0;
+        bool opaque = false;
+        bool dotted = false;
+        QRgb grid = 0;
+        QRgb background = 0;
+        double left = 0, top = 0, width = 0, rowHeight = 0;
+        int rows = 0;
+        bool operator==(const BackdropKey &other) const;
+    };
+
     void layoutFor(int width, int height);
+    const Colours &colours();
+    void paintContent(QPainter &painter);
+    void drawBackdrop(QPainter &painter);
     bool isLimitColoured() const;
     void drawTitle(QPainter &painter);
     void drawBorders(QPainter &painter);
@@ -182,11 +213,24 @@ private:
     void drawTrendSimpleSignal(QPainter &painter);
     double centreX(qint64 slot) const { return slotX(slot) + candleWidth * 0.5; }
 
-    // The region being painted: candles outside it are skipped.
-    QRegion m_paintRegion;
-    // Where the extreme labels were last painted, for the push region.
-    QRect m_maxLabelRect;
-    QRect m_minLabelRect;
+    // The label of the highest high or lowest low (value) of the bar at index: its text, the
+    // left end of the text's base line, the dotted leader from the bar, and the rectangle
+    // both cover. False when index is no bar.
+    struct ExtremeLabel
+    {
+        QString text;
+        QPointF textOrigin;
+        QLineF leader;
+        QRect bounds;
+    };
+    bool extremeLabel(qint64 index, float value, ExtremeLabel &label) const;
+
+    // The bounding rectangle of what is being painted: what lies wholly outside it is skipped.
+    QRect m_paintBounds;
+    Colours m_colours;
+    BackdropKey m_backdropKey;
+    QPixmap m_backdrop;
+    QVector<QRect> m_backdropStrips; // where the backdrop has more than background
 };
 
 // The signal icons of the candle pane, drawn once by the project.

@@ -73,10 +73,9 @@ KlineView::KlineView(QWidget *parent)
     setStyleSheet(backgroundStyle());
 
     candleView = new KlineCandleView(this);
-    candleView->setAttribute(Qt::WA_StyledBackground);
+    candleView->setOpaqueBackground(true);
     candleView->setObjectName(QString::number(makeRandomViewId()));
     candleView->show();
-    candleView->setStyleSheet(backgroundStyle());
 
     bottomView = new KlineBottomView(this);
     connect(bottomView, &KlineBottomView::hideInducatorType, this, &KlineView::hideInducator);
