@@ -414,11 +414,38 @@ double KlineIndicatorView::getShowMinValue() const
     return 0;
 }
 
-void KlineIndicatorView::paintEvent(QPaintEvent *)
+void KlineIndicatorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // The models draw only the columns their painter's clip reaches, and the raster engine clips
+    // a region of several rectangles far more slowly than one rectangle. A push invalidates the
+    // legend line and the newest columns: one pass for the legend band and one for the rest,
+    // each clipped to the rectangle around what it repaints.
+    const QRegion region = event->region();
+    const auto paintClipped = [&](const QRect &clip) {
+        painter.save();
+        if (clip != rect())
+            painter.setClipRect(clip, Qt::IntersectClip);
+        painter.translate(0.5, 0.5);
+        paintModels(painter);
+        painter.restore();
+    };
+    if (region.rectCount() <= 1) {
+        paintClipped(region.boundingRect());
+        return;
+    }
+    const QRect legend(0, 0, width(), topMargin);
+    const QRect rest(0, topMargin, width(), std::max(height() - topMargin, 0));
+    for (const QRect &band : { legend, rest }) {
+        const QRect clip = (region & band).boundingRect();
+        if (!clip.isEmpty())
+            paintClipped(clip);
+    }
+}
+
+void KlineIndicatorView::paintModels(QPainter &painter)
+{
     const qint64 n = bars.size();
     const qint64 m = signalList.size();
     qint64 from = startIndex;

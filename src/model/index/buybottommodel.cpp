@@ -100,19 +100,26 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
 
     const IndexScale valueScale = scale();
     const int size = int(std::min(kList.size(), rList.size()));
-    const qint64 end = std::min<qint64>(qint64(from) + count, size);
-    for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
-        const int k = int(i - from);
+    const QPen kPen(IndexColors::line1(), 1);
+    const QPen rPen(IndexColors::line3(), 1);
+    const int first = std::max(from + 1, 1);
+    const int end = int(std::min<qint64>(qint64(from) + count, size));
+    // Segment k − 1 → k for the columns k the clip reaches.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, first - from, std::max(first, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
+        const int k = i - from;
         const auto k0 = valueScale.y(kList.at(i - 1), top);
         const auto k1 = valueScale.y(kList.at(i), top);
-        if (k0 && k1) {
-            painter->setPen(QPen(IndexColors::line1(), 1));
+        if (k0 && k1 && clip.reaches(candleCenterX(k - 1), *k0, candleCenterX(k), *k1)) {
+            painter->setPen(kPen);
             painter->drawLine(candleCenterX(k - 1), *k0, candleCenterX(k), *k1);
         }
         const auto r0 = valueScale.y(rList.at(i - 1), top);
         const auto r1 = valueScale.y(rList.at(i), top);
-        if (r0 && r1) {
-            painter->setPen(QPen(IndexColors::line3(), 1));
+        if (r0 && r1 && clip.reaches(candleCenterX(k - 1), *r0, candleCenterX(k), *r1)) {
+            painter->setPen(rPen);
             painter->drawLine(candleCenterX(k - 1), *r0, candleCenterX(k), *r1);
         }
     }

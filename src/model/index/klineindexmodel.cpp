@@ -36,6 +36,45 @@ int maPeriod(E_K_LINE_MA_TYPE type)
     return 5;
 }
 
+QPen colorPen(const QColor &color)
+{
+    return QPen(color.isValid() ? color : QColor(Qt::black));
+}
+
+ClipBounds::ClipBounds(const QPainter *painter)
+{
+    if (!painter || !painter->hasClipping())
+        return;
+    const QRectF clip = painter->clipBoundingRect();
+    // Slack for a pen's width, its square caps and the antialiased edge pixels.
+    constexpr double slackPixels = 4.0;
+    m_all = false;
+    if (clip.isEmpty()) {
+        // Nothing can be reached: an inverted box.
+        m_left = 1.0;
+        m_right = -1.0;
+        return;
+    }
+    m_left = clip.left() - slackPixels;
+    m_right = clip.right() + slackPixels;
+    m_top = clip.top() - slackPixels;
+    m_bottom = clip.bottom() + slackPixels;
+}
+
+SignPens::SignPens()
+    : rise(colorPen(BaseIndexModel::signColor(1.0)))
+    , fall(colorPen(BaseIndexModel::signColor(-1.0)))
+    , flat(colorPen(BaseIndexModel::signColor(0.0)))
+{ }
+
+const QPen &SignPens::of(double value) const
+{
+    const float v = float(value);
+    if (v > 0)
+        return rise;
+    return v < 0 ? fall : flat;
+}
+
 void KLineIndexModel::calculate(QList<KlineDescModel>, int, int) { }
 
 void KLineIndexModel::updateLast(const KlineDescModel &bar)
@@ -91,17 +130,28 @@ void KLineIndexModel::drawOscillator(QPainter *painter, int from, int count, con
     for (const SeriesLine &line : lines)
         size = std::min(size, int(line.values->size()));
     const IndexScale valueScale = scale();
-    const int first = std::max(from + 1, noSegmentFromBar0 ? 2 : 1);
-    const qint64 end = std::min<qint64>(qint64(from) + count, size);
-    for (int i = std::max(first, 1); i < end; ++i) {
+    QVector<QPen> pens;
+    pens.reserve(lines.size());
+    for (const SeriesLine &line : lines)
+        pens.append(colorPen(line.color));
+    const int first = std::max({ from + 1, noSegmentFromBar0 ? 2 : 1, 1 });
+    const int end = int(std::min<qint64>(qint64(from) + count, size));
+    // Segment k − 1 → k for the columns k the clip reaches.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, first - from, std::max(first, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
         const int k = i - from;
-        for (const SeriesLine &line : lines) {
-            const auto y0 = valueScale.y(line.values->at(i - 1), top);
-            const auto y1 = valueScale.y(line.values->at(i), top);
-            if (!y0 || !y1)
+        const int x0 = candleCenterX(k - 1);
+        const int x1 = candleCenterX(k);
+        for (int l = 0; l < lines.size(); ++l) {
+            const QList<float> &values = *lines.at(l).values;
+            const auto y0 = valueScale.y(values.at(i - 1), top);
+            const auto y1 = valueScale.y(values.at(i), top);
+            if (!y0 || !y1 || !clip.reaches(x0, *y0, x1, *y1))
                 continue;
-            painter->setPen(line.color);
-            painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
+            painter->setPen(pens.at(l));
+            painter->drawLine(x0, *y0, x1, *y1);
         }
     }
 

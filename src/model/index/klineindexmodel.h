@@ -13,8 +13,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPen>
 #include <QString>
 #include <QVector>
+
+#include <algorithm>
 
 namespace Viroz {
 
@@ -103,6 +106,46 @@ protected:
     QList<KlineDescModel> m_bars;
     int m_from = 0;
     int m_count = 0;
+};
+
+// The pen QPainter::setPen(QColor) makes (an invalid colour draws black). Draw loops build their
+// few pens once with it: setting a colour allocates a pen each time.
+QPen colorPen(const QColor &color);
+
+// The pens of BaseIndexModel::signColor(), read once per draw.
+struct SignPens
+{
+    SignPens();
+    // The pen of signColor(value): the sign is taken of the value as a float.
+    const QPen &of(double value) const;
+
+    QPen rise;
+    QPen fall;
+    QPen flat;
+};
+
+// The painter's clip as one rectangle, widened by a few pixels for pen widths and antialiasing.
+// Draw loops test each segment or bar against it, so that a pass clipped to a thin band (the
+// legend line above the plot) skips the columns whose drawing cannot reach the band.
+class ClipBounds
+{
+public:
+    explicit ClipBounds(const QPainter *painter);
+    // Whether the box spanned by two corners, in logical coordinates, may touch the clip;
+    // always true when the painter does not clip.
+    bool reaches(double x0, double y0, double x1, double y1) const
+    {
+        return m_all
+            || (std::max(x0, x1) >= m_left && std::min(x0, x1) <= m_right
+                && std::max(y0, y1) >= m_top && std::min(y0, y1) <= m_bottom);
+    }
+
+private:
+    bool m_all = true;
+    double m_left = 0;
+    double m_right = 0;
+    double m_top = 0;
+    double m_bottom = 0;
 };
 
 // Cuts a list to its first size entries.
