@@ -418,30 +418,15 @@ void KlineIndicatorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // The models draw only the columns their painter's clip reaches, and the raster engine clips
-    // a region of several rectangles far more slowly than one rectangle. A push invalidates the
-    // legend line and the newest columns: one pass for the legend band and one for the rest,
-    // each clipped to the rectangle around what it repaints.
+    // The models draw only what their painter's clip can show. A push invalidates the legend
+    // line and the newest columns: the clip is that region as it stands. Clipped to one
+    // rectangle per band instead, the raster engine would cut the lines crossing a band's edge
+    // geometrically and shade the edge pixels otherwise than a whole repaint does.
     const QRegion region = event->region();
-    const auto paintClipped = [&](const QRect &clip) {
-        painter.save();
-        if (clip != rect())
-            painter.setClipRect(clip, Qt::IntersectClip);
-        painter.translate(0.5, 0.5);
-        paintModels(painter);
-        painter.restore();
-    };
-    if (region.rectCount() <= 1) {
-        paintClipped(region.boundingRect());
-        return;
-    }
-    const QRect legend(0, 0, width(), topMargin);
-    const QRect rest(0, topMargin, width(), std::max(height() - topMargin, 0));
-    for (const QRect &band : { legend, rest }) {
-        const QRect clip = (region & band).boundingRect();
-        if (!clip.isEmpty())
-            paintClipped(clip);
-    }
+    if (region != QRegion(rect()))
+        painter.setClipRegion(region, Qt::IntersectClip);
+    painter.translate(0.5, 0.5);
+    paintModels(painter);
 }
 
 void KlineIndicatorView::paintModels(QPainter &painter)

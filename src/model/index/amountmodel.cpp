@@ -89,14 +89,15 @@ void AmountModel::draw(QPainter *painter, int from, int count)
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
         Qt::SquareCap, Qt::BevelJoin);
+    const ClipBounds clip(painter);
     for (int j = 0; j <= gridCount; ++j) {
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;
-        painter->drawLine(QLineF(originX, y, originX + columnWidth, y));
+        clip.drawLine(painter, QLineF(originX, y, originX + columnWidth, y));
     }
     painter->setPen(solid);
-    painter->drawLine(QLineF(originX, top, originX, top + plot));
-    painter->drawLine(QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
+    clip.drawLine(painter, QLineF(originX, top, originX, top + plot));
+    clip.drawLine(painter, QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
 
     drawVolumnOrAmountCandle(painter, from, count);
     drawAmountMAText(painter, from, count);

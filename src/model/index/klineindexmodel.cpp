@@ -1,6 +1,8 @@
 #include "model/index/klineindexmodel.h"
 
 #include <QPainter>
+#include <QPair>
+#include <QRegion>
 
 #include <algorithm>
 #include <limits>
@@ -45,20 +47,59 @@ ClipBounds::ClipBounds(const QPainter *painter)
 {
     if (!painter || !painter->hasClipping())
         return;
-    const QRectF clip = painter->clipBoundingRect();
-    // Slack for a pen's width, its square caps and the antialiased edge pixels.
-    constexpr double slackPixels = 4.0;
     m_all = false;
-    if (clip.isEmpty()) {
-        // Nothing can be reached: an inverted box.
-        m_left = 1.0;
-        m_right = -1.0;
+    // Slack for a pen's width, its square caps, the antialiased edge pixels and the rounding of
+    // the region to whole logical pixels.
+    constexpr double slackPixels = 5.0;
+    const QRegion region = painter->clipRegion();
+    m_rects.reserve(region.rectCount());
+    for (const QRect &rect : region)
+        m_rects.append(QRectF(rect).adjusted(-slackPixels, -slackPixels, slackPixels, slackPixels));
+}
+
+void ClipBounds::drawLine(QPainter *painter, const QLineF &line) const
+{
+    const bool horizontal = line.y1() == line.y2();
+    const bool vertical = line.x1() == line.x2();
+    if (m_all || painter->pen().style() != Qt::SolidLine || horizontal == vertical) {
+        // A dash pattern would start elsewhere on a cut line: such lines stay whole.
+        if (reaches(line.x1(), line.y1(), line.x2(), line.y2()))
+            painter->drawLine(line);
         return;
     }
-    m_left = clip.left() - slackPixels;
-    m_right = clip.right() + slackPixels;
-    m_top = clip.top() - slackPixels;
-    m_bottom = clip.bottom() + slackPixels;
+    const double across = horizontal ? line.y1() : line.x1();
+    const double low = horizontal ? std::min(line.x1(), line.x2()) : std::min(line.y1(), line.y2());
+    const double high = horizontal ? std::max(line.x1(), line.x2()) : std::max(line.y1(), line.y2());
+    QVector<QPair<double, double>> stretches;
+    for (const QRectF &r : m_rects) {
+        const double acrossLow = horizontal ? r.top() : r.left();
+        const double acrossHigh = horizontal ? r.bottom() : r.right();
+        if (across < acrossLow || across > acrossHigh)
+            continue;
+        const double from = std::max(low, horizontal ? r.left() : r.top());
+        const double to = std::min(high, horizontal ? r.right() : r.bottom());
+        if (from <= to)
+            stretches.append({ from, to });
+    }
+    std::sort(stretches.begin(), stretches.end());
+    // Stretches that meet are drawn as one, so that no pixel is shaded twice.
+    for (int i = 0; i < stretches.size();) {
+        double from = stretches.at(i).first;
+        double to = stretches.at(i).second;
+        for (++i; i < stretches.size() && stretches.at(i).first <= to + 2.0; ++i)
+            to = std::max(to, stretches.at(i).second);
+        // The whole line's own ends stay where they were, with their caps.
+        if (from - low < 1.0)
+            from = low;
+        if (high - to < 1.0)
+            to = high;
+        if (from == low && to == high)
+            painter->drawLine(line);
+        else if (horizontal)
+            painter->drawLine(QLineF(from, across, to, across));
+        else
+            painter->drawLine(QLineF(across, from, across, to));
+    }
 }
 
 SignPens::SignPens()

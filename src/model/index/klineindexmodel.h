@@ -12,8 +12,10 @@
 #include "model/klinedescmodel.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QList>
 #include <QPen>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
@@ -124,9 +126,10 @@ struct SignPens
     QPen flat;
 };
 
-// The painter's clip as one rectangle, widened by a few pixels for pen widths and antialiasing.
-// Draw loops test each segment or bar against it, so that a pass clipped to a thin band (the
-// legend line above the plot) skips the columns whose drawing cannot reach the band.
+// The rectangles of the painter's clip, widened by a few pixels for pen widths and antialiasing.
+// Draw loops test each segment or bar against them, so that a repaint of a few columns and the
+// legend line draws only what can reach them. A clip of several rectangles is kept as such: its
+// bounding rectangle would span the whole pane.
 class ClipBounds
 {
 public:
@@ -135,17 +138,25 @@ public:
     // always true when the painter does not clip.
     bool reaches(double x0, double y0, double x1, double y1) const
     {
-        return m_all
-            || (std::max(x0, x1) >= m_left && std::min(x0, x1) <= m_right
-                && std::max(y0, y1) >= m_top && std::min(y0, y1) <= m_bottom);
+        if (m_all)
+            return true;
+        const double left = std::min(x0, x1), right = std::max(x0, x1);
+        const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+        for (const QRectF &r : m_rects) {
+            if (right >= r.left() && left <= r.right() && bottom >= r.top() && top <= r.bottom())
+                return true;
+        }
+        return false;
     }
+
+    // Draws a solid horizontal or vertical line only over the stretches that can reach the
+    // clip: the engine then walks no pixel the clip hides, and those it shows are the pixels of
+    // the whole line. Other lines are drawn whole when they reach the clip.
+    void drawLine(QPainter *painter, const QLineF &line) const;
 
 private:
     bool m_all = true;
-    double m_left = 0;
-    double m_right = 0;
-    double m_top = 0;
-    double m_bottom = 0;
+    QVector<QRectF> m_rects;
 };
 
 // Cuts a list to its first size entries.

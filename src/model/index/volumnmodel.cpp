@@ -122,14 +122,15 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
 
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1.0, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine);
+    const ClipBounds clip(painter);
     for (int j = 0; j <= gridCount; ++j) {
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top - 1 + j * rowHeight;
-        painter->drawLine(QLineF(originX, y, originX + columnWidth, y));
+        clip.drawLine(painter, QLineF(originX, y, originX + columnWidth, y));
     }
     painter->setPen(solid);
-    painter->drawLine(QLineF(originX, top, originX, top + plot));
-    painter->drawLine(QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
+    clip.drawLine(painter, QLineF(originX, top, originX, top + plot));
+    clip.drawLine(painter, QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
 
     drawVolumnOrAmountCandle(painter, from, count);
     drawVolumnMAText(painter, from, count);

@@ -229,28 +229,28 @@ Draw makeDraw(const QString &name, const Geometry &geometry)
 enum Clipping { SystemClip, PainterClip };
 
 // The pane as a view paints it, within clip (device pixels).
-QImage paint(const Draw &draw, const QRect &clip, Clipping clipping)
+QImage paint(const Draw &draw, const QRegion &clip, Clipping clipping)
 {
     QImage image(PANE_WIDTH, PANE_HEIGHT, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     if (clipping == SystemClip)
-        image.paintEngine()->setSystemClip(QRegion(clip));
+        image.paintEngine()->setSystemClip(clip);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (clipping == PainterClip)
-        painter.setClipRect(clip);
+        painter.setClipRegion(clip);
     painter.translate(0.5, 0.5);
     draw(&painter);
     return image;
 }
 
 // Drawing operations other than text (frames and legends are few).
-int shapeOps(const Draw &draw, const QRect &clip)
+int shapeOps(const Draw &draw, const QRegion &clip)
 {
     RecordingPaintDevice device(QSize(PANE_WIDTH, PANE_HEIGHT));
     QPainter painter(&device);
-    if (!clip.isNull())
-        painter.setClipRect(clip);
+    if (!clip.isEmpty())
+        painter.setClipRegion(clip);
     painter.translate(0.5, 0.5);
     draw(&painter);
     painter.end();
@@ -292,7 +292,7 @@ void tst_KlineClipping::clippedDrawMatchesFullDraw_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<float>("candleWidth");
     QTest::addColumn<float>("candleSpace");
-    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<QRegion>("clip");
     // The wide geometry shows 101 bars, the narrow one 336: the clips cut into segments,
     // bars and the legend at different column phases.
     const Geometry wide { 8, 2, 101 };
@@ -300,12 +300,15 @@ void tst_KlineClipping::clippedDrawMatchesFullDraw_data()
     const struct
     {
         const char *name;
-        QRect clip;
+        QRegion clip;
     } clips[] = {
         { "middle columns", QRect(503, 0, 7, PANE_HEIGHT) },
         { "newest columns", QRect(990, 20, 14, PANE_HEIGHT - 20) },
         { "legend line", QRect(0, 0, PANE_WIDTH, 20) },
         { "box", QRect(311, 47, 23, 31) },
+        // What a push repaints: the legend line and the two newest columns.
+        { "push", QRegion(0, 0, PANE_WIDTH, 20) + QRect(988, 20, 13, PANE_HEIGHT - 20)
+                + QRect(998, 20, 13, PANE_HEIGHT - 20) },
     };
     for (const char *model : MODELS)
         for (const Geometry &geometry : { wide, narrow })
@@ -320,7 +323,7 @@ void tst_KlineClipping::clippedDrawMatchesFullDraw()
     QFETCH(QString, model);
     QFETCH(float, candleWidth);
     QFETCH(float, candleSpace);
-    QFETCH(QRect, clip);
+    QFETCH(QRegion, clip);
     const Geometry geometry { candleWidth, candleSpace,
         int((PANE_WIDTH - 80) / (candleWidth + candleSpace)) };
     const Draw draw = makeDraw(model, geometry);
@@ -328,22 +331,25 @@ void tst_KlineClipping::clippedDrawMatchesFullDraw()
     const QImage whole = paint(draw, clip, SystemClip);
     const QImage clipped = paint(draw, clip, PainterClip);
     bool drawn = false;
-    for (int y = clip.top(); y <= clip.bottom(); ++y) {
-        for (int x = clip.left(); x <= clip.right(); ++x) {
-            if (whole.pixel(x, y) != clipped.pixel(x, y)) {
-                whole.save(QStringLiteral("clipping-everything.png"));
-                clipped.save(QStringLiteral("clipping-culled.png"));
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs: %3 drawn whole, %4 culled")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(whole.pixel(x, y), 8, 16)
-                                     .arg(clipped.pixel(x, y), 8, 16)));
+    for (const QRect &rect : clip) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (whole.pixel(x, y) != clipped.pixel(x, y)) {
+                    whole.save(QStringLiteral("clipping-everything.png"));
+                    clipped.save(QStringLiteral("clipping-culled.png"));
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel (%1, %2) differs: %3 drawn whole, %4 culled")
+                            .arg(x)
+                            .arg(y)
+                            .arg(whole.pixel(x, y), 8, 16)
+                            .arg(clipped.pixel(x, y), 8, 16)));
+                }
+                drawn = drawn || whole.pixel(x, y) != qRgb(0, 0, 0);
             }
-            drawn = drawn || whole.pixel(x, y) != qRgb(0, 0, 0);
         }
     }
     // A column band down the plot always crosses the series: the comparison saw them.
-    if (clip.height() == PANE_HEIGHT)
+    if (clip.boundingRect().height() == PANE_HEIGHT)
         QVERIFY(drawn);
 }
 
@@ -362,7 +368,7 @@ void tst_KlineClipping::narrowClipDrawsFewColumns()
     QFETCH(QString, model);
     const Geometry geometry { 1, 2, 336 };
     const Draw draw = makeDraw(model, geometry);
-    const int all = shapeOps(draw, QRect());
+    const int all = shapeOps(draw, QRegion());
     const int clipped = shapeOps(draw, QRect(990, 20, 14, PANE_HEIGHT - 20));
     const int legend = shapeOps(draw, QRect(0, 0, PANE_WIDTH, 20));
     QVERIFY2(all > 300, qPrintable(QString::number(all)));
