@@ -88,10 +88,11 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     painter->setPen(QPen(palette.grid, 1));
     const double left = originX;
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     for (int j = 0; j <= gridCount; ++j)
-        painter->drawLine(QLineF(left, 19 + j * rowHeight, right, 19 + j * rowHeight));
-    painter->drawLine(QLineF(left, 19, left, gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, gridCount * rowHeight));
+        frameClip.drawLine(painter, QLineF(left, 19 + j * rowHeight, right, 19 + j * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, 19, left, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, gridCount * rowHeight));
 
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int j = 0; j <= gridCount; ++j) {

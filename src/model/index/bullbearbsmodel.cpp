@@ -70,6 +70,7 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     }
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
         Qt::SquareCap, Qt::BevelJoin);
@@ -80,11 +81,11 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
             QString::number(maxValue - double(float(j) * step), 'f', 2));
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;
-        painter->drawLine(QLineF(originX, y, right, y));
+        frameClip.drawLine(painter, QLineF(originX, y, right, y));
     }
     painter->setPen(solid);
-    painter->drawLine(QLineF(originX, top, originX, top + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, top, right, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, top, originX, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, top, right, top + gridCount * rowHeight));
 
     const double plot = gridCount * rowHeight;
     const IndexScale priceScale(maxValue, minValue, plot);

@@ -81,18 +81,19 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
 
     const double left = originX;
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     painter->setPen(QPen(palette.grid, 1));
-    painter->drawLine(QLineF(left, 19, right, 19));
-    painter->drawLine(QLineF(left, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(left, 19, left, gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, 19, right, 19));
+    frameClip.drawLine(painter, QLineF(left, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, 19, left, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, gridCount * rowHeight));
 
     const double low = 19 + rowHeight * 160 / 100;
     const double high = 19 + rowHeight * 40 / 100;
     painter->setPen(QPen(palette.rise, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->drawLine(QLineF(left, low, right, low));
+    frameClip.drawLine(painter, QLineF(left, low, right, low));
     painter->setPen(QPen(palette.fall, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->drawLine(QLineF(left, high, right, high));
+    frameClip.drawLine(painter, QLineF(left, high, right, high));
     painter->setPen(palette.fall);
     painter->drawText(QPointF(right + 10, rowHeight * 40 / 100 + 22), QStringLiteral("80.00"));
     painter->setPen(palette.rise);

@@ -58,12 +58,13 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
     const IndexPalette palette = IndexPalette::current();
     painter->setPen(QPen(palette.grid, 1, Qt::SolidLine));
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     for (int i = 0; i <= gridCount; ++i) {
         const double y = top + i * rowHeight - 1;
-        painter->drawLine(QLineF(originX, y, right, y));
+        frameClip.drawLine(painter, QLineF(originX, y, right, y));
     }
-    painter->drawLine(QLineF(originX, top, originX, top + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, top, right, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, top, originX, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, top, right, top + gridCount * rowHeight));
 
     double divisor = 1;
     QString bottomText = QString::number(minValue, 'f', 2);

@@ -153,11 +153,12 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
     }
     painter->setPen(palette.grid);
     const double right = originX + columnWidth;
-    painter->drawLine(QLineF(originX, 19, right, 19));
-    painter->drawLine(
+    const ClipBounds frameClip(painter);
+    frameClip.drawLine(painter, QLineF(originX, 19, right, 19));
+    frameClip.drawLine(painter,
         QLineF(originX, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, 19 + gridCount * rowHeight));
 
     drawCandle(painter, from, count);
     drawMAText(painter, from, count);
