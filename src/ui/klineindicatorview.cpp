@@ -426,11 +426,6 @@ void KlineIndicatorView::paintEvent(QPaintEvent *event)
     if (region != QRegion(rect()))
         painter.setClipRegion(region, Qt::IntersectClip);
     painter.translate(0.5, 0.5);
-    paintModels(painter);
-}
-
-void KlineIndicatorView::paintModels(QPainter &painter)
-{
     const qint64 n = bars.size();
     const qint64 m = signalList.size();
     qint64 from = startIndex;

@@ -18,8 +18,6 @@
 #include <QRegion>
 #include <QWidget>
 
-class QPainter;
-
 namespace Viroz {
 
 class BullBearTrendSigModel;
@@ -116,8 +114,6 @@ protected:
 private:
     void computeDrawCount();
     int lineX() const;
-    // Frame, series and legend of the pane's models, within the painter's clip.
-    void paintModels(QPainter &painter);
 };
 
 } // namespace Viroz

@@ -1,6 +1,6 @@
 // A pushed bar repaints an indicator pane only where it changed (the legend line and the newest
-// columns), in passes clipped to one rectangle each, and the models skip the columns outside.
-// The patched picture must be the picture a whole repaint gives.
+// columns), and the models skip what that region cannot show. The patched picture must be the
+// picture a whole repaint gives, also where lines cross the region's edges.
 
 #include "cache/cachemanager.h"
 #include "ui/klineindicatorview.h"

@@ -1,7 +1,8 @@
 // K-line models draw only what their painter's clip reaches (a pushed bar repaints the newest
 // columns and the legend line). Whatever they leave out must not show: inside the clip, a
-// clipped draw gives the pixels of an unclipped one, for every model and for clips in the
-// middle of the series, at its newest columns and along the legend line.
+// culled draw gives the pixels of a whole draw under the same clip, for every model and for
+// clips in the middle of the series, at its newest columns, along the legend line and over a
+// push's region.
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
