@@ -414,11 +414,18 @@ double KlineIndicatorView::getShowMinValue() const
     return 0;
 }
 
-void KlineIndicatorView::paintEvent(QPaintEvent *)
+void KlineIndicatorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // The models draw only what their painter's clip can show. A push invalidates the legend
+    // line and the newest columns: the clip is that region as it stands. Clipped to one
+    // rectangle per band instead, the raster engine would cut the lines crossing a band's edge
+    // geometrically and shade the edge pixels otherwise than a whole repaint does.
+    const QRegion region = event->region();
+    if (region != QRegion(rect()))
+        painter.setClipRegion(region, Qt::IntersectClip);
+    painter.translate(0.5, 0.5);
     const qint64 n = bars.size();
     const qint64 m = signalList.size();
     qint64 from = startIndex;

@@ -2,6 +2,7 @@
 
 #include "model/index/indexpalette.h"
 
+#include <QBrush>
 #include <QLineF>
 #include <QPainter>
 
@@ -88,14 +89,15 @@ void AmountModel::draw(QPainter *painter, int from, int count)
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
         Qt::SquareCap, Qt::BevelJoin);
+    const ClipBounds clip(painter);
     for (int j = 0; j <= gridCount; ++j) {
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;
-        painter->drawLine(QLineF(originX, y, originX + columnWidth, y));
+        clip.drawLine(painter, QLineF(originX, y, originX + columnWidth, y));
     }
     painter->setPen(solid);
-    painter->drawLine(QLineF(originX, top, originX, top + plot));
-    painter->drawLine(QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
+    clip.drawLine(painter, QLineF(originX, top, originX, top + plot));
+    clip.drawLine(painter, QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
 
     drawVolumnOrAmountCandle(painter, from, count);
     drawAmountMAText(painter, from, count);
@@ -111,7 +113,14 @@ void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
     const int first = n < count ? 0 : from;
     const double plot = gridCount * rowHeight;
     const IndexScale barScale(maxValue, 0.0, plot);
-    for (int k = 0; k < shown; ++k) {
+    const QPen risePen(palette.rise, 1);
+    const QPen fallPen(palette.fallingBar, 1);
+    const QBrush riseBrush(palette.risingFill);
+    const QBrush fallBrush(palette.fallingBar);
+    const IndexRange columns
+        = clippedRange(painter, originX, candleWidth + candleSpace, 0, std::max(shown, 0));
+    const ClipBounds clip(painter);
+    for (int k = columns.begin; k < columns.end; ++k) {
         const qint64 i = qint64(first) + k;
         if (i < 0)
             continue;
@@ -129,9 +138,13 @@ void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
         const double height = plot * double(bar.amount) / maxValue;
         if (!offset || !(std::fabs(height) < 16777216.0))
             continue;
-        painter->setPen(QPen(rising ? palette.rise : palette.fallingBar, 1));
-        painter->setBrush(rising ? palette.risingFill : palette.fallingBar);
-        painter->drawRect(candleLeftX(k), top + int(*offset), int(candleWidth), int(height));
+        const int left = candleLeftX(k);
+        const int y = top + int(*offset);
+        if (!clip.reaches(left, y, left + int(candleWidth), y + int(height)))
+            continue;
+        painter->setPen(rising ? risePen : fallPen);
+        painter->setBrush(rising ? riseBrush : fallBrush);
+        painter->drawRect(left, y, int(candleWidth), int(height));
     }
     painter->setBrush(Qt::NoBrush);
 }
@@ -187,7 +200,11 @@ void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
     auto x = [&](int k) { return originX + (candleWidth + candleSpace) * k + candleWidth * 0.5f; };
     bool hasPrevious = false;
     double previous = 0;
-    for (int k = 0; k < shown; ++k) {
+    // A segment needs the column before it: the walk starts one column early.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, 0, std::max(shown, 0));
+    const ClipBounds clip(painter);
+    for (int k = std::max(columns.begin - 1, 0); k < columns.end; ++k) {
         const qint64 b = qint64(first) + k;
         if (b >= n)
             break;
@@ -199,8 +216,11 @@ void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
         for (qint64 j = b - period + 1; j <= b; ++j)
             sum += m_bars.at(int(j)).amount;
         const auto y = lineScale.offset(double(sum / period));
-        if (hasPrevious && y)
-            painter->drawLine(QLineF(x(k - 1), 20 + previous, x(k), 20 + *y));
+        if (hasPrevious && y) {
+            const QLineF segment(x(k - 1), 20 + previous, x(k), 20 + *y);
+            if (clip.reaches(segment.x1(), segment.y1(), segment.x2(), segment.y2()))
+                painter->drawLine(segment);
+        }
         hasPrevious = bool(y);
         previous = y.value_or(0.0);
     }

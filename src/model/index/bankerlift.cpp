@@ -3,6 +3,7 @@
 #include "model/index/baseindexmodel.h"
 #include "model/index/indexpalette.h"
 #include "model/index/indexscale.h"
+#include "model/index/klineindexmodel.h"
 
 #include <QPainter>
 
@@ -70,24 +71,30 @@ void BankerLift::drawCandle(QPainter *painter, int from, int count)
     const auto zeroOffset = valueScale.offset(0.0);
     const float slot = candleWidth + candleSpace;
     const int size = int(std::min({ levelList.size(), kongpanList.size(), dateList.size() }));
-    for (int k = 0; k < shown; ++k) {
-        const qint64 r = qint64(first) + k;
-        if (r >= size)
-            return;
-        if (r < 0)
-            continue;
-        const int level = levelList.at(int(r));
-        QColor color = palette.banker[2];
+    QPen pens[4];
+    QBrush brushes[4];
+    for (int c = 0; c < 4; ++c) {
+        pens[c] = colorPen(palette.banker[c]);
+        brushes[c] = QBrush(palette.banker[c]);
+    }
+    const QPen titlePen = colorPen(palette.title);
+    const int kBegin = int(std::clamp<qint64>(-qint64(first), 0, std::max(shown, 0)));
+    const int kEnd = int(std::clamp<qint64>(qint64(size) - first, kBegin, std::max(shown, kBegin)));
+    const BaseIndexModel::IndexRange columns
+        = BaseIndexModel::clippedRange(painter, originX, slot, kBegin, kEnd);
+    const ClipBounds clip(painter);
+    // A flat scale has no positions: the frame stays, the bars are left out.
+    for (int k = columns.begin; zeroOffset && k < columns.end; ++k) {
+        const int r = first + k;
+        const int level = levelList.at(r);
+        int c = 2;
         if (level & Falling)
-            color = palette.banker[3];
+            c = 3;
         else if (level & Strong)
-            color = palette.banker[0];
+            c = 0;
         else if (level & Rising)
-            color = palette.banker[1];
-        // A flat scale has no positions: the frame stays, the bars are left out.
-        if (!zeroOffset)
-            continue;
-        const double v = kongpanList.at(int(r));
+            c = 1;
+        const double v = kongpanList.at(r);
         const int x1 = slotLeft(k);
         const int x2 = x1 + int(candleWidth) - 1;
         const double span = maxValue - minValue;
@@ -105,16 +112,21 @@ void BankerLift::drawCandle(QPainter *painter, int from, int count)
         }
         if (!(height < 16777216.0))
             continue;
-        painter->setPen(color);
-        painter->setBrush(color);
-        painter->drawRect(QRect(QPoint(x1, y1), QPoint(x2, y1 + int(height) - 1)));
-        painter->setBrush(Qt::NoBrush);
+        const QRect bar(QPoint(x1, y1), QPoint(x2, y1 + int(height) - 1));
+        if (clip.reaches(bar.left(), bar.top(), bar.right() + 1, bar.bottom() + 1)) {
+            painter->setPen(pens[c]);
+            painter->setBrush(brushes[c]);
+            painter->drawRect(bar);
+            painter->setBrush(Qt::NoBrush);
+        }
 
         const double z = top + *zeroOffset;
         const double xb = originX + k * slot;
         const double next = originX + (k + 1) * slot;
-        painter->setPen(palette.title);
-        if (startList.value(int(r)) == 1) {
+        if (!clip.reaches(xb, z - 10, next, z))
+            continue;
+        painter->setPen(titlePen);
+        if (startList.value(r) == 1) {
             const QPointF peak(xb + slot * 0.5 - 1, z - 10);
             painter->drawLine(QLineF(QPointF(xb, z), peak));
             painter->drawLine(QLineF(peak, QPointF(next, z)));
@@ -122,6 +134,9 @@ void BankerLift::drawCandle(QPainter *painter, int from, int count)
             painter->drawLine(QLineF(xb, z, next, z));
         }
     }
+    // A window reaching past the series has no legend.
+    if (shown > 0 && qint64(first) + shown > size)
+        return;
 
     const qint64 selected = qint64(first) + selectIndex;
     if (size == 0 || selected >= levelList.size())

@@ -2,6 +2,7 @@
 
 #include "model/displayrules.h"
 #include "model/index/indexpalette.h"
+#include "model/index/klineindexmodel.h"
 
 #include <QFontMetrics>
 #include <QLineF>
@@ -237,13 +238,14 @@ int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int 
     painter->setPen(palette.grid);
     const double left = originX;
     const double right = originX + columnWidth;
+    const ClipBounds clip(painter);
     for (int i = 0; i <= gridCount; ++i) {
         const double y = 19 + i * rowHeight;
-        painter->drawLine(QLineF(left, y, right, y));
+        clip.drawLine(painter, QLineF(left, y, right, y));
     }
     const double bottom = 19 + gridCount * rowHeight;
-    painter->drawLine(QLineF(left, 19, left, bottom));
-    painter->drawLine(QLineF(right, 19, right, bottom));
+    clip.drawLine(painter, QLineF(left, 19, left, bottom));
+    clip.drawLine(painter, QLineF(right, 19, right, bottom));
 
     // With no grid rows there is only the top label; its step is 0, not a division by zero.
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;

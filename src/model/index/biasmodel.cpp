@@ -88,10 +88,11 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     painter->setPen(QPen(palette.grid, 1));
     const double left = originX;
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     for (int j = 0; j <= gridCount; ++j)
-        painter->drawLine(QLineF(left, 19 + j * rowHeight, right, 19 + j * rowHeight));
-    painter->drawLine(QLineF(left, 19, left, gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, gridCount * rowHeight));
+        frameClip.drawLine(painter, QLineF(left, 19 + j * rowHeight, right, 19 + j * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, 19, left, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, gridCount * rowHeight));
 
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int j = 0; j <= gridCount; ++j) {
@@ -105,17 +106,23 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     const IndexScale valueScale = scale();
     const QList<float> *const lists[3] = { &bias6List, &bias12List, &bias24List };
     const QColor colors[3] = { IndexColors::orange(), IndexColors::cyan(), IndexColors::line3() };
+    const QPen pens[3] = { QPen(colors[0], 1), QPen(colors[1], 1), QPen(colors[2], 1) };
     const int size = int(bias6List.size());
     // The drawn window ends at the series' end even when the pane asks for more.
-    const qint64 end = std::min<qint64>(qint64(from) + count, size);
-    for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
-        const int k = int(i - from);
+    const int first = std::max(from + 1, 1);
+    const int end = int(std::min<qint64>(qint64(from) + count, size));
+    // Segment k − 1 → k for the columns k the clip reaches.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, first - from, std::max(first, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
+        const int k = i - from;
         for (int p = 0; p < 3; ++p) {
             const auto y0 = valueScale.y(lists[p]->at(i - 1), top);
             const auto y1 = valueScale.y(lists[p]->at(i), top);
-            if (!y0 || !y1)
+            if (!y0 || !y1 || !clip.reaches(candleCenterX(k - 1), *y0, candleCenterX(k), *y1))
                 continue;
-            painter->setPen(QPen(colors[p], 1));
+            painter->setPen(pens[p]);
             painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
         }
     }

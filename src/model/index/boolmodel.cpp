@@ -92,19 +92,28 @@ void BoolModel::draw(QPainter *painter, int from, int count)
     const IndexPalette palette = IndexPalette::current();
     const IndexScale priceScale(maxValue, minValue, drawHeight);
     const QList<float> *const lists[3] = { &ma20List, &upperList, &lowerList };
-    const QColor colors[3] = { IndexColors::bollMiddle(), palette.rise, palette.fall };
+    const QPen pens[3] = { QPen(IndexColors::bollMiddle(), 1), QPen(palette.rise, 1),
+        QPen(palette.fall, 1) };
     auto x = [&](int k) { return (candleSpace + candleWidth) * k + posX + candleWidth * 0.5f; };
-    const qint64 end = std::min<qint64>(
-        qint64(from) + count, std::min({ ma20List.size(), upperList.size(), lowerList.size() }));
-    for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
-        const int k = int(i - from);
+    const int first = std::max(from + 1, 1);
+    const int end = int(std::min<qint64>(
+        qint64(from) + count, std::min({ ma20List.size(), upperList.size(), lowerList.size() })));
+    // Segment k − 1 → k for the columns k the clip reaches.
+    const BaseIndexModel::IndexRange columns = BaseIndexModel::clippedRange(painter, posX + candleWidth * 0.5,
+        candleSpace + candleWidth, first - from, std::max(first, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
+        const int k = i - from;
         for (int l = 0; l < 3; ++l) {
             const auto y0 = priceScale.offset(lists[l]->at(i - 1));
             const auto y1 = priceScale.offset(lists[l]->at(i));
             if (!y0 || !y1)
                 continue;
-            painter->setPen(QPen(colors[l], 1));
-            painter->drawLine(QLineF(x(k - 1), posY + *y0, x(k), posY + *y1));
+            const QLineF segment(x(k - 1), posY + *y0, x(k), posY + *y1);
+            if (!clip.reaches(segment.x1(), segment.y1(), segment.x2(), segment.y2()))
+                continue;
+            painter->setPen(pens[l]);
+            painter->drawLine(segment);
         }
     }
 }

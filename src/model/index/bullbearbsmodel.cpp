@@ -70,6 +70,7 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     }
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
         Qt::SquareCap, Qt::BevelJoin);
@@ -80,62 +81,85 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
             QString::number(maxValue - double(float(j) * step), 'f', 2));
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;
-        painter->drawLine(QLineF(originX, y, right, y));
+        frameClip.drawLine(painter, QLineF(originX, y, right, y));
     }
     painter->setPen(solid);
-    painter->drawLine(QLineF(originX, top, originX, top + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, top, right, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, top, originX, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, top, right, top + gridCount * rowHeight));
 
     const double plot = gridCount * rowHeight;
     const IndexScale priceScale(maxValue, minValue, plot);
-    QPen pen = solid;
-    QBrush brush = Qt::NoBrush;
-    for (int k = 0; k < count; ++k) {
-        const qint64 i = qint64(from) + k;
-        if (i >= m_bars.size())
+    const QPen risePen(palette.rise, 1);
+    const QPen fallPen(palette.fallingBar, 1);
+    const QBrush riseBrush(palette.risingFill);
+    const QBrush fallBrush(palette.fallingBar);
+    const QBrush noBrush(Qt::NoBrush);
+    // 1 rising, −1 falling, 0 flat against the previous close too.
+    const auto direction = [&](int i) {
+        const KlineDescModel &bar = m_bars.at(i);
+        if (bar.close != bar.open)
+            return bar.close > bar.open ? 1 : -1;
+        if (i == 0)
+            return 0;
+        const float previousClose = m_bars.at(i - 1).close;
+        return bar.close > previousClose ? 1 : (bar.close < previousClose ? -1 : 0);
+    };
+    const int begin = std::max(from, 0);
+    const int end = int(std::min<qint64>(qint64(from) + std::max(count, 0), m_bars.size()));
+    const IndexRange columns = clippedRange(
+        painter, originX, candleWidth + candleSpace, begin - from, std::max(begin, end) - from);
+    const ClipBounds clip(painter);
+    // A flat bar keeps the colours of the last rising or falling bar before it.
+    const QPen *pen = &solid;
+    const QBrush *brush = &noBrush;
+    for (int i = columns.begin + from - 1; i >= begin; --i) {
+        if (const int d = direction(i)) {
+            pen = d > 0 ? &risePen : &fallPen;
+            brush = d > 0 ? &riseBrush : &fallBrush;
             break;
-        if (i < 0)
-            continue;
-        const KlineDescModel &bar = m_bars.at(int(i));
-        float bodyTop = bar.close;
-        float bodyBottom = bar.close;
-        bool rising = false;
-        bool falling = false;
-        if (bar.close > bar.open) {
-            rising = true;
-            bodyBottom = bar.open;
-        } else if (bar.open > bar.close) {
-            falling = true;
-            bodyTop = bar.open;
-        } else if (i > 0) {
-            const float previousClose = m_bars.at(int(i) - 1).close;
-            rising = bar.close > previousClose;
-            falling = bar.close < previousClose;
         }
-        if (rising) {
-            pen = QPen(palette.rise, 1);
-            brush = QBrush(palette.risingFill);
-        } else if (falling) {
-            pen = QPen(palette.fallingBar, 1);
-            brush = QBrush(palette.fallingBar);
+    }
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
+        const int k = i - from;
+        const KlineDescModel &bar = m_bars.at(i);
+        const int d = direction(i);
+        if (d != 0) {
+            pen = d > 0 ? &risePen : &fallPen;
+            brush = d > 0 ? &riseBrush : &fallBrush;
         }
-        painter->setPen(pen);
-        painter->setBrush(brush);
+        const float bodyTop = bar.open > bar.close ? bar.open : bar.close;
+        const float bodyBottom = bar.close > bar.open ? bar.open : bar.close;
         const auto yTop = priceScale.offset(bodyTop);
         const auto yBottom = priceScale.offset(bodyBottom);
         if (!yTop || !yBottom)
             continue;
         const int x = int((candleWidth + candleSpace) * k + originX);
-        painter->drawRect(x, int(*yTop + top), int(candleWidth), int(*yBottom - *yTop));
+        const QRect body(x, int(*yTop + top), int(candleWidth), int(*yBottom - *yTop));
+        if (clip.reaches(body.left(), body.top(), body.left() + body.width(),
+                body.top() + body.height())) {
+            painter->setPen(*pen);
+            painter->setBrush(*brush);
+            painter->drawRect(body);
+        }
         const double xc = (candleWidth + candleSpace) * k + originX + candleWidth * 0.5;
         const auto yHigh = priceScale.offset(bar.high);
         const auto yLow = priceScale.offset(bar.low);
         if (bar.high == bar.low || !yHigh || !yLow)
             continue;
-        if (bar.high != bodyTop)
-            painter->drawLine(QLineF(xc, *yHigh + top, xc, *yTop + top - 1));
-        if (bar.low != bodyBottom)
-            painter->drawLine(QLineF(xc, *yBottom + top, xc, *yLow + top));
+        const QLineF upper(xc, *yHigh + top, xc, *yTop + top - 1);
+        const QLineF lower(xc, *yBottom + top, xc, *yLow + top);
+        const bool drawUpper = bar.high != bodyTop
+            && clip.reaches(upper.x1(), upper.y1(), upper.x2(), upper.y2());
+        const bool drawLower = bar.low != bodyBottom
+            && clip.reaches(lower.x1(), lower.y1(), lower.x2(), lower.y2());
+        if (drawUpper || drawLower) {
+            painter->setPen(*pen);
+            painter->setBrush(*brush);
+        }
+        if (drawUpper)
+            painter->drawLine(upper);
+        if (drawLower)
+            painter->drawLine(lower);
     }
     painter->setBrush(Qt::NoBrush);
     drawTrendSignal(painter);
@@ -196,13 +220,26 @@ void BullBearBSModel::drawTrendSignal(QPainter *painter)
 {
     const IndexPalette palette = IndexPalette::current();
     const IndexScale priceScale(maxValue, minValue, gridCount * rowHeight);
-    for (const TrendSegment &segment : m_trendSegments) {
-        const auto y0 = priceScale.y(segment.from, top);
-        const auto y1 = priceScale.y(segment.to, top);
+    const QPen redPen(palette.trendRed, 1);
+    const QPen bluePen(palette.trendBlue, 1);
+    // The segments are in slot order: only those ending in the clipped columns are drawn.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, 0, std::max(visibleCount, 0) + 1);
+    const auto firstSegment = std::lower_bound(m_trendSegments.cbegin(), m_trendSegments.cend(),
+        columns.begin, [](const TrendSegment &segment, int slot) { return segment.slot < slot; });
+    const ClipBounds clip(painter);
+    for (auto segment = firstSegment;
+         segment != m_trendSegments.cend() && segment->slot < columns.end; ++segment) {
+        const auto y0 = priceScale.y(segment->from, top);
+        const auto y1 = priceScale.y(segment->to, top);
         if (!y0 || !y1)
             continue;
-        painter->setPen(QPen(segment.red ? palette.trendRed : palette.trendBlue, 1));
-        painter->drawLine(candleCenterX(segment.slot - 1), *y0, candleCenterX(segment.slot), *y1);
+        const int x0 = candleCenterX(segment->slot - 1);
+        const int x1 = candleCenterX(segment->slot);
+        if (!clip.reaches(x0, *y0, x1, *y1))
+            continue;
+        painter->setPen(segment->red ? redPen : bluePen);
+        painter->drawLine(x0, *y0, x1, *y1);
     }
     const int shown = std::min(visibleCount, int(m_bars.size()));
     const int s = int(trendRunLengths.size());

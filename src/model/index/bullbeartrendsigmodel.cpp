@@ -2,6 +2,7 @@
 
 #include "model/index/baseindexmodel.h"
 #include "model/index/indexpalette.h"
+#include "model/index/klineindexmodel.h"
 
 #include <QLineF>
 #include <QPainter>
@@ -83,10 +84,11 @@ int BullBearTrendSigModel::drawFrame(QPainter *painter, const QString &title, in
 
     painter->setPen(palette.grid);
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     for (int i = 0; i <= gridCount; ++i)
-        painter->drawLine(QLineF(originX, 19 + i * rowHeight, right, 19 + i * rowHeight));
-    painter->drawLine(QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, 19 + gridCount * rowHeight));
+        frameClip.drawLine(painter, QLineF(originX, 19 + i * rowHeight, right, 19 + i * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, 19 + gridCount * rowHeight));
 
     if (gridCount >= 0) {
         const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;

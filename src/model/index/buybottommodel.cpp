@@ -81,18 +81,19 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
 
     const double left = originX;
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     painter->setPen(QPen(palette.grid, 1));
-    painter->drawLine(QLineF(left, 19, right, 19));
-    painter->drawLine(QLineF(left, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(left, 19, left, gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, 19, right, 19));
+    frameClip.drawLine(painter, QLineF(left, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, 19, left, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, gridCount * rowHeight));
 
     const double low = 19 + rowHeight * 160 / 100;
     const double high = 19 + rowHeight * 40 / 100;
     painter->setPen(QPen(palette.rise, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->drawLine(QLineF(left, low, right, low));
+    frameClip.drawLine(painter, QLineF(left, low, right, low));
     painter->setPen(QPen(palette.fall, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->drawLine(QLineF(left, high, right, high));
+    frameClip.drawLine(painter, QLineF(left, high, right, high));
     painter->setPen(palette.fall);
     painter->drawText(QPointF(right + 10, rowHeight * 40 / 100 + 22), QStringLiteral("80.00"));
     painter->setPen(palette.rise);
@@ -100,19 +101,26 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
 
     const IndexScale valueScale = scale();
     const int size = int(std::min(kList.size(), rList.size()));
-    const qint64 end = std::min<qint64>(qint64(from) + count, size);
-    for (qint64 i = std::max(from + 1, 1); i < end; ++i) {
-        const int k = int(i - from);
+    const QPen kPen(IndexColors::line1(), 1);
+    const QPen rPen(IndexColors::line3(), 1);
+    const int first = std::max(from + 1, 1);
+    const int end = int(std::min<qint64>(qint64(from) + count, size));
+    // Segment k − 1 → k for the columns k the clip reaches.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, first - from, std::max(first, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
+        const int k = i - from;
         const auto k0 = valueScale.y(kList.at(i - 1), top);
         const auto k1 = valueScale.y(kList.at(i), top);
-        if (k0 && k1) {
-            painter->setPen(QPen(IndexColors::line1(), 1));
+        if (k0 && k1 && clip.reaches(candleCenterX(k - 1), *k0, candleCenterX(k), *k1)) {
+            painter->setPen(kPen);
             painter->drawLine(candleCenterX(k - 1), *k0, candleCenterX(k), *k1);
         }
         const auto r0 = valueScale.y(rList.at(i - 1), top);
         const auto r1 = valueScale.y(rList.at(i), top);
-        if (r0 && r1) {
-            painter->setPen(QPen(IndexColors::line3(), 1));
+        if (r0 && r1 && clip.reaches(candleCenterX(k - 1), *r0, candleCenterX(k), *r1)) {
+            painter->setPen(rPen);
             painter->drawLine(candleCenterX(k - 1), *r0, candleCenterX(k), *r1);
         }
     }

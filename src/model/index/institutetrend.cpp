@@ -4,6 +4,7 @@
 #include "model/index/indeximages.h"
 #include "model/index/indexpalette.h"
 #include "model/index/indexscale.h"
+#include "model/index/klineindexmodel.h"
 
 #include <QImage>
 #include <QPainter>
@@ -40,39 +41,49 @@ void InstitueTrend::draw(QPainter *painter, int from, int count)
     const double plot = plotHeight();
     const IndexScale valueScale(maxValue, minValue, plot);
     const int size = int(std::min({ buySigList.size(), selSigList.size(), dateList.size() }));
-    for (int k = 0; k < count; ++k) {
-        const qint64 j = qint64(from) + k;
-        if (j >= size)
-            return;
-        if (j < 0)
-            continue;
-        if (isBladeKey(bladeKeys, dateList.at(int(j))))
+    const QPen inflowPen = colorPen(palette.inflow);
+    const QPen outflowPen = colorPen(palette.outflow);
+    const int begin = std::max(from, 0);
+    const int end = int(std::min<qint64>(qint64(from) + std::max(count, 0), size));
+    const BaseIndexModel::IndexRange columns = BaseIndexModel::clippedRange(
+        painter, originX, candleWidth + candleSpace, begin - from, std::max(begin, end) - from);
+    const ClipBounds clip(painter);
+    for (int j = columns.begin + from; j < columns.end + from; ++j) {
+        const int k = j - from;
+        if (isBladeKey(bladeKeys, dateList.at(j))
+            && clip.reaches(slotLeft(k), top, slotLeft(k) + candleWidth, top + plot))
             drawColumnHighlight(painter, k, true);
         if (j <= from || j < 1)
             continue;
-        const float buy = float(buySigList.at(int(j)));
-        const float sell = float(selSigList.at(int(j)));
-        const float previousBuy = float(buySigList.at(int(j) - 1));
-        const float previousSell = float(selSigList.at(int(j) - 1));
+        const float buy = float(buySigList.at(j));
+        const float sell = float(selSigList.at(j));
+        const float previousBuy = float(buySigList.at(j - 1));
+        const float previousSell = float(selSigList.at(j - 1));
+        const int x0 = slotCenter(k - 1);
+        const int x1 = slotCenter(k);
         const auto b0 = valueScale.y(previousBuy, top);
         const auto b1 = valueScale.y(buy, top);
-        if (b0 && b1) {
-            painter->setPen(palette.inflow);
-            painter->drawLine(slotCenter(k - 1), *b0, slotCenter(k), *b1);
+        if (b0 && b1 && clip.reaches(x0, *b0, x1, *b1)) {
+            painter->setPen(inflowPen);
+            painter->drawLine(x0, *b0, x1, *b1);
         }
         const auto s0 = valueScale.y(previousSell, top);
         const auto s1 = valueScale.y(sell, top);
-        if (s0 && s1) {
-            painter->setPen(palette.outflow);
-            painter->drawLine(slotCenter(k - 1), *s0, slotCenter(k), *s1);
+        if (s0 && s1 && clip.reaches(x0, *s0, x1, *s1)) {
+            painter->setPen(outflowPen);
+            painter->drawLine(x0, *s0, x1, *s1);
         }
         if (buy > sell && previousSell > previousBuy) {
             const int left
                 = int(candleWidth * 0.5f + (candleSpace + candleWidth) * k + originX - 3);
-            painter->drawImage(
-                QRect(left, top + int(plot) / 2, 5, 9), indexImage(IndexImage::Increase));
+            const QRect mark(left, top + int(plot) / 2, 5, 9);
+            if (clip.reaches(mark.left(), mark.top(), mark.right() + 1, mark.bottom() + 1))
+                painter->drawImage(mark, indexImage(IndexImage::Increase));
         }
     }
+    // A window reaching past the series has no legend.
+    if (count > 0 && qint64(from) + count > size)
+        return;
 
     const qint64 selected = qint64(from) + selectIndex;
     if (buySigList.isEmpty() || selSigList.isEmpty() || selected >= buySigList.size()

@@ -1,6 +1,8 @@
 #include "model/index/klineindexmodel.h"
 
 #include <QPainter>
+#include <QPair>
+#include <QRegion>
 
 #include <algorithm>
 #include <limits>
@@ -34,6 +36,84 @@ int maPeriod(E_K_LINE_MA_TYPE type)
         break;
     }
     return 5;
+}
+
+QPen colorPen(const QColor &color)
+{
+    return QPen(color.isValid() ? color : QColor(Qt::black));
+}
+
+ClipBounds::ClipBounds(const QPainter *painter)
+{
+    if (!painter || !painter->hasClipping())
+        return;
+    m_all = false;
+    // Slack for a pen's width, its square caps, the antialiased edge pixels and the rounding of
+    // the region to whole logical pixels.
+    constexpr double slackPixels = 5.0;
+    const QRegion region = painter->clipRegion();
+    m_rects.reserve(region.rectCount());
+    for (const QRect &rect : region)
+        m_rects.append(QRectF(rect).adjusted(-slackPixels, -slackPixels, slackPixels, slackPixels));
+}
+
+void ClipBounds::drawLine(QPainter *painter, const QLineF &line) const
+{
+    const bool horizontal = line.y1() == line.y2();
+    const bool vertical = line.x1() == line.x2();
+    if (m_all || painter->pen().style() != Qt::SolidLine || horizontal == vertical) {
+        // A dash pattern would start elsewhere on a cut line: such lines stay whole.
+        if (reaches(line.x1(), line.y1(), line.x2(), line.y2()))
+            painter->drawLine(line);
+        return;
+    }
+    const double across = horizontal ? line.y1() : line.x1();
+    const double low = horizontal ? std::min(line.x1(), line.x2()) : std::min(line.y1(), line.y2());
+    const double high = horizontal ? std::max(line.x1(), line.x2()) : std::max(line.y1(), line.y2());
+    QVector<QPair<double, double>> stretches;
+    for (const QRectF &r : m_rects) {
+        const double acrossLow = horizontal ? r.top() : r.left();
+        const double acrossHigh = horizontal ? r.bottom() : r.right();
+        if (across < acrossLow || across > acrossHigh)
+            continue;
+        const double from = std::max(low, horizontal ? r.left() : r.top());
+        const double to = std::min(high, horizontal ? r.right() : r.bottom());
+        if (from <= to)
+            stretches.append({ from, to });
+    }
+    std::sort(stretches.begin(), stretches.end());
+    // Stretches that meet are drawn as one, so that no pixel is shaded twice.
+    for (int i = 0; i < stretches.size();) {
+        double from = stretches.at(i).first;
+        double to = stretches.at(i).second;
+        for (++i; i < stretches.size() && stretches.at(i).first <= to + 2.0; ++i)
+            to = std::max(to, stretches.at(i).second);
+        // The whole line's own ends stay where they were, with their caps.
+        if (from - low < 1.0)
+            from = low;
+        if (high - to < 1.0)
+            to = high;
+        if (from == low && to == high)
+            painter->drawLine(line);
+        else if (horizontal)
+            painter->drawLine(QLineF(from, across, to, across));
+        else
+            painter->drawLine(QLineF(across, from, across, to));
+    }
+}
+
+SignPens::SignPens()
+    : rise(colorPen(BaseIndexModel::signColor(1.0)))
+    , fall(colorPen(BaseIndexModel::signColor(-1.0)))
+    , flat(colorPen(BaseIndexModel::signColor(0.0)))
+{ }
+
+const QPen &SignPens::of(double value) const
+{
+    const float v = float(value);
+    if (v > 0)
+        return rise;
+    return v < 0 ? fall : flat;
 }
 
 void KLineIndexModel::calculate(QList<KlineDescModel>, int, int) { }
@@ -91,17 +171,28 @@ void KLineIndexModel::drawOscillator(QPainter *painter, int from, int count, con
     for (const SeriesLine &line : lines)
         size = std::min(size, int(line.values->size()));
     const IndexScale valueScale = scale();
-    const int first = std::max(from + 1, noSegmentFromBar0 ? 2 : 1);
-    const qint64 end = std::min<qint64>(qint64(from) + count, size);
-    for (int i = std::max(first, 1); i < end; ++i) {
+    QVector<QPen> pens;
+    pens.reserve(lines.size());
+    for (const SeriesLine &line : lines)
+        pens.append(colorPen(line.color));
+    const int first = std::max({ from + 1, noSegmentFromBar0 ? 2 : 1, 1 });
+    const int end = int(std::min<qint64>(qint64(from) + count, size));
+    // Segment k − 1 → k for the columns k the clip reaches.
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, first - from, std::max(first, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
         const int k = i - from;
-        for (const SeriesLine &line : lines) {
-            const auto y0 = valueScale.y(line.values->at(i - 1), top);
-            const auto y1 = valueScale.y(line.values->at(i), top);
-            if (!y0 || !y1)
+        const int x0 = candleCenterX(k - 1);
+        const int x1 = candleCenterX(k);
+        for (int l = 0; l < lines.size(); ++l) {
+            const QList<float> &values = *lines.at(l).values;
+            const auto y0 = valueScale.y(values.at(i - 1), top);
+            const auto y1 = valueScale.y(values.at(i), top);
+            if (!y0 || !y1 || !clip.reaches(x0, *y0, x1, *y1))
                 continue;
-            painter->setPen(line.color);
-            painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
+            painter->setPen(pens.at(l));
+            painter->drawLine(x0, *y0, x1, *y1);
         }
     }
 

@@ -12,9 +12,14 @@
 #include "model/klinedescmodel.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QList>
+#include <QPen>
+#include <QRectF>
 #include <QString>
 #include <QVector>
+
+#include <algorithm>
 
 namespace Viroz {
 
@@ -103,6 +108,55 @@ protected:
     QList<KlineDescModel> m_bars;
     int m_from = 0;
     int m_count = 0;
+};
+
+// The pen QPainter::setPen(QColor) makes (an invalid colour draws black). Draw loops build their
+// few pens once with it: setting a colour allocates a pen each time.
+QPen colorPen(const QColor &color);
+
+// The pens of BaseIndexModel::signColor(), read once per draw.
+struct SignPens
+{
+    SignPens();
+    // The pen of signColor(value): the sign is taken of the value as a float.
+    const QPen &of(double value) const;
+
+    QPen rise;
+    QPen fall;
+    QPen flat;
+};
+
+// The rectangles of the painter's clip, widened by a few pixels for pen widths and antialiasing.
+// Draw loops test each segment or bar against them, so that a repaint of a few columns and the
+// legend line draws only what can reach them. A clip of several rectangles is kept as such: its
+// bounding rectangle would span the whole pane.
+class ClipBounds
+{
+public:
+    explicit ClipBounds(const QPainter *painter);
+    // Whether the box spanned by two corners, in logical coordinates, may touch the clip;
+    // always true when the painter does not clip.
+    bool reaches(double x0, double y0, double x1, double y1) const
+    {
+        if (m_all)
+            return true;
+        const double left = std::min(x0, x1), right = std::max(x0, x1);
+        const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+        for (const QRectF &r : m_rects) {
+            if (right >= r.left() && left <= r.right() && bottom >= r.top() && top <= r.bottom())
+                return true;
+        }
+        return false;
+    }
+
+    // Draws a solid horizontal or vertical line only over the stretches that can reach the
+    // clip: the engine then walks no pixel the clip hides, and those it shows are the pixels of
+    // the whole line. Other lines are drawn whole when they reach the clip.
+    void drawLine(QPainter *painter, const QLineF &line) const;
+
+private:
+    bool m_all = true;
+    QVector<QRectF> m_rects;
 };
 
 // Cuts a list to its first size entries.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Viroz {
 
@@ -57,12 +58,13 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
     const IndexPalette palette = IndexPalette::current();
     painter->setPen(QPen(palette.grid, 1, Qt::SolidLine));
     const double right = originX + columnWidth;
+    const ClipBounds frameClip(painter);
     for (int i = 0; i <= gridCount; ++i) {
         const double y = top + i * rowHeight - 1;
-        painter->drawLine(QLineF(originX, y, right, y));
+        frameClip.drawLine(painter, QLineF(originX, y, right, y));
     }
-    painter->drawLine(QLineF(originX, top, originX, top + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, top, right, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, top, originX, top + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, top, right, top + gridCount * rowHeight));
 
     double divisor = 1;
     QString bottomText = QString::number(minValue, 'f', 2);
@@ -129,37 +131,82 @@ void LGTHoadStockModel::draw(QPainter *painter, int from, int count)
     const IndexScale shareScale(percentMax, percentMin, plot);
     painter->setPen(palette.rise);
     painter->setBrush(Qt::NoBrush);
-    QPainterPath path;
-    bool started = false;
-    const qint64 end = std::min<qint64>(qint64(from) + std::max(count, 0), hoadStockList.size());
-    for (qint64 i = std::max(from, 0); i < end; ++i) {
-        const int k = int(i - from);
-        const HSHKPositionKline &record = hoadStockList.at(int(i));
-        if (record.lHoldVolume == 0)
-            continue;
-        // Heights count up from the bottom of the pane.
-        if (holdingScale.isDrawable()) {
+    const int begin = std::max(from, 0);
+    const int end = int(std::min<qint64>(qint64(from) + std::max(count, 0), hoadStockList.size()));
+    const IndexRange columns = clippedRange(
+        painter, originX, candleWidth + candleSpace, begin - from, std::max(begin, end) - from);
+    const ClipBounds clip(painter);
+    if (holdingScale.isDrawable()) {
+        for (int i = columns.begin + from; i < columns.end + from; ++i) {
+            const int k = i - from;
+            const HSHKPositionKline &record = hoadStockList.at(i);
+            if (record.lHoldVolume == 0)
+                continue;
+            // Heights count up from the bottom of the pane.
             const int h
                 = int((double(record.lHoldVolume) - minValue) * plot / (maxValue - minValue));
             const int x = int(originX + k * candleWidth + k * candleSpace);
             const int y = int(top + plot - h - 1);
-            painter->drawRect(QRect(QPoint(x, y), QPoint(x + int(candleWidth) - 1, y + h - 1)));
+            if (clip.reaches(x, y, x + int(candleWidth), y + h))
+                painter->drawRect(QRect(QPoint(x, y), QPoint(x + int(candleWidth) - 1, y + h - 1)));
         }
+    }
+
+    // The share line joins the bars that have a point.
+    const auto pointAt = [&](int i) -> std::optional<QPointF> {
+        const HSHKPositionKline &record = hoadStockList.at(i);
+        if (record.lHoldVolume == 0)
+            return std::nullopt;
         // All visible shares equal: the line runs at mid height.
         double s = int(plot * 0.5);
         if (!flatShare) {
             if (!shareScale.offset(record.holdingRatio()))
-                continue;
+                return std::nullopt;
             s = int((record.holdingRatio() - percentMin) * plot / (percentMax - percentMin));
         }
-        const QPointF point(
+        const int k = i - from;
+        return QPointF(
             originX + k * candleWidth + k * candleSpace + candleWidth * 0.5, top + plot - s - 1);
-        if (started) {
-            path.lineTo(point);
-        } else {
-            path.moveTo(point);
-            started = true;
+    };
+    // The points from two before the clipped columns to two after them: a segment reaching
+    // into the clip keeps both its neighbours, so it stays inside its subpath, without the
+    // caps that would shift its pixels.
+    int first = columns.begin + from - 1;
+    for (int found = 0; first > begin; --first) {
+        if (pointAt(first) && ++found == 2)
+            break;
+    }
+    first = std::max(first, begin);
+    int last = columns.end + from;
+    for (int found = 0; last < end - 1; ++last) {
+        if (pointAt(last) && ++found == 2)
+            break;
+    }
+    last = std::min(last, end - 1);
+    QVector<QPointF> points;
+    for (int i = first; i <= last; ++i) {
+        if (const std::optional<QPointF> point = pointAt(i))
+            points.append(*point);
+    }
+    // Segment j joins points j − 1 and j; it is drawn when it or a neighbour reaches the clip.
+    const int segments = int(points.size());
+    QVector<bool> reached(std::max(segments + 1, 2), false);
+    for (int j = 1; j < segments; ++j) {
+        const QPointF &a = points.at(j - 1);
+        const QPointF &b = points.at(j);
+        reached[j] = clip.reaches(a.x(), a.y(), b.x(), b.y());
+    }
+    QPainterPath path;
+    bool open = false;
+    for (int j = 1; j < segments; ++j) {
+        if (!reached[j - 1] && !reached[j] && !reached[j + 1]) {
+            open = false;
+            continue;
         }
+        if (!open)
+            path.moveTo(points.at(j - 1));
+        path.lineTo(points.at(j));
+        open = true;
     }
     painter->setPen(IndexColors::neutral());
     painter->drawPath(path);

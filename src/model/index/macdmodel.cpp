@@ -59,15 +59,23 @@ void MACDModel::draw(QPainter *painter, int from, int count)
     const auto zero = valueScale.offset(maxValue - std::fabs(maxValue));
     const QColor diffColor = IndexColors::line1();
     const QColor deaColor = IndexColors::line2();
+    const SignPens signPens;
+    const QPen diffPen = colorPen(diffColor);
+    const QPen deaPen = colorPen(deaColor);
     const int size = int(std::min({ diffList.size(), deaList.size(), macdList.size() }));
-    const qint64 end = std::min<qint64>(qint64(from) + count, size);
-    for (qint64 i = std::max(from, 0); i < end; ++i) {
-        const int k = int(i - from);
+    const int begin = std::max(from, 0);
+    const int end = int(std::min<qint64>(qint64(from) + count, size));
+    const IndexRange columns = clippedRange(painter, originX + candleWidth * 0.5,
+        candleWidth + candleSpace, begin - from, std::max(begin, end) - from);
+    const ClipBounds clip(painter);
+    for (int i = columns.begin + from; i < columns.end + from; ++i) {
+        const int k = i - from;
         const int x = candleCenterX(k);
         if (zero) {
             const int z = top + int(*zero);
-            if (const auto y = valueScale.y(macdList.at(i), top)) {
-                painter->setPen(signColor(macdList.at(i)));
+            const auto y = valueScale.y(macdList.at(i), top);
+            if (y && clip.reaches(x, *y, x, z)) {
+                painter->setPen(signPens.of(macdList.at(i)));
                 painter->drawLine(x, *y, x, z);
             }
         }
@@ -76,14 +84,14 @@ void MACDModel::draw(QPainter *painter, int from, int count)
         const int previousX = candleCenterX(k - 1);
         const auto d0 = valueScale.y(diffList.at(i - 1), top);
         const auto d1 = valueScale.y(diffList.at(i), top);
-        if (d0 && d1) {
-            painter->setPen(diffColor);
+        if (d0 && d1 && clip.reaches(previousX, *d0, x, *d1)) {
+            painter->setPen(diffPen);
             painter->drawLine(previousX, *d0, x, *d1);
         }
         const auto e0 = valueScale.y(deaList.at(i - 1), top);
         const auto e1 = valueScale.y(deaList.at(i), top);
-        if (e0 && e1) {
-            painter->setPen(deaColor);
+        if (e0 && e1 && clip.reaches(previousX, *e0, x, *e1)) {
+            painter->setPen(deaPen);
             painter->drawLine(previousX, *e0, x, *e1);
         }
     }

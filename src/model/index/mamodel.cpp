@@ -147,7 +147,10 @@ void MAModel::draw(QPainter *painter, QList<KlineDescModel> bars, int from, int 
 void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count)
 {
     const int period = maPeriod(type);
-    const QList<float> series = maSeries.value(period);
+    const auto found = maSeries.constFind(period);
+    if (found == maSeries.constEnd())
+        return;
+    const QList<float> &series = *found;
     const int n = int(series.size());
     if (n < 2)
         return;
@@ -156,13 +159,20 @@ void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int coun
     auto x = [&](int slot) {
         return originX + slot * (candleWidth + candleSpace) + candleWidth * 0.5f;
     };
-    for (int j = 1; j < n; ++j) {
+    // Entry j stands in column count − n + j.
+    const double step = candleWidth + candleSpace;
+    const BaseIndexModel::IndexRange entries = BaseIndexModel::clippedRange(
+        painter, originX + candleWidth * 0.5 + double(count - n) * step, step, 1, n);
+    const ClipBounds clip(painter);
+    for (int j = entries.begin; j < entries.end; ++j) {
         const auto y0 = priceScale.offset(series.at(j - 1));
         const auto y1 = priceScale.offset(series.at(j));
         if (!y0 || !y1)
             continue;
         const int slot = count - n + j;
-        painter->drawLine(QLineF(x(slot - 1), originY + *y0, x(slot), originY + *y1));
+        const QLineF segment(x(slot - 1), originY + *y0, x(slot), originY + *y1);
+        if (clip.reaches(segment.x1(), segment.y1(), segment.x2(), segment.y2()))
+            painter->drawLine(segment);
     }
 }
 

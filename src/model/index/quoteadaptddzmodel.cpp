@@ -2,6 +2,7 @@
 
 #include "model/index/indexpalette.h"
 
+#include <QBrush>
 #include <QLineF>
 #include <QPainter>
 
@@ -152,11 +153,12 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
     }
     painter->setPen(palette.grid);
     const double right = originX + columnWidth;
-    painter->drawLine(QLineF(originX, 19, right, 19));
-    painter->drawLine(
+    const ClipBounds frameClip(painter);
+    frameClip.drawLine(painter, QLineF(originX, 19, right, 19));
+    frameClip.drawLine(painter,
         QLineF(originX, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
-    painter->drawLine(QLineF(right, 19, right, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(right, 19, right, 19 + gridCount * rowHeight));
 
     drawCandle(painter, from, count);
     drawMAText(painter, from, count);
@@ -176,7 +178,14 @@ void QuoteAdaptDDZModel::drawCandle(QPainter *painter, int from, int count)
     const double plot = gridCount * rowHeight;
     const IndexScale valueScale(maxValue, minValue, plot);
     const auto zero = valueScale.offset(0.0);
-    for (int k = 0; k < count; ++k) {
+    const QPen risePen(palette.rise, 1);
+    const QPen fallPen(palette.fallingBar, 1);
+    const QBrush riseBrush(palette.rise);
+    const QBrush fallBrush(palette.fallingBar);
+    const IndexRange columns
+        = clippedRange(painter, originX, candleWidth + candleSpace, 0, std::max(count, 0));
+    const ClipBounds clip(painter);
+    for (int k = columns.begin; k < columns.end; ++k) {
         const qint64 i = qint64(from) + k;
         if (i >= netList.size())
             break;
@@ -189,10 +198,12 @@ void QuoteAdaptDDZModel::drawCandle(QPainter *painter, int from, int count)
         if (!y || !zero || !(height < 16777216.0))
             continue;
         const int x = int((candleWidth + candleSpace) * k + originX);
-        const QColor color = v > 0 ? palette.rise : palette.fallingBar;
-        painter->setPen(QPen(color, 1));
-        painter->setBrush(color);
-        painter->drawRect(x, int(*y + top), int(candleWidth), int(height));
+        const int barTop = int(*y + top);
+        if (!clip.reaches(x, barTop, x + int(candleWidth), barTop + int(height)))
+            continue;
+        painter->setPen(v > 0 ? risePen : fallPen);
+        painter->setBrush(v > 0 ? riseBrush : fallBrush);
+        painter->drawRect(x, barTop, int(candleWidth), int(height));
     }
     painter->setBrush(Qt::NoBrush);
 
@@ -281,12 +292,20 @@ void QuoteAdaptDDZModel::maCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, in
     painter->setPen(color);
     const IndexScale valueScale(maxValue, minValue, gridCount * rowHeight);
     auto x = [&](int k) { return originX + k * (candleWidth + candleSpace) + candleWidth * 0.5f; };
-    // Averages are placed at their own bars, also when the series ends before the window does.
-    for (int j = 1; j < averages.size(); ++j) {
+    // Averages are placed at their own bars, also when the series ends before the window does:
+    // entry j stands in column shift + j.
+    const double step = candleWidth + candleSpace;
+    const IndexRange entries = clippedRange(painter, originX + candleWidth * 0.5 + shift * step,
+        step, 1, std::max(int(averages.size()), 1));
+    const ClipBounds clip(painter);
+    for (int j = entries.begin; j < entries.end; ++j) {
         const auto y0 = valueScale.offset(averages.at(j - 1));
         const auto y1 = valueScale.offset(averages.at(j));
-        if (y0 && y1)
-            painter->drawLine(QLineF(x(shift + j - 1), 20 + *y0, x(shift + j), 20 + *y1));
+        if (!y0 || !y1)
+            continue;
+        const QLineF segment(x(shift + j - 1), 20 + *y0, x(shift + j), 20 + *y1);
+        if (clip.reaches(segment.x1(), segment.y1(), segment.x2(), segment.y2()))
+            painter->drawLine(segment);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/index/indeximages.h"
 #include "model/index/indexpalette.h"
 #include "model/index/indexscale.h"
+#include "model/index/klineindexmodel.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,15 @@
 #include <cmath>
 
 namespace Viroz {
+
+namespace {
+
+bool reaches(const QPainter *painter, const QRectF &box)
+{
+    return ClipBounds(painter).reaches(box.left(), box.top(), box.right(), box.bottom());
+}
+
+} // namespace
 
 StockActivity::StockActivity()
     : StockActivity(
@@ -64,12 +74,15 @@ void StockActivity::drawActivity(
 {
     if (points.isEmpty())
         return;
-    painter->setPen(QPen(color, 1));
-    painter->setBrush(color);
     path->moveTo(points.first());
     for (int i = 1; i < points.size(); ++i)
         path->lineTo(points.at(i));
     path->lineTo(QPointF(points.first().x(), points.last().y()));
+    // A path that cannot reach the clip is left out; it still holds its points.
+    if (!reaches(painter, path->controlPointRect()))
+        return;
+    painter->setPen(QPen(color, 1));
+    painter->setBrush(color);
     painter->drawPath(*path);
 }
 
@@ -78,10 +91,13 @@ void IdelCapital::drawActivity(
 {
     if (points.isEmpty())
         return;
-    painter->setPen(QPen(color, 1));
     path->moveTo(points.first());
     for (int i = 1; i < points.size(); ++i)
         path->lineTo(points.at(i));
+    // A path that cannot reach the clip is left out; it still holds its points.
+    if (!reaches(painter, path->controlPointRect()))
+        return;
+    painter->setPen(QPen(color, 1));
     painter->drawPath(*path);
 }
 
@@ -147,7 +163,8 @@ void StockActivity::draw(QPainter *painter, int from, int count)
                 }
             } else if (value != 0) {
                 const QPoint cross = crossing(i);
-                if (m_style.upMarker && value > 0)
+                if (m_style.upMarker && value > 0
+                    && reaches(painter, QRectF(cross, indexImage(IndexImage::Up).size())))
                     painter->drawImage(cross, indexImage(IndexImage::Up));
                 points.append(cross);
                 drawActivity(painter, &path, points, positive ? buy : sell);

@@ -2,6 +2,7 @@
 
 #include "model/index/indexpalette.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QLineF>
 #include <QPainter>
@@ -121,14 +122,15 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
 
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1.0, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine);
+    const ClipBounds clip(painter);
     for (int j = 0; j <= gridCount; ++j) {
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top - 1 + j * rowHeight;
-        painter->drawLine(QLineF(originX, y, originX + columnWidth, y));
+        clip.drawLine(painter, QLineF(originX, y, originX + columnWidth, y));
     }
     painter->setPen(solid);
-    painter->drawLine(QLineF(originX, top, originX, top + plot));
-    painter->drawLine(QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
+    clip.drawLine(painter, QLineF(originX, top, originX, top + plot));
+    clip.drawLine(painter, QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
 
     drawVolumnOrAmountCandle(painter, from, count);
     drawVolumnMAText(painter, from, count);
@@ -150,7 +152,14 @@ void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
     const double plot = gridCount * rowHeight;
     // The bars stand on 0: the scale runs from maxValue down to 0.
     const IndexScale barScale(maxValue, 0.0, plot);
-    for (int k = 0; k < shown; ++k) {
+    const QPen risePen(palette.rise, 1);
+    const QPen fallPen(palette.fallingBar, 1);
+    const QBrush riseBrush(palette.risingFill);
+    const QBrush fallBrush(palette.fallingBar);
+    const IndexRange columns
+        = clippedRange(painter, originX, candleWidth + candleSpace, 0, std::max(shown, 0));
+    const ClipBounds clip(painter);
+    for (int k = columns.begin; k < columns.end; ++k) {
         const qint64 i = qint64(first) + k;
         if (i < 0)
             continue;
@@ -169,9 +178,13 @@ void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
         const double height = double(bar.volume) * plot / std::max(hands, 1) / maxValue;
         if (!offset || !(std::fabs(height) < 16777216.0))
             continue;
-        painter->setPen(QPen(rising ? palette.rise : palette.fallingBar, 1));
-        painter->setBrush(rising ? palette.risingFill : palette.fallingBar);
-        painter->drawRect(candleLeftX(k), top + int(*offset), int(candleWidth), int(height));
+        const int left = candleLeftX(k);
+        const int y = top + int(*offset);
+        if (!clip.reaches(left, y, left + int(candleWidth), y + int(height)))
+            continue;
+        painter->setPen(rising ? risePen : fallPen);
+        painter->setBrush(rising ? riseBrush : fallBrush);
+        painter->drawRect(left, y, int(candleWidth), int(height));
     }
     painter->setBrush(Qt::NoBrush);
 }
@@ -223,13 +236,20 @@ void VolumnModel::maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
     auto x = [&](int slot) {
         return originX + slot * (candleWidth + candleSpace) + candleWidth * 0.5f;
     };
-    for (int j = 1; j < n; ++j) {
+    // Entry j stands in column count − n + j.
+    const double step = candleWidth + candleSpace;
+    const IndexRange entries = clippedRange(
+        painter, originX + candleWidth * 0.5 + double(count - n) * step, step, 1, std::max(n, 1));
+    const ClipBounds clip(painter);
+    for (int j = entries.begin; j < entries.end; ++j) {
         const auto y0 = lineScale.offset(double(list.at(j - 1)));
         const auto y1 = lineScale.offset(double(list.at(j)));
         if (!y0 || !y1)
             continue;
         const int slot = count - n + j;
-        painter->drawLine(QLineF(x(slot - 1), 20 + *y0, x(slot), 20 + *y1));
+        const QLineF segment(x(slot - 1), 20 + *y0, x(slot), 20 + *y1);
+        if (clip.reaches(segment.x1(), segment.y1(), segment.x2(), segment.y2()))
+            painter->drawLine(segment);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "model/index/indeximages.h"
 #include "model/index/indexpalette.h"
+#include "model/index/klineindexmodel.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace Viroz {
 
@@ -24,26 +27,34 @@ void WidthModel::draw(QPainter *painter, int from, int count)
     const int titleWidth = drawKLineFrame(painter, label);
     const IndexScale valueScale = scale();
     const int size = int(widthList.size());
-    for (int k = 0; k < count; ++k) {
-        const qint64 i = qint64(from) + k;
-        if (i >= size)
-            return;
-        if (k == 0 || i < 1)
-            continue;
-        const float current = widthList.at(int(i)).fValue;
-        const float previous = widthList.at(int(i) - 1).fValue;
-        QColor color = IndexColors::neutral();
+    const QPen neutralPen = colorPen(IndexColors::neutral());
+    const QPen upPen = colorPen(IndexColors::widthUp());
+    const QPen downPen = colorPen(IndexColors::widthDown());
+    // Segment k − 1 → k for the columns k the clip reaches; the first column starts none.
+    const int first = std::max<qint64>(qint64(from) + 1, 1) - from;
+    const int end = int(std::clamp<qint64>(qint64(size) - from, first, std::max(count, first)));
+    const IndexRange columns = clippedRange(
+        painter, originX + candleWidth * 0.5, candleWidth + candleSpace, first, end);
+    const ClipBounds clip(painter);
+    for (int k = columns.begin; k < columns.end; ++k) {
+        const int i = from + k;
+        const float current = widthList.at(i).fValue;
+        const float previous = widthList.at(i - 1).fValue;
+        const QPen *pen = &neutralPen;
         if (previous < 20 && current > previous)
-            color = IndexColors::widthUp();
+            pen = &upPen;
         else if (previous > 80 && current < previous)
-            color = IndexColors::widthDown();
+            pen = &downPen;
         const auto y0 = valueScale.y(previous, top);
         const auto y1 = valueScale.y(current, top);
-        if (!y0 || !y1)
+        if (!y0 || !y1 || !clip.reaches(candleCenterX(k - 1), *y0, candleCenterX(k), *y1))
             continue;
-        painter->setPen(color);
+        painter->setPen(*pen);
         painter->drawLine(candleCenterX(k - 1), *y0, candleCenterX(k), *y1);
     }
+    // A window reaching past the series has no legend.
+    if (count > 0 && qint64(from) + count > size)
+        return;
 
     qint64 idx = qint64(from) + selectIndex;
     if (idx >= size || size == 0)
