@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
@@ -354,6 +356,8 @@ bool TrendIndicatorView::appendNewPoint(const TrendDescModel &point)
 
 QRect TrendIndicatorView::legendRect() const
 {
+    if (model && !model->hasLegend())
+        return QRect();
     return QRect(0, 0, width(), 20);
 }
 
@@ -439,18 +443,32 @@ void TrendIndicatorView::leaveEvent(QEvent *event)
 void TrendIndicatorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!model)
-        return;
-    model->setChartPos(float(width()), float(height()));
-    // A push invalidates the legend band and the newest columns. The model draws every point
-    // whatever the clip, and the raster engine clips a region of several rectangles far more
-    // slowly than one rectangle: one pass for the legend band and one for the rest, each
-    // clipped to the rectangle around what it repaints.
-    const QRegion region = event->region();
-    if (region.rectCount() <= 1) {
+    // The pane paints its styled background (the skin's colour, the selection's border) in
+    // the same passes as the rest, each clipped to one rectangle: left to Qt, it would fill
+    // the whole pane through the region of several rectangles that a push leaves.
+    QStyleOption option;
+    option.initFrom(this);
+    const auto paintPass = [&] {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!model)
+            return;
         model->drawGrid(&painter);
         model->draw(&painter, 0, int(drawCount));
+    };
+    if (model)
+        model->setChartPos(float(width()), float(height()));
+    // A push invalidates the legend band and the newest columns. The models draw only what
+    // reaches the painter's clip: one pass for the legend band and one for the rest, each
+    // clipped to the rectangle around what it repaints. A single rectangle short of the whole
+    // pane is the clip itself: the system clip of a paint event is not the painter's.
+    const QRegion region = event->region();
+    if (region.rectCount() <= 1) {
+        const QRect area = event->rect();
+        if (!area.contains(rect()))
+            painter.setClipRect(area);
+        paintPass();
         return;
     }
     const QRect legend = legendRect();
@@ -461,8 +479,7 @@ void TrendIndicatorView::paintEvent(QPaintEvent *event)
             continue;
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
-        model->drawGrid(&painter);
-        model->draw(&painter, 0, int(drawCount));
+        paintPass();
         painter.restore();
     }
 }

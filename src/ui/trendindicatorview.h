@@ -84,7 +84,8 @@ public:
     // whole pane must repaint.
     bool updateLastPoint(const TrendDescModel &point);
     bool appendNewPoint(const TrendDescModel &point);
-    // The band of the legend (title and values) at the top of the pane.
+    // The band of the legend (title and values) at the top of the pane; empty for a pane
+    // without one.
     QRect legendRect() const;
     // The columns of today's points index − 1 and index (indexes counted with the ticks, as in
     // the chart's list), to repaint after a push.
