@@ -815,10 +815,11 @@ const QPixmap &TrendView::gridLayer()
         return m_gridLayer;
     m_gridKey = key;
     // Painted as the chart painted it directly: the styled background, then the antialiased
-    // lines half a pixel in. The background is opaque, so the layer's pixels are the chart's.
+    // lines half a pixel in. The skin's background is opaque, and so is the layer: it is
+    // copied rather than blended, and its pixels are the chart's.
     m_gridLayer = QPixmap(size() * key.pixelRatio);
     m_gridLayer.setDevicePixelRatio(key.pixelRatio);
-    m_gridLayer.fill(Qt::transparent);
+    m_gridLayer.fill(palette().color(QPalette::Window));
     QPainter painter(&m_gridLayer);
     QStyleOption option;
     option.initFrom(this);

@@ -83,6 +83,12 @@ void TrendIndexModel::setTrendTickDesc(const QList<TrendDescModel> &list)
 
 void TrendIndexModel::drawGrid(QPainter *painter)
 {
+    drawGridLines(painter);
+    drawScaleLabels(painter);
+}
+
+void TrendIndexModel::drawGridLines(QPainter *painter)
+{
     const IndexPalette palette = IndexPalette::current();
     // Lines and labels that the clip does not reach are left out: a push repaints a few
     // columns and the legend band, and a heavy line is stroked whole even where it is clipped.
@@ -133,13 +139,17 @@ void TrendIndexModel::drawGrid(QPainter *painter)
                 painter->drawLine(left, y, right, y);
         }
     }
+}
 
+void TrendIndexModel::drawScaleLabels(QPainter *painter)
+{
+    const ClipBounds clip = clipBounds(painter);
     // The label columns stand in the margins: the left one ends before the wider margin, the
     // right one starts after the plot.
-    const float margin = std::max(leftMargin, rightMargin);
-    if (clip.reachesColumns(clip.left, margin))
+    const double margin = std::max(leftMargin, rightMargin);
+    if (clip.left <= margin)
         drawLeftDelta(painter);
-    if (clip.reachesColumns(width - margin, clip.right))
+    if (clip.right >= width - margin)
         drawRightDelta(painter);
 }
 

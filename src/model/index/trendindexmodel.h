@@ -60,6 +60,10 @@ public:
     // The pane frame: border, call-auction edge, history-day separators, time divisions, row
     // lines, then both label columns.
     void drawGrid(QPainter *painter);
+    // The lines of drawGrid() alone: they follow the pane's geometry and the skin only.
+    void drawGridLines(QPainter *painter);
+    // The label columns of drawGrid(): they follow the value range.
+    void drawScaleLabels(QPainter *painter);
     void setTrendTickDesc(const QList<TrendDescModel> &list);
 
     // A call-auction tick carries its time of day as HHMMSS, a minute point its minute of day.

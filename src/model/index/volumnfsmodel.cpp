@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,17 @@ void VolumnFSModel::_drawVolumn(QPainter *painter, int, int)
     const int bottom = int(top + plotHeight);
     const ClipBounds clip = clipBounds(painter);
     PenCache pens(painter);
+    // Bars of one colour in a row go to the painter together: the same lines in the same
+    // order, at a fraction of the calls.
+    QVarLengthArray<QLine, 64> run;
+    QColor runColor;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        pens.use(runColor);
+        painter->drawLines(run.constData(), int(run.size()));
+        run.clear();
+    };
     const auto range = clippedRange(
         painter, double(leftMargin + autionWidth), double(cell), 0, volumnList.size());
     for (int i = range.begin; i < range.end; ++i) {
@@ -185,9 +197,12 @@ void VolumnFSModel::_drawVolumn(QPainter *painter, int, int)
         if (!clip.reachesRows(bottom, barTop))
             continue;
         const int x = int(leftMargin + autionWidth + float(i * cell));
-        pens.use(bar.color);
-        painter->drawLine(QLine(x, bottom, x, barTop));
+        if (bar.color != runColor)
+            flush();
+        runColor = bar.color;
+        run.append(QLine(x, bottom, x, barTop));
     }
+    flush();
 }
 
 void VolumnFSModel::drawLeftDelta(QPainter *painter)
