@@ -47,7 +47,7 @@ TrendDescModel point(int day, int i, float preClose)
     p.time = i <= 120 ? 570 + i : 660 + i;
     p.price = priceAt(day, i);
     p.avgPrice = (p.price + float(10.0 + 0.3 * day)) / 2;
-    p.volume = 1000 + (i * 37 + day * 11) % 900;
+    p.volume = 100000 + (i * 37 + day * 11) % 90000;
     p.totalVolume = p.volume * (i + 1);
     p.amount = float(p.volume) * p.price * 100;
     p.preClose = preClose;
@@ -60,6 +60,7 @@ struct TrendChart
     float lastPrice = 0;
     qint64 volume = 0;
     int second = 0;
+    bool primed = false;
 
     TrendChart()
     {
@@ -85,7 +86,9 @@ struct TrendChart
         QList<TrendDescModel> today;
         for (int i = 0; i < 241; ++i)
             today << point(4, i, 11.2f);
-        // A quiet newest minute: pushes add to it for a long time before it leads the volumes.
+        // A quiet newest minute: every push adds one lot to it, and it stays far below the other
+        // minutes through all repetitions of both push cases (some ten thousand pushes), so
+        // that no push moves the volume scale and repaints the whole pane.
         today.last().volume = 100;
         view->setTrendDesc(today);
         QList<TrendDescModel> history;
@@ -111,10 +114,19 @@ struct TrendChart
             ticks << tick;
         }
         view->setTrendTickDesc(ticks);
-        view->setMaxVolumn(2000);
+        view->setMaxVolumn(200000);
         view->setNeedsLayout();
         lastPrice = today.last().price;
         volume = 1000000;
+    }
+
+    // The chart takes its first push as the quote to compare the next ones with: it changes
+    // no point and invalidates nothing.
+    void primePushes()
+    {
+        if (!primed)
+            push();
+        primed = true;
     }
 
     // A push of the newest minute (14:59), inside the price scale.
@@ -169,6 +181,7 @@ void trendPushViroz(benchmark::State &state)
 {
     TrendChart &c = trendChart();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    c.primePushes();
     c.view->render(&image);
     int full = 0;
     double area = 0;
@@ -179,7 +192,10 @@ void trendPushViroz(benchmark::State &state)
             ++full;
         for (const QRect &r : region)
             area += double(r.width()) * r.height();
-        c.view->render(&image, QPoint(), region);
+        // A push that changed nothing repaints nothing (render() takes an empty region for
+        // the whole widget).
+        if (!region.isEmpty())
+            c.view->render(&image, QPoint(), region);
     }
     state.counters["full_repaints"] = full;
     state.counters["region_share"]
@@ -190,6 +206,7 @@ void trendPushFullRepaint(benchmark::State &state)
 {
     TrendChart &c = trendChart();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    c.primePushes();
     for (auto _ : state) {
         c.push();
         c.view->render(&image);

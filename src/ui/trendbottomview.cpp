@@ -24,14 +24,12 @@ TrendBottomView::TrendBottomView(TrendInducatorType type, QWidget *parent)
     pane->setOpenAutionTick(openAutionTick);
     pane->setAutionWidth(autionWidth);
     pane->setTrendTickCount(trendTickCount);
-    pane->setAttribute(Qt::WA_StyledBackground);
     panes.append(pane);
 }
 
 void TrendBottomView::attach(TrendIndicatorView *pane)
 {
     pane->selectable = panesSelectable;
-    pane->setAttribute(Qt::WA_StyledBackground);
     pane->show();
     connect(pane, &TrendIndicatorView::clearViewState, this, &TrendBottomView::clearViewState);
 }
@@ -78,7 +76,6 @@ void TrendBottomView::pushInducatorFromKeyBoard(TrendIndicatorView *pane, int po
 
     pane->setObjectName(name);
     pane->selectable = panesSelectable;
-    pane->setAttribute(Qt::WA_StyledBackground);
     pane->setStyleSheet(QStringLiteral("#") + name + QStringLiteral("{border:1px solid ")
         + CacheManager::instance()->accentColor + QStringLiteral(";}"));
     pane->selected = true;

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
@@ -354,6 +356,8 @@ bool TrendIndicatorView::appendNewPoint(const TrendDescModel &point)
 
 QRect TrendIndicatorView::legendRect() const
 {
+    if (model && !model->hasLegend())
+        return QRect();
     return QRect(0, 0, width(), 20);
 }
 
@@ -436,21 +440,93 @@ void TrendIndicatorView::leaveEvent(QEvent *event)
     event->accept();
 }
 
+bool TrendIndicatorView::GridKey::operator==(const GridKey &other) const
+{
+    return size == other.size && pixelRatio == other.pixelRatio && styleSheet == other.styleSheet
+        && lineColor == other.lineColor && skinId == other.skinId && rows == other.rows
+        && rowHeight == other.rowHeight && top == other.top && leftMargin == other.leftMargin
+        && rightMargin == other.rightMargin && auction == other.auction
+        && auctionWidth == other.auctionWidth && historyDays == other.historyDays
+        && historyCell == other.historyCell && todayCells == other.todayCells
+        && todayCell == other.todayCell;
+}
+
+TrendIndicatorView::GridKey TrendIndicatorView::gridKey() const
+{
+    const CacheManager *cache = CacheManager::instance();
+    GridKey key;
+    key.size = size();
+    key.pixelRatio = devicePixelRatioF();
+    key.styleSheet = styleSheet();
+    key.lineColor = cache->chartLineColor;
+    key.skinId = cache->skinId;
+    if (model) {
+        key.rows = model->gridCount;
+        key.rowHeight = model->rowHeight;
+        key.top = model->top;
+        key.leftMargin = model->leftMargin;
+        key.rightMargin = model->rightMargin;
+        key.auction = model->openAutionTick;
+        key.auctionWidth = model->autionWidth;
+        key.historyDays = model->hisDataDays;
+        key.historyCell = model->oneHisCellWidth;
+        key.todayCells = model->numberCurCells;
+        key.todayCell = model->oneCurCellWidth;
+    }
+    return key;
+}
+
+const QPixmap &TrendIndicatorView::gridLayer()
+{
+    const GridKey key = gridKey();
+    if (key == m_gridKey && !m_gridLayer.isNull())
+        return m_gridLayer;
+    m_gridKey = key;
+    // Painted as the pane painted it directly: the styled background (the skin's colour, the
+    // selection's border), then the antialiased grid lines. The skin's background is opaque,
+    // and so is the layer: it is copied rather than blended, and its pixels are the pane's.
+    m_gridLayer = QPixmap(size() * key.pixelRatio);
+    m_gridLayer.setDevicePixelRatio(key.pixelRatio);
+    m_gridLayer.fill(palette().color(QPalette::Window));
+    QPainter painter(&m_gridLayer);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    if (model) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        model->drawGridLines(&painter);
+    }
+    return m_gridLayer;
+}
+
 void TrendIndicatorView::paintEvent(QPaintEvent *event)
 {
+    if (model)
+        model->setChartPos(float(width()), float(height()));
+    const QPixmap &grid = gridLayer();
+    const qreal ratio = grid.devicePixelRatio();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!model)
-        return;
-    model->setChartPos(float(width()), float(height()));
-    // A push invalidates the legend band and the newest columns. The model draws every point
-    // whatever the clip, and the raster engine clips a region of several rectangles far more
-    // slowly than one rectangle: one pass for the legend band and one for the rest, each
-    // clipped to the rectangle around what it repaints.
+    // The background and grid come from their layer; labels, series and legend go over them.
+    const auto paintPass = [&](const QRect &area) {
+        painter.drawPixmap(area, grid,
+            QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+        if (!model)
+            return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        model->drawScaleLabels(&painter);
+        model->draw(&painter, 0, int(drawCount));
+    };
+    // A push invalidates the legend band and the newest columns. The models draw only what
+    // reaches the painter's clip, and the raster engine clips a region of several rectangles
+    // far more slowly than one rectangle: one pass for the legend band and one for the rest,
+    // each clipped to the rectangle around what it repaints. A single rectangle short of the
+    // whole pane is the clip itself: the system clip of a paint event is not the painter's.
     const QRegion region = event->region();
     if (region.rectCount() <= 1) {
-        model->drawGrid(&painter);
-        model->draw(&painter, 0, int(drawCount));
+        const QRect area = event->rect();
+        if (!area.contains(rect()))
+            painter.setClipRect(area);
+        paintPass(area);
         return;
     }
     const QRect legend = legendRect();
@@ -461,8 +537,7 @@ void TrendIndicatorView::paintEvent(QPaintEvent *event)
             continue;
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
-        model->drawGrid(&painter);
-        model->draw(&painter, 0, int(drawCount));
+        paintPass(clip);
         painter.restore();
     }
 }

@@ -13,6 +13,7 @@
 #include "model/trenddescmodel.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -84,7 +85,8 @@ public:
     // whole pane must repaint.
     bool updateLastPoint(const TrendDescModel &point);
     bool appendNewPoint(const TrendDescModel &point);
-    // The band of the legend (title and values) at the top of the pane.
+    // The band of the legend (title and values) at the top of the pane; empty for a pane
+    // without one.
     QRect legendRect() const;
     // The columns of today's points index − 1 and index (indexes counted with the ticks, as in
     // the chart's list), to repaint after a push.
@@ -125,8 +127,35 @@ protected:
 private:
     bool scaleMoved(double maxBefore, double minBefore) const;
 
+    // The styled background with the grid lines, painted once for a size, device pixel ratio,
+    // style and grid layout; scale labels and series go over it at every paint.
+    struct GridKey
+    {
+        QSize size;
+        qreal pixelRatio = 0;
+        QString styleSheet;
+        QString lineColor;
+        int skinId = 0;
+        int rows = 0;
+        double rowHeight = 0;
+        int top = 0;
+        float leftMargin = 0;
+        float rightMargin = 0;
+        bool auction = false;
+        double auctionWidth = 0;
+        int historyDays = 0;
+        float historyCell = 0;
+        int todayCells = 0;
+        float todayCell = 0;
+        bool operator==(const GridKey &other) const;
+    };
+    GridKey gridKey() const;
+    const QPixmap &gridLayer();
+
     TrendIndexModel *model = nullptr;
     quint32 inducatorType = TREND_INDUCATOR_NONE;
+    GridKey m_gridKey;
+    QPixmap m_gridLayer;
     bool fullscreen = false;
     QRect savedGeometry;
     QWidget *hLine = nullptr;

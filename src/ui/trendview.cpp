@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -72,7 +74,10 @@ TrendView::TrendView(QWidget *parent)
     hisTrendList.reserve(4 * POINTS_PER_DAY);
 
     setAttribute(Qt::WA_Hover);
-    setAttribute(Qt::WA_StyledBackground);
+    // The chart paints its styled background itself, in the passes of its paint event, each
+    // clipped to one rectangle: left to Qt, the background of a push's region of several
+    // rectangles would be filled through that region, at many times the cost.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setStyleSheet(QStringLiteral("background-color: ") + cache->backgroundColor);
     installEventFilter(this);
 
@@ -124,7 +129,8 @@ TrendView::TrendView(QWidget *parent)
 
     bottomView = new TrendBottomView(this);
     connect(bottomView, &TrendBottomView::hideInducatorType, this, &TrendView::hideInducator);
-    bottomView->setAttribute(Qt::WA_StyledBackground);
+    // No background of its own: the chart's is the same colour and lies under it already, and
+    // each pane paints its own. The style sheet still reaches the panes.
     bottomView->setStyleSheet(QStringLiteral("background-color: ") + cache->backgroundColor);
     bottomView->show();
 
@@ -678,44 +684,150 @@ QRect TrendView::headerRect() const
     return QRect(0, 0, std::min(width(), right), int(topMargin));
 }
 
+namespace {
+
+// The rectangles a paint of region within band goes in: the region's own rectangles, joined
+// while a join adds next to no area. The line of header texts and the strip of the newest
+// columns each become one rectangle, and every pass clips to a plain rectangle: the raster
+// engine clips a region of several rectangles far more slowly, painting and filling alike.
+QVector<QRect> paintPasses(const QRegion &region, const QRect &band)
+{
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    QVector<QRect> passes;
+    for (const QRect &rect : region & band) {
+        passes << rect;
+        // A join may let the joined rectangle join another one.
+        for (bool joined = true; joined && passes.size() > 1;) {
+            joined = false;
+            QRect &last = passes.last();
+            for (int i = 0; i + 1 < passes.size(); ++i) {
+                const QRect both = passes.at(i) | last;
+                if (area(both) <= area(passes.at(i)) + area(last) + 64) {
+                    last = both;
+                    passes.remove(i);
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+    return passes;
+}
+
+} // namespace
+
 void TrendView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     currentScale = computeScale(&maxPrice, &minPrice);
     scaleTop = currentScale.scaleTop;
-    // A push invalidates the header and a few columns. The raster engine clips one rectangle
-    // far faster than a region of several, so the chart paints in horizontal bands (header,
-    // price area, time axis; the pane stack covers its own), each clipped to the rectangle
-    // around what it repaints, drawing only what reaches that rectangle.
+    // A push invalidates the header and a few columns. The chart paints in horizontal bands
+    // (header and price area, time axis; the pane stack covers its own), each rectangle of
+    // them clipped to itself, drawing only what reaches that rectangle.
     const QRegion region = event->region();
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
+    const bool stackShown = bottomView->isVisible() || bottomView->height() > 0;
     // The price area with the descent of its lowest labels, above the pane stack.
     const int priceBottom = std::min(int(std::ceil(topMargin + numberRows * rowHeight)) + 4,
-        bottomView->isVisible() || bottomView->height() > 0 ? bottomView->y() : height());
-    const int axisTop = height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2;
+        stackShown ? bottomView->y() : height());
+    // The time axis below the pane stack, which paints over the rows they share.
+    int axisTop = height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2;
+    if (stackShown && bottomView->height() > 0)
+        axisTop = std::max(axisTop, bottomView->geometry().bottom() + 1);
     const QRect lineArea(0, int(topMargin) + 1, width(), int(numberRows * rowHeight));
     QVector<QRect> passes;
     if (region.rectCount() <= 1) {
         passes << event->rect();
     } else {
-        const int header = int(topMargin);
-        for (const QRect &band : { QRect(0, 0, width(), header),
-                 QRect(0, header, width(), std::max(0, priceBottom - header)),
-                 QRect(0, axisTop, width(), height() - axisTop) }) {
-            const QRect clip = (region & band).boundingRect();
-            if (!clip.isEmpty())
-                passes << clip;
+        passes << paintPasses(region, QRect(0, 0, width(), priceBottom));
+        passes << paintPasses(region, QRect(0, axisTop, width(), height() - axisTop));
+    }
+
+    // The background with the frame and grid comes from its layer, whole or a part of it.
+    const QPixmap &grid = gridLayer();
+    const qreal ratio = grid.devicePixelRatio();
+    const auto paintBackground = [&](const QRect &rect) {
+        painter.drawPixmap(rect, grid,
+            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    };
+    // The background of what the passes leave out, but where a pane paints its own.
+    QRegion uncovered = region;
+    for (const QRect &rect : qAsConst(passes))
+        uncovered -= rect;
+    if (stackShown && !uncovered.isEmpty()) {
+        for (const TrendIndicatorView *pane : bottomView->getPanes()) {
+            if (pane->isVisible())
+                uncovered -= QRect(pane->mapTo(this, QPoint(0, 0)), pane->size());
         }
     }
+    for (const QRect &rect : uncovered)
+        paintBackground(rect);
+
     for (const QRect &rect : qAsConst(passes)) {
         painter.save();
         if (passes.size() > 1 || region.rectCount() > 1)
             painter.setClipRect(rect, Qt::IntersectClip);
+        paintBackground(rect);
         painter.translate(0.5, 0.5);
         paintArea(painter, rect, rect & lineArea);
         painter.restore();
     }
+}
+
+bool TrendView::GridKey::operator==(const GridKey &other) const
+{
+    return size == other.size && pixelRatio == other.pixelRatio && styleSheet == other.styleSheet
+        && lineColor == other.lineColor && skinId == other.skinId && rows == other.rows
+        && rowHeight == other.rowHeight && top == other.top && side == other.side
+        && right == other.right && auction == other.auction && auctionWidth == other.auctionWidth
+        && historyDays == other.historyDays && historyCell == other.historyCell
+        && todayCells == other.todayCells && todayCell == other.todayCell;
+}
+
+TrendView::GridKey TrendView::gridKey() const
+{
+    const CacheManager *cache = CacheManager::instance();
+    GridKey key;
+    key.size = size();
+    key.pixelRatio = devicePixelRatioF();
+    key.styleSheet = styleSheet();
+    key.lineColor = cache->chartLineColor;
+    key.skinId = cache->skinId;
+    key.rows = numberRows;
+    key.rowHeight = rowHeight;
+    key.top = topMargin;
+    key.side = sideMargin;
+    key.right = plotRight();
+    key.auction = auctionShown();
+    key.auctionWidth = autionWidth;
+    key.historyDays = hisDataDays;
+    key.historyCell = oneHisCellWidth;
+    key.todayCells = numberCurCells;
+    key.todayCell = oneCurCellWidth;
+    return key;
+}
+
+const QPixmap &TrendView::gridLayer()
+{
+    const GridKey key = gridKey();
+    if (key == m_gridKey && !m_gridLayer.isNull())
+        return m_gridLayer;
+    m_gridKey = key;
+    // Painted as the chart painted it directly: the styled background, then the antialiased
+    // lines half a pixel in. The skin's background is opaque, and so is the layer: it is
+    // copied rather than blended, and its pixels are the chart's.
+    m_gridLayer = QPixmap(size() * key.pixelRatio);
+    m_gridLayer.setDevicePixelRatio(key.pixelRatio);
+    m_gridLayer.fill(palette().color(QPalette::Window));
+    QPainter painter(&m_gridLayer);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0.5, 0.5);
+    _drawBorder(&painter);
+    return m_gridLayer;
 }
 
 void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dirty)
@@ -727,19 +839,20 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
         _drawHeader(&painter);
         paintedHeader = header;
     }
-    _drawBorder(&painter, area);
 
     // The scale labels stand in the margins, the time labels under the plot.
     const bool margins = area.left() < sideMargin || area.right() > plotRight();
     if (margins) {
         const double plotHeight = numberRows * rowHeight;
         const int decimals = scaleTop >= 1000 ? 0 : 2;
-        painter.setPen(QColor(COLOR_TEXT));
-        painter.drawText(QRectF(0, topMargin + plotHeight * 0.5 - 8, sideMargin - 3, 35),
-            Qt::AlignRight, QString::number(refPrice, 'f', decimals));
-        painter.drawText(
-            QPointF(plotRight() + 5, topMargin + plotHeight * 0.5 + 5), QStringLiteral("0.00%"));
-        _drawPrice(&painter, step);
+        const double middle = topMargin + plotHeight * 0.5;
+        if (reachesRows(painter, area, middle - 8, middle + 27)) {
+            painter.setPen(QColor(COLOR_TEXT));
+            painter.drawText(QRectF(0, middle - 8, sideMargin - 3, 35), Qt::AlignRight,
+                QString::number(refPrice, 'f', decimals));
+            painter.drawText(QPointF(plotRight() + 5, middle + 5), QStringLiteral("0.00%"));
+        }
+        _drawPrice(&painter, step, area);
     }
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
     if (area.bottom() >= height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2)
@@ -842,7 +955,16 @@ void TrendView::_drawBorder(QPainter *painter, const QRect &area)
     }
 }
 
-void TrendView::_drawPrice(QPainter *painter, float step)
+bool TrendView::reachesRows(const QPainter &painter, const QRect &area, double top, double bottom)
+{
+    // Texts reach from their box's top, or their base line's ascent, to the line's descent.
+    const QFontMetricsF metrics(painter.font());
+    constexpr double slack = 4;
+    return bottom + metrics.height() + slack >= area.top()
+        && top - metrics.height() - slack <= area.bottom() + 1;
+}
+
+void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
 {
     const CacheManager *cache = CacheManager::instance();
     const int d = scaleTop >= 1000 ? 0 : 2;
@@ -856,12 +978,10 @@ void TrendView::_drawPrice(QPainter *painter, float step)
         double y2;
         if (i < numberRows / 2) {
             k = i;
-            painter->setPen(rise);
             y1 = k == 0 ? T - 3 : T + k * rowHeight - 8;
             y2 = k == 0 ? T + 9 : T + k * rowHeight + 5;
         } else {
             k = i + 1;
-            painter->setPen(fall);
             if (k == numberRows) {
                 y2 = T + numberRows * rowHeight;
                 y1 = y2 - 13;
@@ -870,6 +990,10 @@ void TrendView::_drawPrice(QPainter *painter, float step)
                 y2 = T + k * rowHeight + 5;
             }
         }
+        // Only the labels whose rows the area reaches: a push repaints the header's line.
+        if (!reachesRows(*painter, area, std::min(y1, y2), std::max(y1 + 35, y2)))
+            continue;
+        painter->setPen(i < numberRows / 2 ? rise : fall);
         const double value = scaleTop - double(k * step);
         painter->drawText(
             QRectF(0, y1, sideMargin - 3, 35), Qt::AlignRight, QString::number(value, 'f', d));

@@ -22,6 +22,7 @@
 #include "ui/trendlayout.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QRegion>
 #include <QStringList>
 #include <QWidget>
@@ -161,7 +162,9 @@ private:
     void _drawHeader(QPainter *painter);
     // The frame and grid; with an area, only the lines that reach it.
     void _drawBorder(QPainter *painter, const QRect &area = QRect());
-    void _drawPrice(QPainter *painter, float step);
+    void _drawPrice(QPainter *painter, float step, const QRect &area);
+    // Whether area reaches a text standing between the rows top and bottom.
+    static bool reachesRows(const QPainter &painter, const QRect &area, double top, double bottom);
     void _drawTime(QPainter *painter);
     void _drawAutionTickPrice(QPainter *painter, float step);
     void _drawNowPrice(QPainter *painter, float step, const QRect &dirty);
@@ -268,6 +271,33 @@ private:
     TrendPriceScale currentScale;
     QRegion pushRegion;
     QRect paintedHeader;
+
+    // The background with the frame and grid, painted once for a size, device pixel ratio,
+    // skin and grid layout: the antialiased grid costs a full repaint more than the line.
+    struct GridKey
+    {
+        QSize size;
+        qreal pixelRatio = 0;
+        QString styleSheet;
+        QString lineColor;
+        int skinId = 0;
+        int rows = 0;
+        double rowHeight = 0;
+        double top = 0;
+        double side = 0;
+        double right = 0;
+        bool auction = false;
+        double auctionWidth = 0;
+        int historyDays = 0;
+        double historyCell = 0;
+        int todayCells = 0;
+        double todayCell = 0;
+        bool operator==(const GridKey &other) const;
+    };
+    GridKey gridKey() const;
+    const QPixmap &gridLayer();
+    GridKey m_gridKey;
+    QPixmap m_gridLayer;
 };
 
 } // namespace Viroz

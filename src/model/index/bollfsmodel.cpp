@@ -1,6 +1,7 @@
 #include "model/index/bollfsmodel.h"
 
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QPainter>
 
@@ -111,24 +112,29 @@ void BOLLFSModel::appendPoint(const TrendDescModel &point)
 
 void BOLLFSModel::draw(QPainter *painter, int from, int)
 {
-    const int titleWidth = drawTitle(painter, QStringLiteral("BOLLFS(11,6)"));
     const QColor colors[] = { IndexColors::line1(), IndexColors::line2(), IndexColors::line3() };
 
-    const int index = legendIndex(from, bbiList.size());
-    if (!bbiList.isEmpty() && index >= 0 && index < bbiList.size()) {
-        LegendWriter legend(painter, titleWidth + 20);
-        const auto value = [&](const QList<double> &list) {
-            return QString::number(index < list.size() ? float(list.at(index)) : 0.0f, 'f', 2);
-        };
-        legend.add(QStringLiteral("BBIBOLL:") + value(bbiList), colors[0]);
-        legend.add(QStringLiteral("UPR:") + value(uprList), colors[1]);
-        legend.add(QStringLiteral("DWN:") + value(dwnList), colors[2]);
+    if (legendReached(painter)) {
+        const int titleWidth = drawTitle(painter, QStringLiteral("BOLLFS(11,6)"));
+        const int index = legendIndex(from, bbiList.size());
+        if (!bbiList.isEmpty() && index >= 0 && index < bbiList.size()) {
+            LegendWriter legend(painter, titleWidth + 20);
+            const auto value = [&](const QList<double> &list) {
+                return QString::number(
+                    index < list.size() ? float(list.at(index)) : 0.0f, 'f', 2);
+            };
+            legend.add(QStringLiteral("BBIBOLL:") + value(bbiList), colors[0]);
+            legend.add(QStringLiteral("UPR:") + value(uprList), colors[1]);
+            legend.add(QStringLiteral("DWN:") + value(dwnList), colors[2]);
+        }
     }
     if (bbiList.isEmpty())
         return;
 
     const float cell = sequenceCell();
     const IndexScale scale(maxValue, minValue, float(gridCount * rowHeight));
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
     const auto segment = [&](const QList<double> &values, int k, const QColor &color) {
         if (k >= values.size())
             return;
@@ -136,11 +142,17 @@ void BOLLFSModel::draw(QPainter *painter, int from, int)
         const auto y1 = scale.offset(float(values.at(k)));
         if (!y0 || !y1)
             return;
+        const int top0 = int(top + *y0);
+        const int top1 = int(top + *y1);
+        if (!clip.reachesRows(top0, top1))
+            return;
         const float x = float(leftMargin + autionWidth + float(k * cell));
-        painter->setPen(color);
-        painter->drawLine(int(x - cell), int(top + *y0), int(x), int(top + *y1));
+        pens.use(color);
+        painter->drawLine(int(x - cell), top0, int(x), top1);
     };
-    for (int k = std::max(BBI_WARM_UP + 1, from + 1); k < bbiList.size(); ++k) {
+    const auto range = clippedRange(painter, double(leftMargin + autionWidth), double(cell),
+        std::max(BBI_WARM_UP + 1, from + 1), bbiList.size());
+    for (int k = range.begin; k < range.end; ++k) {
         segment(bbiList, k, colors[0]);
         if (k >= from + BAND_WARM_UP + 1) {
             segment(uprList, k, colors[1]);

@@ -1,6 +1,7 @@
 #include "model/index/indexbsmodel.h"
 
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QPainter>
 
@@ -99,15 +100,20 @@ void IndexBSModel::draw(QPainter *painter, int, int)
     if (!scale.isDrawable())
         return;
     const IndexPalette palette = IndexPalette::current();
-    for (int i = 0; i < strengthList.size(); ++i) {
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
+    const auto range = clippedRange(painter, originX, xStep, 0, strengthList.size());
+    for (int i = range.begin; i < range.end; ++i) {
         const qint64 value = strengthList.at(i);
         const auto offset = scale.offset(double(value));
         if (!offset)
             continue;
-        painter->setPen(QPen(
-            value > 0 ? palette.rise : (value < 0 ? palette.fall : IndexColors::neutral()), 1));
+        const int barTop = int(zeroY - rowHeight + *offset);
+        if (!clip.reachesRows(int(zeroY), barTop))
+            continue;
+        pens.use(value > 0 ? palette.rise : (value < 0 ? palette.fall : IndexColors::neutral()));
         const int x = int(originX + i * xStep);
-        painter->drawLine(QLine(x, int(zeroY), x, int(zeroY - rowHeight + *offset)));
+        painter->drawLine(QLine(x, int(zeroY), x, barTop));
     }
 }
 

@@ -14,6 +14,7 @@ public:
     IndexBSModel();
 
     void draw(QPainter *painter, int from, int count) override;
+    bool hasLegend() const override { return false; }
     void calculate(QList<TrendDescModel> points, int from, int count) override;
     void updateLast(const TrendDescModel &point) override;
     void appendPoint(const TrendDescModel &point) override;

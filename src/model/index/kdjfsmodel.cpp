@@ -1,6 +1,7 @@
 #include "model/index/kdjfsmodel.h"
 
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QPainter>
 
@@ -101,13 +102,18 @@ void KDJFSModel::draw(QPainter *painter, int from, int count)
         if (step > pointSpace)
             pointWidth = step - pointSpace;
     }
-    const int titleWidth = drawTitle(painter, QStringLiteral("KDJFS(9,3,3)"));
+    const bool legendShown = legendReached(painter);
+    const int titleWidth = legendShown ? drawTitle(painter, QStringLiteral("KDJFS(9,3,3)")) : 0;
 
     const float cell = sequenceCell();
     const IndexScale scale(maxValue, minValue, float(gridCount * rowHeight));
     const QList<double> *series[] = { &kList, &dList, &jList };
     const QColor colors[] = { IndexColors::line1(), IndexColors::line2(), IndexColors::line3() };
-    for (int i = std::max(1, from + 1); i < kList.size(); ++i) {
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
+    const auto range = clippedRange(painter, double(leftMargin + autionWidth), double(cell),
+        std::max(1, from + 1), kList.size());
+    for (int i = range.begin; i < range.end; ++i) {
         const float x = float((leftMargin + autionWidth) + double(float(i * cell)));
         for (int s = 0; s < 3; ++s) {
             const QList<double> &values = *series[s];
@@ -115,13 +121,15 @@ void KDJFSModel::draw(QPainter *painter, int from, int count)
                 continue;
             const auto y0 = scale.y(values.at(i - 1), top);
             const auto y1 = scale.y(values.at(i), top);
-            if (!y0 || !y1)
+            if (!y0 || !y1 || !clip.reachesRows(*y0, *y1))
                 continue;
-            painter->setPen(colors[s]);
+            pens.use(colors[s]);
             painter->drawLine(int(x - cell), *y0, int(x), *y1);
         }
     }
 
+    if (!legendShown)
+        return;
     const int index = legendIndex(from, kList.size());
     if (index < 0 || index >= kList.size())
         return;

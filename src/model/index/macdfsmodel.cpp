@@ -1,6 +1,7 @@
 #include "model/index/macdfsmodel.h"
 
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QPainter>
 
@@ -91,35 +92,48 @@ void MACDFSModel::draw(QPainter *painter, int from, int)
     const float step = float(plotWidth - auction) / float(hisDataDays * POINTS_PER_DAY + 240);
     const auto x = [&](int k) { return int(leftMargin + k * step + auction); };
 
-    const int titleWidth = drawTitle(painter, QStringLiteral("MACDFS(12,26,9)"));
+    const bool legendShown = legendReached(painter);
+    const int titleWidth
+        = legendShown ? drawTitle(painter, QStringLiteral("MACDFS(12,26,9)")) : 0;
     if (!macdList.isEmpty()) {
         const IndexScale scale = this->scale();
         const auto zero = scale.y(0.0, top);
-        for (int k = 0; k < macdList.size(); ++k) {
-            if (k >= diffList.size() || k >= deaList.size())
-                continue;
-            const auto bar = scale.y(macdList.at(k), top);
-            if (bar && zero) {
-                painter->setPen(signColor(macdList.at(k)));
+        const ClipBounds clip = clipBounds(painter);
+        // The sign colours as signColor() gives them, looked up once.
+        const QColor rise = signColor(1.0);
+        const QColor fall = signColor(-1.0);
+        const QColor flat = signColor(0.0);
+        const QColor diffColor = IndexColors::line1();
+        const QColor deaColor = IndexColors::line2();
+        PenCache pens(painter);
+        const int count = std::min({ macdList.size(), diffList.size(), deaList.size() });
+        const auto range = clippedRange(painter, leftMargin + auction, step, 0, count);
+        for (int k = range.begin; k < range.end; ++k) {
+            const float macd = macdList.at(k);
+            const auto bar = scale.y(macd, top);
+            if (bar && zero && clip.reachesRows(*bar, *zero)) {
+                pens.use(macd > 0 ? rise : (macd < 0 ? fall : flat));
                 painter->drawLine(x(k), *bar, x(k), *zero);
             }
             if (k > from) {
                 const auto diff0 = scale.y(diffList.at(k - 1), top);
                 const auto diff1 = scale.y(diffList.at(k), top);
-                if (diff0 && diff1) {
-                    painter->setPen(IndexColors::line1());
+                if (diff0 && diff1 && clip.reachesRows(*diff0, *diff1)) {
+                    pens.use(diffColor);
                     painter->drawLine(x(k - 1), *diff0, x(k), *diff1);
                 }
                 const auto dea0 = scale.y(deaList.at(k - 1), top);
                 const auto dea1 = scale.y(deaList.at(k), top);
-                if (dea0 && dea1) {
-                    painter->setPen(IndexColors::line2());
+                if (dea0 && dea1 && clip.reachesRows(*dea0, *dea1)) {
+                    pens.use(deaColor);
                     painter->drawLine(x(k - 1), *dea0, x(k), *dea1);
                 }
             }
         }
     }
 
+    if (!legendShown)
+        return;
     const int idx = legendIndex(from, macdList.size());
     if (idx < 0 || idx >= macdList.size() || idx >= diffList.size() || idx >= deaList.size())
         return;

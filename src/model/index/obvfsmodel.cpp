@@ -98,20 +98,26 @@ void OBVFSModel::draw(QPainter *painter, int from, int)
 {
     if (!isRangeSet() || obvList.isEmpty())
         return;
-    const int titleWidth = drawTitle(painter, QStringLiteral("OBVFS"));
+    const bool legendShown = legendReached(painter);
+    const int titleWidth = legendShown ? drawTitle(painter, QStringLiteral("OBVFS")) : 0;
 
     const float cell = sequenceCell();
     const IndexScale scale = this->scale();
+    const ClipBounds clip = clipBounds(painter);
     painter->setPen(QPen(IndexColors::line1(), 1));
-    for (int k = 2; k < obvList.size(); ++k) {
+    const auto range = clippedRange(
+        painter, double(leftMargin + autionWidth), double(cell), 2, obvList.size());
+    for (int k = range.begin; k < range.end; ++k) {
         const auto y0 = scale.y(obvList.at(k - 1), top);
         const auto y1 = scale.y(obvList.at(k), top);
-        if (!y0 || !y1)
+        if (!y0 || !y1 || !clip.reachesRows(*y0, *y1))
             continue;
         const float x = float(leftMargin + autionWidth + float(k * cell));
         painter->drawLine(int(x - cell), *y0, int(x), *y1);
     }
 
+    if (!legendShown)
+        return;
     const int index = legendIndex(from, obvList.size());
     if (index < 0 || index >= obvList.size())
         return;

@@ -120,7 +120,8 @@ void quantityradioFSModel::appendPoint(const TrendDescModel &point)
 
 void quantityradioFSModel::draw(QPainter *painter, int from, int)
 {
-    const int titleWidth = drawTitle(painter, QStringLiteral("量比指标"));
+    const bool legendShown = legendReached(painter);
+    const int titleWidth = legendShown ? drawTitle(painter, QStringLiteral("量比指标")) : 0;
     if (!isSupportedSecurity()) {
         painter->setPen(IndexColors::neutral());
         painter->drawText(QRect(int(leftMargin + originX), top,
@@ -133,16 +134,21 @@ void quantityradioFSModel::draw(QPainter *painter, int from, int)
 
     const float cell = sequenceCell();
     const IndexScale scale = this->scale();
+    const ClipBounds clip = clipBounds(painter);
     painter->setPen(QPen(IndexColors::line1(), 1));
-    for (int k = 1; k < qrrList.size(); ++k) {
+    const auto range = clippedRange(
+        painter, double(leftMargin + autionWidth), double(cell), 1, qrrList.size());
+    for (int k = range.begin; k < range.end; ++k) {
         const auto y0 = scale.y(qrrList.at(k - 1), top);
         const auto y1 = scale.y(qrrList.at(k), top);
-        if (!y0 || !y1)
+        if (!y0 || !y1 || !clip.reachesRows(*y0, *y1))
             continue;
         const float x = float(leftMargin + autionWidth + float(k * cell));
         painter->drawLine(int(x - cell), *y0, int(x), *y1);
     }
 
+    if (!legendShown)
+        return;
     const int index = legendIndex(from, qrrList.size());
     if (index < 0 || index >= qrrList.size())
         return;

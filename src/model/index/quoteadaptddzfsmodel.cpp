@@ -2,6 +2,7 @@
 
 #include "model/index/hotmoneyscale.h"
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QPainter>
 
@@ -241,14 +242,18 @@ void QuoteAdaptDDZFSModel::drawSeries(
             = height - 0.1 - std::fabs(values.at(i) - minValue) * span / (maxValue - minValue);
         return QPoint(int(x), int(y));
     };
-    painter->setPen(QPen(color, 1));
-    for (int i = 0; i + 1 < values.size(); ++i) {
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
+    pens.use(color);
+    const auto range = clippedRange(
+        painter, double(leftMargin + autionWidth), cell, 0, int(values.size()) - 1);
+    for (int i = range.begin; i < range.end; ++i) {
         const auto p0 = point(i);
         const auto p1 = point(i + 1);
-        if (!p0 || !p1)
+        if (!p0 || !p1 || !clip.reachesRows(p0->y(), p1->y()))
             continue;
         if (netColours)
-            painter->setPen(QPen(values.at(i + 1) < 0 ? netFall : netRise, 1));
+            pens.use(values.at(i + 1) < 0 ? netFall : netRise);
         painter->drawLine(*p0, *p1);
     }
 }
@@ -270,6 +275,8 @@ void QuoteAdaptDDZFSModel::drawZDOutLine(QPainter *painter)
 
 void QuoteAdaptDDZFSModel::drawText(QPainter *painter)
 {
+    if (!legendReached(painter, 12))
+        return;
     const int titleWidth = drawTitle(painter, QStringLiteral("游资动向"), 12);
     const int index = selectIndex - trendTickCount;
     if (index < 0)

@@ -1,6 +1,7 @@
 #include "model/index/rsifsmodel.h"
 
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QPainter>
 
@@ -105,24 +106,31 @@ void RSIFSModel::appendPoint(const TrendDescModel &point)
 
 void RSIFSModel::draw(QPainter *painter, int from, int)
 {
-    const int titleWidth = drawTitle(painter, QStringLiteral("RSIFS(6,12,24)"));
     const QList<float> *series[] = { &rsi1List, &rsi2List, &rsi3List };
     const QColor colors[] = { IndexColors::line1(), IndexColors::line2(), IndexColors::line3() };
 
-    const int index = legendIndex(from, rsi1List.size());
-    if (index >= 0 && index < rsi1List.size()) {
-        LegendWriter legend(painter, titleWidth + 20);
-        const QString labels[]
-            = { QStringLiteral("RSI1:"), QStringLiteral("RSI2:"), QStringLiteral("RSI3:") };
-        for (int s = 0; s < 3; ++s) {
-            if (index < series[s]->size())
-                legend.add(labels[s] + QString::number(series[s]->at(index), 'f', 2), colors[s]);
+    if (legendReached(painter)) {
+        const int titleWidth = drawTitle(painter, QStringLiteral("RSIFS(6,12,24)"));
+        const int index = legendIndex(from, rsi1List.size());
+        if (index >= 0 && index < rsi1List.size()) {
+            LegendWriter legend(painter, titleWidth + 20);
+            const QString labels[]
+                = { QStringLiteral("RSI1:"), QStringLiteral("RSI2:"), QStringLiteral("RSI3:") };
+            for (int s = 0; s < 3; ++s) {
+                if (index < series[s]->size())
+                    legend.add(
+                        labels[s] + QString::number(series[s]->at(index), 'f', 2), colors[s]);
+            }
         }
     }
 
     const float cell = sequenceCell();
     const IndexScale scale(maxValue, minValue, float(gridCount * rowHeight));
-    for (int i = 2; i < rsi1List.size(); ++i) {
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
+    const auto range = clippedRange(
+        painter, double(float(leftMargin + autionWidth)), double(cell), 2, rsi1List.size());
+    for (int i = range.begin; i < range.end; ++i) {
         const float x = float(i * cell + float(leftMargin + autionWidth));
         for (int s = 0; s < 3; ++s) {
             const QList<float> &values = *series[s];
@@ -132,8 +140,12 @@ void RSIFSModel::draw(QPainter *painter, int from, int)
             const auto y1 = scale.offset(values.at(i));
             if (!y0 || !y1)
                 continue;
-            painter->setPen(colors[s]);
-            painter->drawLine(int(x - cell), int(top + *y0), int(x), int(top + *y1));
+            const int top0 = int(top + *y0);
+            const int top1 = int(top + *y1);
+            if (!clip.reachesRows(top0, top1))
+                continue;
+            pens.use(colors[s]);
+            painter->drawLine(int(x - cell), top0, int(x), top1);
         }
     }
 }

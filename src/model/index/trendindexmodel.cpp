@@ -1,6 +1,7 @@
 #include "model/index/trendindexmodel.h"
 
 #include "model/index/indexpalette.h"
+#include "model/index/pencache.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Viroz {
 
@@ -81,7 +83,16 @@ void TrendIndexModel::setTrendTickDesc(const QList<TrendDescModel> &list)
 
 void TrendIndexModel::drawGrid(QPainter *painter)
 {
+    drawGridLines(painter);
+    drawScaleLabels(painter);
+}
+
+void TrendIndexModel::drawGridLines(QPainter *painter)
+{
     const IndexPalette palette = IndexPalette::current();
+    // Lines and labels that the clip does not reach are left out: a push repaints a few
+    // columns and the legend band, and a heavy line is stroked whole even where it is clipped.
+    const ClipBounds clip = clipBounds(painter);
     QPen pen(QBrush(palette.grid), 1.0, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
         Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(pen);
@@ -98,7 +109,8 @@ void TrendIndexModel::drawGrid(QPainter *painter)
     const double bottomF = top + gridCount * rowHeight;
     if (openAutionTick) {
         const double x = leftMargin + 1 + autionWidth;
-        painter->drawLine(QLineF(x, topY, x, bottomF));
+        if (clip.reachesColumns(x, x))
+            painter->drawLine(QLineF(x, topY, x, bottomF));
     }
 
     // History days are parted by heavier lines than the time divisions of today.
@@ -106,7 +118,8 @@ void TrendIndexModel::drawGrid(QPainter *painter)
     painter->setPen(pen);
     for (int i = 1; i <= hisDataDays; ++i) {
         const float x = float(leftMargin + 1 + i * oneHisCellWidth);
-        painter->drawLine(QLineF(x, topY, x, bottomF));
+        if (clip.reachesColumns(x, x))
+            painter->drawLine(QLineF(x, topY, x, bottomF));
     }
 
     pen.setWidthF(1.0);
@@ -115,18 +128,29 @@ void TrendIndexModel::drawGrid(QPainter *painter)
         for (int i = 1; i <= numberCurCells - 1; ++i) {
             const float x = float(leftMargin + 1 + autionWidth + hisDataDays * oneHisCellWidth
                 + float(i * oneCurCellWidth));
-            painter->drawLine(QLineF(x, topY, x, bottomF));
+            if (clip.reachesColumns(x, x))
+                painter->drawLine(QLineF(x, topY, x, bottomF));
         }
     }
     if (gridCount >= 2) {
         for (int i = 1; i <= gridCount - 1; ++i) {
             const int y = int(top + i * rowHeight);
-            painter->drawLine(left, y, right, y);
+            if (clip.reachesRows(y, y))
+                painter->drawLine(left, y, right, y);
         }
     }
+}
 
-    drawLeftDelta(painter);
-    drawRightDelta(painter);
+void TrendIndexModel::drawScaleLabels(QPainter *painter)
+{
+    const ClipBounds clip = clipBounds(painter);
+    // The label columns stand in the margins: the left one ends before the wider margin, the
+    // right one starts after the plot.
+    const double margin = std::max(leftMargin, rightMargin);
+    if (clip.left <= margin)
+        drawLeftDelta(painter);
+    if (clip.right >= width - margin)
+        drawRightDelta(painter);
 }
 
 void TrendIndexModel::drawLeftDelta(QPainter *painter)
@@ -147,18 +171,27 @@ void TrendIndexModel::drawScaleColumn(QPainter *painter, bool left)
     }
     if (gridCount < 1)
         return;
+    const ClipBounds clip = clipBounds(painter);
+    const QFontMetricsF metrics(painter->font());
     const int digits = labelDecimals(maxValue, minValue, decimals, largeValueNoDecimals);
     const float step = float((maxValue - minValue) / gridCount);
+    PenCache pens(painter);
     for (int i = 0; i <= gridCount; ++i) {
         const double value = maxValue - float(i * step);
         const int off = i == 0 ? 20 : (i == gridCount ? 2 : 12);
-        painter->setPen(signColor(float(value)));
-        const QString text = QString::number(value, 'f', digits);
         if (left) {
-            painter->drawText(
-                QRectF(0, i * rowHeight + off, leftMargin - 3, 35), Qt::AlignRight, text);
+            const QRectF box(0, i * rowHeight + off, leftMargin - 3, 35);
+            if (!clip.reachesRows(box.top(), box.top() + std::max(box.height(), metrics.height())))
+                continue;
+            pens.use(signColor(float(value)));
+            painter->drawText(box, Qt::AlignRight, QString::number(value, 'f', digits));
         } else {
-            painter->drawText(QPointF(width - rightMargin, i * rowHeight + 5 + off + 8), text);
+            const double baseline = i * rowHeight + 5 + off + 8;
+            if (!clip.reachesRows(baseline - metrics.ascent(), baseline + metrics.descent()))
+                continue;
+            pens.use(signColor(float(value)));
+            painter->drawText(
+                QPointF(width - rightMargin, baseline), QString::number(value, 'f', digits));
         }
     }
 }
@@ -191,6 +224,25 @@ void TrendIndexModel::widenFlatRange()
         minValue = 0;
     else
         minValue = maxValue - 1;
+}
+
+TrendIndexModel::ClipBounds TrendIndexModel::clipBounds(const QPainter *painter)
+{
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    if (!painter || !painter->hasClipping())
+        return { -unbounded, -unbounded, unbounded, unbounded };
+    const QRectF clip = painter->clipBoundingRect();
+    if (clip.isEmpty())
+        return { unbounded, unbounded, -unbounded, -unbounded };
+    constexpr double slackPixels = 4.0;
+    return { clip.left() - slackPixels, clip.top() - slackPixels, clip.right() + slackPixels,
+        clip.bottom() + slackPixels };
+}
+
+bool TrendIndexModel::legendReached(const QPainter *painter, int baseline)
+{
+    const QFontMetrics metrics(painter->font());
+    return clipBounds(painter).reachesRows(baseline - metrics.ascent(), baseline + metrics.descent());
 }
 
 int TrendIndexModel::drawTitle(QPainter *painter, const QString &title, int baseline) const

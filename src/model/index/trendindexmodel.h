@@ -15,6 +15,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace Viroz {
 
 // Indicator panes of the intraday chart, one bit each.
@@ -45,6 +47,9 @@ public:
     virtual void calculate(QList<TrendDescModel> points, int from, int count);
     virtual void calculateHis(QList<TrendDescModel> points, int from, int count);
     virtual void drawLeftDelta(QPainter *painter);
+    // Whether the pane shows the values of a point in a legend line at its top; a push then
+    // repaints that line.
+    virtual bool hasLegend() const { return true; }
     virtual void drawRightDelta(QPainter *painter);
     // The newest minute changed (same minute, new price or volume).
     virtual void updateLast(const TrendDescModel &point);
@@ -55,6 +60,10 @@ public:
     // The pane frame: border, call-auction edge, history-day separators, time divisions, row
     // lines, then both label columns.
     void drawGrid(QPainter *painter);
+    // The lines of drawGrid() alone: they follow the pane's geometry and the skin only.
+    void drawGridLines(QPainter *painter);
+    // The label columns of drawGrid(): they follow the value range.
+    void drawScaleLabels(QPainter *painter);
     void setTrendTickDesc(const QList<TrendDescModel> &list);
 
     // A call-auction tick carries its time of day as HHMMSS, a minute point its minute of day.
@@ -111,6 +120,29 @@ protected:
     void widenFlatRange();
     // Draws the title at (10, 13) in the skin's title colour; returns its width for the legend.
     int drawTitle(QPainter *painter, const QString &title, int baseline = 13) const;
+
+    // What of the pane the painter's clip reaches, in logical coordinates, widened by a few
+    // pixels for pen widths and antialiasing; unbounded when the painter does not clip. With
+    // clippedRange() for the columns, a draw skips what lies above or below the clip: a push
+    // repaints the legend band across the whole width.
+    struct ClipBounds
+    {
+        double left;
+        double top;
+        double right;
+        double bottom;
+        bool reachesRows(double y0, double y1) const
+        {
+            return std::max(y0, y1) >= top && std::min(y0, y1) <= bottom;
+        }
+        bool reachesColumns(double x0, double x1) const
+        {
+            return std::max(x0, x1) >= left && std::min(x0, x1) <= right;
+        }
+    };
+    static ClipBounds clipBounds(const QPainter *painter);
+    // Whether the clip reaches the title and legend line at baseline.
+    static bool legendReached(const QPainter *painter, int baseline = 13);
 
 private:
     void drawScaleColumn(QPainter *painter, bool left);

@@ -1,7 +1,11 @@
 #include "model/index/volumnfsmodel.h"
 
+#include "model/index/pencache.h"
+
+#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +134,8 @@ void VolumnFSModel::_drawAutionTick(QPainter *painter, int, int)
         return;
     const double pixelsPerSecond = autionWidth / AUCTION_SECONDS;
     const IndexPalette palette = IndexPalette::current();
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
 
     for (int k = 0; k < autionTickList.size(); ++k) {
         const AutionTickBar &tick = autionTickList.at(k);
@@ -143,7 +149,9 @@ void VolumnFSModel::_drawAutionTick(QPainter *painter, int, int)
             else if (tick.sellVolumn > 0)
                 color = palette.fallingBar;
         }
-        painter->setPen(QPen(color, 1));
+        if (!clip.reachesColumns(x, x))
+            continue;
+        pens.use(color);
         if (k == 0 || tick.matchedVolumn > 0) {
             if (const auto offset = scale.offset(double(tick.matchedVolumn)))
                 painter->drawLine(QLineF(x, bottom, x, top + *offset));
@@ -165,15 +173,36 @@ void VolumnFSModel::_drawVolumn(QPainter *painter, int, int)
     const float cell = float(width - leftMargin - rightMargin - autionWidth)
         / float(hisDataDays * POINTS_PER_DAY + 240);
     const int bottom = int(top + plotHeight);
-    for (int i = 0; i < volumnList.size(); ++i) {
+    const ClipBounds clip = clipBounds(painter);
+    PenCache pens(painter);
+    // Bars of one colour in a row go to the painter together: the same lines in the same
+    // order, at a fraction of the calls.
+    QVarLengthArray<QLine, 64> run;
+    QColor runColor;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        pens.use(runColor);
+        painter->drawLines(run.constData(), int(run.size()));
+        run.clear();
+    };
+    const auto range = clippedRange(
+        painter, double(leftMargin + autionWidth), double(cell), 0, volumnList.size());
+    for (int i = range.begin; i < range.end; ++i) {
         const VolumnBar &bar = volumnList.at(i);
         const auto offset = scale.offset(bar.volumn);
         if (!offset)
             continue;
+        const int barTop = int(top + *offset);
+        if (!clip.reachesRows(bottom, barTop))
+            continue;
         const int x = int(leftMargin + autionWidth + float(i * cell));
-        painter->setPen(QPen(bar.color, 1));
-        painter->drawLine(QLine(x, bottom, x, int(top + *offset)));
+        if (bar.color != runColor)
+            flush();
+        runColor = bar.color;
+        run.append(QLine(x, bottom, x, barTop));
     }
+    flush();
 }
 
 void VolumnFSModel::drawLeftDelta(QPainter *painter)
@@ -221,9 +250,16 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
     const int textWidth = int(rightMargin - 4);
     const int x = left ? 0 : int(width - (rightMargin - 4));
     const Qt::Alignment side = left ? Qt::AlignRight : Qt::AlignLeft;
+    const ClipBounds clip = clipBounds(painter);
+    // Each label stands in a box 20 pixels high (below its row line, about it, above it); a
+    // taller font reaches out of it.
+    const double overflow = std::max(0.0, QFontMetricsF(painter->font()).height() - 20);
     painter->setPen(IndexColors::neutral());
     for (int i = 0; i <= gridCount; ++i) {
         const double y = top + i * rowHeight;
+        const double boxTop = i == 0 ? int(y) : (i < gridCount ? int(y - 10) : int(y - 20));
+        if (!clip.reachesRows(boxTop - overflow, boxTop + 20 + overflow))
+            continue;
         if (i == 0) {
             painter->drawText(QRect(x, int(y), textWidth, 20), side | Qt::AlignTop,
                 QString::number(topValue / divisor, 'f', digits));

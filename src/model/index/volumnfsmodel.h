@@ -35,6 +35,7 @@ public:
     VolumnFSModel();
 
     void draw(QPainter *painter, int from, int count) override;
+    bool hasLegend() const override { return false; }
     QString getLeftScale(double y) override;
     QString getRightScale(double y) override;
     void calculate(QList<TrendDescModel> points, int from, int count) override;
