@@ -338,7 +338,10 @@ QRegion KlineIndicatorView::pushBars(const QList<KlineDescModel> &list)
         model->updateLast(list.last());
     if (model->maxValue != oldMax || model->minValue != oldMin)
         return QRegion(rect());
-    QRegion region(0, 0, width(), topMargin);
+    // The legend line ends above the plot's top frame line: that line runs across the whole
+    // pane and costs more than the rest of a push to draw, so only the pushed columns take it.
+    const int legendBottom = topMargin - 1;
+    QRegion region(0, 0, width(), legendBottom);
     const qint64 n = bars.size();
     const qint64 s = drawCount > n ? 0 : startIndex;
     for (qint64 j = std::max<qint64>(n - 2, s); j < n; ++j) {
@@ -346,7 +349,7 @@ QRegion KlineIndicatorView::pushBars(const QList<KlineDescModel> &list)
         if (slot < 0 || slot >= drawCount)
             continue;
         const double x = leftMargin + (candleWidth + candleSpace) * slot;
-        region += QRect(int(x) - 2, topMargin, int(candleWidth) + 5, height() - topMargin);
+        region += QRect(int(x) - 2, legendBottom, int(candleWidth) + 5, height() - legendBottom);
     }
     return region;
 }

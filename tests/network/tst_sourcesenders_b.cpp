@@ -579,7 +579,7 @@ void tst_SourceSendersB::connectFlowAndSignalSeriesFromTheServer()
         = QDate::fromString(QString::number(bars.at(0).iDate), QStringLiteral("yyyyMMdd"));
     const QDate second
         = QDate::fromString(QString::number(bars.at(1).iDate), QStringLiteral("yyyyMMdd"));
-    QVERIFY2(first.daysTo(second) >= 5, "weekly bars expected");
+    QVERIFY2(second.daysTo(first) >= 5, "weekly bars, newest first, expected");
 
     manager->release();
 }

@@ -107,12 +107,13 @@ private slots:
         const Security *security = market().security(kStock);
         const QVector<DayBar> bars = market().dailyHistory(*security, MarketClock().date, 500);
         QCOMPARE(day.mTrendSig.keys(), (QList<int32_t> { 1, 2, 3 }));
+        // Newest first, like the long/short series.
         for (const QList<BullBearTrendSigParam> &series : day.mTrendSig) {
             QCOMPARE(series.size(), 500);
-            QCOMPARE(series.first().iDate, bars.first().date);
-            QCOMPARE(series.last().iDate, bars.last().date);
+            QCOMPARE(series.first().iDate, bars.last().date);
+            QCOMPARE(series.last().iDate, bars.first().date);
         }
-        QCOMPARE(day.mTrendSig[3].last().mValue.value(QStringLiteral("CLOSE")), bars.last().close);
+        QCOMPARE(day.mTrendSig[3].first().mValue.value(QStringLiteral("CLOSE")), bars.last().close);
         // Group 1 carries the trend segment's two prices, group 2 signed strengths and group 3
         // a control value, each crossing 0.
         auto signChanges = [](const QList<BullBearTrendSigParam> &series, const char *key) {
@@ -125,7 +126,7 @@ private slots:
         for (int i = 0; i < 500; ++i) {
             const auto &values = day.mTrendSig[1][i].mValue;
             QVERIFY(values.value(QStringLiteral("BUYSIG")) >= values.value(QStringLiteral("SELSIG")));
-            QVERIFY(values.value(QStringLiteral("SELSIG")) > bars[i].close * 0.5);
+            QVERIFY(values.value(QStringLiteral("SELSIG")) > bars[499 - i].close * 0.5);
         }
         QVERIFY(signChanges(day.mTrendSig[2], "BUYSIG") > 2);
         QVERIFY(signChanges(day.mTrendSig[2], "SELSIG") > 2);
@@ -138,9 +139,10 @@ private slots:
             const auto &line = day.mTrendSig[1];
             const auto bar = std::find_if(
                 line.begin(), line.end(), [&](const auto &p) { return p.iDate == it.key(); });
-            QVERIFY(bar != line.end() && bar != line.begin());
+            // The entry after it in the list is the bar before it.
+            QVERIFY(bar != line.end() && bar + 1 != line.end());
             QCOMPARE(bar->mValue.value(QStringLiteral("BUYCONTINUE")), 1.0);
-            QCOMPARE((bar - 1)->mValue.value(QStringLiteral("BUYCONTINUE")), 0.0);
+            QCOMPARE((bar + 1)->mValue.value(QStringLiteral("BUYCONTINUE")), 0.0);
         }
         QVERIFY(marked);
 
@@ -148,12 +150,12 @@ private slots:
         const auto week = ask<BullBearTrendSigRsp>(m_registry, req);
         const auto &weeks = week.mTrendSig[1];
         QCOMPARE(weeks.size(), 500);
-        QCOMPARE(weeks.last().iDate, MarketClock().date);
+        QCOMPARE(weeks.first().iDate, MarketClock().date);
         for (int i = 1; i < weeks.size(); ++i)
             QVERIFY(
-                QDate::fromString(QString::number(weeks[i - 1].iDate), QStringLiteral("yyyyMMdd"))
+                QDate::fromString(QString::number(weeks[i].iDate), QStringLiteral("yyyyMMdd"))
                     .daysTo(QDate::fromString(
-                        QString::number(weeks[i].iDate), QStringLiteral("yyyyMMdd")))
+                        QString::number(weeks[i - 1].iDate), QStringLiteral("yyyyMMdd")))
                 >= 3);
     }
 

@@ -523,6 +523,7 @@ void tst_KlineServer::pictures()
     olvaro->setQuote(snapshotOf(*m_stock));
     olvaro->getData(m_stock->code, 0, E_KLT_DAY);
     olvaro->getMasterZZLineTrendSig(true);
+    olvaro->setMasterButtonSelect(1);
     // The week and month trend-line panes get their own bars.
     const auto periodPaneBars = [&olvaro](quint32 type) {
         for (KlineIndicatorView *pane : olvaro->bottomView->panes) {

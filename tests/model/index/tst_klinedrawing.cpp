@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -136,17 +137,23 @@ QVector<Pane> panes(const Security &security)
     BullBearTrendSigReq trendRequest;
     trendRequest.sDtSecCode = security.code;
     trendRequest.iCount = bars.size();
+    // The server lists its signals newest first; the panes take them oldest first, as the K-line
+    // panel turns them.
+    const auto oldestFirst = [](QList<BullBearTrendSigParam> list) {
+        std::reverse(list.begin(), list.end());
+        return list;
+    };
     const BullBearTrendSigRsp signalReply = bullBearTrendSigReply(trendRequest, MarketClock());
     const int first = BullBearTrendSigModel::alignedFirstRecord(
         from, signalReply.mTrendSig.value(2).size(), bars.size());
     auto activity = std::make_shared<StockActivity>();
     layOut(*activity, 80);
-    activity->calculate(signalReply.mTrendSig.value(2), first, VISIBLE);
+    activity->calculate(oldestFirst(signalReply.mTrendSig.value(2)), first, VISIBLE);
     out.append(
         { "activity", 80, [activity, first](QPainter *p) { activity->draw(p, first, VISIBLE); } });
     auto banker = std::make_shared<BankerLift>();
     layOut(*banker, 80);
-    banker->calculate(signalReply.mTrendSig.value(3), first, VISIBLE);
+    banker->calculate(oldestFirst(signalReply.mTrendSig.value(3)), first, VISIBLE);
     out.append({ "banker", 80, [banker, first](QPainter *p) { banker->draw(p, first, VISIBLE); } });
 
     trendRequest.ePeriod = 5;
@@ -166,7 +173,7 @@ QVector<Pane> panes(const Security &security)
     layOut(*trend, 120);
     trend->setWidthAndHeight(600, 120);
     trend->calculate(weeks, 0, int(weeks.size()));
-    trend->setBullBearTrendParam(weekReply.mTrendSig.value(1));
+    trend->setBullBearTrendParam(oldestFirst(weekReply.mTrendSig.value(1)));
     const int weekCount = int(weeks.size());
     out.append(
         { "week trend", 120, [trend, weekCount](QPainter *p) { trend->draw(p, 0, weekCount); } });
