@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -595,17 +596,42 @@ void KlineCandleView::drawBackdrop(QPainter &painter)
     }
 }
 
+KlineCandleView::CachedText::CachedText() = default;
+KlineCandleView::CachedText::~CachedText() = default;
+
+void KlineCandleView::CachedText::draw(
+    QPainter &painter, const QPointF &baseline, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    const QFont &current = painter.font();
+    const int currentDpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (!layout || value != text || currentDpi != dpi || !(current == font)) {
+        text = value;
+        font = current;
+        dpi = currentDpi;
+        layout = std::make_unique<QTextLayout>(value, current, painter.device());
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        layout->endLayout();
+        line.setPosition(QPointF());
+        ascent = line.ascent();
+    }
+    layout->draw(&painter, QPointF(baseline.x(), baseline.y() - ascent));
+}
+
 void KlineCandleView::drawTitle(QPainter &painter)
 {
     if (leftLabelHidden) {
         painter.setPen(NEUTRAL);
-        painter.drawText(QPointF(10, 18), stockName);
+        m_titleTexts[1].draw(painter, QPointF(10, 18), stockName);
         return;
     }
     painter.setPen(colours().title);
-    painter.drawText(QPointF(10, 18), klinePeriodName(klineType));
+    m_titleTexts[0].draw(painter, QPointF(10, 18), klinePeriodName(klineType));
     painter.setPen(NEUTRAL);
-    painter.drawText(QPointF(45, 18), stockName);
+    m_titleTexts[1].draw(painter, QPointF(45, 18), stockName);
 }
 
 void KlineCandleView::drawBorders(QPainter &painter)
@@ -639,8 +665,9 @@ void KlineCandleView::drawPrice(QPainter &painter)
         painter.restore();
         return;
     }
-    for (int i = 0; i < gridRows; ++i) {
-        painter.drawText(QPointF(leftMargin + chartWidth + 10, topMargin + 5 + i * rowHeight),
+    for (int i = 0; i < gridRows && i < int(std::size(m_priceTexts)); ++i) {
+        m_priceTexts[i].draw(painter,
+            QPointF(leftMargin + chartWidth + 10, topMargin + 5 + i * rowHeight),
             QString::number(topPrice - i * step, 'f', 2));
     }
     painter.restore();
@@ -762,22 +789,32 @@ bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &labe
     if (index < 0 || index >= bars.size())
         return false;
     const QFontMetrics metrics = fontMetrics();
+    if (!(m_boundsFont == font()) || m_textBounds.size() > 16) {
+        m_boundsFont = font();
+        m_textBounds.clear();
+    }
+    const auto bounds = [&](const QString &text) {
+        auto it = m_textBounds.constFind(text);
+        if (it == m_textBounds.constEnd())
+            it = m_textBounds.insert(text, metrics.boundingRect(text));
+        return *it;
+    };
     const double y = priceY(value);
     const double cx
         = leftMargin + (candleWidth + candleSpace) * (index - firstVisible()) + candleWidth * 0.5;
-    const QRect bounds = metrics.boundingRect(QString::number(value, 'g', 6));
-    const int tw = bounds.width();
+    const QRect measured = bounds(QString::number(value, 'g', 6));
+    const int tw = measured.width();
     double textX = cx + 10;
     double leaderEnd = cx + 10;
     if (cx + 10 + tw > width() - 1 - leftMargin - rightMargin) {
         textX = cx - 10 - tw;
         leaderEnd = cx - 10;
     }
-    const double baseline = std::clamp(y - int(bounds.top() / 2), 0.0, double(height() - 1));
+    const double baseline = std::clamp(y - int(measured.top() / 2), 0.0, double(height() - 1));
     label.text = QString::number(value, 'f', 2);
     label.textOrigin = QPointF(textX, baseline);
     label.leader = QLineF(cx, y, leaderEnd, y);
-    const int textWidth = metrics.boundingRect(label.text).width();
+    const int textWidth = bounds(label.text).width();
     label.bounds = QRect(int(std::min(textX, cx)) - 2,
         int(std::min(baseline - metrics.ascent(), y)) - 2,
         int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
@@ -793,17 +830,19 @@ void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
     const QPen textPen(NEUTRAL, 1.1);
     const QPen leaderPen(NEUTRAL, 1.0, Qt::DotLine);
     ExtremeLabel label;
-    const auto draw = [&](qint64 index, float value) {
+    const auto draw = [&](qint64 index, float value, CachedText &cached) {
         if (!extremeLabel(index, value, label)
             || !label.bounds.adjusted(-4, -4, 4, 4).intersects(m_paintBounds))
             return;
         painter.setPen(textPen);
-        painter.drawText(label.textOrigin, label.text);
+        cached.draw(painter, label.textOrigin, label.text);
         painter.setPen(leaderPen);
         painter.drawLine(label.leader);
     };
-    draw(minIndex, minIndex >= 0 && minIndex < n ? bars.at(int(minIndex)).low : 0);
-    draw(maxIndex, maxIndex >= 0 && maxIndex < n ? bars.at(int(maxIndex)).high : 0);
+    draw(minIndex, minIndex >= 0 && minIndex < n ? bars.at(int(minIndex)).low : 0,
+        m_extremeTexts[0]);
+    draw(maxIndex, maxIndex >= 0 && maxIndex < n ? bars.at(int(maxIndex)).high : 0,
+        m_extremeTexts[1]);
 }
 
 void KlineCandleView::drawGaps(QPainter &painter)

@@ -17,6 +17,8 @@
 #include "ui/klinetypes.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QLineF>
 #include <QList>
 #include <QMap>
@@ -25,6 +27,10 @@
 #include <QRegion>
 #include <QVector>
 #include <QWidget>
+
+#include <memory>
+
+class QTextLayout;
 
 namespace Viroz {
 
@@ -224,6 +230,26 @@ private:
         QRect bounds;
     };
     bool extremeLabel(qint64 index, float value, ExtremeLabel &label) const;
+
+    // A line of text shaped once and drawn again, with the painter's font and pen, until its
+    // text or font changes: the labels of the pane change with the scale or the data only.
+    struct CachedText
+    {
+        CachedText();
+        ~CachedText();
+        void draw(QPainter &painter, const QPointF &baseline, const QString &text);
+        QString text;
+        QFont font;
+        int dpi = 0;
+        qreal ascent = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    CachedText m_titleTexts[2];
+    CachedText m_priceTexts[12];
+    CachedText m_extremeTexts[2];
+    // Text bounds the extreme labels are placed by, for the texts measured last.
+    mutable QFont m_boundsFont;
+    mutable QHash<QString, QRect> m_textBounds;
 
     // The bounding rectangle of what is being painted: what lies wholly outside it is skipped.
     QRect m_paintBounds;
