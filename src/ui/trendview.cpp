@@ -691,7 +691,8 @@ QVector<QRect> paintPasses(const QRegion &region, const QRect &band)
 {
     const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
     QVector<QRect> passes;
-    for (const QRect &rect : region & band) {
+    const QRegion inBand = region & band;
+    for (const QRect &rect : inBand) {
         passes << rect;
         // A join may let the joined rectangle join another one.
         for (bool joined = true; joined && passes.size() > 1;) {
@@ -749,7 +750,8 @@ void TrendView::paintEvent(QPaintEvent *event)
         if (grid.isNull())
             return;
         painter.drawPixmap(rect, grid,
-            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+            QRectF(
+                rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
     };
     // The background of what the passes leave out, but where a pane paints its own.
     QRegion uncovered = region;
@@ -796,12 +798,12 @@ void TrendView::changeEvent(QEvent *event)
 bool TrendView::GridKey::operator==(const GridKey &other) const
 {
     return size == other.size && pixelRatio == other.pixelRatio && opaque == other.opaque
-        && styleSheet == other.styleSheet && lineColor == other.lineColor
-        && skinId == other.skinId && rows == other.rows && rowHeight == other.rowHeight
-        && top == other.top && side == other.side
-        && right == other.right && auction == other.auction && auctionWidth == other.auctionWidth
-        && historyDays == other.historyDays && historyCell == other.historyCell
-        && todayCells == other.todayCells && todayCell == other.todayCell;
+        && styleSheet == other.styleSheet && lineColor == other.lineColor && skinId == other.skinId
+        && rows == other.rows && rowHeight == other.rowHeight && top == other.top
+        && side == other.side && right == other.right && auction == other.auction
+        && auctionWidth == other.auctionWidth && historyDays == other.historyDays
+        && historyCell == other.historyCell && todayCells == other.todayCells
+        && todayCell == other.todayCell;
 }
 
 TrendView::GridKey TrendView::gridKey() const

@@ -383,8 +383,8 @@ void tst_TrendPush::partialRepaintMatchesTheWhole_data()
     QTest::addRow("dark, gap") << 1 << QTime(10, 8, 5) << QString();
     QTest::addRow("classic, same minute") << 2 << QTime(10, 5, 40) << QString();
     QTest::addRow("classic, next minute") << 2 << QTime(10, 6, 5) << QString();
-    QTest::addRow("dark, border only") << 1 << QTime(10, 5, 40)
-                                       << QStringLiteral("border: 1px solid #4a515b");
+    QTest::addRow("dark, border only")
+        << 1 << QTime(10, 5, 40) << QStringLiteral("border: 1px solid #4a515b");
 }
 
 void tst_TrendPush::partialRepaintMatchesTheWhole()
