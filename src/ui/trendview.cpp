@@ -753,26 +753,37 @@ void TrendView::paintEvent(QPaintEvent *event)
             QRectF(
                 rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
     };
-    // The background of what the passes leave out, but where a pane paints its own.
-    QRegion uncovered = region;
-    for (const QRect &rect : qAsConst(passes))
-        uncovered -= rect;
-    if (grid.isNull())
-        uncovered = QRegion();
-    if (stackShown && !uncovered.isEmpty()) {
+    // The panes paint their own background: the chart's is left out under them.
+    QRegion panes;
+    if (stackShown) {
         for (const TrendIndicatorView *pane : bottomView->getPanes()) {
             if (pane->isVisible())
-                uncovered -= QRect(pane->mapTo(this, QPoint(0, 0)), pane->size());
+                panes += QRect(pane->mapTo(this, QPoint(0, 0)), pane->size());
         }
+    }
+    // The background of what the passes leave out; of everything but the panes for a single
+    // pass, which then draws over it.
+    const bool single = region.rectCount() <= 1;
+    QRegion uncovered;
+    if (!grid.isNull()) {
+        uncovered = single ? QRegion(event->rect()) : region;
+        if (!single) {
+            for (const QRect &rect : qAsConst(passes))
+                uncovered -= rect;
+        }
+        uncovered -= panes;
     }
     for (const QRect &rect : uncovered)
         paintBackground(rect);
 
     for (const QRect &rect : qAsConst(passes)) {
         painter.save();
-        if (passes.size() > 1 || region.rectCount() > 1)
+        if (!single)
             painter.setClipRect(rect, Qt::IntersectClip);
-        paintBackground(rect);
+        // A pass of several paints its own background: passes may overlap a little, and what
+        // the next one draws over their overlap is then drawn once, as in a whole repaint.
+        if (!single)
+            paintBackground(rect);
         painter.translate(0.5, 0.5);
         paintArea(painter, rect, rect & lineArea, grid.isNull());
         painter.restore();
