@@ -3,7 +3,8 @@
 //   - trendfull: the whole chart (four history days and today, 1,205 points, the call-auction
 //     area with 41 ticks, VOL and MACD panes) painted into a 1920 × 1080 image, against plain
 //     QPainter drawing as many antialiased segments as one chart paint issues (counted on the
-//     recording paint device);
+//     recording paint device; the grid lines, painted once into the chart's and the panes'
+//     background layers, are not among them);
 //   - trendpush: one pushed quote of the newest minute, inside every scale, applied through the
 //     panes' incremental updates and the chart painted where the push invalidated it, against
 //     the same push followed by a full repaint.

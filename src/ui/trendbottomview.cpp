@@ -3,7 +3,10 @@
 #include "cache/cachemanager.h"
 #include "ui/trendindicatorview.h"
 
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace Viroz {
 
@@ -113,6 +116,26 @@ void TrendBottomView::setNeedsLayout(int w, int h)
 void TrendBottomView::resizeEvent(QResizeEvent *event)
 {
     setNeedsLayout(event->size().width(), event->size().height());
+}
+
+void TrendBottomView::paintEvent(QPaintEvent *event)
+{
+    // Every pane paints its own background over the stack's: the stack's styled background
+    // shows, and is painted, only where no pane lies. Left to Qt (WA_StyledBackground), it
+    // would be filled under the panes too, through the region of several rectangles that a
+    // push leaves, at many times the cost.
+    QRegion uncovered = event->region();
+    for (const TrendIndicatorView *pane : qAsConst(panes)) {
+        if (pane->isVisible())
+            uncovered -= pane->geometry();
+    }
+    if (uncovered.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setClipRegion(uncovered);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 void TrendBottomView::clearViewState()

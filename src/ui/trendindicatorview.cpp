@@ -13,6 +13,8 @@
 #include "model/index/volumnfsmodel.h"
 #include "ui/trendstyles.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -457,7 +459,7 @@ TrendIndicatorView::GridKey TrendIndicatorView::gridKey() const
     GridKey key;
     key.size = size();
     key.pixelRatio = devicePixelRatioF();
-    key.styleSheet = styleSheet();
+    key.styleSheet = styleSheetChain(this);
     key.lineColor = cache->chartLineColor;
     key.skinId = cache->skinId;
     if (model) {
@@ -482,9 +484,13 @@ const QPixmap &TrendIndicatorView::gridLayer()
     if (key == m_gridKey && !m_gridLayer.isNull())
         return m_gridLayer;
     m_gridKey = key;
+    if (key.size.isEmpty() || !hasOpaqueStyledBackground(this)) {
+        m_gridLayer = QPixmap();
+        return m_gridLayer;
+    }
     // Painted as the pane painted it directly: the styled background (the skin's colour, the
-    // selection's border), then the antialiased grid lines. The skin's background is opaque,
-    // and so is the layer: it is copied rather than blended, and its pixels are the pane's.
+    // selection's border), then the antialiased grid lines. The background is opaque, and so
+    // is the layer: it is copied rather than blended, and its pixels are the pane's.
     m_gridLayer = QPixmap(size() * key.pixelRatio);
     m_gridLayer.setDevicePixelRatio(key.pixelRatio);
     m_gridLayer.fill(palette().color(QPalette::Window));
@@ -499,6 +505,28 @@ const QPixmap &TrendIndicatorView::gridLayer()
     return m_gridLayer;
 }
 
+bool TrendIndicatorView::hasOpaqueStyledBackground(QWidget *widget)
+{
+    // A few pixels painted as the widget's background: the middle one lies inside any border.
+    QImage probe(5, 5, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    QPainter painter(&probe);
+    QStyleOption option;
+    option.initFrom(widget);
+    option.rect = probe.rect();
+    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
+    painter.end();
+    return qAlpha(probe.pixel(2, 2)) == 255;
+}
+
+QString TrendIndicatorView::styleSheetChain(const QWidget *widget)
+{
+    QString chain = qApp->styleSheet();
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        chain += QLatin1Char('\n') + w->styleSheet();
+    return chain;
+}
+
 void TrendIndicatorView::paintEvent(QPaintEvent *event)
 {
     if (model)
@@ -506,13 +534,25 @@ void TrendIndicatorView::paintEvent(QPaintEvent *event)
     const QPixmap &grid = gridLayer();
     const qreal ratio = grid.devicePixelRatio();
     QPainter painter(this);
-    // The background and grid come from their layer; labels, series and legend go over them.
+    // The background and grid come from their layer, or without one are painted here, in the
+    // pass's rectangle clip: left to Qt, the styled background would be filled through the
+    // region of several rectangles that a push leaves. Labels, series and legend go over them.
+    QStyleOption option;
+    option.initFrom(this);
     const auto paintPass = [&](const QRect &area) {
-        painter.drawPixmap(area, grid,
-            QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+        if (!grid.isNull()) {
+            painter.drawPixmap(area, grid,
+                QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio,
+                    area.height() * ratio));
+        } else {
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+        }
         if (!model)
             return;
         painter.setRenderHint(QPainter::Antialiasing);
+        if (grid.isNull())
+            model->drawGridLines(&painter);
         model->drawScaleLabels(&painter);
         model->draw(&painter, 0, int(drawCount));
     };

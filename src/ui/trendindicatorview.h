@@ -92,6 +92,13 @@ public:
     // the chart's list), to repaint after a push.
     QRect newestColumnsRect(int index) const;
 
+    // Whether widget's styled background (its style sheet's or the one it inherits) covers
+    // it opaquely; a border alone leaves the parent showing through.
+    static bool hasOpaqueStyledBackground(QWidget *widget);
+    // The style sheets that reach widget: the application's and those of widget and its
+    // ancestors.
+    static QString styleSheetChain(const QWidget *widget);
+
     int totalHisDays = 0;
     int leftMargin = 60;
     int rightMargin = 60;
@@ -155,6 +162,8 @@ private:
     TrendIndexModel *model = nullptr;
     quint32 inducatorType = TREND_INDUCATOR_NONE;
     GridKey m_gridKey;
+    // Null when the styled background lets the parent show through: the pane then paints
+    // background and grid directly.
     QPixmap m_gridLayer;
     bool fullscreen = false;
     QRect savedGeometry;

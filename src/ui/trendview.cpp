@@ -74,11 +74,9 @@ TrendView::TrendView(QWidget *parent)
     hisTrendList.reserve(4 * POINTS_PER_DAY);
 
     setAttribute(Qt::WA_Hover);
-    // The chart paints its styled background itself, in the passes of its paint event, each
-    // clipped to one rectangle: left to Qt, the background of a push's region of several
-    // rectangles would be filled through that region, at many times the cost.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("background-color: ") + cache->backgroundColor);
+    updateBackgroundOpacity();
     installEventFilter(this);
 
     vLine = new QWidget(this);
@@ -129,8 +127,7 @@ TrendView::TrendView(QWidget *parent)
 
     bottomView = new TrendBottomView(this);
     connect(bottomView, &TrendBottomView::hideInducatorType, this, &TrendView::hideInducator);
-    // No background of its own: the chart's is the same colour and lies under it already, and
-    // each pane paints its own. The style sheet still reaches the panes.
+    // The stack paints its styled background itself, where no pane covers it.
     bottomView->setStyleSheet(QStringLiteral("background-color: ") + cache->backgroundColor);
     bottomView->show();
 
@@ -694,7 +691,8 @@ QVector<QRect> paintPasses(const QRegion &region, const QRect &band)
 {
     const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
     QVector<QRect> passes;
-    for (const QRect &rect : region & band) {
+    const QRegion inBand = region & band;
+    for (const QRect &rect : inBand) {
         passes << rect;
         // A join may let the joined rectangle join another one.
         for (bool joined = true; joined && passes.size() > 1;) {
@@ -745,44 +743,78 @@ void TrendView::paintEvent(QPaintEvent *event)
     }
 
     // The background with the frame and grid comes from its layer, whole or a part of it.
+    // Without a layer Qt has painted the background, and the passes draw the grid.
     const QPixmap &grid = gridLayer();
     const qreal ratio = grid.devicePixelRatio();
     const auto paintBackground = [&](const QRect &rect) {
+        if (grid.isNull())
+            return;
         painter.drawPixmap(rect, grid,
-            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+            QRectF(
+                rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
     };
-    // The background of what the passes leave out, but where a pane paints its own.
-    QRegion uncovered = region;
-    for (const QRect &rect : qAsConst(passes))
-        uncovered -= rect;
-    if (stackShown && !uncovered.isEmpty()) {
+    // The panes paint their own background: the chart's is left out under them.
+    QRegion panes;
+    if (stackShown) {
         for (const TrendIndicatorView *pane : bottomView->getPanes()) {
             if (pane->isVisible())
-                uncovered -= QRect(pane->mapTo(this, QPoint(0, 0)), pane->size());
+                panes += QRect(pane->mapTo(this, QPoint(0, 0)), pane->size());
         }
+    }
+    // The background of what the passes leave out; of everything but the panes for a single
+    // pass, which then draws over it.
+    const bool single = region.rectCount() <= 1;
+    QRegion uncovered;
+    if (!grid.isNull()) {
+        uncovered = single ? QRegion(event->rect()) : region;
+        if (!single) {
+            for (const QRect &rect : qAsConst(passes))
+                uncovered -= rect;
+        }
+        uncovered -= panes;
     }
     for (const QRect &rect : uncovered)
         paintBackground(rect);
 
     for (const QRect &rect : qAsConst(passes)) {
         painter.save();
-        if (passes.size() > 1 || region.rectCount() > 1)
+        if (!single)
             painter.setClipRect(rect, Qt::IntersectClip);
-        paintBackground(rect);
+        // A pass of several paints its own background: passes may overlap a little, and what
+        // the next one draws over their overlap is then drawn once, as in a whole repaint.
+        if (!single)
+            paintBackground(rect);
         painter.translate(0.5, 0.5);
-        paintArea(painter, rect, rect & lineArea);
+        paintArea(painter, rect, rect & lineArea, grid.isNull());
         painter.restore();
     }
 }
 
+void TrendView::updateBackgroundOpacity()
+{
+    // An opaque styled background is painted by the chart itself, from its grid layer in the
+    // passes of its paint event, each clipped to one rectangle: left to Qt, the background of
+    // a push's region of several rectangles is filled through that region, at many times the
+    // cost. A background that lets the parent show through (a border alone) stays with Qt.
+    setAttribute(Qt::WA_OpaquePaintEvent, TrendIndicatorView::hasOpaqueStyledBackground(this));
+}
+
+void TrendView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        updateBackgroundOpacity();
+    QWidget::changeEvent(event);
+}
+
 bool TrendView::GridKey::operator==(const GridKey &other) const
 {
-    return size == other.size && pixelRatio == other.pixelRatio && styleSheet == other.styleSheet
-        && lineColor == other.lineColor && skinId == other.skinId && rows == other.rows
-        && rowHeight == other.rowHeight && top == other.top && side == other.side
-        && right == other.right && auction == other.auction && auctionWidth == other.auctionWidth
-        && historyDays == other.historyDays && historyCell == other.historyCell
-        && todayCells == other.todayCells && todayCell == other.todayCell;
+    return size == other.size && pixelRatio == other.pixelRatio && opaque == other.opaque
+        && styleSheet == other.styleSheet && lineColor == other.lineColor && skinId == other.skinId
+        && rows == other.rows && rowHeight == other.rowHeight && top == other.top
+        && side == other.side && right == other.right && auction == other.auction
+        && auctionWidth == other.auctionWidth && historyDays == other.historyDays
+        && historyCell == other.historyCell && todayCells == other.todayCells
+        && todayCell == other.todayCell;
 }
 
 TrendView::GridKey TrendView::gridKey() const
@@ -791,7 +823,8 @@ TrendView::GridKey TrendView::gridKey() const
     GridKey key;
     key.size = size();
     key.pixelRatio = devicePixelRatioF();
-    key.styleSheet = styleSheet();
+    key.styleSheet = TrendIndicatorView::styleSheetChain(this);
+    key.opaque = testAttribute(Qt::WA_OpaquePaintEvent);
     key.lineColor = cache->chartLineColor;
     key.skinId = cache->skinId;
     key.rows = numberRows;
@@ -814,11 +847,16 @@ const QPixmap &TrendView::gridLayer()
     if (key == m_gridKey && !m_gridLayer.isNull())
         return m_gridLayer;
     m_gridKey = key;
+    if (key.size.isEmpty() || !testAttribute(Qt::WA_OpaquePaintEvent)) {
+        m_gridLayer = QPixmap();
+        return m_gridLayer;
+    }
     // Painted as the chart painted it directly: the styled background, then the antialiased
-    // lines half a pixel in. The skin's background is opaque, and so is the layer: it is
-    // copied rather than blended, and its pixels are the chart's.
-    m_gridLayer = QPixmap(size() * key.pixelRatio);
-    m_gridLayer.setDevicePixelRatio(key.pixelRatio);
+    // lines half a pixel in. The background is opaque, and so is the layer: it is copied
+    // rather than blended, and its pixels are the chart's.
+    const qreal pixelRatio = devicePixelRatioF();
+    m_gridLayer = QPixmap(size() * pixelRatio);
+    m_gridLayer.setDevicePixelRatio(pixelRatio);
     m_gridLayer.fill(palette().color(QPalette::Window));
     QPainter painter(&m_gridLayer);
     QStyleOption option;
@@ -830,7 +868,7 @@ const QPixmap &TrendView::gridLayer()
     return m_gridLayer;
 }
 
-void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dirty)
+void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dirty, bool border)
 {
     const float step = float(currentScale.step);
 
@@ -839,6 +877,8 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
         _drawHeader(&painter);
         paintedHeader = header;
     }
+    if (border)
+        _drawBorder(&painter, area);
 
     // The scale labels stand in the margins, the time labels under the plot.
     const bool margins = area.left() < sideMargin || area.right() > plotRight();

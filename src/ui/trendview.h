@@ -142,6 +142,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class TrendViewTesting;
@@ -157,8 +158,9 @@ private:
 
     // Painting.
     TrendPriceScale computeScale(float *maxOut, float *minOut) const;
-    // Everything of one rectangle of the repainted region; lines only where dirty reaches.
-    void paintArea(QPainter &painter, const QRect &area, const QRect &dirty);
+    // Everything of one rectangle of the repainted region but the background; lines only where
+    // dirty reaches; the frame and grid with border (they are in the grid layer otherwise).
+    void paintArea(QPainter &painter, const QRect &area, const QRect &dirty, bool border);
     void _drawHeader(QPainter *painter);
     // The frame and grid; with an area, only the lines that reach it.
     void _drawBorder(QPainter *painter, const QRect &area = QRect());
@@ -278,6 +280,7 @@ private:
     {
         QSize size;
         qreal pixelRatio = 0;
+        bool opaque = false;
         QString styleSheet;
         QString lineColor;
         int skinId = 0;
@@ -295,7 +298,9 @@ private:
         bool operator==(const GridKey &other) const;
     };
     GridKey gridKey() const;
+    // Null while Qt paints the background (see updateBackgroundOpacity()).
     const QPixmap &gridLayer();
+    void updateBackgroundOpacity();
     GridKey m_gridKey;
     QPixmap m_gridLayer;
 };

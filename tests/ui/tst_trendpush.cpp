@@ -375,11 +375,16 @@ void tst_TrendPush::partialRepaintMatchesTheWhole_data()
 {
     QTest::addColumn<int>("skin");
     QTest::addColumn<QTime>("at");
-    QTest::addRow("dark, same minute") << 1 << QTime(10, 5, 40);
-    QTest::addRow("dark, next minute") << 1 << QTime(10, 6, 5);
-    QTest::addRow("dark, gap") << 1 << QTime(10, 8, 5);
-    QTest::addRow("classic, same minute") << 2 << QTime(10, 5, 40);
-    QTest::addRow("classic, next minute") << 2 << QTime(10, 6, 5);
+    // An owner's style sheet in place of the chart's own (a popup's border, no background):
+    // the chart then leaves its background to Qt.
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addRow("dark, same minute") << 1 << QTime(10, 5, 40) << QString();
+    QTest::addRow("dark, next minute") << 1 << QTime(10, 6, 5) << QString();
+    QTest::addRow("dark, gap") << 1 << QTime(10, 8, 5) << QString();
+    QTest::addRow("classic, same minute") << 2 << QTime(10, 5, 40) << QString();
+    QTest::addRow("classic, next minute") << 2 << QTime(10, 6, 5) << QString();
+    QTest::addRow("dark, border only")
+        << 1 << QTime(10, 5, 40) << QStringLiteral("border: 1px solid #4a515b");
 }
 
 void tst_TrendPush::partialRepaintMatchesTheWhole()
@@ -388,9 +393,12 @@ void tst_TrendPush::partialRepaintMatchesTheWhole()
     // whole repaint shows.
     QFETCH(int, skin);
     QFETCH(QTime, at);
+    QFETCH(QString, styleSheet);
     CacheManager *cache = CacheManager::instance();
     skin == 1 ? cache->setDeepStyle() : cache->setClassicStyle();
     TrendView view;
+    if (!styleSheet.isEmpty())
+        view.setStyleSheet(styleSheet);
     loadUntil(view, 606);
     seed(view, 10, 5, 5);
     view.quotePushed(push(kStock, 10, 5, 10, 10.030f, 100)); // below the day's high

@@ -120,8 +120,7 @@ void BOLLFSModel::draw(QPainter *painter, int from, int)
         if (!bbiList.isEmpty() && index >= 0 && index < bbiList.size()) {
             LegendWriter legend(painter, titleWidth + 20);
             const auto value = [&](const QList<double> &list) {
-                return QString::number(
-                    index < list.size() ? float(list.at(index)) : 0.0f, 'f', 2);
+                return QString::number(index < list.size() ? float(list.at(index)) : 0.0f, 'f', 2);
             };
             legend.add(QStringLiteral("BBIBOLL:") + value(bbiList), colors[0]);
             legend.add(QStringLiteral("UPR:") + value(uprList), colors[1]);

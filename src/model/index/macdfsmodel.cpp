@@ -93,8 +93,7 @@ void MACDFSModel::draw(QPainter *painter, int from, int)
     const auto x = [&](int k) { return int(leftMargin + k * step + auction); };
 
     const bool legendShown = legendReached(painter);
-    const int titleWidth
-        = legendShown ? drawTitle(painter, QStringLiteral("MACDFS(12,26,9)")) : 0;
+    const int titleWidth = legendShown ? drawTitle(painter, QStringLiteral("MACDFS(12,26,9)")) : 0;
     if (!macdList.isEmpty()) {
         const IndexScale scale = this->scale();
         const auto zero = scale.y(0.0, top);

@@ -105,8 +105,8 @@ void OBVFSModel::draw(QPainter *painter, int from, int)
     const IndexScale scale = this->scale();
     const ClipBounds clip = clipBounds(painter);
     painter->setPen(QPen(IndexColors::line1(), 1));
-    const auto range = clippedRange(
-        painter, double(leftMargin + autionWidth), double(cell), 2, obvList.size());
+    const auto range
+        = clippedRange(painter, double(leftMargin + autionWidth), double(cell), 2, obvList.size());
     for (int k = range.begin; k < range.end; ++k) {
         const auto y0 = scale.y(obvList.at(k - 1), top);
         const auto y1 = scale.y(obvList.at(k), top);

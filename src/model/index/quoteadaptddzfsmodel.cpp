@@ -245,8 +245,8 @@ void QuoteAdaptDDZFSModel::drawSeries(
     const ClipBounds clip = clipBounds(painter);
     PenCache pens(painter);
     pens.use(color);
-    const auto range = clippedRange(
-        painter, double(leftMargin + autionWidth), cell, 0, int(values.size()) - 1);
+    const auto range
+        = clippedRange(painter, double(leftMargin + autionWidth), cell, 0, int(values.size()) - 1);
     for (int i = range.begin; i < range.end; ++i) {
         const auto p0 = point(i);
         const auto p1 = point(i + 1);

@@ -242,7 +242,8 @@ TrendIndexModel::ClipBounds TrendIndexModel::clipBounds(const QPainter *painter)
 bool TrendIndexModel::legendReached(const QPainter *painter, int baseline)
 {
     const QFontMetrics metrics(painter->font());
-    return clipBounds(painter).reachesRows(baseline - metrics.ascent(), baseline + metrics.descent());
+    return clipBounds(painter).reachesRows(
+        baseline - metrics.ascent(), baseline + metrics.descent());
 }
 
 int TrendIndexModel::drawTitle(QPainter *painter, const QString &title, int baseline) const

@@ -109,7 +109,8 @@ inline void prepare(TrendIndexModel &model, const MarketDay &day, const PaneLayo
         = float(layout.width - layout.leftMargin - layout.rightMargin - layout.auctionWidth)
         / float(layout.historyDays + 1);
     const int tickCount = auction ? day.ticks.size() : 0;
-    const QList<TrendDescModel> today = (auction ? day.ticks : QList<TrendDescModel>()) + day.minutes;
+    const QList<TrendDescModel> today
+        = (auction ? day.ticks : QList<TrendDescModel>()) + day.minutes;
 
     model.openAutionTick = auction;
     model.autionWidth = layout.auctionWidth;

@@ -106,8 +106,7 @@ void tst_IntradayRendering::panes()
 
         // Something of the series stands inside each pane's plot.
         const QRect plot(int(layout.leftMargin) + 2, int(i) * kPaneHeight + model.top + 2,
-            int(kWidth - layout.leftMargin - layout.rightMargin) - 4,
-            int(2 * model.rowHeight) - 4);
+            int(kWidth - layout.leftMargin - layout.rightMargin) - 4, int(2 * model.rowHeight) - 4);
         int drawn = 0;
         const QRgb background = QColor(cache->backgroundColor).rgb();
         const QRgb grid = QColor(cache->chartLineColor).rgb();
