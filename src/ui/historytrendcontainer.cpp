@@ -13,7 +13,8 @@ HistoryTrendContainer::HistoryTrendContainer(QWidget *parent)
     trendView = new TrendView(this);
     trendView->hideShowBtn();
     trendView->setAttribute(Qt::WA_StyledBackground);
-    trendView->setStyleSheet(QStringLiteral("border: 1px solid #4a515b"));
+    // Only the chart itself is framed; a bare rule would frame every pane, button and label in it.
+    trendView->setStyleSheet(QStringLiteral("Viroz--TrendView{border: 1px solid #4a515b}"));
 }
 
 HistoryTrendContainer::~HistoryTrendContainer() = default;

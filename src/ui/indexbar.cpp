@@ -107,7 +107,8 @@ void IndexBar::initTrendView()
     trendView->setGeometry(POPUP_X[0], parentHeight - POPUP_TOP_FROM_BOTTOM, POPUP_WIDTH, POPUP_HEIGHT);
     trendView->setAttribute(Qt::WA_StyledBackground);
     trendView->hide();
-    trendView->setStyleSheet(QStringLiteral("border: 1px solid #4a515b"));
+    // Only the chart itself is framed; a bare rule would frame every pane, button and label in it.
+    trendView->setStyleSheet(QStringLiteral("Viroz--TrendView{border: 1px solid #4a515b}"));
 }
 
 void IndexBar::reloadStyle()

@@ -7,6 +7,7 @@
 #include "widgets/listformat.h"
 
 #include <QHoverEvent>
+#include <QLabel>
 #include <QSignalSpy>
 
 using namespace Viroz;
@@ -60,6 +61,7 @@ private slots:
     void amountTexts();
     void listRequestedAndSubscribedAtStart();
     void hoverAsksOncePerCellEntry();
+    void popupFrameStaysOnTheChart();
     void nineOClockRefreshIsOncePerDay();
     void doubleClickOpensTheIndexOfItsRange();
     void figuresPaintInTheirSignColours();
@@ -144,6 +146,22 @@ void tst_IndexBar::listRequestedAndSubscribedAtStart()
     QCOMPARE(order, codes);
     QVERIFY(bar->price(0) > 0);
     QVERIFY(bar->preClose(2) > 0);
+}
+
+// The pop-up's frame belongs to the chart alone: its labels and buttons draw none.
+void tst_IndexBar::popupFrameStaysOnTheChart()
+{
+    TrendView *popup = bar->popup();
+    hover(bar, QEvent::HoverEnter, 100);
+    QVERIFY(popup->isVisible());
+    const QColor frame(0x4a, 0x51, 0x5b);
+    QCOMPARE(popup->grab().toImage().pixelColor(0, popup->height() / 2), frame);
+    const QList<QLabel *> labels = popup->findChildren<QLabel *>();
+    QVERIFY(!labels.isEmpty());
+    for (QLabel *label : labels) {
+        const QImage image = label->grab().toImage();
+        QVERIFY(image.pixelColor(0, image.height() / 2) != frame);
+    }
 }
 
 void tst_IndexBar::hoverAsksOncePerCellEntry()
