@@ -442,32 +442,15 @@ void TrendIndicatorView::leaveEvent(QEvent *event)
     event->accept();
 }
 
-bool TrendIndicatorView::GridKey::operator==(const GridKey &other) const
+TrendGridKey TrendIndicatorView::gridKey() const
 {
-    return size == other.size && pixelRatio == other.pixelRatio && styleSheet == other.styleSheet
-        && lineColor == other.lineColor && skinId == other.skinId && rows == other.rows
-        && rowHeight == other.rowHeight && top == other.top && leftMargin == other.leftMargin
-        && rightMargin == other.rightMargin && auction == other.auction
-        && auctionWidth == other.auctionWidth && historyDays == other.historyDays
-        && historyCell == other.historyCell && todayCells == other.todayCells
-        && todayCell == other.todayCell;
-}
-
-TrendIndicatorView::GridKey TrendIndicatorView::gridKey() const
-{
-    const CacheManager *cache = CacheManager::instance();
-    GridKey key;
-    key.size = size();
-    key.pixelRatio = devicePixelRatioF();
-    key.styleSheet = styleSheetChain(this);
-    key.lineColor = cache->chartLineColor;
-    key.skinId = cache->skinId;
+    TrendGridKey key = TrendGridKey::of(this);
     if (model) {
         key.rows = model->gridCount;
         key.rowHeight = model->rowHeight;
         key.top = model->top;
-        key.leftMargin = model->leftMargin;
-        key.rightMargin = model->rightMargin;
+        key.left = model->leftMargin;
+        key.right = model->rightMargin;
         key.auction = model->openAutionTick;
         key.auctionWidth = model->autionWidth;
         key.historyDays = model->hisDataDays;
@@ -480,7 +463,7 @@ TrendIndicatorView::GridKey TrendIndicatorView::gridKey() const
 
 const QPixmap &TrendIndicatorView::gridLayer()
 {
-    const GridKey key = gridKey();
+    const TrendGridKey key = gridKey();
     if (key == m_gridKey && !m_gridLayer.isNull())
         return m_gridLayer;
     m_gridKey = key;

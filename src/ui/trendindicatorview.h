@@ -11,6 +11,7 @@
 #include "model/qrr5daysmodel.h"
 #include "model/secquotemodel.h"
 #include "model/trenddescmodel.h"
+#include "ui/trendgridkey.h"
 
 #include <QList>
 #include <QPixmap>
@@ -136,32 +137,12 @@ private:
 
     // The styled background with the grid lines, painted once for a size, device pixel ratio,
     // style and grid layout; scale labels and series go over it at every paint.
-    struct GridKey
-    {
-        QSize size;
-        qreal pixelRatio = 0;
-        QString styleSheet;
-        QString lineColor;
-        int skinId = 0;
-        int rows = 0;
-        double rowHeight = 0;
-        int top = 0;
-        float leftMargin = 0;
-        float rightMargin = 0;
-        bool auction = false;
-        double auctionWidth = 0;
-        int historyDays = 0;
-        float historyCell = 0;
-        int todayCells = 0;
-        float todayCell = 0;
-        bool operator==(const GridKey &other) const;
-    };
-    GridKey gridKey() const;
+    TrendGridKey gridKey() const;
     const QPixmap &gridLayer();
 
     TrendIndexModel *model = nullptr;
     quint32 inducatorType = TREND_INDUCATOR_NONE;
-    GridKey m_gridKey;
+    TrendGridKey m_gridKey;
     // Null when the styled background lets the parent show through: the pane then paints
     // background and grid directly.
     QPixmap m_gridLayer;

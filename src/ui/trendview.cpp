@@ -806,31 +806,14 @@ void TrendView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-bool TrendView::GridKey::operator==(const GridKey &other) const
+TrendGridKey TrendView::gridKey() const
 {
-    return size == other.size && pixelRatio == other.pixelRatio && opaque == other.opaque
-        && styleSheet == other.styleSheet && lineColor == other.lineColor && skinId == other.skinId
-        && rows == other.rows && rowHeight == other.rowHeight && top == other.top
-        && side == other.side && right == other.right && auction == other.auction
-        && auctionWidth == other.auctionWidth && historyDays == other.historyDays
-        && historyCell == other.historyCell && todayCells == other.todayCells
-        && todayCell == other.todayCell;
-}
-
-TrendView::GridKey TrendView::gridKey() const
-{
-    const CacheManager *cache = CacheManager::instance();
-    GridKey key;
-    key.size = size();
-    key.pixelRatio = devicePixelRatioF();
-    key.styleSheet = TrendIndicatorView::styleSheetChain(this);
+    TrendGridKey key = TrendGridKey::of(this);
     key.opaque = testAttribute(Qt::WA_OpaquePaintEvent);
-    key.lineColor = cache->chartLineColor;
-    key.skinId = cache->skinId;
     key.rows = numberRows;
     key.rowHeight = rowHeight;
     key.top = topMargin;
-    key.side = sideMargin;
+    key.left = sideMargin;
     key.right = plotRight();
     key.auction = auctionShown();
     key.auctionWidth = autionWidth;
@@ -843,7 +826,7 @@ TrendView::GridKey TrendView::gridKey() const
 
 const QPixmap &TrendView::gridLayer()
 {
-    const GridKey key = gridKey();
+    const TrendGridKey key = gridKey();
     if (key == m_gridKey && !m_gridLayer.isNull())
         return m_gridLayer;
     m_gridKey = key;

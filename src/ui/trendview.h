@@ -19,6 +19,7 @@
 #include "model/rdquotesortdescmodel.h"
 #include "model/secquotemodel.h"
 #include "model/trenddescmodel.h"
+#include "ui/trendgridkey.h"
 #include "ui/trendlayout.h"
 
 #include <QList>
@@ -276,32 +277,11 @@ private:
 
     // The background with the frame and grid, painted once for a size, device pixel ratio,
     // skin and grid layout: the antialiased grid costs a full repaint more than the line.
-    struct GridKey
-    {
-        QSize size;
-        qreal pixelRatio = 0;
-        bool opaque = false;
-        QString styleSheet;
-        QString lineColor;
-        int skinId = 0;
-        int rows = 0;
-        double rowHeight = 0;
-        double top = 0;
-        double side = 0;
-        double right = 0;
-        bool auction = false;
-        double auctionWidth = 0;
-        int historyDays = 0;
-        double historyCell = 0;
-        int todayCells = 0;
-        double todayCell = 0;
-        bool operator==(const GridKey &other) const;
-    };
-    GridKey gridKey() const;
+    TrendGridKey gridKey() const;
     // Null while Qt paints the background (see updateBackgroundOpacity()).
     const QPixmap &gridLayer();
     void updateBackgroundOpacity();
-    GridKey m_gridKey;
+    TrendGridKey m_gridKey;
     QPixmap m_gridLayer;
 };
 
