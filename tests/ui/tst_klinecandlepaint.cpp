@@ -3,6 +3,7 @@
 // a push's region or of one rectangle, which must leave exactly what a whole paint leaves.
 
 #include "cache/cachemanager.h"
+#include "model/index/klinetestbars.h"
 #include "ui/klinecandleview.h"
 
 #include <QPainter>
@@ -17,16 +18,7 @@ namespace {
 
 KlineDescModel bar(qint64 date, float open, float high, float low, float close)
 {
-    KlineDescModel b;
-    b.date = date;
-    b.lMinute = date;
-    b.open = open;
-    b.high = high;
-    b.low = low;
-    b.close = close;
-    b.volume = 100000;
-    b.amount = 1000000;
-    return b;
+    return KlineTest::datedBar(date, open, high, low, close);
 }
 
 void setUpPane(KlineCandleView &pane, const QList<KlineDescModel> &bars)

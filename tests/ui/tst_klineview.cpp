@@ -5,6 +5,7 @@
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
 #include "domain/trend.h"
+#include "model/index/klinetestbars.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -27,16 +28,7 @@ namespace {
 
 KlineDescModel bar(qint64 date, float open, float high, float low, float close)
 {
-    KlineDescModel b;
-    b.date = date;
-    b.lMinute = date;
-    b.open = open;
-    b.high = high;
-    b.low = low;
-    b.close = close;
-    b.volume = 100000;
-    b.amount = 1000000;
-    return b;
+    return KlineTest::datedBar(date, open, high, low, close);
 }
 
 QList<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
@@ -108,7 +100,8 @@ void deliverSource(const QString &servant, const QString &function, int requestI
     SourceManager::instance()->onSourceReciveData(&received);
 }
 
-SecQuote quoteAt(const QString &code, float price, qint64 current, qint64 total, int date, QTime time)
+SecQuote quoteAt(
+    const QString &code, float price, qint64 current, qint64 total, int date, QTime time)
 {
     SecQuote q;
     q.sDtSecCode = code;
@@ -117,8 +110,8 @@ SecQuote quoteAt(const QString &code, float price, qint64 current, qint64 total,
     q.lVolumn = total;
     q.iLotSize = 100;
     q.fLTGB = 1000;
-    q.iTime = int(ChinaTime::toSecsSinceEpoch(
-        QDate(date / 10000, date / 100 % 100, date % 100), time));
+    q.iTime
+        = int(ChinaTime::toSecsSinceEpoch(QDate(date / 10000, date / 100 % 100, date % 100), time));
     return q;
 }
 
@@ -177,7 +170,8 @@ void tst_KlineView::candleBodies()
     QVERIFY(near(image.pixel(int(pane.slotX(1)) + 4, midY), Qt::black));
     QVERIFY(near(image.pixel(int(pane.slotX(1)), midY), QColor(cache->upColor), 90));
     // Unchanged with the open below the previous close: solid fall colour, a flat body.
-    QVERIFY(near(image.pixel(int(pane.slotX(2)) + 4, int(pane.priceY(11))), QColor(cache->fallCandleColor), 90));
+    QVERIFY(near(image.pixel(int(pane.slotX(2)) + 4, int(pane.priceY(11))),
+        QColor(cache->fallCandleColor), 90));
     // Highest high of the leftmost of two equal bars.
     QCOMPARE(pane.maxIndex, qint64(0));
     // 78 % of the plot: 11 % free above the highest high.
@@ -324,7 +318,8 @@ void tst_KlineView::trendBarsAndPeriodBand()
     QVERIFY2(texts().contains(QStringLiteral("获利20.00%")), qPrintable(texts()));
     const QImage image = render(&pane);
     // The band darkens towards #5a0505 at the bottom of the plot, between the two marks.
-    const QRgb low = image.pixel(int(pane.slotX(12)) - 1, int(pane.topMargin + pane.plotHeight() - 3));
+    const QRgb low
+        = image.pixel(int(pane.slotX(12)) - 1, int(pane.topMargin + pane.plotHeight() - 3));
     QVERIFY(qRed(low) > qGreen(low) + 40);
     // A signal without a price gives no ratio: the band has no label.
     signal.fPrice = 0;
@@ -419,11 +414,13 @@ void tst_KlineView::splitDragStaysInBounds()
     view.setInducatorType(0x1);
     const int bottom = view.candleView->geometry().bottom();
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, bottom));
-    QMouseEvent move(QEvent::MouseMove, QPointF(500, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(500, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
     QCOMPARE(view.candleView->geometry().bottom(), 260);
     QCOMPARE(view.bottomView->geometry().top(), 260);
-    QMouseEvent down(QEvent::MouseMove, QPointF(500, 500), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent down(
+        QEvent::MouseMove, QPointF(500, 500), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &down);
     QCOMPARE(view.candleView->geometry().bottom(), 340);
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, 340));
@@ -450,8 +447,8 @@ void tst_KlineView::wheelZoomsOnlyWithControl()
     view.resize(1000, 600);
     view.setKLineDesc(wave(300));
     CacheManager::instance()->keyModifiers = modifiers;
-    QWheelEvent wheel(QPointF(500, 200), view.mapToGlobal(QPoint(500, 200)), QPoint(), QPoint(0, 120),
-        Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(500, 200), view.mapToGlobal(QPoint(500, 200)), QPoint(),
+        QPoint(0, 120), Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &wheel);
     CacheManager::instance()->keyModifiers = 0;
     QCOMPARE(view.candleWidth, width);

@@ -45,6 +45,15 @@ inline Viroz::KlineDescModel bar(
     return b;
 }
 
+// A bar of a day (or a minute: the same number as lMinute), for the chart tests.
+inline Viroz::KlineDescModel datedBar(qint64 date, float open, float high, float low, float close)
+{
+    Viroz::KlineDescModel b = bar(open, high, low, close);
+    b.date = date;
+    b.lMinute = date;
+    return b;
+}
+
 inline Viroz::KlineDescModel closeBar(float close)
 {
     return bar(close, close, close, close);
