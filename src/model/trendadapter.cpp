@@ -1,5 +1,7 @@
 #include "model/trendadapter.h"
 
+#include <algorithm>
+
 namespace Viroz {
 
 TrendDescModel TrendAdapter::getTrendModel(
@@ -24,6 +26,21 @@ TrendDescModel TrendAdapter::getTrendModel(
             model.avgPrice = point.fNow;
     }
     return model;
+}
+
+QList<TrendDescModel> TrendAdapter::getTrendModels(
+    const QList<TrendDesc> &points, const QString &code, qint64 *maxVolume) const
+{
+    QList<TrendDescModel> models;
+    models.reserve(points.size());
+    qint64 largest = 0;
+    for (const TrendDesc &point : points) {
+        models.append(getTrendModel(point, code, 0));
+        largest = std::max<qint64>(largest, point.lVolumn);
+    }
+    if (maxVolume)
+        *maxVolume = largest;
+    return models;
 }
 
 } // namespace Viroz

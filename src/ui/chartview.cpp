@@ -27,9 +27,8 @@ struct Period
 };
 
 // Type → combo text and requested bar period (-1: intraday).
-const Period PERIODS[] = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15分", 1 },
-    { "30分", 2 }, { "60分", 3 }, { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 },
-    { "年线", 8 } };
+const Period PERIODS[] = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15分", 1 }, { "30分", 2 },
+    { "60分", 3 }, { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
 const int COMBO_ROWS = 10; // 年线 is not offered in the combo
 
 QString backgroundStyle()
@@ -103,7 +102,8 @@ void ChartView::setCurrentLineTypeSelected(const QString &text)
     // Selecting the row of the period shown must not ask for the period again.
     disconnect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &ChartView::chartViewTypeChanged);
-    periodCombo->setCurrentIndex(periodCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    periodCombo->setCurrentIndex(
+        periodCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     connect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &ChartView::chartViewTypeChanged);
 }
@@ -276,15 +276,9 @@ void ChartView::getQuoteData(ulong winId, QString function)
         if (!trendView)
             return;
         trendView->setPreClose(reply->fPreClose);
-        QList<TrendDescModel> points;
-        points.reserve(reply->vTrendDesc.size());
         qint64 maxVolume = 0;
-        const TrendAdapter adapter;
-        for (const TrendDesc &desc : qAsConst(reply->vTrendDesc)) {
-            points.append(adapter.getTrendModel(desc, QString(), 0));
-            maxVolume = qMax<qint64>(maxVolume, desc.lVolumn);
-        }
-        trendView->setTrendDesc(points);
+        trendView->setTrendDesc(
+            TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &maxVolume));
         trendView->setMaxVolumn(double(maxVolume));
         trendView->setNeedsDisplay();
     } else if (function == QLatin1String("getQuote")) {

@@ -88,8 +88,8 @@ IndexBar::IndexBar(QWidget *parent)
     setFocus();
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &IndexBar::getSourceData);
-    connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
-        &IndexBar::getQuoteData);
+    connect(
+        QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this, &IndexBar::getQuoteData);
     getQuoteportfili();
 }
 
@@ -104,7 +104,8 @@ void IndexBar::initTrendView()
     trendView = new TrendView(host);
     trendView->setName(QStringLiteral("indexTrend"));
     const int parentHeight = host ? host->height() : 0;
-    trendView->setGeometry(POPUP_X[0], parentHeight - POPUP_TOP_FROM_BOTTOM, POPUP_WIDTH, POPUP_HEIGHT);
+    trendView->setGeometry(
+        POPUP_X[0], parentHeight - POPUP_TOP_FROM_BOTTOM, POPUP_WIDTH, POPUP_HEIGHT);
     trendView->setAttribute(Qt::WA_StyledBackground);
     trendView->hide();
     // Only the chart itself is framed; a bare rule would frame every pane, button and label in it.
@@ -161,15 +162,9 @@ void IndexBar::getQuoteData(ulong winId, QString result)
         return;
     trendView->clearTrendData();
     trendView->setPreClose(reply->fPreClose);
-    QList<TrendDescModel> points;
-    points.reserve(reply->vTrendDesc.size());
     qint64 maxVolume = 0;
-    const TrendAdapter adapter;
-    for (const TrendDesc &desc : qAsConst(reply->vTrendDesc)) {
-        points.append(adapter.getTrendModel(desc, QString(), 0));
-        maxVolume = qMax<qint64>(maxVolume, desc.lVolumn);
-    }
-    trendView->setTrendDesc(points);
+    trendView->setTrendDesc(
+        TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &maxVolume));
     trendView->setMaxVolumn(double(maxVolume));
     trendView->setNeedsDisplay();
 }

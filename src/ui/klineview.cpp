@@ -6,8 +6,8 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "core/stockutil.h"
-#include "network/sourcemanager.h"
 #include "network/quotemanager.h"
+#include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "ui/historytrendcontainer.h"
 #include "ui/hoverpanel.h"
@@ -53,7 +53,6 @@ QString backgroundStyle()
 {
     return QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor;
 }
-
 
 ulong idOf(const QObject *object)
 {
@@ -105,11 +104,11 @@ KlineView::KlineView(QWidget *parent)
     hoverPanel->setAttribute(Qt::WA_StyledBackground);
     hoverPanel->setStyleSheet(
         QStringLiteral("background-color:rgba(19, 21, 24, 150); border:1px solid #323337"));
-    hoverPanel->titleList = QStringList() << QStringLiteral("时间") << QStringLiteral("开盘")
-                                          << QStringLiteral("收盘") << QStringLiteral("最高")
-                                          << QStringLiteral("最低") << QStringLiteral("涨幅")
-                                          << QStringLiteral("振幅") << QStringLiteral("成交量")
-                                          << QStringLiteral("成交额") << QStringLiteral("换手率");
+    hoverPanel->titleList = QStringList()
+        << QStringLiteral("时间") << QStringLiteral("开盘") << QStringLiteral("收盘")
+        << QStringLiteral("最高") << QStringLiteral("最低") << QStringLiteral("涨幅")
+        << QStringLiteral("振幅") << QStringLiteral("成交量") << QStringLiteral("成交额")
+        << QStringLiteral("换手率");
 
     historyTrend = new HistoryTrendContainer(this);
     historyTrend->setModal(true);
@@ -129,7 +128,11 @@ KlineView::KlineView(QWidget *parent)
     buttonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     buttonScroll->setStyleSheet(QStringLiteral("background-color:transparent;border:0px;"));
     buttonScroll->horizontalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar{ background: #F0F0F0; width:30px ;margin-top:16px;margin-bottom:16px }QScrollBar::handle:vertical{ background: #EAEAED; min-height: 80px ;width:30px }QScrollBar::sub-line:vertical{height:16px;subcontrol-position:top;subcontrol-origin:margin;}QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;subcontrol-origin:margin;}"));
+        "QScrollBar{ background: #F0F0F0; width:30px ;margin-top:16px;margin-bottom:16px "
+        "}QScrollBar::handle:vertical{ background: #EAEAED; min-height: 80px ;width:30px "
+        "}QScrollBar::sub-line:vertical{height:16px;subcontrol-position:top;subcontrol-origin:"
+        "margin;}QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;subcontrol-"
+        "origin:margin;}"));
     buttonScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     buttonBar->show();
 
@@ -147,14 +150,17 @@ KlineView::KlineView(QWidget *parent)
     dmiButton = makeButton(QStringLiteral("DMI"), plain, &KlineView::dmiClick);
     biasButton = makeButton(QStringLiteral("BIAS"), plain, &KlineView::biasClick);
     buyBottomButton = makeButton(QStringLiteral("资金抄底"), plain, &KlineView::buyBottomClick);
-    const bool upLimitOn = CacheManager::instance()->getUserSettingFromCache(QuoteUplimitSetting).paramValue
+    const bool upLimitOn
+        = CacheManager::instance()->getUserSettingFromCache(QuoteUplimitSetting).paramValue
         == QLatin1String("1");
     upLimitButton = makeButton(
         QStringLiteral("涨停操盘"), upLimitOn ? active : plain, &KlineView::upLimitBtnClick);
     upLimitButton->hide();
-    capitalFlowButton = makeButton(QStringLiteral("游资动向"), plain, &KlineView::capitalFlowClick, false);
+    capitalFlowButton
+        = makeButton(QStringLiteral("游资动向"), plain, &KlineView::capitalFlowClick, false);
     capitalFlowButton->show();
-    lgtHoadButton = makeButton(QStringLiteral("陆股通持股"), plain, &KlineView::lgtHoadStockClick, false);
+    lgtHoadButton
+        = makeButton(QStringLiteral("陆股通持股"), plain, &KlineView::lgtHoadStockClick, false);
 
     mutex = new QMutex;
 
@@ -342,7 +348,8 @@ QPushButton *KlineView::buttonForBit(quint32 bit) const
 void KlineView::reloadStyle()
 {
     const quint32 mask = maskInForce();
-    for (quint32 bit : { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })
+    for (quint32 bit :
+        { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })
         styleIndicatorButton(buttonForBit(bit), mask != KLINE_MASK_NONE && (mask & bit));
 }
 
@@ -455,7 +462,6 @@ void KlineView::openContextMenu(bool on)
 {
     setContextMenuPolicy(on ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
-
 
 // ---- Analysis modes ---------------------------------------------------------------------------
 
@@ -592,18 +598,7 @@ void KlineView::requestWidthLineData()
 
 void KlineView::getSimpleMasterLine(quint32 bit)
 {
-    simpleMasterType = bit;
-    candleView->setShowBullBearLongBullSignal(false);
-    candleView->setShowBullBearMasterSignal(true);
-    candleView->setShowWidthSignal(false);
-    candleView->setRedBlueShow(true);
-    quint32 &mask = maskRef();
-    if (mask == KLINE_MASK_NONE)
-        mask = 0x800;
-    else
-        mask |= 0x800;
-    if (mask & 0x2)
-        setInducatorType(0x2);
+    showSimpleSignals(bit, false);
     _requestKestrinSignals();
 }
 
@@ -612,9 +607,15 @@ void KlineView::getSimpleMasterZZLine(quint32 bit)
     if (secCode.isEmpty())
         return;
     longBullBarsPending = true;
+    showSimpleSignals(bit, true);
+    _requestOlvaroSignals();
+}
+
+void KlineView::showSimpleSignals(quint32 bit, bool longBull)
+{
     simpleMasterType = bit;
-    candleView->setShowBullBearLongBullSignal(true);
-    candleView->setShowBullBearMasterSignal(false);
+    candleView->setShowBullBearLongBullSignal(longBull);
+    candleView->setShowBullBearMasterSignal(!longBull);
     candleView->setShowWidthSignal(false);
     candleView->setRedBlueShow(true);
     quint32 &mask = maskRef();
@@ -624,7 +625,6 @@ void KlineView::getSimpleMasterZZLine(quint32 bit)
         mask |= 0x800;
     if (mask & 0x2)
         setInducatorType(0x2);
-    _requestOlvaroSignals();
 }
 
 // ---- Signal refresh ---------------------------------------------------------------------------

@@ -376,7 +376,16 @@ private:
         bool textButton;
     };
     void toggleSignal(quint32 bit);
+    // A strip pane's signal button: the signal, and the pane in the stack.
+    void toggleSignalPane(quint32 bit);
     void toggleWidth(quint32 bit);
+    // The Kestrin (master) or Olvaro (long-bull) simple signals over the candles, with the
+    // red/blue band and the candles' indicator kept.
+    void showSimpleSignals(quint32 bit, bool longBull);
+    // After a zoom: candle width, the bars that fit and their spacing, in every view.
+    void applyCandleWidth(float width);
+    // After a zoom: the first shown bar and the cursor, in every view, with the cursor line.
+    void applyZoomWindow();
     QPushButton *modeButton(int n) const;
     void modeClick(int n);
     void _initRequestTimer();

@@ -22,8 +22,8 @@
 #include "ui/trendview.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -95,9 +95,13 @@ void KlineView::getData(const QString &code, int offset, int period)
     const QString selectedFlow = []() -> QString {
         const QString line = CacheManager::instance()->borderColor;
         return QStringLiteral("QPushButton {border:0.5px solid ") + line
-            + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
+            + QStringLiteral(
+                ";background-color: "
+                "#0096ff;color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
             + line
-            + QStringLiteral(";background-color: #0096ff;color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
+            + QStringLiteral(
+                ";background-color: "
+                "#0096ff;color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
     }();
     if (isDayOrLonger(period)) {
         if (capitalFlowButton->isHidden() && capitalFlowButton->styleSheet() == selectedFlow) {
@@ -123,13 +127,15 @@ void KlineView::getData(const QString &code, int offset, int period)
         }
         lgtHoadButton->hide();
     } else {
-        if (lgtHoadButton->isHidden() && lgtHoadButton->styleSheet().contains(
+        if (lgtHoadButton->isHidden()
+            && lgtHoadButton->styleSheet().contains(
                 CacheManager::instance()->selectedButtonColor + QStringLiteral(";color:white"))) {
             setInducatorType(0x1000000);
             panesChanged = true;
         }
         if (inForce(0x1000000)) {
-            SourceManager::instance()->getHSHKPositionKline(code, ChinaTime::currentDate(), wantedCount, panelId());
+            SourceManager::instance()->getHSHKPositionKline(
+                code, ChinaTime::currentDate(), wantedCount, panelId());
             noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
         }
         lgtHoadButton->show();
@@ -165,7 +171,8 @@ void KlineView::getData(const QString &code, int offset, int period)
     if (fuquanType == 2 && dividendCode != code) {
         const int market = secCodeModel.market == 1 ? 257 : (secCodeModel.market == 0 ? 258 : 0);
         if (market != 0) {
-            SourceManager::instance()->sendCodeDivdendInfo(market, code.mid(4), 0, todayNumber(), panelId());
+            SourceManager::instance()->sendCodeDivdendInfo(
+                market, code.mid(4), 0, todayNumber(), panelId());
             noteRequest(QStringLiteral("getCodeDividendInfo"), panelId());
         }
     }
@@ -191,10 +198,11 @@ void KlineView::getData(const QString &code, int offset, int period)
             const char *text;
             void (KlineView::*slot)();
         };
-        const WidthButton widthButtons[] = { { &blueShortButton, "宽度蓝短", &KlineView::blueShortClick },
-            { &blueMiddleButton, "宽度蓝中", &KlineView::blueMiddleClick },
-            { &allShortButton, "宽度全短", &KlineView::allShortClick },
-            { &allMiddleButton, "宽度全中", &KlineView::allMiddleClick } };
+        const WidthButton widthButtons[]
+            = { { &blueShortButton, "宽度蓝短", &KlineView::blueShortClick },
+                  { &blueMiddleButton, "宽度蓝中", &KlineView::blueMiddleClick },
+                  { &allShortButton, "宽度全短", &KlineView::allShortClick },
+                  { &allMiddleButton, "宽度全中", &KlineView::allMiddleClick } };
         for (int i = 0; i < 4; ++i) {
             QPushButton *&button = *widthButtons[i].button;
             if (!button) {
@@ -205,8 +213,9 @@ void KlineView::getData(const QString &code, int offset, int period)
         }
         setNeedsLayout(false);
     } else {
-        const std::pair<QPushButton *, quint32> widthButtons[] = { { blueShortButton, 0x100000 },
-            { blueMiddleButton, 0x200000 }, { allShortButton, 0x400000 }, { allMiddleButton, 0x800000 } };
+        const std::pair<QPushButton *, quint32> widthButtons[]
+            = { { blueShortButton, 0x100000 }, { blueMiddleButton, 0x200000 },
+                  { allShortButton, 0x400000 }, { allMiddleButton, 0x800000 } };
         for (const auto &[button, bit] : widthButtons) {
             if (!button || button->isHidden())
                 continue;
@@ -394,8 +403,8 @@ void KlineView::quotePushed(SecQuote pushed)
     const int period = candleView->klineType;
     const int m = moment.time().hour() * 60 + moment.time().minute();
     if (isMinutePeriod(period)) {
-        logmanager::instance()->logInfo(QStringLiteral("行情推送-当前K线周期:") + QString::number(period)
-            + QStringLiteral(";totalMinute:") + QString::number(m)
+        logmanager::instance()->logInfo(QStringLiteral("行情推送-当前K线周期:")
+            + QString::number(period) + QStringLiteral(";totalMinute:") + QString::number(m)
             + QStringLiteral(";prev_desc.lMinute:") + QString::number(bars.last().lMinute));
     }
     const QList<KlineDescModel> previous = bars;
@@ -414,9 +423,11 @@ void KlineView::quotePushed(SecQuote pushed)
             bottomView->setDrawCandleIndex(startIndex);
         }
         if (isMinutePeriod(period) && dateLabel->isVisible()) {
-            const QDateTime shown = QDateTime::fromString(dateLabel->text(), QStringLiteral("MM-dd hh:mm"));
+            const QDateTime shown
+                = QDateTime::fromString(dateLabel->text(), QStringLiteral("MM-dd hh:mm"));
             if (shown.isValid())
-                dateLabel->setText(shown.addSecs(periodMinutes(period) * 60).toString(QStringLiteral("MM-dd hh:mm")));
+                dateLabel->setText(shown.addSecs(periodMinutes(period) * 60)
+                                       .toString(QStringLiteral("MM-dd hh:mm")));
         }
     } else if (result == KlineBars::PushResult::Updated) {
         refreshInfoBoxForPush();
@@ -505,23 +516,21 @@ void KlineView::getSourceData(ulong winId, QString function)
             QRect geometry(origin.x() + width() - 530, origin.y() + height() - 353, 530, 353);
             if (const QScreen *screen = this->screen()) {
                 const QRect area = screen->availableGeometry();
-                geometry.moveLeft(std::clamp(geometry.left(), area.left(), std::max(area.left(), area.right() - 529)));
-                geometry.moveTop(std::clamp(geometry.top(), area.top(), std::max(area.top(), area.bottom() - 352)));
+                geometry.moveLeft(std::clamp(
+                    geometry.left(), area.left(), std::max(area.left(), area.right() - 529)));
+                geometry.moveTop(std::clamp(
+                    geometry.top(), area.top(), std::max(area.top(), area.bottom() - 352)));
             }
             historyTrend->setGeometry(geometry);
         }
-        TrendAdapter adapter;
-        QList<TrendDescModel> points;
-        double maxVolume = 0;
-        for (const TrendDesc &point : day.vTrendDesc) {
-            points.append(adapter.getTrendModel(point, secCode, 0));
-            maxVolume = std::max(maxVolume, double(point.lVolumn));
-        }
+        qint64 maxVolume = 0;
+        const QList<TrendDescModel> points
+            = TrendAdapter().getTrendModels(day.vTrendDesc, secCode, &maxVolume);
         TrendView *chart = historyTrend->trendView;
         chart->clearTrendData();
         chart->setPreClose(day.fPreClose);
         chart->setTrendDesc(points);
-        chart->setMaxVolumn(maxVolume);
+        chart->setMaxVolumn(double(maxVolume));
         chart->setDataFromTrendDesc(points);
         chart->setStockNameAndCode(stockName, secCode);
         chart->setNeedsDisplay();
@@ -540,8 +549,8 @@ void KlineView::getSourceData(ulong winId, QString function)
         const QMap<int, QList<BullBearTrendSigParam>> signalMap = reply->mTrendSig;
         if (winId == p) {
             trendSignals3 = KlineBars::reversed(signalMap.value(1));
-            trendSignals2 = KlineBars::reversed(
-                KlineBars::completeSignals(signalMap.value(2), bars, KlineBars::trendBuySellKeys()));
+            trendSignals2 = KlineBars::reversed(KlineBars::completeSignals(
+                signalMap.value(2), bars, KlineBars::trendBuySellKeys()));
             trendSignals1 = KlineBars::reversed(
                 KlineBars::completeSignals(signalMap.value(3), bars, KlineBars::controlKeys()));
             candleView->setSigType(reply->mSigType);

@@ -98,7 +98,8 @@ void KlineView::setNeedsLayout(bool keepSplit)
         place(lgtHoadButton, c + 575, 80);
         d = c + 652;
     }
-    for (QPushButton *button : { capitalFlowButton, trendLineButton, activityButton, bankLiftButton }) {
+    for (QPushButton *button :
+        { capitalFlowButton, trendLineButton, activityButton, bankLiftButton }) {
         if (shown(button)) {
             place(button, d + 5, 60);
             d += 61;
@@ -110,7 +111,8 @@ void KlineView::setNeedsLayout(bool keepSplit)
             d += 69;
         }
     }
-    for (QPushButton *button : { blueShortButton, blueMiddleButton, allShortButton, allMiddleButton }) {
+    for (QPushButton *button :
+        { blueShortButton, blueMiddleButton, allShortButton, allMiddleButton }) {
         if (shown(button)) {
             place(button, d + 4, 60);
             d += 61;
@@ -177,7 +179,8 @@ int KlineView::gridHeight() const
 
 int KlineView::barX(qint64 slot) const
 {
-    const float x = float(leftMargin) + (candleWidth + candleSpace) * float(slot) + candleWidth * 0.5f;
+    const float x
+        = float(leftMargin) + (candleWidth + candleSpace) * float(slot) + candleWidth * 0.5f;
     return std::isfinite(x) && std::fabs(x) < 1e7f ? int(x) : 0;
 }
 
@@ -226,10 +229,11 @@ void KlineView::placeAtClose(qint64 index, double labelX, bool withDateLabel)
     bottomView->setVLineGeometry(barX(cursorIndex));
     hLine->setGeometry(int(leftMargin), priceRow(close), int(chartWidth), 1);
     if (withDateLabel) {
-        dateLabel->setGeometry(std::max(0, int(labelX)), int(topMargin + bottomView->height() + g + 10),
-            dateLabelWidth(klineType), 20);
+        dateLabel->setGeometry(std::max(0, int(labelX)),
+            int(topMargin + bottomView->height() + g + 10), dateLabelWidth(klineType), 20);
     }
-    priceLabel->setGeometry(int(leftMargin + chartWidth), priceRow(close) - 10, int(rightMargin), 20);
+    priceLabel->setGeometry(
+        int(leftMargin + chartWidth), priceRow(close) - 10, int(rightMargin), 20);
     priceLabel->setText(QString::number(close, 'f', 2));
     emit cursorPriceChanged(close);
 }
@@ -246,20 +250,37 @@ void fitBars(double d, float w, qint64 *count, float *space)
 }
 } // namespace
 
+void KlineView::applyCandleWidth(float width)
+{
+    candleWidth = width;
+    candleView->candleWidth = candleWidth;
+    bottomView->setCandleWidth(candleWidth);
+    fitBars(this->width() - leftMargin - rightMargin, candleWidth, &drawCount, &candleSpace);
+    candleView->visibleCount = drawCount;
+    bottomView->setDrawCount(long(drawCount));
+    candleView->candleSpace = candleSpace;
+    bottomView->setCandleSpace(candleSpace);
+}
+
+void KlineView::applyZoomWindow()
+{
+    candleView->drawIndex = startIndex;
+    candleView->selectedIndex = cursorIndex;
+    bottomView->setDrawCandleIndex(long(startIndex));
+    bottomView->setSelectedCandleIndex(long(cursorIndex));
+    candleView->reCalculate();
+    bottomView->reCalculate();
+    vLine->setGeometry(barX(cursorIndex), int(topMargin), 1, gridHeight());
+    bottomView->setVLineGeometry(barX(cursorIndex));
+}
+
 void KlineView::_zoomIn()
 {
     if (candleWidth >= 32)
         return;
     candleView->resetShowPrice();
     const qint64 n = bars.size();
-    candleWidth *= 2;
-    candleView->candleWidth = candleWidth;
-    bottomView->setCandleWidth(candleWidth);
-    fitBars(width() - leftMargin - rightMargin, candleWidth, &drawCount, &candleSpace);
-    candleView->visibleCount = drawCount;
-    bottomView->setDrawCount(long(drawCount));
-    candleView->candleSpace = candleSpace;
-    bottomView->setCandleSpace(candleSpace);
+    applyCandleWidth(candleWidth * 2);
     qint64 kept = n - 1;
     if (cursorIndex != -1) {
         kept = qint32(cursorIndex + startIndex);
@@ -279,14 +300,7 @@ void KlineView::_zoomIn()
         startIndex = 0;
         cursorIndex = kept;
     }
-    candleView->drawIndex = startIndex;
-    candleView->selectedIndex = cursorIndex;
-    bottomView->setDrawCandleIndex(long(startIndex));
-    bottomView->setSelectedCandleIndex(long(cursorIndex));
-    candleView->reCalculate();
-    bottomView->reCalculate();
-    vLine->setGeometry(barX(cursorIndex), int(topMargin), 1, gridHeight());
-    bottomView->setVLineGeometry(barX(cursorIndex));
+    applyZoomWindow();
     if (kept >= 0) {
         placeAtClose(kept, barX(cursorIndex) - 60, true);
         emit selectedCandleChanged(int32_t(cursorIndex + startIndex));
@@ -301,16 +315,9 @@ void KlineView::_zoomOut()
         return;
     candleView->resetShowPrice();
     const qint64 n = bars.size();
-    candleWidth *= 0.5f;
-    candleView->candleWidth = candleWidth;
-    bottomView->setCandleWidth(candleWidth);
-    fitBars(width() - leftMargin - rightMargin, candleWidth, &drawCount, &candleSpace);
+    applyCandleWidth(candleWidth * 0.5f);
     if (drawCount > barCount && drawCount > n)
         getData(secCode, nextPageOffset(), candleView->klineType);
-    candleView->visibleCount = drawCount;
-    bottomView->setDrawCount(long(drawCount));
-    candleView->candleSpace = candleSpace;
-    bottomView->setCandleSpace(candleSpace);
     startIndex = n - drawCount > 0 ? n - drawCount : 0;
     qint64 kept = n - 1;
     if (cursorIndex != -1) {
@@ -327,14 +334,7 @@ void KlineView::_zoomOut()
     }
     if (startIndex < 0)
         startIndex = 0;
-    candleView->drawIndex = startIndex;
-    candleView->selectedIndex = cursorIndex;
-    bottomView->setDrawCandleIndex(long(startIndex));
-    bottomView->setSelectedCandleIndex(long(cursorIndex));
-    candleView->reCalculate();
-    bottomView->reCalculate();
-    vLine->setGeometry(barX(cursorIndex), int(topMargin), 1, gridHeight());
-    bottomView->setVLineGeometry(barX(cursorIndex));
+    applyZoomWindow();
     qint64 index = 0;
     if (cursorBar(&index)) {
         // The panel's own period, as hover and keys use the candle pane's: both are the same.
@@ -409,7 +409,8 @@ void KlineView::mouseReleaseEvent(QMouseEvent *)
 
 void KlineView::focusOutEvent(QFocusEvent *) { }
 
-// ---- Hover ----------------------------------------------------------------------------------------
+// ---- Hover
+// ----------------------------------------------------------------------------------------
 
 bool KlineView::eventFilter(QObject *watched, QEvent *event)
 {
@@ -560,8 +561,8 @@ void KlineView::hoverMove(const QPointF &pos)
             // Never placed yet: the side away from the pointer.
             left = x < leftMargin + chartWidth / 2 ? leftMargin + chartWidth - 160 : leftMargin;
         if (left >= 0) {
-            hoverPanel->setGeometry(int(left), int(topMargin + 10), 160,
-                21 * int(hoverPanel->titleList.size()));
+            hoverPanel->setGeometry(
+                int(left), int(topMargin + 10), 160, 21 * int(hoverPanel->titleList.size()));
         }
         hoverPanel->raise();
     }
@@ -575,7 +576,8 @@ void KlineView::daySignalStep()
         bottomView->setSpecialCandleIndex(bars.at(int(startIndex + cursorIndex)).date);
 }
 
-// ---- Keys -----------------------------------------------------------------------------------------
+// ---- Keys
+// -----------------------------------------------------------------------------------------
 
 void KlineView::keyPressEvent(QKeyEvent *event)
 {
@@ -702,8 +704,8 @@ void KlineView::moveToNextCandle(QPointF p)
         else if (p.x() >= leftMargin + chartWidth - 160)
             left = leftMargin;
         if (left >= 0)
-            hoverPanel->setGeometry(int(left), int(topMargin + 10), 160,
-                21 * int(hoverPanel->titleList.size()));
+            hoverPanel->setGeometry(
+                int(left), int(topMargin + 10), 160, 21 * int(hoverPanel->titleList.size()));
     }
 }
 
@@ -716,7 +718,8 @@ void KlineView::mouseDoubleClickEvent(QMouseEvent *event)
     const int x = int(std::floor(event->localPos().x() + 0.5));
     const int y = int(std::floor(event->localPos().y() + 0.5));
     if (klineType == E_KLT_DAY && !compactMode && y < topMargin + gridHeight()) {
-        const qint64 slot = qint64(std::floor((x - leftMargin) / double(candleWidth + candleSpace)));
+        const qint64 slot
+            = qint64(std::floor((x - leftMargin) / double(candleWidth + candleSpace)));
         // Only a slot with a bar selects it.
         const qint64 n = bars.size();
         if (slot >= 0 && startIndex + slot < n && (drawCount <= 0 || slot < drawCount))
@@ -751,7 +754,8 @@ void KlineView::mouseDoubleClickEvent(QMouseEvent *event)
     }
 }
 
-// ---- History-trend request ------------------------------------------------------------------------
+// ---- History-trend request
+// ------------------------------------------------------------------------
 
 void KlineView::getSelectedTrend()
 {
@@ -762,22 +766,25 @@ void KlineView::getSelectedTrend()
         secCode, QString::number(bars.at(int(index)).date), panelId(), 1);
 }
 
-// ---- Context menu ---------------------------------------------------------------------------------
+// ---- Context menu
+// ---------------------------------------------------------------------------------
 
 void KlineView::customMenu(QPoint)
 {
     CacheManager *cache = CacheManager::instance();
     if (!contextMenu) {
         contextMenu = new QMenu(this);
-        const QString menuStyle = QStringLiteral("QMenu{background-color:") + cache->menuBackgroundColor
-            + QStringLiteral(";color:#000;border-radius:4px;}") + QString(29, QLatin1Char(' '))
+        const QString menuStyle = QStringLiteral("QMenu{background-color:")
+            + cache->menuBackgroundColor + QStringLiteral(";color:#000;border-radius:4px;}")
+            + QString(29, QLatin1Char(' '))
             + QStringLiteral("QMenu::item{color:#000;padding:5px 25px 5px 15px;}")
             + QString(29, QLatin1Char(' '))
             + QStringLiteral("QMenu::item:selected{color:#fff; background-color:")
             + cache->menuHighlightColor + QStringLiteral(";}");
         const auto subStyle = [cache](int spaces) -> QString {
             return QStringLiteral("QMenu{background-color:") + cache->menuBackgroundColor
-                + QStringLiteral(";color:#000;border-radius:4px;}") + QString(spaces, QLatin1Char(' '))
+                + QStringLiteral(";color:#000;border-radius:4px;}")
+                + QString(spaces, QLatin1Char(' '))
                 + QStringLiteral("QMenu::item{color:#000;padding:5px 15px 5px 15px;}")
                 + QString(spaces, QLatin1Char(' '))
                 + QStringLiteral("QMenu::item:selected{color:#fff; background-color:")
@@ -818,7 +825,8 @@ void KlineView::customMenu(QPoint)
         connect(gapMenu, &QMenu::triggered, this, &KlineView::onGapMenuTriggered);
     }
     inWatchList = cache->isStockIn(quoteRow.dtSecCode);
-    watchListAction->setText(inWatchList ? QStringLiteral("删除自选股") : QStringLiteral("添加自选股"));
+    watchListAction->setText(
+        inWatchList ? QStringLiteral("删除自选股") : QStringLiteral("添加自选股"));
     if (isFullChart) {
         for (QAction *action : gapMenu->actions())
             action->setCheckable(false);
@@ -867,7 +875,8 @@ void KlineView::modifyMyStock()
     }
     inWatchList = !inWatchList;
     if (watchListAction)
-        watchListAction->setText(inWatchList ? QStringLiteral("删除自选股") : QStringLiteral("添加自选股"));
+        watchListAction->setText(
+            inWatchList ? QStringLiteral("删除自选股") : QStringLiteral("添加自选股"));
 }
 
 void KlineView::onGroupsTriggered(QAction *action)

@@ -49,9 +49,9 @@ bool isOverlay(quint32 bit)
 }
 
 // The bits of the button table, in ascending order.
-const quint32 TABLE_BITS[] = { 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400,
-    0x800, 0x2000, 0x4000, 0x10000, 0x20000, 0x40000, 0x100000, 0x200000, 0x400000, 0x800000,
-    0x1000000 };
+const quint32 TABLE_BITS[]
+    = { 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x2000, 0x4000,
+          0x10000, 0x20000, 0x40000, 0x100000, 0x200000, 0x400000, 0x800000, 0x1000000 };
 
 int capitalFlowPeriod(int period)
 {
@@ -171,42 +171,80 @@ void KlineView::toggleSignal(quint32 bit)
 
 // ---- Button slots ------------------------------------------------------------------------------
 
-void KlineView::volClick() { toggleInducator(0x1); }
-void KlineView::_maClick() { toggleInducator(0x2); }
-void KlineView::maClick() { _maClick(); }
-void KlineView::amountClick() { toggleInducator(0x4); }
-void KlineView::macdClick() { toggleInducator(0x8); }
-void KlineView::kdjClick() { toggleInducator(0x10); }
-void KlineView::rsiClick() { toggleInducator(0x20); }
-void KlineView::boolClick() { toggleInducator(0x40); }
-void KlineView::wrClick() { toggleInducator(0x80); }
-void KlineView::dmiClick() { toggleInducator(0x100); }
-void KlineView::biasClick() { toggleInducator(0x200); }
-void KlineView::buyBottomClick() { toggleInducator(0x400); }
-void KlineView::honglanClick() { toggleSignal(0x800); }
+void KlineView::volClick()
+{
+    toggleInducator(0x1);
+}
+void KlineView::_maClick()
+{
+    toggleInducator(0x2);
+}
+void KlineView::maClick()
+{
+    _maClick();
+}
+void KlineView::amountClick()
+{
+    toggleInducator(0x4);
+}
+void KlineView::macdClick()
+{
+    toggleInducator(0x8);
+}
+void KlineView::kdjClick()
+{
+    toggleInducator(0x10);
+}
+void KlineView::rsiClick()
+{
+    toggleInducator(0x20);
+}
+void KlineView::boolClick()
+{
+    toggleInducator(0x40);
+}
+void KlineView::wrClick()
+{
+    toggleInducator(0x80);
+}
+void KlineView::dmiClick()
+{
+    toggleInducator(0x100);
+}
+void KlineView::biasClick()
+{
+    toggleInducator(0x200);
+}
+void KlineView::buyBottomClick()
+{
+    toggleInducator(0x400);
+}
+void KlineView::honglanClick()
+{
+    toggleSignal(0x800);
+}
 
 void KlineView::activityClick()
 {
-    toggleSignal(0x4000);
-    signalPaneMask ^= 0x4000;
+    toggleSignalPane(0x4000);
 }
-
 void KlineView::bankLiftClick()
 {
-    toggleSignal(0x2000);
-    signalPaneMask ^= 0x2000;
+    toggleSignalPane(0x2000);
 }
-
 void KlineView::bullBearWeekClick()
 {
-    toggleSignal(0x10000);
-    signalPaneMask ^= 0x10000;
+    toggleSignalPane(0x10000);
 }
-
 void KlineView::bullBearMonthClick()
 {
-    toggleSignal(0x20000);
-    signalPaneMask ^= 0x20000;
+    toggleSignalPane(0x20000);
+}
+
+void KlineView::toggleSignalPane(quint32 bit)
+{
+    toggleSignal(bit);
+    signalPaneMask ^= bit;
 }
 
 void KlineView::capitalFlowClick()
@@ -245,7 +283,8 @@ void KlineView::sendWidthRequest(quint32 bit)
     }
     const QString code = k < 2 ? SH_INDEX_000016 : secCode;
     const ulong winId = stackId() + ulong(k);
-    SourceManager::instance()->getWidthIndicatorCalc(code, klineType, k % 2 ? 17 : 3, 0, 500, winId);
+    SourceManager::instance()->getWidthIndicatorCalc(
+        code, klineType, k % 2 ? 17 : 3, 0, 500, winId);
     noteRequest(QStringLiteral("getWidthIndicator"), winId);
 }
 
@@ -256,10 +295,22 @@ void KlineView::toggleWidth(quint32 bit)
         sendWidthRequest(bit);
 }
 
-void KlineView::blueShortClick() { toggleWidth(0x100000); }
-void KlineView::blueMiddleClick() { toggleWidth(0x200000); }
-void KlineView::allShortClick() { toggleWidth(0x400000); }
-void KlineView::allMiddleClick() { toggleWidth(0x800000); }
+void KlineView::blueShortClick()
+{
+    toggleWidth(0x100000);
+}
+void KlineView::blueMiddleClick()
+{
+    toggleWidth(0x200000);
+}
+void KlineView::allShortClick()
+{
+    toggleWidth(0x400000);
+}
+void KlineView::allMiddleClick()
+{
+    toggleWidth(0x800000);
+}
 
 void KlineView::upLimitBtnClick()
 {
@@ -436,8 +487,8 @@ void KlineView::addIndicatorData(quint32 mask)
             addInducatorType(bit);
         }
         if (button)
-            button->setStyleSheet(isSignalBit(bit) ? KlineStyles::checkedSignal()
-                                                   : KlineStyles::checkedIndicator());
+            button->setStyleSheet(
+                isSignalBit(bit) ? KlineStyles::checkedSignal() : KlineStyles::checkedIndicator());
     }
 }
 
@@ -496,9 +547,18 @@ void KlineView::modeClick(int n)
     masterButtonSelect = n;
 }
 
-void KlineView::masterBtnClick() { modeClick(0); }
-void KlineView::longBullClick() { modeClick(1); }
-void KlineView::widthTrendClick() { modeClick(2); }
+void KlineView::masterBtnClick()
+{
+    modeClick(0);
+}
+void KlineView::longBullClick()
+{
+    modeClick(1);
+}
+void KlineView::widthTrendClick()
+{
+    modeClick(2);
+}
 
 void KlineView::_initRequestTimer()
 {
@@ -555,8 +615,8 @@ void KlineView::restoreMasterZZ()
 
 void KlineView::_clearIndexButtons()
 {
-    for (QPushButton *button :
-        { trendLineButton, activityButton, bankLiftButton, bullBearWeekButton, bullBearMonthButton }) {
+    for (QPushButton *button : { trendLineButton, activityButton, bankLiftButton,
+             bullBearWeekButton, bullBearMonthButton }) {
         if (button)
             button->hide();
     }
@@ -576,13 +636,15 @@ void KlineView::buildModeBar(const QList<ModeBarButton> &buttons)
     if (!trendLineButton)
         trendLineButton = makeButton(
             QStringLiteral("趋势线"), KlineStyles::uncheckedIndicator(), &KlineView::honglanClick);
-    trendLineButton->setStyleSheet(candleView->getRedBlueShow() ? KlineStyles::checkedSignal()
-                                                                : KlineStyles::uncheckedIndicator());
+    trendLineButton->setStyleSheet(candleView->getRedBlueShow()
+            ? KlineStyles::checkedSignal()
+            : KlineStyles::uncheckedIndicator());
     trendLineButton->show();
     for (const ModeBarButton &entry : buttons) {
         QPushButton *&button = *entry.button;
         if (!button) {
-            button = makeButton(entry.text, KlineStyles::checkedSignal(), entry.slot, entry.textButton);
+            button = makeButton(
+                entry.text, KlineStyles::checkedSignal(), entry.slot, entry.textButton);
             signalPaneMask ^= entry.bit;
         }
         button->show();
@@ -592,29 +654,34 @@ void KlineView::buildModeBar(const QList<ModeBarButton> &buttons)
 
 void KlineView::_createMasterButtons()
 {
-    buildModeBar({ { &activityButton, QStringLiteral("股性强弱"), &KlineView::activityClick, 0x4000, true },
+    buildModeBar({ { &activityButton, QStringLiteral("股性强弱"), &KlineView::activityClick, 0x4000,
+                       true },
         { &bankLiftButton, QStringLiteral("机构控盘"), &KlineView::bankLiftClick, 0x2000, true } });
 }
 
 void KlineView::_createBullBearButtons()
 {
-    buildModeBar({ { &bullBearWeekButton, QStringLiteral("周K趋势线"), &KlineView::bullBearWeekClick,
-                       0x10000, true },
-        { &bullBearMonthButton, QStringLiteral("月K趋势线"), &KlineView::bullBearMonthClick, 0x20000,
-            true } });
+    buildModeBar({ { &bullBearWeekButton, QStringLiteral("周K趋势线"),
+                       &KlineView::bullBearWeekClick, 0x10000, true },
+        { &bullBearMonthButton, QStringLiteral("月K趋势线"), &KlineView::bullBearMonthClick,
+            0x20000, true } });
 }
 
 void KlineView::_createWidthButtons()
 {
-    buildModeBar({ { &blueShortButton, QStringLiteral("宽度蓝短"), &KlineView::blueShortClick, 0x100000, true },
-        { &blueMiddleButton, QStringLiteral("宽度蓝中"), &KlineView::blueMiddleClick, 0x200000, true },
+    buildModeBar({ { &blueShortButton, QStringLiteral("宽度蓝短"), &KlineView::blueShortClick,
+                       0x100000, true },
+        { &blueMiddleButton, QStringLiteral("宽度蓝中"), &KlineView::blueMiddleClick, 0x200000,
+            true },
         { &allShortButton, QStringLiteral("宽度全短"), &KlineView::allShortClick, 0x400000, true },
-        { &allMiddleButton, QStringLiteral("宽度全中"), &KlineView::allMiddleClick, 0x800000, false } });
+        { &allMiddleButton, QStringLiteral("宽度全中"), &KlineView::allMiddleClick, 0x800000,
+            false } });
 }
 
 void KlineView::widthButtonRefresh()
 {
-    const QPushButton *buttons[] = { blueShortButton, blueMiddleButton, allShortButton, allMiddleButton };
+    const QPushButton *buttons[]
+        = { blueShortButton, blueMiddleButton, allShortButton, allMiddleButton };
     const QString checked = KlineStyles::checkedSignal();
     for (int k = 0; k < 4; ++k) {
         const quint32 bit = 0x100000u << k;

@@ -218,8 +218,8 @@ void MultiStocksView::resizeEvent(QResizeEvent *event)
 
 void MultiStocksView::restyleAuctionButton()
 {
-    autionButton->setStyleSheet(autionShown && isTrend ? TrendStyles::selectedButton()
-                                                       : TrendStyles::plainButton());
+    autionButton->setStyleSheet(
+        autionShown && isTrend ? TrendStyles::selectedButton() : TrendStyles::plainButton());
 }
 
 void MultiStocksView::setStockCodeList(int first)
@@ -323,13 +323,9 @@ void MultiStocksView::getQuoteData(unsigned long winId, QString function)
                 return;
             cell->clearTrendData();
             cell->setPreClose(reply->fPreClose);
-            QList<TrendDescModel> points;
-            points.reserve(reply->vTrendDesc.size());
             qint64 maxVolume = 0;
-            for (const TrendDesc &desc : qAsConst(reply->vTrendDesc)) {
-                points.append(trendAdapter.getTrendModel(desc, QString(), 0));
-                maxVolume = qMax<qint64>(maxVolume, desc.lVolumn);
-            }
+            const QList<TrendDescModel> points
+                = trendAdapter.getTrendModels(reply->vTrendDesc, QString(), &maxVolume);
             cell->setTrendDesc(points);
             cell->setMaxVolumn(double(maxVolume));
             cell->setDataFromTrendDesc(points);
@@ -479,7 +475,8 @@ void MultiStocksView::showTrendAution()
 {
     autionShown = !autionShown;
     if (auto *clicked = qobject_cast<QPushButton *>(sender()))
-        clicked->setStyleSheet(autionShown ? TrendStyles::selectedButton() : TrendStyles::plainButton());
+        clicked->setStyleSheet(
+            autionShown ? TrendStyles::selectedButton() : TrendStyles::plainButton());
     else
         restyleAuctionButton();
     for (TrendView *cell : qAsConst(trendViews)) {
