@@ -26,6 +26,21 @@ using namespace Viroz;
 
 namespace {
 
+// A panel with a window id of its own, at size.
+void preparePanel(KlineView &view, QSize size)
+{
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(size);
+}
+
+// The same, shown; false when its window never appeared.
+bool showPanel(KlineView &view, QSize size)
+{
+    preparePanel(view, size);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 KlineDescModel bar(qint64 date, float open, float high, float low, float close)
 {
     return KlineTest::datedBar(date, open, high, low, close);
@@ -356,10 +371,7 @@ void tst_KlineView::overlaysExcludeEachOther()
 void tst_KlineView::geometryWithTwoPanes()
 {
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(1000, 600)));
     view.setInducatorType(0x1);
     view.setInducatorType(0x8);
     view.setNeedsLayout(false);
@@ -379,10 +391,7 @@ void tst_KlineView::geometryWithTwoPanes()
 void tst_KlineView::zoomFitsBars()
 {
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(1000, 600)));
     view.setKLineDesc(wave(2000));
     QCOMPARE(view.drawCount, qint64(93));
     QTest::keyClick(&view, Qt::Key_Up);
@@ -407,10 +416,7 @@ void tst_KlineView::zoomFitsBars()
 void tst_KlineView::splitDragStaysInBounds()
 {
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(1000, 600)));
     view.setInducatorType(0x1);
     const int bottom = view.candleView->geometry().bottom();
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, bottom));
@@ -443,8 +449,7 @@ void tst_KlineView::wheelZoomsOnlyWithControl()
     QFETCH(int, modifiers);
     QFETCH(float, width);
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
+    preparePanel(view, QSize(1000, 600));
     view.setKLineDesc(wave(300));
     CacheManager::instance()->keyModifiers = modifiers;
     QWheelEvent wheel(QPointF(500, 200), view.mapToGlobal(QPoint(500, 200)), QPoint(),
@@ -457,10 +462,7 @@ void tst_KlineView::wheelZoomsOnlyWithControl()
 void tst_KlineView::doubleClicks()
 {
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(1000, 600)));
     view.setInducatorType(0x1);
     view.setInducatorType(0x8);
     view.setKLineDesc(wave(300));
@@ -487,8 +489,7 @@ void tst_KlineView::doubleClicks()
 void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
 {
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(800, 500);
+    preparePanel(view, QSize(800, 500));
     view.customMenu(QPoint());
     QVERIFY(view.contextMenu && view.gapMenu && view.watchListAction);
     QCOMPARE(view.gapMenu->objectName(), QStringLiteral("gapMenu"));
@@ -512,10 +513,7 @@ void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
 void tst_KlineView::leftPagesAtTheOldestBar()
 {
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(1000, 600)));
     view.secCode = QStringLiteral("0101600000");
     view.setKLineDesc(wave(1000));
     view.startIndex = 3;
@@ -617,8 +615,7 @@ void tst_KlineView::pushesApplyAdjustmentAndLot()
 {
     const QString code = QStringLiteral("0101600000");
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(800, 500);
+    preparePanel(view, QSize(800, 500));
     view.setStockNameAndCode(QStringLiteral("Test"), code);
     view.secCodeModel.type = 1;
     view.setKLineDesc({ bar(20200812, 10, 10.5f, 9.5f, 10) });
@@ -654,10 +651,7 @@ void tst_KlineView::infoBoxFollowsOnlyTheNewestBar()
 {
     const QString code = QStringLiteral("0101600000");
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(800, 500);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(800, 500)));
     view.setStockNameAndCode(QStringLiteral("Test"), code);
     view.secCodeModel.type = 1;
     view.setKLineDesc(wave(50, 20200601));
@@ -678,10 +672,7 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
 {
     const QString code = QStringLiteral("0101600000");
     KlineView view;
-    view.setObjectName(QString::number(makeRandomViewId()));
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPanel(view, QSize(1000, 600)));
     view.setStockNameAndCode(QStringLiteral("Test"), code);
     view.secCodeModel.type = 1;
     view.setInducatorType(0x1);
