@@ -1,3 +1,4 @@
+#include "app/apptesting.h"
 #include "app/heartbeatdevice.h"
 #include "app/keyboardfairy.h"
 #include "app/mainwindow.h"
@@ -32,22 +33,6 @@ using namespace Viroz;
 namespace {
 
 const qint32 kAccountId = 10001;
-
-class FakeDevice : public HeartbeatDevice
-{
-public:
-    QString osName() const override { return QStringLiteral("Test OS"); }
-    QString kernelVersion() const override { return QStringLiteral("1.0"); }
-    QString cpuArchitecture() const override { return QStringLiteral("x86_64"); }
-    QString memorySize() const override { return QStringLiteral("8 GB"); }
-    QString cpuBrand() const override { return QStringLiteral("Test CPU"); }
-    QString macAddress() const override { return QStringLiteral("02:00:00:00:00:01"); }
-    QString screenResolution() const override { return QStringLiteral("1920 x 1080"); }
-    double screenInches() const override { return 24; }
-    QString hardwareUuid() const override { return QStringLiteral("uuid"); }
-    QString serialNumber() const override { return QStringLiteral("SERIAL"); }
-    double devicePixelRatio() const override { return 2; }
-};
 
 bool connected()
 {
@@ -129,7 +114,7 @@ void tst_MainWindow::cleanup()
 std::unique_ptr<MainWindow> tst_MainWindow::makeWindow()
 {
     MainWindow::Platform platform;
-    platform.device = std::make_shared<FakeDevice>();
+    platform.device = std::make_shared<FixedDevice>(2);
     platform.wallClock = [this] { return m_wall; };
     platform.monotonicClock = [this] { return m_monotonic; };
     platform.question = [this](QWidget *, const QString &text, const QStringList &) {

@@ -24,22 +24,6 @@ using namespace Viroz;
 
 namespace {
 
-class QuietDevice : public HeartbeatDevice
-{
-public:
-    QString osName() const override { return QStringLiteral("Test OS"); }
-    QString kernelVersion() const override { return QStringLiteral("1.0"); }
-    QString cpuArchitecture() const override { return QStringLiteral("x86_64"); }
-    QString memorySize() const override { return QStringLiteral("8 GB"); }
-    QString cpuBrand() const override { return QStringLiteral("Test CPU"); }
-    QString macAddress() const override { return QStringLiteral("02:00:00:00:00:01"); }
-    QString screenResolution() const override { return QStringLiteral("1920 x 1080"); }
-    double screenInches() const override { return 24; }
-    QString hardwareUuid() const override { return QStringLiteral("uuid"); }
-    QString serialNumber() const override { return QStringLiteral("SERIAL"); }
-    double devicePixelRatio() const override { return 1; }
-};
-
 QList<RDQuoteSortDescModel> rows(int count)
 {
     QList<RDQuoteSortDescModel> list;
@@ -94,7 +78,7 @@ void tst_MainWindowBar::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(
         SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected(), 10000);
     MainWindow::Platform platform;
-    platform.device = std::make_shared<QuietDevice>();
+    platform.device = std::make_shared<FixedDevice>();
     platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
     platform.leave = [](int) {};
     window = std::make_unique<MainWindow>(platform);
