@@ -13,8 +13,8 @@
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
 #include "core/chinatime.h"
-#include "ui/trendbottomview.h"
-#include "ui/trendview.h"
+#include "ui/charts/trendbottomview.h"
+#include "ui/charts/trendview.h"
 
 #include <QApplication>
 #include <QImage>

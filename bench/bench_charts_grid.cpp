@@ -6,8 +6,8 @@
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
 #include "core/chinatime.h"
-#include "ui/klineview.h"
-#include "ui/multistocksview.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/multistocksview.h"
 
 #include <QApplication>
 #include <QComboBox>

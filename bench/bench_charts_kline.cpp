@@ -6,9 +6,9 @@
 #include "chartpaint.h"
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
-#include "ui/klinebottomview.h"
-#include "ui/klinecandleview.h"
-#include "ui/klineview.h"
+#include "ui/charts/klinebottomview.h"
+#include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineview.h"
 
 #include <QApplication>
 #include <QImage>

@@ -22,7 +22,7 @@
 #include "network/utils.h"
 #include "placeholderpage.h"
 #include "timecontrol.h"
-#include "ui/indexbar.h"
+#include "ui/charts/indexbar.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 

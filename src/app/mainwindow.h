@@ -4,7 +4,7 @@
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
 #include "model/rdquotesortdescmodel.h"
-#include "ui/multistocksview.h"
+#include "ui/charts/multistocksview.h"
 #include "keyboarditemdelegate.h"
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"

@@ -9,9 +9,9 @@
 #include "login/sessiontesting.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
-#include "ui/indexbar.h"
-#include "ui/multistocksview.h"
-#include "ui/trendview.h"
+#include "ui/charts/indexbar.h"
+#include "ui/charts/multistocksview.h"
+#include "ui/charts/trendview.h"
 
 #include <QHoverEvent>
 #include <QKeyEvent>

@@ -1,0 +1,381 @@
+#include "ui/charts/chartview.h"
+
+#include "cache/cachemanager.h"
+#include "core/stockutil.h"
+#include "domain/quotesort.h"
+#include "domain/trend.h"
+#include "model/rdquotesortdescadapter.h"
+#include "model/secquoteadapter.h"
+#include "model/trendadapter.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/utils.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/trendview.h"
+#include "widgets/customqcombobox.h"
+
+#include <memory>
+
+namespace Viroz {
+
+namespace {
+
+struct Period
+{
+    const char *text;
+    int klinePeriod;
+};
+
+// Type → combo text and requested bar period (-1: intraday).
+const Period PERIODS[] = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15分", 1 }, { "30分", 2 },
+    { "60分", 3 }, { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
+const int COMBO_ROWS = 10; // 年线 is not offered in the combo
+
+QString backgroundStyle()
+{
+    return QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor;
+}
+
+QString shortOf(const QString &code)
+{
+    return code.size() >= 5 ? code.mid(4) : QString();
+}
+
+} // namespace
+
+QString ChartView::periodText(int type)
+{
+    return type >= 0 && type <= 10 ? QString::fromUtf8(PERIODS[type].text) : QString();
+}
+
+int ChartView::klinePeriod(int type)
+{
+    return type >= 0 && type <= 10 ? PERIODS[type].klinePeriod : -1;
+}
+
+ChartView::ChartView(ChartViewType type, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QString::number(makeRandomViewId()));
+    viewType = type;
+    changeType();
+    _resetTitle();
+    getTrendView();
+    connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
+        &ChartView::getQuoteData);
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
+        &ChartView::getSourceData);
+}
+
+ulong ChartView::windowId() const
+{
+    return objectName().toULong();
+}
+
+void ChartView::changeType()
+{
+    if (!periodCombo) {
+        QStringList texts;
+        for (int i = 0; i < COMBO_ROWS; ++i)
+            texts.append(periodText(i));
+        periodCombo = new CustomQComboBox(texts, this);
+        periodCombo->setStyleSheet(QStringLiteral("background-color:#1C1F28;"));
+        periodCombo->setGeometry(width() - 80, 0, 80, 25);
+    }
+    disconnect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &ChartView::chartViewTypeChanged);
+    connect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &ChartView::chartViewTypeChanged);
+    periodCombo->raise();
+}
+
+void ChartView::_resetTitle()
+{
+    if (viewType >= 0 && viewType <= 10)
+        setCurrentLineTypeSelected(periodText(viewType));
+}
+
+void ChartView::setCurrentLineTypeSelected(const QString &text)
+{
+    if (!periodCombo)
+        return;
+    // Selecting the row of the period shown must not ask for the period again.
+    disconnect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &ChartView::chartViewTypeChanged);
+    periodCombo->setCurrentIndex(
+        periodCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    connect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &ChartView::chartViewTypeChanged);
+}
+
+void ChartView::showChart(QWidget *shown, QWidget *hidden)
+{
+    shown->show();
+    if (hidden)
+        hidden->hide();
+    periodCombo->raise();
+}
+
+TrendView *ChartView::getTrendView()
+{
+    if (!trendView) {
+        trendView = new TrendView(this);
+        trendView->hideHoverPanel = true;
+        trendView->hideAutionMenu = true;
+        trendView->setObjectName(QString::number(makeRandomViewId()));
+        trendView->setStyleSheet(backgroundStyle());
+        trendView->setGeometry(rect());
+        trendView->addDefaultInducatorView(TrendVolume);
+        connect(trendView, &TrendView::trendViewDoubleClicked, this,
+            QOverload<RDQuoteSortDescModel>::of(&ChartView::mouseDoubleClicked));
+    }
+    showChart(trendView, klineView);
+    return trendView;
+}
+
+KlineView *ChartView::getKlineView()
+{
+    if (!klineView) {
+        klineView = new KlineView(this);
+        klineView->noInfoPanel = true;
+        klineView->compactMode = true;
+        klineView->doubleClickToHost = true;
+        klineView->hideBottomBar();
+        klineView->setCanDrag(false);
+        klineView->setObjectName(QString::number(makeRandomViewId()));
+        klineView->setStyleSheet(backgroundStyle());
+        klineView->setGeometry(rect());
+        klineView->hideLeftLabel();
+        klineView->addDefaultInducatorView(3);
+        connect(klineView, &KlineView::klineViewDoubleClicked, this,
+            QOverload<RDQuoteSortDescModel *>::of(&ChartView::mouseDoubleClicked));
+    }
+    showChart(klineView, trendView);
+    return klineView;
+}
+
+void ChartView::setBaseData(const RDQuoteSortDescModel &row)
+{
+    if (stockCode == row.dtSecCode)
+        return;
+    baseData = row;
+    stockName = row.name;
+    stockCode = row.dtSecCode;
+    if (stockCode.size() >= 5)
+        shortCode = shortOf(stockCode);
+    secCode = StockUtil::getSecCodeFromDtSecCode(stockCode);
+    KlineView *kline = getKlineView();
+    kline->setShowBullBearMasterSignal(false);
+    kline->setShowBullBearLongBullSignal(false);
+    _periodChangeed();
+}
+
+void ChartView::setStockNameAndCode(const QString &name, const QString &code)
+{
+    RDQuoteportfiliReq request;
+    request.vSecCode = { code };
+    SourceManager::instance()->sendQuotePortfili(request, QString(), windowId());
+    stockCode = code;
+    stockName = name;
+    if (code.size() >= 5)
+        shortCode = shortOf(code);
+}
+
+bool ChartView::isSameStock(const RDQuoteSortDescModel &row) const
+{
+    return row.dtSecCode == baseData.dtSecCode;
+}
+
+void ChartView::getSimpleMasterLine()
+{
+    showMasterLine = true;
+    showMasterZZLine = false;
+    if (viewType == ChartViewDay)
+        getKlineView()->getSimpleMasterLine(1);
+}
+
+void ChartView::getSimpleMasterZZLine(quint32 type)
+{
+    showMasterLine = false;
+    showMasterZZLine = true;
+    if (viewType == ChartViewDay)
+        getKlineView()->getSimpleMasterZZLine(type);
+}
+
+void ChartView::clearData()
+{
+    if (viewType != ChartViewTrend)
+        getKlineView()->clearKlineData();
+    else
+        getTrendView()->clearData();
+    baseData = RDQuoteSortDescModel();
+    stockCode.clear();
+}
+
+void ChartView::_periodChangeed()
+{
+    const QString code = baseData.dtSecCode;
+    if (viewType == ChartViewTrend) {
+        TrendView *trend = getTrendView();
+        trend->clearTrendData();
+        trend->setSecCode(secCode);
+        trend->setTrendBaseData(baseData);
+        getTrendData(code);
+        getQuote(code);
+        setCurrentLineTypeSelected(periodText(ChartViewTrend));
+    } else if (viewType == ChartViewDay) {
+        KlineView *kline = getKlineView();
+        kline->clearKlineData();
+        kline->setKlineBaseData(baseData);
+        kline->getData(code, 0, E_KLT_DAY);
+        if (showMasterLine)
+            kline->getSimpleMasterLine(1);
+        else if (showMasterZZLine)
+            kline->getSimpleMasterZZLine(1);
+        setCurrentLineTypeSelected(periodText(ChartViewDay));
+    } else if (viewType >= 1 && viewType <= 10) {
+        KlineView *kline = getKlineView();
+        kline->clearBullBearData();
+        kline->setKlineBaseData(baseData);
+        kline->getData(code, 0, klinePeriod(viewType));
+        setCurrentLineTypeSelected(periodText(viewType));
+    }
+}
+
+void ChartView::getTrendData(const QString &code)
+{
+    trendView->clearTrendData();
+    TrendReq request;
+    request.sDtSecCode = code;
+    QuoteManager::instance()->sendTrends(request, windowId());
+}
+
+void ChartView::getQuote(const QString &code)
+{
+    QuoteReq request;
+    request.vSecCode = { code };
+    QuoteManager::instance()->sendQuote(request, windowId());
+}
+
+void ChartView::chartViewTypeChanged(int index)
+{
+    viewType = ChartViewType(index);
+    _periodChangeed();
+}
+
+void ChartView::getQuoteData(ulong winId, QString function)
+{
+    if (function == QLatin1String("getTrend")) {
+        if (winId != windowId())
+            return;
+        std::unique_ptr<TrendRsp> reply(QuoteManager::instance()->getTrendsResult(winId, function));
+        if (!reply)
+            return;
+        // A late reply after a switch to a K-line period feeds the hidden intraday chart but
+        // leaves the K-line chart in front, matching the combo.
+        if (!trendView)
+            return;
+        trendView->setPreClose(reply->fPreClose);
+        qint64 maxVolume = 0;
+        trendView->setTrendDesc(
+            TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &maxVolume));
+        trendView->setMaxVolumn(double(maxVolume));
+        trendView->setNeedsDisplay();
+    } else if (function == QLatin1String("getQuote")) {
+        if (winId != windowId())
+            return;
+        std::unique_ptr<QuoteRsp> reply(QuoteManager::instance()->getQuoteResult(winId, function));
+        if (reply && !reply->vSecQuote.empty() && trendView)
+            trendView->setQuote(SecQuoteAdapter().getSecQuoteModel(reply->vSecQuote.front()));
+    }
+}
+
+void ChartView::getSourceData(ulong winId, QString function)
+{
+    if (function != QLatin1String("getPCQuotePortfiliSort") || winId != windowId())
+        return;
+    std::unique_ptr<RDQuoteportfiliRsp> reply(
+        SourceManager::instance()->getQuoteportfiliResult(winId, function));
+    // An empty reply (unknown code) keeps what is shown.
+    if (!reply || reply->vRDQuoteSortDesc.isEmpty())
+        return;
+    baseData = RDQuoteSortDescAdapter().getRDQuoteSortDescModel(reply->vRDQuoteSortDesc.first());
+    secCode = StockUtil::getSecCodeFromDtSecCode(baseData.dtSecCode);
+    reply.reset();
+    _periodChangeed();
+}
+
+void ChartView::mouseDoubleClicked(RDQuoteSortDescModel *row)
+{
+    emit gotoQuote(row);
+}
+
+void ChartView::mouseDoubleClicked(RDQuoteSortDescModel row)
+{
+    emit gotoQuote(&row);
+}
+
+void ChartView::setPreClose(float preClose)
+{
+    if (viewType == ChartViewTrend)
+        getTrendView()->setPreClose(preClose);
+}
+
+void ChartView::setMaxVolumn(double volume)
+{
+    if (viewType == ChartViewTrend)
+        getTrendView()->setMaxVolumn(volume);
+}
+
+void ChartView::clearTrendData()
+{
+    if (viewType == ChartViewTrend)
+        getTrendView()->clearTrendData();
+}
+
+void ChartView::setTrendDesc(QList<TrendDescModel> list)
+{
+    if (viewType == ChartViewTrend)
+        getTrendView()->setTrendDesc(list);
+}
+
+void ChartView::setKlineType(int period)
+{
+    if (viewType != ChartViewTrend)
+        getKlineView()->setKlineType(period);
+}
+
+void ChartView::setKLineDesc(QList<KlineDescModel> list)
+{
+    if (viewType != ChartViewTrend)
+        getKlineView()->setKLineDesc(list);
+}
+
+void ChartView::setNeedsDisplay()
+{
+    update();
+}
+
+void ChartView::quotePushed(SecQuote quote)
+{
+    if (viewType != ChartViewTrend)
+        getKlineView()->quotePushed(quote);
+    else
+        getTrendView()->quotePushed(quote);
+}
+
+void ChartView::paintEvent(QPaintEvent *) { }
+
+void ChartView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QRect whole(0, 0, width(), height());
+    if (trendView)
+        trendView->setGeometry(whole);
+    if (klineView)
+        klineView->setGeometry(whole);
+    periodCombo->setGeometry(width() - 80, 0, 80, 25);
+    periodCombo->raise();
+}
+
+} // namespace Viroz

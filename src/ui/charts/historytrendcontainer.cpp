@@ -1,0 +1,32 @@
+#include "ui/charts/historytrendcontainer.h"
+
+#include "ui/charts/trendview.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+namespace Viroz {
+
+HistoryTrendContainer::HistoryTrendContainer(QWidget *parent)
+    : QDialog(parent)
+{
+    trendView = new TrendView(this);
+    trendView->hideShowBtn();
+    trendView->setAttribute(Qt::WA_StyledBackground);
+    // Only the chart itself is framed; a bare rule would frame every pane, button and label in it.
+    trendView->setStyleSheet(QStringLiteral("Viroz--TrendView{border: 1px solid #4a515b}"));
+}
+
+HistoryTrendContainer::~HistoryTrendContainer() = default;
+
+void HistoryTrendContainer::resizeEvent(QResizeEvent *event)
+{
+    trendView->setGeometry(0, 0, event->size().width(), event->size().height());
+}
+
+void HistoryTrendContainer::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+} // namespace Viroz

@@ -1,0 +1,438 @@
+#include "ui/charts/indexanalystview.h"
+
+#include "cache/cachemanager.h"
+#include "core/chinatime.h"
+#include "core/constants.h"
+#include "network/sourcemanager.h"
+#include "network/utils.h"
+#include "ui/charts/indexbutton.h"
+#include "ui/charts/klineview.h"
+#include "widgets/customqcombobox.h"
+#include "widgets/qpushbuttontext.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <memory>
+
+namespace Viroz {
+
+namespace {
+
+const QString GREY = QStringLiteral("#d3d8df");
+const QString BUTTON_FILL = QStringLiteral("#181b1e");
+const quint32 WEEK_TREND = 0x10000;
+const quint32 MONTH_TREND = 0x20000;
+
+QString upColor()
+{
+    return CacheManager::instance()->upColor;
+}
+
+QString downColor()
+{
+    return CacheManager::instance()->downColor;
+}
+
+QString f2(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+const QStringList &buttonNames()
+{
+    static const QStringList names = { QStringLiteral("上证指数"), QStringLiteral("深证成指"),
+        QStringLiteral("创业板指") };
+    return names;
+}
+
+} // namespace
+
+const QStringList &IndexAnalystView::indexCodes()
+{
+    static const QStringList codes = { SH_INDEX_000001, SZ_INDEX_399001, SZ_INDEX_399006 };
+    return codes;
+}
+
+QPair<QString, QString> IndexAnalystView::adviceOf(int operation)
+{
+    static const char *const texts[] = { "买入", "加仓", "加仓持有", "持有", "减仓", "空仓",
+        "继续空仓" };
+    if (operation < 0 || operation > 6)
+        return { QString(), GREY };
+    return { QString::fromUtf8(texts[operation]), operation <= 3 ? upColor() : downColor() };
+}
+
+QPair<QString, QString> IndexAnalystView::trendOf(int state)
+{
+    switch (state) {
+    case 0:
+        return { QStringLiteral("多转空"), downColor() };
+    case 1:
+        return { QStringLiteral("空转多"), upColor() };
+    case 2:
+        return { QStringLiteral("持续多"), upColor() };
+    case 3:
+        return { QStringLiteral("持续空"), downColor() };
+    default:
+        return { QString(), GREY };
+    }
+}
+
+IndexAnalystView::IndexAnalystView(QWidget *parent)
+    : QWidget(parent)
+{
+    _initKlineView();
+    _initButtons();
+    setObjectName(QString::number(makeRandomViewId()));
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
+        &IndexAnalystView::getSourceData);
+}
+
+IndexButton *IndexAnalystView::indexButton(int n) const
+{
+    return n >= 1 && n <= 3 ? m_buttons[n - 1] : nullptr;
+}
+
+ulong IndexAnalystView::windowId() const
+{
+    return objectName().toULong();
+}
+
+QString IndexAnalystView::selectedCode() const
+{
+    return indexCodes().value(m_selectedIndex);
+}
+
+void IndexAnalystView::_initKlineView()
+{
+    if (m_klineView)
+        return;
+    m_klineView = new KlineView(this);
+    m_klineView->initIndexAnalsys();
+    m_klineView->openContextMenu(false);
+    m_klineView->hideBottomBar();
+    m_klineView->compactMode = true;
+    m_klineView->setCanDrag(false);
+    m_klineView->setObjectName(QString::number(makeRandomViewId()));
+    m_klineView->setName(QStringLiteral("mainKline"));
+    m_klineView->setAttribute(Qt::WA_StyledBackground);
+    m_klineView->setGeometry(QRect(QPoint(150, 103), QPoint(width() - 4, height() - 9)));
+}
+
+void IndexAnalystView::_initButtons()
+{
+    if (m_group)
+        return;
+    m_group = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new IndexButton(this);
+        button->setStyleSheet(QStringLiteral("QPushButton{border:none;background-color:")
+            + (i == 0 ? BUTTON_FILL : QStringLiteral("transparent"))
+            + QStringLiteral(";border-radius: 2px;}"));
+        button->setAutoExclusive(true);
+        button->setCheckable(true);
+        button->setChecked(i == 0);
+        button->setString(buttonNames().at(i), QString(), QString(), QString(), GREY);
+        m_group->addButton(button);
+        connect(button, &QPushButton::clicked, this, &IndexAnalystView::marketClicked);
+        m_buttons[i] = button;
+    }
+    m_moreButton = new QPushButtonText(this);
+    m_moreButton->setText(QStringLiteral("更多 >"));
+    m_moreButton->setStyleSheet(
+        QStringLiteral("color:") + GREY + QStringLiteral(";border:none;background-color:transparent;"));
+    connect(m_moreButton, &QPushButton::clicked, this, &IndexAnalystView::gotoMoreIndexs);
+}
+
+void IndexAnalystView::requestMarketAnalysis()
+{
+    m_masterVariant = false;
+    if (!m_combo) {
+        m_combo = new CustomQComboBox(
+            { QStringLiteral("周K趋势线"), QStringLiteral("月K趋势线") }, this);
+        m_combo->setCurrentIndex(0);
+        connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &IndexAnalystView::changeInducator);
+        m_combo->setGeometry(0, 0, 100, 20);
+        m_combo->show();
+        resizeEvent(nullptr);
+    }
+    SourceManager::instance()->getMarketAnalysis(
+        ChinaTime::currentDate().toString(QStringLiteral("yyyyMMdd")), indexCodes(), windowId());
+}
+
+void IndexAnalystView::requestMasterMarketAnalysis()
+{
+    m_masterVariant = true;
+    SourceManager::instance()->getMasterMarketAnalysis(indexCodes(), windowId());
+}
+
+void IndexAnalystView::getSourceData(ulong winId, QString function)
+{
+    if (function == QLatin1String("getMarketAnalysis")) {
+        if (winId != windowId())
+            return;
+        std::unique_ptr<MarketAnalysisRsp> reply(
+            SourceManager::instance()->getMarketAnalysisResult(winId, function));
+        if (!reply)
+            return;
+        m_analysis = reply->vMarketAnalysisDesc;
+        _setIndexInfo();
+        update();
+    } else if (function == QLatin1String("getProMarketAnalysis")) {
+        if (winId != windowId())
+            return;
+        std::unique_ptr<ProMarketAnaRsp> reply(
+            SourceManager::instance()->getMasterMarketAnasisResult(winId, function));
+        if (!reply)
+            return;
+        m_masterAnalysis = reply->vProMarketAnaItem;
+        _setMasterIndexInfo();
+        update();
+    }
+}
+
+// The texts and the K-line follow the selected button's index, wherever the server puts it in
+// its list: a list in another order must not show one index's advice under another's button.
+const MarketAnalysisDesc *IndexAnalystView::selectedItem() const
+{
+    const QString code = selectedCode();
+    for (const MarketAnalysisDesc &item : m_analysis) {
+        if (item.sDtSecCode == code)
+            return &item;
+    }
+    return nullptr;
+}
+
+const ProMarketAnaItem *IndexAnalystView::selectedMasterItem() const
+{
+    const QString code = selectedCode();
+    for (const ProMarketAnaItem &item : m_masterAnalysis) {
+        if (item.sDtSecCode == code)
+            return &item;
+    }
+    return nullptr;
+}
+
+void IndexAnalystView::fillButton(const QString &code, float now, float preClose)
+{
+    const int n = int(indexCodes().indexOf(code));
+    if (n < 0)
+        return;
+    const float change = now - preClose;
+    // Without a previous close there is no percentage; print it as unchanged rather than nan%.
+    const bool noBase = preClose == 0;
+    const QString percent = noBase ? QStringLiteral("0.00%") : f2(change / preClose * 100) + '%';
+    QString color = GREY;
+    if (!noBase)
+        color = now > preClose ? upColor() : now < preClose ? downColor() : GREY;
+    m_buttons[n]->setString(buttonNames().at(n), f2(now), f2(change), percent, color);
+}
+
+void IndexAnalystView::_setIndexInfo()
+{
+    const MarketAnalysisDesc *selected = selectedItem();
+    if (!selected)
+        return;
+    if (m_trendLineType == 0x80000000u)
+        m_trendLineType = WEEK_TREND;
+    if (m_firstFill) {
+        for (const MarketAnalysisDesc &item : m_analysis) {
+            const int n = int(indexCodes().indexOf(item.sDtSecCode));
+            if (n < 0)
+                continue;
+            const QString color = item.fChgValue > 0 ? upColor()
+                : item.fChgValue < 0                 ? downColor()
+                                                     : GREY;
+            m_buttons[n]->setString(buttonNames().at(n), f2(item.fNow), f2(item.fChgValue),
+                f2(item.fChgRatio * 100) + '%', color);
+        }
+        m_firstFill = false;
+        m_klineView->clearKlineData();
+        m_klineView->getData(selected->sDtSecCode, 0, 4);
+        m_klineView->getSimpleMasterZZLine(m_trendLineType);
+    }
+    const auto advice = adviceOf(selected->eOperation);
+    m_advice = advice.first;
+    m_adviceColor = advice.second;
+    const auto day = trendOf(selected->eDayTrend);
+    m_day = day.first;
+    m_dayColor = day.second;
+    const auto week = trendOf(selected->eWeekTrend);
+    m_week = week.first;
+    m_weekColor = week.second;
+    const auto month = trendOf(selected->eMonthTrend);
+    m_month = month.first;
+    m_monthColor = month.second;
+    update();
+}
+
+void IndexAnalystView::_setMasterIndexInfo()
+{
+    const ProMarketAnaItem *selected = selectedMasterItem();
+    if (!selected)
+        return;
+    if (m_masterFirstFill) {
+        for (const ProMarketAnaItem &item : m_masterAnalysis)
+            fillButton(item.sDtSecCode, item.fNow, item.fPreClose);
+        m_klineView->clearKlineData();
+        m_klineView->getData(selected->sDtSecCode, 0, 4);
+        m_klineView->getSimpleMasterLine(0x2000);
+        m_masterFirstFill = false;
+    }
+    m_advice = selected->sTrend;
+    if (m_advice == QLatin1String("趋势上升") || m_advice == QLatin1String("趋势转强"))
+        m_adviceColor = upColor();
+    else if (m_advice == QLatin1String("趋势下跌") || m_advice == QLatin1String("趋势转弱"))
+        m_adviceColor = downColor();
+    m_description = selected->sComment;
+    update();
+}
+
+void IndexAnalystView::marketClicked()
+{
+    auto *sender = qobject_cast<QPushButton *>(this->sender());
+    if (!sender)
+        return;
+    const QString plain =
+        QStringLiteral("border:none;background-color:transparent;border-radius: 2px;");
+    // Only the box's own buttons: the K-line panel keeps its on/off state in its buttons' sheets.
+    for (QPushButton *button : findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button != sender && button != m_moreButton)
+            button->setStyleSheet(plain);
+    }
+    for (int n = 0; n < 3; ++n) {
+        if (sender != m_buttons[n] || m_selectedIndex == n)
+            continue;
+        m_selectedIndex = n;
+        if (m_masterVariant) {
+            m_masterFirstFill = true;
+            _setMasterIndexInfo();
+        } else {
+            m_firstFill = true;
+            _setIndexInfo();
+        }
+        sender->setStyleSheet(QStringLiteral("border:none;background-color:") + BUTTON_FILL
+            + QStringLiteral(";border-radius: 2px;"));
+    }
+}
+
+void IndexAnalystView::changeInducator(int index)
+{
+    const MarketAnalysisDesc *selected = selectedItem();
+    if (!selected)
+        return;
+    const QString code = selected->sDtSecCode;
+    if (index == 0) {
+        m_trendLineType = WEEK_TREND;
+        m_klineView->getData(code, 0, 4);
+        m_klineView->getSimpleMasterZZLine(WEEK_TREND);
+        m_klineView->removeInducator(MONTH_TREND);
+    } else if (index == 1) {
+        m_trendLineType = MONTH_TREND;
+        m_klineView->getData(code, 0, 4);
+        m_klineView->getSimpleMasterZZLine(MONTH_TREND);
+        m_klineView->removeInducator(WEEK_TREND);
+    }
+}
+
+void IndexAnalystView::gotoMoreIndexs()
+{
+    emit openMorePage();
+}
+
+void IndexAnalystView::quotePushed(SecQuote quote)
+{
+    if (!indexCodes().contains(quote.sDtSecCode))
+        return;
+    m_klineView->quotePushed(quote);
+    if (m_masterVariant) {
+        for (const ProMarketAnaItem &item : m_masterAnalysis) {
+            if (item.sDtSecCode == quote.sDtSecCode) {
+                fillButton(item.sDtSecCode, quote.fNow, item.fPreClose);
+                break;
+            }
+        }
+        return;
+    }
+    for (const MarketAnalysisDesc &item : m_analysis) {
+        if (item.sDtSecCode == quote.sDtSecCode) {
+            fillButton(item.sDtSecCode, quote.fNow, item.fNow - item.fChgValue);
+            break;
+        }
+    }
+}
+
+void IndexAnalystView::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    for (int i = 0; i < 3; ++i)
+        m_buttons[i]->setGeometry(10, 101 + 86 * i, 130, 80);
+    m_moreButton->setGeometry(w - 80, -2, 100, m_moreButton->height());
+    m_moreButton->raise();
+    m_klineView->setGeometry(QRect(QPoint(150, 103), QPoint(w - 4, h - 5)));
+    if (m_combo) {
+        const QRect panel = m_klineView->geometry();
+        int stack = m_klineView->getBottomHeight();
+        if (stack == 0)
+            stack = int(panel.height() * 0.31);
+        m_combo->setGeometry(
+            panel.left() + panel.width() - 155, panel.top() + panel.height() - stack - 32, 100, 20);
+        m_combo->raise();
+    }
+}
+
+void IndexAnalystView::paintEvent(QPaintEvent *)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const int w = width();
+    QPainter painter(this);
+    painter.translate(0.5, 0.5);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Sizes are the desktop's points of the original platform, one pixel each.
+    QFont font = painter.font();
+    font.setFamily(FONT_FAMILY_MEDIUM);
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(cache->orangeTextColor));
+    painter.drawText(QPoint(5, 18), QStringLiteral("大盘分析"));
+
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setBrush(QColor(QStringLiteral("#181B1E")));
+    painter.setPen(QColor(cache->backgroundColor));
+    painter.drawRect(QRect(1, 25, 150, 70));
+    painter.drawRect(QRect(152, 25, w - 155, 70));
+
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    painter.setPen(QColor(GREY));
+    painter.drawText(QRect(162, 25, 100, 35), left, QStringLiteral("综合分析"));
+    if (m_masterVariant) {
+        painter.drawText(QRect(1, 25, 150, 35), Qt::AlignCenter, QStringLiteral("大盘趋势分析"));
+        painter.drawText(QRect(162, 40, w - 175, 60), left, m_description);
+    } else {
+        painter.drawText(QRect(1, 25, 150, 35), Qt::AlignCenter, QStringLiteral("适宜操作"));
+        painter.setPen(QColor(cache->bankerCandleColor3));
+        painter.drawText(QRect(162, 55, 100, 35), left, QStringLiteral("日线（短期）:"));
+        painter.drawText(QRect(362, 55, 100, 35), left, QStringLiteral("周线（中期）:"));
+        painter.drawText(QRect(562, 55, 130, 35), left, QStringLiteral("月线（中长期）:"));
+        painter.setPen(QColor(m_dayColor));
+        painter.drawText(QRect(262, 55, 100, 35), left, m_day);
+        painter.setPen(QColor(m_weekColor));
+        painter.drawText(QRect(462, 55, 100, 35), left, m_week);
+        painter.setPen(QColor(m_monthColor));
+        painter.drawText(QRect(682, 55, 100, 35), left, m_month);
+    }
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(QColor(m_adviceColor));
+    painter.drawText(QRect(1, 55, 150, 35), Qt::AlignCenter, m_advice);
+}
+
+} // namespace Viroz

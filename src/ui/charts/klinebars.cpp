@@ -1,0 +1,439 @@
+#include "ui/charts/klinebars.h"
+
+#include "core/chinatime.h"
+#include "model/klineadapter.h"
+#include "ui/charts/klinetypes.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+namespace KlineBars {
+
+QList<KlineDescModel> fromWire(const QList<KLineDesc> &bars)
+{
+    KlineAdapter adapter;
+    QList<KlineDescModel> result;
+    result.reserve(bars.size());
+    for (const KLineDesc &bar : bars)
+        result.append(adapter.getKlineModel(bar));
+    return result;
+}
+
+namespace {
+
+// 0 for the morning session, 1 for the afternoon one, by the minute a 60-minute bar ends.
+int halfDay(const KlineDescModel &bar)
+{
+    return bar.lMinute <= 690 ? 0 : 1;
+}
+
+KlineDescModel mergeTwo(const KlineDescModel &first, const KlineDescModel &second)
+{
+    KlineDescModel bar;
+    bar.date = first.date;
+    bar.lMinute = second.lMinute;
+    bar.open = first.open;
+    bar.close = second.close;
+    bar.high = std::max(first.high, second.high);
+    bar.low = std::min(first.low, second.low);
+    bar.amount = first.amount + second.amount;
+    bar.volume = first.volume + second.volume;
+    bar.value8 = first.value8 + second.value8;
+    bar.value9 = first.value9 + second.value9;
+    bar.value10 = first.value10 + second.value10;
+    bar.value11 = first.value11 + second.value11;
+    bar.value12 = first.value12 + second.value12;
+    bar.turnoverRate = first.turnoverRate + second.turnoverRate;
+    bar.value202 = second.value202;
+    return bar;
+}
+
+} // namespace
+
+QList<KlineDescModel> mergeHourPairs(
+    const QList<KlineDescModel> &hours, bool keepUnpairedNewest, int *usedHours)
+{
+    QList<KlineDescModel> result;
+    int used = 0;
+    int i = 0;
+    const int n = hours.size();
+    while (i < n) {
+        const KlineDescModel &first = hours.at(i);
+        const bool paired = i + 1 < n && hours.at(i + 1).date == first.date
+            && halfDay(hours.at(i + 1)) == halfDay(first) && hours.at(i + 1).lMinute > first.lMinute;
+        if (paired) {
+            result.append(mergeTwo(first, hours.at(i + 1)));
+            used += 2;
+            i += 2;
+            continue;
+        }
+        if (i == n - 1 && keepUnpairedNewest) {
+            KlineDescModel single = first;
+            single.value203 = single.value204 = 0;
+            single.limitUp = single.value206 = single.limitDown = 0;
+            result.append(single);
+            used += 1;
+        }
+        ++i;
+    }
+    // The first merged bar's reference is its first hour's open, later ones the bar before.
+    for (int k = 0; k < result.size(); ++k)
+        result[k].preClose = k == 0 ? result[k].open : result[k - 1].close;
+    if (usedHours)
+        *usedHours = used;
+    return result;
+}
+
+const QStringList &trendBuySellKeys()
+{
+    static const QStringList keys = { "ACT_ASC_GT_0", "BU", "BUYCONTINUE", "BUYSIG",
+        "BUYTRIG_ACT_ASC", "BUY_GT_EQ_SEL", "BUY_GT_SEL", "SEL", "SELCONTINUE", "SELSIG" };
+    return keys;
+}
+
+const QStringList &longShortKeys()
+{
+    static const QStringList keys = { "BU", "BUCONTINUE", "BUYSIG", "OUTCLOSE", "OUTOPEN",
+        "PREV_CLOSE", "SEL", "SELCONTINUE", "SELSIG" };
+    return keys;
+}
+
+const QStringList &longShortBuySellKeys()
+{
+    static const QStringList keys = { "ACT_ASC_GT_0", "BU", "BUYCONTINUE", "BUYSIG",
+        "BUYTRIG_ACT_ASC", "BUY_GT_EQ_SEL", "BUY_GT_SEL", "DUOFANG_ZL", "SEL", "SELCONTINUE",
+        "SELSIG" };
+    return keys;
+}
+
+const QStringList &controlKeys()
+{
+    static const QStringList keys = { "A10", "BU", "CLOSE", "COST", "DATE",
+        "HIGH_KONGPAN_COND1", "HIGH_KONGPAN_COND2", "HIGH_KONGPAN_COND3", "KONGPAN",
+        "KONGPANGREEN", "KONGPANRED", "KONGPANVIOLET", "KONGPAN_GT_0", "KONGPAN_HIGH",
+        "KONGPAN_MID", "MID_KONGPAN_COND1", "MID_KONGPAN_COND2", "REAL_GREEN", "REAL_RED",
+        "REAL_VIOLET", "TRIG_KP_GT_0", "TRIG_REAL_RED", "TRIG_REAL_VIOLET", "VAR1", "VA21",
+        "WINNER" };
+    return keys;
+}
+
+namespace {
+
+BullBearTrendSigParam filler(qint64 date, const QStringList &keys)
+{
+    BullBearTrendSigParam entry;
+    entry.iDate = qint32(date);
+    for (const QString &key : keys)
+        entry.mValue.insert(key, 0.0);
+    entry.lExtra2 = 0;
+    return entry;
+}
+
+} // namespace
+
+QList<BullBearTrendSigParam> completeSignals(QList<BullBearTrendSigParam> list,
+    const QList<KlineDescModel> &bars, const QStringList &keys)
+{
+    if (list.isEmpty() || bars.isEmpty() || list.size() >= bars.size())
+        return list;
+    QSet<qint64> dates;
+    for (const BullBearTrendSigParam &entry : list)
+        dates.insert(qint64(entry.iDate));
+    for (int i = bars.size() - 1; i >= 0; --i) {
+        const qint64 date = bars.at(i).date;
+        if (dates.contains(date))
+            continue;
+        list.append(filler(date, keys));
+        dates.insert(qint64(qint32(date)));
+    }
+    return list;
+}
+
+QList<BullBearTrendSigParam> fillDaySignals(
+    const QList<BullBearTrendSigParam> &signalList, const QList<KlineDescModel> &bars)
+{
+    if (signalList.isEmpty() || bars.isEmpty() || signalList.size() >= bars.size())
+        return signalList;
+    QList<BullBearTrendSigParam> work = signalList;
+    QSet<qint64> dates;
+    for (const BullBearTrendSigParam &entry : work)
+        dates.insert(qint64(entry.iDate));
+    for (int i = bars.size() - 1; i >= 0; --i) {
+        if (!dates.contains(bars.at(i).date)) {
+            work.append(filler(bars.at(i).date, controlKeys()));
+            dates.insert(bars.at(i).date);
+        }
+    }
+    std::stable_sort(work.begin(), work.end(),
+        [](const BullBearTrendSigParam &a, const BullBearTrendSigParam &b) {
+            return a.iDate < b.iDate;
+        });
+    return work;
+}
+
+bool isTradingTime(const QTime &time)
+{
+    const QTime open(9, 30), noon(11, 30), afternoon(13, 0), close(15, 0);
+    return time >= open && time <= close && (time <= noon || time >= afternoon);
+}
+
+namespace {
+
+qint64 dateNumber(const QDate &date)
+{
+    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
+}
+
+QDate dateOf(qint64 number)
+{
+    return QDate(int(number / 10000), int(number % 10000 / 100), int(number % 100));
+}
+
+// Week, month and year bars keep collecting the pushes of their period.
+bool samePeriod(qint64 barDate, qint64 pushDate, int period)
+{
+    if (barDate == pushDate)
+        return true;
+    const QDate a = dateOf(barDate), b = dateOf(pushDate);
+    if (!a.isValid() || !b.isValid())
+        return false;
+    switch (period) {
+    case E_KLT_WEEK: {
+        int yearA = 0, yearB = 0;
+        const int weekA = a.weekNumber(&yearA), weekB = b.weekNumber(&yearB);
+        return yearA == yearB && weekA == weekB;
+    }
+    case E_KLT_MONTH:
+        return a.year() == b.year() && a.month() == b.month();
+    case E_KLT_YEAR:
+        return a.year() == b.year();
+    default:
+        return false;
+    }
+}
+
+qint64 truncated(float value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18f)
+        return 0;
+    return qint64(value);
+}
+
+float turnoverOf(qint64 volume, float capital)
+{
+    if (capital == 0.0f)
+        return 0.0f;
+    return float(volume) / (capital * 10000.0f);
+}
+
+} // namespace
+
+PushResult applyPush(QList<KlineDescModel> &bars, const SecQuote &quote, int period,
+    int securityType, qint64 lot, const QDateTime &chinaTime)
+{
+    if (bars.isEmpty())
+        return PushResult::Ignored;
+    const float price = quote.fNow;
+    const qint64 current = quote.lCurVolumn;
+    const qint64 tradedVolume = lot * current;
+    const float tradedAmount = price * float(current) * float(lot);
+    const qint64 pushDate = dateNumber(chinaTime.date());
+    KlineDescModel &last = bars.last();
+
+    auto updateLast = [&](bool dayKind) {
+        if (price > last.high)
+            last.high = price;
+        if (price < last.low)
+            last.low = price;
+        last.close = price;
+        last.volume += tradedVolume;
+        last.amount = truncated(float(last.amount) + tradedAmount);
+        if (dayKind) {
+            last.value11 = quote.lVolumn;
+            last.value12 = truncated(quote.fAmount);
+            last.turnoverRate
+                = period == E_KLT_DAY ? quote.fHSL : turnoverOf(last.volume, quote.fLTGB);
+        } else {
+            last.value11 = last.volume;
+            last.value12 = last.amount;
+            last.turnoverRate = turnoverOf(last.volume, quote.fLTGB);
+        }
+    };
+    auto newBar = [&](qint64 date, qint64 minute, bool dayKind) {
+        KlineDescModel bar;
+        bar.date = date;
+        bar.lMinute = minute;
+        bar.open = bar.high = bar.low = bar.close = price;
+        bar.volume = tradedVolume;
+        bar.amount = truncated(tradedAmount);
+        bar.value11 = quote.lVolumn;
+        bar.value12 = truncated(quote.fAmount);
+        bar.preClose = last.close;
+        bar.value202 = last.value202;
+        bar.turnoverRate = dayKind && period == E_KLT_DAY ? quote.fHSL
+                                                          : turnoverOf(bar.volume, quote.fLTGB);
+        bars.append(bar);
+    };
+
+    if (isMinutePeriod(period)) {
+        const int step = periodMinutes(period);
+        const QTime time = chinaTime.time();
+        const qint64 m = time.hour() * 60 + time.minute();
+        // Minute bars may carry the date as yyyyMMdd or as MMdd.
+        const qint64 pushDay = last.date < 1000000 ? pushDate % 10000 : pushDate;
+        if (last.date > pushDay)
+            return PushResult::Ignored;
+        qint64 end = m + step;
+        if (securityType != 7)
+            end = std::min<qint64>(end, 900);
+        if (last.date == pushDay) {
+            const bool onBoundary = time.second() == 0 && time.msec() == 0;
+            if (last.lMinute > m || (last.lMinute == m && onBoundary) || end == last.lMinute) {
+                if (m < last.lMinute - step)
+                    return PushResult::Ignored; // older than the newest bar's interval
+                updateLast(false);
+                return PushResult::Updated;
+            }
+        }
+        newBar(pushDay, end, false);
+        return PushResult::Appended;
+    }
+
+    if (period == E_KLT_DAY || period == E_KLT_WEEK || period == E_KLT_MONTH
+        || period == E_KLT_YEAR) {
+        if (last.date > pushDate)
+            return PushResult::Ignored;
+        if (samePeriod(last.date, pushDate, period)) {
+            last.date = pushDate;
+            last.lMinute = pushDate;
+            updateLast(true);
+            return PushResult::Updated;
+        }
+        newBar(pushDate, pushDate, true);
+        return PushResult::Appended;
+    }
+    return PushResult::Ignored;
+}
+
+namespace {
+
+enum class Order { Earlier, Match, Later };
+
+Order compareEntry(qint64 entryTime, qint64 barDate, int period)
+{
+    const QDate barDay = dateOf(barDate);
+    if (period == E_KLT_DAY || !barDay.isValid()) {
+        const qint64 y = ChinaTime::toSecsSinceEpoch(barDay, QTime(0, 0));
+        return entryTime == y ? Order::Match : (entryTime > y ? Order::Later : Order::Earlier);
+    }
+    const QDate entryDay = ChinaTime::fromSecsSinceEpoch(entryTime).date();
+    int a = 0, b = 0;
+    int yearA = entryDay.year(), yearB = barDay.year();
+    if (period == E_KLT_WEEK) {
+        a = entryDay.weekNumber(&yearA);
+        b = barDay.weekNumber(&yearB);
+    } else if (period == E_KLT_MONTH) {
+        a = entryDay.month();
+        b = barDay.month();
+    }
+    if (yearA != yearB)
+        return yearA > yearB ? Order::Later : Order::Earlier;
+    if (a != b)
+        return a > b ? Order::Later : Order::Earlier;
+    return Order::Match;
+}
+
+qint64 timeOf(const CapitalDDZDesc &entry)
+{
+    return entry.lTime;
+}
+qint64 timeOf(const CapitalAllDDZDesc &entry)
+{
+    return entry.lTime;
+}
+
+template<typename T>
+QList<T> alignFlow(QList<T> list, const QList<KlineDescModel> &bars, int period, qint64 serverTime)
+{
+    if (isMinutePeriod(period) || !isDayOrLonger(period))
+        return {};
+    if (!list.isEmpty() && period == E_KLT_DAY) {
+        const QDateTime now = ChinaTime::fromSecsSinceEpoch(serverTime);
+        const QDate first = ChinaTime::fromSecsSinceEpoch(timeOf(list.first())).date();
+        if (now.time().hour() * 60 + now.time().minute() <= 569 && first == now.date())
+            list.removeFirst();
+    }
+    if (!list.isEmpty() && list.size() < bars.size()) {
+        for (int i = bars.size() - 1; i >= 0; --i) {
+            const qint64 barDate = bars.at(i).date;
+            int lo = 0, hi = list.size() - 1, mid = hi / 2;
+            bool found = false;
+            while (lo <= hi) {
+                const Order order = compareEntry(timeOf(list.at(mid)), barDate, period);
+                if (order == Order::Match) {
+                    found = true;
+                    break;
+                }
+                if (order == Order::Later)
+                    lo = mid + 1;
+                else
+                    hi = mid - 1;
+                mid = lo + std::abs((hi - lo) / 2);
+            }
+            if (!found) {
+                T zero;
+                zero.lTime = ChinaTime::toSecsSinceEpoch(dateOf(barDate), QTime(0, 0));
+                list.insert(std::clamp(mid, 0, int(list.size())), zero);
+            }
+        }
+    }
+    while (list.size() > bars.size())
+        list.removeLast();
+    return reversed(list);
+}
+
+} // namespace
+
+QList<CapitalDDZDesc> alignCapitalFlow(QList<CapitalDDZDesc> list,
+    const QList<KlineDescModel> &bars, int period, qint64 serverTime)
+{
+    return alignFlow(std::move(list), bars, period, serverTime);
+}
+
+QList<CapitalAllDDZDesc> alignCapitalFlow(QList<CapitalAllDDZDesc> list,
+    const QList<KlineDescModel> &bars, int period, qint64 serverTime)
+{
+    return alignFlow(std::move(list), bars, period, serverTime);
+}
+
+QList<HSHKPositionKline> alignHoldings(
+    QList<HSHKPositionKline> list, const QList<KlineDescModel> &bars, int period)
+{
+    if (period != E_KLT_DAY || bars.isEmpty() || list.isEmpty())
+        return list;
+    QHash<qint64, HSHKPositionKline> byDate;
+    for (const HSHKPositionKline &entry : list)
+        byDate.insert(entry.iDate, entry);
+    QList<HSHKPositionKline> result;
+    result.reserve(bars.size());
+    for (const KlineDescModel &bar : bars) {
+        const auto it = byDate.constFind(qint64(qint32(bar.lMinute)));
+        if (it != byDate.constEnd()) {
+            result.append(*it);
+        } else {
+            HSHKPositionKline zero;
+            zero.iDate = qint32(bar.lMinute);
+            result.append(zero);
+        }
+    }
+    return result;
+}
+
+} // namespace KlineBars
+
+} // namespace Viroz

@@ -1,0 +1,266 @@
+#pragma once
+
+// The price pane of the K-line panel: title line, bordered grid, price axis, one candle per
+// visible bar, the labels of the highest high and lowest low, unfilled price gaps, the MA, BOLL
+// and trend-line overlays and the analysis-mode signal drawings. It never requests data: the
+// panel hands it bars and signals and writes its viewport fields directly (candleWidth,
+// candleSpace, visibleCount, drawIndex, selectedIndex), then calls reCalculate() and
+// setNeedsDisplay(). Every price maps to a row through priceY().
+
+#include "core/seccodemodel.h"
+#include "domain/bullbeartrend.h"
+#include "domain/duokong.h"
+#include "domain/stockpolicy.h"
+#include "model/klinedescmodel.h"
+#include "model/rdquotesortdescmodel.h"
+#include "model/secquotemodel.h"
+#include "ui/charts/klinetypes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QLineF>
+#include <QList>
+#include <QMap>
+#include <QPixmap>
+#include <QRect>
+#include <QRegion>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class QTextLayout;
+
+namespace Viroz {
+
+class BoolModel;
+class MAModel;
+
+// One price gap between two neighbouring visible bars.
+struct KlineGap
+{
+    qint64 barIndex = 0; // the bar after the gap
+    float upper = 0;
+    float lower = 0;
+    bool unfilled = true;
+};
+
+// One boundary of an Olvaro signal period.
+struct SignalMark
+{
+    qint64 barIndex = 0;
+    qint32 direction = 0; // 1 bull, 2 bear
+    float price = 0;
+};
+
+class KlineCandleView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KlineCandleView(QWidget *parent = nullptr);
+    ~KlineCandleView() override;
+
+    void setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition);
+    void reCalculate();
+    void setNeedsDisplay();
+    void clearKlineData();
+    void resetShowPrice();
+
+    void setKlineType(int period) { klineType = period; }
+    void setKlineBaseData(const RDQuoteSortDescModel &row);
+    void setQuote(const SecQuoteModel &quote) { baseQuote = quote; }
+    void setStockNameAndCode(const QString &name, const QString &code);
+    void setGapType(int gap) { gapType = gap; }
+    void hideLeftLabel() { leftLabelHidden = true; }
+    // Paint the whole rectangle, the skin's background included, instead of leaving the
+    // background to a style sheet underneath (Qt::WA_OpaquePaintEvent).
+    void setOpaqueBackground(bool on);
+
+    // Overlays: at most one of MA, BOLL and the trend line is on.
+    void setMAShow(bool on);
+    void setBoolShow(bool on);
+    void setRedBlueShow(bool on);
+    bool getRedBlueShow() const { return redBlueShow; }
+    void setShowBullBearMasterSignal(bool on) { masterSignalShow = on; }
+    bool getShowBullBearMasterSignal() const { return masterSignalShow; }
+    void setShowBullBearLongBullSignal(bool on) { longBullSignalShow = on; }
+    bool getShowBullBearLongBullSignal() const { return longBullSignalShow; }
+    void setShowWidthSignal(bool on) { widthSignalShow = on; }
+    bool getShowWidthSignal() const { return widthSignalShow; }
+
+    // Signal data of the analysis modes.
+    void setBullBearTrendParam(const QMap<int, QList<BullBearTrendSigParam>> &signalMap);
+    void setSigType(const QMap<int, int> &types);
+    void setBullBearSimpleSignal(const QList<BullBearSimpleSignal> &list);
+    void setDuoKongBSPoint(const QList<DuoKongBSPoint> &list);
+    void clearBullBearData();
+    void clearTrendSignalParam();
+
+    // The one price-to-row mapping of the pane; the middle of the plot when the range is empty
+    // or broken.
+    double priceY(double price) const;
+    // Plot height: gridRows × rowHeight.
+    double plotHeight() const { return gridRows * rowHeight; }
+    // First visible bar: 0 when every bar fits, else drawIndex.
+    qint64 firstVisible() const;
+    // Left edge of slot k.
+    double slotX(qint64 slot) const { return leftMargin + (candleWidth + candleSpace) * slot; }
+
+    // What a push that changed only the newest bar (range and viewport unchanged) must repaint:
+    // the columns of the two newest visible bars, the title and legend line and the extreme
+    // labels shown.
+    QRegion pushRegion() const;
+    // Range and viewport, to tell whether a push changed either.
+    struct ViewState
+    {
+        float topPrice = 0;
+        float bottomPrice = 0;
+        qint64 drawIndex = 0;
+        qint64 visibleCount = 0;
+        qint64 maxIndex = 0;
+        qint64 minIndex = 0;
+        bool operator==(const ViewState &other) const
+        {
+            return topPrice == other.topPrice && bottomPrice == other.bottomPrice
+                && drawIndex == other.drawIndex && visibleCount == other.visibleCount
+                && maxIndex == other.maxIndex && minIndex == other.minIndex;
+        }
+    };
+    ViewState viewState() const;
+
+    BoolModel *bollModel = nullptr;
+    MAModel *maModel = nullptr;
+    int klineType = E_KLT_DAY;
+    RDQuoteSortDescModel baseData;
+    SecQuoteModel baseQuote;
+    QString stockName;
+    QString secCode;
+    double leftMargin = 10;
+    double rightMargin = 60;
+    double topMargin = 30;
+    bool showUplimit = false;
+    bool leftLabelHidden = false;
+    bool maShow = false;
+    bool bollShow = false;
+    bool redBlueShow = false;
+    bool masterSignalShow = false;
+    bool longBullSignalShow = false;
+    bool cursorInside = false;
+    bool widthSignalShow = false;
+    float candleWidth = 8.0f;
+    float candleSpace = 2.0f;
+    float maxPrice = 0;
+    float minPrice = 2147483648.0f;
+    float topPrice = 0;
+    float bottomPrice = 0;
+    qint64 maxIndex = 0;
+    qint64 minIndex = 0;
+    double chartWidth = 0;
+    double rowHeight = 0;
+    qint64 visibleCount = 0;
+    qint64 selectedIndex = -1;
+    qint64 drawIndex = 0;
+    qint64 periodStartSlot = 0;
+    qint64 periodEndSlot = 0;
+    int gapType = E_GAP_NONE;
+    qint32 gridRows = 3;
+    QList<KlineDescModel> bars;
+    QList<BullBearTrendSigParam> trendParams;
+    QList<int> sigTypeKeys;
+    QList<BullBearSimpleSignal> simpleSignals;
+    QList<SignalMark> signalMarks;
+    QList<DuoKongBSPoint> duoKongPoints;
+    QList<KlineGap> gaps;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The skin's colours as parsed for the last paint, and what they were parsed from.
+    struct Colours
+    {
+        int skinId = -1;
+        QString sources[6];
+        QColor rise, fallCandle, fall, title, grid, background;
+    };
+    // What the cached backdrop (background, border and grid lines) was drawn for.
+    struct BackdropKey
+    {
+        QSize size;
+        qreal pixelRatio = 0;
+        bool opaque = false;
+        bool dotted = false;
+        QRgb grid = 0;
+        QRgb background = 0;
+        double left = 0, top = 0, width = 0, rowHeight = 0;
+        int rows = 0;
+        bool operator==(const BackdropKey &other) const;
+    };
+
+    void layoutFor(int width, int height);
+    const Colours &colours();
+    void paintContent(QPainter &painter);
+    void drawBackdrop(QPainter &painter);
+    bool isLimitColoured() const;
+    void drawTitle(QPainter &painter);
+    void drawBorders(QPainter &painter);
+    void drawPrice(QPainter &painter);
+    void drawCandles(QPainter &painter);
+    void drawMaxAndMinPrice(QPainter &painter);
+    void drawGaps(QPainter &painter);
+    void drawTrendSignal(QPainter &painter);
+    void drawPeriodBand(QPainter &painter, double x0, double width, int result, double percent);
+    void drawMasterZZ(QPainter &painter);
+    void drawDuoKongPeriods(QPainter &painter);
+    void drawDuoKongBSPoint(QPainter &painter);
+    void drawTrendSimpleSignal(QPainter &painter);
+    double centreX(qint64 slot) const { return slotX(slot) + candleWidth * 0.5; }
+
+    // The label of the highest high or lowest low (value) of the bar at index: its text, the
+    // left end of the text's base line, the dotted leader from the bar, and the rectangle
+    // both cover. False when index is no bar.
+    struct ExtremeLabel
+    {
+        QString text;
+        QPointF textOrigin;
+        QLineF leader;
+        QRect bounds;
+    };
+    bool extremeLabel(qint64 index, float value, ExtremeLabel &label) const;
+
+    // A line of text shaped once and drawn again, with the painter's font and pen, until its
+    // text or font changes: the labels of the pane change with the scale or the data only.
+    struct CachedText
+    {
+        CachedText();
+        ~CachedText();
+        void draw(QPainter &painter, const QPointF &baseline, const QString &text);
+        QString text;
+        QFont font;
+        int dpi = 0;
+        qreal ascent = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    CachedText m_titleTexts[2];
+    CachedText m_priceTexts[12];
+    CachedText m_extremeTexts[2];
+    // Text bounds the extreme labels are placed by, for the texts measured last.
+    mutable QFont m_boundsFont;
+    mutable QHash<QString, QRect> m_textBounds;
+
+    // The bounding rectangle of what is being painted: what lies wholly outside it is skipped.
+    QRect m_paintBounds;
+    Colours m_colours;
+    BackdropKey m_backdropKey;
+    QPixmap m_backdrop;
+    QVector<QRect> m_backdropStrips; // where the backdrop has more than background
+};
+
+// The signal icons of the candle pane, drawn once by the project.
+enum class KlineIcon { Buy, Sell, Add, Minus, Bear, Bull };
+const QImage &klineIcon(KlineIcon which);
+
+} // namespace Viroz

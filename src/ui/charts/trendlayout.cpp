@@ -1,0 +1,67 @@
+#include "ui/charts/trendlayout.h"
+
+namespace Viroz {
+
+using namespace TrendMetrics;
+
+void trendColumns(
+    int width, int numberCells, bool auctionShown, double *cellWidth, double *autionWidth)
+{
+    const double plot = width - 2 * SIDE_MARGIN - 2;
+    if (auctionShown) {
+        *cellWidth = plot / (numberCells + 0.5);
+        *autionWidth = *cellWidth * 0.5;
+    } else {
+        *cellWidth = numberCells > 0 ? plot / numberCells : 0;
+        *autionWidth = 0;
+    }
+}
+
+TrendLayout computeTrendLayout(const TrendLayoutInput &in)
+{
+    TrendLayout out;
+    const int b = in.buttonStripShown ? BUTTON_STRIP_HEIGHT : 0;
+    const int n = in.paneCount;
+
+    double daySpace = in.width - 2 * SIDE_MARGIN - 2;
+    if (in.auctionShown)
+        daySpace -= in.previousAutionWidth;
+    const double day = daySpace / (in.hisDataDays + 1);
+    out.oneHisCellWidth = int(day);
+    out.numberCurCells = int(day / MIN_CELL_WIDTH) > 7 ? 8 : 4;
+    out.oneCurCellWidth = int(day / out.numberCurCells);
+
+    if (in.width - 2 * SIDE_MARGIN > 800 && in.height > 600) {
+        out.numberCells = 8;
+        out.numberRows = 12;
+    } else {
+        out.numberCells = 4;
+        out.numberRows = in.height > 399 ? 6 : 4;
+    }
+
+    const int free = in.height - int(TOP_MARGIN) - TIME_AXIS_HEIGHT - b;
+    out.stackHeight = n == 0 ? 0 : int(float(n) / float(n + 2) * free);
+    out.stackTop = int(in.height - b - out.stackHeight - TIME_AXIS_HEIGHT);
+
+    trendColumns(in.width, out.numberCells, in.auctionShown, &out.cellWidth, &out.autionWidth);
+
+    const double q = double(free) * 2 / (n + 2);
+    out.rowHeight = (q - 2) / out.numberRows;
+    return out;
+}
+
+int trendMinutePosition(int minute)
+{
+    if (minute >= 570 && minute <= 690)
+        return minute - 570;
+    if (minute >= 781 && minute <= 900)
+        return minute - 660;
+    return -1;
+}
+
+int trendPositionMinute(int position)
+{
+    return position <= 120 ? 570 + position : 660 + position;
+}
+
+} // namespace Viroz

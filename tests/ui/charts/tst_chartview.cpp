@@ -1,0 +1,293 @@
+#include "boxtesting.h"
+
+#include "ui/charts/chartview.h"
+#include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineview.h"
+#include "trendtesting.h"
+#include "ui/charts/trendview.h"
+#include "widgets/customqcombobox.h"
+
+#include <QSignalSpy>
+
+using namespace Viroz;
+
+namespace {
+
+RDQuoteSortDescModel stockRow(int index)
+{
+    RDQuoteSortDescModel row;
+    row.dtSecCode = BoxTesting::stockCode(index);
+    row.name = Fixtures::market().stocks().at(index)->name;
+    return row;
+}
+
+} // namespace
+
+class tst_ChartView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void periods_data();
+    void periods();
+    void intradayRowAsksForMinutesAndSnapshot();
+    void comboChoosesThePeriod_data();
+    void comboChoosesThePeriod();
+    void yearTypeHasNoComboRow();
+    void sameCodeIsSkippedUntilCleared();
+    void selectingTheRowByCodeAsksNothing();
+    void emptyPortfolioReplyChangesNothing();
+    void lateIntradayReplyLeavesTheKlineInFront();
+    void pushesGoToTheVisibleChart();
+    void doubleClickEmitsGotoQuoteOnce();
+    void comboSitsInTheTopRightCorner();
+    void savesIntradayAndDayPictures();
+
+private:
+    BoxTesting::Server server;
+};
+
+void tst_ChartView::initTestCase()
+{
+    QVERIFY(server.start());
+}
+
+void tst_ChartView::init()
+{
+    // The previous test's requests in flight must not count in this one.
+    server.waitForQuiet();
+    server.seen.clear();
+}
+
+void tst_ChartView::periods_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("period");
+    QTest::newRow("intraday") << 0 << QStringLiteral("分时") << -1;
+    QTest::newRow("1分") << 1 << QStringLiteral("1分") << 7;
+    QTest::newRow("120分") << 6 << QStringLiteral("120分") << 99;
+    QTest::newRow("day") << 7 << QStringLiteral("日线") << 4;
+    QTest::newRow("month") << 9 << QStringLiteral("月线") << 6;
+    QTest::newRow("year") << 10 << QStringLiteral("年线") << 8;
+    QTest::newRow("outside") << 11 << QString() << -1;
+}
+
+void tst_ChartView::periods()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, period);
+    QCOMPARE(ChartView::periodText(type), text);
+    QCOMPARE(ChartView::klinePeriod(type), period);
+}
+
+void tst_ChartView::intradayRowAsksForMinutesAndSnapshot()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    QVERIFY(box.hasTrendView());
+    QVERIFY(!box.hasKlineView());
+    box.setBaseData(stockRow(1));
+    // The K-line chart exists now but stays behind the intraday chart.
+    QVERIFY(box.hasKlineView());
+    QVERIFY(box.getTrendView()->isVisible());
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
+    QVERIFY(server.waitForCount(QStringLiteral("getQuote"), 1));
+    // No bars are asked for behind the intraday chart.
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
+    QCOMPARE(server.count(QStringLiteral("getQuote")), 1);
+    QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
+    QCOMPARE(box.combo()->currentIndex(), 0);
+}
+
+void tst_ChartView::comboChoosesThePeriod_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("period");
+    QTest::newRow("120分") << 6 << 99;
+    QTest::newRow("1分") << 1 << 7;
+    QTest::newRow("周线") << 8 << 5;
+}
+
+void tst_ChartView::comboChoosesThePeriod()
+{
+    QFETCH(int, row);
+    QFETCH(int, period);
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    box.setBaseData(stockRow(2));
+    box.combo()->setCurrentIndex(row);
+    QCOMPARE(int(box.chartViewType()), row);
+    QCOMPARE(box.getKlineView()->klineType, period);
+    QVERIFY(box.getKlineView()->isVisible());
+    QCOMPARE(box.combo()->currentIndex(), row);
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 1));
+    // One page of bars, no second request.
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getKLine")), 1);
+}
+
+void tst_ChartView::yearTypeHasNoComboRow()
+{
+    ChartView box(ChartViewYear);
+    box.resize(600, 400);
+    QCOMPARE(box.combo()->currentIndex(), -1);
+    QCOMPARE(box.combo()->count(), 10);
+    box.setBaseData(stockRow(3));
+    QCOMPARE(box.getKlineView()->klineType, 8);
+    QCOMPARE(box.combo()->currentIndex(), -1);
+    box.combo()->setCurrentIndex(7);
+    QCOMPARE(int(box.chartViewType()), 7);
+    QCOMPARE(box.getKlineView()->klineType, 4);
+}
+
+void tst_ChartView::sameCodeIsSkippedUntilCleared()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    RDQuoteSortDescModel row = stockRow(4);
+    box.setBaseData(row);
+    row.now = 99; // new figures, same security
+    box.setBaseData(row);
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
+    // The second row of the same security asks nothing.
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
+    QVERIFY(box.isSameStock(row));
+    box.clearData();
+    QVERIFY(box.code().isEmpty());
+    box.setBaseData(row);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count(QStringLiteral("getTrend")), 2, BoxTesting::Server::TIMEOUT);
+}
+
+void tst_ChartView::selectingTheRowByCodeAsksNothing()
+{
+    ChartView box(ChartViewDay);
+    box.resize(600, 400);
+    QCOMPARE(box.combo()->currentIndex(), 7);
+    box.setBaseData(stockRow(5));
+    QCOMPARE(box.combo()->currentIndex(), 7);
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 1));
+    // One page of day bars, not a second request from re-selecting 日线.
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getKLine")), 1);
+}
+
+void tst_ChartView::emptyPortfolioReplyChangesNothing()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.setStockNameAndCode(QStringLiteral("无此股"), QStringLiteral("0199999999"));
+    QVERIFY(server.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), 1));
+    // The empty reply must not lead to a minutes request.
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getPCQuotePortfiliSort")), 1);
+    QVERIFY(box.row().dtSecCode.isEmpty());
+    QCOMPARE(server.count(QStringLiteral("getTrend")), 0);
+
+    box.setStockNameAndCode(QStringLiteral("name"), BoxTesting::stockCode(6));
+    QTRY_COMPARE_WITH_TIMEOUT(box.row().dtSecCode, BoxTesting::stockCode(6), BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count(QStringLiteral("getTrend")), 1, BoxTesting::Server::TIMEOUT);
+}
+
+void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    server.server->setReplyDelay(200);
+    box.setBaseData(stockRow(7));
+    box.combo()->setCurrentIndex(7);
+    // The late minutes reach the hidden intraday chart.
+    QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(box.getTrendView()).trendList().isEmpty(),
+        BoxTesting::Server::TIMEOUT);
+    server.server->setReplyDelay(0);
+    QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
+    QVERIFY(box.getKlineView()->isVisible());
+    QCOMPARE(box.combo()->currentIndex(), 7);
+}
+
+void tst_ChartView::pushesGoToTheVisibleChart()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    const RDQuoteSortDescModel row = stockRow(8);
+    box.setBaseData(row);
+    // The minutes and the snapshot arrive before the push, so that neither replaces it later.
+    TrendViewTesting trend(box.getTrendView());
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty() && trend.baseQuote().high > 0,
+        BoxTesting::Server::TIMEOUT);
+    SecQuote quote;
+    quote.sDtSecCode = row.dtSecCode;
+    quote.fNow = 12.5f;
+    quote.iTime = int(BoxTesting::Server::clock().unixTime());
+    box.quotePushed(quote);
+    QCOMPARE(TrendViewTesting(box.getTrendView()).lastQuote().fNow, 12.5f);
+    box.combo()->setCurrentIndex(7);
+    QTRY_VERIFY_WITH_TIMEOUT(!box.getKlineView()->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
+    const KlineDescModel before = box.getKlineView()->bars.last();
+    quote.fNow = before.close * 1.01f;
+    box.quotePushed(quote);
+    QCOMPARE(box.getKlineView()->bars.last().close, quote.fNow);
+}
+
+void tst_ChartView::doubleClickEmitsGotoQuoteOnce()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    const RDQuoteSortDescModel row = stockRow(9);
+    box.setBaseData(row);
+    QString opened;
+    int count = 0;
+    connect(&box, &ChartView::gotoQuote, this, [&](RDQuoteSortDescModel *r) {
+        opened = r->dtSecCode;
+        ++count;
+    });
+    QTest::mouseDClick(box.getTrendView(), Qt::LeftButton, {}, QPoint(200, 150));
+    QCOMPARE(count, 1);
+    QCOMPARE(opened, row.dtSecCode);
+}
+
+void tst_ChartView::comboSitsInTheTopRightCorner()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(400, 300);
+    box.show();
+    QCOMPARE(box.combo()->geometry(), QRect(320, 0, 80, 25));
+    QCOMPARE(box.getTrendView()->geometry(), QRect(0, 0, 400, 300));
+}
+
+void tst_ChartView::savesIntradayAndDayPictures()
+{
+    ChartView trend(ChartViewTrend);
+    trend.resize(640, 400);
+    trend.show();
+    trend.setBaseData(stockRow(10));
+    ChartView day(ChartViewDay);
+    day.resize(640, 400);
+    day.show();
+    day.getSimpleMasterZZLine(1);
+    day.setBaseData(stockRow(10));
+    // The pictures wait for the minutes, the bars and the long-bull signals over the bars.
+    QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(trend.getTrendView()).trendList().isEmpty(),
+        BoxTesting::Server::TIMEOUT);
+    KlineView *kline = day.getKlineView();
+    QTRY_VERIFY_WITH_TIMEOUT(!kline->bars.isEmpty() && !kline->candleView->trendParams.isEmpty()
+            && !kline->candleView->simpleSignals.isEmpty(),
+        BoxTesting::Server::TIMEOUT);
+    BoxTesting::savePng(&trend, QStringLiteral("chartview_intraday.png"));
+    BoxTesting::savePng(&day, QStringLiteral("chartview_day_longbull.png"));
+    QVERIFY(day.getKlineView()->isVisible());
+}
+
+QTEST_MAIN(tst_ChartView)
+#include "tst_chartview.moc"

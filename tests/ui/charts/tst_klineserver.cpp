@@ -1,0 +1,545 @@
+// The K-line panel against the local server at a fixed clock: bars load and page, 120-minute
+// bars, back-adjusted bars agree with back-adjusted pushes, analysis-mode replies reach the
+// candle pane and the signal panes, width series of year bars, two panels on one code stay
+// apart; and pictures of day, 60-minute and week charts of two securities in both skins.
+
+#include "cache/cachemanager.h"
+#include "core/chinatime.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/utils.h"
+#include "tars/basestream.h"
+#include "ui/charts/hoverpanel.h"
+#include "ui/charts/klinebottomview.h"
+#include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineindicatorview.h"
+#include "ui/charts/klineview.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+constexpr int kDate = 20200813;
+
+std::unique_ptr<KlineView> makeView(const Fixtures::Security &security, QSize size = QSize(1200, 700))
+{
+    auto view = std::make_unique<KlineView>();
+    view->setObjectName(QString::number(makeRandomViewId()));
+    view->resize(size);
+    view->show();
+    RDQuoteSortDescModel row;
+    row.dtSecCode = security.code;
+    row.name = security.name;
+    view->setKlineBaseData(row);
+    view->setStockNameAndCode(security.name, security.code);
+    return view;
+}
+
+// What the detail page hands the chart: the capital-flow pane scales by the float and hand size.
+SecQuoteModel snapshotOf(const Fixtures::Security &security)
+{
+    SecQuoteModel snapshot;
+    snapshot.preClose = float(security.basePrice);
+    snapshot.circShares = float(security.floatShares / 10000);
+    snapshot.lotSize = security.lotSize;
+    return snapshot;
+}
+
+bool waitForBars(KlineView *view, int period, int timeout = 10000)
+{
+    QSignalSpy received(view, &KlineView::klineDataReceived);
+    view->getData(view->secCode, 0, period);
+    return received.wait(timeout) || received.count() > 0;
+}
+
+// The request record carried by LocalServer::requestHandled.
+template<typename Request>
+Request decodeRequest(const QByteArray &bytes)
+{
+    Request request;
+    Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+    is.readField(0, request, true);
+    return request;
+}
+
+bool ascending(const QList<KlineDescModel> &bars)
+{
+    for (int i = 1; i < bars.size(); ++i) {
+        if (bars.at(i).date < bars.at(i - 1).date
+            || (bars.at(i).date == bars.at(i - 1).date && bars.at(i).lMinute <= bars.at(i - 1).lMinute))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_KlineServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void barsLoadAndPage();
+    void hourPairsFromTheServer();
+    void backAdjustedBarsAgreeWithPushes();
+    void eachModeSendsItsRequests_data();
+    void eachModeSendsItsRequests();
+    void modeRepliesReachTheirPanes();
+    void widthSeriesOfYearBars();
+    void twoPanelsOnOneCodeStayApart();
+    void olvaroPanesFillTheStack();
+    void kestrinPanesFillTheStack_data();
+    void kestrinPanesFillTheStack();
+    void signalsBeforeBarsStillMarkTheCandles();
+    void pictures();
+
+private:
+    LocalServer m_server;
+    const Fixtures::Security *m_stock = nullptr;
+    const Fixtures::Security *m_index = nullptr;
+};
+
+void tst_KlineServer::initTestCase()
+{
+    Fixtures::MarketClock clock;
+    clock.date = kDate;
+    clock.minutesElapsed = 150; // 13:30
+    m_server.setFixedClock(clock);
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    const quint16 quotePort = m_server.port(LocalServer::Connection::Quote);
+    const quint16 sourcePort = m_server.port(LocalServer::Connection::Source);
+    QuoteManager::instance()->setEndpointProvider(
+        [quotePort] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), quotePort); });
+    SourceManager::instance()->setEndpointProvider(
+        [sourcePort] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), sourcePort); });
+    QuoteManager::instance()->start();
+    SourceManager::instance()->start();
+    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), 5000);
+    CacheManager::instance()->setDeepStyle();
+    for (const Fixtures::Security *s : Fixtures::market().stocks()) {
+        if (s->market == 1 && s->type == 1) {
+            m_stock = s;
+            break;
+        }
+    }
+    for (const Fixtures::Security &s : Fixtures::market().securities()) {
+        if (s.type == 5) {
+            m_index = &s;
+            break;
+        }
+    }
+    QVERIFY(m_stock && m_index);
+}
+
+void tst_KlineServer::barsLoadAndPage()
+{
+    auto view = makeView(*m_stock);
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    QCOMPARE(view->bars.size(), 500);
+    QCOMPARE(view->bars.last().date, qint64(kDate));
+    QVERIFY(ascending(view->bars));
+    const qint64 oldest = view->bars.first().date;
+    view->startIndex = 3;
+    view->cursorIndex = 0;
+    view->candleView->drawIndex = 3;
+    QSignalSpy received(view.get(), &KlineView::klineDataReceived);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QVERIFY(received.wait(10000));
+    QCOMPARE(view->bars.size(), 1000);
+    QVERIFY(ascending(view->bars));
+    QCOMPARE(view->bars.at(500).date, oldest);
+    // The same bars stay in view.
+    QCOMPARE(view->startIndex, qint64(503));
+}
+
+void tst_KlineServer::hourPairsFromTheServer()
+{
+    auto view = makeView(*m_stock);
+    QVERIFY(waitForBars(view.get(), E_KLT_120_MIN));
+    QVERIFY(!view->bars.isEmpty());
+    QVERIFY(ascending(view->bars));
+    for (int i = 0; i + 1 < view->bars.size(); ++i) {
+        const qint64 minute = view->bars.at(i).lMinute;
+        QVERIFY2(minute == 690 || minute == 900, qPrintable(QString::number(minute)));
+    }
+    // At 13:30 the afternoon's first hour is in progress: it stays on its own.
+    QCOMPARE(view->bars.last().lMinute, qint64(840));
+    QCOMPARE(view->bars.at(view->bars.size() - 2).lMinute, qint64(690));
+    QCOMPARE(view->bars.last().date % 10000, qint64(kDate % 10000));
+}
+
+void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
+{
+    auto forward = makeView(*m_stock);
+    QVERIFY(waitForBars(forward.get(), E_KLT_DAY));
+    auto backward = makeView(*m_stock);
+    QSignalSpy received(backward.get(), &KlineView::klineDataReceived);
+    backward->klineType = E_KLT_DAY;
+    backward->fuquanCurrentSelect(2);
+    QVERIFY(received.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(backward->dividendCode, m_stock->code, 10000);
+    const float raw = forward->bars.last().close;
+    const float adjusted = backward->bars.last().close;
+    const XRfactor &factor = backward->dividendInfo.stBackFactor;
+    QVERIFY(factor.fScale != 1.0f || factor.fOffset != 0.0f);
+    QVERIFY(std::fabs(adjusted - (raw * factor.fScale + factor.fOffset)) < 0.02f);
+    // Bars before the latest event sit on the same backward scale: no jump at the ex-date.
+    for (int i = 1; i < backward->bars.size(); ++i) {
+        const float ratio = backward->bars.at(i).open / backward->bars.at(i - 1).close;
+        QVERIFY2(ratio > 0.85f && ratio < 1.15f, qPrintable(QString::number(backward->bars.at(i).date)));
+    }
+    // A pushed price lands where the back-adjusted bars put it.
+    SecQuote quote;
+    quote.sDtSecCode = m_stock->code;
+    quote.fNow = raw;
+    quote.lCurVolumn = 10;
+    quote.lVolumn = 123456789;
+    quote.iLotSize = 100;
+    quote.iTime = int(ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(13, 20)));
+    backward->quotePushed(quote);
+    quote.lVolumn += 10;
+    backward->quotePushed(quote);
+    QVERIFY(std::fabs(backward->bars.last().close - adjusted) < 0.02f);
+}
+
+void tst_KlineServer::eachModeSendsItsRequests_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("adjustment");
+    QTest::addColumn<QStringList>("functions");
+    QTest::addColumn<QList<int>>("signalKinds");
+    QTest::newRow("Kestrin") << 1 << 1
+                             << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
+                                    "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
+                             << QList<int> { 0, 3 };
+    QTest::newRow("Kestrin unadjusted") << 1 << 0
+                                        << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
+                                               "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
+                                        << QList<int> { 0, 3 };
+    QTest::newRow("Olvaro") << 2 << 1
+                            << QStringList { "getBullBearSimpleSignal", "getBullBearTrendSecSignal",
+                                   "getBullBearTrendSecSignal", "getBullBearTrendSecSignal",
+                                   "getQuoteAdaptCapitalDDZ" }
+                            << QList<int> {};
+    QTest::newRow("Tavisk") << 3 << 1
+                            << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
+                                   "getWidthIndicator", "getWidthIndicator", "getWidthIndicator",
+                                   "getWidthIndicator" }
+                            << QList<int> { 1 };
+}
+
+void tst_KlineServer::eachModeSendsItsRequests()
+{
+    QFETCH(int, mode);
+    QFETCH(int, adjustment);
+    QFETCH(QStringList, functions);
+    QFETCH(QList<int>, signalKinds);
+    auto view = makeView(*m_stock);
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    view->fuquanType = adjustment;
+    // The mode buttons choose the mode in force before its data is asked for.
+    view->indicatorModel = mode;
+    QStringList seen;
+    QList<int> kinds;
+    QList<int> adjustments;
+    const QStringList watched = { "getDuoKongBSPoint", "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ",
+        "getBullBearSimpleSignal", "getBullBearTrendSecSignal", "getWidthIndicator" };
+    connect(&m_server, &LocalServer::requestHandled, this,
+        [&](LocalServer::Connection, const QString &, const QString &function, const QByteArray &request) {
+            if (!watched.contains(function))
+                return;
+            seen << function;
+            if (function == QLatin1String("getDuoKongSecSignal")) {
+                const DuoKongSigReq req = decodeRequest<DuoKongSigReq>(request);
+                kinds << req.eSigKind;
+                if (req.eSigKind != 3)
+                    adjustments << req.eAdjust;
+                else
+                    QCOMPARE(req.eAdjust, 1); // the control series always forward
+                QCOMPARE(req.iCount, 500);
+            }
+        });
+    if (mode == 1)
+        view->getMasterLine(true);
+    else if (mode == 2)
+        view->getMasterZZLineTrendSig(true);
+    else
+        view->getWidthLine(true);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 10000);
+    // No further request may follow: nothing to wait for but a while.
+    QTest::qWait(100);
+    disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
+    seen.sort();
+    QCOMPARE(seen, functions);
+    std::sort(kinds.begin(), kinds.end());
+    QCOMPARE(kinds, signalKinds);
+    for (int a : adjustments)
+        QCOMPARE(a, adjustment == 0 ? 3 : adjustment);
+}
+
+void tst_KlineServer::modeRepliesReachTheirPanes()
+{
+    auto view = makeView(*m_stock);
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    view->getMasterLine(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->trendSignals1.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->duoKongBsPoints.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->candleView->trendParams.isEmpty(), 10000);
+    QCOMPARE(view->trendSignals1.size(), view->bars.size());
+    bool banker = false, activity = false;
+    for (KlineIndicatorView *pane : view->bottomView->panes) {
+        if (pane->inducatorType == 0x2000)
+            banker = !pane->signalList.isEmpty() && !pane->signal2List.isEmpty();
+        if (pane->inducatorType == 0x4000)
+            activity = !pane->signalList.isEmpty();
+    }
+    QVERIFY(banker);
+    QVERIFY(activity);
+    // The trend segment's prices lie among the bars' prices: the candles keep their height.
+    KlineCandleView *candle = view->candleView;
+    float high = 0, low = 1e9f;
+    for (qint64 j = candle->firstVisible(); j < view->bars.size(); ++j) {
+        high = std::max(high, view->bars.at(int(j)).high);
+        low = std::min(low, view->bars.at(int(j)).low);
+    }
+    QVERIFY(candle->topPrice - candle->bottomPrice < 2.0f * (high - low));
+}
+
+void tst_KlineServer::widthSeriesOfYearBars()
+{
+    const ulong id = makeRandomViewId();
+    QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    SourceManager::instance()->getWidthIndicatorCalc(m_index->code, E_KLT_YEAR, 3, 0, 500, id);
+    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty() && replies.last().first().toULongLong() == id, 20000);
+    std::unique_ptr<WidthIndicatorCalcRsp> reply(
+        SourceManager::instance()->getWidthIndicatorCalcResult(id, QStringLiteral("getWidthIndicator")));
+    QVERIFY(reply);
+    QVERIFY(reply->vValue.size() > 1);
+    for (const WidthIndicatorVlaue &value : reply->vValue)
+        QVERIFY(value.fValue >= 0 && value.fValue <= 100);
+    QVERIFY(reply->vValue.first().lDate / 10000 == kDate / 10000); // newest first
+}
+
+void tst_KlineServer::twoPanelsOnOneCodeStayApart()
+{
+    auto days = makeView(*m_stock);
+    auto weeks = makeView(*m_stock);
+    QSignalSpy dayReplies(days.get(), &KlineView::klineDataReceived);
+    QSignalSpy weekReplies(weeks.get(), &KlineView::klineDataReceived);
+    days->getData(m_stock->code, 0, E_KLT_DAY);
+    weeks->getData(m_stock->code, 0, E_KLT_WEEK);
+    QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 10000);
+    // Neither panel may take the other's reply as a second one: a while for a stray to show.
+    QTest::qWait(200);
+    QCOMPARE(dayReplies.count(), 1);
+    QCOMPARE(weekReplies.count(), 1);
+    const QDate a = QDate::fromString(QString::number(days->bars.at(days->bars.size() - 2).date), "yyyyMMdd");
+    const QDate b = QDate::fromString(QString::number(days->bars.last().date), "yyyyMMdd");
+    QVERIFY(a.daysTo(b) <= 3);
+    const QDate c = QDate::fromString(QString::number(weeks->bars.at(weeks->bars.size() - 2).date), "yyyyMMdd");
+    const QDate d = QDate::fromString(QString::number(weeks->bars.last().date), "yyyyMMdd");
+    QVERIFY(c.daysTo(d) >= 3);
+    QVERIFY(c.weekNumber() != d.weekNumber());
+}
+
+void tst_KlineServer::olvaroPanesFillTheStack()
+{
+    // The detail page's order: the snapshot and the bars in the plain mode, then Olvaro with its
+    // three panes.
+    auto view = makeView(*m_stock);
+    view->setQuote(snapshotOf(*m_stock));
+    view->getData(m_stock->code, 0, E_KLT_DAY);
+    view->getMasterZZLineTrendSig(true);
+    const QList<KlineIndicatorView *> panes = view->bottomView->panes;
+    QCOMPARE(panes.size(), 3);
+    const int stackHeight = view->bottomView->height();
+    QVERIFY(stackHeight > 0);
+    const QRect last = panes.last()->geometry();
+    QVERIFY(stackHeight - (last.y() + last.height()) < panes.size());
+    KlineIndicatorView *flow = panes.last();
+    QCOMPARE(flow->inducatorType, quint32(0x40000));
+    // The capital-flow pane gets its series and draws more than the cross-hair line.
+    const auto paintedOutsideCrossHair = [flow]() {
+        const QImage image = flow->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+        const int lineX = flow->vLine->x();
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (std::abs(x - lineX) > 2 && image.pixel(x, y) != background)
+                    ++painted;
+            }
+        }
+        return painted;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 10000);
+}
+
+void tst_KlineServer::kestrinPanesFillTheStack_data()
+{
+    QTest::addColumn<bool>("hostSetsMode");
+    // The detail page names the mode before running its routine; a price-adjustment change runs
+    // the routine again on its own, also after the page has gone back to the plain mode.
+    QTest::newRow("after setButtonStatus") << true;
+    QTest::newRow("routine alone") << false;
+}
+
+void tst_KlineServer::kestrinPanesFillTheStack()
+{
+    QFETCH(bool, hostSetsMode);
+    auto view = makeView(*m_stock);
+    view->setQuote(snapshotOf(*m_stock));
+    if (hostSetsMode)
+        view->setButtonStatus(IndicatorKestrin);
+    view->getData(m_stock->code, 0, E_KLT_DAY);
+    view->getMasterLine(true);
+    view->setMasterButtonSelect(0);
+    const QList<KlineIndicatorView *> panes = view->bottomView->panes;
+    QCOMPARE((QList<quint32> { panes.value(0)->inducatorType, panes.value(1)->inducatorType,
+                 panes.value(2)->inducatorType }),
+        (QList<quint32> { 0x2000, 0x4000, 0x40000 }));
+    QCOMPARE(panes.size(), 3);
+    // The stack takes a share of the panel and its panes fill it.
+    const int stackHeight = view->bottomView->height();
+    QVERIFY2(stackHeight > view->height() / 4, qPrintable(QString::number(stackHeight)));
+    for (KlineIndicatorView *pane : panes)
+        QVERIFY(pane->isVisible() && pane->height() > 50);
+    const QRect last = panes.last()->geometry();
+    QVERIFY(stackHeight - (last.y() + last.height()) < panes.size());
+    // Toggles and the layout follow the mask of the mode whose panes are shown.
+    QCOMPARE(view->getCurrentInducatorMode(), int(IndicatorKestrin));
+    // Each pane gets its series: the banker lift its three, the activity its one, the capital
+    // flow the whole-day series of the day bars.
+    KlineIndicatorView *banker = panes.at(0);
+    KlineIndicatorView *activity = panes.at(1);
+    KlineIndicatorView *flow = panes.at(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!banker->signalList.isEmpty() && !banker->signal2List.isEmpty()
+            && !banker->signal3List.isEmpty(),
+        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!activity->signalList.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->capitalAllDDZ.isEmpty() || !flow->capitalDDZ.isEmpty(), 10000);
+    QCOMPARE(activity->signalList.size(), view->bars.size());
+    QCOMPARE(banker->signalList.size(), view->bars.size());
+    // Each pane fills its plot with coloured bars or areas, not just grid, labels and cross-hair:
+    // count strongly coloured pixels below the legend row and left of the scale labels. An empty
+    // pane has next to none; the banker-lift pane's grey bars of uncontrolled days do not count.
+    QCoreApplication::processEvents();
+    for (KlineIndicatorView *pane : panes) {
+        const QImage image = pane->grab().toImage();
+        int coloured = 0;
+        for (int y = 24; y < image.height(); ++y) {
+            for (int x = 10; x < image.width() - 70; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.hsvSaturation() > 150 && c.value() > 100)
+                    ++coloured;
+            }
+        }
+        const int plotArea = (image.height() - 24) * (image.width() - 80);
+        QVERIFY2(coloured > plotArea / 50,
+            qPrintable(QStringLiteral("pane 0x%1: %2 of %3 pixels coloured")
+                           .arg(pane->inducatorType, 0, 16)
+                           .arg(coloured)
+                           .arg(plotArea)));
+    }
+}
+
+// The signal and bar replies come over two connections in either order: signals that arrive
+// first are marked once the bars are in.
+void tst_KlineServer::signalsBeforeBarsStillMarkTheCandles()
+{
+    auto view = makeView(*m_stock);
+    view->getSimpleMasterZZLine(0x10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 10000);
+    QVERIFY(view->candleView->simpleSignals.isEmpty());
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    QCOMPARE(view->candleView->simpleSignals.size(), view->simpleSignals.size());
+    QVERIFY(view->candleView->signalMarks.size() > 1);
+}
+
+void tst_KlineServer::pictures()
+{
+    struct Skin
+    {
+        const char *name;
+        bool dark;
+    };
+    const Skin skins[] = { { "dark", true }, { "classic", false } };
+    const std::pair<int, const char *> periods[] = { { E_KLT_DAY, "day" }, { E_KLT_60_MIN, "60min" },
+        { E_KLT_WEEK, "week" } };
+    const std::pair<const Fixtures::Security *, const char *> securities[] = { { m_stock, "stock" },
+        { m_index, "index" } };
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const Skin &skin : skins) {
+        if (skin.dark)
+            CacheManager::instance()->setDeepStyle();
+        else
+            CacheManager::instance()->setClassicStyle();
+        for (const auto &[security, securityName] : securities) {
+            for (const auto &[period, periodName] : periods) {
+                auto view = makeView(*security);
+                view->setInducatorType(0x1);
+                view->setInducatorType(0x2);
+                view->setInducatorType(0x8);
+                QVERIFY(waitForBars(view.get(), period));
+                view->setGapType(E_GAP_2);
+                // The cursor on a bar two thirds across, with its info box.
+                QHoverEvent hover(QEvent::HoverMove, QPointF(420, 200), QPointF(419, 200));
+                QCoreApplication::sendEvent(view.get(), &hover);
+                QVERIFY(view->hoverPanel->isVisible());
+                QCoreApplication::processEvents();
+                const QString path = folder
+                    + QStringLiteral("/kline_%1_%2_%3.png")
+                          .arg(QLatin1String(securityName), QLatin1String(periodName), QLatin1String(skin.name));
+                QVERIFY(view->grab().save(path));
+            }
+        }
+    }
+    // The two analysis modes on the stock's day bars.
+    CacheManager::instance()->setDeepStyle();
+    // As the detail page does: the mode, the bars, the mode's routine, the mode button.
+    auto kestrin = makeView(*m_stock);
+    kestrin->setQuote(snapshotOf(*m_stock));
+    kestrin->setButtonStatus(IndicatorKestrin);
+    QVERIFY(waitForBars(kestrin.get(), E_KLT_DAY));
+    kestrin->getMasterLine(true);
+    kestrin->setMasterButtonSelect(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->candleView->trendParams.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->duoKongBsPoints.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->capitalFlowAll.isEmpty(), 10000);
+    QHoverEvent hover(QEvent::HoverMove, QPointF(700, 200), QPointF(699, 200));
+    QCoreApplication::sendEvent(kestrin.get(), &hover);
+    QCoreApplication::processEvents();
+    QVERIFY(kestrin->grab().save(folder + QStringLiteral("/kline_stock_day_kestrin.png")));
+    // As the detail page does: the bars, then the mode; the bar reply asks for week and month bars.
+    auto olvaro = makeView(*m_stock);
+    olvaro->setQuote(snapshotOf(*m_stock));
+    olvaro->getData(m_stock->code, 0, E_KLT_DAY);
+    olvaro->getMasterZZLineTrendSig(true);
+    olvaro->setMasterButtonSelect(1);
+    // The week and month trend-line panes get their own bars.
+    const auto periodPaneBars = [&olvaro](quint32 type) {
+        for (KlineIndicatorView *pane : olvaro->bottomView->panes) {
+            if (pane->inducatorType == type)
+                return int(pane->bars.size());
+        }
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x10000) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x20000) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!olvaro->candleView->signalMarks.isEmpty(), 10000);
+    QCoreApplication::sendEvent(olvaro.get(), &hover);
+    QCoreApplication::processEvents();
+    QVERIFY(olvaro->grab().save(folder + QStringLiteral("/kline_stock_day_olvaro.png")));
+}
+
+QTEST_MAIN(tst_KlineServer)
+#include "tst_klineserver.moc"

@@ -1,0 +1,718 @@
+// The K-line widgets headless: candle pane pixels and drawings, panel geometry, zoom, split,
+// keys, the pop-up's place, pushed quotes and the region a push repaints.
+
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
+#include "domain/trend.h"
+#include "model/index/klinetestbars.h"
+#include "network/sourcemanager.h"
+#include "network/utils.h"
+#include "tars/mapprotolite.h"
+#include "ui/charts/historytrendcontainer.h"
+#include "ui/charts/hoverpanel.h"
+#include "ui/charts/klinebottomview.h"
+#include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineindicatorview.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/trendview.h"
+#include "widgets/customscrollarea.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+using namespace Viroz;
+
+namespace {
+
+// A panel with a window id of its own, at size.
+void preparePanel(KlineView &view, QSize size)
+{
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(size);
+}
+
+// The same, shown; false when its window never appeared.
+bool showPanel(KlineView &view, QSize size)
+{
+    preparePanel(view, size);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
+KlineDescModel bar(qint64 date, float open, float high, float low, float close)
+{
+    return KlineTest::datedBar(date, open, high, low, close);
+}
+
+QList<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
+{
+    QList<KlineDescModel> bars;
+    QDate day(int(firstDate / 10000), int(firstDate / 100 % 100), int(firstDate % 100));
+    for (int i = 0; i < count; ++i) {
+        const float mid = 20.0f + 5.0f * std::sin(i / 15.0f);
+        const float open = mid - 0.3f * ((i % 3) - 1);
+        const float close = mid + 0.3f * ((i % 3) - 1);
+        const qint64 date = day.year() * 10000 + day.month() * 100 + day.day();
+        bars << bar(date, open, std::max(open, close) + 0.4f, std::min(open, close) - 0.4f, close);
+        day = day.addDays(1);
+    }
+    return bars;
+}
+
+QImage render(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool near(QRgb pixel, const QColor &colour, int tolerance = 48)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance
+        && std::abs(qGreen(pixel) - colour.green()) <= tolerance
+        && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Candle pane of 400 × 300 with the bars laid out from slot 0.
+void setUpPane(KlineCandleView &pane, const QList<KlineDescModel> &bars, int period = E_KLT_DAY)
+{
+    pane.resize(400, 300);
+    pane.setKlineType(period);
+    pane.setKLineDesc(bars, false);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+}
+
+// The paint regions a widget receives.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+template<class Value>
+void deliverSource(const QString &servant, const QString &function, int requestId, const Value &rsp)
+{
+    tars::MapProtoLite reply;
+    reply.setServantName(servant);
+    reply.setFuncName(function);
+    reply.setRequestId(requestId);
+    reply.write(QStringLiteral("rsp"), rsp);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    SourceManager::instance()->onSourceReciveData(&received);
+}
+
+SecQuote quoteAt(
+    const QString &code, float price, qint64 current, qint64 total, int date, QTime time)
+{
+    SecQuote q;
+    q.sDtSecCode = code;
+    q.fNow = price;
+    q.lCurVolumn = current;
+    q.lVolumn = total;
+    q.iLotSize = 100;
+    q.fLTGB = 1000;
+    q.iTime
+        = int(ChinaTime::toSecsSinceEpoch(QDate(date / 10000, date / 100 % 100, date % 100), time));
+    return q;
+}
+
+} // namespace
+
+class tst_KlineView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void candleBodies();
+    void limitColourOnlyOnStockDayBars_data();
+    void limitColourOnlyOnStockDayBars();
+    void gapBand();
+    void extremeLabelFlipsNearTheRightEdge();
+    void trendBarsAndPeriodBand();
+    void emptyRangeDividesNothing();
+    void overlaysExcludeEachOther();
+
+    void geometryWithTwoPanes();
+    void zoomFitsBars();
+    void splitDragStaysInBounds();
+    void wheelZoomsOnlyWithControl_data();
+    void wheelZoomsOnlyWithControl();
+    void doubleClicks();
+    void contextMenuShowsTheGapChoiceOnTheFullChart();
+    void leftPagesAtTheOldestBar();
+    void popUpOpensAtTheLowerRight();
+    void stackDropsTheBottomPane();
+
+    void pushesApplyAdjustmentAndLot();
+    void infoBoxFollowsOnlyTheNewestBar();
+    void pushRepaintsOnlyTheNewestColumns();
+};
+
+void tst_KlineView::initTestCase()
+{
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_KlineView::candleBodies()
+{
+    KlineCandleView pane;
+    QList<KlineDescModel> bars;
+    bars << bar(20200810, 12, 12.5f, 9.5f, 10) << bar(20200811, 10, 12.5f, 9.5f, 12)
+         << bar(20200812, 11, 11.5f, 10.5f, 11);
+    setUpPane(pane, bars);
+    const QImage image = render(&pane);
+    const CacheManager *cache = CacheManager::instance();
+    const int midY = int(pane.priceY(11));
+    // Falling: solid in the candle-fall colour.
+    QVERIFY(near(image.pixel(int(pane.slotX(0)) + 4, midY), QColor(cache->fallCandleColor)));
+    // Rising: hollow, the outline in the rise colour.
+    QVERIFY(near(image.pixel(int(pane.slotX(1)) + 4, midY), Qt::black));
+    QVERIFY(near(image.pixel(int(pane.slotX(1)), midY), QColor(cache->upColor), 90));
+    // Unchanged with the open below the previous close: solid fall colour, a flat body.
+    QVERIFY(near(image.pixel(int(pane.slotX(2)) + 4, int(pane.priceY(11))),
+        QColor(cache->fallCandleColor), 90));
+    // Highest high of the leftmost of two equal bars.
+    QCOMPARE(pane.maxIndex, qint64(0));
+    // 78 % of the plot: 11 % free above the highest high.
+    const double plot = pane.plotHeight();
+    QVERIFY(std::fabs(pane.priceY(12.5) - (pane.topMargin + 0.11 * plot)) < 1.0);
+}
+
+void tst_KlineView::limitColourOnlyOnStockDayBars_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("limitColour");
+    QTest::newRow("stock day bar") << "0101600000" << int(E_KLT_DAY) << true;
+    QTest::newRow("star board day bar") << "0107688001" << int(E_KLT_DAY) << true;
+    QTest::newRow("index day bar") << "0105000001" << int(E_KLT_DAY) << false;
+    QTest::newRow("stock week bar") << "0101600000" << int(E_KLT_WEEK) << false;
+}
+
+void tst_KlineView::limitColourOnlyOnStockDayBars()
+{
+    QFETCH(QString, code);
+    QFETCH(int, period);
+    QFETCH(bool, limitColour);
+    KlineCandleView pane;
+    RDQuoteSortDescModel row;
+    row.dtSecCode = code;
+    pane.setKlineBaseData(row);
+    pane.showUplimit = true;
+    QList<KlineDescModel> bars;
+    bars << bar(20200810, 10, 10.2f, 9.8f, 10) << bar(20200811, 10, 11, 10, 11);
+    bars[1].limitUp = 11;
+    setUpPane(pane, bars, period);
+    const QImage image = render(&pane);
+    const QRgb centre = image.pixel(int(pane.slotX(1)) + 4, int(pane.priceY(10.5)));
+    const QColor title(CacheManager::instance()->indicatorLineColor);
+    QCOMPARE(near(centre, title), limitColour);
+    if (!limitColour)
+        QVERIFY(near(centre, Qt::black));
+}
+
+void tst_KlineView::gapBand()
+{
+    KlineCandleView pane;
+    QList<KlineDescModel> bars;
+    bars << bar(20200810, 9.5f, 10, 9, 9.8f) << bar(20200811, 11.2f, 12, 11, 11.8f)
+         << bar(20200812, 11.8f, 12.5f, 11.5f, 12.2f);
+    setUpPane(pane, bars);
+    QCOMPARE(pane.gaps.size(), 1);
+    QCOMPARE(pane.gaps.first().lower, 10.0f);
+    QCOMPARE(pane.gaps.first().upper, 11.0f);
+    QVERIFY(pane.gaps.first().unfilled);
+    const QPoint inBand(int(pane.slotX(5)), int(pane.priceY(10.5)));
+    QVERIFY(near(render(&pane).pixel(inBand), Qt::black, 4));
+    pane.setGapType(E_GAP_1);
+    QVERIFY(near(render(&pane).pixel(inBand), QColor(77, 77, 77), 12));
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    bool label = false;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text))
+        label |= op.text == QStringLiteral("10.00-11.00");
+    QVERIFY(label);
+    // A bar that reaches both edges fills the gap.
+    bars << bar(20200813, 12, 12, 9.9f, 10.5f);
+    pane.setKLineDesc(bars, true);
+    QVERIFY(!pane.gaps.first().unfilled);
+}
+
+void tst_KlineView::extremeLabelFlipsNearTheRightEdge()
+{
+    KlineCandleView pane;
+    QList<KlineDescModel> bars = wave(33);
+    bars[32].high = 40; // the highest high on the rightmost slot
+    bars[3].low = 5; // the lowest low far left
+    setUpPane(pane, bars);
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    const double maxCentre = pane.slotX(32) + 4;
+    const double minCentre = pane.slotX(3) + 4;
+    bool maxLeft = false, minRight = false;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.text == QStringLiteral("40.00"))
+            maxLeft = op.point.x() < maxCentre;
+        if (op.text == QStringLiteral("5.00"))
+            minRight = op.point.x() > minCentre;
+    }
+    QVERIFY(maxLeft);
+    QVERIFY(minRight);
+}
+
+void tst_KlineView::trendBarsAndPeriodBand()
+{
+    KlineCandleView pane;
+    QList<KlineDescModel> bars = wave(20);
+    setUpPane(pane, bars);
+    QList<BullBearTrendSigParam> params;
+    for (int i = 0; i < 2; ++i) {
+        BullBearTrendSigParam p;
+        p.iDate = int(bars.at(18 + i).date);
+        p.mValue.insert(i == 0 ? "BUYCONTINUE" : "SELCONTINUE", 1.0);
+        p.mValue.insert("BUYSIG", 22);
+        p.mValue.insert("SELSIG", 18);
+        params.prepend(p); // the reply lists them newest first
+    }
+    pane.setShowBullBearMasterSignal(true);
+    pane.setRedBlueShow(true);
+    pane.setBullBearTrendParam({ { 1, params } });
+    const auto trendRects = [&pane] {
+        RecordingPaintDevice device(pane.size());
+        pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+        QList<QColor> colours;
+        for (const RecordedOp &op : device.ops(RecordedOp::Rect)) {
+            if (op.brush.color() == QColor("#ff4c4c") || op.brush.color() == QColor("#2052ea"))
+                colours << op.brush.color();
+        }
+        return colours;
+    };
+    QCOMPARE(trendRects(), QList<QColor>({ QColor("#ff4c4c"), QColor("#2052ea") }));
+    pane.setKlineType(E_KLT_WEEK);
+    QVERIFY(trendRects().isEmpty());
+    pane.setKlineType(E_KLT_DAY);
+
+    // Olvaro period: a bull signal at 10 on bar 5, the newest close as the end price.
+    pane.setShowBullBearMasterSignal(false);
+    pane.setShowBullBearLongBullSignal(true);
+    bars[19].close = 12;
+    pane.setKLineDesc(bars, true);
+    BullBearSimpleSignal signal;
+    signal.eBullBear = 1;
+    signal.iDate = int(bars.at(5).date);
+    signal.fPrice = 10;
+    signal.eMarker = 0;
+    pane.setBullBearSimpleSignal({ signal });
+    pane.cursorInside = true;
+    pane.selectedIndex = 10;
+    const auto texts = [&pane] {
+        RecordingPaintDevice device(pane.size());
+        pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+        // A text may come in runs of several fonts.
+        QString all;
+        for (const RecordedOp &op : device.ops(RecordedOp::Text))
+            all += op.text;
+        return all;
+    };
+    QVERIFY2(texts().contains(QStringLiteral("获利20.00%")), qPrintable(texts()));
+    const QImage image = render(&pane);
+    // The band darkens towards #5a0505 at the bottom of the plot, between the two marks.
+    const QRgb low
+        = image.pixel(int(pane.slotX(12)) - 1, int(pane.topMargin + pane.plotHeight() - 3));
+    QVERIFY(qRed(low) > qGreen(low) + 40);
+    // A signal without a price gives no ratio: the band has no label.
+    signal.fPrice = 0;
+    pane.setBullBearSimpleSignal({ signal });
+    QVERIFY(!texts().contains(QStringLiteral("获利")) && !texts().contains(QStringLiteral("避损")));
+}
+
+void tst_KlineView::emptyRangeDividesNothing()
+{
+    KlineCandleView pane;
+    QList<KlineDescModel> bars;
+    bars << bar(20200810, 0, 0, 0, 0) << bar(20200811, 0, 0, 0, 0);
+    setUpPane(pane, bars);
+    QCOMPARE(pane.topPrice, pane.bottomPrice);
+    QCOMPARE(pane.priceY(0), pane.topMargin + pane.plotHeight() / 2);
+    QCOMPARE(pane.priceY(qQNaN()), pane.topMargin + pane.plotHeight() / 2);
+    render(&pane); // paints without dividing by zero
+}
+
+void tst_KlineView::overlaysExcludeEachOther()
+{
+    KlineCandleView pane;
+    setUpPane(pane, wave(100));
+    pane.setMAShow(true);
+    pane.setBoolShow(true);
+    QVERIFY(!pane.maShow && pane.bollShow);
+    pane.setRedBlueShow(true);
+    QVERIFY(!pane.maShow && !pane.bollShow && pane.redBlueShow);
+    pane.setMAShow(true);
+    pane.setMAShow(false);
+    QVERIFY(!pane.bollShow && !pane.redBlueShow);
+}
+
+void tst_KlineView::geometryWithTwoPanes()
+{
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x8);
+    view.setNeedsLayout(false);
+    QCOMPARE(view.chartWidth, 930.0);
+    QCOMPARE(view.gridColumns, 12);
+    QCOMPARE(view.candleView->geometry(), QRect(0, 0, 1000, 277));
+    QCOMPARE(view.bottomView->geometry(), QRect(0, 277, 1000, 277));
+    QCOMPARE(view.buttonScroll->geometry(), QRect(0, 575, 1000, 25));
+    QCOMPARE(view.bottomView->panes.size(), 2);
+    QCOMPARE(view.bottomView->panes.at(0)->geometry(), QRect(0, 0, 1000, 138));
+    QCOMPARE(view.bottomView->panes.at(1)->geometry(), QRect(0, 138, 1000, 138));
+    view.hideBottomBar();
+    QCOMPARE(view.buttonScroll->geometry(), QRect(0, 600, 1000, 0));
+    QCOMPARE(view.candleView->height() + view.bottomView->height(), 580);
+}
+
+void tst_KlineView::zoomFitsBars()
+{
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setKLineDesc(wave(2000));
+    QCOMPARE(view.drawCount, qint64(93));
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(view.candleWidth, 32.0f);
+    QCOMPARE(view.drawCount, qint64(27));
+    QVERIFY(std::fabs(view.candleSpace - 2.4444f) < 1e-3f);
+    QCOMPARE(view.candleView->visibleCount, qint64(27));
+    // Without a selected bar the newest one is kept, at the right edge.
+    QCOMPARE(view.startIndex + view.cursorIndex, qint64(1999));
+    QCOMPARE(view.cursorIndex, qint64(26));
+    QTest::keyClick(&view, Qt::Key_Up); // at the limit: nothing
+    QCOMPARE(view.candleWidth, 32.0f);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.candleWidth, 1.0f);
+    QCOMPARE(view.drawCount, qint64(310));
+    QCOMPARE(view.candleSpace, 2.0f);
+    QCOMPARE(view.bottomView->panes.size(), 0);
+}
+
+void tst_KlineView::splitDragStaysInBounds()
+{
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setInducatorType(0x1);
+    const int bottom = view.candleView->geometry().bottom();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, bottom));
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(500, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    QCOMPARE(view.candleView->geometry().bottom(), 260);
+    QCOMPARE(view.bottomView->geometry().top(), 260);
+    QMouseEvent down(
+        QEvent::MouseMove, QPointF(500, 500), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &down);
+    QCOMPARE(view.candleView->geometry().bottom(), 340);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, 340));
+    QVERIFY(!view.splitterPressed);
+    QVERIFY(view.splitterMoved);
+}
+
+void tst_KlineView::wheelZoomsOnlyWithControl_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<float>("width");
+    QTest::newRow("control") << int(Qt::ControlModifier) << 16.0f;
+    QTest::newRow("none") << int(Qt::NoModifier) << 8.0f;
+    QTest::newRow("shift") << int(Qt::ShiftModifier) << 8.0f;
+    QTest::newRow("control and shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << 8.0f;
+}
+
+void tst_KlineView::wheelZoomsOnlyWithControl()
+{
+    QFETCH(int, modifiers);
+    QFETCH(float, width);
+    KlineView view;
+    preparePanel(view, QSize(1000, 600));
+    view.setKLineDesc(wave(300));
+    CacheManager::instance()->keyModifiers = modifiers;
+    QWheelEvent wheel(QPointF(500, 200), view.mapToGlobal(QPoint(500, 200)), QPoint(),
+        QPoint(0, 120), Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    CacheManager::instance()->keyModifiers = 0;
+    QCOMPARE(view.candleWidth, width);
+}
+
+void tst_KlineView::doubleClicks()
+{
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x8);
+    view.setKLineDesc(wave(300));
+    view.klineType = E_KLT_WEEK;
+    // On a pane: that pane covers the stack; again: it goes back.
+    KlineIndicatorView *macd = view.bottomView->panes.at(1);
+    const QPoint onMacd(500, view.bottomView->y() + macd->y() + macd->height() / 2);
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, onMacd);
+    QVERIFY(macd->fullscreen);
+    QCOMPARE(macd->geometry(), QRect(QPoint(0, 0), view.bottomView->size()));
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, onMacd);
+    QVERIFY(!macd->fullscreen);
+    // Compact charts hand every double click to their host.
+    view.doubleClickToHost = true;
+    QList<RDQuoteSortDescModel *> host;
+    connect(&view, &KlineView::klineViewDoubleClicked, this,
+        [&host](RDQuoteSortDescModel *row) { host << row; });
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, onMacd);
+    QCOMPARE(host.size(), 1);
+    QCOMPARE(host.first(), &view.quoteRow);
+    QVERIFY(!macd->fullscreen);
+}
+
+void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
+{
+    KlineView view;
+    preparePanel(view, QSize(800, 500));
+    view.customMenu(QPoint());
+    QVERIFY(view.contextMenu && view.gapMenu && view.watchListAction);
+    QCOMPARE(view.gapMenu->objectName(), QStringLiteral("gapMenu"));
+    QCOMPARE(view.gapMenu->actions().size(), 6);
+    QVERIFY(!view.gapMenu->menuAction()->isVisible());
+    QCOMPARE(view.watchListAction->text(), QStringLiteral("添加自选股"));
+    view.contextMenu->hide();
+    view.setIsFullChart(true);
+    view.setGapType(E_GAP_3);
+    view.customMenu(QPoint());
+    QVERIFY(view.gapMenu->menuAction()->isVisible());
+    const QList<QAction *> entries = view.gapMenu->actions();
+    QCOMPARE(entries.at(3)->text(), QStringLiteral("显示最近三个缺口"));
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i)->data().toInt(), i);
+        QCOMPARE(entries.at(i)->isChecked(), i == 3);
+    }
+    view.contextMenu->hide();
+}
+
+void tst_KlineView::leftPagesAtTheOldestBar()
+{
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.secCode = QStringLiteral("0101600000");
+    view.setKLineDesc(wave(1000));
+    view.startIndex = 3;
+    view.cursorIndex = 0;
+    QTest::keyClick(&view, Qt::Key_Left);
+    // The next page starts behind the bars held; the cursor stays.
+    QCOMPARE(view.pageOffset, 1000);
+    QCOMPARE(view.cursorIndex, qint64(0));
+    QCOMPARE(view.startIndex, qint64(3));
+
+    KlineView partial;
+    partial.setObjectName(QString::number(makeRandomViewId()));
+    partial.resize(1000, 600);
+    partial.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&partial));
+    partial.setKLineDesc(wave(730));
+    partial.startIndex = 3;
+    partial.cursorIndex = 0;
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&partial, Qt::Key_Left);
+    QCOMPARE(partial.startIndex, qint64(0));
+    QCOMPARE(partial.pageOffset, 0);
+
+    // Scrolling right stops with the newest bar in view.
+    partial.cursorIndex = partial.drawCount - 1;
+    for (int i = 0; i < 1000; ++i)
+        QTest::keyClick(&partial, Qt::Key_Right);
+    QCOMPARE(partial.startIndex + partial.drawCount, qint64(730));
+}
+
+void tst_KlineView::popUpOpensAtTheLowerRight()
+{
+    // The panel's own origin places the pop-up (not its position counted twice), and the
+    // pop-up stays on the screen.
+    struct Case
+    {
+        QSize panel;
+        QPoint expected;
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const Case cases[] = { { QSize(600, 400), QPoint(170, 97) },
+        { QSize(1000, 600),
+            QPoint(std::min(570, area.right() - 529), std::min(297, area.bottom() - 352)) } };
+    for (const Case &c : cases) {
+        QWidget host;
+        host.setGeometry(100, 50, c.panel.width(), c.panel.height());
+        KlineView *view = new KlineView(&host);
+        view->setObjectName(QString::number(makeRandomViewId()));
+        view->setGeometry(QRect(QPoint(0, 0), c.panel));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(view->mapToGlobal(QPoint(0, 0)), QPoint(100, 50));
+        view->setStockNameAndCode(QStringLiteral("Test"), QStringLiteral("0101600000"));
+        view->klineType = E_KLT_DAY;
+        view->setKLineDesc(wave(200));
+        view->cursorIndex = 10;
+        const int requestId = Utils::generateRequestId() + 1;
+        QTest::keyClick(view, Qt::Key_Space);
+        RtMinRsp reply;
+        RtMinDesc day;
+        day.fPreClose = 10;
+        TrendDesc point;
+        point.iMinute = 571;
+        point.fNow = 10.1f;
+        point.lVolumn = 500;
+        day.vTrendDesc << point;
+        reply.vRtMinDesc << day;
+        deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
+        QTRY_VERIFY(view->historyTrend->isVisible());
+        QCOMPARE(view->historyTrend->geometry(), QRect(c.expected, QSize(530, 353)));
+        QCOMPARE(view->historyTrend->trendView->size(), QSize(530, 353));
+        view->historyTrend->hide();
+    }
+}
+
+void tst_KlineView::stackDropsTheBottomPane()
+{
+    KlineBottomView stack;
+    stack.resize(500, 250);
+    QSignalSpy dropped(&stack, &KlineBottomView::hideInducatorType);
+    for (quint32 type : { 0x1u, 0x8u, 0x10u, 0x20u, 0x80u, 0x100u }) {
+        auto *pane = new KlineIndicatorView(&stack);
+        pane->setInducatorType(type);
+        stack.pushInducator(pane);
+    }
+    QCOMPARE(stack.panes.size(), 5);
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.first().first().value<quint32>(), 0x80u);
+    QCOMPARE(stack.panes.last()->inducatorType, 0x100u);
+    QCOMPARE(stack.panes.at(4)->geometry(), QRect(0, 200, 500, 50));
+    stack.setIndexChecked(0, 120);
+    QVERIFY(stack.panes.at(2)->selected);
+    stack.setIndexChecked(0, 101);
+    for (KlineIndicatorView *pane : stack.panes)
+        QVERIFY(!pane->selected);
+}
+
+void tst_KlineView::pushesApplyAdjustmentAndLot()
+{
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    preparePanel(view, QSize(800, 500));
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.secCodeModel.type = 1;
+    view.setKLineDesc({ bar(20200812, 10, 10.5f, 9.5f, 10) });
+    view.fuquanType = 2;
+    view.dividendCode = code;
+    view.dividendInfo.stBackFactor.fScale = 2;
+    view.dividendInfo.stBackFactor.fOffset = 0.5f;
+    view.quotePushed(quoteAt(code, 10, 3, 1000, 20200813, QTime(9, 31)));
+    QCOMPARE(view.bars.size(), 2);
+    QCOMPARE(view.bars.last().close, 20.5f);
+    QCOMPARE(view.bars.last().volume, qint64(300));
+    // Same cumulative volume: nothing traded, nothing changes.
+    view.quotePushed(quoteAt(code, 11, 3, 1000, 20200813, QTime(9, 32)));
+    QCOMPARE(view.bars.last().close, 20.5f);
+    // Another code's factor does not apply.
+    view.dividendCode = QStringLiteral("0101600001");
+    view.quotePushed(quoteAt(code, 11, 2, 1200, 20200813, QTime(9, 33)));
+    QCOMPARE(view.bars.last().close, 11.0f);
+    QCOMPARE(view.bars.last().volume, qint64(500));
+    // Outside the trading windows: ignored.
+    view.quotePushed(quoteAt(code, 12, 2, 1400, 20200813, QTime(12, 0)));
+    QCOMPARE(view.bars.last().close, 11.0f);
+    // An index counts shares one to one.
+    view.secCodeModel.type = 5;
+    view.quotePushed(quoteAt(code, 11.5f, 2, 1600, 20200813, QTime(13, 1)));
+    QCOMPARE(view.bars.last().volume, qint64(502));
+    // Other codes pass by.
+    view.quotePushed(quoteAt(QStringLiteral("0101600001"), 15, 2, 9000, 20200813, QTime(13, 2)));
+    QCOMPARE(view.bars.last().close, 11.5f);
+}
+
+void tst_KlineView::infoBoxFollowsOnlyTheNewestBar()
+{
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(800, 500)));
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.secCodeModel.type = 1;
+    view.setKLineDesc(wave(50, 20200601));
+    const qint64 lastDate = view.bars.last().date;
+    const int date = int(lastDate);
+    view.hoverPanel->show();
+    view.cursorIndex = 10; // not the newest bar
+    view.hoverPanel->valueList.clear();
+    view.quotePushed(quoteAt(code, 20, 3, 1000, date, QTime(10, 0)));
+    view.quotePushed(quoteAt(code, 21, 3, 2000, date, QTime(10, 1)));
+    QVERIFY(view.hoverPanel->valueList.isEmpty());
+    view.cursorIndex = view.bars.size() - 1 - view.startIndex;
+    view.quotePushed(quoteAt(code, 22.5f, 3, 3000, date, QTime(10, 2)));
+    QCOMPARE(view.hoverPanel->valueList.value(2), QStringLiteral("22.50"));
+}
+
+void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
+{
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.secCodeModel.type = 1;
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x2);
+    view.setInducatorType(0x8);
+    QList<KlineDescModel> bars = wave(400, 20180101);
+    bars.last().volume = bars[bars.size() - 2].volume = 1; // room for the push's volume
+    view.setKLineDesc(bars);
+    view.setNeedsLayout(false);
+    QCoreApplication::processEvents();
+    PaintSpy candle(view.candleView);
+    PaintSpy volume(view.bottomView->panes.at(0));
+    const int date = int(view.bars.last().date);
+    const float inside = (view.bars.last().high + view.bars.last().low) / 2;
+    view.quotePushed(quoteAt(code, inside, 1, 1000, date, QTime(10, 0)));
+    view.quotePushed(quoteAt(code, inside, 1, 1100, date, QTime(10, 1)));
+    // The panel reports what it invalidated: the newest columns and the legend lines only.
+    const QRegion reported = view.lastPushRegion;
+    QVERIFY(reported != QRegion(view.rect()));
+    QVERIFY(!reported.contains(QPoint(100, view.candleView->height() / 2)));
+    QVERIFY(reported.boundingRect().left() == 0); // the legend lines span the width
+    QTRY_VERIFY(!candle.regions.isEmpty());
+    QRegion painted;
+    for (const QRegion &region : candle.regions)
+        painted += region;
+    KlineCandleView *pane = view.candleView;
+    const int midY = int(pane->topMargin + pane->plotHeight() / 2);
+    const qint64 newestSlot = view.bars.size() - 1 - pane->firstVisible();
+    QVERIFY(painted.contains(QPoint(int(pane->slotX(newestSlot)) + 4, midY)));
+    QVERIFY(painted.contains(QPoint(int(pane->slotX(newestSlot - 1)) + 4, midY)));
+    QVERIFY(painted.contains(QPoint(500, 10))); // the legend line
+    QVERIFY(!painted.contains(QPoint(int(pane->slotX(10)), midY)));
+    QVERIFY(!painted.contains(QPoint(int(pane->slotX(newestSlot - 5)), midY)));
+    QRegion panePainted;
+    for (const QRegion &region : volume.regions)
+        panePainted += region;
+    const QWidget *volumePane = view.bottomView->panes.at(0);
+    QVERIFY(!panePainted.isEmpty());
+    QVERIFY(!panePainted.contains(QPoint(100, volumePane->height() - 5)));
+}
+
+QTEST_MAIN(tst_KlineView)
+#include "tst_klineview.moc"

@@ -1,0 +1,170 @@
+// The intraday chart's geometry, minute positions and info-box rows, as plain functions.
+
+#include "cache/cachemanager.h"
+#include "ui/charts/trendinfo.h"
+#include "ui/charts/trendlayout.h"
+
+#include <QtTest>
+
+using namespace Viroz;
+
+class tst_TrendLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void layout_data();
+    void layout();
+    void stackShare();
+    void minutePositions();
+    void infoRows_data();
+    void infoRows();
+    void tickColours();
+};
+
+void tst_TrendLayout::initTestCase()
+{
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_TrendLayout::layout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("auction");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("curCells");
+    QTest::addColumn<double>("cellWidth");
+
+    // Plot 921 − 120 = 801 > 800 with H > 600: the big grid.
+    QTest::addRow("921x601") << 921 << 601 << false << 8 << 12 << 8 << 799.0 / 8;
+    QTest::addRow("920x601") << 920 << 601 << false << 4 << 6 << 8 << 798.0 / 4;
+    QTest::addRow("921x600") << 921 << 600 << false << 4 << 6 << 8 << 799.0 / 4;
+    QTest::addRow("H 399") << 700 << 399 << false << 4 << 4 << 8 << 578.0 / 4;
+    QTest::addRow("H 400") << 700 << 400 << false << 4 << 6 << 8 << 578.0 / 4;
+    // A day of 479 px has 4 cells, one of 480 px 8.
+    QTest::addRow("day 479") << 601 << 500 << false << 4 << 6 << 4 << 479.0 / 4;
+    QTest::addRow("day 480") << 602 << 500 << false << 4 << 6 << 8 << 480.0 / 4;
+    QTest::addRow("auction 1000x500") << 1000 << 500 << true << 4 << 6 << 8 << 878.0 / 4.5;
+}
+
+void tst_TrendLayout::layout()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, auction);
+    QFETCH(int, cells);
+    QFETCH(int, rows);
+    QFETCH(int, curCells);
+    QFETCH(double, cellWidth);
+
+    TrendLayoutInput in;
+    in.width = width;
+    in.height = height;
+    in.auctionShown = auction;
+    const TrendLayout out = computeTrendLayout(in);
+    QCOMPARE(out.numberCells, cells);
+    QCOMPARE(out.numberRows, rows);
+    QCOMPARE(out.numberCurCells, curCells);
+    QCOMPARE(out.cellWidth, cellWidth);
+    QCOMPARE(out.autionWidth, auction ? cellWidth / 2 : 0.0);
+}
+
+void tst_TrendLayout::stackShare()
+{
+    // Three panes: the price area takes 2/5 of H − 24 − 25 − b (less 2 px), the stack 3/5.
+    TrendLayoutInput in;
+    in.width = 800;
+    in.height = 549;
+    in.buttonStripShown = true;
+    in.paneCount = 3;
+    const TrendLayout out = computeTrendLayout(in);
+    const int free = 549 - 24 - 25 - 24; // 476
+    QCOMPARE(out.rowHeight * out.numberRows, free * 2.0 / 5 - 2);
+    QCOMPARE(out.stackHeight, int(free * 3.0f / 5));
+    QCOMPARE(out.stackTop, 549 - 24 - out.stackHeight - 25);
+
+    in.paneCount = 0;
+    const TrendLayout none = computeTrendLayout(in);
+    QCOMPARE(none.stackHeight, 0);
+    QCOMPARE(none.rowHeight * none.numberRows, double(free) - 2);
+}
+
+void tst_TrendLayout::minutePositions()
+{
+    QCOMPARE(trendMinutePosition(570), 0);
+    QCOMPARE(trendMinutePosition(690), 120);
+    QCOMPARE(trendMinutePosition(781), 121);
+    QCOMPARE(trendMinutePosition(900), 240);
+    QCOMPARE(trendMinutePosition(780), -1);
+    QCOMPARE(trendMinutePosition(691), -1);
+    QCOMPARE(trendMinutePosition(901), -1);
+    for (int p = 0; p <= 240; ++p)
+        QCOMPARE(trendMinutePosition(trendPositionMinute(p)), p);
+}
+
+void tst_TrendLayout::infoRows_data()
+{
+    QTest::addColumn<float>("amount");
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<QString>("volumeText");
+    QTest::addColumn<QString>("amountText");
+    QTest::addRow("亿") << 123456789.0f << qint64(9999) << "9999手"
+                        << "1.23亿";
+    QTest::addRow("万亿") << 2.5e12f << qint64(10000) << "1.00万手"
+                          << "2.50万亿";
+    QTest::addRow("千亿") << 1.5e11f << qint64(123456789) << "1.23亿手"
+                          << "1.50千亿";
+    QTest::addRow("negative") << -2.0e4f << qint64(0) << "0手"
+                              << "-2.00万";
+    QTest::addRow("small") << 2.5f << qint64(1) << "1手"
+                           << "2.5";
+    QTest::addRow("zero") << 0.0f << qint64(0) << "0手"
+                          << "0.00";
+}
+
+void tst_TrendLayout::infoRows()
+{
+    QFETCH(float, amount);
+    QFETCH(qint64, volume);
+    QFETCH(QString, volumeText);
+    QFETCH(QString, amountText);
+    TrendDescModel point;
+    point.time = 690;
+    point.price = 10.5f;
+    point.avgPrice = 10.2f;
+    point.volume = volume;
+    point.amount = amount;
+    const QStringList labels = getLabelList(point, 10.0f);
+    QCOMPARE(labels,
+        (QStringList { "11:30", "10.50", "0.50", "5.00%", "10.20", volumeText, amountText }));
+    const QStringList colors = getColorList(point, 10.0f);
+    QCOMPARE(colors,
+        (QStringList {
+            "#d3d8df", "#d1252d", "#d1252d", "#d1252d", "#d1252d", "#f5a623", "#f5a623" }));
+
+    // Against a reference of 0 the change percent reads 0.00%, as the margin labels do.
+    QCOMPARE(getLabelList(point, 0).at(3), QStringLiteral("0.00%"));
+}
+
+void tst_TrendLayout::tickColours()
+{
+    TrendDescModel tick;
+    tick.time = 92130;
+    tick.price = 9.9f;
+    tick.totalVolume = 123456;
+    tick.buyVolume = 3000;
+    QCOMPARE(getLabelList(tick, 10.0f),
+        (QStringList { "09:21:30", "9.90", "-0.10", "-1.00%", "12.35万手", "3000" }));
+    QCOMPARE(getColorList(tick, 10.0f),
+        (QStringList { "#d3d8df", "#2cab6a", "#2cab6a", "#2cab6a", "#d1252d", "#d1252d" }));
+    tick.sellVolume = 5;
+    QCOMPARE(getColorList(tick, 10.0f).at(5), QStringLiteral("#2cab6a"));
+    tick.buyVolume = tick.sellVolume = 0;
+    QCOMPARE(getColorList(tick, 10.0f).at(4), QStringLiteral("#d3d8df"));
+}
+
+QTEST_MAIN(tst_TrendLayout)
+#include "tst_trendlayout.moc"

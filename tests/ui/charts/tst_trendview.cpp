@@ -1,0 +1,741 @@
+// The intraday chart without a server: data setters and range, layout values, painting probed
+// in grabbed images, the cross-hair, keys, zoom, wheel and menus.
+
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "domain/portfolio.h"
+#include "trendtesting.h"
+#include "ui/charts/hoverpanel.h"
+#include "ui/charts/trendbottomview.h"
+#include "ui/charts/trendindicatorview.h"
+#include "ui/charts/trendview.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Viroz;
+using namespace Viroz::TrendTesting;
+
+namespace {
+
+const QString kStock = QStringLiteral("0101600000");
+
+SecCodeModel securityOf(int type, int market = 1, const QString &code = kStock)
+{
+    SecCodeModel model;
+    model.dtSecCode = code;
+    model.market = market;
+    model.type = type;
+    return model;
+}
+
+RDQuoteSortDescModel rowOf(const QString &code, float preClose)
+{
+    RDQuoteSortDescModel row;
+    row.dtSecCode = code;
+    row.name = QStringLiteral("测试股份");
+    row.preClose = preClose;
+    row.high = preClose;
+    row.low = preClose;
+    row.now = preClose;
+    return row;
+}
+
+// A one-day chart of a stock at 800 × 500, points rising from 10.00 to 10.48 on a previous
+// close of 10.00, the volume pane shown.
+void loadDay(TrendView &view, int width = 800, int height = 500)
+{
+    view.setObjectName(QStringLiteral("1234567890"));
+    view.resize(width, height);
+    view.addDefaultInducatorView(TrendVolume);
+    view.setSecCode(securityOf(1));
+    view.setTrendBaseData(rowOf(kStock, 10.0f));
+    view.clearTrendData();
+    view.setPreClose(10.0f);
+    QList<TrendDescModel> points = day(10.0f, 0, 0.002f);
+    for (TrendDescModel &point : points)
+        point.avgPrice = 10.0f + (point.price - 10.0f) / 2;
+    view.setTrendDesc(points);
+    view.setMaxVolumn(100);
+    view.setNeedsLayout();
+}
+
+void hoverTo(TrendView &view, QPointF pos)
+{
+    QHoverEvent event(QEvent::HoverMove, pos, pos);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+int distance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// An antialiased line of one pixel shows its colour best on one of the pixels around its
+// computed point.
+bool lineAt(const QImage &image, QPoint p, const QColor &color, int tolerance = 60)
+{
+    int best = 1000;
+    for (int dy = -1; dy <= 1; ++dy)
+        best = std::min(best, distance(image.pixelColor(p + QPoint(0, dy)), color));
+    return best <= tolerance;
+}
+
+QVector<RecordedOp> textsNamed(const RecordingPaintDevice &device, const QString &text)
+{
+    QVector<RecordedOp> result;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.text == text)
+            result.append(op);
+    }
+    return result;
+}
+
+} // namespace
+
+class tst_TrendView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void dataSetters();
+    void referenceAndRange_data();
+    void referenceAndRange();
+    void autionTickExtremes();
+
+    void layoutFromTheWidget();
+    void auctionAreaLabels();
+    void paintedLines_data();
+    void paintedLines();
+    void emptyChartDrawsNoLine();
+    void priceLabelsOfAFlatScale();
+
+    void hoverSelectsTheMinute();
+    void hoverOverHistory();
+    void keysStepTheCursor_data();
+    void keysStepTheCursor();
+    void printableKeysAndReturn();
+    void zoomAndAuctionSwitch();
+    void wheelZoomsWithControlOnly();
+    void doubleClickCarriesTheRow();
+
+    void menuBuiltOnce();
+    void watchListLimit_data();
+    void watchListLimit();
+    void watchListPostsTheRow();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_TrendView::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toUtf8());
+}
+
+void tst_TrendView::init()
+{
+    CacheManager *cache = CacheManager::instance();
+    cache->setDeepStyle();
+    cache->keyModifiers = 0;
+}
+
+void tst_TrendView::dataSetters()
+{
+    TrendView view;
+    view.resize(800, 500);
+    TrendViewTesting t(&view);
+
+    // Ticks only take room with the call-auction area on.
+    view.setTrendDesc(day(10.0f).mid(0, 100));
+    QList<TrendDescModel> ticks;
+    for (int i = 0; i < 12; ++i)
+        ticks << minute(91500 + i * 15, 9.8f + i * 0.01f);
+    view.setTrendTickDesc(ticks);
+    QCOMPARE(t.trendList().size(), 100);
+    QCOMPARE(t.trendTickCount(), 0);
+    t.openAutionTick() = true;
+    view.setTrendTickDesc(ticks);
+    QCOMPARE(t.trendList().size(), 112);
+    QCOMPARE(t.trendTickCount(), 12);
+    QCOMPARE(t.trendList().at(11).time, 91500 + 11 * 15);
+    QCOMPARE(view.getMaxAutionTickPrice(), 9.8f + 11 * 0.01f);
+    QCOMPARE(view.getMinAutionTickPrice(), 9.8f);
+
+    // Whole days only; the days shown never pass the days held.
+    t.hisDataDays() = 4;
+    view.setTrendHisDesc(day(9.0f, 8.8f) + day(9.1f, 9.0f) + day(9.2f, 9.1f));
+    QCOMPARE(t.hisDataDays(), 3);
+    QCOMPARE(t.totalHisDays(), 3);
+    view.setTrendHisDesc(day(9.0f).mid(0, 700 - 482) + day(9.0f) + day(9.0f));
+    QCOMPARE(t.totalHisDays(), 2);
+
+    // clearData keeps the history days.
+    view.hisDates = { "20200811", "20200812", "20200813" };
+    view.clearData();
+    QCOMPARE(t.trendList().size(), 0);
+    QCOMPARE(t.hisTrendList().size(), 700);
+    QCOMPARE(t.hisDataDays(), 2);
+    QCOMPARE(view.hisDates.size(), 3);
+    QCOMPARE(view.dtSecCode, QString());
+}
+
+void tst_TrendView::referenceAndRange_data()
+{
+    QTest::addColumn<int>("shownDays");
+    QTest::addColumn<float>("refPrice");
+    QTest::addColumn<float>("todayPreClose");
+    QTest::addRow("today only") << 0 << 10.0f << 10.0f;
+    // With history shown the reference is the first shown day's previous close.
+    QTest::addRow("two days shown") << 2 << 9.1f << 10.0f;
+}
+
+void tst_TrendView::referenceAndRange()
+{
+    QFETCH(int, shownDays);
+    QFETCH(float, refPrice);
+    QFETCH(float, todayPreClose);
+    TrendView view;
+    view.resize(800, 500);
+    TrendViewTesting t(&view);
+    view.setTrendBaseData(rowOf(kStock, 10.0f));
+    t.hisDataDays() = shownDays;
+    view.setTrendHisDesc(day(8.0f, 8.5f) + day(9.0f, 8.0f) + day(9.5f, 9.1f) + day(9.8f, 9.5f));
+    QCOMPARE(t.refPrice(), refPrice);
+    QCOMPARE(t.todayPreClose(), todayPreClose);
+
+    // setPreClose moves the reference; today's previous close only without history shown.
+    view.setPreClose(11.0f);
+    QCOMPARE(t.refPrice(), 11.0f);
+    QCOMPARE(t.todayPreClose(), shownDays == 0 ? 11.0f : todayPreClose);
+
+    // The range covers the shown history days (prices and averages) and today's minutes.
+    QList<TrendDescModel> today = day(10.0f);
+    today[0].avgPrice = 50.0f; // the first minute's average is left out
+    today[5].price = 10.7f;
+    view.setTrendDesc(today);
+    QCOMPARE(t.maxPrice(), 10.7f);
+    QCOMPARE(t.minPrice(), shownDays == 0 ? 10.0f : 9.5f);
+}
+
+void tst_TrendView::autionTickExtremes()
+{
+    TrendView view;
+    QCOMPARE(view.getMaxAutionTickPrice(), 0.0f); // the reference, 0
+    view.setPreClose(7.0f);
+    QCOMPARE(view.getMinAutionTickPrice(), 7.0f);
+    view.setTrendDesc(day(10.0f).mid(0, 5));
+    QCOMPARE(view.getMinAutionTickPrice(), 2147483648.0f);
+    QCOMPARE(view.getMaxAutionTickPrice(), 0.0f);
+    QCOMPARE(view.getMaxAvePrice(), 10.0f);
+    view.clearTrendData();
+    QCOMPARE(view.getMaxAvePrice(), 0.0f);
+    QCOMPARE(view.getMinAvePrice(), 2147483648.0f);
+}
+
+void tst_TrendView::layoutFromTheWidget()
+{
+    TrendView view;
+    TrendViewTesting t(&view);
+    view.addDefaultInducatorView(TrendVolume);
+    view.setInducatorType(TrendMacd);
+    view.setInducatorType(TrendKdj);
+    view.showBottomBar();
+    view.resize(1000, 573);
+    view.setNeedsLayout();
+    // Three panes: the stack takes 3/5 of 573 − 24 − 25 − 24 = 500.
+    QCOMPARE(view.getBottomView()->geometry(), QRect(1, 573 - 24 - 300 - 25, 998, 300));
+    QCOMPARE(t.rowHeight() * t.numberRows(), 200.0 - 2);
+    const QList<TrendIndicatorView *> panes = view.getBottomView()->getPanes();
+    QCOMPARE(panes.size(), 3);
+    QCOMPARE(panes.first()->getInducatorType(), quint32(TrendVolume));
+    QCOMPARE(panes.at(1)->geometry(), QRect(0, 100, 998, 100));
+    QCOMPARE(panes.at(1)->columns, 4);
+}
+
+void tst_TrendView::auctionAreaLabels()
+{
+    TrendView view;
+    TrendViewTesting t(&view);
+    view.resize(1000, 500);
+    view.setSecCode(securityOf(1));
+    view.setAutionTickStatus(true);
+    view.setNeedsLayout();
+    view.setNeedsLayout(); // the day widths leave out the area held before
+    QCOMPARE(t.cellWidth(), 878 / 4.5);
+    QCOMPARE(t.autionWidth(), 878 / 9.0);
+
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    const QVector<RecordedOp> start = textsNamed(device, QStringLiteral("09:15"));
+    QCOMPARE(start.size(), 1);
+    QCOMPARE(start.first().point.x(), 43.5);
+    const QVector<RecordedOp> open = textsNamed(device, QStringLiteral("09:30"));
+    QCOMPARE(open.size(), 1);
+    QVERIFY(qAbs(open.first().point.x() - (60 + 878 / 9.0 - 17 + 0.5)) < 0.1);
+    // Labels every half hour on a day of 8 cells, 11:30 followed by 13:30.
+    QCOMPARE(textsNamed(device, QStringLiteral("13:30")).size(), 1);
+    QCOMPARE(textsNamed(device, QStringLiteral("13:00")).size(), 0);
+}
+
+void tst_TrendView::paintedLines_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("average");
+    QTest::addColumn<bool>("fill");
+    QTest::addRow("dark") << 1 << kStock << "#0096ff"
+                          << "#d1d034" << true;
+    QTest::addRow("classic") << 2 << kStock << "#fafafa"
+                             << "#ffff00" << false;
+    QTest::addRow("SSE 50") << 1 << "0105000016"
+                            << "#0096ff"
+                            << "" << true;
+    QTest::addRow("CSI 300") << 2 << "0005399300"
+                             << "#fafafa"
+                             << "" << false;
+    QTest::addRow("CSI 500") << 1 << "0105000905"
+                             << "#0096ff"
+                             << "" << true;
+}
+
+void tst_TrendView::paintedLines()
+{
+    QFETCH(int, skin);
+    QFETCH(QString, code);
+    QFETCH(QString, price);
+    QFETCH(QString, average);
+    QFETCH(bool, fill);
+    CacheManager *cache = CacheManager::instance();
+    skin == 1 ? cache->setDeepStyle() : cache->setClassicStyle();
+
+    TrendView view;
+    loadDay(view);
+    SecQuoteModel quote;
+    quote.dtSecCode = code;
+    quote.pushPreClose = 10.0f;
+    quote.high = 10.48f;
+    quote.low = 10.0f;
+    view.setQuote(quote);
+    view.setTrendDesc(TrendViewTesting(&view).trendList());
+    TrendViewTesting t(&view);
+    const QImage image = view.grab().toImage();
+    const TrendPriceScale scale = view.priceScale();
+
+    image.save(QStringLiteral("trendview-lines-%1.png").arg(QTest::currentDataTag()));
+    // The reference row: 2.5 px of grid colour at rows / 2, under the fill in the dark skin;
+    // another row is one pixel.
+    const double refRow = 24 + t.numberRows() / 2 * t.rowHeight() + 0.5;
+    const double otherRow = 24 + t.rowHeight() + 0.5;
+    const QColor grid(cache->chartLineColor);
+    if (!fill) {
+        // Classic grid on black: the red channel sums the line's coverage of a column.
+        const auto coverage = [&image](double y) {
+            int sum = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                sum += image.pixelColor(150, int(y) + dy).red();
+            return sum / double(QColor(0xb0, 0, 0).red());
+        };
+        QVERIFY2(qAbs(coverage(refRow) - 2.5) < 0.3, qPrintable(QString::number(coverage(refRow))));
+        QVERIFY2(
+            qAbs(coverage(otherRow) - 1.0) < 0.3, qPrintable(QString::number(coverage(otherRow))));
+        QCOMPARE(grid, QColor(0xb0, 0, 0));
+    }
+    QCOMPARE(scale.refPrice, 10.0);
+    QCOMPARE(scale.toY(10.0), 24 + t.numberRows() / 2 * t.rowHeight());
+
+    // Point 200 of the day: the price line and, half as far from the reference, the average.
+    const double v = 800 - 120;
+    const double x = 60 + 200 * v / 240;
+    const TrendDescModel &point = t.trendList().at(200);
+    const QPoint onPrice(int(x), int(std::lround(scale.toY(point.price))));
+    QVERIFY2(lineAt(image, onPrice, QColor(price)), qPrintable(image.pixelColor(onPrice).name()));
+    const QPoint onAverage(int(x), int(std::lround(scale.toY(point.avgPrice))));
+    if (average.isEmpty())
+        QVERIFY(!lineAt(image, onAverage, QColor("#d1d034"), 150)
+            && !lineAt(image, onAverage, QColor("#ffff00"), 150));
+    else
+        QVERIFY2(lineAt(image, onAverage, QColor(average), 120),
+            qPrintable(image.pixelColor(onAverage).name()));
+
+    // Under the line, above the average, the dark skin's fill tints the background blue.
+    const QPoint under(int(x), int((scale.toY(point.price) + scale.toY(point.avgPrice)) / 2));
+    const QColor background(cache->backgroundColor);
+    const QColor seen = image.pixelColor(under);
+    if (fill)
+        QVERIFY2(seen.blue() > background.blue() + 20, qPrintable(seen.name()));
+    else
+        QCOMPARE(seen, background);
+}
+
+void tst_TrendView::emptyChartDrawsNoLine()
+{
+    TrendView view;
+    view.resize(800, 500);
+    view.setPreClose(10.0f);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    for (const RecordedOp &op : device.ops(RecordedOp::Polyline))
+        QVERIFY2(op.polygon.size() == 5, "only the frame is a polyline");
+    // Every price label reads the reference, every percent label 0.00%.
+    int prices = 0;
+    for (const RecordedOp &op : device.texts()) {
+        if (op.text.endsWith('%'))
+            QCOMPARE(op.text, QStringLiteral("0.00%"));
+        else if (op.point.x() < 60 && op.text.contains('.')) {
+            QCOMPARE(op.text, QStringLiteral("10.00"));
+            ++prices;
+        }
+    }
+    QVERIFY(prices >= 4);
+}
+
+void tst_TrendView::priceLabelsOfAFlatScale()
+{
+    // A range above 1000 prints its labels without decimals; the header keeps two.
+    TrendView view;
+    loadDay(view);
+    TrendViewTesting t(&view);
+    QList<TrendDescModel> points = day(3000.0f, 0, 0.5f);
+    view.setPreClose(3000.0f);
+    t.refPrice() = 3000.0f;
+    view.setTrendDesc(points);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    QVERIFY(device.text(QStringLiteral("3000")).kind == RecordedOp::Text);
+    QVERIFY(device.text(QStringLiteral("最新价:3120.00")).kind == RecordedOp::Text);
+}
+
+void tst_TrendView::hoverSelectsTheMinute()
+{
+    TrendView view;
+    loadDay(view);
+    view.show();
+    TrendViewTesting t(&view);
+    // Width 800: W = 681; dx 340 is index (241 × 340 / 681) = 120, 11:30's point.
+    hoverTo(view, QPointF(60 + 340, 100));
+    QCOMPARE(t.selectIndex(), qint64(120));
+    QCOMPARE(t.timeLabel()->text(), QStringLiteral("11:30"));
+    QVERIFY(t.crossVisible());
+    QVERIFY(t.hLine()->isVisible());
+    QVERIFY(view.getHoverPanel()->isVisible());
+    QCOMPARE(view.getHoverPanel()->valueList.first(), QStringLiteral("11:30"));
+    QCOMPARE(view.getHoverPanel()->width(), 160);
+    // Left of the middle (400.5), away from the edges: the box stands on the left.
+    QCOMPARE(view.getHoverPanel()->x(), 61);
+    hoverTo(view, QPointF(450, 100));
+    QCOMPARE(view.getHoverPanel()->x(), int(681 + 61 - 160));
+    // Near the left edge the box flips to the right.
+    hoverTo(view, QPointF(100, 100));
+    QCOMPARE(view.getHoverPanel()->x(), int(681 + 61 - 160));
+    // The header follows the cursor.
+    QCOMPARE(t.nowPrice(), t.trendList().at(t.selectIndex()).price);
+
+    // Over the time axis: no horizontal line.
+    hoverTo(view, QPointF(400, 500 - 30));
+    QVERIFY(!t.crossVisible());
+    QVERIFY(!t.hLine()->isVisible());
+
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(), QPointF());
+    QCoreApplication::sendEvent(&view, &leave);
+    QCOMPARE(t.selectIndex(), qint64(-1));
+    QVERIFY(!view.getHoverPanel()->isVisible());
+    QCOMPARE(t.nowPrice(), t.trendList().last().price);
+}
+
+void tst_TrendView::hoverOverHistory()
+{
+    TrendView view;
+    loadDay(view);
+    view.show();
+    TrendViewTesting t(&view);
+    view.setTrendHisDesc(day(9.0f, 9.2f) + day(9.5f, 9.0f) + day(9.6f, 9.5f) + day(9.9f, 9.6f));
+    view.hisDates = { "20200807", "20200810", "20200811", "20200812", "20200813" };
+    t.hisDataDays() = 2;
+    view.setNeedsLayout();
+    // Two of four days shown: 723 positions over W = 681.
+    const double W = 681;
+    const int slot = 241 + 65; // 10:35 of the second shown day (08/12)
+    hoverTo(view, QPointF(60 + (slot + 0.5) * W / 723, 100));
+    QVERIFY(t.selectOnHis());
+    QCOMPARE(t.selectIndex(), qint64(2 * 241 + slot));
+    QCOMPARE(t.timeLabel()->text(), QStringLiteral("08/12 10:35"));
+    QCOMPARE(t.timeLabel()->width(), 110);
+    // The box of a history point reads against that day's previous close.
+    QCOMPARE(view.getHoverPanel()->valueList.at(0), QStringLiteral("08/12 10:35"));
+    QCOMPARE(view.getHoverPanel()->valueList.at(2), QStringLiteral("0.30"));
+
+    // A date list shorter than the days shown labels no date rather than reading past it.
+    view.hisDates = { "20200813" };
+    hoverTo(view, QPointF(60 + (slot + 0.5) * W / 723, 100));
+    QCOMPARE(t.timeLabel()->text(), QStringLiteral("10:35"));
+    view.grab();
+}
+
+void tst_TrendView::keysStepTheCursor_data()
+{
+    QTest::addColumn<int>("shownDays");
+    QTest::addColumn<bool>("auction");
+    QTest::addColumn<bool>("onHis");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("endOnHis");
+    QTest::addColumn<qint64>("end");
+
+    const int last = 240;
+    QTest::addRow("Left from none")
+        << 0 << false << false << qint64(-1) << int(Qt::Key_Left) << false << qint64(last);
+    QTest::addRow("Left at 0") << 0 << false << false << qint64(0) << int(Qt::Key_Left) << false
+                               << qint64(0);
+    QTest::addRow("Left steps") << 0 << false << false << qint64(5) << int(Qt::Key_Left) << false
+                                << qint64(4);
+    QTest::addRow("Left into history")
+        << 2 << false << false << qint64(0) << int(Qt::Key_Left) << true << qint64(4 * 241 - 1);
+    QTest::addRow("Left at first shown")
+        << 2 << false << true << qint64(2 * 241) << int(Qt::Key_Left) << true << qint64(2 * 241);
+    QTest::addRow("Left onto last tick")
+        << 0 << true << false << qint64(3) << int(Qt::Key_Left) << false << qint64(2);
+    QTest::addRow("Right from none")
+        << 0 << false << false << qint64(-1) << int(Qt::Key_Right) << false << qint64(0);
+    QTest::addRow("Right from none, history")
+        << 2 << false << false << qint64(-1) << int(Qt::Key_Right) << true << qint64(2 * 241);
+    QTest::addRow("Right at last")
+        << 0 << false << false << qint64(last) << int(Qt::Key_Right) << false << qint64(last);
+    QTest::addRow("Right back to today")
+        << 2 << false << true << qint64(4 * 241 - 1) << int(Qt::Key_Right) << false << qint64(0);
+}
+
+void tst_TrendView::keysStepTheCursor()
+{
+    QFETCH(int, shownDays);
+    QFETCH(bool, auction);
+    QFETCH(bool, onHis);
+    QFETCH(qint64, start);
+    QFETCH(int, key);
+    QFETCH(bool, endOnHis);
+    QFETCH(qint64, end);
+
+    TrendView view;
+    loadDay(view);
+    TrendViewTesting t(&view);
+    if (shownDays > 0) {
+        view.setTrendHisDesc(day(9.0f) + day(9.5f) + day(9.6f) + day(9.9f));
+        t.hisDataDays() = shownDays;
+    }
+    if (auction) {
+        view.setAutionTickStatus(true);
+        view.setTrendTickDesc({ minute(91500, 9.9f), minute(91800, 9.95f), minute(92100, 10.0f) });
+    }
+    t.selectOnHis() = onHis;
+    t.selectIndex() = start;
+    QTest::keyClick(&view, Qt::Key(key));
+    QCOMPARE(t.selectOnHis(), endOnHis);
+    QCOMPARE(t.selectIndex(), end);
+}
+
+void tst_TrendView::printableKeysAndReturn()
+{
+    TrendView view;
+    QSignalSpy sent(&view, &TrendView::keySend);
+    QSignalSpy entered(&view, &TrendView::keyEnter);
+    QTest::keyClick(&view, Qt::Key_A);
+    QTest::keyClick(&view, Qt::Key_5);
+    QTest::keyClick(&view, Qt::Key_BracketLeft); // 91: not sent
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("a"));
+    QCOMPARE(sent.at(1).at(0).toString(), QStringLiteral("5"));
+    QCOMPARE(entered.size(), 1);
+}
+
+void tst_TrendView::zoomAndAuctionSwitch()
+{
+    TrendView view;
+    loadDay(view);
+    TrendViewTesting t(&view);
+    QSignalSpy history(&view, &TrendView::getHisData);
+    QSignalSpy ticksWanted(&view, &TrendView::autionTickDidShow);
+
+    // Without canZoom nothing moves.
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(t.hisDataDays(), 0);
+
+    view.canZoom = true;
+    view.setAutionTickStatus(true);
+    QCOMPARE(ticksWanted.size(), 1);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(t.hisDataDays(), 1);
+    QCOMPARE(history.size(), 1); // no history held yet
+    QVERIFY(!t.openAutionTick());
+    QVERIFY(t.autionWasOpen());
+    QCOMPARE(t.autionWidth(), 0.0);
+
+    view.setTrendHisDesc(day(9.0f, 8.9f) + day(9.5f, 9.0f) + day(9.6f, 9.5f) + day(9.9f, 9.6f));
+    QCOMPARE(t.hisDataDays(), 1);
+    QCOMPARE(t.refPrice(), 9.6f);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(t.hisDataDays(), 4);
+    QCOMPARE(t.refPrice(), 8.9f);
+    QVERIFY(t.selectOnHis());
+    QCOMPARE(t.selectIndex(), qint64(0));
+
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(t.hisDataDays(), 0);
+    // Back on today the area returns, and asks for its ticks again.
+    QVERIFY(t.openAutionTick());
+    QCOMPARE(ticksWanted.size(), 2);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(t.hisDataDays(), 0);
+    QCOMPARE(t.refPrice(), 10.0f);
+}
+
+void tst_TrendView::wheelZoomsWithControlOnly()
+{
+    TrendView view;
+    loadDay(view);
+    view.canZoom = true;
+    view.setTrendHisDesc(day(9.0f) + day(9.5f) + day(9.6f) + day(9.9f));
+    TrendViewTesting t(&view);
+    const auto turn = [&view](int delta) {
+        QWheelEvent event(QPointF(200, 100), QPointF(200, 100), QPoint(), QPoint(0, delta),
+            Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    CacheManager *cache = CacheManager::instance();
+    cache->keyModifiers = int(Qt::ShiftModifier | Qt::ControlModifier);
+    turn(-120);
+    QCOMPARE(t.hisDataDays(), 0);
+    cache->keyModifiers = int(Qt::ControlModifier);
+    turn(-120);
+    QCOMPARE(t.hisDataDays(), 1);
+    turn(120);
+    QCOMPARE(t.hisDataDays(), 0);
+}
+
+void tst_TrendView::doubleClickCarriesTheRow()
+{
+    TrendView view;
+    loadDay(view);
+    QStringList codes;
+    connect(&view, &TrendView::trendViewDoubleClicked, this,
+        [&codes](const RDQuoteSortDescModel &row) { codes << row.dtSecCode; });
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(300, 100));
+    QCOMPARE(codes, QStringList { kStock });
+}
+
+void tst_TrendView::menuBuiltOnce()
+{
+    struct Case
+    {
+        int type;
+        bool hideMenu;
+        bool visible;
+    };
+    // A stock offers the call-auction entry; a fund and an index hide it; a compact chart
+    // never builds it.
+    for (const Case &c : { Case { 1, false, true }, Case { 3, false, false },
+             Case { 5, false, false }, Case { 7, true, false } }) {
+        TrendView view;
+        view.hideAutionMenu = c.hideMenu;
+        loadDay(view);
+        view.setSecCode(securityOf(c.type));
+        TrendViewTesting t(&view);
+        view.customMenu(QPoint());
+        QMenu *menu = view.getContextMenu();
+        QVERIFY(menu);
+        menu->hide();
+        view.customMenu(QPoint());
+        QCOMPARE(view.getContextMenu(), menu);
+        QCOMPARE(menu->findChildren<QMenu *>().size(), c.hideMenu ? 0 : 1);
+        if (c.hideMenu)
+            QVERIFY(!t.autionAction());
+        else
+            QCOMPARE(t.autionAction()->isVisible(), c.visible);
+        QCOMPARE(t.myStockAction()->text(), QStringLiteral("添加自选股"));
+        QVERIFY(!t.optionButton());
+        menu->hide();
+    }
+}
+
+void tst_TrendView::watchListLimit_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("added");
+    QTest::addRow("199") << 199 << true;
+    QTest::addRow("200") << 200 << false;
+}
+
+void tst_TrendView::watchListLimit()
+{
+    QFETCH(int, held);
+    QFETCH(bool, added);
+    CacheManager *cache = CacheManager::instance();
+    const ProSecInfoList saved = cache->watchList;
+    cache->watchList.vProSecInfo.clear();
+    for (int i = 0; i < held; ++i) {
+        ProSecInfo info;
+        info.sDtSecCode = QStringLiteral("0001%1").arg(i, 6, 10, QLatin1Char('0'));
+        cache->watchList.vProSecInfo.append(info);
+    }
+    TrendView view;
+    loadDay(view);
+    TrendViewTesting t(&view);
+    view.customMenu(QPoint());
+    view.getContextMenu()->hide();
+
+    bool popped = false;
+    QTimer::singleShot(0, this, [&popped] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            popped = true;
+            dialog->close();
+        }
+    });
+    view.modifyMyStock();
+    QCOMPARE(popped, !added);
+    QCOMPARE(t.myStockAction()->text(),
+        added ? QStringLiteral("删除自选股") : QStringLiteral("添加自选股"));
+    cache->watchList = saved;
+}
+
+void tst_TrendView::watchListPostsTheRow()
+{
+    // The snapshot may belong to another security: the row's code is the one checked and
+    // the one posted.
+    CacheManager *cache = CacheManager::instance();
+    const ProSecInfoList saved = cache->watchList;
+    cache->watchList.vProSecInfo.clear();
+    TrendView view;
+    loadDay(view);
+    SecQuoteModel other;
+    other.dtSecCode = QStringLiteral("0001000002");
+    view.setQuote(other);
+    view.customMenu(QPoint());
+    view.getContextMenu()->hide();
+    view.modifyMyStock();
+    QVERIFY(cache->isStockIn(kStock) || cache->watchList.vProSecInfo.isEmpty());
+    QVERIFY(!cache->isStockIn(QStringLiteral("0001000002")));
+    cache->watchList = saved;
+}
+
+QTEST_MAIN(tst_TrendView)
+#include "tst_trendview.moc"
