@@ -219,7 +219,8 @@ void MainWindow::buildBottomBar()
     m_bottomBar = m_indexBar;
     connect(m_indexBar, &IndexBar::gotoQuotePanel, this, [](RDQuoteSortDescModel *row) {
         // The stock detail page opens here once it exists.
-        logmanager::instance()->logInfo(QStringLiteral("指数栏双击: %1").arg(row ? row->dtSecCode : QString()));
+        logmanager::instance()->logInfo(
+            QStringLiteral("指数栏双击: %1").arg(row ? row->dtSecCode : QString()));
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, m_indexBar,
         [this](Qt::ApplicationState state) {
@@ -458,7 +459,8 @@ void MainWindow::showMultiStockView(
         connect(m_multiStocks, &MultiStocksView::closed, this, &MainWindow::closeMultiStockView);
         connect(m_multiStocks, &MultiStocksView::goToStock, this, [](RDQuoteSortDescModel *row) {
             // The stock detail page opens here once it exists.
-            logmanager::instance()->logInfo(QStringLiteral("多股同列双击: %1").arg(row ? row->dtSecCode : QString()));
+            logmanager::instance()->logInfo(
+                QStringLiteral("多股同列双击: %1").arg(row ? row->dtSecCode : QString()));
         });
         m_pageStack->addWidget(m_multiStocks);
     }
@@ -565,7 +567,10 @@ bool MainWindow::keyPressed(QKeyEvent *event)
         }
         if (event->modifiers() & Qt::ControlModifier) {
             const int key = event->key();
-            const int cells = key == Qt::Key_4 ? 4 : key == Qt::Key_9 ? 9 : key == Qt::Key_6 ? 16 : 0;
+            const int cells = key == Qt::Key_4 ? 4
+                : key == Qt::Key_9             ? 9
+                : key == Qt::Key_6             ? 16
+                                               : 0;
             if (cells) {
                 m_multiStocks->setMultiStockViewType(MultiStocksType(cells));
                 return true;
@@ -627,9 +632,8 @@ void MainWindow::strategyPageClicked()
 
 void MainWindow::quotePageclicked()
 {
-    SubscribeManager *subscribe = SubscribeManager::instance();
-    subscribe->pushService(subscribe->subscribedCodes, 1);
-    subscribe->subscribedCodes.clear();
+    // Each page holds its own codes with the subscribe manager, so opening this one leaves the
+    // others' subscriptions alone.
     showPage(QuotePage);
 }
 

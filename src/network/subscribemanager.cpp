@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QSet>
 #include <QTimer>
 
 #include <exception>
@@ -139,6 +140,70 @@ void SubscribeManager::setHeartbeatInterval(int msec)
     m_heartbeatInterval = msec;
 }
 
+void SubscribeManager::setCodes(const QObject *owner, const QStringList &codes)
+{
+    if (!owner)
+        return;
+    QStringList wanted;
+    wanted.reserve(codes.size());
+    QSet<QString> seen;
+    for (const QString &code : codes) {
+        if (!code.isEmpty() && !seen.contains(code)) {
+            seen.insert(code);
+            wanted.append(code);
+        }
+    }
+    const QStringList previous = m_owned.value(owner);
+    if (previous == wanted)
+        return;
+    const QSet<QString> before(previous.cbegin(), previous.cend());
+
+    QStringList added;
+    for (const QString &code : qAsConst(wanted)) {
+        if (before.contains(code))
+            continue;
+        if (m_holders[code]++ == 0) {
+            m_union.append(code);
+            added.append(code);
+        }
+    }
+    QStringList dropped;
+    for (const QString &code : previous) {
+        if (seen.contains(code))
+            continue;
+        auto holder = m_holders.find(code);
+        if (holder != m_holders.end() && --holder.value() == 0) {
+            m_holders.erase(holder);
+            m_union.removeOne(code);
+            dropped.append(code);
+        }
+    }
+
+    if (wanted.isEmpty()) {
+        m_owned.remove(owner);
+        QObject::disconnect(m_ownerWatch.take(owner));
+    } else {
+        m_owned.insert(owner, wanted);
+        if (!m_ownerWatch.contains(owner)) {
+            m_ownerWatch.insert(owner,
+                connect(owner, &QObject::destroyed, this, [this, owner] { forgetOwner(owner); }));
+        }
+    }
+
+    if (!dropped.isEmpty())
+        pushService(dropped, 1);
+    if (!added.isEmpty())
+        pushService(added, 0);
+}
+
+void SubscribeManager::forgetOwner(const QObject *owner)
+{
+    // Only the address is used: the owner is being destroyed.
+    m_ownerWatch.remove(owner);
+    if (m_owned.contains(owner))
+        setCodes(owner, {});
+}
+
 void SubscribeManager::pushService(QList<QString> codes, int operation)
 {
     if (socket && !socket->isConnected())
@@ -221,7 +286,7 @@ void SubscribeManager::onSubscribeocketConnected()
             Qt::DirectConnection);
     }
     heartbeatTimer->start(m_heartbeatInterval);
-    // subscribedCodes belongs to the GUI thread, so the stored codes are subscribed again there.
+    // The owners' codes belong to the GUI thread, so they are subscribed again there.
     QMetaObject::invokeMethod(this, &SubscribeManager::resubscribe, Qt::QueuedConnection);
 }
 
@@ -229,8 +294,8 @@ void SubscribeManager::resubscribe()
 {
     if (!isConnected())
         return; // lost again meanwhile; the next connection subscribes
-    if (!subscribedCodes.isEmpty())
-        pushService(subscribedCodes, 0);
+    if (!m_union.isEmpty())
+        pushService(m_union, 0);
     emit subscribeConnected();
 }
 

@@ -5,6 +5,7 @@
 #include "network/ansycsocket.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -47,15 +48,21 @@ public:
     void setReconnectInterval(int msec);
     void setHeartbeatInterval(int msec);
 
-    // GUI thread. Operation 0 subscribes the codes, any other value cancels them. Does nothing
-    // while the connection is down: what the caller keeps in subscribedCodes is subscribed
-    // again when it comes up.
+    // GUI thread. The codes that owner wants pushed, replacing what it wanted before; an empty
+    // list withdraws it, as does its destruction. The connection subscribes only codes that no
+    // owner held before and cancels only codes that no owner holds any more, so owners never
+    // undo each other and an unchanged list sends nothing. The union is subscribed again
+    // whenever the connection comes up.
+    void setCodes(const QObject *owner, const QStringList &codes);
+    // The codes of every owner, each once, in the order they were first wanted.
+    const QStringList &subscribedCodes() const { return m_union; }
+    QStringList codesOf(const QObject *owner) const { return m_owned.value(owner); }
+
+    // GUI thread. Operation 0 subscribes the codes, any other value cancels them, on the wire
+    // only: owners go through setCodes. Does nothing while the connection is down.
     void pushService(QList<QString> codes, int operation);
     // Asks the quote manager for snapshots of the codes, which come back as pushedArrived.
     void sendQuote(const QList<QString> &codes);
-
-    // What the visible pages want pushed. GUI thread only; read when the connection comes up.
-    QList<QString> subscribedCodes;
 
 signals:
     void pushedArrived(const Viroz::SecQuote &quote);
@@ -79,6 +86,13 @@ private:
 
     void heartBeat();
     void resubscribe();
+    void forgetOwner(const QObject *owner);
+
+    // GUI thread: each owner's codes, how many owners hold each code, and their union.
+    QHash<const QObject *, QStringList> m_owned;
+    QHash<const QObject *, QMetaObject::Connection> m_ownerWatch;
+    QHash<QString, int> m_holders;
+    QStringList m_union;
 
     AnsycSocket *socket = nullptr;
     SubscribeThread *thread = nullptr;

@@ -22,6 +22,18 @@ QString formatAmount(double value)
     return QString::number(value, 'g', 6);
 }
 
+QString formatAmountOrDash(double value)
+{
+    if (value == 0)
+        return QStringLiteral("--");
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e8)
+        return twoDecimals(value / 1e8) + QStringLiteral("亿");
+    if (magnitude >= 1e4)
+        return twoDecimals(value / 1e4) + QStringLiteral("万");
+    return QString::number(value, 'g', 6);
+}
+
 QString signColor(float value, float base)
 {
     if (std::isnan(value) || std::isnan(base))

@@ -9,6 +9,10 @@ namespace Viroz::ListFormat {
 // digits. Negative values keep their sign.
 QString formatAmount(double value);
 
+// Amounts where zero means "no figure": exactly 0 gives "--"; from 1e8 in either direction "亿",
+// from 1e4 "万", each with two decimals; below 1e4 the value with six significant digits.
+QString formatAmountOrDash(double value);
+
 // The sign colour of a value against a base: the skin's rise colour above, its fall colour
 // below, the neutral grey when equal or when either is not a number.
 QString signColor(float value, float base);

@@ -91,6 +91,20 @@ int subscriptionsHandled(const QSignalSpy &handled)
     return count;
 }
 
+// The (operation, codes) of each subscription frame the manager wrote.
+QList<QPair<int, QStringList>> subscriptionFrames(const QSignalSpy &written)
+{
+    QList<QPair<int, QStringList>> frames;
+    for (const QList<QVariant> &call : written) {
+        tars::MapProtoLite packet;
+        packet.decode(call.at(0).toByteArray(), int(tars::kFrameHeaderLength));
+        SubInfoReq request;
+        packet.read(QStringLiteral("req"), request);
+        frames.append({ request.eOperation, request.vDtSecCode });
+    }
+    return frames;
+}
+
 tars::MapProtoLite *received(tars::MapProtoLite &packet, tars::MapProtoLite &decoded)
 {
     decoded.decode(packet.encode(), int(tars::kFrameHeaderLength));
@@ -110,6 +124,7 @@ private slots:
 
     void subscriptionRequestsAdjustedSnapshots_data();
     void subscriptionRequestsAdjustedSnapshots();
+    void ownersShareTheSubscription();
     void pushesFollowTheSubscription();
     void serverRestartRestoresTheSubscription();
     void undecodablePushesAreDropped_data();
@@ -118,6 +133,8 @@ private slots:
 private:
     LocalServer server;
     std::atomic_int minute { 0 };
+    QObject pageA;
+    QObject pageB;
 };
 
 void tst_SubscribeManager::initTestCase()
@@ -162,7 +179,8 @@ void tst_SubscribeManager::cleanup()
     SubscribeManager *manager = SubscribeManager::instance();
     Recorder recorder(manager);
     const QList<QString> stocks { stockCode(0), stockCode(1), stockCode(3) };
-    manager->subscribedCodes.clear();
+    manager->setCodes(&pageA, {});
+    manager->setCodes(&pageB, {});
     manager->pushService(stocks, 1);
     // Snapshots asked for earlier may still come first; this request's come last.
     QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 5000);
@@ -205,6 +223,48 @@ void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
     QCOMPARE(recorder.snapshots(), expected);
 }
 
+void tst_SubscribeManager::ownersShareTheSubscription()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QStringList &index = SubscribeManager::indexCodes();
+    const QString a = stockCode(0);
+    const QString b = stockCode(1);
+    const QString c = stockCode(3);
+    QSignalSpy written(manager, &SubscribeManager::sendSubscribeMessage);
+    using Frames = QList<QPair<int, QStringList>>;
+
+    manager->setCodes(&pageA, { a, b, a });
+    QCOMPARE(manager->codesOf(&pageA), QStringList({ a, b }));
+    QCOMPARE(subscriptionFrames(written), Frames({ { 0, QStringList({ a, b }) + index } }));
+
+    written.clear();
+    manager->setCodes(&pageB, { b, c });
+    QCOMPARE(subscriptionFrames(written), Frames({ { 0, QStringList({ c }) + index } }));
+    QCOMPARE(manager->subscribedCodes(), QStringList({ a, b, c }));
+
+    // The same codes again, as a refresh sets them: no traffic.
+    written.clear();
+    manager->setCodes(&pageA, { a, b });
+    QCOMPARE(written.count(), 0);
+
+    // Page A leaves: b stays for page B, only a goes.
+    manager->setCodes(&pageA, {});
+    QCOMPARE(subscriptionFrames(written), Frames({ { 1, QStringList({ a }) } }));
+    QCOMPARE(manager->subscribedCodes(), QStringList({ b, c }));
+
+    // A destroyed owner's codes go with it.
+    written.clear();
+    {
+        QObject transient;
+        manager->setCodes(&transient, { a, c });
+        QCOMPARE(subscriptionFrames(written), Frames({ { 0, QStringList({ a }) + index } }));
+        written.clear();
+    }
+    QCOMPARE(subscriptionFrames(written), Frames({ { 1, QStringList({ a }) } }));
+    QCOMPARE(manager->subscribedCodes(), QStringList({ b, c }));
+    QVERIFY(manager->codesOf(&pageB) == QStringList({ b, c }));
+}
+
 void tst_SubscribeManager::pushesFollowTheSubscription()
 {
     SubscribeManager *manager = SubscribeManager::instance();
@@ -214,13 +274,11 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
     const QSet<QString> index = setOf(SubscribeManager::indexCodes());
 
     const QSet<QString> subscribed = index | QSet<QString> { a };
-    manager->subscribedCodes = { a };
-    manager->pushService(manager->subscribedCodes, 0);
+    manager->setCodes(&pageA, { a });
     QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 5000);
     QCOMPARE(setOf(recorder.pushes()), subscribed);
 
-    manager->pushService(manager->subscribedCodes, 1);
-    manager->subscribedCodes.clear();
+    manager->setCodes(&pageA, {});
     QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 5000);
     // Pushes the server sent before the cancellation are long delivered after this.
     QTest::qWait(300);
@@ -238,8 +296,7 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
 
     const QList<QString> subscribed
         = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
-    manager->subscribedCodes = { a };
-    manager->pushService(manager->subscribedCodes, 0);
+    manager->setCodes(&pageA, { a });
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 5000);
 

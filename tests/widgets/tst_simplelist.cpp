@@ -57,6 +57,8 @@ private slots:
     void initTestCase();
     void amounts_data();
     void amounts();
+    void amountsOrDash_data();
+    void amountsOrDash();
     void cells_data();
     void cells();
     void rowNumbersAndClearing();
@@ -96,6 +98,27 @@ void tst_SimpleList::amounts()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(ListFormat::formatAmount(value), text);
+}
+
+void tst_SimpleList::amountsOrDash_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero is no figure") << 0.0 << QStringLiteral("--");
+    QTest::newRow("below wan") << 9999.0 << QStringLiteral("9999");
+    QTest::newRow("wan") << 23456.0 << QStringLiteral("2.35万");
+    QTest::newRow("negative wan") << -10000.0 << QStringLiteral("-1.00万");
+    QTest::newRow("yi") << 1.5e8 << QStringLiteral("1.50亿");
+    QTest::newRow("negative yi") << -1e8 << QStringLiteral("-1.00亿");
+    QTest::newRow("no qianyi") << 3.0e11 << QStringLiteral("3000.00亿");
+    QTest::newRow("small fraction") << 0.5 << QStringLiteral("0.5");
+}
+
+void tst_SimpleList::amountsOrDash()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ListFormat::formatAmountOrDash(value), text);
 }
 
 void tst_SimpleList::cells_data()
@@ -333,7 +356,8 @@ void tst_SimpleList::pressAndDoubleClick()
     QCOMPARE(doubled.at(0).at(0).toInt(), 3);
     QCOMPARE(baseDoubled.count(), 0);
     QCOMPARE(view.pressedRow(), 3);
-    QCOMPARE(static_cast<QHeaderView *>(view.horizontalHeader()), view.QTableView::horizontalHeader());
+    QCOMPARE(
+        static_cast<QHeaderView *>(view.horizontalHeader()), view.QTableView::horizontalHeader());
 }
 
 void tst_SimpleList::keysMoveTheRow()

@@ -122,10 +122,7 @@ void IndexBar::getQuoteportfili()
     RDQuoteportfiliReq request;
     request.vSecCode = indexCodes();
     SourceManager::instance()->sendQuotePortfili(request, QString(), windowId());
-    SubscribeManager *subscribe = SubscribeManager::instance();
-    subscribe->subscribedCodes.clear();
-    subscribe->subscribedCodes.append(indexCodes());
-    subscribe->pushService(subscribe->subscribedCodes, 0);
+    SubscribeManager::instance()->setCodes(this, indexCodes());
 }
 
 void IndexBar::getSourceData(ulong responseId, QString result)

@@ -139,7 +139,7 @@ void tst_IndexBar::amountTexts()
 void tst_IndexBar::listRequestedAndSubscribedAtStart()
 {
     const QStringList codes = { SH_INDEX_000001, SZ_INDEX_399001, SZ_INDEX_399006 };
-    QCOMPARE(SubscribeManager::instance()->subscribedCodes, codes);
+    QCOMPARE(SubscribeManager::instance()->codesOf(bar), codes);
     QList<QString> order;
     for (const RDQuoteSortDescModel &r : bar->quotes())
         order.append(r.dtSecCode);
