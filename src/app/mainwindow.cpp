@@ -12,7 +12,6 @@
 #include "domain/tick.h"
 #include "heartbeatcollector.h"
 #include "keyboardfairy.h"
-#include "keyboarditemdelegate.h"
 #include "linuxheartbeatdevice.h"
 #include "login/sessionstart.h"
 #include "navigationbar.h"
@@ -25,6 +24,7 @@
 #include "ui/charts/indexbar.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>

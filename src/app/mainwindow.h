@@ -4,10 +4,10 @@
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
 #include "model/rdquotesortdescmodel.h"
-#include "ui/charts/multistocksview.h"
-#include "keyboarditemdelegate.h"
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
+#include "ui/charts/multistocksview.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QMainWindow>
 #include <QStringList>
