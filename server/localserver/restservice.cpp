@@ -3,6 +3,7 @@
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
+#include "localserver/localserver.h"
 #include "localserver/serverlogging.h"
 
 #include <QJsonDocument>
@@ -138,6 +139,18 @@ RestService::RestService(const RestServiceConfig &config)
     m_users.append(demo);
 }
 
+void RestService::setClockSource(ClockSource source)
+{
+    QMutexLocker locker(&m_mutex);
+    m_clock = std::move(source);
+}
+
+Fixtures::MarketClock RestService::clock() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_clock ? m_clock() : LocalServer::realClock();
+}
+
 QList<RestExchange> RestService::received() const
 {
     QMutexLocker locker(&m_mutex);
@@ -250,6 +263,7 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         return marketQuotation();
     }
 
+    const Fixtures::MarketClock now = m_clock ? m_clock() : LocalServer::realClock();
     locker.unlock();
     if (path == QLatin1String("/info-news/info/qryNews"))
         return news(body);
@@ -260,15 +274,15 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     if (path == QLatin1String("/market/stockDraught"))
         return ok();
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketGlance"))
-        return marginOverview();
+        return marginOverview(now);
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketTop"))
-        return marginTop(body);
+        return marginTop(body, now);
     if (path == QLatin1String("/info-briefing/MarginFinancing/StockTrend"))
-        return marginStock(body, false);
+        return marginStock(body, false, now);
     if (path == QLatin1String("/info-briefing/MarginFinancing/StockKLine"))
-        return marginStock(body, true);
+        return marginStock(body, true, now);
     if (path == QLatin1String("/info-briefing/NewStockCenter/getData"))
-        return ipoBriefs(body);
+        return ipoBriefs(body, now);
 
     RestAnswer missing = fail(404, QStringLiteral("not found"));
     missing.status = 404;
