@@ -4,6 +4,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -160,6 +161,16 @@ void GlobalApplication::releaseWindowInstance()
 int GlobalApplication::getServerTime() const
 {
     return m_window ? m_window->getServerTime() : -1;
+}
+
+qint64 GlobalApplication::serverTimeOrNow()
+{
+    if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance())) {
+        const int now = app->getServerTime();
+        if (now > 0)
+            return now;
+    }
+    return QDateTime::currentSecsSinceEpoch();
 }
 
 } // namespace Viroz

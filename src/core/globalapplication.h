@@ -28,6 +28,9 @@ public:
 
     // The main window's server clock in seconds since 1970-01-01 UTC, -1 without a main window.
     int getServerTime() const;
+    // The server clock of the running application's main window when it has one, otherwise the
+    // machine's clock; seconds since 1970-01-01 UTC.
+    static qint64 serverTimeOrNow();
 
     // The modifiers of the last key press or release seen.
     Qt::KeyboardModifiers keyModifiers() const { return m_keyModifiers; }
