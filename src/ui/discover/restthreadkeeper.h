@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+class QObject;
+
+namespace Viroz {
+
+class RestThread;
+
+// Starts the one-shot REST threads of a page and lets go of them: each thread deletes itself
+// once it has finished. When the page goes first, the threads still running are cut off from
+// it and cancelled, so their replies are freed instead of being queued to a page that is gone.
+class RestThreadKeeper
+{
+public:
+    explicit RestThreadKeeper(QObject *receiver);
+    ~RestThreadKeeper();
+    RestThreadKeeper(const RestThreadKeeper &) = delete;
+    RestThreadKeeper &operator=(const RestThreadKeeper &) = delete;
+
+    // Starts thread; its result signal must already be connected.
+    void start(RestThread *thread);
+    // The threads started that have not finished yet.
+    int running() const;
+
+private:
+    QObject *m_receiver = nullptr;
+    QList<QPointer<RestThread>> m_threads;
+};
+
+} // namespace Viroz
