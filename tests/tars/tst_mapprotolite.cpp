@@ -1,4 +1,5 @@
 #include "tars/mapprotolite.h"
+#include "tars/recordcodec.h"
 
 #include <QTest>
 
