@@ -86,10 +86,25 @@ void MapProtoLite::decode(const QByteArray &bytes, int offset)
 {
     if (offset < 0 || offset > bytes.size())
         detail::fail("MapProtoLite::decode offset outside the data");
-    BaseInputStream is(bytes.constData() + offset, size_t(bytes.size() - offset));
+    decode(bytes, offset, bytes.size() - offset);
+}
+
+void MapProtoLite::decode(const QByteArray &bytes, int offset, int length, HeaderMaps maps)
+{
+    if (offset < 0 || length < 0 || offset > bytes.size() || length > bytes.size() - offset)
+        detail::fail("MapProtoLite::decode range outside the data");
+    BaseInputStream is(bytes.constData() + offset, size_t(length));
     m_packet = RequestPacket();
     forEachField(m_packet, [&](const auto &spec, auto &member) {
-        if constexpr (!std::is_same_v<std::decay_t<decltype(member)>, std::vector<char>>) {
+        using Member = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<Member, QMap<QString, QString>>) {
+            if (maps == SkipHeaderMaps) {
+                // Still walked through: a map that overruns the packet fails all the same.
+                is._skipFiledByType(is.skipToField(spec.tag, FT_MAP, FT_NONE, true));
+            } else {
+                is.readField(spec.tag, member, true);
+            }
+        } else if constexpr (!std::is_same_v<Member, std::vector<char>>) {
             is.readField(spec.tag, member, true);
         } else {
             is.skipToField(spec.tag, FT_BYTES, FT_NONE, true);
