@@ -102,7 +102,7 @@ double microsecondsPerRequest(int inFlight, int rounds)
         QElapsedTimer clock;
         clock.start();
         for (ulong window : qAsConst(windows))
-            manager->sendQuote(quoteRequest({ stockCode(round % 10) }), window);
+            manager->sendQuote(quoteRequest({ stockCode(0) }), window);
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         if (arrived < inFlight)
             loop.exec();
@@ -377,6 +377,8 @@ void tst_QuoteManager::requestsInFlightCostNoMoreThanOneAlone()
     // Small replies written one after another once stalled for the client's delayed
     // acknowledgement (tens of milliseconds a round); sent at once, they should rather share
     // the trip.
+    // The server builds each code's day once: both measurements find them built.
+    QVERIFY(microsecondsPerRequest(16, 1) > 0);
     const double alone = microsecondsPerRequest(1, 15);
     const double sixteen = microsecondsPerRequest(16, 15);
     QVERIFY(alone > 0 && sixteen > 0);
