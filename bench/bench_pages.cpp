@@ -15,6 +15,7 @@
 #include "domain/secquote.h"
 #include "model/chinesenameorder.h"
 #include "model/hshksortdescmodel.h"
+#include "model/stocksrankedmodel.h"
 #include "ui/discover/discoverclock.h"
 #include "ui/discover/stockranked.h"
 
@@ -158,10 +159,10 @@ void rankedPush(benchmark::State &state, int rows)
 
 } // namespace
 
+BENCHMARK_CAPTURE(rankedPush, rows100, 100)->Name("ranked/push/reference");
+BENCHMARK_CAPTURE(rankedPush, rows3000, 3000)->Name("ranked/push/viroz");
 BENCHMARK(rankedSort_viroz)->Name("ranked/sort/viroz")->Unit(benchmark::kMillisecond);
 BENCHMARK(rankedSort_reference)->Name("ranked/sort/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rankedPush, rows3000, 3000)->Name("ranked/push/viroz");
-BENCHMARK_CAPTURE(rankedPush, rows100, 100)->Name("ranked/push/reference");
 
 int main(int argc, char **argv)
 {

@@ -5,6 +5,7 @@
 #include "ui/discover/discoverclock.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/hoverwidget.h"
+#include "ui/discover/northboundchrome.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -30,11 +31,6 @@ const float kRight = 60;
 const float kBottom = 30;
 const QString kNetMode = QStringLiteral("净流入");
 const QString kCumulativeMode = QStringLiteral("累计流入");
-
-QString crossHairStyle()
-{
-    return QStringLiteral("background-color:transparent; border:2px dashed ") + COLOR_TEXT;
-}
 
 // Day bars carry their trading day in the date field; a peer that leaves it empty has it in the
 // minute field.
@@ -91,21 +87,12 @@ BXHistoryTrendView::BXHistoryTrendView(QWidget *parent)
     m_separator->setStyleSheet(QStringLiteral("background-color: ") + cache->chartLineColor);
     m_separator->setMaximumHeight(1);
 
-    m_combo = new QComboBox(this);
-    m_combo->setMinimumWidth(120);
-    m_combo->setStyleSheet(QStringLiteral("color: ") + cache->orangeTextColor);
-    m_combo->addItem(QStringLiteral("上证指数"), SH_INDEX_000001);
-    m_combo->addItem(QStringLiteral("深证成指"), SZ_INDEX_399001);
-    m_combo->addItem(QStringLiteral("沪深300"), SZ_INDEX_399300);
+    m_combo = NorthboundChrome::indexCombo(this);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &BXHistoryTrendView::onComboxIndexChange);
 
-    m_vLine = new QLabel(this);
-    m_vLine->setStyleSheet(crossHairStyle());
-    m_vLine->hide();
-    m_hLine = new QLabel(this);
-    m_hLine->setStyleSheet(crossHairStyle());
-    m_hLine->hide();
+    m_vLine = NorthboundChrome::crossHair(this);
+    m_hLine = NorthboundChrome::crossHair(this);
     m_dateLabel = new QLabel(this);
     m_dateLabel->setMinimumSize(100, 20);
     m_dateLabel->setStyleSheet(
@@ -228,13 +215,8 @@ bool BXHistoryTrendView::hidesDay(int date) const
 
 void BXHistoryTrendView::onComboxIndexChange(int index)
 {
-    auto *combo = qobject_cast<QComboBox *>(sender());
-    if (!combo)
-        combo = m_combo;
-    if (index < 0 || index >= combo->count())
-        return;
-    combo->setCurrentIndex(index);
-    emit updateKlineData();
+    if (NorthboundChrome::selectIndex(sender(), m_combo, index))
+        emit updateKlineData();
 }
 
 void BXHistoryTrendView::radioButtonClicked(bool)

@@ -4,6 +4,7 @@
 #include "core/constants.h"
 #include "ui/discover/discoverclock.h"
 #include "ui/discover/hoverwidget.h"
+#include "ui/discover/northboundchrome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,11 +27,6 @@ const double kTop = 60;
 const double kRight = 60;
 const double kBottom = 30;
 
-QString crossHairStyle()
-{
-    return QStringLiteral("background-color:transparent; border:2px dashed ") + COLOR_TEXT;
-}
-
 } // namespace
 
 BXTrendView::BXTrendView(QWidget *parent)
@@ -42,12 +38,7 @@ BXTrendView::BXTrendView(QWidget *parent)
              << createCheckBox(QStringLiteral("深股通"), true, cache->orangeTextColor)
              << createCheckBox(QStringLiteral("指数"), true, QStringLiteral("#000000"));
 
-    m_combo = new QComboBox(this);
-    m_combo->setMinimumWidth(120);
-    m_combo->setStyleSheet(QStringLiteral("color: ") + cache->orangeTextColor);
-    m_combo->addItem(QStringLiteral("上证指数"), SH_INDEX_000001);
-    m_combo->addItem(QStringLiteral("深证成指"), SZ_INDEX_399001);
-    m_combo->addItem(QStringLiteral("沪深300"), SZ_INDEX_399300);
+    m_combo = NorthboundChrome::indexCombo(this);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &BXTrendView::onComboxIndexChange);
 
@@ -60,12 +51,8 @@ BXTrendView::BXTrendView(QWidget *parent)
     m_separator->setStyleSheet(QStringLiteral("background-color:") + cache->chartLineColor);
     m_separator->setMaximumHeight(1);
 
-    m_vLine = new QLabel(this);
-    m_vLine->setStyleSheet(crossHairStyle());
-    m_vLine->hide();
-    m_hLine = new QLabel(this);
-    m_hLine->setStyleSheet(crossHairStyle());
-    m_hLine->hide();
+    m_vLine = NorthboundChrome::crossHair(this);
+    m_hLine = NorthboundChrome::crossHair(this);
 
     m_timeLabel = new QLabel(this);
     m_timeLabel->setStyleSheet(QStringLiteral("background-color:") + cache->chartLineColor
@@ -138,13 +125,8 @@ QString BXTrendView::getComboxCode() const
 
 void BXTrendView::onComboxIndexChange(int index)
 {
-    auto *combo = qobject_cast<QComboBox *>(sender());
-    if (!combo)
-        combo = m_combo;
-    if (index < 0 || index >= combo->count())
-        return;
-    combo->setCurrentIndex(index);
-    emit updateTrendDesc();
+    if (NorthboundChrome::selectIndex(sender(), m_combo, index))
+        emit updateTrendDesc();
 }
 
 void BXTrendView::onCheckBoxClicked(bool)

@@ -2,6 +2,10 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "ui/discover/discoverresources.h"
+
+#include <QIcon>
+#include <QPushButton>
 
 namespace Viroz {
 namespace DiscoverStyles {
@@ -50,10 +54,16 @@ QString connectRowHeader()
         + cache->borderColor + QLatin1Char('}');
 }
 
-QString calendarButton()
+QPushButton *calendarButton(QWidget *parent, const QString &date)
 {
-    return QStringLiteral("color:#E6E6E6;font-family:") + FONT_FAMILY_DIGITS
-        + QStringLiteral(";font-size: 13px;background-color:#000000;");
+    initDiscoverResources();
+    auto *button = new QPushButton(date, parent);
+    button->setFixedSize(120, 25);
+    button->setLayoutDirection(Qt::RightToLeft);
+    button->setIcon(QIcon(QStringLiteral(":/window/images/calendar@2x.png")));
+    button->setStyleSheet(QStringLiteral("color:#E6E6E6;font-family:") + FONT_FAMILY_DIGITS
+        + QStringLiteral(";font-size: 13px;background-color:#000000;"));
+    return button;
 }
 
 } // namespace DiscoverStyles

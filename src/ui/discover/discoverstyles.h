@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QPushButton;
+class QWidget;
+
 namespace Viroz {
 namespace DiscoverStyles {
 
@@ -13,8 +16,8 @@ QString tabButton(bool selected);
 QString connectTable();
 // The connect tables' row header.
 QString connectRowHeader();
-// The calendar buttons of the connect pages.
-QString calendarButton();
+// The date button of a connect page that opens its calendar: the date, then the calendar icon.
+QPushButton *calendarButton(QWidget *parent, const QString &date);
 
 } // namespace DiscoverStyles
 } // namespace Viroz

@@ -16,7 +16,6 @@
 #include "widgets/calendarwidget.h"
 
 #include <QDebug>
-#include <QIcon>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,12 +61,7 @@ LGTView::LGTView(QWidget *parent)
     m_calendar->maxDate = m_serverDate;
     connect(m_calendar, &CalendarWidget::clicked, this, &LGTView::onCalendarClicked);
 
-    m_calendarButton = new QPushButton(this);
-    m_calendarButton->setFixedSize(120, 25);
-    m_calendarButton->setText(m_serverDate.toString(kDateFormat));
-    m_calendarButton->setLayoutDirection(Qt::RightToLeft);
-    m_calendarButton->setIcon(QIcon(QStringLiteral(":/window/images/calendar@2x.png")));
-    m_calendarButton->setStyleSheet(DiscoverStyles::calendarButton());
+    m_calendarButton = DiscoverStyles::calendarButton(this, m_serverDate.toString(kDateFormat));
     connect(m_calendarButton, &QPushButton::clicked, this, &LGTView::showCalender);
 
     askFlowKline();

@@ -361,11 +361,7 @@ void StockRanked::onMenuLoaded(const QModelIndex &index)
         return;
     const QString code = m_model->rows.at(index.row()).secCode;
     const QString name = m_model->data(m_model->index(index.row(), 0)).toString();
-    const WatchListMenu::Entries entries = WatchListMenu::fill(m_table->m_menu, code, name);
-    connect(entries.main, &QAction::triggered, this, &StockRanked::onModifyMyStock);
-    if (entries.groups)
-        connect(entries.groups, &QMenu::triggered, this, &StockRanked::onGroupsTriggered);
-    m_table->m_menu->exec(QCursor::pos());
+    WatchListMenu::popUp(this, m_table->m_menu, code, name);
 }
 
 void StockRanked::onModifyMyStock()

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -154,12 +153,7 @@ void TenDealPage::_initDateEdit()
     m_calendar->maxDate = today;
     connect(m_calendar, &CalendarWidget::clicked, this, &TenDealPage::onDateEditClicked);
 
-    m_dateButton = new QPushButton(this);
-    m_dateButton->setFixedSize(120, 25);
-    m_dateButton->setText(today.toString(kDateFormat));
-    m_dateButton->setLayoutDirection(Qt::RightToLeft);
-    m_dateButton->setIcon(QIcon(QStringLiteral(":/window/images/calendar@2x.png")));
-    m_dateButton->setStyleSheet(DiscoverStyles::calendarButton());
+    m_dateButton = DiscoverStyles::calendarButton(this, today.toString(kDateFormat));
     connect(m_dateButton, &QPushButton::clicked, this, &TenDealPage::showCalender);
 }
 
@@ -224,6 +218,16 @@ void TenDealPage::_sortTable(FrozenTable *table, int field, int section, int asc
     emit model->layoutChanged();
 }
 
+FrozenTable *TenDealPage::_tableOf(const QObject *sender) const
+{
+    for (FrozenTable *table : { m_shTable, m_szTable }) {
+        if (sender == table || sender == table->horizontalHeader()
+            || sender == table->selectionModel())
+            return table;
+    }
+    return nullptr;
+}
+
 TenDealPage::SortState &TenDealPage::_sortState(FrozenTable *table)
 {
     return table == m_shTable ? m_shSort : m_szSort;
@@ -231,11 +235,7 @@ TenDealPage::SortState &TenDealPage::_sortState(FrozenTable *table)
 
 void TenDealPage::onSectionClicked(int section)
 {
-    FrozenTable *table = nullptr;
-    if (sender() == m_shTable->horizontalHeader())
-        table = m_shTable;
-    else if (sender() == m_szTable->horizontalHeader())
-        table = m_szTable;
+    FrozenTable *table = _tableOf(sender());
     GgtTopTenModel *model = topTenModel(table);
     if (!model)
         return;
@@ -327,12 +327,7 @@ void TenDealPage::_showInChart(const GgtTopTenItem &row)
 
 void TenDealPage::onRowChanged(const QModelIndex &current, const QModelIndex &)
 {
-    FrozenTable *table = nullptr;
-    if (sender() == m_shTable->selectionModel())
-        table = m_shTable;
-    else if (sender() == m_szTable->selectionModel())
-        table = m_szTable;
-    GgtTopTenModel *model = topTenModel(table);
+    GgtTopTenModel *model = topTenModel(_tableOf(sender()));
     if (!model || current.row() < 0 || current.row() >= model->rows.size())
         return;
     _showInChart(model->rows.at(current.row()));
@@ -350,17 +345,13 @@ void TenDealPage::onDoubleClicked(const QModelIndex &current)
 
 void TenDealPage::onMenuLoaded(const QModelIndex &index)
 {
-    auto *table = qobject_cast<FrozenTable *>(sender());
+    FrozenTable *table = _tableOf(sender());
     GgtTopTenModel *model = topTenModel(table);
     if (!model || !index.isValid() || index.row() >= model->rows.size())
         return;
     const QString code = model->data(model->index(index.row(), 0)).toString();
     const QString name = model->data(model->index(index.row(), 1)).toString();
-    const WatchListMenu::Entries entries = WatchListMenu::fill(table->m_menu, code, name);
-    connect(entries.main, &QAction::triggered, this, &TenDealPage::onModifyMyStock);
-    if (entries.groups)
-        connect(entries.groups, &QMenu::triggered, this, &TenDealPage::onGroupsTriggered);
-    table->m_menu->exec(QCursor::pos());
+    WatchListMenu::popUp(this, table->m_menu, code, name);
 }
 
 void TenDealPage::onModifyMyStock()

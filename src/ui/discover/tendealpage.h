@@ -104,6 +104,8 @@ private:
     void _resizeRowHeight(FrozenTable *table);
     void _showInChart(const GgtTopTenItem &row);
     SortState &_sortState(FrozenTable *table);
+    // The table whose header, selection or menu request sent a signal; null for any other.
+    FrozenTable *_tableOf(const QObject *sender) const;
 
     QStackedWidget *m_stack = nullptr;
     QPushButton *m_tenDealButton = nullptr;

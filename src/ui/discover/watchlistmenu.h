@@ -4,10 +4,11 @@
 // out, or add it to one watch-list group, within the 200-stock limit. The pages own the slots;
 // building the entries and carrying out a choice live here once.
 
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QString>
 
-class QAction;
-class QMenu;
 class QWidget;
 
 namespace Viroz {
@@ -22,6 +23,18 @@ struct Entries
 // Empties menu, with everything a previous request put there, and fills it for the row. Each
 // entry carries the fields its choice needs as a list, so names may hold any character.
 Entries fill(QMenu *menu, const QString &code, const QString &name);
+
+// Fills menu for the row, wires its entries to the page's onModifyMyStock and
+// onGroupsTriggered, and runs it at the pointer.
+template<typename Page>
+void popUp(Page *page, QMenu *menu, const QString &code, const QString &name)
+{
+    const Entries entries = fill(menu, code, name);
+    QObject::connect(entries.main, &QAction::triggered, page, &Page::onModifyMyStock);
+    if (entries.groups)
+        QObject::connect(entries.groups, &QMenu::triggered, page, &Page::onGroupsTriggered);
+    menu->exec(QCursor::pos());
+}
 
 // The main entry chosen: removes the stock from the whole watch list, or adds it unless the
 // list is full (then the limit notice shows over parent).

@@ -7,6 +7,8 @@
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "core/constants.h"
+#include "domain/capitalflow.h"
+#include "domain/trend.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
@@ -88,7 +90,7 @@ public:
     void clear() { sent.clear(); }
 
     // Hands reply to the hub as the connection would, as the answer to the last request of the
-    // function; false when there is none.
+    // function; false when there is none or the hub no longer waits for it.
     template<typename Reply>
     bool answer(const QString &function, const Reply &reply) const
     {
@@ -102,11 +104,17 @@ public:
         packet.write(QStringLiteral("rsp"), reply);
         tars::MapProtoLite received;
         received.decode(packet.encode(), int(tars::kFrameHeaderLength));
+        int announced = 0;
+        QObject counter;
+        connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, &counter,
+            [&announced] { ++announced; });
+        connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, &counter,
+            [&announced] { ++announced; });
         if (request.quote)
             QuoteManager::instance()->onQuoteReciveData(&received);
         else
             SourceManager::instance()->onSourceReciveData(&received);
-        return true;
+        return announced > 0;
     }
 
     QList<Sent> sent;
@@ -140,6 +148,32 @@ private:
 
     QList<Sent> all; // clear() keeps these: replies may still answer them
 };
+
+inline HSHKCapitalFlowKline flowDay(int date, float sh, float sz)
+{
+    HSHKCapitalFlowKline day;
+    day.iDate = date;
+    day.fSHNetInflow = sh;
+    day.fSZNetInflow = sz;
+    return day;
+}
+
+inline SHZHCapitalFlowTrendInfo flowMinute(int hhmm, float sh, float sz)
+{
+    SHZHCapitalFlowTrendInfo flow;
+    flow.iExtra = hhmm;
+    flow.fSHNetInflow = sh;
+    flow.fSZNetInflow = sz;
+    return flow;
+}
+
+inline TrendDesc indexPoint(int minute, float price)
+{
+    TrendDesc point;
+    point.iMinute = minute;
+    point.fNow = price;
+    return point;
+}
 
 inline int colourDistance(const QColor &a, const QColor &b)
 {

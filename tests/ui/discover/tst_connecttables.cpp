@@ -164,7 +164,8 @@ private slots:
 
 private:
     void makePage(QSize size = QSize(1198, 395));
-    StockRanked *openRanking();
+    // Opens the ranking and, with rows, hands it a reply of that many rows.
+    StockRanked *openRanking(int rows = 0);
     // The watch list of the server: codes and groups (name, id, deleted).
     void loadWatchList(const QStringList &codes, const QList<GroupInfo> &groups);
 
@@ -217,10 +218,15 @@ void tst_ConnectTables::makePage(QSize size)
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
 
-StockRanked *tst_ConnectTables::openRanking()
+StockRanked *tst_ConnectTables::openRanking(int rows)
 {
     m_page->rankButton()->click();
-    return m_page->stockRanked();
+    StockRanked *ranked = m_page->stockRanked();
+    if (ranked && rows > 0) {
+        QList<HSHKSortDesc> reply = ranking(rows);
+        ranked->setHSHKSortDesc(&reply);
+    }
+    return ranked;
 }
 
 void tst_ConnectTables::topTenReply()
@@ -435,9 +441,7 @@ void tst_ConnectTables::rankingReplies()
 void tst_ConnectTables::rankingSort()
 {
     makePage();
-    StockRanked *ranked = openRanking();
-    QList<HSHKSortDesc> rows = ranking(30);
-    ranked->setHSHKSortDesc(&rows);
+    StockRanked *ranked = openRanking(30);
     StocksRankedModel *model = ranked->model();
     SimpleStockHeaderView *header = ranked->table()->horizontalHeader();
     WireLog log;
@@ -511,9 +515,7 @@ void tst_ConnectTables::pushes()
     QFETCH(QTime, time);
     QFETCH(bool, applied);
     makePage();
-    StockRanked *ranked = openRanking();
-    QList<HSHKSortDesc> rows = ranking(30);
-    ranked->setHSHKSortDesc(&rows);
+    StockRanked *ranked = openRanking(30);
     StocksRankedModel *model = ranked->model();
     const QString code = model->rows.at(1).secCode;
     const QString other = model->rows.at(2).secCode;
@@ -550,9 +552,7 @@ void tst_ConnectTables::pushes()
 void tst_ConnectTables::rankingSetsAndHelp()
 {
     makePage();
-    StockRanked *ranked = openRanking();
-    QList<HSHKSortDesc> rows = ranking(30);
-    ranked->setHSHKSortDesc(&rows);
+    StockRanked *ranked = openRanking(30);
     WireLog log;
     QList<int> sets;
     connect(ranked, &StockRanked::updateTableData, this,
@@ -719,9 +719,7 @@ void tst_ConnectTables::watchListMenu()
 void tst_ConnectTables::watchListLimit()
 {
     makePage();
-    StockRanked *ranked = openRanking();
-    QList<HSHKSortDesc> rows = ranking(30);
-    ranked->setHSHKSortDesc(&rows);
+    StockRanked *ranked = openRanking(30);
     StocksRankedModel *model = ranked->model();
     CacheManager *cache = CacheManager::instance();
     QStringList full;

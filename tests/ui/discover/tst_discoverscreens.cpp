@@ -24,7 +24,10 @@
 #include "widgets/calendarwidget.h"
 #include "widgets/frozentable.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +92,16 @@ void tst_DiscoverScreens::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
+    // The program's fonts and application style sheet, so that the pictures look like it.
+    const QString sources = QStringLiteral(VIROZ_SOURCE_DIR "/src/resources/");
+    const int font = QFontDatabase::addApplicationFont(sources + "fonts/DejaVuSansCondensed.ttf");
+    QVERIFY(font >= 0);
+    QFont::insertSubstitutions(FONT_FAMILY_DIGITS,
+        QFontDatabase::applicationFontFamilies(font) + QStringList { "Noto Sans CJK SC" });
+    QApplication::setFont(QFont(FONT_FAMILY_DIGITS));
+    QFile css(sources + "qss/mac.css");
+    QVERIFY(css.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(css.readAll()));
     QVERIFY(m_server.start());
 }
 

@@ -216,11 +216,20 @@ void tst_LGTView::dateStates()
     answerFlows(kToday);
     QCOMPARE(m_page->capitalPage()->preview()->capitalValue().iDate, 20200813);
 
+    // After midnight the calendar reaches the new day before it has flow data.
+    m_clock->set(kToday.addDays(1), QTime(0, 10));
+    m_page->getServerDateTime();
+    m_page->getDateTimerOut();
+    answerFlows(kToday);
+    QCOMPARE(m_page->calendar()->maxDate, kToday.addDays(1));
+
     // An empty reply changes nothing, and one of another kind is dropped.
     HSHKCapitalFlowKlineRsp empty;
     empty.iType = 4;
+    m_page->getDateTimerOut();
     QVERIFY(m_log->answer(QStringLiteral("getHSHKCapitalFlowKline"), empty));
     QCOMPARE(m_page->dateStrList().size(), 90);
+    m_page->getDateTimerOut();
     QVERIFY(m_log->answer(QStringLiteral("getHSHKCapitalFlowKline"), flows(kYesterday, 3, 10)));
     QCOMPARE(m_page->flowKlines().size(), 90);
     QCOMPARE(m_page->flowKlines().last().iDate, 20200813);
@@ -372,6 +381,7 @@ void tst_LGTView::tradeDateReplies()
     QCOMPARE(m_log->sent.first().request<GgtTopTenReq>().iDate, 20200812);
 
     // An empty list changes nothing.
+    m_page->reloadGgtDateOut();
     m_log->clear();
     QVERIFY(m_log->answer(QStringLiteral("getGgtTradeDate"), tradeDates({})));
     QVERIFY(m_log->functions().isEmpty());

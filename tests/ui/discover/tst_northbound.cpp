@@ -1,23 +1,16 @@
 // The arithmetic of the northbound views: trading windows, dates, preview texts and quota fill,
 // the intraday time axis and scales, the history series and ranges.
 
+#include "discovertesting.h"
 #include "ui/discover/northbound.h"
 
 #include <QtTest>
 
 using namespace Viroz;
 using namespace Viroz::Northbound;
+using namespace Viroz::DiscoverTesting;
 
 namespace {
-
-HSHKCapitalFlowKline day(int date, float sh, float sz)
-{
-    HSHKCapitalFlowKline d;
-    d.iDate = date;
-    d.fSHNetInflow = sh;
-    d.fSZNetInflow = sz;
-    return d;
-}
 
 // n days with distinct values: day i has 沪股通 i + 1 and 深股通 -(i % 7).
 QList<HSHKCapitalFlowKline> days(int n)
@@ -25,17 +18,8 @@ QList<HSHKCapitalFlowKline> days(int n)
     QList<HSHKCapitalFlowKline> list;
     QDate date(2020, 3, 2);
     for (int i = 0; i < n; ++i, date = date.addDays(1))
-        list.append(day(dateNumber(date), float(i + 1), -float(i % 7)));
+        list.append(flowDay(dateNumber(date), float(i + 1), -float(i % 7)));
     return list;
-}
-
-SHZHCapitalFlowTrendInfo flow(int hhmm, float sh, float sz)
-{
-    SHZHCapitalFlowTrendInfo f;
-    f.iExtra = hhmm;
-    f.fSHNetInflow = sh;
-    f.fSZNetInflow = sz;
-    return f;
 }
 
 } // namespace
@@ -215,9 +199,9 @@ void tst_Northbound::timeSlots()
 
 void tst_Northbound::scales()
 {
-    QVERIFY(flowScale({ flow(930, 3, -5) }).isEmpty());
+    QVERIFY(flowScale({ flowMinute(930, 3, -5) }).isEmpty());
     // 3, -5 and their sum -2: symmetric about zero at the largest size.
-    const Scale flows = flowScale({ flow(930, 3, -5), flow(931, 1, 1) });
+    const Scale flows = flowScale({ flowMinute(930, 3, -5), flowMinute(931, 1, 1) });
     QCOMPARE(flows.lo, -5.f);
     QCOMPARE(flows.hi, 5.f);
     QCOMPARE(toY(0, flows, 200), 160.0);
@@ -299,17 +283,17 @@ void tst_Northbound::series()
 void tst_Northbound::ranges()
 {
     // All inflows: the bars stand on the bottom line.
-    QList<HSHKCapitalFlowKline> up { day(20200810, 1, 2), day(20200811, 3, 4) };
+    QList<HSHKCapitalFlowKline> up { flowDay(20200810, 1, 2), flowDay(20200811, 3, 4) };
     Range range = netRange(up);
     QCOMPARE(range.max, 7.f);
     QCOMPARE(range.min, kZero);
     // All outflows: they hang from the top line.
-    QList<HSHKCapitalFlowKline> down { day(20200810, -1, -2), day(20200811, -3, -4) };
+    QList<HSHKCapitalFlowKline> down { flowDay(20200810, -1, -2), flowDay(20200811, -3, -4) };
     range = netRange(down);
     QCOMPARE(range.max, kZero);
     QCOMPARE(range.min, -7.f);
     // The net range covers both schemes whichever is shown; the cumulative one only the shown.
-    QList<HSHKCapitalFlowKline> mixed { day(20200810, 5, -2), day(20200811, 6, -1) };
+    QList<HSHKCapitalFlowKline> mixed { flowDay(20200810, 5, -2), flowDay(20200811, 6, -1) };
     QCOMPARE(netRange(mixed).max, 6.f);
     QCOMPARE(netRange(mixed).min, -2.f);
     QCOMPARE(cumulativeRange(mixed, Series::Shanghai).max, 6.f);
@@ -317,7 +301,7 @@ void tst_Northbound::ranges()
     QCOMPARE(cumulativeRange(mixed, Series::Shenzhen).max, kZero);
     QCOMPARE(cumulativeRange(mixed, Series::Shenzhen).min, -2.f);
     QCOMPARE(cumulativeRange(mixed, Series::Northbound).max, 5.f);
-    QCOMPARE(netRange({ day(20200810, 5, -2) }).max, 0.f);
+    QCOMPARE(netRange({ flowDay(20200810, 5, -2) }).max, 0.f);
 }
 
 void tst_Northbound::daySlotWidths_data()

@@ -28,23 +28,6 @@ namespace {
 
 const QDate kToday(2020, 8, 13);
 
-SHZHCapitalFlowTrendInfo flow(int hhmm, float sh, float sz)
-{
-    SHZHCapitalFlowTrendInfo f;
-    f.iExtra = hhmm;
-    f.fSHNetInflow = sh;
-    f.fSZNetInflow = sz;
-    return f;
-}
-
-TrendDesc point(int minute, float price)
-{
-    TrendDesc p;
-    p.iMinute = minute;
-    p.fNow = price;
-    return p;
-}
-
 // 30 trading days ending today; day i flows in (沪股通 i + 1) on even days and out on odd ones.
 QList<HSHKCapitalFlowKline> flowDays(int count = 30)
 {
@@ -303,8 +286,9 @@ void tst_NorthboundViews::trendLines()
     view.setTodayIsWork(true);
     view.serverMinute = 600;
     // Flat series: both +6 on 沪股通, -3 on 深股通, their sum +3; scale ±6.
-    view.setCapitalFlowData({ flow(930, 6, -3), flow(1000, 6, -3), flow(1300, 6, -3) });
-    view.setTrendData({ point(570, 3300), point(600, 3350), point(780, 3300) });
+    view.setCapitalFlowData(
+        { flowMinute(930, 6, -3), flowMinute(1000, 6, -3), flowMinute(1300, 6, -3) });
+    view.setTrendData({ indexPoint(570, 3300), indexPoint(600, 3350), indexPoint(780, 3300) });
     const QImage image = render(&view);
 
     const double pw = 599 - 120;
@@ -337,8 +321,8 @@ void tst_NorthboundViews::trendPreOpenAndHover()
     QList<TrendDesc> points;
     for (int i = 0; i < 100; ++i) {
         const int minute = 570 + i;
-        flows.append(flow(minute / 60 * 100 + minute % 60, float(i), -1));
-        points.append(point(minute, 3300 + i));
+        flows.append(flowMinute(minute / 60 * 100 + minute % 60, float(i), -1));
+        points.append(indexPoint(minute, 3300 + i));
     }
     view.setCapitalFlowData(flows);
     view.setTrendData(points);
