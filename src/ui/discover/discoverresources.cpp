@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-static void initDiscoverQrc()
+static void initDiscoverResourcesOnce()
 {
     Q_INIT_RESOURCE(discover);
 }
@@ -12,10 +12,10 @@ namespace Viroz {
 void initDiscoverResources()
 {
     static const bool done = [] {
-        initDiscoverQrc();
+        initDiscoverResourcesOnce();
         return true;
     }();
-    Q_UNUSED(done)
+    Q_UNUSED(done);
 }
 
 } // namespace Viroz
