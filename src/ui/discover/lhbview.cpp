@@ -9,6 +9,7 @@
 #include "network/utils.h"
 #include "ui/discover/discoverresources.h"
 #include "ui/discover/lhbdetailview.h"
+#include "ui/market/stockheaderview.h"
 #include "widgets/calendarwidget.h"
 
 #include <QDebug>
@@ -169,21 +170,26 @@ LHBView::LHBView(QWidget *parent)
 
 LHBView::~LHBView()
 {
+    // The table signals while it is taken down; this page is half gone by then.
+    disconnect(m_list, nullptr, this, nullptr);
     qDebug() << "LHBView release";
 }
 
 void LHBView::_initStockList()
 {
-    m_list = new DiscoverTable(this, true);
+    m_list = new StockListView(this, true);
     m_list->fieldIds = kFieldIds;
     m_list->setObjectName(QString::number(makeRandomViewId()));
     m_list->setAttribute(Qt::WA_StyledBackground);
     m_list->setAttribute(Qt::WA_MouseTracking);
-    connect(m_list, &DiscoverTable::rowDoubleClicked, this, &LHBView::doubleClickedStockList);
+    connect(m_list, &StockListView::rowDoubleClicked, this, &LHBView::doubleClickedStockList);
     m_list->sortDirection = 0;
     m_list->sortField = kDefaultSortField;
 
-    m_header = new DiscoverTableHeader(Qt::Horizontal, m_list);
+    m_header = new StockHeaderView(Qt::Horizontal, m_list);
+    // The header reports a click when the button goes down; Qt's own report on release would
+    // turn the sort a second time.
+    m_header->setSectionsClickable(false);
     m_header->fieldIds = kFieldIds;
     m_list->setHorizontalHeader(m_header);
     m_header->sortDirection = 0;
@@ -308,7 +314,6 @@ void LHBView::getSourceData(ulong winId, QString result)
             return;
         m_rows = reply->vStockList;
         m_list->clear();
-        m_list->rowCount = m_rows.size();
         // A new list keeps the order the user chose for the last one.
         sortRows(m_list->sortField, m_list->sortDirection);
         reloadData();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/lhb.h"
-#include "ui/discover/discovertable.h"
+#include "ui/market/stocklistview.h"
 
 #include <QDate>
 #include <QList>
@@ -42,7 +42,7 @@ public:
     // The current row's record; an empty record without one.
     LHBStockListItem getSelectedStock() const;
 
-    DiscoverTable *listView() const { return m_list; }
+    StockListView *listView() const { return m_list; }
     LHBDetailView *detailView() const { return m_detail; }
     CalendarWidget *calendar() const { return m_calendar; }
     QPushButton *dateButton() const { return m_dateButton; }
@@ -83,8 +83,8 @@ private:
     void showDetailOf(int row);
     ulong windowId() const;
 
-    DiscoverTable *m_list = nullptr;
-    DiscoverTableHeader *m_header = nullptr;
+    StockListView *m_list = nullptr;
+    StockHeaderView *m_header = nullptr;
     LHBDetailView *m_detail = nullptr;
     int m_rememberedRow = 0;
     CalendarWidget *m_calendar = nullptr;

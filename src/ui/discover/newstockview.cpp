@@ -6,6 +6,7 @@
 #include "core/globalapplication.h"
 #include "network/utils.h"
 #include "ui/discover/newstockluckywidget.h"
+#include "ui/market/stockheaderview.h"
 #include "widgets/popinfodialog.h"
 #include "widgets/qpushbuttontext.h"
 
@@ -86,6 +87,8 @@ NewStockView::NewStockView(QWidget *parent)
 
 NewStockView::~NewStockView()
 {
+    // The table scrolls while it is taken down and would ask this half-gone page for a page.
+    disconnect(m_list, nullptr, this, nullptr);
     qDeleteAll(m_rows);
 }
 
@@ -122,25 +125,28 @@ void NewStockView::_initStockList()
     for (int id : { 17, 18, 19 })
         m_starIds.push_back(id);
 
-    m_list = new DiscoverTable(this, false);
+    m_list = new StockListView(this, false);
     m_list->setObjectName(QString::number(makeRandomViewId()));
     m_list->setAttribute(Qt::WA_StyledBackground);
     m_list->setAttribute(Qt::WA_MouseTracking);
     m_list->fieldIds = m_standardIds;
-    connect(m_list, &DiscoverTable::rowDoubleClicked, this, &NewStockView::doubleClickedStockList);
-    connect(m_list, &DiscoverTable::reload, this, &NewStockView::reloadStockList);
+    connect(m_list, &StockListView::rowDoubleClicked, this, &NewStockView::doubleClickedStockList);
+    connect(m_list, &StockListView::reload, this, &NewStockView::reloadStockList);
     connect(m_list, &QAbstractItemView::clicked, this, &NewStockView::rowSelected);
     m_list->sortField = kDefaultSortField;
     m_list->boardSet = 0;
     // A first click on 申购日期 then turns the date order round.
-    m_list->lastSortColumn = kDefaultSortField + 1;
+    m_list->setLastSortedColumn(kDefaultSortField + 1);
 
-    m_header = new DiscoverTableHeader(Qt::Horizontal, m_list);
+    m_header = new StockHeaderView(Qt::Horizontal, m_list);
+    // The header reports a click when the button goes down; Qt's own report on release would
+    // turn the sort a second time.
+    m_header->setSectionsClickable(false);
     m_header->setAttribute(Qt::WA_StyledBackground);
     m_header->fieldIds = m_standardIds;
     m_list->setHorizontalHeader(m_header);
     m_header->sortField = kDefaultSortField;
-    connect(m_header, &QHeaderView::sectionClicked, m_list, &DiscoverTable::clickNewStockSection);
+    connect(m_header, &QHeaderView::sectionClicked, m_list, &StockListView::clickNewStockSection);
     m_list->initNewstockHeader();
     m_header->setSectionResizeMode(QHeaderView::Fixed);
 
@@ -167,8 +173,8 @@ void NewStockView::requestData()
     thread->pageNo = m_pageNo;
     thread->pageSize = m_pageSize;
     thread->trademarketType = m_trademarketType;
-    const QString key = m_list->newShareSortKeys.value(m_list->sortField);
-    m_orderKey = key.isEmpty() ? m_list->newShareSortKeys.value(kDefaultSortField) : key;
+    const QString key = m_list->newShareOrderKeys().value(m_list->sortField);
+    m_orderKey = key.isEmpty() ? m_list->newShareOrderKeys().value(kDefaultSortField) : key;
     thread->orderKey = m_orderKey;
     const quint64 request = ++m_latestRequest;
     connect(thread, &InfoBriefThread::InfoBriefResults, this, [this, request](InfoBriefRsp *rsp) {
@@ -267,7 +273,7 @@ void NewStockView::_setFieldList(int code)
     m_list->fieldIds = ids;
     m_list->sortField = kDefaultSortField;
     m_list->boardSet = 0;
-    m_list->lastSortColumn = kDefaultSortField + 1;
+    m_list->setLastSortedColumn(kDefaultSortField + 1);
     m_header->fieldIds = ids;
     m_list->setHorizontalHeader(m_header);
     m_header->sortField = kDefaultSortField;
@@ -286,7 +292,7 @@ void NewStockView::reloadStockList()
         m_type = 2;
     else if (m_list->sortDirection == 1)
         m_type = 1;
-    m_pageNo = m_list->pageIndex + 1;
+    m_pageNo = m_list->pageNumber() + 1;
     requestData();
 }
 

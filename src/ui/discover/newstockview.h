@@ -1,7 +1,7 @@
 #pragma once
 
 #include "network/infobriefrequest.h"
-#include "ui/discover/discovertable.h"
+#include "ui/market/stocklistview.h"
 #include "ui/discover/restthreadkeeper.h"
 
 #include <QList>
@@ -39,7 +39,7 @@ public:
     // The current row's record (owned by the page); null without one.
     const InfoBriefModel *getSelectedStock() const;
 
-    DiscoverTable *listView() const { return m_list; }
+    StockListView *listView() const { return m_list; }
     NewStockLuckyWidget *luckyWidget() const { return m_lucky; }
     QWidget *buttonBar() const { return m_buttonBar; }
     QList<QPushButton *> boardButtons() const;
@@ -78,7 +78,7 @@ private:
     void selectBoard(int board);
     void clearRows();
 
-    DiscoverTable *m_list = nullptr;
+    StockListView *m_list = nullptr;
     QWidget *m_buttonBar = nullptr;
     NewStockLuckyWidget *m_lucky = nullptr;
     int m_type = 2;
@@ -93,7 +93,7 @@ private:
     std::vector<int> m_starIds;
     QStringList m_standardTitles;
     QStringList m_starTitles;
-    DiscoverTableHeader *m_header = nullptr;
+    StockHeaderView *m_header = nullptr;
     // Only the reply of the latest request is shown; earlier ones answer a board, order or page
     // the user has left.
     quint64 m_latestRequest = 0;

@@ -146,4 +146,4 @@ void tst_DiscoverScreens::margin()
 }
 
 VIROZ_DISCOVER_TEST_MAIN(tst_DiscoverScreens)
-#include "tst_discoverscreens.moc"
+#include "tst_lhbnewstockhedgingscreens.moc"

@@ -6,6 +6,7 @@
 #include "ui/discover/lhbdepartmentlist.h"
 #include "ui/discover/lhbdetailview.h"
 #include "ui/discover/lhbview.h"
+#include "ui/market/stockheaderview.h"
 #include "widgets/calendarwidget.h"
 
 #include <QHeaderView>
@@ -103,8 +104,8 @@ void tst_LHBView::startSettles()
     QCOMPARE(rows.size(), 13);
     for (int i = 1; i < rows.size(); ++i)
         QVERIFY(rows.at(i - 1).dZhangdiefu >= rows.at(i).dZhangdiefu);
-    QCOMPARE(m_page->listView()->dragonTigerRows.size(), 13);
-    QCOMPARE(m_page->listView()->rowCount, 13);
+    QCOMPARE(m_page->listView()->storedDragonTigerRows().size(), 13);
+    QCOMPARE(m_page->listView()->loadedRowCount(), 13);
     QCOMPARE(m_page->listView()->sortField, 3);
     QCOMPARE(m_page->listView()->sortDirection, 0);
 
@@ -189,7 +190,7 @@ void tst_LHBView::sortDirections()
     QCOMPARE(m_page->listView()->sortField, field);
     QCOMPARE(m_page->listView()->sortDirection, direction);
     const auto *header
-        = qobject_cast<DiscoverTableHeader *>(m_page->listView()->horizontalHeader());
+        = qobject_cast<StockHeaderView *>(m_page->listView()->horizontalHeader());
     QCOMPARE(header->sortField, field);
     QCOMPARE(header->sortDirection, direction);
 
@@ -222,7 +223,7 @@ void tst_LHBView::sortDirections()
     }
     // The table shows the rows in the page's order.
     for (int i = 0; i < rows.size(); ++i)
-        QCOMPARE(m_page->listView()->dragonTigerRows.at(i).sDtSecCode, rows.at(i).sDtSecCode);
+        QCOMPARE(m_page->listView()->storedDragonTigerRows().at(i).sDtSecCode, rows.at(i).sDtSecCode);
     // The first row's departments are asked again.
     QTRY_COMPARE_WITH_TIMEOUT(
         decodeRequest<LHBStockDetailExtReq>(m_servers.tcp.requests(kDetail).last()).sDtSecCode,
@@ -271,7 +272,7 @@ void tst_LHBView::failedListChangesNothing()
     m_page->on_calendar_clicked(QDate());
     QVERIFY(replies.waitFor(kList));
     QCOMPARE(m_page->rows().size(), before.size());
-    QCOMPARE(m_page->listView()->dragonTigerRows.size(), before.size());
+    QCOMPARE(m_page->listView()->storedDragonTigerRows().size(), before.size());
     QCOMPARE(m_page->detailView()->stockItem().sDtSecCode, detail);
 }
 

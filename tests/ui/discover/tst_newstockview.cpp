@@ -5,11 +5,13 @@
 #include "discovertesting.h"
 #include "ui/discover/newstockluckywidget.h"
 #include "ui/discover/newstockview.h"
+#include "ui/market/itemdata.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace Viroz;
@@ -128,7 +130,7 @@ void tst_NewStockView::firstRequest()
         QByteArray(
             R"({"type":2,"pageNo":1,"pageSize":100,"trademarketType":0,"orderKey":"purchasedate"})"));
     QCOMPARE(m_page->listView()->pageLimit, 3);
-    QCOMPARE(m_page->listView()->newShareRows.size(), 100);
+    QCOMPARE(m_page->listView()->storedNewShareRows().size(), 100);
     QCOMPARE(m_page->rows().first()->purchasedate, QStringLiteral("2020-08-17 00:00:00"));
     QCOMPARE(m_page->selectedBoard(), 0);
     // Before any board click the first button is the selected one, also after a style reload.
@@ -163,7 +165,7 @@ void tst_NewStockView::boardButtons()
     QCOMPARE(body.value(QStringLiteral("pageNo")).toInt(), 1);
     QCOMPARE(body.value(QStringLiteral("orderKey")).toString(), QStringLiteral("purchasedate"));
     QCOMPARE(m_page->selectedBoard(), button);
-    QTEST(m_page->listView()->titles.last(), "lastTitle");
+    QTEST(m_page->listView()->columnTitles().last(), "lastTitle");
     QCOMPARE(m_page->rows().size(), trademarketType == 1 ? 90 : 45);
     const QString selected = CacheManager::instance()->selectedButtonColor;
     for (int i = 0; i < 5; ++i)
@@ -176,7 +178,7 @@ void tst_NewStockView::boardButtons()
 void tst_NewStockView::starBoardKeepsTheSortColumn()
 {
     openPage();
-    DiscoverTable *list = m_page->listView();
+    StockListView *list = m_page->listView();
     int requests = m_servers.restCount(kPath);
     list->clickNewStockSection(8); // 发行价格
     QVERIFY(m_servers.waitForRest(kPath, ++requests));
@@ -189,7 +191,7 @@ void tst_NewStockView::starBoardKeepsTheSortColumn()
     QVERIFY(settle());
     QCOMPARE(lastBody().value(QStringLiteral("orderKey")).toString(), QStringLiteral("issueprice"));
     QCOMPARE(lastBody().value(QStringLiteral("trademarketType")).toInt(), 4);
-    QCOMPARE(list->titles.mid(16), QStringList({ "首日开盘涨幅", "首日收盘涨幅", "上日5日涨幅" }));
+    QCOMPARE(list->columnTitles().mid(16), QStringList({ "首日开盘涨幅", "首日收盘涨幅", "上日5日涨幅" }));
     QCOMPARE(int(list->fieldIds.size()), 19);
 
     list->clickNewStockSection(8);
@@ -248,18 +250,21 @@ void tst_NewStockView::headerClicks()
 void tst_NewStockView::pagingAppends()
 {
     openPage();
-    DiscoverTable *list = m_page->listView();
+    StockListView *list = m_page->listView();
+    int scrolled = 0;
     for (int page = 2; page <= 3; ++page) {
         const int before = m_servers.restCount(kPath);
-        list->pageIndex = page - 1;
-        emit list->reload();
+        // Scrolling to the last rows held asks for the next page.
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > scrolled);
+        scrolled = list->verticalScrollBar()->maximum();
+        list->verticalScrollBar()->setValue(scrolled);
         QVERIFY(m_servers.waitForRest(kPath, before + 1));
         QCOMPARE(lastBody().value(QStringLiteral("pageNo")).toInt(), page);
         QVERIFY(settle());
     }
     QCOMPARE(m_page->rows().size(), 225);
-    QCOMPARE(list->newShareRows.size(), 225);
-    QCOMPARE(list->model()->index(100, 0).data().toString(), QStringLiteral("101"));
+    QCOMPARE(list->storedNewShareRows().size(), 225);
+    QCOMPARE(list->cellData(100, 0).text, QStringLiteral("101"));
     QCOMPARE(list->pageLimit, 3);
     QCOMPARE(m_page->pageNo(), 3);
 
@@ -418,7 +423,7 @@ void tst_NewStockView::layout()
     QVERIFY(settle(page));
     QCOMPARE(page.buttonBar()->geometry(), QRect(0, 875, 800, 25));
     QCOMPARE(page.listView()->geometry(), QRect(0, 0, 800, 875));
-    QCOMPARE(page.listView()->showCount, 875 / 26);
+    QCOMPARE(page.listView()->rowsPerScreen(), 875 / 26);
     const QList<QPushButton *> buttons = page.boardButtons();
     QCOMPARE(buttons.size(), 5);
     QCOMPARE(buttons.at(3)->geometry(), QRect(243, 3, 80, 18));
