@@ -28,6 +28,21 @@ const QString kNewStock = QStringLiteral("/info-briefing/NewStockCenter/getData"
 const QString kGlance = QStringLiteral("/info-briefing/MarginFinancing/TrademarketGlance");
 const QString kTop = QStringLiteral("/info-briefing/MarginFinancing/TrademarketTop");
 
+// A panel that lets its pages' replies in flight arrive before it goes, so that none is left
+// queued to a page that is gone.
+class SettledPanel : public FinderPanel
+{
+public:
+    using FinderPanel::FinderPanel;
+    ~SettledPanel() override
+    {
+        settled([this] {
+            return (newStockView() ? newStockView()->requestsInFlight() : 0)
+                + (hedgingView() ? hedgingView()->requestsInFlight() : 0);
+        });
+    }
+};
+
 } // namespace
 
 class tst_FinderPanel : public QObject
@@ -69,7 +84,7 @@ void tst_FinderPanel::freshPanel()
     QWidget window;
     window.resize(1200, 800);
     const int newStockRequests = m_servers.restCount(kNewStock);
-    FinderPanel panel(&window);
+    SettledPanel panel(&window);
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
     QVERIFY(panel.newStockView());
     QVERIFY(m_servers.waitForRest(kNewStock, newStockRequests + 1));
@@ -95,13 +110,13 @@ void tst_FinderPanel::freshPanel()
     QVERIFY(buttons.at(1)->styleSheet().endsWith(QStringLiteral("image:none}")));
 
     // A parent that has not been laid out yet still leaves room for the four buttons.
-    FinderPanel early;
+    SettledPanel early;
     QVERIFY(early.buttonBar()->width() >= 316);
 }
 
 void tst_FinderPanel::selectConnectFlows()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     panel.setSelectedFinderType(7);
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
     QVERIFY(!panel.lgtView());
@@ -122,7 +137,7 @@ void tst_FinderPanel::selectConnectFlows()
 
 void tst_FinderPanel::openingAgain()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     QVERIFY(settled([&] { return panel.newStockView()->requestsInFlight(); }));
     panel.setSelectedFinderType(3);
     QVERIFY(settled([&] { return panel.hedgingView()->requestsInFlight(); }));
@@ -150,7 +165,7 @@ void tst_FinderPanel::openingAgain()
 
 void tst_FinderPanel::dragonTigerCalendar()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     panel.resize(800, 600);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -176,7 +191,7 @@ void tst_FinderPanel::dragonTigerCalendar()
 
 void tst_FinderPanel::pushesAndDetailPage()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     SecQuote quote;
     quote.sDtSecCode = QStringLiteral("0101600000");
     // Before the connect-flow page exists the quote is dropped.
@@ -195,7 +210,7 @@ void tst_FinderPanel::pushesAndDetailPage()
 
 void tst_FinderPanel::skinAndLayout()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     panel.resize(1000, 700);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
