@@ -7,6 +7,7 @@
 #include "core/uplimitevent.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
+#include "network/uplimitrequest.h"
 #include "network/utils.h"
 #include "ui/charts/trendstyles.h"
 #include "ui/sidepanel/moneyflow.h"
@@ -90,6 +91,10 @@ StockBaseView::~StockBaseView()
     EventManager::instance()->unregist(this, Event::UplimitChanged);
     if (m_refreshTimer)
         m_refreshTimer->stop();
+    // A limit-up request still running ends with its child object; unconnected, it frees its
+    // reply itself instead of posting it to a panel that is going.
+    for (RealTimeUplimitDataThread *thread : findChildren<RealTimeUplimitDataThread *>())
+        disconnect(thread, nullptr, this, nullptr);
     // Replies still on their way for this panel would otherwise wait with the managers forever.
     QuoteManager::instance()->releaseWindow(windowId());
     SourceManager::instance()->releaseWindow(windowId());

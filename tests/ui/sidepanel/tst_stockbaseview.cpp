@@ -483,21 +483,20 @@ void tst_StockBaseView::limitSettingEvents()
     // Showing the stored setting stores and posts nothing.
     QCOMPARE(posted.count, 0);
 
+    const auto changed = [&panel](int type, bool enabled) {
+        auto *event = new UplimitEvent;
+        event->settingType = type;
+        event->enabled = enabled;
+        QCoreApplication::postEvent(&panel, event);
+        QCoreApplication::processEvents();
+    };
     // Another page switched it off: the flag and the box follow, and nothing is posted back.
-    auto *off = new UplimitEvent;
-    off->settingType = QuoteUplimitSetting;
-    off->enabled = false;
-    QCoreApplication::postEvent(&panel, off);
-    QCoreApplication::processEvents();
+    changed(QuoteUplimitSetting, false);
     QVERIFY(!panel.limitHighlight());
     QVERIFY(!panel.limitCheckBox()->isChecked());
     QCOMPARE(posted.count, 0);
     // The lists' setting is not the panel's.
-    auto *lists = new UplimitEvent;
-    lists->settingType = ListUplimitSetting;
-    lists->enabled = true;
-    QCoreApplication::postEvent(&panel, lists);
-    QCoreApplication::processEvents();
+    changed(ListUplimitSetting, true);
     QVERIFY(!panel.limitHighlight());
 }
 
