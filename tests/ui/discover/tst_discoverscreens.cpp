@@ -3,6 +3,7 @@
 // pictures of its screens (top-ten deals and ranking, both skins, before the open and in
 // trading) in the build folder.
 
+#include "common/sourcedir.h"
 #include "discovertesting.h"
 #include "domain/capitalflow.h"
 #include "domain/trend.h"
@@ -93,7 +94,7 @@ void tst_DiscoverScreens::initTestCase()
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
     // The program's fonts and application style sheet, so that the pictures look like it.
-    const QString sources = QStringLiteral(VIROZ_SOURCE_DIR "/src/resources/");
+    const QString sources = TestPaths::sourcePath(QStringLiteral("src/resources/"));
     const int font = QFontDatabase::addApplicationFont(sources + "fonts/DejaVuSansCondensed.ttf");
     QVERIFY(font >= 0);
     QFont::insertSubstitutions(FONT_FAMILY_DIGITS,
