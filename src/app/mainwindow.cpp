@@ -23,6 +23,7 @@
 #include "placeholderpage.h"
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
+#include "ui/discover/finderpanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -180,7 +181,18 @@ void MainWindow::buildPages()
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
     // Each page of a later subsystem replaces its placeholder here.
     for (int i = 0; i < PageCount; ++i) {
-        auto *page = new PlaceholderPage(kPageTitles.at(i), m_pageStack);
+        QWidget *page = nullptr;
+        if (i == FindPage) {
+            m_finderPanel = new FinderPanel(this);
+            connect(m_finderPanel, &FinderPanel::gotoQuotePanelByStockcode, this,
+                [](const QString &code) {
+                    // The stock detail page opens here once it exists.
+                    logmanager::instance()->logInfo(QStringLiteral("发现页双击: %1").arg(code));
+                });
+            page = m_finderPanel;
+        } else {
+            page = new PlaceholderPage(kPageTitles.at(i), m_pageStack);
+        }
         page->setObjectName(kPageNames.at(i));
         m_pages.append(page);
         m_pageStack->addWidget(page);
@@ -451,6 +463,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_multiStocks->quotePushed(quote);
     if (m_tickView && m_tickView->isVisible())
         m_tickView->quotePushed(quote);
+    if (m_finderPanel->isVisible())
+        m_finderPanel->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -558,6 +572,10 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     if (entry.code == QLatin1String("006") && m_multiStocks
         && m_pageStack->currentWidget() == m_multiStocks)
         m_multiStocks->setMultiStockViewType(MultiStocks4);
+    if (entry.code == QLatin1String("15")) {
+        findPageClicked();
+        m_finderPanel->setSelectedFinderType(FinderLGT);
+    }
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
     emit entryChosen(entry);
@@ -685,6 +703,7 @@ void MainWindow::advisorPageClicked()
 void MainWindow::findPageClicked()
 {
     showPage(FindPage);
+    m_finderPanel->hideLHBControl();
 }
 
 // --- Skin, settings, leaving ---------------------------------------------------------------

@@ -23,6 +23,7 @@ class QStackedWidget;
 class QTimer;
 
 namespace Viroz {
+class FinderPanel;
 class HeartbeatDevice;
 class IndexBar;
 class HeartLogThread;
@@ -87,6 +88,8 @@ public:
     // The index bar along the bottom and the multi-stock grid page (created on first opening).
     Viroz::IndexBar *indexBar() const { return m_indexBar; }
     Viroz::MultiStocksView *multiStocksView() const { return m_multiStocks; }
+    // The discover page.
+    Viroz::FinderPanel *finderPanel() const { return m_finderPanel; }
     void showMultiStockView(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
     void closeMultiStockView();
@@ -167,6 +170,7 @@ private:
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MultiStocksView *m_multiStocks = nullptr;
+    Viroz::FinderPanel *m_finderPanel = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;
