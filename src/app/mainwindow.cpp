@@ -330,6 +330,8 @@ void MainWindow::reloadStyle()
                        "#3a424d;border-radius:2px;padding:0 4px;font-size:12px;}")
             .arg(background, bar));
     m_navigationBar->reloadStyle();
+    if (m_tickView)
+        m_tickView->setStyleSheet(QStringLiteral("background-color: ") + background);
 }
 
 // --- Heartbeat -----------------------------------------------------------------------------
@@ -459,8 +461,46 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_indexBar->quotePushed(quote);
     if (m_multiStocks && m_multiStocks->isVisible())
         m_multiStocks->quotePushed(quote);
+    if (m_tickView && m_tickView->isVisible())
+        m_tickView->quotePushed(quote);
     if (m_finderPanel->isVisible())
         m_finderPanel->quotePushed(quote);
+}
+
+// --- Tick-by-tick window -------------------------------------------------------------------
+
+void MainWindow::showTickView(const SecQuote &quote, float fPreClose)
+{
+    if (!m_tickView) {
+        m_tickView = new TickView(m_pageStack);
+        connect(m_tickView, &TickView::keySend, this, &MainWindow::keyFromSubView);
+        connect(m_tickView, &TickView::closed, this, &MainWindow::closeTickView);
+    }
+    if (m_pageStack->currentWidget() != m_tickView)
+        m_pageBeforeTick = m_pageStack->currentWidget();
+    if (m_pageStack->indexOf(m_tickView) < 0)
+        m_pageStack->addWidget(m_tickView);
+    m_pageStack->setCurrentWidget(m_tickView);
+    m_tickView->reset();
+    m_tickView->setPrevClose(fPreClose);
+    m_tickView->setQuote(quote);
+    m_tickView->setGeometry(m_pageStack->rect());
+    m_tickView->setAttribute(Qt::WA_StyledBackground);
+    m_tickView->setStyleSheet(
+        QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
+    m_tickView->requestTick();
+}
+
+void MainWindow::closeTickView()
+{
+    if (!m_tickView)
+        return;
+    m_pageStack->removeWidget(m_tickView);
+    if (m_pageBeforeTick)
+        m_pageStack->setCurrentWidget(m_pageBeforeTick);
+    // The window lets go of its push subscription and its trades as any hidden page does.
+    Event didHide(Event::PageDidHide);
+    QCoreApplication::sendEvent(m_tickView, &didHide);
 }
 
 // --- Multi-stock grid ----------------------------------------------------------------------

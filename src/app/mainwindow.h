@@ -7,9 +7,11 @@
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
 #include "ui/charts/multistocksview.h"
+#include "ui/sidepanel/tickview.h"
 #include "widgets/keyboarditemdelegate.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -91,6 +93,8 @@ public:
     void showMultiStockView(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
     void closeMultiStockView();
+    // The tick-by-tick window (created on first opening).
+    Viroz::TickView *tickView() const { return m_tickView; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
@@ -113,6 +117,9 @@ public slots:
     void searchComplete(const Viroz::SecCodeModel &entry);
     void keyFromSubView(const QString &text);
     void getCodeFromAdvisor(const QString &code);
+    // Opens the tick-by-tick window of a security over the page that asked for it.
+    void showTickView(const Viroz::SecQuote &quote, float fPreClose);
+    void closeTickView();
 
     void showPage(int page);
     void homePageclicked();
@@ -165,6 +172,8 @@ private:
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     Viroz::FinderPanel *m_finderPanel = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
+    QPointer<Viroz::TickView> m_tickView;
+    QPointer<QWidget> m_pageBeforeTick;
     QLabel *m_networkIcon = nullptr;
     Viroz::TimeControl *m_timeControl = nullptr;
     Viroz::InputControl *m_searchBox = nullptr;
