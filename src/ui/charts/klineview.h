@@ -330,7 +330,7 @@ private:
     // A new security or period: the bars held, the paging state and the last push are dropped
     // from the panel and its panes, so nothing of the previous one is joined to the next.
     void forgetBars();
-    void applyPushedBars(const QList<KlineDescModel> &previous, bool appended);
+    void applyPushedBars(bool appended);
 
     // Cursor helpers shared by hover, keys and zoom.
     int gridHeight() const;
