@@ -14,8 +14,8 @@
 #include "ui/charts/trendview.h"
 
 #include <QHoverEvent>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -129,11 +129,7 @@ void tst_MainWindowBar::figuresStayLeftOfTheSearchAtTheSmallestSize()
                 continue;
             ++texts;
             QVERIFY2(rect.left() + rect.width() <= icon,
-                qPrintable(QStringLiteral("%1 %2: %3 past %4")
-                               .arg(cell)
-                               .arg(column)
-                               .arg(rect.right())
-                               .arg(icon)));
+                qPrintable(QStringLiteral("%1 %2: %3 past %4").arg(cell).arg(column).arg(rect.right()).arg(icon)));
         }
     }
     QVERIFY(texts >= 6); // every label and price at least

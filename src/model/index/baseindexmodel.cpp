@@ -254,8 +254,8 @@ int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int 
         const int offset = i == gridCount ? 2 : (i == 0 ? 20 : 12);
         painter->setPen(signColor(value));
         const QString text = QString::number(value, 'f', 2);
-        painter->drawText(QPointF(labelX(painter, text, originX + columnWidth + 10),
-                              i * rowHeight + 5 + offset + 8),
+        painter->drawText(
+            QPointF(labelX(painter, text, originX + columnWidth + 10), i * rowHeight + 5 + offset + 8),
             text);
     }
     return titleWidth;
@@ -297,8 +297,8 @@ int textWidth(QPainter *painter, const QString &text)
 void drawLeftLabel(QPainter *painter, const QRectF &box, int verticalAlignment, const QString &text)
 {
     const bool fits = QFontMetricsF(painter->font()).horizontalAdvance(text) <= box.width();
-    painter->drawText(
-        box, (fits ? Qt::AlignRight : Qt::AlignLeft) | verticalAlignment | Qt::TextDontClip, text);
+    painter->drawText(box, (fits ? Qt::AlignRight : Qt::AlignLeft) | verticalAlignment | Qt::TextDontClip,
+        text);
 }
 
 double fittedX(QPainter *painter, const QString &text, double x, double right)

@@ -154,7 +154,6 @@ int textWidth(QPainter *painter, const QString &text);
 double fittedX(QPainter *painter, const QString &text, double x, double right);
 // Draws text right-aligned in box (with the vertical alignment given), or from the box's left
 // edge when it is wider than the box: a left-hand scale label is never cut at the pane's edge.
-void drawLeftLabel(
-    QPainter *painter, const QRectF &box, int verticalAlignment, const QString &text);
+void drawLeftLabel(QPainter *painter, const QRectF &box, int verticalAlignment, const QString &text);
 
 } // namespace Viroz

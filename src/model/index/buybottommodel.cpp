@@ -96,8 +96,7 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
     frameClip.drawLine(painter, QLineF(left, high, right, high));
     painter->setPen(palette.fall);
     const QString eighty = QStringLiteral("80.00"), twenty = QStringLiteral("20.00");
-    painter->drawText(
-        QPointF(labelX(painter, eighty, right + 10), rowHeight * 40 / 100 + 22), eighty);
+    painter->drawText(QPointF(labelX(painter, eighty, right + 10), rowHeight * 40 / 100 + 22), eighty);
     painter->setPen(palette.rise);
     painter->drawText(
         QPointF(labelX(painter, twenty, right + 10), rowHeight * 160 / 100 + 22), twenty);

@@ -85,8 +85,7 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
         for (int i = 1; i < gridCount; ++i) {
             const QString text
                 = QString::number((minValue + (gridCount - i) * step) / divisor, 'f', 2);
-            painter->drawText(
-                QPointF(labelX(painter, text, x), int(top + i * rowHeight + 3)), text);
+            painter->drawText(QPointF(labelX(painter, text, x), int(top + i * rowHeight + 3)), text);
         }
     }
     painter->drawText(

@@ -149,8 +149,7 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
         const int off = i == gridCount ? 0 : (i == 0 ? 20 : 12);
         painter->setPen(value >= 0 ? palette.rise : palette.fall);
         const QString text = QString::number(value, 'f', 2);
-        painter->drawText(
-            QPointF(labelX(painter, text, labelLeft), i * rowHeight + 5 + off + 8), text);
+        painter->drawText(QPointF(labelX(painter, text, labelLeft), i * rowHeight + 5 + off + 8), text);
     }
     painter->setPen(palette.grid);
     const double right = originX + columnWidth;

@@ -191,8 +191,7 @@ void TrendIndexModel::drawScaleColumn(QPainter *painter, bool left)
                 continue;
             pens.use(signColor(float(value)));
             const QString text = QString::number(value, 'f', digits);
-            painter->drawText(
-                QPointF(fittedX(painter, text, width - rightMargin, width), baseline), text);
+            painter->drawText(QPointF(fittedX(painter, text, width - rightMargin, width), baseline), text);
         }
     }
 }

@@ -223,8 +223,8 @@ void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
     legend.add(ma5.isEmpty() ? QStringLiteral("MA5:--") : QStringLiteral("MA5:") + ma5,
         IndexColors::neutral());
     const QString ma10 = average(10);
-    legend.add(
-        ma10.isEmpty() ? QStringLiteral("MA10:--") : QStringLiteral("MA10:") + ma10, palette.title);
+    legend.add(ma10.isEmpty() ? QStringLiteral("MA10:--") : QStringLiteral("MA10:") + ma10,
+        palette.title);
 }
 
 void VolumnModel::maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count)

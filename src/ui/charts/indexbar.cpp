@@ -395,7 +395,8 @@ void IndexBar::paintEvent(QPaintEvent *)
             else
                 painter.setPen(QColor(colour));
             painter.setFont(cellFont(column));
-            const QRect rect(layout.x[cell][column], 2, layout.width[cell][column], height());
+            const QRect rect(
+                layout.x[cell][column], 2, layout.width[cell][column], height());
             painter.drawText(rect, flags, cellText(cell, column));
         }
     }

@@ -677,7 +677,8 @@ QRect TrendView::headerRect() const
         QStringLiteral("最新价:  ") + QString::number(nowPrice, 'f', 2));
     const double average = metrics.horizontalAdvance(
         QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
-    const int right = int(std::ceil(headerPriceX(QFontMetricsF(font()), m) + q + average)) + 20;
+    const int right
+        = int(std::ceil(headerPriceX(QFontMetricsF(font()), m) + q + average)) + 20;
     return QRect(0, 0, std::min(width(), right), int(topMargin));
 }
 
@@ -911,8 +912,8 @@ void TrendView::_drawHeader(QPainter *painter)
     const double q = metrics.horizontalAdvance(QStringLiteral("最新价:  ") + now);
     const double priceX = headerPriceX(QFontMetricsF(painter->font()), m);
     painter->setPen(QColor(cache->accentColor));
-    painter->drawText(QRectF(priceX, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-        QStringLiteral("最新价:") + now);
+    painter->drawText(QRectF(priceX, 1, q, 20),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, QStringLiteral("最新价:") + now);
     painter->setPen(QColor(cache->indicatorLineColor));
     const QString average = QString::number(averagePrice, 'f', 2);
     if (isStock())
@@ -1031,9 +1032,8 @@ void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
             // The bottom row's labels stand on the plot's bottom line, above the time axis
             // and the panes below.
             const QFontMetricsF metrics(painter->font());
-            drawLeftLabel(painter,
-                QRectF(0, y2 - metrics.height(), sideMargin - 3, metrics.height()), Qt::AlignBottom,
-                price);
+            drawLeftLabel(painter, QRectF(0, y2 - metrics.height(), sideMargin - 3, metrics.height()),
+                Qt::AlignBottom, price);
             painter->drawText(
                 QPointF(fittedX(painter, percent, xp, width()), y2 - metrics.descent()), percent);
             continue;

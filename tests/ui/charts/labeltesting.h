@@ -70,13 +70,10 @@ inline QStringList textProblems(QWidget *widget)
                             .arg(ink.right())
                             .arg(widget->width())
                             .arg(widget->height());
-        for (QWidget *child :
-            widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (child->isVisible()
-                && QRectF(child->geometry()).intersects(ink.adjusted(1, 1, -1, -1)))
-                problems << QStringLiteral("%1: \"%2\" under %3")
-                                .arg(where, text.text,
-                                    QString::fromLatin1(child->metaObject()->className()));
+        for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && QRectF(child->geometry()).intersects(ink.adjusted(1, 1, -1, -1)))
+                problems << QStringLiteral("%1: \"%2\" under %3").arg(where, text.text,
+                    QString::fromLatin1(child->metaObject()->className()));
         }
     }
     for (int i = 0; i < texts.size(); ++i) {

@@ -127,8 +127,8 @@ void tst_IndexBar::layoutFromTextWidths_data()
     QTest::addColumn<QList<int>>("xs"); // of the second cell's columns, 0: left out
     QTest::addColumn<int>("end");
     const QList<int> usual { 26, 56, 36, 42, 56 };
-    QTest::newRow("texts fit their places")
-        << usual << 0 << QList<int> { 310, 350, 420, 480, 535 } << 900;
+    QTest::newRow("texts fit their places") << usual << 0 << QList<int> { 310, 350, 420, 480, 535 }
+                                            << 900;
     QTest::newRow("room enough") << usual << 1200 << QList<int> { 310, 350, 420, 480, 535 } << 900;
     // A five-digit level is wider than its 70 pixels: the texts after it move on.
     QTest::newRow("wide price") << QList<int> { 26, 68, 36, 42, 56 } << 0
