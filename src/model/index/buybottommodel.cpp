@@ -95,11 +95,9 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
     painter->setPen(QPen(palette.fall, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
     frameClip.drawLine(painter, QLineF(left, high, right, high));
     painter->setPen(palette.fall);
-    const QString eighty = QStringLiteral("80.00"), twenty = QStringLiteral("20.00");
-    painter->drawText(QPointF(labelX(painter, eighty, right + 10), rowHeight * 40 / 100 + 22), eighty);
+    painter->drawText(QPointF(right + 10, rowHeight * 40 / 100 + 22), QStringLiteral("80.00"));
     painter->setPen(palette.rise);
-    painter->drawText(
-        QPointF(labelX(painter, twenty, right + 10), rowHeight * 160 / 100 + 22), twenty);
+    painter->drawText(QPointF(right + 10, rowHeight * 160 / 100 + 22), QStringLiteral("20.00"));
 
     const IndexScale valueScale = scale();
     const int size = int(std::min(kList.size(), rList.size()));
