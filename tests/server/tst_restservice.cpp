@@ -2,6 +2,7 @@
 // cursors of any size, and the sign-in rules of codes, tokens, scans and passwords, on a clock
 // the test moves.
 
+#include "common/sourcedir.h"
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
@@ -20,7 +21,7 @@ namespace {
 
 QByteArray privateKey()
 {
-    QFile file(QStringLiteral(VIROZ_SOURCE_DIR "/server/keys/rsa-private.pem"));
+    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
