@@ -43,6 +43,27 @@ int pageSize(const QJsonObject &body, int fallback)
     return std::clamp(intField(body, QStringLiteral("pageSize"), fallback), 1, kMaxPageSize);
 }
 
+int pageNumber(const QJsonObject &body)
+{
+    return std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+}
+
+// The rows [first, end) of page number page (from 1) of a list of total rows; empty past the
+// end. In 64 bits: any page number a request names is answered, however large.
+struct PageRows
+{
+    int first = 0;
+    int end = 0;
+};
+
+PageRows pageRows(int page, int size, int total)
+{
+    const qint64 first = (qint64(page) - 1) * size;
+    if (first >= total)
+        return {};
+    return { int(first), int(std::min<qint64>(total, first + size)) };
+}
+
 QDateTime chinaTime(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(8 * 3600));
@@ -88,7 +109,7 @@ RestAnswer RestService::news(const QJsonObject &body)
     const QString code = field(body, QStringLiteral("relateCode"));
     const int infoType = std::clamp(intField(body, QStringLiteral("infoType"), 1), 1, 4);
     const int size = pageSize(body, 30);
-    const int page = std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+    const int page = pageNumber(body);
     const Fixtures::Security *security = findSecurity(code);
     const QString name = security ? security->name : code;
     static const char *const kinds[] = { "新闻", "公告", "研报", "行业资讯" };
@@ -97,7 +118,8 @@ RestAnswer RestService::news(const QJsonObject &body)
     QJsonArray rows;
     const int total = security ? kNewsPerList : 0;
     const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
-    for (int i = (page - 1) * size; i < std::min(total, page * size); ++i) {
+    const PageRows shown = pageRows(page, size, total);
+    for (int i = shown.first; i < shown.end; ++i) {
         const QString published
             = chinaTime(latest - qint64(i) * 5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         rows.append(QJsonObject {
@@ -128,14 +150,21 @@ RestAnswer RestService::rollNews(const QJsonObject &body)
     const int size = pageSize(body, 30);
     const bool important = intField(body, QStringLiteral("recommend"), 0) == 1;
     const QString cursor = field(body, QStringLiteral("publishTime"));
-    // Items fall on every tenth minute; a cursor asks for the items before it.
+    // Items fall on every tenth minute since the epoch; a cursor asks for the items before it.
     qint64 time = QDateTime::currentSecsSinceEpoch() / kRollNewsStep * kRollNewsStep;
-    if (!cursor.isEmpty())
-        time = std::min(time, (cursor.toLongLong() - 1) / kRollNewsStep * kRollNewsStep);
+    if (!cursor.isEmpty()) {
+        bool valid = false;
+        const qint64 before = cursor.toLongLong(&valid);
+        // Nothing lies before the first item, nor before a cursor that is no time at all.
+        if (!valid || before <= 0)
+            return ok(QJsonArray());
+        time = std::min(time, (before - 1) / kRollNewsStep * kRollNewsStep);
+    }
     const QVector<const Fixtures::Security *> stocks = market().stocks();
 
     QJsonArray items;
-    for (int guard = 0; items.size() < size && guard < size * 3 && !stocks.isEmpty(); ++guard) {
+    for (int guard = 0; items.size() < size && guard < size * 3 && time >= 0 && !stocks.isEmpty();
+         ++guard) {
         const qint64 slot = time / kRollNewsStep;
         time -= kRollNewsStep;
         const bool recommended = slot % 3 == 0;
@@ -236,13 +265,17 @@ RestAnswer RestService::marginStock(const QJsonObject &body, bool daily)
     const Fixtures::Security *security = findSecurity(field(body, QStringLiteral("securitycode")));
     if (!security)
         return ok(QJsonArray());
-    const int start = std::max(0, intField(body, QStringLiteral("start"), 0));
+    const int last = lastTradingDay();
+    // The history ends at the market's first day: an offset past it finds nothing, and no
+    // offset makes the history longer.
+    const int held = Fixtures::SyntheticMarket::tradingDaysSinceFirst(last);
+    const int start = std::clamp(intField(body, QStringLiteral("start"), 0), 0, held);
     const int limit = daily ? std::clamp(intField(body, QStringLiteral("limit"), 91), 0, 250) : 60;
     const QVector<Fixtures::DayBar> bars
-        = market().dailyHistory(*security, lastTradingDay(), start + limit);
+        = market().dailyHistory(*security, last, std::min(start + limit, held));
     QJsonArray rows;
     // Newest first for the daily details, oldest first for the series.
-    for (int i = 0; i < limit && i < bars.size(); ++i) {
+    for (int i = 0; i < limit && start + i < bars.size(); ++i) {
         const Fixtures::DayBar &bar = daily ? bars.at(bars.size() - 1 - start - i) : bars.at(i);
         rows.append(marginDay(*security, bar));
     }
@@ -253,7 +286,7 @@ RestAnswer RestService::ipoBriefs(const QJsonObject &body)
 {
     const int board = intField(body, QStringLiteral("trademarketType"), 0);
     const int size = pageSize(body, 100);
-    const int page = std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+    const int page = pageNumber(body);
     // The youngest stocks of the synthetic market stand in for new shares.
     QVector<const Fixtures::Security *> shares;
     const QVector<const Fixtures::Security *> stocks = market().stocks();
@@ -271,7 +304,8 @@ RestAnswer RestService::ipoBriefs(const QJsonObject &body)
     const int last = lastTradingDay();
     const QVector<int> days = Fixtures::SyntheticMarket::tradingDays(last, 60);
     QJsonArray rows;
-    for (int i = (page - 1) * size; i < std::min(int(shares.size()), page * size); ++i) {
+    const PageRows shown = pageRows(page, size, int(shares.size()));
+    for (int i = shown.first; i < shown.end; ++i) {
         const Fixtures::Security &share = *shares.at(i);
         const double issuePrice = Fixtures::SyntheticMarket::roundPrice(share.basePrice * 0.7);
         const int purchase = days.at(std::max(0, int(days.size()) - 1 - i));
