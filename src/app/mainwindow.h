@@ -27,6 +27,7 @@ class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
 class NavigationBar;
+class PlatePanel;
 class SecQuote;
 class TimeControl;
 } // namespace Viroz
@@ -88,6 +89,8 @@ public:
     void showMultiStockView(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
     void closeMultiStockView();
+    // The market centre (created on first opening).
+    Viroz::PlatePanel *platePage() const { return m_platePage; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
@@ -105,6 +108,9 @@ public slots:
     void requestServerTime();
     void getSourceData(ulong winId, QString function);
     void receivedPush(const Viroz::SecQuote &quote);
+
+    // Opens a row on the stock detail page; the row is valid during the call only.
+    void enterQuotePanel(Viroz::RDQuoteSortDescModel *row);
 
     void search(const QString &text);
     void searchComplete(const Viroz::SecCodeModel &entry);
@@ -140,6 +146,7 @@ protected:
 
 private:
     void buildPages();
+    Viroz::PlatePanel *_getPlatePage();
     void buildBottomBar();
     void buildSkinMenu();
     void layoutChildren();
@@ -160,6 +167,7 @@ private:
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MultiStocksView *m_multiStocks = nullptr;
+    Viroz::PlatePanel *m_platePage = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QLabel *m_networkIcon = nullptr;
     Viroz::TimeControl *m_timeControl = nullptr;
