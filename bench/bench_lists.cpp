@@ -3,6 +3,8 @@
 // again (clear, 5,000 rows, draw) in the same run; and the cost of the 50th page of 100 rows
 // next to the first. The view is the board list as a maximised full-HD window shows it.
 
+#include "comparisonreporter.h"
+
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "domain/secquote.h"
@@ -14,10 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -143,64 +141,14 @@ void pages(benchmark::State &state, int page)
     state.SetItemsProcessed(state.iterations());
 }
 
-// After the runs: time per item of each case (median of repetitions when there are some), the
-// push ratio and the page ratio.
-class ListReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            if (run.run_type == Run::RT_Iteration && m_seconds.count(run.run_name.function_name)
-                && m_fromMedian[run.run_name.function_name])
-                continue;
-            m_seconds[run.run_name.function_name] = median
-                ? run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit)
-                : run.real_accumulated_time / double(run.iterations);
-            m_fromMedian[run.run_name.function_name] = median;
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-20s %14s\n", "case", "us/item");
-        for (const auto &[name, seconds] : m_seconds)
-            std::printf("%-20s %14.1f\n", name.c_str(), seconds * 1e6);
-        const double push = seconds("push/viroz");
-        const double rewrite = seconds("push/reference");
-        if (push > 0 && rewrite > 0)
-            std::printf(
-                "push into 5,000 rows vs writing them again: %.0fx faster\n", rewrite / push);
-        const double first = seconds("page/first");
-        const double fiftieth = seconds("page/fiftieth");
-        if (first > 0 && fiftieth > 0)
-            std::printf("50th page of 100 rows over the first: %.2f\n", fiftieth / first);
-    }
-
-private:
-    double seconds(const std::string &name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0 : it->second;
-    }
-
-    std::map<std::string, double> m_seconds;
-    std::map<std::string, bool> m_fromMedian;
-};
-
 } // namespace
 
 BENCHMARK_CAPTURE(pushes, push, false)->Name("push/viroz")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(pushes, rewrite, true)->Name("push/reference")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pages, first, 0)->Name("page/first")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pages, fiftieth, 49)->Name("page/fiftieth")->Unit(benchmark::kMicrosecond);
+// The first page is the yardstick of the 50th: a ratio of 0.5 or more keeps a late page within
+// twice the cost of the first.
+BENCHMARK_CAPTURE(pages, fiftieth, 49)->Name("page50/viroz")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pages, first, 0)->Name("page50/reference")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
@@ -210,7 +158,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Viroz::CacheManager::instance()->setDeepStyle();
     benchmark::Initialize(&argc, argv);
-    ListReporter reporter;
+    ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -156,8 +156,10 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     // The market centre's function codes are found by the code search like the indicators.
     QList<SecCodeModel> &entries = CacheManager::instance()->keyboardEntries;
     for (const SecCodeModel &entry : PlatePanel::functionEntries()) {
-        const bool known = std::any_of(entries.cbegin(), entries.cend(),
-            [&entry](const SecCodeModel &e) { return e.type == entry.type && e.code == entry.code; });
+        const bool known
+            = std::any_of(entries.cbegin(), entries.cend(), [&entry](const SecCodeModel &e) {
+                  return e.type == entry.type && e.code == entry.code;
+              });
         if (!known)
             entries.append(entry);
     }
@@ -236,7 +238,8 @@ PlatePanel *MainWindow::_getPlatePage()
     m_pageStack->removeWidget(placeholder);
     placeholder->deleteLater();
     m_platePage->setAttribute(Qt::WA_StyledBackground);
-    m_platePage->setGeometry(kLeftBarWidth, 0, width() - kLeftBarWidth, height() - kBottomBarHeight);
+    m_platePage->setGeometry(
+        kLeftBarWidth, 0, width() - kLeftBarWidth, height() - kBottomBarHeight);
     m_platePage->setStyleSheet(QStringLiteral("QuotePanel:{border: 2px solid ")
         + CacheManager::instance()->selectedButtonColor + QStringLiteral("}"));
     connect(m_platePage->container(), &PlateContainer::gotoQuotePanel, this,

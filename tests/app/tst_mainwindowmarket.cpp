@@ -112,9 +112,8 @@ PlateContainer *tst_MainWindowMarket::openMarket()
     if (!page)
         return nullptr;
     PlateContainer *centre = page->container();
-    return QTest::qWaitFor([centre] { return centre->listRows().size() == 100; }, kWait)
-        ? centre
-        : nullptr;
+    return QTest::qWaitFor([centre] { return centre->listRows().size() == 100; }, kWait) ? centre
+                                                                                         : nullptr;
 }
 
 void tst_MainWindowMarket::leftBarOpensTheMarketCentre()
