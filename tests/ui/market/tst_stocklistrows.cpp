@@ -656,6 +656,21 @@ void tst_StockListRows::newShareAndDragonTigerScreens()
     QVERIFY(hasInk(lhbScreen, cellRect(dragonTiger.view, 0, 4), rise));
     QVERIFY(hasInk(lhbScreen, cellRect(dragonTiger.view, 3, 4), fall));
     QVERIFY(hasInk(lhbScreen, cellRect(dragonTiger.view, 3, 7), fall));
+    // "-2100.00万" is a little wider than the padding leaves but not cut: all of it shows, its
+    // minus sign included, so the ink starts a text's width left of the padded right edge.
+    const QRect netSale = cellRect(dragonTiger.view, 3, 7);
+    const double textWidth = QFontMetricsF(quoteTableFont(), &dragonTiger.view)
+                                 .horizontalAdvance(QStringLiteral("-2100.00万"));
+    int leftmost = netSale.right();
+    for (int x = netSale.left(); x <= netSale.right() && leftmost == netSale.right(); ++x)
+        if (hasInk(lhbScreen, QRect(x, netSale.top(), 1, netSale.height()), fall))
+            leftmost = x;
+    QVERIFY2(leftmost <= netSale.right() - 6 - textWidth + 3,
+        qPrintable(QStringLiteral("ink from %1 in %2..%3, text %4 wide")
+                       .arg(leftmost)
+                       .arg(netSale.left())
+                       .arg(netSale.right())
+                       .arg(textWidth)));
 }
 
 QTEST_MAIN(tst_StockListRows)
