@@ -24,6 +24,8 @@
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
 #include "ui/discover/finderpanel.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -152,6 +154,16 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     EventManager::instance()->regist(this, Event::TokenNotRecognized);
 
     CacheManager::instance()->initUserSetting();
+    // The market centre's function codes are found by the code search like the indicators.
+    QList<SecCodeModel> &entries = CacheManager::instance()->keyboardEntries;
+    for (const SecCodeModel &entry : PlatePanel::functionEntries()) {
+        const bool known
+            = std::any_of(entries.cbegin(), entries.cend(), [&entry](const SecCodeModel &e) {
+                  return e.type == entry.type && e.code == entry.code;
+              });
+        if (!known)
+            entries.append(entry);
+    }
     reloadStyle();
     showPage(HomePage);
     updateNetworkIcon();
@@ -220,6 +232,42 @@ void MainWindow::buildPages()
             break;
         }
     });
+}
+
+PlatePanel *MainWindow::_getPlatePage()
+{
+    if (m_platePage)
+        return m_platePage;
+    m_platePage = new PlatePanel(this);
+    m_platePage->setObjectName(kPageNames.at(QuotePage));
+    // The market centre takes the placeholder's place in the stack.
+    QWidget *placeholder = m_pages.at(QuotePage);
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_platePage);
+    const bool wasCurrent = m_pageStack->currentWidget() == placeholder;
+    m_pages[QuotePage] = m_platePage;
+    if (wasCurrent)
+        m_pageStack->setCurrentWidget(m_platePage);
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
+    m_platePage->setAttribute(Qt::WA_StyledBackground);
+    m_platePage->setGeometry(
+        kLeftBarWidth, 0, width() - kLeftBarWidth, height() - kBottomBarHeight);
+    m_platePage->setStyleSheet(QStringLiteral("QuotePanel:{border: 2px solid ")
+        + CacheManager::instance()->selectedButtonColor + QStringLiteral("}"));
+    connect(m_platePage->container(), &PlateContainer::gotoQuotePanel, this,
+        qOverload<RDQuoteSortDescModel *>(&MainWindow::enterQuotePanel));
+    connect(m_platePage->container(), &PlateContainer::multistockviewShow, this,
+        &MainWindow::showMultiStockView);
+    return m_platePage;
+}
+
+void MainWindow::enterQuotePanel(RDQuoteSortDescModel *row)
+{
+    if (m_platePage)
+        m_platePage->stopTimer();
+    // The stock detail page opens here once it exists.
+    logmanager::instance()->logInfo(
+        QStringLiteral("打开个股: %1").arg(row ? row->dtSecCode : QString()));
 }
 
 void MainWindow::buildBottomBar()
@@ -423,6 +471,8 @@ void MainWindow::onAppWake(qint64 sleptSeconds)
 
 void MainWindow::refreshVisiblePage()
 {
+    if (m_platePage && currentPage() == QuotePage)
+        m_platePage->getStockInfo();
     emit pageRefreshRequested(currentPage());
 }
 
@@ -465,6 +515,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_tickView->quotePushed(quote);
     if (m_finderPanel->isVisible())
         m_finderPanel->quotePushed(quote);
+    if (m_platePage && m_platePage->isVisible())
+        m_platePage->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -572,9 +624,20 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     if (entry.code == QLatin1String("006") && m_multiStocks
         && m_pageStack->currentWidget() == m_multiStocks)
         m_multiStocks->setMultiStockViewType(MultiStocks4);
+    else if (entry.code == QLatin1String("006") && m_platePage && m_platePage->isVisible()) {
+        QKeyEvent grid(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
+        m_platePage->keyPressed(&grid);
+    }
     if (entry.code == QLatin1String("15")) {
         findPageClicked();
         m_finderPanel->setSelectedFinderType(FinderLGT);
+    }
+    PlateType plateType = PlateTypeBoards;
+    int plateIndex = 0;
+    if (entry.type == 99 && PlatePanel::functionTarget(entry.code, &plateType, &plateIndex)) {
+        _getPlatePage()->getStockInfo(plateType, plateIndex);
+        showPage(QuotePage);
+        return;
     }
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
@@ -635,8 +698,24 @@ bool MainWindow::keyPressed(QKeyEvent *event)
             }
         }
     }
-    // Page hotkeys (paging, F1/F5/F8, multi-stock grid sizes, Insert/Delete) are routed to the
-    // pages that handle them once they exist.
+    if (m_platePage && m_platePage->isVisible()) {
+        const int key = event->key();
+        if (key == Qt::Key_PageUp) {
+            m_platePage->pageUp();
+            return true;
+        }
+        if (key == Qt::Key_PageDown) {
+            m_platePage->pageDown();
+            return true;
+        }
+        const bool gridSize = event->modifiers() == Qt::ControlModifier
+            && (key == Qt::Key_4 || key == Qt::Key_6 || key == Qt::Key_9);
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete || gridSize) {
+            m_platePage->keyPressed(event);
+            return true;
+        }
+    }
+    // The other pages' hotkeys (F1/F5/F8, their grid sizes) are routed to them once they exist.
     return false;
 }
 
@@ -680,6 +759,8 @@ void MainWindow::homePageclicked()
 
 void MainWindow::myStockPageclicked()
 {
+    if (m_platePage)
+        m_platePage->stopTimer();
     showPage(MyStockPage);
 }
 
@@ -691,12 +772,19 @@ void MainWindow::strategyPageClicked()
 void MainWindow::quotePageclicked()
 {
     // Each page holds its own codes with the subscribe manager, so opening this one leaves the
-    // others' subscriptions alone.
+    // others' subscriptions alone. A page just made has asked for its list already.
+    const bool existed = m_platePage != nullptr;
+    _getPlatePage();
+    m_navigationBar->reloadStyle();
     showPage(QuotePage);
+    if (existed)
+        m_platePage->getStockInfo();
 }
 
 void MainWindow::advisorPageClicked()
 {
+    if (m_platePage)
+        m_platePage->stopTimer();
     showPage(AdvisorPage);
 }
 
@@ -728,6 +816,8 @@ void MainWindow::typeCurrentSelect(int choice)
     }
     m_indexBar->reloadStyle();
     reloadStyle();
+    if (m_platePage)
+        m_platePage->reloadStyle();
 }
 
 void MainWindow::onSendNotice(NoticeType notice)

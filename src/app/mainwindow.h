@@ -30,6 +30,7 @@ class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
 class NavigationBar;
+class PlatePanel;
 class SecQuote;
 class TimeControl;
 } // namespace Viroz
@@ -95,6 +96,8 @@ public:
     void closeMultiStockView();
     // The tick-by-tick window (created on first opening).
     Viroz::TickView *tickView() const { return m_tickView; }
+    // The market centre (created on first opening).
+    Viroz::PlatePanel *platePage() const { return m_platePage; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
@@ -112,6 +115,9 @@ public slots:
     void requestServerTime();
     void getSourceData(ulong winId, QString function);
     void receivedPush(const Viroz::SecQuote &quote);
+
+    // Opens a row on the stock detail page; the row is valid during the call only.
+    void enterQuotePanel(Viroz::RDQuoteSortDescModel *row);
 
     void search(const QString &text);
     void searchComplete(const Viroz::SecCodeModel &entry);
@@ -150,6 +156,7 @@ protected:
 
 private:
     void buildPages();
+    Viroz::PlatePanel *_getPlatePage();
     void buildBottomBar();
     void buildSkinMenu();
     void layoutChildren();
@@ -171,6 +178,7 @@ private:
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     Viroz::FinderPanel *m_finderPanel = nullptr;
+    Viroz::PlatePanel *m_platePage = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;
