@@ -251,6 +251,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     }
 
     locker.unlock();
+    if (exchange.method == QLatin1String("GET") && isWebPage(path))
+        return webPage(path, exchange.path);
     if (path == QLatin1String("/info-news/info/qryNews"))
         return news(body);
     if (path == QLatin1String("/info-news/info/qryRollNews"))
@@ -358,10 +360,13 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
             return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
         accountId = user->id;
     } else if (grant == QLatin1String("refresh_token")) {
-        accountId = m_refreshTokens.value(form.value(QStringLiteral("refresh_token")));
+        const QString presented = form.value(QStringLiteral("refresh_token"));
+        accountId = m_refreshTokens.value(presented);
         const User *owner = userById(accountId);
         if (!owner || (!username.isEmpty() && owner->phone != username))
             return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
+        // A refresh token serves once: the answer carries its successor.
+        m_refreshTokens.remove(presented);
     } else if (grant == QLatin1String("account_id")) {
         bool ok = false;
         const qint32 id = form.value(QStringLiteral("account_id")).toInt(&ok);

@@ -27,6 +27,7 @@ class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
 class NavigationBar;
+class QuotePanel;
 class SecQuote;
 class TimeControl;
 } // namespace Viroz
@@ -89,6 +90,13 @@ public:
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
     void closeMultiStockView();
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
+
+    // The stock detail page, made on first use; every "open a security" of the pages comes
+    // here through enterQuotePanel.
+    Viroz::QuotePanel *_getQuotePage();
+    Viroz::QuotePanel *quotePage() const { return m_quotePanel; }
+    bool isQuotePageCurrent() const;
+    void _quotePageKlineAction(int period);
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
@@ -110,6 +118,15 @@ public slots:
     void searchComplete(const Viroz::SecCodeModel &entry);
     void keyFromSubView(const QString &text);
     void getCodeFromAdvisor(const QString &code);
+
+    // Opens the security of row on the detail page; a row without a code opens nothing.
+    void enterQuotePanel(Viroz::RDQuoteSortDescModel *row);
+    // The same for row of list, whose rows then fill the page's table.
+    void enterQuotePanel(QList<Viroz::RDQuoteSortDescModel> list, int row);
+    // The same, then the tick window as F1 asks for it.
+    void enterQuotePanelFromF1(QList<Viroz::RDQuoteSortDescModel> list, int row);
+    // The strategy stock page of that name.
+    void showMasterStockList(QString name);
 
     void showPage(int page);
     void homePageclicked();
@@ -136,6 +153,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -147,6 +165,12 @@ private:
     void updateNetworkIcon();
     void startReconnectCheck();
     void refreshVisiblePage();
+    // Makes next the current page of the stack with the page events on both sides.
+    void switchTo(QWidget *next);
+    void showQuotePage();
+    // The page takes the hotkey; false when it is not the page's.
+    bool quotePageKey(QKeyEvent *event);
+    void applyGapSetting();
     void hideKeyboardFairy();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
@@ -160,6 +184,7 @@ private:
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MultiStocksView *m_multiStocks = nullptr;
+    Viroz::QuotePanel *m_quotePanel = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QLabel *m_networkIcon = nullptr;
     Viroz::TimeControl *m_timeControl = nullptr;
