@@ -71,17 +71,21 @@ void InfoItemDelegate::paint(
     }
     painter->setFont(rowFont(FONT_FAMILY_MEDIUM));
     painter->setPen(kText);
+    // One line per row: a text too long for its column ends in an ellipsis instead of running
+    // into the row below.
+    const auto cell = [painter](const QRectF &rect, const QString &text) {
+        const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    };
     if (data.infoType == 3) {
-        painter->drawText(QRectF(5, y + 5, 3 * w / 5 - 10, 30), reportTitle(data.title));
-        painter->drawText(QRectF(3 * w / 5 - 5, y + 5, w / 5, 30), data.source);
-        painter->drawText(QRectF(4 * w / 5 - 5, y + 5, w / 5, 30), data.author);
+        cell(QRectF(5, y + 5, 3 * w / 5 - 10, 30), reportTitle(data.title));
+        cell(QRectF(3 * w / 5 - 5, y + 5, w / 5, 30), data.source);
+        cell(QRectF(4 * w / 5 - 5, y + 5, w / 5, 30), data.author);
     } else {
-        const QString text = painter->fontMetrics().elidedText(
-            kindPrefix(data.infoType) + data.title, Qt::ElideRight, int(w - 110));
-        painter->drawText(QRectF(5, y + 5, w - 110, 30), text);
+        cell(QRectF(5, y + 5, w - 110, 30), kindPrefix(data.infoType) + data.title);
     }
     painter->setFont(rowFont(FONT_FAMILY_DIGITS));
-    painter->drawText(QRectF(x + w - 85, y + 5, 95, 30), data.publishDate);
+    cell(QRectF(x + w - 85, y + 5, 95, 30), data.publishDate);
     painter->restore();
 }
 

@@ -191,6 +191,8 @@ private:
     QueryNewsThread *m_threads[ListTypeCount] = {};
     quint64 m_requests[ListTypeCount] = {};
     quint64 m_requestSerial = 0;
+    // The panel is being destroyed: replies are only freed.
+    bool m_closing = false;
     // Request threads replaced while still running; each deletes itself when it ends.
     QList<QPointer<QueryNewsThread>> m_retiredThreads;
 };

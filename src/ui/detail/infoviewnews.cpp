@@ -4,12 +4,14 @@
 #include "ui/detail/infoview.h"
 
 #include "network/newsrequest.h"
+#include "network/sourcemanager.h"
 #include "ui/detail/detaillayout.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/infodata.h"
 #include "ui/detail/infoitemdelegate.h"
 #include "ui/detail/infolistview.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -64,6 +66,7 @@ QLabel *InfoView::emptyNotice(int listType) const
 
 InfoView::~InfoView()
 {
+    m_closing = true;
     // A thread still asking ends now: it is cancelled and waited for by its destructor, and its
     // reply, with nobody left to take it, goes with it.
     for (QueryNewsThread *&thread : m_threads) {
@@ -75,6 +78,11 @@ InfoView::~InfoView()
     }
     for (const QPointer<QueryNewsThread> &retired : qAsConst(m_retiredThreads))
         delete retired.data();
+    // Replies already on their way here are stale now, and freed as such.
+    for (quint64 &request : m_requests)
+        request = 0;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    SourceManager::instance()->releaseWindow(windowId());
 }
 
 // --- Pages ---------------------------------------------------------------------------------

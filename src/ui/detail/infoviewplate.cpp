@@ -166,7 +166,7 @@ void InfoView::getPlateInfoRequest()
 
 void InfoView::getSourceData(ulong winId, QString function)
 {
-    if (winId != windowId())
+    if (winId != windowId() || m_closing)
         return;
     SourceManager *source = SourceManager::instance();
     if (function == kStockPlateDetail) {

@@ -21,6 +21,7 @@
 #include "widgets/simplestocktable.h"
 #include "widgets/webpanel.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
@@ -123,11 +124,14 @@ QuotePanel::~QuotePanel()
         window->close();
     }
     webWindows.clear();
+    m_closing = true;
     if (oauthThread) {
         oauthThread->disconnect(this);
         delete oauthThread; // ends its call and waits for it
         oauthThread = nullptr;
     }
+    // A token reply already on its way to this page is this page's to free.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     SubscribeManager::instance()->setCodes(this, {});
     QuoteManager::instance()->releaseWindow(m_windowId);
     SourceManager::instance()->releaseWindow(m_windowId);
@@ -203,6 +207,9 @@ void QuotePanel::buildLeftTable()
     leftTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // One painter for the table's life, whatever lists it shows.
     m_leftPainter = new StandardPaint(leftTable);
+    // A size of its own: shown without one, it would grow to its size hint before the first
+    // layout, and the layout keeps the wider of that and its least width.
+    leftTable->resize(leftTable->size());
     leftTable->show();
 }
 
@@ -211,6 +218,7 @@ void QuotePanel::buildCharts()
     stockBaseView = new QuoteSidePanel(this);
     stockBaseView->installEventFilter(this);
     stockBaseView->setAttribute(Qt::WA_StyledBackground);
+    stockBaseView->resize(stockBaseView->size());
     stockBaseView->show();
 
     klineView = new KlineView(this);
@@ -259,7 +267,11 @@ void QuotePanel::applyFrameStyles()
     topBar->setStyleSheet(DetailStyle::topBar());
     leftButton->setStyleSheet(DetailStyle::arrowButton());
     rightButton->setStyleSheet(DetailStyle::arrowButton());
+    // The bar's sheet names no selector and so reaches every child; the tabs' holder and the
+    // area's viewport take the area's own, or a restyled bar and a new one would differ there.
     tabScrollArea->setStyleSheet(DetailStyle::tabScrollArea());
+    tabScrollArea->viewport()->setStyleSheet(DetailStyle::tabScrollArea());
+    tabContainer->setStyleSheet(DetailStyle::tabScrollArea());
     for (int index = 0; index < tabButtons.size(); ++index)
         styleTab(index, index == tabIndex);
     if (fuquanButton)

@@ -241,6 +241,8 @@ private:
     QString m_infoAskedFor;
     // The security setStockBaseData showed last.
     QString m_shownCode;
+    // The page is being destroyed: replies are only freed.
+    bool m_closing = false;
 };
 
 } // namespace Viroz

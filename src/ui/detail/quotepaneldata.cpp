@@ -214,7 +214,7 @@ void QuotePanel::requestAutionTick(QString)
 
 void QuotePanel::getQuoteData(ulong winId, QString function)
 {
-    if (winId != m_windowId)
+    if (winId != m_windowId || m_closing)
         return;
     QuoteManager *quotes = QuoteManager::instance();
     if (function == kQuote) {
@@ -258,7 +258,7 @@ void QuotePanel::getQuoteData(ulong winId, QString function)
 
 void QuotePanel::getSourceData(ulong winId, QString function)
 {
-    if (winId != m_windowId || function != kHistory)
+    if (winId != m_windowId || function != kHistory || m_closing)
         return;
     const std::unique_ptr<RtMinRsp> reply(
         SourceManager::instance()->getHistoryTrendResult(winId, function));

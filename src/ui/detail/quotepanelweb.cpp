@@ -142,7 +142,7 @@ void QuotePanel::authCodeSuccess(OAuthRsp *reply)
 {
     // The reply is this page's to free once read.
     const std::unique_ptr<OAuthRsp> owned(reply);
-    if (!reply)
+    if (!reply || m_closing)
         return;
     if (RestClient::isForcedLogoutCode(reply->code)) {
         if (forcedLogoutPosted)

@@ -10,11 +10,13 @@
 #include "domain/secquote.h"
 #include "fixtures/syntheticmarket.h"
 #include "model/rdquotesortdescmodel.h"
+#include "domain/tick.h"
 #include "network/resttesting.h"
 #include "ui/charts/boxtesting.h"
 #include "widgets/webcontent.h"
 
 #include <QDate>
+#include <QSignalSpy>
 #include <QList>
 #include <QTime>
 #include <QtTest>
@@ -75,6 +77,21 @@ public:
     BoxTesting::Server tcp;
 };
 
+// The request hubs live as long as the process and drop the connections of destroyed pages only
+// after their next signal: one reply on each, so that a test ends with none left over.
+inline void settleHubs()
+{
+    QSignalSpy quotes(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData);
+    QSignalSpy sources(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    QuoteReq request;
+    request.vSecCode = { Fixtures::market().stocks().first()->code };
+    QuoteManager::instance()->sendQuote(request, 1);
+    SourceManager::instance()->sendTradingTime(0, 1);
+    (void)QTest::qWaitFor([&] { return !quotes.isEmpty() && !sources.isEmpty(); }, 10000);
+    delete QuoteManager::instance()->getQuoteResult(1, QStringLiteral("getQuote"));
+    delete SourceManager::instance()->getTradingTime(1, QStringLiteral("getTradingTime"));
+}
+
 inline const Fixtures::Security &stock(int index)
 {
     return *Fixtures::market().stocks().at(index);
@@ -93,6 +110,11 @@ inline RDQuoteSortDescModel rowOf(const Fixtures::Security &security)
     row.high = float(bar.high);
     row.low = float(bar.low);
     row.open = float(bar.open);
+    // A stock's row names its industry plate, as the lists' rows do.
+    for (const Fixtures::Security *plate : Fixtures::market().plates()) {
+        if (plate->plateSet == 101 && plate->name == security.industry)
+            row.plateInfo.plateText1 = plate->code;
+    }
     row.caculate();
     return row;
 }

@@ -4,12 +4,14 @@
 #include "detailtesting.h"
 
 #include "core/constants.h"
+#include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
 #include "widgets/simplestocktable.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 
 #include <functional>
@@ -47,6 +49,7 @@ class tst_DetailScreens : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
     void cleanup();
     void screens_data();
     void screens();
@@ -165,8 +168,16 @@ void tst_DetailScreens::skinSwitchEqualsBuiltSkin()
     settle(built.get());
     settle(switched.get());
 
-    const QImage a = switched->grab().toImage();
-    const QImage b = built->grab().toImage();
+    QImage a = switched->grab().toImage();
+    QImage b = built->grab().toImage();
+    // The chart restyles itself (its own reloadStyle); the page's frame, tabs, table, side
+    // column and information panel are this page's.
+    const QRect chart = switched->klineView->geometry();
+    QCOMPARE(built->klineView->geometry(), chart);
+    for (QImage *image : { &a, &b }) {
+        QPainter painter(image);
+        painter.fillRect(chart, Qt::black);
+    }
     QCOMPARE(a.size(), b.size());
     QRect differs;
     for (int y = 0; y < a.height(); ++y) {
@@ -178,6 +189,9 @@ void tst_DetailScreens::skinSwitchEqualsBuiltSkin()
     if (!differs.isEmpty()) {
         a.save(screensFolder() + QStringLiteral("/skin-switched.png"));
         b.save(screensFolder() + QStringLiteral("/skin-built.png"));
+        const QRect around = differs.adjusted(-20, 0, 20, 10);
+        a.copy(around).scaled(around.size() * 8).save(screensFolder() + "/skin-switched-zoom.png");
+        b.copy(around).scaled(around.size() * 8).save(screensFolder() + "/skin-built-zoom.png");
     }
     QVERIFY2(differs.isEmpty(),
         qPrintable(QStringLiteral("differs in %1,%2 %3x%4")

@@ -84,6 +84,7 @@ class tst_DetailWeb : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
     void init();
     void cleanup();
 

@@ -27,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QFontMetricsF>
+#include <QSet>
 #include <QSignalSpy>
 #include <QPointer>
 
@@ -100,6 +101,7 @@ class tst_InfoView : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
     void init();
     void cleanup();
 
@@ -169,7 +171,7 @@ void tst_InfoView::show(const Fixtures::Security &security)
     const RDQuoteSortDescModel row = rowOf(security);
     m_view->setType(security.type);
     if (security.type == 1 || security.type == 7) {
-        m_view->setPlateCode(QString());
+        m_view->setPlateCode(row.plateInfo.plateText1);
         m_view->setDefaultPlate(row);
     } else {
         m_view->setDefaultPlate(row);
@@ -312,7 +314,8 @@ void tst_InfoView::newsAndNotices()
     // An index: one list of market news at full width.
     show(*Fixtures::market().security(QStringLiteral("0105000001")));
     m_view->getIndexInfoRequest();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->industryNewsList->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->industryNewsList && m_view->industryNewsList->model()->rowCount() > 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->industryNewsList->model()->index(0, 0)
                                   .data(InfoData::Role)
                                   .value<InfoData>()
@@ -481,20 +484,39 @@ void tst_InfoView::rowPainting()
     // Runs that continue where the last one ended are one text (a fallback font splits texts).
     QStringList gotTexts;
     QList<qreal> gotLefts;
+    QList<qreal> gotRights;
     QString dateFamily;
     qreal end = -1000;
+    qreal lowestTop = 0;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const qreal advance = QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
         if (qAbs(op.point.x() - end) < 1 && !gotTexts.isEmpty()) {
             gotTexts.last() += op.text;
+            gotRights.last() = op.point.x() + advance;
         } else {
             gotTexts.append(op.text);
             gotLefts.append(op.point.x());
+            gotRights.append(op.point.x() + advance);
         }
-        end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        end = op.point.x() + advance;
+        lowestTop = qMax(lowestTop, RecordingPaintDevice::textTop(op));
         dateFamily = op.font.family();
     }
-    QCOMPARE(gotTexts.join(QLatin1Char('|')).remove(QChar(0x2026)), texts.join(QLatin1Char('|')));
-    QCOMPARE(gotLefts.size(), lefts.size());
+    // One line: every text in the row's first line, none running past its column.
+    QVERIFY2(lowestTop < 10, qPrintable(QString::number(lowestTop)));
+    QCOMPARE(gotTexts.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QString shown = gotTexts.at(i);
+        if (shown.endsWith(QChar(0x2026)))
+            shown.chop(1);
+        QVERIFY2(texts.at(i).startsWith(shown) && !shown.isEmpty(),
+            qPrintable(gotTexts.at(i) + QStringLiteral(" for ") + texts.at(i)));
+    }
+    const QList<qreal> columnEnds = infoType == 3
+        ? QList<qreal> { 5 + 600 * 3.0 / 5 - 10, 600 * 4.0 / 5 - 5, 600 - 5, 610 }
+        : QList<qreal> { 5 + 600 - 110, 610 };
+    for (int i = 0; i < gotRights.size(); ++i)
+        QVERIFY2(gotRights.at(i) <= columnEnds.at(i) + 1, qPrintable(gotTexts.at(i)));
     for (int i = 0; i < lefts.size(); ++i)
         QVERIFY2(qAbs(gotLefts.at(i) - lefts.at(i)) < 1.0,
             qPrintable(QStringLiteral("%1 at %2").arg(gotTexts.at(i)).arg(gotLefts.at(i))));

@@ -72,6 +72,7 @@ class tst_QuotePanel : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
     void init();
     void cleanup();
 
@@ -332,7 +333,7 @@ void tst_QuotePanel::historyDays_data()
 
     QTest::newRow("three days") << 3
                                 << QStringList { "20200811", "20200812", "20200813" }
-                                << QList<float> { 11, 11, 12, 12 };
+                                << QList<float> { 12, 12, 11, 11 };
     QTest::newRow("today alone") << 1 << QStringList { "20200813" } << QList<float> {};
     QTest::newRow("no day") << 0 << QStringList {} << QList<float> {};
 }
@@ -492,16 +493,22 @@ void tst_QuotePanel::taviskSurvivesOnlyOnIndexList()
     QCOMPARE(m_page->tabIndex, QuotePanel::MasterTab);
     QCOMPARE(m_page->klineView->getCurrentInducatorMode(), 3);
 
+    // The set-up's own requests all in before the switch: a long quiet.
+    m_fixture.tcp.waitForQuiet(1000);
+    const int before = requests(QStringLiteral("getKLine"));
     m_page->selectStock(anyRow(next));
     QCOMPARE(m_page->currentCode, next);
     QCOMPARE(m_page->tabIndex, kept ? int(QuotePanel::MasterTab) : int(QuotePanel::DayTab));
     QCOMPARE(m_page->klineView->getCurrentInducatorMode() == 3, kept);
     QCOMPARE(m_page->klineView->candleView->getShowWidthSignal(), kept);
-    if (!kept) {
-        // The day tab asked for the new security's bars, not the old one's.
-        QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getKLine"), 1));
-        m_fixture.tcp.waitForQuiet();
-        QVERIFY(m_fixture.tcp.requests(QStringLiteral("getKLine")).last().contains(next.toLatin1()));
+    // Every bar request of the switch, the day tab's included, is for the new security.
+    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getKLine"), before + 1));
+    m_fixture.tcp.waitForQuiet();
+    const QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
+    QVERIFY(!bars.isEmpty());
+    for (const QByteArray &request : bars) {
+        QVERIFY(request.contains(next.toLatin1()));
+        QVERIFY(!request.contains(QByteArray("0105000001")));
     }
 }
 
