@@ -208,7 +208,8 @@ public:
         const double fill = seconds("fill5000/viroz");
         const double appended = seconds("fill5000-append");
         if (push5000 > 0 && push50 > 0)
-            std::printf("push at 5,000 rows over 50 rows: %.2f (target <= 1.5)\n", push5000 / push50);
+            std::printf(
+                "push at 5,000 rows over 50 rows: %.2f (target <= 1.5)\n", push5000 / push50);
         if (push5000 > 0 && fill > 0)
             std::printf("filling 5,000 rows over one push at 5,000: %.0f (target >= 100)\n",
                 fill / push5000);

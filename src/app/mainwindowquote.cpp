@@ -28,8 +28,8 @@ QuotePanel *MainWindow::_getQuotePage()
     connect(m_quotePanel->infoView, &InfoView::receiveCode, this, &MainWindow::getCodeFromAdvisor);
     connect(m_quotePanel->infoView, &InfoView::gotoQuotePanel, this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
-    connect(m_quotePanel->infoView, &InfoView::masterSignal, this,
-        &MainWindow::showMasterStockList);
+    connect(
+        m_quotePanel->infoView, &InfoView::masterSignal, this, &MainWindow::showMasterStockList);
     applyGapSetting();
     return m_quotePanel;
 }
@@ -138,8 +138,7 @@ void MainWindow::applyGapSetting()
 {
     if (!m_quotePanel)
         return;
-    const QList<userSettingParamModel> settings
-        = CacheManager::instance()->getUserSettingParams();
+    const QList<userSettingParamModel> settings = CacheManager::instance()->getUserSettingParams();
     for (const userSettingParamModel &setting : settings) {
         if (setting.settingType == KlineGapSetting) {
             m_quotePanel->klineView->setGapType(setting.paramValue.toInt());

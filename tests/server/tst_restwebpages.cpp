@@ -139,7 +139,8 @@ void tst_RestWebPages::reportsNameSourceAndAuthor()
     const QString code = Fixtures::market().stocks().at(1)->code;
     QSet<QString> sources;
     QSet<QString> authors;
-    for (const QJsonValue &row : news(m_service, code, 3, 1).value(QStringLiteral("rows")).toArray()) {
+    for (const QJsonValue &row :
+        news(m_service, code, 3, 1).value(QStringLiteral("rows")).toArray()) {
         sources.insert(row.toObject().value(QStringLiteral("source")).toString());
         authors.insert(row.toObject().value(QStringLiteral("author")).toString());
     }

@@ -38,7 +38,8 @@ QuotePanelGeometry layoutQuotePanel(const QuotePanelLayoutInput &in)
     g.masterButton = QRect(b - reserve - 96, 3, kMasterWidth, 20);
     g.tabScrollArea = QRect(30, 0, b - reserve - kMasterWidth + 1, kBarHeight);
     g.adjustmentButton = QRect(b - 96, 3, kMasterWidth, 19);
-    g.frame = QRect(g.topBar.x(), 0, g.topBar.width() - 1, g.topBar.height() + g.chart.height() + 5);
+    g.frame
+        = QRect(g.topBar.x(), 0, g.topBar.width() - 1, g.topBar.height() + g.chart.height() + 5);
     return g;
 }
 

@@ -29,8 +29,7 @@ void DetailSidePanel::setChoumaViewVisible(bool visible)
     chipsVisible = visible;
 }
 
-void DetailSidePanel::setKlineDesc(
-    const QList<KlineDescModel> &bars, float, float, int, double)
+void DetailSidePanel::setKlineDesc(const QList<KlineDescModel> &bars, float, float, int, double)
 {
     barCount = bars.size();
     selectedBar = barCount - 1;

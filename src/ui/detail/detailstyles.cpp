@@ -57,7 +57,8 @@ QString scrollBar(const char *orientation, const char *extent, bool minimumHeigh
 
 QString normalTab()
 {
-    return tabStyle(skin().buttonColor, skin().hoverButtonColor, "QPushButton::menu-indicator{image:none}");
+    return tabStyle(
+        skin().buttonColor, skin().hoverButtonColor, "QPushButton::menu-indicator{image:none}");
 }
 
 QString selectedTab()
@@ -78,7 +79,8 @@ QString selectedStrategy()
 
 QString topBar()
 {
-    return QStringLiteral("border-top-left-radius:5px;border-top-right-radius:5px;border:1px solid ")
+    return QStringLiteral(
+               "border-top-left-radius:5px;border-top-right-radius:5px;border:1px solid ")
         + skin().borderColor + QStringLiteral(";background-color:") + skin().backgroundColor;
 }
 
@@ -125,9 +127,8 @@ QString leftTable()
         + QStringLiteral(";}    QTableView::item:selected{border:none;background-color:")
         + s.selectionColor
         + QStringLiteral(";}    QHeaderView::section,QTableCornerButton::section{border:1px solid ")
-        + s.borderColor + QStringLiteral(";}    QHeaderView{background-color:")
-        + s.backgroundColor + QStringLiteral(";border-right:0.5px solid ") + s.listBorderColor
-        + QStringLiteral(";}");
+        + s.borderColor + QStringLiteral(";}    QHeaderView{background-color:") + s.backgroundColor
+        + QStringLiteral(";border-right:0.5px solid ") + s.listBorderColor + QStringLiteral(";}");
 }
 
 QString leftTableHorizontalScrollBar()

@@ -74,7 +74,8 @@ void InfoItemDelegate::paint(
     // One line per row: a text too long for its column ends in an ellipsis instead of running
     // into the row below.
     const auto cell = [painter](const QRectF &rect, const QString &text) {
-        const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
+        const QString shown
+            = painter->fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     };
     if (data.infoType == 3) {

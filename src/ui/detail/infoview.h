@@ -27,8 +27,11 @@ class SimpleStockTable;
 class WebContent;
 
 // The strategy list that the information panel's tab bar offers.
-enum InfoViewStockListType { InfoViewStockListNone = 0, InfoViewStockListMaster = 1,
-    InfoViewStockListBull = 2 };
+enum InfoViewStockListType {
+    InfoViewStockListNone = 0,
+    InfoViewStockListMaster = 1,
+    InfoViewStockListBull = 2
+};
 
 // The information panel at the foot of the stock detail page: a 25-pixel tab bar whose tabs
 // follow the kind of security shown, a fold button, and a page stack below with the stock's
@@ -41,8 +44,14 @@ class InfoView : public QWidget
 
 public:
     // List types: the argument of getInfoRequest and the value a list sends with pageDown.
-    enum ListType { StockNews = 0, StockNotices = 1, StockReports = 2, IndustryNews = 3,
-        IndustryReports = 4, ListTypeCount = 5 };
+    enum ListType {
+        StockNews = 0,
+        StockNotices = 1,
+        StockReports = 2,
+        IndustryNews = 3,
+        IndustryReports = 4,
+        ListTypeCount = 5
+    };
 
     static constexpr int kClosedHeight = 25;
     static constexpr int kOpenHeight = 200;
@@ -168,8 +177,8 @@ private:
     void _initIndexInfoView();
     void _initPlateInfoView();
     void removeTabs();
-    QPushButtonText *addTab(const QString &caption, const QString &name, const QRect &rect,
-        void (InfoView::*slot)());
+    QPushButtonText *addTab(
+        const QString &caption, const QString &name, const QRect &rect, void (InfoView::*slot)());
     QPushButton *tabNamed(const QString &name) const;
     QString selectedTabName() const;
     void openPanel();

@@ -31,8 +31,8 @@ constexpr int kSecurityStar = 7;
 const InfoView::NewsList &InfoView::newsListOf(int listType)
 {
     static const NewsList lists[ListTypeCount] = {
-        { &InfoView::newsList, &InfoView::getStockNewsView, 1, &InfoView::plateCodeInPlate,
-            nullptr, nullptr },
+        { &InfoView::newsList, &InfoView::getStockNewsView, 1, &InfoView::plateCodeInPlate, nullptr,
+            nullptr },
         { &InfoView::noticeList, &InfoView::getStockNewsView, 2, &InfoView::plateCodeInPlate,
             nullptr, nullptr },
         { &InfoView::studyList, &InfoView::getStockStudyView, 3, &InfoView::plateCodeInPlate,
@@ -159,9 +159,8 @@ void InfoView::getInfoRequest(int32_t listType)
     const quint64 request = ++m_requestSerial;
     m_requests[listType] = request;
     connect(thread, &QueryNewsThread::queryNewsResults, this,
-        [this, listType, code, request](QueryNewsRsp *rsp) {
-            queryNewsSuccess(listType, code, request, rsp);
-        });
+        [this, listType, code, request](
+            QueryNewsRsp *rsp) { queryNewsSuccess(listType, code, request, rsp); });
     thread->start(QThread::InheritPriority);
 }
 

@@ -5,8 +5,8 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
-#include "domain/quotesort.h"
 #include "domain/baseinfo.h"
+#include "domain/quotesort.h"
 #include "domain/secinfo.h"
 #include "domain/stockplate.h"
 #include "model/rdquotedata.h"
@@ -15,11 +15,11 @@
 #include "model/stockfield.h"
 #include "network/sourcemanager.h"
 #include "ui/detail/detailstyles.h"
+#include "ui/detail/infolistview.h"
 #include "widgets/frozentable.h"
 #include "widgets/qpushbuttontext.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocktable.h"
-#include "ui/detail/infolistview.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -232,8 +232,8 @@ void InfoView::markSort(SimpleStockTable *table, int section, int ascending)
 {
     SimpleStockHeaderView *header = table->horizontalHeader();
     header->clearImage();
-    header->addImage(section, ascending ? upTriangle : downTriangle, 3, 9,
-        SimpleStockHeaderView::OFFSET_RIGHT);
+    header->addImage(
+        section, ascending ? upTriangle : downTriangle, 3, 9, SimpleStockHeaderView::OFFSET_RIGHT);
     header->viewport()->update();
 }
 
@@ -300,7 +300,8 @@ void InfoView::onDoubleClicked(const QModelIndex &index)
 
 void InfoView::quotePushed(const SecQuote &quote)
 {
-    for (SimpleStockTable *table : { plateTable, static_cast<SimpleStockTable *>(plateStockTable) }) {
+    for (SimpleStockTable *table :
+        { plateTable, static_cast<SimpleStockTable *>(plateStockTable) }) {
         if (!table || !table->isVisible())
             continue;
         RDQuoteData *model = quoteModel(table);

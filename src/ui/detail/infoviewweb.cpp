@@ -8,7 +8,6 @@
 #include "ui/detail/weblinks.h"
 #include "widgets/webcontent.h"
 
-
 namespace Viroz {
 
 void InfoView::itemClicked(const QModelIndex &index)

@@ -226,19 +226,18 @@ void QuotePanel::buildCharts()
     klineView->setIsFullChart(true);
     connect(klineView, &KlineView::keyEnter, this, &QuotePanel::keyPressedF5);
     connect(klineView, &KlineView::keyboardSend, this, &QuotePanel::keyboardReceived);
-    connect(klineView, &KlineView::gotoQuotePanelByStockcode, this,
-        &QuotePanel::receiveFromBladeView);
+    connect(
+        klineView, &KlineView::gotoQuotePanelByStockcode, this, &QuotePanel::receiveFromBladeView);
     klineView->setObjectName(QString::number(makeRandomViewId()));
     klineView->setName(QStringLiteral("mainKline"));
     klineView->setAttribute(Qt::WA_StyledBackground);
     connect(klineView, &KlineView::masterRequest, this, &QuotePanel::clickMasterRecevied);
-    connect(
-        klineView, &KlineView::cursorPriceChanged, this, &QuotePanel::cursorPriceDidChanged);
+    connect(klineView, &KlineView::cursorPriceChanged, this, &QuotePanel::cursorPriceDidChanged);
     connect(klineView, &KlineView::candleViewHeightChanged, this,
         &QuotePanel::klineViewHeightDidChange);
     connect(klineView, &KlineView::klineDataReceived, this, &QuotePanel::receiveKlineData);
-    connect(klineView, &KlineView::selectedCandleChanged, this,
-        &QuotePanel::klineCandleIndexChanged);
+    connect(
+        klineView, &KlineView::selectedCandleChanged, this, &QuotePanel::klineCandleIndexChanged);
     klineView->hide();
     klineView->addDefaultInducatorView(0x3);
 
@@ -298,7 +297,8 @@ void QuotePanel::styleTab(int index, bool selected)
         return;
     QPushButton *tab = tabButtons.at(index);
     if (index == masterTabIndex)
-        tab->setStyleSheet(selected ? DetailStyle::selectedStrategy() : DetailStyle::normalStrategy());
+        tab->setStyleSheet(
+            selected ? DetailStyle::selectedStrategy() : DetailStyle::normalStrategy());
     else
         tab->setStyleSheet(selected ? DetailStyle::selectedTab() : DetailStyle::normalTab());
 }
@@ -354,9 +354,9 @@ void QuotePanel::paintEvent(QPaintEvent *)
     const CacheManager *cache = CacheManager::instance();
     painter.setPen(QColor(cache->borderColor));
     painter.setBrush(QColor(cache->backgroundColor));
-    painter.drawRoundedRect(QRectF(topBar->x(), 0, topBar->width() - 1,
-                                topBar->height() + trendView->height() + 5),
-        2, 2, Qt::AbsoluteSize);
+    painter.drawRoundedRect(
+        QRectF(topBar->x(), 0, topBar->width() - 1, topBar->height() + trendView->height() + 5), 2,
+        2, Qt::AbsoluteSize);
 }
 
 void QuotePanel::resizeEvent(QResizeEvent *event)

@@ -10,8 +10,8 @@
 #include "core/seccodemodel.h"
 #include "domain/secquote.h"
 #include "domain/trend.h"
-#include "model/trenddescmodel.h"
 #include "model/rdquotesortdescmodel.h"
+#include "model/trenddescmodel.h"
 #include "ui/detail/detailsidepanel.h"
 #include "ui/detail/infoview.h"
 

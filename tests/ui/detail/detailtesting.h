@@ -8,16 +8,16 @@
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "domain/secquote.h"
+#include "domain/tick.h"
 #include "fixtures/syntheticmarket.h"
 #include "model/rdquotesortdescmodel.h"
-#include "domain/tick.h"
 #include "network/resttesting.h"
 #include "ui/charts/boxtesting.h"
 #include "widgets/webcontent.h"
 
 #include <QDate>
-#include <QSignalSpy>
 #include <QList>
+#include <QSignalSpy>
 #include <QTime>
 #include <QtTest>
 
@@ -100,8 +100,7 @@ inline const Fixtures::Security &stock(int index)
 // A quote row of a security as a list page hands it over.
 inline RDQuoteSortDescModel rowOf(const Fixtures::Security &security)
 {
-    const Fixtures::DayBar bar
-        = Fixtures::market().dayAt(security, BoxTesting::Server::clock());
+    const Fixtures::DayBar bar = Fixtures::market().dayAt(security, BoxTesting::Server::clock());
     RDQuoteSortDescModel row;
     row.dtSecCode = security.code;
     row.name = security.name;

@@ -36,15 +36,15 @@ void tst_DetailLayout::page_data()
     QTest::newRow("open panel") << false << false << 200 << false << QRect(230, 0, 720, 25)
                                 << QRect(231, 30, 709, 565) << QRect(231, 600, 719, 200)
                                 << QRect(623, 3, 70, 20) << QRect(30, 0, 650, 25);
-    QTest::newRow("left collapsed") << true << false << 25 << false << QRect(0, 0, 950, 25)
-                                    << QRect(1, 30, 939, 740) << QRect(1, 775, 949, 25)
-                                    << QRect(853, 3, 70, 20) << QRect(30, 0, 880, 25);
-    QTest::newRow("side collapsed") << false << true << 25 << false << QRect(230, 0, 970, 25)
-                                    << QRect(231, 30, 959, 740) << QRect(231, 775, 969, 25)
-                                    << QRect(873, 3, 70, 20) << QRect(30, 0, 900, 25);
-    QTest::newRow("K-line of a stock") << false << false << 25 << true << QRect(230, 0, 720, 25)
-                                       << QRect(231, 30, 709, 740) << QRect(231, 775, 719, 25)
-                                       << QRect(553, 3, 70, 20) << QRect(30, 0, 580, 25);
+    QTest::newRow("left collapsed")
+        << true << false << 25 << false << QRect(0, 0, 950, 25) << QRect(1, 30, 939, 740)
+        << QRect(1, 775, 949, 25) << QRect(853, 3, 70, 20) << QRect(30, 0, 880, 25);
+    QTest::newRow("side collapsed")
+        << false << true << 25 << false << QRect(230, 0, 970, 25) << QRect(231, 30, 959, 740)
+        << QRect(231, 775, 969, 25) << QRect(873, 3, 70, 20) << QRect(30, 0, 900, 25);
+    QTest::newRow("K-line of a stock")
+        << false << false << 25 << true << QRect(230, 0, 720, 25) << QRect(231, 30, 709, 740)
+        << QRect(231, 775, 719, 25) << QRect(553, 3, 70, 20) << QRect(30, 0, 580, 25);
 }
 
 void tst_DetailLayout::page()

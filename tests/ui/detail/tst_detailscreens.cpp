@@ -56,8 +56,8 @@ private slots:
     void skinSwitchEqualsBuiltSkin();
 
 private:
-    std::unique_ptr<QuotePanel> openPage(const QList<RDQuoteSortDescModel> &list, int row,
-        const RDQuoteSortDescModel &shown);
+    std::unique_ptr<QuotePanel> openPage(
+        const QList<RDQuoteSortDescModel> &list, int row, const RDQuoteSortDescModel &shown);
     void settle(QuotePanel *page);
 
     Fixture m_fixture;

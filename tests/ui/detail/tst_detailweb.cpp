@@ -56,7 +56,10 @@ class RefreshedCounter : public QObject
 {
 public:
     RefreshedCounter() { EventManager::instance()->regist(this, Event::TokenRefreshed); }
-    ~RefreshedCounter() override { EventManager::instance()->unregist(this, Event::TokenRefreshed); }
+    ~RefreshedCounter() override
+    {
+        EventManager::instance()->unregist(this, Event::TokenRefreshed);
+    }
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::Type(Event::TokenRefreshed)) {
@@ -139,12 +142,12 @@ void tst_DetailWeb::securitiesOfAnAddress_data()
     QTest::newRow("one") << "https://a/b?secCode=0101600000" << QStringList { "0101600000" };
     QTest::newRow("two, in order") << "https://a/b?x=1&secCode=0101600000&secCode=0005000001"
                                    << QStringList { "0101600000", "0005000001" };
-    QTest::newRow("encoded digits") << "https://a/b?secCode=%30101600000"
-                                    << QStringList { "0101600000" };
-    QTest::newRow("key must be exact") << "https://a/b?mysecCode=0101600000&secCodes=0101600000"
-                                       << QStringList {};
-    QTest::newRow("a value with more in it") << "https://a/b?secCode=0101600000%26a=1"
-                                             << QStringList {};
+    QTest::newRow("encoded digits")
+        << "https://a/b?secCode=%30101600000" << QStringList { "0101600000" };
+    QTest::newRow("key must be exact")
+        << "https://a/b?mysecCode=0101600000&secCodes=0101600000" << QStringList {};
+    QTest::newRow("a value with more in it")
+        << "https://a/b?secCode=0101600000%26a=1" << QStringList {};
     QTest::newRow("short code") << "https://a/b?secCode=600000" << QStringList {};
     QTest::newRow("no value") << "https://a/b?secCode" << QStringList {};
     QTest::newRow("no query") << "https://a/b" << QStringList {};
@@ -171,11 +174,14 @@ void tst_DetailWeb::newsAddresses_data()
 
     QTest::newRow("news") << 1 << "N1"
                           << "theme=night&from=pc&stockCode=0101600000&type=1&pageNo=2&infoCode=N1";
-    QTest::newRow("announcement") << 2 << "N2" << "type=2";
-    QTest::newRow("report opens as 5") << 3 << "N3" << "type=5";
-    QTest::newRow("industry report opens as 5") << 4 << "N4" << "type=5";
-    QTest::newRow("an id that is not plain stays one value")
-        << 1 << "a&b=c+d%" << "infoCode=a%26b%3Dc%2Bd%25";
+    QTest::newRow("announcement") << 2 << "N2"
+                                  << "type=2";
+    QTest::newRow("report opens as 5") << 3 << "N3"
+                                       << "type=5";
+    QTest::newRow("industry report opens as 5") << 4 << "N4"
+                                                << "type=5";
+    QTest::newRow("an id that is not plain stays one value") << 1 << "a&b=c+d%"
+                                                             << "infoCode=a%26b%3Dc%2Bd%25";
 }
 
 void tst_DetailWeb::newsAddresses()
@@ -193,7 +199,8 @@ void tst_DetailWeb::newsAddresses()
     QVERIFY(address.startsWith(m_base + QStringLiteral("stockNews?")));
     QVERIFY2(address.contains(query), qPrintable(address));
     // Read back, the item's id is the one sent.
-    QCOMPARE(QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("infoCode"), QUrl::FullyDecoded),
+    QCOMPARE(
+        QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("infoCode"), QUrl::FullyDecoded),
         infoCode);
 }
 
@@ -208,7 +215,8 @@ void tst_DetailWeb::advisorPage()
     auto *view = static_cast<StubWebContent *>(m_page->advisorWebView);
     QVERIFY(view);
     QCOMPARE(view->loads,
-        QStringList { m_base + QStringLiteral("advisor/detail?id=50384&tab=1&from=mac&win=adviser") });
+        QStringList {
+            m_base + QStringLiteral("advisor/detail?id=50384&tab=1&from=mac&win=adviser") });
     // Again: the same view loads the page afresh.
     emit m_page->masterPageButton->openWebPage();
     QCOMPARE(static_cast<StubWebContent *>(m_page->advisorWebView), view);

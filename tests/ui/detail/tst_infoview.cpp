@@ -18,18 +18,18 @@
 #include "widgets/simplestocktable.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QFontMetricsF>
-#include <QSet>
-#include <QSignalSpy>
-#include <QPointer>
 
 #include <memory>
 
@@ -62,8 +62,8 @@ QStringList tabNames(const InfoView &view)
 
 bool highlighted(QPushButton *tab)
 {
-    return tab->styleSheet().contains(
-        QStringLiteral(";color:") + CacheManager::instance()->accentColor + QStringLiteral(";}QPushButton:hover"));
+    return tab->styleSheet().contains(QStringLiteral(";color:")
+        + CacheManager::instance()->accentColor + QStringLiteral(";}QPushButton:hover"));
 }
 
 // Hands the next context menu to act once it is open; act closes it.
@@ -283,7 +283,8 @@ void tst_InfoView::newsAndNotices()
     QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->noticeList, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->noticeList->model()->rowCount(), 30, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->newsList->model()->rowCount(), 30, 10000);
-    const InfoData news = m_view->newsList->model()->index(0, 0).data(InfoData::Role).value<InfoData>();
+    const InfoData news
+        = m_view->newsList->model()->index(0, 0).data(InfoData::Role).value<InfoData>();
     const InfoData notice
         = m_view->noticeList->model()->index(0, 0).data(InfoData::Role).value<InfoData>();
     QCOMPARE(news.infoType, 1);
@@ -296,7 +297,8 @@ void tst_InfoView::newsAndNotices()
 
     // Reports: three columns with source and author.
     tab("stocksStudy")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
     const InfoData report
         = m_view->studyList->model()->index(1, 0).data(InfoData::Role).value<InfoData>();
     QCOMPARE(report.infoType, 3);
@@ -316,7 +318,8 @@ void tst_InfoView::newsAndNotices()
     m_view->getIndexInfoRequest();
     QTRY_VERIFY_WITH_TIMEOUT(
         m_view->industryNewsList && m_view->industryNewsList->model()->rowCount() > 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->industryNewsList->model()->index(0, 0)
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->industryNewsList->model()
+                                  ->index(0, 0)
                                   .data(InfoData::Role)
                                   .value<InfoData>()
                                   .relateCode,
@@ -346,8 +349,8 @@ void tst_InfoView::lateRepliesAreDropped()
     QCoreApplication::processEvents();
     QAbstractItemModel *rows = m_view->newsList->model();
     for (int i = 0; i < rows->rowCount(); ++i)
-        QCOMPARE(rows->index(i, 0).data(InfoData::Role).value<InfoData>().relateCode,
-            stock(3).code);
+        QCOMPARE(
+            rows->index(i, 0).data(InfoData::Role).value<InfoData>().relateCode, stock(3).code);
 }
 
 void tst_InfoView::replacingARequestNeverWaits()
@@ -373,7 +376,8 @@ void tst_InfoView::paging()
     show(stock(0));
     m_view->showBottomPanel();
     tab("stocksStudy")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
     InfoListView *list = m_view->studyList;
     QList<int> pages;
     for (int expected : { 60, 90, 105 }) {
@@ -401,7 +405,8 @@ void tst_InfoView::emptyListNotice()
     show(silent);
     m_view->showBottomPanel();
     tab("stocksStudy")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->studyEmptyLabel && m_view->studyEmptyLabel->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->studyEmptyLabel && m_view->studyEmptyLabel->isVisible(), 10000);
     QCOMPARE(m_view->studyEmptyLabel->text(), QStringLiteral("暂无研报数据"));
     QCOMPARE(m_view->studyEmptyLabel->geometry(), QRect(400 - 50, 87 - 15, 100, 30));
 
@@ -433,20 +438,20 @@ void tst_InfoView::rowPainting_data()
     QTest::newRow("news") << 1 << "维罗科技发布公告" << false
                           << QStringList { "【新闻】维罗科技发布公告", "2020-08-13" }
                           << QList<qreal> { 5, 600 + 0 - 85 };
-    QTest::newRow("announcement, selected") << 2 << "年报" << true
-                                            << QStringList { "【公告】年报", "2020-08-13" }
-                                            << QList<qreal> { 5, 515 };
+    QTest::newRow("announcement, selected")
+        << 2 << "年报" << true << QStringList { "【公告】年报", "2020-08-13" }
+        << QList<qreal> { 5, 515 };
     QTest::newRow("research report: three columns")
         << 3 << "深度报告" << false
         << QStringList { "深度报告", "维罗证券研究所", "林晓舟", "2020-08-13" }
         << QList<qreal> { 5, 600 * 3.0 / 5 - 5, 600 * 4.0 / 5 - 5, 515 };
-    QTest::newRow("long report title is cut") << 3 << longTitle << false
-                                              << QStringList { longTitle.left(35) + "...",
-                                                     "维罗证券研究所", "林晓舟", "2020-08-13" }
-                                              << QList<qreal> { 5, 355, 475, 515 };
-    QTest::newRow("industry report") << 4 << "行业周报" << false
-                                     << QStringList { "【研报】行业周报", "2020-08-13" }
-                                     << QList<qreal> { 5, 515 };
+    QTest::newRow("long report title is cut")
+        << 3 << longTitle << false
+        << QStringList { longTitle.left(35) + "...", "维罗证券研究所", "林晓舟", "2020-08-13" }
+        << QList<qreal> { 5, 355, 475, 515 };
+    QTest::newRow("industry report")
+        << 4 << "行业周报" << false << QStringList { "【研报】行业周报", "2020-08-13" }
+        << QList<qreal> { 5, 515 };
     QTest::newRow("another kind has no mark")
         << 5 << "其他" << false << QStringList { "其他", "2020-08-13" } << QList<qreal> { 5, 515 };
 }
@@ -531,14 +536,16 @@ void tst_InfoView::plateTablesAndSorts()
 {
     show(stock(0));
     m_view->showBottomPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     auto *members = qobject_cast<RDQuoteData *>(m_view->plateStockTable->model());
     QCOMPARE(plates->columnCount(), 4);
     QCOMPARE(members->columnCount(), 25);
     QCOMPARE(m_view->plateStockTable->frozenColumnCount(), 2);
     for (int column = 0; column < 4; ++column)
-        QCOMPARE(m_view->plateTable->columnWidth(column), (QList<int> { 120, 83, 83, 84 }).at(column));
+        QCOMPARE(
+            m_view->plateTable->columnWidth(column), (QList<int> { 120, 83, 83, 84 }).at(column));
     QCOMPARE(m_view->plateStockTable->columnWidth(24), 130);
     QCOMPARE(m_view->plateTable->geometry(), QRect(1, 0, 370, 174));
     // The first plate is current and its members came.
@@ -555,33 +562,32 @@ void tst_InfoView::plateTablesAndSorts()
     };
     // 涨跌幅 and 涨停家数 sort by the same field: one after the other flips the direction.
     const QList<Click> clicks = {
-        { true, 1, 14, 1 },
-        { true, 3, 14, 0 },
-        { true, 2, 9, 0 },
-        { true, 2, 9, 1 },
-        { false, 3, 5, 0 },
-        { false, 3, 5, 1 },
-        { false, 11, 5, 1 }, // 量比: no sort at all
+        { true, 1, 14, 1 }, { true, 3, 14, 0 }, { true, 2, 9, 0 }, { true, 2, 9, 1 },
+        { false, 3, 5, 0 }, { false, 3, 5, 1 }, { false, 11, 5, 1 }, // 量比: no sort at all
     };
     for (const Click &click : clicks) {
         m_fixture.tcp.waitForQuiet();
         const int platesAsked = m_fixture.tcp.count(QStringLiteral("getStockPlateDetail"));
-        const int membersAsked = m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort"));
+        const int membersAsked
+            = m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort"));
         SimpleStockTable *table = click.plateHeader
             ? m_view->plateTable
             : static_cast<SimpleStockTable *>(m_view->plateStockTable);
         emit table->horizontalHeader()->sectionClicked(click.section);
-        QCOMPARE(click.plateHeader ? m_view->plateSortField : m_view->plateStockSortField, click.field);
+        QCOMPARE(
+            click.plateHeader ? m_view->plateSortField : m_view->plateStockSortField, click.field);
         QCOMPARE(click.plateHeader ? m_view->plateSortAscending : m_view->plateStockSortAscending,
             click.ascending);
         if (click.section == 11) {
             m_fixture.tcp.waitForQuiet();
-            QCOMPARE(m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort")), membersAsked);
+            QCOMPARE(
+                m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort")), membersAsked);
             continue;
         }
         if (click.plateHeader) {
             // Asked again; the first plate of the new order becomes current, its members asked.
-            QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getStockPlateDetail"), platesAsked + 1));
+            QVERIFY(
+                m_fixture.tcp.waitForCount(QStringLiteral("getStockPlateDetail"), platesAsked + 1));
             QVERIFY(m_fixture.tcp.waitForCount(
                 QStringLiteral("getPCQuotePlateStockListSort"), membersAsked + 1));
             QTRY_COMPARE(m_view->currentPlateCode, plates->rows.at(0).dtSecCode);
@@ -604,7 +610,8 @@ void tst_InfoView::plateRestore()
 {
     show(stock(0));
     m_view->showBottomPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->plateTable && m_view->plateTable->model()->rowCount() > 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 1, 10000);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     const int last = plates->rowCount() - 1;
     const QString chosen = plates->rows.at(last).dtSecCode;
@@ -635,7 +642,8 @@ void tst_InfoView::platePushesAndRefresh()
 {
     show(stock(0));
     m_view->showBottomPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     SecQuote quote;
     quote.sDtSecCode = plates->rows.at(0).dtSecCode;
@@ -655,7 +663,8 @@ void tst_InfoView::platePushesAndRefresh()
     QCOMPARE(m_view->refreshTimer->interval(), 8000);
     m_view->timerFired();
     QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), lists + 1));
-    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), members + 1));
+    QVERIFY(
+        m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), members + 1));
     // Closed, it asks nothing.
     m_view->showBottomPanel();
     m_fixture.tcp.waitForQuiet();
@@ -704,7 +713,8 @@ void tst_InfoView::menus()
 
     show(stock(0));
     m_view->showBottomPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
     SimpleStockTable *table = m_view->plateTable;
     for (int i = 0; i < 3; ++i) {
         QStringList seen;
@@ -742,7 +752,8 @@ void tst_InfoView::watchListLimit()
 
     show(stock(0));
     m_view->showBottomPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
     QString notice;
     whenMenuOpens([&notice](QMenu *menu) {
         // Choose the watch-list entry, as a click does: the menu closes, the entry fires and

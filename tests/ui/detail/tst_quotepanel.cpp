@@ -218,8 +218,8 @@ void tst_QuotePanel::tabStates_data()
     QTest::addColumn<bool>("adjustment");
     QTest::addColumn<QString>("request"); // asked for by the action; "-" for nothing new
 
-    QTest::newRow("day of a stock") << int(Stock) << 0 << "tab 1" << 1 << true << 1 << true
-                                    << "getKLine";
+    QTest::newRow("day of a stock")
+        << int(Stock) << 0 << "tab 1" << 1 << true << 1 << true << "getKLine";
     QTest::newRow("the same period again asks nothing")
         << int(Stock) << 6 << "tab 6" << 6 << true << 6 << true << "-";
     QTest::newRow("intraday again reloads")
@@ -230,8 +230,8 @@ void tst_QuotePanel::tabStates_data()
         << int(Stock) << 0 << "tab 11" << 11 << true << 11 << true << "getDuoKongSecSignal";
     QTest::newRow("Olvaro of a stock")
         << int(Stock) << 1 << "mode 1" << 11 << true << 11 << true << "getBullBearSimpleSignal";
-    QTest::newRow("Marvok of a fund stays") << int(Fund) << 0 << "tab 11" << 0 << false << 0
-                                            << false << "-";
+    QTest::newRow("Marvok of a fund stays")
+        << int(Fund) << 0 << "tab 11" << 0 << false << 0 << false << "-";
     QTest::newRow("Olvaro of a fund keeps the tab lit")
         << int(Fund) << 1 << "mode 1" << 1 << true << 1 << false << "-";
     QTest::newRow("Tavisk of a stock keeps the tab lit")
@@ -291,7 +291,8 @@ void tst_QuotePanel::tabStates()
     if (tab == QuotePanel::MasterTab && m_page->klineView->getCurrentInducatorMode() == 1) {
         QVERIFY(m_page->masterPageButton && m_page->masterPageButton->isVisible());
         QVERIFY(m_page->infoView->stockListButton);
-        QCOMPARE(m_page->infoView->stockListButton->objectName(), QStringLiteral("masterStockList"));
+        QCOMPARE(
+            m_page->infoView->stockListButton->objectName(), QStringLiteral("masterStockList"));
     }
 }
 
@@ -331,8 +332,7 @@ void tst_QuotePanel::historyDays_data()
     QTest::addColumn<QStringList>("dates");
     QTest::addColumn<QList<float>>("closes"); // the previous close each point carries
 
-    QTest::newRow("three days") << 3
-                                << QStringList { "20200811", "20200812", "20200813" }
+    QTest::newRow("three days") << 3 << QStringList { "20200811", "20200812", "20200813" }
                                 << QList<float> { 12, 12, 11, 11 };
     QTest::newRow("today alone") << 1 << QStringList { "20200813" } << QList<float> {};
     QTest::newRow("no day") << 0 << QStringList {} << QList<float> {};
@@ -408,8 +408,8 @@ void tst_QuotePanel::openingAskesForTheVisibleChart()
 
     open(Kind(kind));
     for (const QString &function : asked)
-        QVERIFY2(m_fixture.tcp.waitForCount(function, before.value(function) + 1),
-            qPrintable(function));
+        QVERIFY2(
+            m_fixture.tcp.waitForCount(function, before.value(function) + 1), qPrintable(function));
     m_fixture.tcp.waitForQuiet();
     for (const QString &function : notAsked)
         QVERIFY2(requests(function) == before.value(function), qPrintable(function));
@@ -543,9 +543,9 @@ void tst_QuotePanel::wheel()
     else
         m_page->leftTable->selectRow(selected);
     CacheManager::instance()->keyModifiers = modifiers;
-    QWheelEvent event(QPointF(50, 50), QPointF(m_page->trendView->mapToGlobal(QPoint(50, 50))), QPoint(),
-        QPoint(0, delta), Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase,
-        false);
+    QWheelEvent event(QPointF(50, 50), QPointF(m_page->trendView->mapToGlobal(QPoint(50, 50))),
+        QPoint(), QPoint(0, delta), Qt::NoButton, Qt::KeyboardModifiers(modifiers),
+        Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(m_page->trendView, &event);
     CacheManager::instance()->keyModifiers = 0;
     QCOMPARE(m_page->leftTable->currentIndex().row(), row);
@@ -564,10 +564,10 @@ void tst_QuotePanel::keys_data()
         << 1 << 1 << QList<int> { Qt::Key_F5, Qt::Key_F5 } << QList<int> { 0, 11 };
     QTest::newRow("F8 from the year to Marvok to intraday")
         << 10 << -1 << QList<int> { Qt::Key_F8, Qt::Key_F8 } << QList<int> { 11, 0 };
-    QTest::newRow("Return toggles once") << 0 << -1 << QList<int> { Qt::Key_Return }
-                                         << QList<int> { 1 };
-    QTest::newRow("Enter toggles once") << 1 << -1 << QList<int> { Qt::Key_Enter }
-                                        << QList<int> { 0 };
+    QTest::newRow("Return toggles once")
+        << 0 << -1 << QList<int> { Qt::Key_Return } << QList<int> { 1 };
+    QTest::newRow("Enter toggles once")
+        << 1 << -1 << QList<int> { Qt::Key_Enter } << QList<int> { 0 };
 }
 
 void tst_QuotePanel::keys()
@@ -714,12 +714,12 @@ void tst_QuotePanel::pushRepaintsOneRow()
     quote.iTime = int(chinaSeconds(QTime(10, 0)));
     m_page->quotePushed(quote);
     QTRY_VERIFY(!log.region.isEmpty());
-    const QRect row = m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 0))
-                          .united(m_page->leftTable->visualRect(
-                              m_page->leftTable->model()->index(3, 2)));
+    const QRect row
+        = m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 0))
+              .united(m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 2)));
     QVERIFY2(row.contains(log.region.boundingRect()),
-        qPrintable(QStringLiteral("repainted %1").arg(
-            QString::number(log.region.boundingRect().height()))));
+        qPrintable(QStringLiteral("repainted %1")
+                       .arg(QString::number(log.region.boundingRect().height()))));
 }
 
 void tst_QuotePanel::subscriptionsAreThePagesOwn()
@@ -735,7 +735,8 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
     const RDQuoteSortDescModel outside = rowOf(stock(7));
     m_page->getData(outside.dtSecCode, outside.name);
     m_page->setStockBaseData(outside);
-    QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), codes + QStringList { outside.dtSecCode });
+    QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()),
+        codes + QStringList { outside.dtSecCode });
     m_page.reset();
     QVERIFY(!SubscribeManager::instance()->subscribedCodes().contains(outside.dtSecCode));
 }
