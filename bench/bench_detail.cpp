@@ -180,33 +180,17 @@ void fillByAppending(benchmark::State &state, int rows)
     }
 }
 
+// The two targets after the paired figures.
 class DetailReporter : public ComparisonReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ComparisonReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            m_seconds[run.run_name.function_name]
-                = run.real_accumulated_time / double(run.iterations);
-            if (median)
-                m_seconds[run.run_name.function_name]
-                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-
     void Finalize() override
     {
         ComparisonReporter::Finalize();
-        const double push5000 = seconds("push5000/viroz");
-        const double push50 = seconds("push50/viroz");
-        const double fill = seconds("fill5000/viroz");
-        const double appended = seconds("fill5000-append");
+        const double push5000 = seconds("push5000", "viroz");
+        const double push50 = seconds("push50", "viroz");
+        const double fill = seconds("fill5000", "viroz");
+        const double appended = seconds("fill5000", "append");
         if (push5000 > 0 && push50 > 0)
             std::printf(
                 "push at 5,000 rows over 50 rows: %.2f (target <= 1.5)\n", push5000 / push50);
@@ -216,15 +200,6 @@ public:
         if (fill > 0 && appended > 0)
             std::printf("appending row by row over the page's fill: %.1f\n", appended / fill);
     }
-
-private:
-    double seconds(const std::string &name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0 : it->second;
-    }
-
-    std::map<std::string, double> m_seconds;
 };
 
 } // namespace
@@ -235,7 +210,7 @@ BENCHMARK_CAPTURE(push, rows50, 50)->Name("push50/viroz");
 BENCHMARK_CAPTURE(pushWalkingTheRows, rows50, 50)->Name("push50/reference");
 BENCHMARK_CAPTURE(fillPage, rows5000, 5000)->Name("fill5000/viroz");
 BENCHMARK_CAPTURE(fillByReset, rows5000, 5000)->Name("fill5000/reference");
-BENCHMARK_CAPTURE(fillByAppending, rows5000, 5000)->Name("fill5000-append")->Iterations(3);
+BENCHMARK_CAPTURE(fillByAppending, rows5000, 5000)->Name("fill5000/append")->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include "app/apptesting.h"
 #include "app/keyboardfairy.h"
 #include "app/mainwindow.h"
+#include "app/sessionwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "domain/accountticket.h"
@@ -74,23 +75,8 @@ void tst_MainWindowQuote::initTestCase()
 
 void tst_MainWindowQuote::init()
 {
-    SignInResult result;
-    result.login.accountName = QStringLiteral("13800000001");
-    result.account = new Account;
-    result.account->iAccountId = 10001;
-    result.account->sPhoneNum = result.login.accountName;
-    result.ticket = new AccountTicket;
-    result.accessToken = QStringLiteral("token");
-    SessionStart::begin(result);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected(), 10000);
-    MainWindow::Platform platform;
-    platform.device = std::make_shared<FixedDevice>();
-    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
-    platform.leave = [](int) {};
-    m_window = std::make_unique<MainWindow>(platform);
-    m_window->resize(1280, 800);
-    m_window->show();
+    QVERIFY(beginDemoSession());
+    m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 

@@ -57,6 +57,7 @@ void DetailSidePanel::showTickView()
 
 void DetailSidePanel::modifyMyStock(bool remove)
 {
+    watchListChanges.append(remove);
     CacheManager *cache = CacheManager::instance();
     if (row.dtSecCode.isEmpty() || cache->isStockIn(row.dtSecCode) != remove)
         return;

@@ -44,6 +44,8 @@ public:
     float cursorPrice = 0;
     float candleHeight = 0;
     int pushCount = 0;
+    // Each watch-list change asked for: true removes, false adds.
+    QList<bool> watchListChanges;
 
 signals:
     // The tick window is wanted for this snapshot.

@@ -222,19 +222,8 @@ void QuotePanel::keyPressedF5()
             emit trendButton->clicked();
             return;
         }
-        switch (masterRequestType) {
-        case 0:
-            emit masterButton->clicked();
-            break;
-        case 1:
-            masterLBClicked();
-            break;
-        case 2:
-            widthTrendClick();
-            break;
-        default:
-            break;
-        }
+        // Back to the analysis mode used last.
+        clickMasterRecevied(masterRequestType);
         return;
     }
     if (trendView->isHidden())

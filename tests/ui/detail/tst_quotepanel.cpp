@@ -16,6 +16,7 @@
 #include "widgets/qpushbuttontext.h"
 #include "widgets/simplestocktable.h"
 
+#include "localserver/restservice.h"
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -95,6 +96,8 @@ private slots:
     void keys_data();
     void keys();
     void tickWindow();
+    void watchListKeys();
+    void indexNewsAskedOnce();
     void keyboardIndicator();
     void pushes_data();
     void pushes();
@@ -629,6 +632,38 @@ void tst_QuotePanel::tickWindow()
     QCOMPARE(opened.size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 10000);
     QCOMPARE(opened.at(2), stock(1).code);
+}
+
+void tst_QuotePanel::watchListKeys()
+{
+    open(Stock);
+    for (int key : { Qt::Key_Insert, Qt::Key_Delete }) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        m_page->keyPressed(&event);
+    }
+    QCOMPARE(m_page->stockBaseView->watchListChanges, (QList<bool> { false, true }));
+}
+
+void tst_QuotePanel::indexNewsAskedOnce()
+{
+    open(Stock);
+    m_page->infoView->showBottomPanel();
+    m_fixture.rest.server->service().clearReceived();
+    open(Index);
+    const auto asked = [this] {
+        int n = 0;
+        for (const RestExchange &exchange : m_fixture.rest.server->service().received()) {
+            n += exchange.path.startsWith(QLatin1String("/info-news/info/qryNews"))
+                    && exchange.body.contains(SH_INDEX_000001.toLatin1())
+                ? 1
+                : 0;
+        }
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 10000);
+    // Nothing to wait for when a second request is not to come: give it the time it would take.
+    QTest::qWait(300);
+    QCOMPARE(asked(), 1);
 }
 
 void tst_QuotePanel::keyboardIndicator()

@@ -9,6 +9,7 @@
 #include "widgets/webpanel.h"
 
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEngineView>
 
