@@ -259,8 +259,11 @@ void tst_QuotePanel::tabStates()
     open(Kind(kind));
     if (startTab != 0)
         click(startTab);
-    m_fixture.tcp.waitForQuiet();
+    // The chart's own follow-up requests (indicator bars) trail the first reply; the 8 s
+    // intraday refresh would count as a chart request on a slow machine.
     const bool none = request == QLatin1String("-");
+    m_fixture.tcp.waitForQuiet(none ? 1500 : 800);
+    m_page->refreshTimer->stop();
     const auto charts = [this] {
         return requests(QStringLiteral("getKLine")) + requests(QStringLiteral("getTrend"));
     };
@@ -404,7 +407,8 @@ void tst_QuotePanel::openingAskesForTheVisibleChart()
     m_page->trendView->setAutionTickStatus(true);
     if (tab != 0)
         click(tab);
-    m_fixture.tcp.waitForQuiet();
+    // The signals of an analysis mode follow the bars' reply.
+    m_fixture.tcp.waitForQuiet(800);
     QHash<QString, int> before;
     for (const QString &function : asked + notAsked)
         before.insert(function, requests(function));
