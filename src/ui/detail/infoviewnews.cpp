@@ -69,15 +69,24 @@ InfoView::~InfoView()
     m_closing = true;
     // A thread still asking ends now: it is cancelled and waited for by its destructor, and its
     // reply, with nobody left to take it, goes with it.
+    // The wait comes before delete: a thread still starting would otherwise enter run() on an
+    // object whose own part is already destroyed.
+    const auto end = [](QueryNewsThread *thread) {
+        thread->cancel();
+        thread->wait();
+        delete thread;
+    };
     for (QueryNewsThread *&thread : m_threads) {
         if (thread) {
             thread->disconnect(this);
-            delete thread;
+            end(thread);
             thread = nullptr;
         }
     }
-    for (const QPointer<QueryNewsThread> &retired : qAsConst(m_retiredThreads))
-        delete retired.data();
+    for (const QPointer<QueryNewsThread> &retired : qAsConst(m_retiredThreads)) {
+        if (retired)
+            end(retired.data());
+    }
     // Replies already on their way here are stale now, and freed as such.
     for (quint64 &request : m_requests)
         request = 0;
