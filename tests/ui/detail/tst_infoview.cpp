@@ -380,8 +380,13 @@ void tst_InfoView::paging()
         m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
     InfoListView *list = m_view->studyList;
     QList<int> pages;
+    QScrollBar *bar = list->verticalScrollBar();
+    int end = 0;
     for (int expected : { 60, 90, 105 }) {
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        // The bar takes the new rows at the list's next layout, which a loaded machine delays.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > end, 10000);
+        end = bar->maximum();
+        bar->setValue(end);
         QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), expected, 10000);
     }
     // A short page ends the paging.
