@@ -18,6 +18,7 @@ using namespace RestReply;
 namespace {
 
 constexpr int kNewsPerList = 45;
+constexpr int kLongNewsList = 105;
 constexpr int kMaxPageSize = 200;
 constexpr qint64 kRollNewsStep = 600; // seconds between rolling news items
 
@@ -102,6 +103,30 @@ QJsonObject marginDay(const Fixtures::Security &security, const Fixtures::DayBar
         { QStringLiteral("tradedate"), dateText(bar.date) } };
 }
 
+// How many items of each kind a security has: most have a page and a half, the first stock a
+// long run to page through, the last stock none.
+int newsCount(const Fixtures::Security &security)
+{
+    const auto stocks = market().stocks();
+    if (!stocks.isEmpty() && &security == stocks.first())
+        return kLongNewsList;
+    if (!stocks.isEmpty() && &security == stocks.last())
+        return 0;
+    return kNewsPerList;
+}
+
+QString reportSource(int index)
+{
+    static const char *const houses[] = { "维罗证券研究所", "恒岳证券", "东澜证券", "北辰研究" };
+    return QString::fromUtf8(houses[index % 4]);
+}
+
+QString reportAuthor(int index)
+{
+    static const char *const analysts[] = { "林晓舟", "周以衡", "沈若溪", "韩知远", "陆清和" };
+    return QString::fromUtf8(analysts[index % 5]);
+}
+
 } // namespace
 
 RestAnswer RestService::news(const QJsonObject &body)
@@ -116,12 +141,13 @@ RestAnswer RestService::news(const QJsonObject &body)
     static const char *const sources[] = { "维罗财经", "交易所公告", "维罗研究", "行业观察" };
 
     QJsonArray rows;
-    const int total = security ? kNewsPerList : 0;
+    const int total = security ? newsCount(*security) : 0;
     const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
     const PageRows shown = pageRows(page, size, total);
     for (int i = shown.first; i < shown.end; ++i) {
         const QString published
             = chinaTime(latest - qint64(i) * 5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const bool report = infoType == 3 || infoType == 4;
         rows.append(QJsonObject {
             { QStringLiteral("infoCode"),
                 QStringLiteral("N%1%2%3").arg(security->shortCode()).arg(infoType).arg(i) },
@@ -131,8 +157,9 @@ RestAnswer RestService::news(const QJsonObject &body)
                     .arg(i + 1) },
             { QStringLiteral("digest"),
                 QStringLiteral("%1的%2摘要。").arg(name, QString::fromUtf8(kinds[infoType - 1])) },
-            { QStringLiteral("source"), QString::fromUtf8(sources[infoType - 1]) },
-            { QStringLiteral("author"), QStringLiteral("维罗编辑部") },
+            { QStringLiteral("source"),
+                report ? reportSource(i) : QString::fromUtf8(sources[infoType - 1]) },
+            { QStringLiteral("author"), report ? reportAuthor(i) : QStringLiteral("维罗编辑部") },
             { QStringLiteral("newsType"), QString::number(infoType) },
             { QStringLiteral("mediaType"), QStringLiteral("0") },
             { QStringLiteral("publishTime"), published }, { QStringLiteral("isTop"), i == 0 },

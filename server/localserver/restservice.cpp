@@ -260,6 +260,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     }
 
     locker.unlock();
+    if (exchange.method == QLatin1String("GET") && isWebPage(path))
+        return webPage(path, exchange.path);
     if (path == QLatin1String("/info-news/info/qryNews"))
         return news(body);
     if (path == QLatin1String("/info-news/info/qryRollNews"))

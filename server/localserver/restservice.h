@@ -155,6 +155,11 @@ private:
     static RestAnswer ipoBriefs(const QJsonObject &body);
     static RestAnswer marketQuotation();
 
+    // Test pages of the client's web site (restwebpages.cpp): what the client's embedded pages
+    // do, on the paths they have under the web base address.
+    static bool isWebPage(const QString &path);
+    static RestAnswer webPage(const QString &path, const QString &target);
+
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;

@@ -26,6 +26,7 @@
 #include "ui/discover/finderpanel.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/detail/quotepanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -61,6 +62,8 @@ const QStringList kPageNames = { QStringLiteral("homePage"), QStringLiteral("myS
     QStringLiteral("findPage") };
 const QString kTradingTime = QStringLiteral("getTradingTime");
 const QString kCommonSearch = QStringLiteral("doCommonSearch");
+// Security type of the code search's indicator entries.
+constexpr int kIndicatorEntry = 100;
 
 // The connection state as a small signal-strength glyph: four bars, lit when connected, grey
 // with a red cross when not.
@@ -277,11 +280,8 @@ void MainWindow::buildBottomBar()
     m_indexBar = new IndexBar(centralWidget());
     // The bar's object name is its window id, under which its replies come back: never rename it.
     m_bottomBar = m_indexBar;
-    connect(m_indexBar, &IndexBar::gotoQuotePanel, this, [](RDQuoteSortDescModel *row) {
-        // The stock detail page opens here once it exists.
-        logmanager::instance()->logInfo(
-            QStringLiteral("指数栏双击: %1").arg(row ? row->dtSecCode : QString()));
-    });
+    connect(m_indexBar, &IndexBar::gotoQuotePanel, this,
+        QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(qApp, &QGuiApplication::applicationStateChanged, m_indexBar,
         [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
@@ -473,6 +473,8 @@ void MainWindow::refreshVisiblePage()
 {
     if (m_platePage && currentPage() == QuotePage)
         m_platePage->getStockInfo();
+    if (m_quotePanel && isQuotePageCurrent())
+        m_quotePanel->refresh();
     emit pageRefreshRequested(currentPage());
 }
 
@@ -517,6 +519,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_finderPanel->quotePushed(quote);
     if (m_platePage && m_platePage->isVisible())
         m_platePage->quotePushed(quote);
+    if (m_quotePanel && isQuotePageCurrent())
+        m_quotePanel->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -563,11 +567,8 @@ void MainWindow::showMultiStockView(
     if (!m_multiStocks) {
         m_multiStocks = new MultiStocksView(selected, m_pageStack);
         connect(m_multiStocks, &MultiStocksView::closed, this, &MainWindow::closeMultiStockView);
-        connect(m_multiStocks, &MultiStocksView::goToStock, this, [](RDQuoteSortDescModel *row) {
-            // The stock detail page opens here once it exists.
-            logmanager::instance()->logInfo(
-                QStringLiteral("多股同列双击: %1").arg(row ? row->dtSecCode : QString()));
-        });
+        connect(m_multiStocks, &MultiStocksView::goToStock, this,
+            QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
         m_pageStack->addWidget(m_multiStocks);
     }
     if (m_pageStack->currentWidget() != m_multiStocks)
@@ -638,6 +639,18 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
         _getPlatePage()->getStockInfo(plateType, plateIndex);
         showPage(QuotePage);
         return;
+    }
+    if (isQuotePageCurrent() && entry.type == kIndicatorEntry) {
+        m_quotePanel->setIndexFromKeyBoard(entry);
+    } else if (isQuotePageCurrent() && entry.code == QLatin1String("05")) {
+        m_quotePanel->keyPressedF5();
+    } else if (isQuotePageCurrent() && entry.code == QLatin1String("08")) {
+        m_quotePanel->keyPressedF8();
+    } else if (entry.type != kIndicatorEntry && entry.dtSecCode.size() == 10) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = entry.dtSecCode;
+        row.name = entry.displayName;
+        enterQuotePanel(&row);
     }
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
@@ -715,7 +728,10 @@ bool MainWindow::keyPressed(QKeyEvent *event)
             return true;
         }
     }
-    // The other pages' hotkeys (F1/F5/F8, their grid sizes) are routed to them once they exist.
+    if (quotePageKey(event))
+        return true;
+    // The other pages' hotkeys (paging, multi-stock grid sizes) are routed to them once they
+    // exist.
     return false;
 }
 
@@ -730,8 +746,13 @@ void MainWindow::showPage(int page)
 {
     if (page < 0 || page >= m_pages.size())
         return;
+    switchTo(m_pages.at(page));
+    m_navigationBar->setCurrent(page);
+}
+
+void MainWindow::switchTo(QWidget *next)
+{
     QWidget *previous = m_pageStack->currentWidget();
-    QWidget *next = m_pages.at(page);
     if (previous != next && previous && previous->isVisible()) {
         Event willHide(Event::PageWillHide);
         QCoreApplication::sendEvent(previous, &willHide);
@@ -741,7 +762,6 @@ void MainWindow::showPage(int page)
         QCoreApplication::sendEvent(next, &willShow);
     }
     m_pageStack->setCurrentWidget(next);
-    m_navigationBar->setCurrent(page);
     if (previous != next) {
         if (previous) {
             Event didHide(Event::PageDidHide);
@@ -761,6 +781,8 @@ void MainWindow::myStockPageclicked()
 {
     if (m_platePage)
         m_platePage->stopTimer();
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     showPage(MyStockPage);
 }
 
@@ -771,6 +793,8 @@ void MainWindow::strategyPageClicked()
 
 void MainWindow::quotePageclicked()
 {
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     // Each page holds its own codes with the subscribe manager, so opening this one leaves the
     // others' subscriptions alone. A page just made has asked for its list already.
     const bool existed = m_platePage != nullptr;
@@ -785,11 +809,15 @@ void MainWindow::advisorPageClicked()
 {
     if (m_platePage)
         m_platePage->stopTimer();
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     showPage(AdvisorPage);
 }
 
 void MainWindow::findPageClicked()
 {
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     showPage(FindPage);
     m_finderPanel->hideLHBControl();
 }
@@ -814,6 +842,8 @@ void MainWindow::typeCurrentSelect(int choice)
     default:
         return;
     }
+    if (m_quotePanel)
+        m_quotePanel->reloadStyle();
     m_indexBar->reloadStyle();
     reloadStyle();
     if (m_platePage)
@@ -824,9 +854,9 @@ void MainWindow::onSendNotice(NoticeType notice)
 {
     if (notice != UserSettingSaved)
         return;
-    // The K-line gap setting goes to the watch-list page and the detail page's chart once they
-    // exist.
-    CacheManager::instance()->getUserSettingParams();
+    // The K-line gap setting goes to the detail page's chart (and the watch-list page's once
+    // it exists).
+    applyGapSetting();
 }
 
 bool MainWindow::event(QEvent *event)

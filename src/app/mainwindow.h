@@ -31,6 +31,7 @@ class InputControl;
 class KeyboardFairy;
 class NavigationBar;
 class PlatePanel;
+class QuotePanel;
 class SecQuote;
 class TimeControl;
 } // namespace Viroz
@@ -99,6 +100,13 @@ public:
     // The market centre (created on first opening).
     Viroz::PlatePanel *platePage() const { return m_platePage; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
+
+    // The stock detail page, made on first use; every "open a security" of the pages comes
+    // here through enterQuotePanel.
+    Viroz::QuotePanel *_getQuotePage();
+    Viroz::QuotePanel *quotePage() const { return m_quotePanel; }
+    bool isQuotePageCurrent() const;
+    void _quotePageKlineAction(int period);
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
@@ -127,6 +135,15 @@ public slots:
     void showTickView(const Viroz::SecQuote &quote, float fPreClose);
     void closeTickView();
 
+    // Opens the security of row on the detail page; a row without a code opens nothing.
+    void enterQuotePanel(Viroz::RDQuoteSortDescModel *row);
+    // The same for row of list, whose rows then fill the page's table.
+    void enterQuotePanel(QList<Viroz::RDQuoteSortDescModel> list, int row);
+    // The same, then the tick window as F1 asks for it.
+    void enterQuotePanelFromF1(QList<Viroz::RDQuoteSortDescModel> list, int row);
+    // The strategy stock page of that name.
+    void showMasterStockList(QString name);
+
     void showPage(int page);
     void homePageclicked();
     void myStockPageclicked();
@@ -152,6 +169,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -164,6 +182,12 @@ private:
     void updateNetworkIcon();
     void startReconnectCheck();
     void refreshVisiblePage();
+    // Makes next the current page of the stack with the page events on both sides.
+    void switchTo(QWidget *next);
+    void showQuotePage();
+    // The page takes the hotkey; false when it is not the page's.
+    bool quotePageKey(QKeyEvent *event);
+    void applyGapSetting();
     void hideKeyboardFairy();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
@@ -179,6 +203,7 @@ private:
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     Viroz::FinderPanel *m_finderPanel = nullptr;
     Viroz::PlatePanel *m_platePage = nullptr;
+    Viroz::QuotePanel *m_quotePanel = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;

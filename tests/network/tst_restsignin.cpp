@@ -232,6 +232,20 @@ void tst_RestSignIn::refreshTokenGrant()
     QVERIFY(renewed.token->model->access_token != signedIn.token->model->access_token);
     QVERIFY(renewed.account);
     QCOMPARE(renewed.account->iAccountId, RestService::demoAccountId());
+
+    // The refresh token rotates: the answer carries a new one, and the spent one is refused.
+    const QString rotated = renewed.token->model->refresh_token;
+    QVERIFY(!rotated.isEmpty() && rotated != signedIn.token->model->refresh_token);
+    std::unique_ptr<OAuthThread> replay(newThread(QStringLiteral("refresh_token")));
+    replay->username = RestService::demoPhone();
+    replay->refresh_token = signedIn.token->model->refresh_token;
+    const SignIn refused = signIn(replay.get());
+    QVERIFY(refused.token && !refused.token->getStatus());
+    std::unique_ptr<OAuthThread> next(newThread(QStringLiteral("refresh_token")));
+    next->username = RestService::demoPhone();
+    next->refresh_token = rotated;
+    const SignIn again = signIn(next.get());
+    QVERIFY(again.token && again.token->getStatus());
 }
 
 void tst_RestSignIn::clientCredentialsGiveATokenOnly()
