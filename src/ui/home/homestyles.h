@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace Viroz {
+
+// The style sheets of the home page, its tiles and the watch list, built from the active skin's
+// colours each time they are asked for, so that a sheet built after a skin switch takes the new
+// colours.
+namespace HomeStyles {
+
+// Dashboard tiles.
+QString titleBar();
+QString selectedButton();
+QString normalButton();
+QString chart();
+QString rankingTable();
+QString plateHeader();
+QString noticeBar();
+QString newsList();
+QString unusualList();
+QString listScrollBar();
+
+// Watch-list view.
+QString watchListContainer();
+QString watchListVerticalHeader();
+QString watchListTable();
+QString watchListVerticalScrollBar();
+QString watchListHorizontalScrollBar();
+QString groupBar();
+QString groupScrollArea();
+QString groupButton();
+QString addGroupButton();
+QString groupMenu();
+QString rowSubmenu(int blanks);
+
+// Watch-list page.
+QString rightContainer();
+QString chartBox(const QString &objectName, bool roundedBottom);
+
+} // namespace HomeStyles
+} // namespace Viroz
