@@ -26,6 +26,15 @@ QString gridColor()
 
 } // namespace
 
+QFont font(int points, const QString &family)
+{
+    QFont result;
+    if (!family.isEmpty())
+        result.setFamily(family);
+    result.setPixelSize(points);
+    return result;
+}
+
 QString titleBar()
 {
     return QStringLiteral("#indexBar{border:1px solid ") + skin().borderColor

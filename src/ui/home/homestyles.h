@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace Viroz {
@@ -8,6 +9,10 @@ namespace Viroz {
 // colours each time they are asked for, so that a sheet built after a skin switch takes the new
 // colours.
 namespace HomeStyles {
+
+// A font of the given size in the points of the original's 72-dpi screens, that is in pixels,
+// so that texts fit the pixel layout they were measured for; the default family when empty.
+QFont font(int points, const QString &family = QString());
 
 // Dashboard tiles.
 QString titleBar();

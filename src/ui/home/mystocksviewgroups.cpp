@@ -37,9 +37,7 @@ const QString kNamePattern = QStringLiteral("^[a-zA-Z0-9一-龥-~]+$");
 
 int textWidth(const QString &text)
 {
-    QFont font;
-    font.setPointSize(13);
-    return QFontMetrics(font).horizontalAdvance(text);
+    return QFontMetrics(HomeStyles::font(13)).horizontalAdvance(text);
 }
 
 int buttonWidth(const QString &fullText)

@@ -160,7 +160,7 @@ void PortletContainer::_initTrendView()
 void PortletContainer::_initShanghaiBar()
 {
     _initTrendView();
-    const QFont font(FONT_FAMILY_REGULAR, 12);
+    const QFont font = HomeStyles::font(12, FONT_FAMILY_REGULAR);
     addTitleButton(QStringLiteral("上证指数"), SH_INDEX_000001, 4, true, &font);
     addTitleButton(QStringLiteral("上证50"), SH_INDEX_000016, 72, false, &font);
     addTitleButton(QStringLiteral("沪深300"), SZ_INDEX_399300, 140, false, &font);
@@ -170,7 +170,7 @@ void PortletContainer::_initShanghaiBar()
 void PortletContainer::_initShenzhenBar()
 {
     _initTrendView();
-    const QFont font(FONT_FAMILY_REGULAR, 12);
+    const QFont font = HomeStyles::font(12, FONT_FAMILY_REGULAR);
     addTitleButton(QStringLiteral("深证成指"), SZ_INDEX_399001, 4, true, &font);
     addTitleButton(QStringLiteral("创业板指"), SZ_INDEX_399006, 72, false, &font);
     addTitleButton(QStringLiteral("中小板指"), SZ_INDEX_399005, 140, false, &font);
@@ -180,7 +180,7 @@ void PortletContainer::_initOther()
 {
     _initTrendView();
     auto *caption = new QLabel(QStringLiteral("联动窗口"), indexBar);
-    caption->setFont(QFont(FONT_FAMILY_REGULAR, 12));
+    caption->setFont(HomeStyles::font(12, FONT_FAMILY_REGULAR));
     caption->setStyleSheet(QStringLiteral("border:none;color:#fff;background-color:none;"));
     caption->setGeometry(4, kButtonTop, kButtonWidth, kButtonHeight);
 }

@@ -13,6 +13,7 @@
 #include "network/sourcemanager.h"
 #include "ui/charts/trendview.h"
 #include "ui/home/homelayout.h"
+#include "ui/home/homestyles.h"
 #include "ui/home/portletcontainer.h"
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
@@ -216,9 +217,7 @@ void PortletContainer::fillRankingList(
         header->setTitle(columns.titles);
         header->setFixedHeight(25);
         header->setFontColor(QColor(COLOR_TEXT));
-        QFont font;
-        font.setPointSize(13);
-        header->setFont(font);
+        header->setFont(HomeStyles::font(13));
         header->setBackgroundColor(QColor(COLOR_HEADER_BACKGROUND));
         header->setOffset(0, Qt::AlignLeft | Qt::AlignVCenter);
         header->setOffset(1, Qt::AlignRight | Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "ui/home/homeresources.h"
+#include "ui/home/homestyles.h"
 #include "ui/home/listitemwidth.h"
 #include "ui/home/rollnewsview.h"
 
@@ -61,10 +62,7 @@ RollNewsItemDelegate::RollNewsItemDelegate(QObject *parent)
 
 QFont RollNewsItemDelegate::font()
 {
-    QFont font;
-    font.setPointSize(13);
-    font.setFamily(FONT_FAMILY_REGULAR);
-    return font;
+    return HomeStyles::font(13, FONT_FAMILY_REGULAR);
 }
 
 RollNewsItemDelegate::Layout RollNewsItemDelegate::layout(

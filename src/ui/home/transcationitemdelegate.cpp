@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "ui/home/homestyles.h"
 #include "ui/home/listitemwidth.h"
 #include "ui/home/transcationview.h"
 
@@ -40,12 +41,6 @@ void drawRatio(QPainter *painter, const QRectF &box, float ratio)
     painter->setPen(QColor(colour));
     painter->drawText(
         box, QString::number(ratio * 100.0f, 'f', 2) + QLatin1Char('%'), QTextOption());
-}
-
-QFont withFamily(QFont font, const QString &family)
-{
-    font.setFamily(family);
-    return font;
 }
 
 } // namespace
@@ -99,8 +94,7 @@ void TranscationItemDelegate::paint(
         painter->drawRect(QRect(QPoint(l, t), QPoint(r, b)));
     }
 
-    QFont font = QApplication::font();
-    font.setPointSize(13);
+    const QFont font = HomeStyles::font(13, QApplication::font().family());
     painter->setFont(font);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(QColor(COLOR_DEAL_GREEN));
@@ -112,8 +106,8 @@ void TranscationItemDelegate::paint(
     painter->setPen(QColor(COLOR_TEXT));
     painter->drawText(QPoint(l + 20, t + 15), minuteToStrings(record.iTime));
 
-    const QFont regular = withFamily(font, FONT_FAMILY_REGULAR);
-    const QFont digits = withFamily(font, FONT_FAMILY_DIGITS);
+    const QFont regular = HomeStyles::font(13, FONT_FAMILY_REGULAR);
+    const QFont digits = HomeStyles::font(13, FONT_FAMILY_DIGITS);
     painter->setFont(regular);
     painter->setPen(QColor(skin->orangeTextColor));
     painter->drawText(QRectF(l + 85, t, textWidth, 40), record.sSecName, QTextOption());
