@@ -805,6 +805,10 @@ void MainWindow::typeCurrentSelect(int choice)
         return;
     }
     m_indexBar->reloadStyle();
+    if (m_homePage)
+        m_homePage->reloadStyle();
+    if (m_myStockPage)
+        m_myStockPage->reloadStyle();
     reloadStyle();
 }
 

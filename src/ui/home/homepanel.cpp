@@ -186,6 +186,13 @@ void HomePanel::selectStock(QString code)
     emit receiveCode(code);
 }
 
+void HomePanel::reloadStyle()
+{
+    for (int kind = PortletShanghaiBar; kind <= PortletInfoList; ++kind)
+        portlet(PortletPanelType(kind))->reloadStyle();
+    selfStockView->reloadStyle();
+}
+
 void HomePanel::refreshData()
 {
     for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet })

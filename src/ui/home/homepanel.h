@@ -34,7 +34,8 @@ public:
     void setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list);
     // The page has no selection of its own: an empty row.
     RDQuoteSortDescModel getSelectedStock() const { return RDQuoteSortDescModel(); }
-    void reloadStyle() { }
+    // Rebuilds the tiles' and the watch list's style sheets from the skin now in force.
+    void reloadStyle();
 
     PortletContainer *portlet(PortletPanelType kind) const;
     MyStocksView *myStocksView() const { return selfStockView; }

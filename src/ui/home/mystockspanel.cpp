@@ -26,9 +26,9 @@ MyStocksPanel::MyStocksPanel(QWidget *parent)
     rightContainer = new QWidget(this);
     rightContainer->setObjectName(QStringLiteral("rightContainers"));
     rightContainer->setAttribute(Qt::WA_StyledBackground);
-    rightContainer->setStyleSheet(HomeStyles::rightContainer());
     _initTrendView();
     _initKLineView();
+    styleFrames();
     connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
         &MyStocksPanel::getQuoteData);
     installEventFilter(this);
@@ -45,14 +45,27 @@ void MyStocksPanel::_initTrendView()
 {
     trendChartView = new ChartView(ChartViewTrend, rightContainer);
     trendChartView->setAttribute(Qt::WA_StyledBackground);
-    trendChartView->setStyleSheet(HomeStyles::chartBox(trendChartView->objectName(), false));
 }
 
 void MyStocksPanel::_initKLineView()
 {
     klineChartView = new ChartView(ChartViewDay, rightContainer);
     klineChartView->setAttribute(Qt::WA_StyledBackground);
+}
+
+void MyStocksPanel::styleFrames()
+{
+    rightContainer->setStyleSheet(HomeStyles::rightContainer());
+    trendChartView->setStyleSheet(HomeStyles::chartBox(trendChartView->objectName(), false));
     klineChartView->setStyleSheet(HomeStyles::chartBox(klineChartView->objectName(), true));
+}
+
+void MyStocksPanel::reloadStyle()
+{
+    styleFrames();
+    trendChartView->reloadStyle();
+    klineChartView->reloadStyle();
+    selfStockView->reloadStyle();
 }
 
 void MyStocksPanel::resizeEvent(QResizeEvent *event)

@@ -26,6 +26,8 @@ public:
     void setGapType(int gap);
     void quotePushed(const SecQuote &quote);
     void refreshData();
+    // Rebuilds the style sheets from the skin now in force.
+    void reloadStyle();
 
     MyStocksView *myStocksView() const { return selfStockView; }
     ChartView *trendBox() const { return trendChartView; }
@@ -48,6 +50,7 @@ protected:
 private:
     void _initTrendView();
     void _initKLineView();
+    void styleFrames();
 
     MyStocksView *selfStockView = nullptr;
     ChartView *trendChartView = nullptr;

@@ -99,7 +99,6 @@ MyStocksView::MyStocksView(QWidget *parent)
     m_pContainer = new QWidget(this);
     m_pContainer->setObjectName(QStringLiteral("MyStocksContainer"));
     m_pContainer->setAttribute(Qt::WA_StyledBackground);
-    m_pContainer->setStyleSheet(HomeStyles::watchListContainer());
 
     m_pTable = new FrozenTable(m_pContainer);
     m_pTable->setShowGrid(false);
@@ -122,7 +121,6 @@ MyStocksView::MyStocksView(QWidget *parent)
     SimpleStockHeaderView *header = m_pTable->horizontalHeader();
     header->setTitle(titles);
     header->setFontColor(QColor(COLOR_TEXT));
-    header->setBorderColor(QColor(cache->borderColor));
     _setHeadOffset();
     model->bindFields(fields);
     for (int column = 0; column < kColumnCount; ++column) {
@@ -135,8 +133,7 @@ MyStocksView::MyStocksView(QWidget *parent)
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->frozenColumns(2);
-    m_pTable->verticalHeader()->setStyleSheet(HomeStyles::watchListVerticalHeader());
-    m_pTable->setStyleSheet(HomeStyles::watchListTable());
+    styleTable();
 
     connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &MyStocksView::onRowChanged);
@@ -144,9 +141,6 @@ MyStocksView::MyStocksView(QWidget *parent)
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &MyStocksView::getSourceData);
     connect(header, &QHeaderView::sectionClicked, this, &MyStocksView::onSectionClicked);
-
-    m_pTable->verticalScrollBar()->setStyleSheet(HomeStyles::watchListVerticalScrollBar());
-    m_pTable->horizontalScrollBar()->setStyleSheet(HomeStyles::watchListHorizontalScrollBar());
 
     m_pTable->openCustonMenu();
     connect(m_pTable, &SimpleStockTable::muneRequest, this, &MyStocksView::onMenuLoaded);
@@ -174,6 +168,32 @@ MyStocksView::~MyStocksView()
     EventManager::instance()->unregist(this, Event::OptionalStockChanged);
     EventManager::instance()->unregist(this, Event::UplimitChanged);
     SourceManager::instance()->releaseWindow(windowId());
+}
+
+void MyStocksView::styleTable()
+{
+    m_pContainer->setStyleSheet(HomeStyles::watchListContainer());
+    m_pTable->horizontalHeader()->setBorderColor(QColor(CacheManager::instance()->borderColor));
+    m_pTable->verticalHeader()->setStyleSheet(HomeStyles::watchListVerticalHeader());
+    m_pTable->setStyleSheet(HomeStyles::watchListTable());
+    m_pTable->verticalScrollBar()->setStyleSheet(HomeStyles::watchListVerticalScrollBar());
+    m_pTable->horizontalScrollBar()->setStyleSheet(HomeStyles::watchListHorizontalScrollBar());
+}
+
+void MyStocksView::reloadStyle()
+{
+    styleTable();
+    if (m_pGroupBar) {
+        m_pGroupBar->setStyleSheet(HomeStyles::groupBar());
+        m_pGroupScrollArea->setStyleSheet(HomeStyles::groupScrollArea());
+        const QString style = HomeStyles::groupButton();
+        for (QAbstractButton *button : m_pGroupButtons->buttons())
+            button->setStyleSheet(style);
+    }
+    if (m_pAddGroupButton)
+        m_pAddGroupButton->setStyleSheet(HomeStyles::addGroupButton());
+    m_pTable->viewport()->update();
+    m_pTable->frozenView()->viewport()->update();
 }
 
 ulong MyStocksView::windowId() const
@@ -234,10 +254,16 @@ bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
         handleWatchListEvent(event);
         return true;
     }
-    if (watched == m_pResetSortButton && event->type() == QEvent::Paint && m_nSortColumn != -1) {
+    if (watched == m_pResetSortButton && m_nSortColumn != -1 && event->type() == QEvent::Paint) {
         paintResetButton();
         return true;
     }
+    // The table shows its corner whatever the sort: unsorted, it is a plain corner with nothing
+    // to restore.
+    if (watched == m_pResetSortButton && m_nSortColumn == -1
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick))
+        return true;
     if (watched == m_pTable && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const RDQuoteData *model = quoteModel();

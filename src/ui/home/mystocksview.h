@@ -54,6 +54,8 @@ public:
     void stopTimer();
     void quotePushed(const SecQuote &quote);
     void refreshData();
+    // Rebuilds the style sheets from the skin now in force.
+    void reloadStyle();
 
     // The index row: the Shanghai composite index, shown where no stock is selected.
     static RDQuoteSortDescModel indexRow();
@@ -118,6 +120,7 @@ private:
     QString _getGroupNameById(const QString &id) const;
 
     void handleWatchListEvent(QEvent *event);
+    void styleTable();
     void paintResetButton();
     void ensureRefreshTimer();
     // The codes of the shown rows, in row order.

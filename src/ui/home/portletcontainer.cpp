@@ -124,6 +124,29 @@ void PortletContainer::setPanelVisibileState(bool visible)
             visible && infoStack->currentWidget() == transcationView);
 }
 
+void PortletContainer::reloadStyle()
+{
+    indexBar->setStyleSheet(HomeStyles::titleBar());
+    restyleButtons(m_selectedButton);
+    if (trendView)
+        trendView->setStyleSheet(HomeStyles::chart());
+    if (noticeBar)
+        noticeBar->setStyleSheet(HomeStyles::noticeBar());
+    if (rollNewsView)
+        rollNewsView->setStyleSheet(HomeStyles::newsList());
+    if (transcationView)
+        transcationView->setStyleSheet(HomeStyles::unusualList());
+    if (plateListView)
+        stylePlateList();
+    for (SimpleStockListView *list : { leftList(), rightList() }) {
+        if (list)
+            list->setStyleSheet(HomeStyles::rankingTable());
+    }
+    // The ranking cells carry their colours: asked for again, they come in the new skin.
+    if (panelType == PortletIndex1List || panelType == PortletIndex2List)
+        timerFired();
+}
+
 // --- Kinds ---------------------------------------------------------------------------------
 
 QPushButton *PortletContainer::addTitleButton(
@@ -136,6 +159,8 @@ QPushButton *PortletContainer::addTitleButton(
         button->setFont(*font);
     button->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
     button->setStyleSheet(selected ? HomeStyles::selectedButton() : HomeStyles::normalButton());
+    if (selected)
+        m_selectedButton = button;
     connect(button, &QPushButton::clicked, this, &PortletContainer::buttonClicked);
     return button;
 }
@@ -198,6 +223,11 @@ void PortletContainer::_initPlateListView()
     plateListView = new QWidget(this);
     plateListView->setObjectName(newWindowName());
     plateListView->setAttribute(Qt::WA_StyledBackground);
+    stylePlateList();
+}
+
+void PortletContainer::stylePlateList()
+{
     plateListView->setStyleSheet(HomeStyles::rankingTable().replace(
         QStringLiteral("QTableView "), QStringLiteral("QWidget#") + plateListView->objectName()));
 }

@@ -60,6 +60,8 @@ public:
     // Builds the kind; called once, right after construction.
     void setTrendPanelType(PortletPanelType type);
     void setPanelVisibileState(bool visible);
+    // Rebuilds the style sheets from the skin now in force.
+    void reloadStyle();
 
     ulong windowId() const;
     QString getStockCode() const { return stockCode; }
@@ -156,6 +158,7 @@ private:
     void _initOther();
     void _initPlate();
     void _initPlateListView();
+    void stylePlateList();
     void _initIndex1List();
     void _initIndex2List();
     void _initRankingLists(const QStringList &leftItems, const QStringList &rightItems,
@@ -164,7 +167,7 @@ private:
     void _initRequestTimer();
     QPushButton *addTitleButton(
         const QString &text, const QString &name, int x, bool selected, const QFont *font);
-    void restyleButtons(const QPushButton *selected);
+    void restyleButtons(QPushButton *selected);
     // Asks for a ranking of n rows of a list (n from its height); nothing when it shows none.
     void requestRanking(SimpleStockListView *list, int field, int direction);
     void requestRankings();
@@ -175,6 +178,7 @@ private:
 
     // Whether the last unusual-record request asked for the newest page.
     bool m_unusualNewestAsked = true;
+    QPushButton *m_selectedButton = nullptr;
 };
 
 } // namespace Viroz

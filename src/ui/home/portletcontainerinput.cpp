@@ -27,8 +27,9 @@ int boardSetOf(int index)
 
 } // namespace
 
-void PortletContainer::restyleButtons(const QPushButton *selected)
+void PortletContainer::restyleButtons(QPushButton *selected)
 {
+    m_selectedButton = selected;
     const QString normal = HomeStyles::normalButton();
     const QString chosen = HomeStyles::selectedButton();
     for (QPushButton *button : titleButtons())

@@ -18,9 +18,13 @@
 #include "tars/basestream.h"
 #include "tars/mapprotolite.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
 
 #include <QElapsedTimer>
 #include <QPair>
@@ -50,6 +54,25 @@ Request decodeRequest(const QByteArray &bytes)
 }
 
 constexpr qint32 kAccountId = 30030;
+
+// Runs handler on the next modal dialog or pop-up menu, from inside the event loop that shows it
+// (the handler closes it).
+inline void onNextModal(std::function<void(QWidget *)> handler)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
+        QWidget *shown = QApplication::activePopupWidget();
+        if (!shown)
+            shown = QApplication::activeModalWidget();
+        if (!shown)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        handler(shown);
+    });
+    timer->start();
+}
 
 // Another device of the same user, speaking to the source service directly.
 class OtherDevice
