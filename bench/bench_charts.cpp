@@ -1,10 +1,9 @@
 // Chart painting, one executable for every chart (more cases join from bench_charts_*.cpp).
 // This file holds main, the reporter and the intraday chart's cases:
 //   - trendfull: the whole chart (four history days and today, 1,205 points, the call-auction
-//     area with 41 ticks, VOL and MACD panes) painted into a 1920 × 1080 image, against plain
-//     QPainter drawing as many antialiased segments as one chart paint issues (counted on the
-//     recording paint device; the grid lines, painted once into the chart's and the panes'
-//     background layers, are not among them);
+//     area with 41 ticks, VOL and MACD panes) painted into a 1920 × 1080 image, against a replay
+//     of the primitives one such paint issues, recorded on the recording paint device (the
+//     background layers the chart keeps are among them, as the images it draws);
 //   - trendpush: one pushed quote of the newest minute, inside every scale, applied through the
 //     panes' incremental updates and the chart painted where the push invalidated it, against
 //     the same push followed by a full repaint.
@@ -155,27 +154,22 @@ TrendChart &trendChart()
     return chart;
 }
 
-// The antialiased segments of one whole paint of the chart and its children.
-int trendSegments()
+// One whole paint of the chart and its children, recorded.
+const RecordingPaintDevice &trendRecording()
 {
-    static const int count = ChartPaint::antialiasedSegments(*trendChart().view);
-    return count;
+    static const std::unique_ptr<RecordingPaintDevice> recording
+        = ChartPaint::recordWhole(*trendChart().view);
+    return *recording;
 }
 
 void trendFullViroz(benchmark::State &state)
 {
-    ChartPaint::renderWhole(state, *trendChart().view, trendSegments());
+    ChartPaint::renderWhole(state, *trendChart().view, trendRecording().ops().size());
 }
 
 void trendFullReference(benchmark::State &state)
 {
-    const int n = trendSegments();
-    // A wandering line across the image, as long as the chart's segments together.
-    QPolygonF line;
-    for (int i = 0; i <= n; ++i)
-        line << QPointF(40 + (i % 1205) * 1840.0 / 1205,
-            300 + 200 * std::sin(i / 40.0) + 60 * std::sin(i / 3.0) + (i / 1205) * 150 % 600);
-    ChartPaint::drawReferenceLine(state, line, n);
+    ChartPaint::replayWhole(state, trendRecording());
 }
 
 void trendPushViroz(benchmark::State &state)
@@ -230,10 +224,15 @@ public:
                 continue;
             std::string name = run.benchmark_name();
             name = name.substr(0, name.find('_'));
-            const auto slash = name.rfind('/');
-            if (slash == std::string::npos)
+            // "<case>/<side>/<argument>" pairs as "<case><argument>" with "<side>".
+            const auto first = name.find('/');
+            if (first == std::string::npos)
                 continue;
-            m_cases[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
+            const auto second = name.find('/', first + 1);
+            const std::string side = name.substr(first + 1, second - (first + 1));
+            const std::string argument
+                = second == std::string::npos ? std::string() : name.substr(second + 1);
+            m_cases[name.substr(0, first) + argument][side] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override
@@ -247,9 +246,17 @@ public:
             for (const auto &[other, time] : sides) {
                 if (other == "viroz" || time <= 0)
                     continue;
-                std::printf("%-12s viroz %9.3f ms  %-12s %9.3f ms  ratio %6.3f\n", name.c_str(),
+                std::printf("%-16s viroz %9.3f ms  %-12s %9.3f ms  ratio %6.3f\n", name.c_str(),
                     ours->second, other.c_str(), time, ours->second / time);
             }
+        }
+        // A push should cost the same however many bars the chart holds.
+        const auto many = m_cases.find("klinepush15000");
+        const auto few = m_cases.find("klinepush1000");
+        if (many != m_cases.end() && few != m_cases.end() && many->second.count("viroz")
+            && few->second.count("viroz") && few->second.at("viroz") > 0) {
+            std::printf("klinepush at 15,000 bars over 1,000 bars: ratio %6.3f\n",
+                many->second.at("viroz") / few->second.at("viroz"));
         }
     }
 

@@ -1,7 +1,7 @@
 // The multi-stock grid in K-line mode: 16 cells of 500 day bars with the MA overlay, 1920 × 1080,
-// repainted whole, against plain QPainter drawing as many antialiased segments as that paint
-// issues (counted on the recording paint device); and a pushed quote applied to one cell and
-// painted where that cell invalidated, against the same push followed by a repaint of the grid.
+// repainted whole, against a replay of the primitives that paint issues (recorded on the
+// recording paint device); and a pushed quote applied to one cell and painted where that cell
+// invalidated, against the same push followed by a repaint of the grid.
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
@@ -101,25 +101,21 @@ Grid &grid()
     return *g;
 }
 
-int gridSegments()
+const RecordingPaintDevice &gridRecording()
 {
-    static const int count = ChartPaint::antialiasedSegments(*grid().view);
-    return count;
+    static const std::unique_ptr<RecordingPaintDevice> recording
+        = ChartPaint::recordWhole(*grid().view);
+    return *recording;
 }
 
 void gridFullViroz(benchmark::State &state)
 {
-    ChartPaint::renderWhole(state, *grid().view, gridSegments());
+    ChartPaint::renderWhole(state, *grid().view, gridRecording().ops().size());
 }
 
 void gridFullReference(benchmark::State &state)
 {
-    const int n = gridSegments();
-    QPolygonF line;
-    for (int i = 0; i <= n; ++i)
-        line << QPointF(20 + (i % 500) * 1880.0 / 500,
-            100 + 60 * std::sin(i / 29.0) + 20 * std::sin(i / 4.0) + (i / 500) * 60 % 900);
-    ChartPaint::drawReferenceLine(state, line, n);
+    ChartPaint::replayWhole(state, gridRecording());
 }
 
 // The push is routed to its one cell; only that cell's rectangle is painted again.

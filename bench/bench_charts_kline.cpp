@@ -1,6 +1,7 @@
 // K-line chart painting: the whole panel (10,000 day bars held, MA, VOL and MACD, 1920 × 1080,
-// candle width 1) against plain QPainter drawing the same number of antialiased segments, and
-// a pushed quote that repaints only what it changed against the full repaint.
+// candle width 1) against a replay of the primitives that paint issues (recorded on the recording
+// paint device), and a pushed quote that repaints only what it changed against the full repaint,
+// with 1,000 and with 15,000 bars held.
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
@@ -52,7 +53,7 @@ QList<KlineDescModel> dayBars(int count)
 struct Chart
 {
     std::unique_ptr<KlineView> view;
-    QVector<QLineF> segments; // what one full paint draws, as line segments
+    std::unique_ptr<RecordingPaintDevice> recording; // one full paint
     int pushes = 0;
 
     ~Chart()
@@ -62,7 +63,7 @@ struct Chart
             (void)view.release();
     }
 
-    Chart()
+    explicit Chart(int barCount)
     {
         CacheManager::instance()->setDeepStyle();
         view = std::make_unique<KlineView>();
@@ -75,7 +76,7 @@ struct Chart
         view->setInducatorType(0x1);
         view->setInducatorType(0x2);
         view->setInducatorType(0x8);
-        view->setKLineDesc(dayBars(10000));
+        view->setKLineDesc(dayBars(barCount));
         for (int i = 0; i < 3; ++i)
             view->_zoomOut(); // candle width 8 → 1
         view->setNeedsLayout(false);
@@ -83,31 +84,7 @@ struct Chart
         view->cursorIndex = -1;
         view->bottomView->setSelectedCandleIndex(-1);
         QApplication::processEvents();
-        RecordingPaintDevice device(view->size());
-        view->render(&device);
-        for (const RecordedOp &op : device.ops()) {
-            switch (op.kind) {
-            case RecordedOp::Line:
-                segments << op.line;
-                break;
-            case RecordedOp::Rect:
-                segments << QLineF(op.rect.topLeft(), op.rect.topRight())
-                         << QLineF(op.rect.topRight(), op.rect.bottomRight())
-                         << QLineF(op.rect.bottomRight(), op.rect.bottomLeft())
-                         << QLineF(op.rect.bottomLeft(), op.rect.topLeft());
-                break;
-            case RecordedOp::Polyline:
-                for (int i = 1; i < op.polygon.size(); ++i)
-                    segments << QLineF(op.polygon.at(i - 1), op.polygon.at(i));
-                break;
-            case RecordedOp::Polygon:
-                for (int i = 0; i < op.polygon.size(); ++i)
-                    segments << QLineF(op.polygon.at(i), op.polygon.at((i + 1) % op.polygon.size()));
-                break;
-            default:
-                break;
-            }
-        }
+        recording = ChartPaint::recordWhole(*view);
     }
 
     // A push that changes only the newest bar, inside the range.
@@ -126,36 +103,33 @@ struct Chart
     }
 };
 
-Chart &chart()
+// One chart per number of bars held, built on first use.
+Chart &chart(int bars)
 {
-    static Chart instance;
-    return instance;
+    static std::map<int, std::unique_ptr<Chart>> charts;
+    std::unique_ptr<Chart> &c = charts[bars];
+    if (!c)
+        c = std::make_unique<Chart>(bars);
+    return *c;
 }
+
+constexpr int kFullBars = 10000;
 
 void fullViroz(benchmark::State &state)
 {
-    Chart &c = chart();
-    ChartPaint::renderWhole(state, *c.view, int(c.segments.size()));
+    Chart &c = chart(kFullBars);
+    ChartPaint::renderWhole(state, *c.view, c.recording->ops().size());
 }
 
 void fullReference(benchmark::State &state)
 {
-    Chart &c = chart();
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(QColor(0xd1, 0x25, 0x2d), 1.1));
-        painter.drawLines(c.segments);
-    }
-    state.counters["segments"] = double(c.segments.size());
+    ChartPaint::replayWhole(state, *chart(kFullBars).recording);
 }
 
 // The push, then the panel painted where the push invalidated it.
 void pushViroz(benchmark::State &state)
 {
-    Chart &c = chart();
+    Chart &c = chart(int(state.range(0)));
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     int full = 0;
     for (auto _ : state) {
@@ -171,7 +145,7 @@ void pushViroz(benchmark::State &state)
 // The push, then the whole panel painted.
 void pushFullRepaint(benchmark::State &state)
 {
-    Chart &c = chart();
+    Chart &c = chart(int(state.range(0)));
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         c.push();
@@ -194,7 +168,12 @@ public:
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
             const std::string base = name.substr(0, name.find('_'));
-            m_times[base] = run.GetAdjustedRealTime(); // in the benchmark's unit, ms
+            // In the benchmark's unit, ms; "klinepush/viroz/1000" is kept as "klinepush1000/viroz".
+            const auto arg = base.find('/', base.find('/') + 1);
+            const std::string key = arg == std::string::npos ? base
+                                                             : base.substr(0, base.find('/'))
+                    + base.substr(arg + 1) + base.substr(base.find('/'), arg - base.find('/'));
+            m_times[key] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override
@@ -208,7 +187,9 @@ public:
         };
         std::printf("\n");
         ratio("klinefull/viroz", "klinefull/reference");
-        ratio("klinepush/viroz", "klinepush/fullrepaint");
+        ratio("klinepush1000/viroz", "klinepush1000/fullrepaint");
+        ratio("klinepush15000/viroz", "klinepush15000/fullrepaint");
+        ratio("klinepush15000/viroz", "klinepush1000/viroz");
     }
 
 private:
@@ -219,8 +200,12 @@ private:
 
 BENCHMARK(fullViroz)->Name("klinefull/viroz")->Unit(benchmark::kMillisecond);
 BENCHMARK(fullReference)->Name("klinefull/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(pushViroz)->Name("klinepush/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(pushFullRepaint)->Name("klinepush/fullrepaint")->Unit(benchmark::kMillisecond);
+BENCHMARK(pushViroz)->Name("klinepush/viroz")->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pushFullRepaint)
+    ->Name("klinepush/fullrepaint")
+    ->Arg(1000)
+    ->Arg(15000)
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef VIROZ_KLINE_BENCH_MAIN
 int main(int argc, char **argv)

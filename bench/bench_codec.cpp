@@ -1,27 +1,29 @@
 // Encoding and decoding a reply of 5,000 quote rows with the tag codec, side by side with
-// protobuf (lite) on the same data. Throughput counts the encoded bytes of each format.
+// protobuf (lite) on the same data, each done as well as its library allows: protobuf encodes a
+// message built once into an output string it keeps, and parses onto an arena whose block it
+// keeps. The rows' texts are those of 5,000 distinct stocks. Throughput counts the encoded bytes
+// of each format.
 
+#include "arenaparse.h"
 #include "benchrow.h"
 #include "benchrow.pb.h"
 #include "comparisonreporter.h"
+#include "markettexts.h"
 #include "tars/mapprotolite.h"
 
 namespace {
 
 constexpr int kRows = 5000;
 
-// The first five stocks of the synthetic market of server/fixtures: invented names.
-const char16_t *const kNames[]
-    = { u"宏鑫能源", u"南源汽车", u"中锐传媒", u"瑞盛电子", u"泰博证券" };
-const char *const kIndustries[] = { "computer", "bank", "medicine", "energy", "electronics" };
-
 Bench::Reply makeReply()
 {
+    const QVector<Bench::MarketTexts> texts = Bench::marketTexts(kRows);
     Bench::Reply reply;
     for (int i = 0; i < kRows; ++i) {
+        const Bench::MarketTexts &text = texts.at(i);
         Bench::Row r;
-        r.sCode = QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
-        r.sName = QString::fromUtf16(kNames[i % 5]);
+        r.sCode = text.code;
+        r.sName = text.name;
         r.iMarket = i % 2;
         r.iType = 1;
         r.dPreClose = 10 + (i % 400) * 0.13;
@@ -40,15 +42,15 @@ Bench::Reply makeReply()
         r.lBuyVolume1 = 300 + i % 50;
         r.dSellPrice1 = r.dPrice + 0.01;
         r.lSellVolume1 = 200 + i % 70;
-        r.sIndustry = QString::fromLatin1(kIndustries[i % 5]);
-        r.sConcept = QStringLiteral("AI");
+        r.sIndustry = text.industry;
+        r.sConcept = text.concept;
         r.bSuspended = i % 97 == 0;
         r.iLotSize = 100;
         r.dPe = 15.5 + i % 30;
         r.dPb = 1.2 + (i % 10) * 0.1;
         r.fAmplitude = 0.04f;
         r.iRiseDays = i % 7 - 3;
-        r.sPinyin = QStringLiteral("HDKJ");
+        r.sPinyin = text.pinyin;
         r.iFlags = uint32_t(i);
         reply.vRows.push_back(r);
     }
@@ -124,14 +126,12 @@ void encodeRows_viroz(benchmark::State &state)
 void encodeRows_reference(benchmark::State &state)
 {
     const benchpb::Reply proto = toProto(reply());
-    size_t bytes = 0;
+    std::string out;
     for (auto _ : state) {
-        std::string out;
         proto.SerializeToString(&out);
-        bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
 
 void decodeRows_viroz(benchmark::State &state)
@@ -150,10 +150,14 @@ void decodeRows_viroz(benchmark::State &state)
 void decodeRows_reference(benchmark::State &state)
 {
     const std::string bytes = toProto(reply()).SerializeAsString();
+    Bench::ArenaParser<benchpb::Reply> parser(bytes);
     for (auto _ : state) {
-        benchpb::Reply back;
-        back.ParseFromString(bytes);
-        benchmark::DoNotOptimize(back.rows_size());
+        const bool parsed = parser.parse(
+            bytes, [](const benchpb::Reply &back) { benchmark::DoNotOptimize(back.rows_size()); });
+        if (!parsed) {
+            state.SkipWithError("the message does not parse back");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }

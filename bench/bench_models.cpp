@@ -1,7 +1,7 @@
 // A pushed quote merged into the watch-list model (items: pushes). "push/viroz" finds the row by
-// its code, updates it in place, recomputes its display strings and announces the one row;
-// "push/reference" does what a model without a code map and in-place update must do, rebuilding
-// every row from the wire list and its code map. Both at 100 and 10,000 rows.
+// its code map, updates it in place, recomputes its display strings and announces the one row;
+// "push/reference" does the same after finding the row as a model without a code map must, by
+// comparing codes from the first row on. Both at 100 and 10,000 rows.
 
 #include "model/rdquotedata.h"
 #include "model/rdquotesortdescadapter.h"
@@ -111,14 +111,19 @@ void push_reference(benchmark::State &state)
     int k = 0;
     for (auto _ : state) {
         const SecQuote &quote = table.pushes.at(k++ % kPushes);
-        // The wire list with the push applied, then every row rebuilt.
-        const int row = int((quint64(k - 1) * 7919) % quint64(table.wires.size()));
-        table.wires[row].fNow = quote.fNow;
-        emit table.model.layoutAboutToBeChanged();
-        table.model.rows = adapter.getRDQuoteSortDescModelList(table.wires);
-        emit table.model.layoutChanged();
-        table.model.saveMapper();
-        benchmark::DoNotOptimize(table.model.rows.size());
+        int row = -1;
+        for (int r = 0; r < table.model.rows.size(); ++r) {
+            if (table.model.rows.at(r).dtSecCode == quote.sDtSecCode) {
+                row = r;
+                break;
+            }
+        }
+        if (row >= 0) {
+            adapter.getRDQuoteSortDescModel(table.model.rows[row], quote);
+            emit table.model.dataChanged(
+                table.model.index(row, 0), table.model.index(row, kColumns - 1));
+        }
+        benchmark::DoNotOptimize(row);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -130,6 +135,6 @@ BENCHMARK(push_reference)
     ->Name("push/reference")
     ->Arg(100)
     ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

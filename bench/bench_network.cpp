@@ -1,9 +1,10 @@
 // The request hub over loopback: small snapshot requests answered by the local server through the
 // real QuoteManager, one at a time and 16 in flight (items: round trips), each beside a reference
 // in the same run: a plain blocking socket exchanging frames of the same sizes with an echo thread
-// that answers each request frame with a reply frame; and pushed quotes written as fast as the
-// connection takes them, decoded by the real SubscribeManager and delivered to the GUI thread as
-// pushedArrived signals (items: quotes).
+// that answers each request frame with a reply frame. And pushed quotes, one for each row of a
+// 5,000-row quote model, written as fast as the connection takes them, decoded by the real
+// SubscribeManager and delivered to the GUI thread into the model (items: quotes), beside a
+// plain blocking socket reading the same bytes from the same kind of writer.
 
 #include "comparisonreporter.h"
 #include "fixtures/quotefixtures.h"
@@ -16,10 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QHash>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,8 +30,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -43,21 +47,25 @@ AnsycSocket::EndpointProvider loopback(quint16 port)
     return [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); };
 }
 
-// Runs the GUI thread's event loop until done() holds; false after kWaitMs.
+// Runs the GUI thread's event loop until done() holds; false after kWaitMs. The loop sleeps
+// until an event comes (a timer wakes it now and then to look at the deadline): a spinning loop
+// would take the core that the connection threads need.
 bool runUntil(const std::function<bool()> &done)
 {
+    static QTimer *const wake = [] {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->start(50);
+        return timer;
+    }();
+    Q_UNUSED(wake)
     QDeadlineTimer deadline(kWaitMs);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
-
-// Plays the subscribe server: writes pre-encoded "realtime" pushes to the one client.
-QTcpServer *pushServer = nullptr;
-QTcpSocket *pushClient = nullptr;
 
 QuoteReq quoteRequest()
 {
@@ -143,6 +151,58 @@ bool writeAll(int fd, const char *bytes, size_t n)
     return true;
 }
 
+// A listening socket on a free loopback port.
+class Listener
+{
+public:
+    Listener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_address.sin_family = AF_INET;
+        m_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof m_address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&m_address), length) != 0
+            || ::listen(m_socket, 1) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&m_address), &length) != 0) {
+            close();
+        }
+    }
+    ~Listener() { close(); }
+
+    bool isListening() const { return m_socket >= 0; }
+    quint16 port() const { return ntohs(m_address.sin_port); }
+    // A connected client socket of our own, or -1.
+    int connectClient() const
+    {
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (client >= 0
+            && ::connect(client, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address)
+                != 0) {
+            ::close(client);
+            return -1;
+        }
+        return client;
+    }
+    // Waits for the next client; -1 when the socket fails.
+    int accept() const { return isListening() ? ::accept(m_socket, nullptr, nullptr) : -1; }
+    void close()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+    }
+
+private:
+    int m_socket = -1;
+    sockaddr_in m_address {};
+};
+
+void setNoDelay(int socket)
+{
+    const int one = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
 // The reference: an echo thread answering every request frame with a reply frame, and a plain
 // blocking client socket, both on loopback with Nagle off.
 class EchoPair
@@ -152,28 +212,15 @@ public:
         : m_request(std::move(request))
         , m_reply(std::move(reply))
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || ::listen(listener, 1) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-            if (listener >= 0)
-                ::close(listener);
+        Listener listener;
+        m_client = listener.connectClient();
+        if (m_client < 0)
             return;
-        }
-        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(m_client, reinterpret_cast<sockaddr *>(&address), length) != 0) {
-            ::close(listener);
+        m_server = listener.accept();
+        if (m_server < 0)
             return;
-        }
-        m_server = ::accept(listener, nullptr, nullptr);
-        ::close(listener);
-        const int one = 1;
-        ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ::setsockopt(m_server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        setNoDelay(m_client);
+        setNoDelay(m_server);
         m_thread = std::thread([this] {
             QByteArray incoming(m_request.size(), Qt::Uninitialized);
             while (readExactly(m_server, incoming.data(), size_t(incoming.size()))
@@ -236,58 +283,214 @@ void echoRoundTrips(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
-void pushedQuotes(benchmark::State &state)
+constexpr int kModelRows = 5000;
+
+// A quote list's rows as a page's model keeps them: a few figures per code, found by code, each
+// push announced as its row's change.
+class QuoteRowsModel : public QAbstractTableModel
 {
-    const int batch = int(state.range(0));
-    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
-    QByteArray frames;
-    for (int i = 0; i < batch; ++i) {
-        tars::MapProtoLite push;
-        push.setServantName(QStringLiteral("SubscribleObj"));
-        push.setFuncName(QStringLiteral("realtime"));
-        push.write(QStringLiteral("rsp"),
-            Fixtures::realtimeQuote(stocks.at(i % stocks.size())->code, Fixtures::MarketClock()));
-        frames += push.encode();
+public:
+    static constexpr int kColumns = 8;
+
+    explicit QuoteRowsModel(const QStringList &codes)
+    {
+        m_rows.resize(codes.size());
+        m_rowOf.reserve(codes.size());
+        for (int i = 0; i < codes.size(); ++i)
+            m_rowOf.insert(codes.at(i), i);
     }
 
-    qint64 received = 0;
-    QObject context;
-    QObject::connect(SubscribeManager::instance(), &SubscribeManager::pushedArrived, &context,
-        [&received](const SecQuote &) { ++received; });
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_rows.size();
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : kColumns;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_rows.at(index.row()).figures[index.column()];
+    }
+
+    void apply(const QVector<SecQuote> &quotes)
+    {
+        for (const SecQuote &quote : quotes) {
+            const auto row = m_rowOf.constFind(quote.sDtSecCode);
+            if (row == m_rowOf.constEnd())
+                continue;
+            const float change = quote.fNow - quote.fPreClose;
+            m_rows[*row]
+                = { { quote.fNow, change, quote.fPreClose != 0 ? change / quote.fPreClose : 0,
+                    float(quote.lVolumn), quote.fAmount, quote.fHSL, quote.fHigh, quote.fLow } };
+            emit dataChanged(index(*row, 0), index(*row, kColumns - 1));
+            ++applied;
+        }
+    }
+
+    qint64 applied = 0;
+
+private:
+    struct Row
+    {
+        float figures[kColumns] {};
+    };
+    QVector<Row> m_rows;
+    QHash<QString, int> m_rowOf;
+};
+
+QString rowCode(int row)
+{
+    return QStringLiteral("0101%1").arg(600000 + row, 6, 10, QLatin1Char('0'));
+}
+
+// One "realtime" push for every row, with the figures of the market's stocks in turn.
+const QByteArray &pushFrames()
+{
+    static const QByteArray frames = [] {
+        const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+        QByteArray bytes;
+        for (int i = 0; i < kModelRows; ++i) {
+            SecQuote quote = Fixtures::realtimeQuote(
+                stocks.at(i % stocks.size())->code, Fixtures::MarketClock());
+            quote.sDtSecCode = rowCode(i);
+            tars::MapProtoLite push;
+            push.setServantName(QStringLiteral("SubscribleObj"));
+            push.setFuncName(QStringLiteral("realtime"));
+            push.write(QStringLiteral("rsp"), quote);
+            bytes += push.encode();
+        }
+        return bytes;
+    }();
+    return frames;
+}
+
+// Plays the server's side of a push connection: writes the frames once each time it is asked,
+// from a thread of its own, as fast as the connection takes them.
+class PushWriter
+{
+public:
+    explicit PushWriter(int socket)
+        : m_socket(socket)
+        , m_thread([this] { run(); })
+    {
+        setNoDelay(m_socket);
+    }
+    ~PushWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        ::shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_socket);
+    }
+
+    void writeOnce()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_rounds;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        const QByteArray &frames = pushFrames();
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_rounds > 0; });
+                if (m_stop)
+                    return;
+                --m_rounds;
+            }
+            if (!writeAll(m_socket, frames.constData(), size_t(frames.size())))
+                return;
+        }
+    }
+
+    int m_socket;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_rounds = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The subscribe connection's server side, set up by startHub.
+std::unique_ptr<PushWriter> pushWriter;
+
+void pushedQuotes_viroz(benchmark::State &state)
+{
+    QStringList codes;
+    for (int i = 0; i < kModelRows; ++i)
+        codes << rowCode(i);
+    QuoteRowsModel model(codes);
+    QObject::connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, &model,
+        [&model](const QVector<SecQuote> &quotes, bool) { model.apply(quotes); });
 
     for (auto _ : state) {
-        const qint64 target = received + batch;
-        pushClient->write(frames);
-        if (!runUntil([&] { return received >= target; })) {
+        const qint64 target = model.applied + kModelRows;
+        pushWriter->writeOnce();
+        if (!runUntil([&] { return model.applied >= target; })) {
             state.SkipWithError("pushes were not delivered");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * batch);
-    state.SetBytesProcessed(state.iterations() * frames.size());
+    state.SetItemsProcessed(state.iterations() * kModelRows);
+    state.SetBytesProcessed(state.iterations() * pushFrames().size());
 }
 
-bool startHub(LocalServer &server)
+void pushedQuotes_reference(benchmark::State &state)
 {
-    if (!server.start())
+    Listener listener;
+    const int reader = listener.connectClient();
+    const int server = listener.accept();
+    if (reader < 0 || server < 0) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    {
+        PushWriter writer(server);
+        QByteArray incoming(pushFrames().size(), Qt::Uninitialized);
+        for (auto _ : state) {
+            writer.writeOnce();
+            if (!readExactly(reader, incoming.data(), size_t(incoming.size()))) {
+                state.SkipWithError("the connection broke");
+                break;
+            }
+        }
+    }
+    ::close(reader);
+    state.SetItemsProcessed(state.iterations() * kModelRows);
+    state.SetBytesProcessed(state.iterations() * pushFrames().size());
+}
+
+bool startHub(LocalServer &server, const Listener &pushListener)
+{
+    if (!server.start() || !pushListener.isListening())
         return false;
     server.setFixedClock(Fixtures::MarketClock());
     QuoteManager *quotes = QuoteManager::instance();
     quotes->setEndpointProvider(loopback(server.port(LocalServer::Connection::Quote)));
     quotes->start();
 
-    pushServer = new QTcpServer;
-    if (!pushServer->listen(QHostAddress::LocalHost))
-        return false;
     SubscribeManager *subscriptions = SubscribeManager::instance();
-    subscriptions->setEndpointProvider(loopback(pushServer->serverPort()));
+    subscriptions->setEndpointProvider(loopback(pushListener.port()));
     subscriptions->start();
+    const int pushSocket = pushListener.accept();
+    if (pushSocket < 0)
+        return false;
+    pushWriter = std::make_unique<PushWriter>(pushSocket);
 
-    return runUntil([&] {
-        if (!pushClient && pushServer->hasPendingConnections())
-            pushClient = pushServer->nextPendingConnection();
-        return pushClient && quotes->isConnected() && subscriptions->isConnected();
-    });
+    return runUntil([&] { return quotes->isConnected() && subscriptions->isConnected(); });
 }
 
 } // namespace
@@ -308,9 +511,12 @@ BENCHMARK(echoRoundTrips<16>)
     ->Name("quoteRoundTrip16InFlight/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedQuotes)
-    ->Name("pushedQuotes")
-    ->Arg(1000)
+BENCHMARK(pushedQuotes_viroz)
+    ->Name("pushedQuotes5000Rows/viroz")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(pushedQuotes_reference)
+    ->Name("pushedQuotes5000Rows/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -324,7 +530,8 @@ int main(int argc, char **argv)
     int status = 0;
     {
         LocalServer server;
-        if (startHub(server)) {
+        const Listener pushListener;
+        if (startHub(server, pushListener)) {
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
         } else {
@@ -333,7 +540,7 @@ int main(int argc, char **argv)
         }
         SubscribeManager::instance()->release();
         QuoteManager::instance()->release();
-        delete pushServer;
+        pushWriter.reset();
     }
     benchmark::Shutdown();
     return status;

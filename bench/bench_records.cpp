@@ -1,10 +1,15 @@
 // Encoding and decoding two real replies with the tag codec, side by side with protobuf (lite)
-// on the same data: a ranking page of 5,000 sorted-quote rows and 10,000 K-line bars.
-// Throughput counts the encoded bytes of each format.
+// on the same data: a ranking page of 5,000 sorted-quote rows and 10,000 K-line bars. Each side
+// does it as well as its library allows: protobuf writes nested messages only where they hold
+// something, encodes a message built once into an output string it keeps, and parses onto an
+// arena whose block it keeps. The rows' texts are those of 5,000 distinct stocks. Throughput
+// counts the encoded bytes of each format.
 
+#include "arenaparse.h"
 #include "comparisonreporter.h"
 #include "domain/kline.h"
 #include "domain/quotesort.h"
+#include "markettexts.h"
 #include "records.pb.h"
 #include "tars/mapprotolite.h"
 
@@ -16,9 +21,11 @@ namespace {
 constexpr int kSortRows = 5000;
 constexpr int kBars = 10000;
 
-// The first five stocks of the synthetic market of server/fixtures: invented names.
-const char16_t *const kNames[]
-    = { u"宏鑫能源", u"南源汽车", u"中锐传媒", u"瑞盛电子", u"泰博证券" };
+const QVector<Bench::MarketTexts> &texts()
+{
+    static const QVector<Bench::MarketTexts> t = Bench::marketTexts(kSortRows);
+    return t;
+}
 
 Viroz::LongShortTag tag(int i, int salt)
 {
@@ -31,9 +38,9 @@ Viroz::LongShortTag tag(int i, int salt)
 Viroz::RDQuoteLeadCode leadCode(int i)
 {
     Viroz::RDQuoteLeadCode lead;
-    lead.sDtSecCode
-        = QStringLiteral("0001%1").arg(600000 + (i * 13) % 4000, 6, 10, QLatin1Char('0'));
-    lead.sSecName = QString::fromUtf16(kNames[(i + 2) % 5]);
+    const Bench::MarketTexts &stock = texts().at((i * 13) % kSortRows);
+    lead.sDtSecCode = stock.code;
+    lead.sSecName = stock.name;
     lead.fExtra2 = 0.05f + (i % 10) * 0.001f;
     return lead;
 }
@@ -46,8 +53,8 @@ Viroz::RDQuoteSortRsp makeSortRsp()
     for (int i = 0; i < kSortRows; ++i) {
         Viroz::RDQuoteSortDesc r;
         const bool plate = i % 10 == 0;
-        r.sDtSecCode = QStringLiteral("0001%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
-        r.sSecName = QString::fromUtf16(kNames[i % 5]);
+        r.sDtSecCode = texts().at(i).code;
+        r.sSecName = texts().at(i).name;
         r.fPreClose = 10 + (i % 400) * 0.13f;
         r.fNow = r.fPreClose * (1 + ((i * 37) % 200 - 100) / 1000.0f);
         r.fOpen = r.fPreClose * 1.001f;
@@ -94,7 +101,7 @@ Viroz::RDQuoteSortRsp makeSortRsp()
             r.iRiseCount = 20 + i % 30;
             r.iFallCount = 10 + i % 25;
             r.iLimitUpCount = i % 4;
-            r.mExtra28.insert(1, QStringLiteral("AI"));
+            r.mExtra28.insert(1, texts().at(i).concept);
         }
         r.stShortTrend = tag(i, 1);
         r.stLongTrend = tag(i, 2);
@@ -129,6 +136,13 @@ Viroz::KLineRsp makeKLineRsp()
         rsp.vKLineDesc.push_back(b);
     }
     return rsp;
+}
+
+// A nested record that differs from its default; protobuf leaves the others out.
+template<typename Record>
+bool isSet(const Record &record)
+{
+    return !(record == Record());
 }
 
 void toProto(const Viroz::PlateInfo &r, benchpb_records::PlateInfo *p)
@@ -187,8 +201,10 @@ benchpb_records::QuoteSortRsp toProto(const Viroz::RDQuoteSortRsp &rsp)
         p->set_volumn_ratio(r.fVolumnRatio);
         for (auto it = r.mExtra28.cbegin(); it != r.mExtra28.cend(); ++it)
             (*p->mutable_extra28())[it.key()] = it.value().toStdString();
-        toProto(r.stPlateInfo, p->mutable_plate_info());
-        toProto(r.stLeadCode, p->mutable_lead_code());
+        if (isSet(r.stPlateInfo))
+            toProto(r.stPlateInfo, p->mutable_plate_info());
+        if (isSet(r.stLeadCode))
+            toProto(r.stLeadCode, p->mutable_lead_code());
         p->set_time(r.iTime);
         p->set_hsl(r.fHSL);
         p->set_pe(r.fPE);
@@ -210,7 +226,8 @@ benchpb_records::QuoteSortRsp toProto(const Viroz::RDQuoteSortRsp &rsp)
         p->set_rise_count(r.iRiseCount);
         p->set_fall_count(r.iFallCount);
         p->set_limit_up_count(r.iLimitUpCount);
-        toProto(r.stLeadCode2, p->mutable_lead_code2());
+        if (isSet(r.stLeadCode2))
+            toProto(r.stLeadCode2, p->mutable_lead_code2());
         p->set_extra53(r.sExtra53.toStdString());
         p->set_extra54(r.sExtra54.toStdString());
         p->set_extra55(r.sExtra55.toStdString());
@@ -232,9 +249,12 @@ benchpb_records::QuoteSortRsp toProto(const Viroz::RDQuoteSortRsp &rsp)
         p->set_extra71(r.iExtra71);
         p->set_extra72(r.iExtra72);
         p->set_extra73(r.iExtra73);
-        toProto(r.stShortTrend, p->mutable_short_trend());
-        toProto(r.stLongTrend, p->mutable_long_trend());
-        toProto(r.stCPSig, p->mutable_cp_sig());
+        if (isSet(r.stShortTrend))
+            toProto(r.stShortTrend, p->mutable_short_trend());
+        if (isSet(r.stLongTrend))
+            toProto(r.stLongTrend, p->mutable_long_trend());
+        if (isSet(r.stCPSig))
+            toProto(r.stCPSig, p->mutable_cp_sig());
     }
     out.set_total(rsp.iTotal);
     return out;
@@ -331,14 +351,12 @@ template<auto Source>
 void encode_reference(benchmark::State &state)
 {
     const auto proto = toProto(Source());
-    size_t bytes = 0;
+    std::string out;
     for (auto _ : state) {
-        std::string out;
         proto.SerializeToString(&out);
-        bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
 
 template<auto Source>
@@ -378,18 +396,15 @@ void decode_reference(benchmark::State &state)
         bytes = proto.SerializeAsString();
         rows = rowCount(proto);
     }
-    {
-        Proto back;
-        if (!back.ParseFromString(bytes) || rowCount(back) != rows) {
-            state.SkipWithError("the message does not parse back to the reply");
-            return;
-        }
+    Bench::ArenaParser<Proto> parser(bytes);
+    int parsedRows = -1;
+    if (!parser.parse(bytes, [&](const Proto &back) { parsedRows = rowCount(back); })
+        || parsedRows != rows) {
+        state.SkipWithError("the message does not parse back to the reply");
+        return;
     }
-    for (auto _ : state) {
-        Proto back;
-        back.ParseFromString(bytes);
-        benchmark::DoNotOptimize(&back);
-    }
+    for (auto _ : state)
+        parser.parse(bytes, [](const Proto &back) { benchmark::DoNotOptimize(&back); });
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 

@@ -2,7 +2,7 @@
 
 // A quote-list row of 30 numeric and text fields, as a tag-codec record.
 
-#include "tars/record.h"
+#include "tars/recordcodec.h"
 
 namespace Bench {
 

@@ -1,50 +1,49 @@
 #pragma once
 
 // The full-paint pair shared by the chart benchmarks: the chart rendered whole into a
-// 1920 × 1080 image, against plain QPainter drawing one antialiased polyline of as many
-// segments as that paint issues.
+// 1920 × 1080 image, against a replay of the primitives that same paint issues (recorded on the
+// recording paint device: the same lines, rectangles, texts and images, with the same pens,
+// brushes, fonts and antialiasing) into a like image.
 
 #include "common/recordingpaintdevice.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPolygonF>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace ChartPaint {
 
-// The antialiased segments of one whole paint of widget and its children.
-inline int antialiasedSegments(QWidget &widget)
+// One whole paint of widget and its children, recorded.
+inline std::unique_ptr<RecordingPaintDevice> recordWhole(QWidget &widget)
 {
-    RecordingPaintDevice device(QSize(1920, 1080));
+    auto device = std::make_unique<RecordingPaintDevice>(QSize(1920, 1080));
     {
-        QPainter painter(&device);
+        QPainter painter(device.get());
         widget.render(&painter);
     }
-    return device.antialiasedSegmentCount();
+    return device;
 }
 
-inline void renderWhole(benchmark::State &state, QWidget &widget, int segments)
+inline void renderWhole(benchmark::State &state, QWidget &widget, int primitives)
 {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         widget.render(&image);
-    state.counters["segments"] = segments;
+    state.counters["primitives"] = primitives;
 }
 
-inline void drawReferenceLine(benchmark::State &state, const QPolygonF &line, int segments)
+inline void replayWhole(benchmark::State &state, const RecordingPaintDevice &recording)
 {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        image.fill(Qt::black);
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 150, 255), 1.0));
-        painter.drawPolyline(line);
+        recording.replay(painter);
     }
-    state.counters["segments"] = segments;
+    state.counters["primitives"] = double(recording.ops().size());
 }
 
 } // namespace ChartPaint

@@ -15,6 +15,15 @@ if(VIROZ_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
+# lld links the many test executables several times faster than the default linker.
+option(VIROZ_LLD "Link with lld when it is installed" ON)
+if(VIROZ_LLD)
+  find_program(VIROZ_LLD_PATH ld.lld)
+  if(VIROZ_LLD_PATH)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 add_compile_options(-Wall -Wextra -Wno-unused-parameter
                     "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 if(VIROZ_WERROR)
@@ -30,15 +39,16 @@ endif()
 add_compile_definitions(QT_USE_QSTRINGBUILDER
                         QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
-# viroz_library(<name> [LIBS ...]): a static library of every .cpp in the calling folder,
-# whose public include root is src/ (headers are included as "tars/basestream.h").
+# viroz_library(<name> [LIBS ...]): a library of every .cpp in the calling folder, whose public
+# include root is src/ (headers are included as "tars/basestream.h"). Static, unless
+# BUILD_SHARED_LIBS is set, as the test tree does so that each test links only itself.
 function(viroz_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   set(scope PUBLIC)
   if(sources)
-    add_library(viroz_${name} STATIC ${sources})
+    add_library(viroz_${name} ${sources})
   else()
     # Header-only so far.
     add_library(viroz_${name} INTERFACE)
@@ -61,10 +71,9 @@ function(viroz_tests)
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_definitions(${target} PRIVATE VIROZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_test(NAME ${folder}/${base} COMMAND ${target})
     set_tests_properties(${folder}/${base} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
       TIMEOUT 300)
   endforeach()
 endfunction()

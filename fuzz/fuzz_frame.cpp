@@ -29,5 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FuzzRecords::Series series;
         packet.read(QStringLiteral("req"), series);
     } catch (const std::runtime_error &) { }
+    try {
+        // As the subscribe connection reads pushes: the header's maps walked over, not kept.
+        tars::MapProtoLite packet;
+        packet.decode(frame, int(tars::kFrameHeaderLength),
+            frame.size() - int(tars::kFrameHeaderLength), tars::MapProtoLite::SkipHeaderMaps);
+        FuzzRecords::Reply reply;
+        packet.read(QStringLiteral("rsp"), reply);
+    } catch (const std::runtime_error &) { }
     return 0;
 }

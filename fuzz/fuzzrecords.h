@@ -3,7 +3,7 @@
 // A reply record that exercises every container shape the protocol uses: lists of records,
 // lists of lists, maps of text to number and of number to record, nested records, bytes.
 
-#include "tars/record.h"
+#include "tars/recordcodec.h"
 
 namespace FuzzRecords {
 

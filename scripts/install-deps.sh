@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
   libssl-dev libsqlite3-dev
   libprotobuf-dev protobuf-compiler

@@ -19,14 +19,20 @@ ccache --max-size=8G >/dev/null
 # make the next run reconfigure and rebuild the tree.
 release=build/release
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
-  -DVIROZ_WERROR=ON >/dev/null
+  -DVIROZ_BUILD_BENCH=ON -DVIROZ_WERROR=ON >/dev/null
 cmake --build "$release"
 
+# The test tree is built for speed of building: shared libraries (each test links only itself),
+# line tables only as debug information (enough for the sanitizers' stack traces), and no
+# benchmarks of its own: ctest runs those of build/release briefly instead.
 build=build/test
+debug_info="-O2 -gline-tables-only -DNDEBUG"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=ON -DVIROZ_WERROR=ON >/dev/null
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$debug_info" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$debug_info" \
+  -DBUILD_SHARED_LIBS=ON -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=OFF \
+  -DVIROZ_BENCH_TREE="$PWD/$release" -DVIROZ_WERROR=ON >/dev/null
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

@@ -2,6 +2,7 @@
 
 #include "localserver/localservercore.h"
 
+#include <QMetaMethod>
 #include <QThread>
 
 #include <type_traits>
@@ -57,6 +58,11 @@ LocalServer::LocalServer(QObject *parent)
 {
     qRegisterMetaType<Viroz::LocalServer::Connection>("Viroz::LocalServer::Connection");
     d->core = new LocalServerCore;
+    // Asked on the server's thread while this object lives: the thread ends in our destructor.
+    d->core->setRequestWatch([this] {
+        static const QMetaMethod handled = QMetaMethod::fromSignal(&LocalServer::requestHandled);
+        return isSignalConnected(handled);
+    });
     d->core->moveToThread(&d->thread);
     d->thread.setObjectName(QStringLiteral("viroz-localserver"));
     QObject::connect(&d->thread, &QThread::finished, d->core, &QObject::deleteLater);

@@ -322,9 +322,12 @@ void LocalServerCore::deliver(ServerConnection *connection, const tars::MapProto
     }
     const QString servant = request.getServantName();
     const QString function = request.getFuncName();
-    const std::string body = request.namedValues().values().value(QStringLiteral("req"));
-    emit requestHandled(
-        connection->kind(), servant, function, QByteArray(body.data(), int(body.size())));
+    // The report copies the request's values and crosses threads: not for nobody.
+    if (!m_requestWatched || m_requestWatched()) {
+        const std::string body = request.namedValues().values().value(QStringLiteral("req"));
+        emit requestHandled(
+            connection->kind(), servant, function, QByteArray(body.data(), int(body.size())));
+    }
 
     if (failure == 0 && servant == QLatin1String("portfo")
         && function == QLatin1String("savePortfolio"))

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QTcpServer;
@@ -53,6 +54,9 @@ public:
     int replyDelay() const { return m_replyDelay; }
     void setFailure(const QString &function, int resultCode);
     void setReplyLimit(quint32 bytes);
+    // Whether anyone listens to requestHandled; the report is built only then. Set before the
+    // core moves to its thread.
+    void setRequestWatch(std::function<bool()> watched) { m_requestWatched = std::move(watched); }
 
 signals:
     void clientConnected(Viroz::LocalServer::Connection connection);
@@ -97,6 +101,7 @@ private:
     // so that a long request never holds up the heartbeats this thread answers.
     QThreadPool m_builders;
     std::atomic<quint32> m_replyLimit; // read by the builders
+    std::function<bool()> m_requestWatched;
     bool m_running = false;
     QString m_errorString;
 };

@@ -16,6 +16,9 @@ ServerConnection::ServerConnection(
     , m_socket(socket)
 {
     m_socket->setParent(this);
+    // Replies go out one frame at a time: without this, every reply after the first of several
+    // in flight would wait for the client's delayed acknowledgement.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::readFrames);
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::onDisconnected);
 }

@@ -1,5 +1,7 @@
 #include "domain/accountticket.h"
 
+#include "tars/recordcodec.h"
+
 namespace Viroz {
 
 namespace {
@@ -37,3 +39,6 @@ QString AccountTicket::writeToMacJsonString() const
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::AccountTicket>;

@@ -1,5 +1,7 @@
 #include "domain/lhb.h"
 
+#include "tars/recordcodec.h"
+
 #include <QDateTime>
 
 namespace Viroz {
@@ -15,3 +17,14 @@ LHBHistoryDateReq LHBHistoryDateReq::untilYearOf(const QDateTime &now)
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::LHBHistoryDateReq>;
+template class Quelt::protocol::Record<Viroz::LHBHistoryDateRsp>;
+template class Quelt::protocol::Record<Viroz::LHBStockListReq>;
+template class Quelt::protocol::Record<Viroz::LHBStockListItem>;
+template class Quelt::protocol::Record<Viroz::LHBStockListRsp>;
+template class Quelt::protocol::Record<Viroz::LHBStockDetailExtReq>;
+template class Quelt::protocol::Record<Viroz::LHBDepartmentItem>;
+template class Quelt::protocol::Record<Viroz::LHBDepartmentTransInfo>;
+template class Quelt::protocol::Record<Viroz::LHBStockDetailExtRsp>;

@@ -1,6 +1,7 @@
 #include "domain/marketanalysis.h"
 
 #include "domain/secquote.h"
+#include "tars/recordcodec.h"
 
 namespace Viroz {
 
@@ -36,3 +37,14 @@ MarketAnalysisOtherDescEx &MarketAnalysisOtherDescEx::operator=(const SecQuote &
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::MarketAnalysisReq>;
+template class Quelt::protocol::Record<Viroz::MarketAnalysisDesc>;
+template class Quelt::protocol::Record<Viroz::MarketAnalysisRsp>;
+template class Quelt::protocol::Record<Viroz::ProMarketAnaReq>;
+template class Quelt::protocol::Record<Viroz::ProMarketAnaItem>;
+template class Quelt::protocol::Record<Viroz::ProMarketAnaRsp>;
+template class Quelt::protocol::Record<Viroz::MarketAnalysisOtherReqEx>;
+template class Quelt::protocol::Record<Viroz::MarketAnalysisOtherDescEx>;
+template class Quelt::protocol::Record<Viroz::MarketAnalysisOtherRspEx>;

@@ -1,6 +1,7 @@
 #include "domain/platechance.h"
 
 #include "domain/secquote.h"
+#include "tars/recordcodec.h"
 
 namespace Viroz {
 
@@ -52,3 +53,14 @@ ProPlateChanceItem &ProPlateChanceItem::operator=(const SecQuote &quote)
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::PlateChanceReq>;
+template class Quelt::protocol::Record<Viroz::StCodeChance>;
+template class Quelt::protocol::Record<Viroz::StPlateChance>;
+template class Quelt::protocol::Record<Viroz::PlateChanceRsp>;
+template class Quelt::protocol::Record<Viroz::ProPlateChanceReq>;
+template class Quelt::protocol::Record<Viroz::SigCountSt>;
+template class Quelt::protocol::Record<Viroz::CodeChanceItem>;
+template class Quelt::protocol::Record<Viroz::ProPlateChanceItem>;
+template class Quelt::protocol::Record<Viroz::ProPlateChanceRsp>;

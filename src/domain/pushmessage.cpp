@@ -1,5 +1,7 @@
 #include "domain/pushmessage.h"
 
+#include "tars/recordcodec.h"
+
 namespace Viroz {
 
 void BusinessPushData::setData(const Quelt::protocol::Message &record)
@@ -17,3 +19,17 @@ void BusinessPushData::readData(Quelt::protocol::Message &record) const
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::SubInfoReq>;
+template class Quelt::protocol::Record<Viroz::SubInfoRsp>;
+template class Quelt::protocol::Record<Viroz::SubPushReq>;
+template class Quelt::protocol::Record<Viroz::SubPushRsp>;
+template class Quelt::protocol::Record<Viroz::BusinessPushData>;
+template class Quelt::protocol::Record<Viroz::BusinessPushReq>;
+template class Quelt::protocol::Record<Viroz::BusinessPushRsp>;
+template class Quelt::protocol::Record<Viroz::PushPCMsgRsp>;
+template class Quelt::protocol::Record<Viroz::SocketInvestCircleTip>;
+template class Quelt::protocol::Record<Viroz::InvestRunlampMsg>;
+template class Quelt::protocol::Record<Viroz::StatReq>;
+template class Quelt::protocol::Record<Viroz::StatRsp>;

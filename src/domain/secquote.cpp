@@ -1,5 +1,7 @@
 #include "domain/secquote.h"
 
+#include "tars/recordcodec.h"
+
 namespace Viroz {
 
 using namespace Quelt::protocol;
@@ -37,3 +39,11 @@ void QuoteRsp::clear()
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::OtherData>;
+template class Quelt::protocol::Record<Viroz::SecQuote>;
+template class Quelt::protocol::Record<Viroz::CapitalDDZDesc>;
+template class Quelt::protocol::Record<Viroz::QuoteExt>;
+template class Quelt::protocol::Record<Viroz::QuoteReq>;
+template class Quelt::protocol::Record<Viroz::QuoteRsp>;

@@ -1,5 +1,7 @@
 #include "domain/strategydetail.h"
 
+#include "tars/recordcodec.h"
+
 #include <type_traits>
 
 namespace Viroz {
@@ -79,3 +81,16 @@ void CustomFieldValue::read(BaseInputStream &is)
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::StraPCDetailReq>;
+template class Quelt::protocol::Record<Viroz::stCustomOPAdvise>;
+template class Quelt::protocol::Record<Viroz::stCustomReason>;
+template class Quelt::protocol::Record<Viroz::stCustomSigCaopan>;
+template class Quelt::protocol::Record<Viroz::BullBearStarInfo>;
+template class Quelt::protocol::Record<Viroz::stCustomName>;
+template class Quelt::protocol::Record<Viroz::CustomFieldValue>;
+template class Quelt::protocol::Record<Viroz::StrategyFieldValue>;
+template class Quelt::protocol::Record<Viroz::FieldAttr>;
+template class Quelt::protocol::Record<Viroz::StraStockData>;
+template class Quelt::protocol::Record<Viroz::StraPCDetailRsp>;

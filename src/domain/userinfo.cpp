@@ -1,6 +1,7 @@
 #include "domain/userinfo.h"
 
 #include "domain/clientidentity.h"
+#include "tars/recordcodec.h"
 
 namespace Viroz {
 
@@ -19,3 +20,6 @@ UserInfo UserInfo::getUserInfo(unsigned int accountId)
 }
 
 } // namespace Viroz
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::UserInfo>;

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -18,7 +19,8 @@ namespace Viroz {
 
 namespace {
 
-constexpr qint64 kReadChunk = 2048;
+// What one pass reads at most: a burst of pushes is handed on in batches of about this size.
+constexpr qint64 kMaxReadAtOnce = 256 << 10;
 
 AnsycSocket::Endpoint cacheManagerEndpoint(AnsycSocket::SocketType type)
 {
@@ -220,6 +222,9 @@ void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 void AnsycSocket::onSocketConnected()
 {
     m_connected = true;
+    // Requests and replies are small frames: Nagle's algorithm would hold every write after the
+    // first until the peer's delayed acknowledgement, some 40 ms, whenever several are in flight.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (m_reconnectTimer->isActive())
         m_reconnectTimer->stop();
 
@@ -268,7 +273,6 @@ void AnsycSocket::onSocketDisconnected()
     // Frames still queued were handed over while down and go out with the next connection; a
     // partly received frame cannot be completed by a new one.
     m_buffer.clear();
-    m_frameSize = 0;
 
     switch (m_type) {
     case SourceSocket:
@@ -318,40 +322,68 @@ void AnsycSocket::displayState(QAbstractSocket::SocketState state)
 
 void AnsycSocket::onReciveData()
 {
-    while (m_socket->bytesAvailable() > 0) {
-        m_buffer.append(m_socket->read(kReadChunk));
+    // A handler that waits for an answer runs the event loop, which reports more data: the
+    // frames it brings are cut here, after the handler, never into the frames being handed on.
+    if (m_handingOn)
+        return;
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        // Whatever the socket holds, up to a bound, is appended in one go and cut into frames
+        // where it lies; what follows the last whole frame moves to the front once.
+        const int kept = m_buffer.size();
+        const qint64 wanted = std::min<qint64>(m_socket->bytesAvailable(), kMaxReadAtOnce);
+        m_buffer.resize(kept + int(wanted));
+        const qint64 got = m_socket->read(m_buffer.data() + kept, wanted);
+        m_buffer.resize(kept + int(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            return;
 
-        while (m_buffer.size() >= static_cast<int>(tars::kFrameHeaderLength)) {
+        int offset = 0;
+        bool handed = false;
+        m_handingOn = true;
+        while (m_buffer.size() - offset >= int(tars::kFrameHeaderLength)) {
+            int length = 0;
             try {
-                m_frameSize = static_cast<qint32>(tars::checkedFrameLength(m_buffer.constData()));
+                length = int(tars::checkedFrameLength(m_buffer.constData() + offset));
             } catch (const std::exception &error) {
                 // A corrupt or hostile stream: there is no way to find the next frame boundary.
                 qWarning().noquote() << typeName(m_type) << "closing connection:" << error.what();
+                m_handingOn = false;
                 m_buffer.clear();
-                m_frameSize = 0;
                 m_socket->abort();
                 return;
             }
-            if (m_buffer.size() < m_frameSize) {
-                if (m_buffer.capacity() < m_frameSize)
-                    m_buffer.reserve(m_frameSize);
+            if (m_buffer.size() - offset < length) {
+                if (offset == 0 && m_buffer.capacity() < length)
+                    m_buffer.reserve(length);
                 break;
             }
-            const QByteArray frame = m_buffer.left(m_frameSize);
-            m_buffer.remove(0, m_frameSize);
-            m_frameSize = 0;
-            bufferSend(frame);
+            handOn(offset, length);
+            handed = true;
+            // A handler may have dropped the connection, which empties the buffer.
+            if (m_buffer.isEmpty()) {
+                offset = 0;
+                break;
+            }
+            offset += length;
         }
+        m_handingOn = false;
+        if (offset > 0)
+            m_buffer.remove(0, offset);
+        if (handed)
+            emit framesHandedOn();
     }
 }
 
-void AnsycSocket::bufferSend(const QByteArray &frame)
+void AnsycSocket::handOn(int offset, int length)
 {
     tars::MapProtoLite packet;
     try {
-        packet.decode(frame, static_cast<int>(tars::kFrameHeaderLength));
+        packet.decode(m_buffer, offset + int(tars::kFrameHeaderLength),
+            length - int(tars::kFrameHeaderLength),
+            m_type == SubscribeSocket ? tars::MapProtoLite::SkipHeaderMaps
+                                      : tars::MapProtoLite::ReadHeaderMaps);
     } catch (const std::exception &error) {
-        qWarning().noquote() << typeName(m_type) << "dropped undecodable frame of" << frame.size()
+        qWarning().noquote() << typeName(m_type) << "dropped undecodable frame of" << length
                              << "bytes:" << error.what();
         return;
     }

@@ -93,6 +93,9 @@ signals:
     void quoteSocketReceivedData(tars::MapProtoLite *packet);
     void subscribeSocketReceivedData(tars::MapProtoLite *packet);
     void msgPushSocketReceivedData(tars::MapProtoLite *packet);
+    // The frames of one read have all been handed on: receivers that gather what the packets
+    // carry can pass it on together. Connect directly.
+    void framesHandedOn();
 
 private slots:
     void onSocketConnected();
@@ -102,7 +105,8 @@ private slots:
     void processReconnect();
 
 private:
-    void bufferSend(const QByteArray &frame);
+    // Decodes the frame at m_buffer[offset, offset + length) and hands the packet on.
+    void handOn(int offset, int length);
     void enqueue(const QByteArray &frame);
     void writeAndWait(const QList<QByteArray> &frames);
     Endpoint endpoint() const;
@@ -110,8 +114,10 @@ private:
     SocketType m_type = SourceSocket;
     QTcpSocket *m_socket = nullptr;
     std::atomic_bool m_connected { false };
+    // Received bytes not yet handed on: a frame's beginning, or frames being handed on.
     QByteArray m_buffer;
-    qint32 m_frameSize = 0;
+    // Set while frames are handed on, for waits inside the handlers that would read again.
+    bool m_handingOn = false;
     QTimer *m_reconnectTimer = nullptr;
     QList<QByteArray> m_pendingList;
     qint64 m_pendingBytes = 0;

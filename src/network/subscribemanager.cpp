@@ -62,6 +62,7 @@ SubscribeManager::SubscribeManager()
     , m_ownWinId(makeRandomViewId())
 {
     qRegisterMetaType<Viroz::SecQuote>("Viroz::SecQuote");
+    qRegisterMetaType<QVector<Viroz::SecQuote>>("QVector<Viroz::SecQuote>");
 }
 
 SubscribeManager::~SubscribeManager()
@@ -103,6 +104,8 @@ void SubscribeManager::start()
         &SubscribeManager::onSubscribeSocketDisconnected, Qt::DirectConnection);
     connect(socket, &AnsycSocket::subscribeSocketReceivedData, this,
         &SubscribeManager::onSubscribeReciveData, Qt::DirectConnection);
+    connect(socket, &AnsycSocket::framesHandedOn, this, &SubscribeManager::passOnPushed,
+        Qt::DirectConnection);
     connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
         &SubscribeManager::getQuoteData, Qt::UniqueConnection);
 
@@ -253,10 +256,74 @@ void SubscribeManager::getQuoteData(ulong winId, const QString &function)
         return;
     const std::unique_ptr<QuoteRsp> reply(
         QuoteManager::instance()->getQuoteResult(winId, function));
-    if (!reply)
+    if (!reply || reply->vSecQuote.empty())
         return;
-    for (const SecQuote &quote : reply->vSecQuote)
+    QVector<SecQuote> quotes;
+    quotes.reserve(int(reply->vSecQuote.size()));
+    for (SecQuote &quote : reply->vSecQuote)
+        quotes.append(std::move(quote));
+    deliver(quotes, false);
+}
+
+void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
+{
+    emit quotesArrived(quotes, pushed);
+    for (const SecQuote &quote : quotes)
         emit pushedArrived(quote);
+}
+
+void SubscribeManager::keepPushed(SecQuote &&quote)
+{
+    QMutexLocker locker(&m_pendingMutex);
+    int index = m_slotOf.value(quote.sDtSecCode, -1);
+    if (index < 0) {
+        // Codes seen once keep their slot; a flood of ever new codes only makes the table start
+        // over, which is safe once every slot has been taken.
+        if (m_slotOf.size() >= kMaxPushSlots && m_filled.isEmpty()) {
+            m_slotOf.clear();
+            m_newest.clear();
+            m_isFilled.clear();
+        }
+        if (m_slotOf.size() >= kMaxPushSlots)
+            return;
+        index = m_newest.size();
+        m_slotOf.insert(quote.sDtSecCode, index);
+        m_newest.append(SecQuote());
+        m_isFilled.append(false);
+    }
+    m_newest[index] = std::move(quote);
+    if (!m_isFilled.at(index)) {
+        m_isFilled[index] = true;
+        m_filled.append(index);
+    }
+}
+
+void SubscribeManager::passOnPushed()
+{
+    {
+        QMutexLocker locker(&m_pendingMutex);
+        if (m_filled.isEmpty() || m_deliveryPosted)
+            return;
+        m_deliveryPosted = true;
+    }
+    QMetaObject::invokeMethod(this, &SubscribeManager::deliverPushed, Qt::QueuedConnection);
+}
+
+void SubscribeManager::deliverPushed()
+{
+    QVector<SecQuote> quotes;
+    {
+        QMutexLocker locker(&m_pendingMutex);
+        m_deliveryPosted = false;
+        quotes.reserve(m_filled.size());
+        for (int index : qAsConst(m_filled)) {
+            quotes.append(std::move(m_newest[index]));
+            m_isFilled[index] = false;
+        }
+        m_filled.clear();
+    }
+    if (!quotes.isEmpty())
+        deliver(quotes, true);
 }
 
 void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
@@ -267,7 +334,7 @@ void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
     if (function == kRealtime) {
         SecQuote quote;
         if (readReply(*proto, quote))
-            emit pushedArrived(quote);
+            keepPushed(std::move(quote));
     } else if (function == kDoSubscrible) {
         SubInfoRsp reply;
         readReply(*proto, reply);

@@ -7,9 +7,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <atomic>
 
@@ -23,8 +25,11 @@ namespace Viroz {
 
 class SubscribeThread;
 
-// Keeps the live-quote subscription of the subscribe connection and re-emits every pushed quote,
-// and every snapshot fetched after a subscription change, as pushedArrived.
+// Keeps the live-quote subscription of the subscribe connection and delivers on the GUI thread
+// every pushed quote, and every snapshot fetched after a subscription change: each batch as
+// quotesArrived, then each of its quotes as pushedArrived. Pushes are gathered on the subscribe
+// thread and cross to the GUI thread a batch at a time; a code pushed again before its batch
+// was delivered is delivered once, in its newest state.
 class SubscribeManager : public QObject
 {
     Q_OBJECT
@@ -65,6 +70,9 @@ public:
     void sendQuote(const QList<QString> &codes);
 
 signals:
+    // GUI thread, directly from the delivery: copy what you keep. quotesArrived comes first,
+    // with each code at most once; pushed tells the server's pushes from snapshots.
+    void quotesArrived(const QVector<Viroz::SecQuote> &quotes, bool pushed);
     void pushedArrived(const Viroz::SecQuote &quote);
     void subscribeConnected();
     void onSubscribeReceiveData(const QString &data);
@@ -76,6 +84,9 @@ public slots:
     void onSubscribeocketConnected();
     void onSubscribeSocketDisconnected();
     void onSubscribeReciveData(tars::MapProtoLite *proto);
+    // Sends what the last read brought on to the GUI thread, unless a batch is already on its
+    // way there (then those quotes join it).
+    void passOnPushed();
     void processHeartbeat();
     // GUI thread: the quote manager's reply notifications.
     void getQuoteData(ulong winId, const QString &function);
@@ -87,6 +98,22 @@ private:
     void heartBeat();
     void resubscribe();
     void forgetOwner(const QObject *owner);
+    // Any thread: keeps quote as the newest of its code until the GUI thread takes it.
+    void keepPushed(SecQuote &&quote);
+    // GUI thread: takes the quotes kept and delivers them.
+    void deliverPushed();
+    void deliver(const QVector<SecQuote> &quotes, bool pushed);
+
+    // Pushed quotes on their way to the GUI thread, under m_pendingMutex: one slot per code
+    // ever pushed (bounded: the slots start over when too many), the newest quote in each, and
+    // the slots holding a quote not yet taken, in the order they were filled.
+    static constexpr int kMaxPushSlots = 1 << 16;
+    QMutex m_pendingMutex;
+    QHash<QString, int> m_slotOf;
+    QVector<SecQuote> m_newest;
+    QVector<int> m_filled;
+    QVector<bool> m_isFilled;
+    bool m_deliveryPosted = false;
 
     // GUI thread: each owner's codes, how many owners hold each code, and their union.
     QHash<const QObject *, QStringList> m_owned;

@@ -491,8 +491,8 @@ public:
 
     // The text in bytes[0..n), up to its first zero byte. Empty texts allocate nothing, ASCII
     // (most codes, names and numbers) is widened without going through a decoder, and a short
-    // text read moments ago (an industry or a name repeated across the rows of a list) is shared
-    // instead of decoded and allocated again.
+    // text that keeps coming back (an industry or a concept repeated across the rows of a list)
+    // is shared instead of decoded and allocated again.
     void assignText(QString &text, const char *bytes, size_t n)
     {
         const auto *in = reinterpret_cast<const uint8_t *>(bytes);
@@ -528,9 +528,16 @@ public:
             return;
         }
         decodeText(text, in, used, high >= 0x80);
-        recent.size = uint8_t(used);
-        std::memcpy(recent.bytes, in, used);
-        recent.text = text;
+        // Most texts of a list are its own (codes, names): keeping each would cost two atomic
+        // reference counts for nothing. A text is kept only once it came twice running.
+        if (recent.candidateSize == used && std::memcmp(recent.candidate, in, used) == 0) {
+            recent.size = uint8_t(used);
+            std::memcpy(recent.bytes, in, used);
+            recent.text = text;
+        } else {
+            recent.candidateSize = uint8_t(used);
+            std::memcpy(recent.candidate, in, used);
+        }
     }
 
     void readBytesBody(std::string &target) { readBytesInto(target); }
@@ -754,9 +761,12 @@ private:
     struct RecentText
     {
         static constexpr size_t kMaxBytes = 31;
-        QString text;
+        QString text; // the text of bytes, shared by every read of them
         uint8_t size = 0;
         char bytes[kMaxBytes];
+        // The last text met here that is not kept: kept when it comes again next.
+        uint8_t candidateSize = 0;
+        char candidate[kMaxBytes];
     };
     static constexpr size_t kRecentTexts = 16;
 

@@ -53,6 +53,24 @@ void resetStream(BaseOutputStream &os)
     os.buffer()->reset();
 }
 
+// A value's name: the names every packet carries come from constants, which copy for free.
+QString readName(BaseInputStream &is)
+{
+    static const QString known[] = { QStringLiteral("rsp"), QStringLiteral("req"), QString() };
+    const size_t n = is.readLength();
+    const char *bytes = is.buffer()->current();
+    for (const QString &name : known) {
+        if (size_t(name.size()) == n && (n == 0 || name == QLatin1String(bytes, int(n)))) {
+            is.buffer()->advance(n);
+            return name;
+        }
+    }
+    QString name;
+    is.assignText(name, bytes, n);
+    is.buffer()->advance(n);
+    return name;
+}
+
 } // namespace
 
 MapField::Encoding::Encoding(const MapField &fields)
@@ -140,7 +158,9 @@ void MapField::decode(const QByteArray &frame, size_t offset, size_t n)
 void MapField::parse(const char *bytes, size_t n, bool views)
 {
     m_values.clear();
-    BaseInputStream is(bytes, n);
+    // The window lives here rather than on the heap: a push is read many times a second.
+    BaseBufferR window(bytes, n);
+    BaseInputStream is(&window);
     is.skipToField(0, FT_MAP, FT_NONE, true);
     BaseInputStream::DepthGuard guard(is);
     const uint64_t count = is.readCount();
@@ -149,8 +169,7 @@ void MapField::parse(const char *bytes, size_t n, bool views)
     if (is.readTypeByte() != (FT_STRING << 4 | FT_STRING))
         detail::fail("BaseInputStream::read map:type mismactch");
     for (uint64_t i = 0; i < count; ++i) {
-        QString name;
-        is.readStringBody(name);
+        QString name = readName(is);
         const size_t size = is.readLength();
         const char *value = is.buffer()->current();
         is.buffer()->advance(size);
@@ -224,7 +243,8 @@ void MapField::read(const QString &name, Message &record) const
     const Bytes bytes = bytesOf(name);
     if (bytes.size == 0)
         return;
-    BaseInputStream is(bytes.data, bytes.size);
+    BaseBufferR window(bytes.data, bytes.size);
+    BaseInputStream is(&window);
     is.readField(0, record, true);
 }
 

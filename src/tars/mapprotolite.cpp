@@ -1,10 +1,42 @@
 #include "tars/mapprotolite.h"
 
 #include <climits>
+#include <cstring>
 
 namespace tars {
 
 using namespace Quelt::protocol;
+
+namespace {
+
+// The service and function names of a connection's packets repeat from one to the next: the
+// last ones this thread read are shared rather than decoded and allocated again.
+void readHeaderName(BaseInputStream &is, uint16_t tag, QString &name)
+{
+    struct Last
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    thread_local Last last[2];
+    Last &seen = last[tag % 2];
+    if (is.skipToField(tag, FT_ZERO, FT_STRING, true) == FT_ZERO) {
+        name = QString();
+        return;
+    }
+    const size_t n = is.readLength();
+    const char *bytes = is.buffer()->current();
+    is.buffer()->advance(n);
+    if (size_t(seen.bytes.size()) == n && std::memcmp(seen.bytes.constData(), bytes, n) == 0) {
+        name = seen.text;
+        return;
+    }
+    is.assignText(name, bytes, n);
+    seen.bytes = QByteArray(bytes, int(n));
+    seen.text = name;
+}
+
+} // namespace
 
 quint32 checkedFrameLength(const char *header)
 {
@@ -86,10 +118,28 @@ void MapProtoLite::decode(const QByteArray &bytes, int offset)
 {
     if (offset < 0 || offset > bytes.size())
         detail::fail("MapProtoLite::decode offset outside the data");
-    BaseInputStream is(bytes.constData() + offset, size_t(bytes.size() - offset));
+    decode(bytes, offset, bytes.size() - offset);
+}
+
+void MapProtoLite::decode(const QByteArray &bytes, int offset, int length, HeaderMaps maps)
+{
+    if (offset < 0 || length < 0 || offset > bytes.size() || length > bytes.size() - offset)
+        detail::fail("MapProtoLite::decode range outside the data");
+    BaseBufferR window(bytes.constData() + offset, size_t(length));
+    BaseInputStream is(&window);
     m_packet = RequestPacket();
     forEachField(m_packet, [&](const auto &spec, auto &member) {
-        if constexpr (!std::is_same_v<std::decay_t<decltype(member)>, std::vector<char>>) {
+        using Member = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<Member, QMap<QString, QString>>) {
+            if (maps == SkipHeaderMaps) {
+                // Still walked through: a map that overruns the packet fails all the same.
+                is._skipFiledByType(is.skipToField(spec.tag, FT_MAP, FT_NONE, true));
+            } else {
+                is.readField(spec.tag, member, true);
+            }
+        } else if constexpr (std::is_same_v<Member, QString>) {
+            readHeaderName(is, spec.tag, member);
+        } else if constexpr (!std::is_same_v<Member, std::vector<char>>) {
             is.readField(spec.tag, member, true);
         } else {
             is.skipToField(spec.tag, FT_BYTES, FT_NONE, true);

@@ -54,11 +54,18 @@ public:
         m_fields.read(name, value);
     }
 
+    // Whether decode reads the header's context and status maps. Pushes carry nothing there
+    // that anyone reads; skipping saves their texts and nodes on every one.
+    enum HeaderMaps { ReadHeaderMaps, SkipHeaderMaps };
+
     // The whole frame: length word and packet.
     QByteArray encode();
     // Reads the packet from bytes[offset..] and its named values. Throws std::runtime_error on
     // malformed data; the length word, when included, is not checked here.
     void decode(const QByteArray &bytes, int offset);
+    // The same for the packet in bytes[offset, offset + length), which may be one of several
+    // frames in a receive buffer; its named values point into bytes, which the packet shares.
+    void decode(const QByteArray &bytes, int offset, int length, HeaderMaps maps = ReadHeaderMaps);
 
     // The packet's header fields. Its vtBuffer stays empty: the named values travel between the
     // frame and namedValues() without an intermediate copy.

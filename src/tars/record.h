@@ -457,15 +457,17 @@ void forEachField(R &record, F &&f)
         std::decay_t<R>::fields());
 }
 
+// A record whose fields() lists its members. Its codec, read() and write(), is defined in
+// tars/recordcodec.h and compiled only where that header is included: the protocol records'
+// once, by explicit instantiation beside their headers, since the inlined field lists make it the
+// costliest code to compile; a test's or benchmark's own records in the file that defines them.
+// A record whose codec was compiled nowhere fails to link.
 template<typename Derived>
 class Record : public Message
 {
 public:
-    void write(BaseOutputStream &os) const override
-    {
-        writeFields(os, static_cast<const Derived &>(*this));
-    }
-    void read(BaseInputStream &is) override { readFields(is, static_cast<Derived &>(*this)); }
+    void write(BaseOutputStream &os) const override;
+    void read(BaseInputStream &is) override;
 
     friend bool operator==(const Derived &a, const Derived &b) { return fieldsEqual(a, b); }
     friend bool operator!=(const Derived &a, const Derived &b) { return !fieldsEqual(a, b); }

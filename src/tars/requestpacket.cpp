@@ -1,5 +1,7 @@
 #include "tars/requestpacket.h"
 
+#include "tars/recordcodec.h"
+
 namespace tars {
 
 void RequestPacket::read(Quelt::protocol::BaseInputStream &is)
@@ -15,3 +17,6 @@ void RequestPacket::read(Quelt::protocol::BaseInputStream &is)
 }
 
 } // namespace tars
+
+// The packet's codec, compiled once for every user.
+template class Quelt::protocol::Record<tars::RequestPacket>;

@@ -293,10 +293,13 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
 {
     MainWindow &w = *m_window;
     QSignalSpy refreshed(&w, &MainWindow::pageRefreshRequested);
-    m_server.tcp.closeAllConnections();
+    // Kept down until the check has been seen running: a quick reconnection would stop it
+    // between two looks.
+    m_server.tcp.stop();
     QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 5000);
     QCOMPARE(w.reconnectTimer()->interval(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool() || connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 5000);
+    QVERIFY(m_server.tcp.restart());
     QTRY_VERIFY_WITH_TIMEOUT(connected(), 10000);
     w.checkTimeout();
     QVERIFY(!w.reconnectTimer()->isActive());

@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/sourcedir.h"
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 
@@ -237,7 +238,7 @@ void tst_CacheManager::shippedPublicKeyMatchesServerKey()
     const QByteArray spki = publicKey.toLatin1();
     QVERIFY(!Viroz::RSACry::rsa_pub_encrypt(QByteArrayLiteral("secret"), spki).isEmpty());
 
-    QFile privateFile(QStringLiteral(VIROZ_SOURCE_DIR "/server/keys/rsa-private.pem"));
+    QFile privateFile(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
     QVERIFY(privateFile.open(QIODevice::ReadOnly));
     const QString privateKey = QString::fromLatin1(privateFile.readAll());
     const QString cipher

@@ -2,8 +2,8 @@
 
 // A paint device that draws nothing and records what a QPainter asked of it: lines, rectangles,
 // polygons, ellipses, paths, points, texts and images, each with the pen, brush, font and
-// antialiasing of the moment, in device coordinates. Tests of painters and benchmarks that count
-// drawn segments use it instead of reading back pixels.
+// antialiasing of the moment, in device coordinates. Tests of painters use it instead of reading
+// back pixels; benchmarks replay a recorded paint as the reference for painting the same picture.
 //
 //     RecordingPaintDevice device(QSize(200, 40));
 //     { QPainter painter(&device); delegate.paint(&painter, option, index); }
@@ -33,6 +33,7 @@ struct RecordedOp
     Kind kind = Line;
     QLineF line; // Line
     QRectF rect; // Rect, Ellipse, Image (target), Path (bounding rectangle)
+    QPainterPath path; // Path
     QPolygonF polygon; // Polygon, Polyline
     QPointF point; // Point; Text: the left end of the base line
     QString text; // Text
@@ -99,7 +100,8 @@ public:
     void drawPath(const QPainterPath &path) override
     {
         RecordedOp op = current(RecordedOp::Path);
-        op.rect = transform().map(path).boundingRect();
+        op.path = transform().map(path);
+        op.rect = op.path.boundingRect();
         ops.append(op);
     }
     void drawPoints(const QPointF *points, int count) override
@@ -237,6 +239,54 @@ public:
         const QTextLine line = layout.createLine();
         layout.endLayout();
         return op.point.y() - line.ascent();
+    }
+
+    // Draws what was recorded again, each primitive with its pen, brush, font and antialiasing,
+    // in device coordinates and without clipping: the same picture without the work of deciding
+    // it. The painter's state is set only where it changes, as a careful painter does.
+    void replay(QPainter &painter) const
+    {
+        const RecordedOp *last = nullptr;
+        for (const RecordedOp &op : m_engine.ops) {
+            if (!last || last->pen != op.pen)
+                painter.setPen(op.pen);
+            if (!last || last->brush != op.brush)
+                painter.setBrush(op.brush);
+            if (!last || last->antialiased != op.antialiased)
+                painter.setRenderHint(QPainter::Antialiasing, op.antialiased);
+            last = &op;
+            switch (op.kind) {
+            case RecordedOp::Line:
+                painter.drawLine(op.line);
+                break;
+            case RecordedOp::Rect:
+                painter.drawRect(op.rect);
+                break;
+            case RecordedOp::Polygon:
+                painter.drawPolygon(op.polygon);
+                break;
+            case RecordedOp::Polyline:
+                painter.drawPolyline(op.polygon);
+                break;
+            case RecordedOp::Ellipse:
+                painter.drawEllipse(op.rect);
+                break;
+            case RecordedOp::Path:
+                painter.drawPath(op.path);
+                break;
+            case RecordedOp::Point:
+                painter.drawPoint(op.point);
+                break;
+            case RecordedOp::Text:
+                if (painter.font() != op.itemFont)
+                    painter.setFont(op.itemFont);
+                painter.drawText(op.point, op.text);
+                break;
+            case RecordedOp::Image:
+                painter.drawImage(op.rect, op.image, op.sourceRect);
+                break;
+            }
+        }
     }
 
     // Straight segments drawn with antialiasing on: lines, and the edges of polylines and

@@ -1,6 +1,8 @@
 // Every record class declared in src/domain must be in some round-trip table, so that a record
 // added later cannot silently miss the generic encode/decode check.
 
+#include "common/sourcedir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,7 +24,7 @@ QSet<QString> declaredRecords()
     static const QRegularExpression declaration(QStringLiteral(
         R"((?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*public\s+Quelt::protocol::(?:Record|Request)<\s*\1\s*>)"));
     QSet<QString> names;
-    const QDir dir(QStringLiteral(VIROZ_SOURCE_DIR "/src/domain"));
+    const QDir dir(TestPaths::sourcePath(QStringLiteral("src/domain")));
     for (const QString &file : dir.entryList({ QStringLiteral("*.h") }, QDir::Files)) {
         auto it = declaration.globalMatch(readAll(dir.filePath(file)));
         while (it.hasNext())
@@ -36,7 +38,7 @@ QSet<QString> testedRecords()
     static const QRegularExpression table(
         QStringLiteral(R"((?:ADD_ROUND_TRIP_ROWS|RECORDS_TESTED_BY_HAND)\(([^;]*)\);)"));
     QSet<QString> names;
-    const QDir dir(QStringLiteral(VIROZ_SOURCE_DIR "/tests/domain"));
+    const QDir dir(TestPaths::sourcePath(QStringLiteral("tests/domain")));
     for (const QString &file : dir.entryList({ QStringLiteral("tst_*.cpp") }, QDir::Files)) {
         auto it = table.globalMatch(readAll(dir.filePath(file)));
         while (it.hasNext()) {
@@ -69,4 +71,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRecordCatalog)
+#include "common/sourcedir.h"
 #include "tst_recordcatalog.moc"

@@ -4,6 +4,7 @@
 // loopback ports, a home folder of its own, and the cache manager's endpoints pointing at both.
 
 #include "cache/cachemanager.h"
+#include "common/sourcedir.h"
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 
@@ -18,7 +19,7 @@ namespace SessionTesting {
 
 inline QByteArray serverPrivateKey()
 {
-    QFile file(QStringLiteral(VIROZ_SOURCE_DIR "/server/keys/rsa-private.pem"));
+    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

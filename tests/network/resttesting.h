@@ -4,6 +4,7 @@
 // cache manager's endpoints pointing at it, and a helper that runs one request thread.
 
 #include "cache/cachemanager.h"
+#include "common/sourcedir.h"
 #include "core/event.h"
 #include "core/eventmanager.h"
 #include "localserver/httpserver.h"
@@ -20,7 +21,7 @@ namespace RestTesting {
 
 inline QByteArray serverPrivateKey()
 {
-    QFile file(QStringLiteral(VIROZ_SOURCE_DIR "/server/keys/rsa-private.pem"));
+    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

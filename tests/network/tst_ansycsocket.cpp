@@ -104,6 +104,14 @@ public:
                 Qt::DirectConnection);
         }
 
+        QObject::connect(
+            socket, &S::framesHandedOn, socket,
+            [this] {
+                QMutexLocker locker(&mutex);
+                handedOnAt.append(functions.size());
+            },
+            Qt::DirectConnection);
+
         // As the managers do: the connection goes on its own thread once the event loop ended.
         QObject::connect(&thread, &QThread::finished, [s = socket] { delete s; });
         socket->moveToThread(&thread);
@@ -147,6 +155,12 @@ public:
         QMutexLocker locker(&mutex);
         return functions;
     }
+    // How many frames had been handed on at each end of a read.
+    QList<int> readEnds()
+    {
+        QMutexLocker locker(&mutex);
+        return handedOnAt;
+    }
 
     QThread thread;
     AnsycSocket *socket;
@@ -158,6 +172,7 @@ public:
 private:
     QMutex mutex;
     QStringList functions;
+    QList<int> handedOnAt;
 };
 
 // A port nobody listens on: refused at once on loopback.
@@ -461,6 +476,13 @@ void TestAnsycSocket::cutsFrames()
         (QStringList {
             QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
     QCOMPARE(client.disconnects.load(), 0);
+    // A read that completed frames ends with one notice, after them; one that completed none
+    // gives none.
+    const QList<int> ends = client.readEnds();
+    QVERIFY(!ends.isEmpty());
+    QCOMPARE(ends.last(), 3);
+    for (int i = 1; i < ends.size(); ++i)
+        QVERIFY(ends.at(i) > ends.at(i - 1));
 }
 
 void TestAnsycSocket::cutsLargeFrame()

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Viroz;
@@ -78,6 +79,43 @@ public:
     QList<QPair<ulong, QString>> replies;
 };
 
+// The median wall time per request, over rounds, of inFlight snapshot requests sent at once
+// (each from its own window, as a newer request of one window supersedes the older) and answered
+// by the local server; a negative value when a round was not answered.
+double microsecondsPerRequest(int inFlight, int rounds)
+{
+    QuoteManager *manager = QuoteManager::instance();
+    QVector<ulong> windows;
+    for (int i = 0; i < inFlight; ++i)
+        windows << makeRandomViewId();
+    QEventLoop loop;
+    int arrived = 0;
+    QObject context;
+    QObject::connect(manager, &QuoteManager::onQuoteReceiveData, &context,
+        [&](ulong winId, const QString &function) {
+            if (function == kQuote && windows.contains(winId) && ++arrived == inFlight)
+                loop.quit();
+        });
+    QVector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        arrived = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (ulong window : qAsConst(windows))
+            manager->sendQuote(quoteRequest({ stockCode(0) }), window);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (arrived < inFlight)
+            loop.exec();
+        if (arrived < inFlight)
+            return -1;
+        times << double(clock.nsecsElapsed()) / 1000 / inFlight;
+        for (ulong window : qAsConst(windows))
+            delete manager->getQuoteResult(window, kQuote);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
 } // namespace
 
 class tst_QuoteManager : public QObject
@@ -95,6 +133,7 @@ private slots:
     void releaseWindowFreesUnfetchedReplies();
     void refusedReplyHandsOverNothing_data();
     void refusedReplyHandsOverNothing();
+    void requestsInFlightCostNoMoreThanOneAlone();
     void keepAliveRepliesAreDropped();
 
     void undecodableReplyHandsOverNothing();
@@ -331,6 +370,22 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
 
     manager->release();
     manager->setHeartbeatInterval(QuoteManager::kDefaultHeartbeatInterval);
+}
+
+void tst_QuoteManager::requestsInFlightCostNoMoreThanOneAlone()
+{
+    // Small replies written one after another once stalled for the client's delayed
+    // acknowledgement (tens of milliseconds a round); sent at once, they should rather share
+    // the trip.
+    // The server builds each code's day once: both measurements find them built.
+    QVERIFY(microsecondsPerRequest(16, 1) > 0);
+    const double alone = microsecondsPerRequest(1, 15);
+    const double sixteen = microsecondsPerRequest(16, 15);
+    QVERIFY(alone > 0 && sixteen > 0);
+    QVERIFY2(sixteen <= alone,
+        qPrintable(QStringLiteral("%1 us per request with 16 in flight, %2 us alone")
+                       .arg(sixteen)
+                       .arg(alone)));
 }
 
 // From here on the manager is released: replies are handed in as the connection would.

@@ -24,25 +24,33 @@ QString stockCode(int index)
     return Fixtures::market().stocks().at(index)->code;
 }
 
-// Every quote the manager emits, told apart by where it came from: pushes are emitted on the
-// subscribe thread, snapshots on the test thread. The record is shared with the connection, so
-// that a push still being delivered on the subscribe thread outlives the recorder safely.
+// Every quote the manager delivers, told apart by where it came from, as batches and one by one.
+// The record is shared with the connections, so that it outlives the recorder safely.
 class Recorder
 {
 public:
     explicit Recorder(SubscribeManager *manager)
         : m_state(std::make_shared<State>())
     {
-        m_connection = QObject::connect(manager, &SubscribeManager::pushedArrived,
-            [state = m_state, testThread = QThread::currentThread()](const SecQuote &quote) {
+        m_batches = QObject::connect(manager, &SubscribeManager::quotesArrived,
+            [state = m_state](const QVector<SecQuote> &quotes, bool pushed) {
                 QMutexLocker locker(&state->mutex);
-                if (QThread::currentThread() == testThread)
-                    state->snapshots.append(quote.sDtSecCode);
-                else
-                    state->pushes.append(quote.sDtSecCode);
+                for (const SecQuote &quote : quotes) {
+                    (pushed ? state->pushes : state->snapshots).append(quote.sDtSecCode);
+                    state->inBatches.append(quote.sDtSecCode);
+                }
+            });
+        m_single = QObject::connect(
+            manager, &SubscribeManager::pushedArrived, [state = m_state](const SecQuote &quote) {
+                QMutexLocker locker(&state->mutex);
+                state->oneByOne.append(quote.sDtSecCode);
             });
     }
-    ~Recorder() { QObject::disconnect(m_connection); }
+    ~Recorder()
+    {
+        QObject::disconnect(m_batches);
+        QObject::disconnect(m_single);
+    }
     Q_DISABLE_COPY(Recorder)
 
     QList<QString> pushes() const
@@ -55,11 +63,24 @@ public:
         QMutexLocker locker(&m_state->mutex);
         return m_state->snapshots;
     }
+    // Every code delivered, as the batches brought them and as the one-quote signal did.
+    QList<QString> inBatches() const
+    {
+        QMutexLocker locker(&m_state->mutex);
+        return m_state->inBatches;
+    }
+    QList<QString> oneByOne() const
+    {
+        QMutexLocker locker(&m_state->mutex);
+        return m_state->oneByOne;
+    }
     void clear()
     {
         QMutexLocker locker(&m_state->mutex);
         m_state->pushes.clear();
         m_state->snapshots.clear();
+        m_state->inBatches.clear();
+        m_state->oneByOne.clear();
     }
 
 private:
@@ -68,9 +89,12 @@ private:
         QMutex mutex;
         QList<QString> pushes;
         QList<QString> snapshots;
+        QList<QString> inBatches;
+        QList<QString> oneByOne;
     };
     std::shared_ptr<State> m_state;
-    QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_batches;
+    QMetaObject::Connection m_single;
 };
 
 QSet<QString> setOf(const QList<QString> &codes)
@@ -111,6 +135,24 @@ tars::MapProtoLite *received(tars::MapProtoLite &packet, tars::MapProtoLite &dec
     return &decoded;
 }
 
+// Hands the manager a pushed quote as the subscribe connection would.
+void push(const SecQuote &quote)
+{
+    tars::MapProtoLite packet;
+    packet.setServantName(QStringLiteral("SubscribleObj"));
+    packet.setFuncName(QStringLiteral("realtime"));
+    packet.write(QStringLiteral("rsp"), quote);
+    tars::MapProtoLite decoded;
+    SubscribeManager::instance()->onSubscribeReciveData(received(packet, decoded));
+}
+
+// Ends a read as the connection does, and runs the delivery it posts to this thread.
+void endRead()
+{
+    SubscribeManager::instance()->passOnPushed();
+    QCoreApplication::sendPostedEvents(SubscribeManager::instance(), QEvent::MetaCall);
+}
+
 } // namespace
 
 class tst_SubscribeManager : public QObject
@@ -129,6 +171,7 @@ private slots:
     void serverRestartRestoresTheSubscription();
     void undecodablePushesAreDropped_data();
     void undecodablePushesAreDropped();
+    void pushesOfOneReadArriveAsOneBatch();
 
 private:
     LocalServer server;
@@ -277,6 +320,8 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
     manager->setCodes(&pageA, { a });
     QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 5000);
     QCOMPARE(setOf(recorder.pushes()), subscribed);
+    // Receivers of single quotes see every quote of the batches, in the same order.
+    QCOMPARE(recorder.oneByOne(), recorder.inBatches());
 
     manager->setCodes(&pageA, {});
     QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 5000);
@@ -330,17 +375,10 @@ void tst_SubscribeManager::undecodablePushesAreDropped()
     QFETCH(int, emitted);
 
     SubscribeManager *manager = SubscribeManager::instance();
+    // The stock is not subscribed: anything of it comes from the packet below.
     int count = 0;
-    QString code;
-    const QMetaObject::Connection connection = connect(
-        manager, &SubscribeManager::pushedArrived, this,
-        [&](const SecQuote &quote) {
-            if (QThread::currentThread() != thread())
-                return; // a real push from the server
-            ++count;
-            code = quote.sDtSecCode;
-        },
-        Qt::DirectConnection);
+    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::pushedArrived,
+        this, [&](const SecQuote &quote) { count += quote.sDtSecCode == stockCode(0); });
 
     tars::MapProtoLite packet;
     packet.setServantName(QStringLiteral("SubscribleObj"));
@@ -359,11 +397,57 @@ void tst_SubscribeManager::undecodablePushesAreDropped()
     }
     tars::MapProtoLite decoded;
     manager->onSubscribeReciveData(received(packet, decoded));
+    endRead();
     disconnect(connection);
 
     QCOMPARE(count, emitted);
-    if (emitted)
-        QCOMPARE(code, stockCode(0));
+}
+
+void tst_SubscribeManager::pushesOfOneReadArriveAsOneBatch()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString a = stockCode(0);
+    const QString b = stockCode(1);
+    // Neither stock is subscribed, so the server's own pushes of the indices are told apart.
+    QList<QVector<SecQuote>> batches;
+    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
+        this, [&](const QVector<SecQuote> &quotes, bool pushed) {
+            QVector<SecQuote> ours;
+            for (const SecQuote &quote : quotes) {
+                if (quote.sDtSecCode == a || quote.sDtSecCode == b)
+                    ours.append(quote);
+            }
+            if (!ours.isEmpty()) {
+                QVERIFY(pushed);
+                batches.append(ours);
+            }
+        });
+
+    SecQuote quote;
+    for (const auto &[code, price] :
+        { std::pair(a, 10.0f), std::pair(b, 20.0f), std::pair(a, 11.0f) }) {
+        quote.sDtSecCode = code;
+        quote.fNow = price;
+        push(quote);
+    }
+    QVERIFY(batches.isEmpty());
+    endRead();
+    // One batch; the code pushed twice once, where it first came, in its newest state.
+    QCOMPARE(batches.size(), 1);
+    QCOMPARE(batches.at(0).size(), 2);
+    QCOMPARE(batches.at(0).at(0).sDtSecCode, a);
+    QCOMPARE(batches.at(0).at(0).fNow, 11.0f);
+    QCOMPARE(batches.at(0).at(1).sDtSecCode, b);
+
+    // Taken quotes are gone: the next read brings only its own.
+    quote.sDtSecCode = b;
+    quote.fNow = 21.0f;
+    push(quote);
+    endRead();
+    QCOMPARE(batches.size(), 2);
+    QCOMPARE(batches.at(1).size(), 1);
+    QCOMPARE(batches.at(1).at(0).fNow, 21.0f);
+    disconnect(connection);
 }
 
 QTEST_GUILESS_MAIN(tst_SubscribeManager)

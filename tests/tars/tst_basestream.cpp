@@ -1,4 +1,4 @@
-#include "tars/record.h"
+#include "tars/recordcodec.h"
 
 #include <QTest>
 

@@ -1,4 +1,5 @@
 #include "tars/mapprotolite.h"
+#include "tars/recordcodec.h"
 
 #include <QTest>
 
@@ -60,6 +61,7 @@ private slots:
     void namesAreOrderedAndReplaced();
     void absentNameLeavesValue();
     void offsetDecodesTheSamePacket();
+    void framesOfOneBufferDecodeInPlace();
     void valuesOutliveTheirSources();
     void concurrentReaders();
     void resultCode_data();
@@ -190,6 +192,45 @@ void TestMapProtoLite::offsetDecodesTheSamePacket()
     b.decode(frame.mid(4), 0);
     QVERIFY(a.packet() == b.packet());
     QCOMPARE(a.getRequestId(), 3);
+}
+
+void TestMapProtoLite::framesOfOneBufferDecodeInPlace()
+{
+    QByteArray buffer;
+    QList<int> starts;
+    for (int id : { 7, 8 }) {
+        MapProtoLite out;
+        out.setServantName(QStringLiteral("SubscribleObj"));
+        out.setFuncName(QStringLiteral("realtime"));
+        out.setRequestId(id);
+        out.setRequestPacketContext(QStringLiteral("TOKEN"), QStringLiteral("t%1").arg(id));
+        out.write(QStringLiteral("rsp"), int32_t(id * 100));
+        starts << buffer.size();
+        buffer += out.encode();
+    }
+    const int end = buffer.size();
+    buffer += QByteArray("\x00\x00\x01\x00partial", 11); // the next frame's beginning
+
+    // The second frame alone, read where it lies, with and without the header's maps.
+    for (const auto maps : { MapProtoLite::ReadHeaderMaps, MapProtoLite::SkipHeaderMaps }) {
+        MapProtoLite packet;
+        packet.decode(buffer, starts.at(1) + 4, end - starts.at(1) - 4, maps);
+        QCOMPARE(packet.getRequestId(), 8);
+        QCOMPARE(packet.getFuncName(), QStringLiteral("realtime"));
+        int32_t value = 0;
+        packet.read(QStringLiteral("rsp"), value);
+        QCOMPARE(value, 800);
+        QCOMPARE(packet.getToken(),
+            maps == MapProtoLite::ReadHeaderMaps ? QStringLiteral("t8") : QString());
+    }
+
+    // A range that cuts a frame short fails, as does one outside the bytes.
+    MapProtoLite packet;
+    QVERIFY_EXCEPTION_THROWN(
+        packet.decode(buffer, starts.at(0) + 4, starts.at(1) - starts.at(0) - 6),
+        std::runtime_error);
+    QVERIFY_EXCEPTION_THROWN(packet.decode(buffer, 4, buffer.size()), std::runtime_error);
+    QVERIFY_EXCEPTION_THROWN(packet.decode(buffer, -1, 4), std::runtime_error);
 }
 
 struct PairList : Record<PairList>

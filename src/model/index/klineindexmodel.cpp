@@ -134,6 +134,14 @@ void KLineIndexModel::appendBar(const KlineDescModel &bar)
     barsChanged(int(m_bars.size()) - 1);
 }
 
+void KLineIndexModel::takePushedBars(const QList<KlineDescModel> &bars)
+{
+    if (bars.isEmpty())
+        return;
+    m_bars = bars;
+    barsChanged(int(m_bars.size()) - 1);
+}
+
 void KLineIndexModel::setBars(const QList<KlineDescModel> &bars, int from, int count)
 {
     m_bars = bars;

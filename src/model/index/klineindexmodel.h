@@ -74,6 +74,10 @@ public:
 
     void updateLast(const KlineDescModel &bar);
     void appendBar(const KlineDescModel &bar);
+    // The same for a pane whose list already holds the push (its last bar changed, or one more
+    // bar): the model shares that list rather than writing into its own copy, which would copy
+    // every bar the two lists share.
+    void takePushedBars(const QList<KlineDescModel> &bars);
 
     const QList<KlineDescModel> &bars() const { return m_bars; }
     int calculatedFrom() const { return m_from; }

@@ -49,6 +49,16 @@ void quantityradioFSModel::calculate(QList<TrendDescModel> points, int, int)
     rebuildToday();
 }
 
+namespace {
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
+}
+
+} // namespace
+
 void quantityradioFSModel::rebuildToday()
 {
     qrrList.erase(qrrList.begin() + m_historyCount, qrrList.end());
@@ -57,15 +67,25 @@ void quantityradioFSModel::rebuildToday()
     minValue = m_historyRange.minValue;
 
     qint64 sum = 0;
+    m_sumBeforeLast = 0;
+    m_minMeanBeforeLast = std::numeric_limits<float>::infinity();
+    m_maxMeanBeforeLast = -std::numeric_limits<float>::infinity();
     for (int k = 1; k <= m_todayVolumes.size(); ++k) {
-        if (__builtin_add_overflow(sum, m_todayVolumes.at(k - 1), &sum))
-            sum = std::numeric_limits<qint64>::max();
+        if (k > 1) {
+            const float before = avgVolumnList.last();
+            m_minMeanBeforeLast = std::min(m_minMeanBeforeLast, before);
+            m_maxMeanBeforeLast = std::max(m_maxMeanBeforeLast, before);
+        }
+        m_sumBeforeLast = sum;
+        sum = saturatingAdd(sum, m_todayVolumes.at(k - 1));
         avgVolumnList.append(float(sum / k));
     }
+    const float ratio = volumeRatio;
+    m_ratioUsed = ratio;
+    m_base = 0;
     if (avgVolumnList.isEmpty())
         return;
 
-    const float ratio = volumeRatio;
     if (ratio == 0) {
         // No quote yet: today's ratios are 0 and the scale has no height.
         for (int k = 0; k < avgVolumnList.size(); ++k)
@@ -76,6 +96,7 @@ void quantityradioFSModel::rebuildToday()
     }
     // The mean volume per minute of the preceding days that the quote's ratio implies.
     const float base = std::trunc(avgVolumnList.last() / ratio);
+    m_base = base;
     RunningRange range = m_historyRange;
     for (const float mean : qAsConst(avgVolumnList)) {
         const float value = mean / base;
@@ -98,11 +119,48 @@ void quantityradioFSModel::updateLast(const TrendDescModel &point)
         minValue = 0;
         return;
     }
-    if (m_todayVolumes.isEmpty())
+    if (m_todayVolumes.isEmpty()) {
         m_todayVolumes.append(point.volume);
-    else
-        m_todayVolumes.last() = point.volume;
-    rebuildToday();
+        rebuildToday();
+        return;
+    }
+    m_todayVolumes.last() = point.volume;
+    if (!refreshLast())
+        rebuildToday();
+}
+
+bool quantityradioFSModel::refreshLast()
+{
+    const int n = m_todayVolumes.size();
+    if (n == 0 || avgVolumnList.size() != n || qrrList.size() != m_historyCount + n
+        || volumeRatio != m_ratioUsed)
+        return false;
+    const float mean = float(saturatingAdd(m_sumBeforeLast, m_todayVolumes.last()) / n);
+    const float ratio = volumeRatio;
+    if (ratio == 0) {
+        avgVolumnList.last() = mean;
+        qrrList.last() = 0.0f;
+        maxValue = 0;
+        minValue = 0;
+        return true;
+    }
+    const float base = std::trunc(mean / ratio);
+    if (base != m_base)
+        return false;
+    avgVolumnList.last() = mean;
+    const float value = mean / base;
+    qrrList.last() = value;
+    // Division by one base keeps the order of the means, so the earlier minutes' ratios span
+    // what their extreme means give.
+    // With no earlier minute the extremes are infinite and stay out, as do ratios of a base of 0.
+    RunningRange range = m_historyRange;
+    for (const float scaled : { m_minMeanBeforeLast / base, m_maxMeanBeforeLast / base, value }) {
+        if (std::isfinite(scaled))
+            range.widen(double(scaled));
+    }
+    maxValue = range.maxValue;
+    minValue = range.minValue;
+    return true;
 }
 
 void quantityradioFSModel::appendPoint(const TrendDescModel &point)
@@ -114,8 +172,21 @@ void quantityradioFSModel::appendPoint(const TrendDescModel &point)
         minValue = 0;
         return;
     }
+    if (m_todayVolumes.isEmpty() || avgVolumnList.size() != m_todayVolumes.size()) {
+        m_todayVolumes.append(point.volume);
+        rebuildToday();
+        return;
+    }
+    // The minute that was last is settled now.
+    const float settled = avgVolumnList.last();
+    m_sumBeforeLast = saturatingAdd(m_sumBeforeLast, m_todayVolumes.last());
+    m_minMeanBeforeLast = std::min(m_minMeanBeforeLast, settled);
+    m_maxMeanBeforeLast = std::max(m_maxMeanBeforeLast, settled);
     m_todayVolumes.append(point.volume);
-    rebuildToday();
+    avgVolumnList.append(0.0f);
+    qrrList.append(0.0f);
+    if (!refreshLast())
+        rebuildToday();
 }
 
 void quantityradioFSModel::draw(QPainter *painter, int from, int)

@@ -18,7 +18,8 @@ public:
     void draw(QPainter *painter, int from, int count) override;
     void calculate(QList<TrendDescModel> points, int from, int count) override;
     void calculateHis(QList<TrendDescModel> points, int from, int count) override;
-    // Every ratio of today depends on the last minute's mean, so a push recomputes today.
+    // Every ratio of today is scaled by a base taken from the last minute's mean: a push that
+    // leaves the base as it was changes only the last ratio; one that moves it rescales today.
     void updateLast(const TrendDescModel &point) override;
     void appendPoint(const TrendDescModel &point) override;
 
@@ -31,10 +32,20 @@ public:
 
 private:
     void rebuildToday();
+    // Brings the last minute's mean and ratio, and the scale, up to date from m_todayVolumes;
+    // false when the base or the quote's ratio moved, which only rebuildToday() can follow.
+    bool refreshLast();
 
     QVector<qint64> m_todayVolumes;
     int m_historyCount = 0;
     RunningRange m_historyRange;
+    // Today's minutes before the last do not change: their volume sum and the range of their
+    // means, and the base and quote ratio their ratios were scaled with.
+    qint64 m_sumBeforeLast = 0;
+    float m_minMeanBeforeLast = 0;
+    float m_maxMeanBeforeLast = 0;
+    float m_base = 0;
+    float m_ratioUsed = 0;
 };
 
 } // namespace Viroz

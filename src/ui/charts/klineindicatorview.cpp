@@ -330,12 +330,8 @@ QRegion KlineIndicatorView::pushBars(const QList<KlineDescModel> &list)
         return QRegion(rect());
     }
     const double oldMax = model->maxValue, oldMin = model->minValue;
-    const bool appended = list.size() == bars.size() + 1;
     bars = list;
-    if (appended)
-        model->appendBar(list.last());
-    else
-        model->updateLast(list.last());
+    model->takePushedBars(bars);
     if (model->maxValue != oldMax || model->minValue != oldMin)
         return QRegion(rect());
     // The legend line ends above the plot's top frame line: that line runs across the whole

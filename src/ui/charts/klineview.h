@@ -324,7 +324,7 @@ private:
     void feedPane(KlineIndicatorView *pane);
     void sendWidthRequest(quint32 bit);
     void repaintAll();
-    void applyPushedBars(const QList<KlineDescModel> &previous, bool appended);
+    void applyPushedBars(bool appended);
 
     // Cursor helpers shared by hover, keys and zoom.
     int gridHeight() const;

@@ -407,7 +407,6 @@ void KlineView::quotePushed(SecQuote pushed)
             + QString::number(period) + QStringLiteral(";totalMinute:") + QString::number(m)
             + QStringLiteral(";prev_desc.lMinute:") + QString::number(bars.last().lMinute));
     }
-    const QList<KlineDescModel> previous = bars;
     const KlineBars::PushResult result
         = KlineBars::applyPush(bars, pushed, period, secCodeModel.type, lot, moment);
     if (period == E_KLT_120_MIN && result != KlineBars::PushResult::Ignored) {
@@ -433,7 +432,7 @@ void KlineView::quotePushed(SecQuote pushed)
         refreshInfoBoxForPush();
     }
     if (result != KlineBars::PushResult::Ignored)
-        applyPushedBars(previous, result == KlineBars::PushResult::Appended);
+        applyPushedBars(result == KlineBars::PushResult::Appended);
     lastQuote = pushed;
 }
 
@@ -450,9 +449,8 @@ void KlineView::refreshInfoBoxForPush()
     hoverPanel->setNeedsDisplay();
 }
 
-void KlineView::applyPushedBars(const QList<KlineDescModel> &previous, bool appended)
+void KlineView::applyPushedBars(bool appended)
 {
-    Q_UNUSED(previous)
     const KlineCandleView::ViewState before = candleView->viewState();
     candleView->setKLineDesc(bars, true);
     const bool candleSame = !appended && candleView->viewState() == before;

@@ -1,0 +1,7 @@
+#include "domain/quotesortdesc.h"
+
+#include "tars/recordcodec.h"
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::RDQuoteLeadCode>;
+template class Quelt::protocol::Record<Viroz::RDQuoteSortDesc>;

@@ -1,0 +1,8 @@
+#include "domain/widthindicator.h"
+
+#include "tars/recordcodec.h"
+
+// The codecs of this header's records, compiled once for every user.
+template class Quelt::protocol::Record<Viroz::WidthIndicatorCalcReq>;
+template class Quelt::protocol::Record<Viroz::WidthIndicatorVlaue>;
+template class Quelt::protocol::Record<Viroz::WidthIndicatorCalcRsp>;

@@ -1,0 +1,213 @@
+#include "ui/market/stocklistitemdelegate.h"
+
+#include "cache/cachemanager.h"
+#include "core/constants.h"
+#include "model/displayrules.h"
+#include "model/modelresources.h"
+#include "ui/market/itemdata.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Viroz {
+
+namespace {
+
+Qt::Alignment alignmentOf(int align)
+{
+    switch (align) {
+    case 0:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+StockListItemDelegate::StockListItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+    initModelResources();
+    registerItemDataType();
+    buySignal.load(QStringLiteral(":/window/images/buySig.png"));
+    sellSignal.load(QStringLiteral(":/window/images/sellSig.png"));
+    bull.load(QStringLiteral(":/window/images/master/bull.png"));
+    ox.load(QStringLiteral(":/window/images/master/ox.png"));
+    plus.load(QStringLiteral(":/window/images/master/plus.png"));
+    minus.load(QStringLiteral(":/window/images/master/minus.png"));
+}
+
+StockListItemDelegate::~StockListItemDelegate() = default;
+
+QSize StockListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), 40);
+}
+
+void StockListItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    const ItemData data = index.data(ItemDataRole).value<ItemData>();
+
+    // The style paints the background brush (a flash) and the selection, never a focus frame.
+    QStyleOptionViewItem base = option;
+    base.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, base, index);
+
+    const QRect &r = option.rect;
+    const QRectF cell(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
+
+    painter->save();
+    painter->setPen(QColor(CacheManager::instance()->listBorderColor));
+    painter->drawLine(QPointF(r.right(), r.top()), QPointF(r.right(), r.bottom() + 1));
+    painter->drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right() + 1, r.bottom()));
+
+    painter->setFont(quoteTableFont(data.fontFamily));
+    painter->setPen(QColor(data.color));
+    switch (data.fieldId) {
+    case 56:
+    case 57:
+        paintSignal(painter, cell, data);
+        break;
+    case 14:
+        paintText(painter, cell, data, false, true);
+        break;
+    case 25:
+        paintDistribution(painter, cell, data);
+        break;
+    default:
+        paintText(painter, cell, data, index.column() == 0, false);
+        break;
+    }
+    painter->restore();
+}
+
+void StockListItemDelegate::paintText(
+    QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText, bool withBox) const
+{
+    const QFontMetricsF metrics(painter->font());
+    const QRectF bounds = metrics.boundingRect(data.text);
+    // A figure wider than its cell would run into the next one: it is cut short instead.
+    const QString shown
+        = bounds.width() > cell.width() - 3 ? data.text.left(5) + QStringLiteral("...") : data.text;
+    const Qt::Alignment alignment = alignmentOf(data.align);
+
+    if (withBox && data.hasBackground) {
+        const QColor box(data.backgroundColor);
+        if (box.isValid()) {
+            const double tw = bounds.width();
+            const double th = bounds.height();
+            painter->fillRect(QRectF(cell.x() + cell.width() - tw - 8,
+                                  cell.y() + (cell.height() - th) * 0.5, tw + 6, th),
+                box);
+        }
+    }
+    if (wholeText)
+        painter->drawText(cell, int(alignment), data.text);
+    else
+        painter->drawText(QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
+            int(alignment), shown);
+}
+
+void StockListItemDelegate::paintDistribution(
+    QPainter *painter, const QRectF &cell, const ItemData &data) const
+{
+    const QStringList parts = data.text.split(QLatin1Char(':'));
+    const auto count = [&parts](int i) {
+        bool ok = false;
+        const qint64 n = parts.value(i).trimmed().toLongLong(&ok, 10);
+        return ok && n > 0 ? n : 0;
+    };
+    const double counts[3] = { double(count(0)), double(count(1)), double(count(2)) };
+    const double total = counts[0] + counts[1] + counts[2];
+    if (total <= 0)
+        return;
+    const CacheManager *cache = CacheManager::instance();
+    const QColor colours[3]
+        = { QColor(cache->upColor), QColor(COLOR_TEXT), QColor(cache->downColor) };
+    const double usable = std::max(0.0, cell.width() - 4);
+    double x = cell.x() + 2;
+    for (int i = 0; i < 3; ++i) {
+        const double w = counts[i] * usable / total;
+        if (counts[i] > 0) {
+            painter->setPen(colours[i]);
+            painter->setBrush(colours[i]);
+            painter->drawRect(QRectF(x, cell.y() + 4, w, cell.height() - 8));
+        }
+        x += w;
+    }
+}
+
+void StockListItemDelegate::paintSignal(
+    QPainter *painter, const QRectF &cell, const ItemData &data) const
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double x = cell.x();
+    const double y = cell.y();
+    const QPoint corner(int(x) + 13, int(y) + 6);
+    const QColor rise(CacheManager::instance()->upColor);
+    const QColor blue(COLOR_TAG_BLUE);
+    const auto triangle = [painter](const QPolygonF &points, const QColor &colour) {
+        QPainterPath path;
+        path.addPolygon(points);
+        path.closeSubpath();
+        painter->fillPath(path, colour);
+    };
+    bool marked = true;
+    switch (data.signalType) {
+    case 1:
+        triangle(
+            QPolygonF({ QPointF(x + 20, y + 6), QPointF(x + 27, y + 20), QPointF(x + 13, y + 20) }),
+            rise);
+        break;
+    case 30:
+        triangle(
+            QPolygonF({ QPointF(x + 13, y + 6), QPointF(x + 27, y + 6), QPointF(x + 20, y + 20) }),
+            blue);
+        break;
+    case 20:
+        painter->fillRect(QRect(corner, QSize(15, 15)), rise);
+        break;
+    case 31:
+        painter->fillRect(QRect(corner, QSize(15, 15)), blue);
+        break;
+    case 4:
+    case 6:
+        painter->drawImage(corner, ox);
+        break;
+    case 5:
+    case 7:
+        painter->drawImage(corner, bull);
+        break;
+    case 12:
+    case 40:
+        painter->drawImage(corner, plus);
+        break;
+    case 13:
+    case 41:
+        painter->drawImage(corner, minus);
+        break;
+    case 52:
+        painter->drawImage(corner, buySignal);
+        break;
+    case 53:
+        painter->drawImage(corner, sellSignal);
+        break;
+    default:
+        marked = false;
+        break;
+    }
+    const QString text = marked ? data.text : TEXT_MISSING;
+    painter->setPen(QColor(data.color));
+    if (text == TEXT_MISSING)
+        painter->drawText(cell, Qt::AlignCenter, text);
+    else
+        painter->drawText(QPoint(int(x) + 44, int(y) + 20), text);
+}
+
+} // namespace Viroz

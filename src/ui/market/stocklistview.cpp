@@ -1,0 +1,674 @@
+#include "ui/market/stocklistview.h"
+
+#include "cache/cachemanager.h"
+#include "core/stockutil.h"
+#include "model/modelresources.h"
+#include "ui/charts/trendstyles.h"
+#include "ui/market/itemdata.h"
+#include "ui/market/stockheaderview.h"
+#include "ui/market/stocklistitemdelegate.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+constexpr int kNameColumn = 2;
+constexpr int kFrozenColumns = 3;
+
+// The sheet of the table or of its frozen part; border is the value of the border rule.
+QString tableSheet(const QString &border)
+{
+    const CacheManager *cache = CacheManager::instance();
+    return QStringLiteral("QTableView {background-color: ") + cache->backgroundColor
+        + QStringLiteral("; border: ") + border + QStringLiteral("; selection-background-color: ")
+        + cache->selectionColor + QStringLiteral(";}");
+}
+
+QString scrollBarSheet(const QString &background, bool horizontal)
+{
+    const QString d = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
+    const QString extent = horizontal ? QStringLiteral("height") : QStringLiteral("width");
+    const QString gap(4, QLatin1Char(' '));
+    return QStringLiteral("QScrollBar:") + d + QLatin1Char('{') + extent
+        + QStringLiteral(":6px;border:none;background-color:") + background + QLatin1Char('}') + gap
+        + QStringLiteral("QScrollBar::handle:") + d
+        + QStringLiteral("{background:#23282c;border:none;border-radius:3px}") + gap
+        + QStringLiteral("QScrollBar::add-page:") + d + QStringLiteral(",QScrollBar::sub-page:") + d
+        + QStringLiteral("{background-color:none;}");
+}
+
+// The fitted width of a text in the list's font.
+int fittedWidth(const QString &text)
+{
+    return QFontMetrics(quoteTableFont()).boundingRect(text).width() + 30;
+}
+
+} // namespace
+
+StockListView::StockListView(QWidget *parent, bool noFrozenTable)
+    : QTableView(parent)
+    , noFrozen(noFrozenTable)
+{
+    initModelResources();
+    estimateIcon = QIcon(QStringLiteral(":/window/images/R@2x.png"));
+    registerItemDataType();
+    model_ = new QStandardItemModel(this);
+    setModel(model_);
+    delegate_ = new StockListItemDelegate(this);
+    setItemDelegate(delegate_);
+    if (!noFrozen) {
+        frozenTable = new QTableView(this);
+        frozenTable->setModel(model_);
+        frozenTable->setItemDelegate(delegate_);
+    }
+
+    const QString background = CacheManager::instance()->backgroundColor;
+    setStyleSheet(tableSheet(QStringLiteral("1px solid ") + CacheManager::instance()->borderColor));
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalHeader()->hide();
+    // Every row is 26 px: the paging counts with it.
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalScrollBar()->setStyleSheet(scrollBarSheet(background, true));
+    verticalScrollBar()->setStyleSheet(scrollBarSheet(background, false));
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    menu_ = new QMenu(this);
+    menu_->setStyleSheet(TrendStyles::menu(4, "5px 25px 5px 15px"));
+
+    connect(this, &QWidget::customContextMenuRequested, this, &StockListView::slotContextMenu);
+    connect(this, &StockListView::keyEnter, this, &StockListView::stockList_keyEnter);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StockListView::clickSection);
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this, &StockListView::updateSectionWidth);
+    connect(
+        verticalHeader(), &QHeaderView::sectionResized, this, &StockListView::updateSectionHeight);
+    connect(
+        verticalScrollBar(), &QScrollBar::valueChanged, this, &StockListView::verticalLineChanged);
+
+    if (!frozenTable) {
+        raise();
+    } else {
+        frozenTable->setStyleSheet(tableSheet(QStringLiteral("none")));
+        frozenTable->setShowGrid(false);
+        frozenTable->setContextMenuPolicy(Qt::CustomContextMenu);
+        frozenTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozenTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+        frozenTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozenTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozenTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozenTable->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section{background:'#25262a';border:1px solid #323337;}"));
+        frozenTable->verticalHeader()->hide();
+        frozenTable->verticalHeader()->setMinimumSectionSize(1);
+        frozenTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        frozenTable->setSelectionModel(selectionModel());
+        frozenTable->setFocusPolicy(Qt::NoFocus);
+        frozenTable->show();
+        connect(
+            frozenTable, &QAbstractItemView::doubleClicked, this, &StockListView::doubleClicked);
+        frozenTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(frozenTable, &QWidget::customContextMenuRequested, this,
+            &StockListView::slotContextMenu);
+        connect(frozenTable->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &StockListView::updateSectionWidth);
+        connect(frozenTable->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenTable->verticalScrollBar(),
+            &QScrollBar::setValue);
+    }
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &StockListView::selectionRowChanged);
+
+    // Keep the fitted name widths in step with the model.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            if (topLeft.column() > kNameColumn || bottomRight.column() < kNameColumn)
+                return;
+            const int last = std::min(bottomRight.row(), int(nameWidths.size()) - 1);
+            for (int r = topLeft.row(); r <= last; ++r)
+                nameWidths[r] = -1;
+        });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) {
+            if (first <= nameWidths.size())
+                nameWidths.insert(first, last - first + 1, -1);
+        });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first, int last) {
+            if (first < nameWidths.size())
+                nameWidths.remove(first, std::min(last, int(nameWidths.size()) - 1) - first + 1);
+        });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { nameWidths.clear(); });
+
+    const char *const keys[] = { "securitycode", "spell", "subcode", "shareissued", "shareissueon",
+        "applyont", "needmvalue", "issueprice", "peissuea", "industrypegg", "purchasedate", "lwr",
+        "lwrandate", "payday", "listingdate", "profit", "connecteddays", "openGain", "closeGain",
+        "gain" };
+    for (int i = 0; i < int(std::size(keys)); ++i)
+        newShareSortKeys.insert(i, QLatin1String(keys[i]));
+}
+
+StockListView::~StockListView() = default;
+
+// --- Set-up ------------------------------------------------------------------------------------
+
+void StockListView::setHeaders(QStringList titleList)
+{
+    titles = titleList;
+    if (auto *header = qobject_cast<StockHeaderView *>(horizontalHeader()))
+        header->setTitle(titles);
+    if (frozenTable) {
+        if (auto *header = qobject_cast<StockHeaderView *>(frozenTable->horizontalHeader()))
+            header->setTitle(titles);
+    }
+}
+
+void StockListView::initHeader()
+{
+    if (!frozenTable)
+        return;
+    auto *header = new StockHeaderView(Qt::Horizontal, nullptr);
+    frozenTable->setHorizontalHeader(header);
+    header->sortField = -1;
+    if (auto *main = qobject_cast<StockHeaderView *>(horizontalHeader())) {
+        header->hideResume = main->hideResume;
+        header->fieldIds = main->fieldIds;
+    }
+    connect(header, &QHeaderView::sectionClicked, this, &StockListView::clickSection);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    frozenTable->raise();
+}
+
+void StockListView::setCustomStyleSheet(const QString &sheet)
+{
+    setStyleSheet(sheet);
+    if (frozenTable)
+        frozenTable->setStyleSheet(sheet);
+}
+
+void StockListView::setHeaderStyleSheet(const QString &sheet)
+{
+    horizontalHeader()->setStyleSheet(sheet);
+    if (frozenTable)
+        frozenTable->horizontalHeader()->setStyleSheet(sheet);
+}
+
+void StockListView::setHeaderMinHeight(int height)
+{
+    if (frozenTable)
+        frozenTable->horizontalHeader()->setMinimumHeight(height);
+    horizontalHeader()->setMinimumHeight(height);
+}
+
+void StockListView::setFrozenColumnWidth(int column, int width)
+{
+    if (frozenTable)
+        frozenTable->setColumnWidth(column, width);
+}
+
+void StockListView::setShowCount(int height)
+{
+    showCount = height / kRowHeight;
+}
+
+void StockListView::setNoneedReload(bool on)
+{
+    noneedReload = on;
+}
+
+QList<StockHeaderView *> StockListView::sortHeaders() const
+{
+    QList<StockHeaderView *> headers;
+    if (auto *header = qobject_cast<StockHeaderView *>(horizontalHeader()))
+        headers.append(header);
+    if (frozenTable) {
+        if (auto *header = qobject_cast<StockHeaderView *>(frozenTable->horizontalHeader()))
+            headers.append(header);
+    }
+    return headers;
+}
+
+void StockListView::markSort(int field, int direction)
+{
+    sortField = field;
+    sortDirection = direction;
+    for (StockHeaderView *header : sortHeaders()) {
+        header->sortField = field;
+        header->sortDirection = direction;
+        header->viewport()->update();
+    }
+}
+
+void StockListView::setSort(int direction)
+{
+    sortDirection = direction;
+    for (StockHeaderView *header : sortHeaders()) {
+        header->sortDirection = direction;
+        header->viewport()->update();
+    }
+}
+
+void StockListView::clearSortSign()
+{
+    markSort(-1, 1);
+}
+
+bool StockListView::getResumeStatue() const
+{
+    if (!frozenTable)
+        return false;
+    auto *header = qobject_cast<StockHeaderView *>(frozenTable->horizontalHeader());
+    return header && header->hideResume;
+}
+
+void StockListView::reloadStyle()
+{
+    setStyleSheet(tableSheet(QStringLiteral("0px solid ") + CacheManager::instance()->borderColor));
+    if (frozenTable)
+        frozenTable->setStyleSheet(tableSheet(QStringLiteral("none")));
+}
+
+// --- Sorting -----------------------------------------------------------------------------------
+
+void StockListView::clickSection(int logicIndex)
+{
+    if (logicIndex == 0) {
+        if (sortField != -1) {
+            markSort(-1, 1);
+            emit resume();
+        }
+        return;
+    }
+    if (logicIndex < 0 || std::size_t(logicIndex) >= fieldIds.size())
+        return;
+    const int field = fieldIds.at(std::size_t(logicIndex));
+    if (field == 1001)
+        return;
+    const int direction = logicIndex == lastSortColumn && sortDirection != 1 ? 1 : 0;
+    lastSortColumn = logicIndex;
+    markSort(field, direction);
+    startOffset = 0;
+    pageIndex = 0;
+    // The owner sends its request during this emission, before the rows go.
+    emit reload();
+    removeModelRows();
+}
+
+void StockListView::removeModelRows()
+{
+    // Pending flashes belong to rows that are gone.
+    flashRows.clear();
+    model_->removeRows(0, model_->rowCount());
+    topRow = 0;
+    startOffset = 0;
+    pageIndex = 0;
+    rowCount = 0;
+}
+
+// --- Rows --------------------------------------------------------------------------------------
+
+void StockListView::clear()
+{
+    removeModelRows();
+}
+
+void StockListView::clearData()
+{
+    rows.clear();
+    newShareRows.clear();
+    dragonTigerRows.clear();
+    rowCount = 0;
+}
+
+void StockListView::setRowCount(int n)
+{
+    model_->setRowCount(std::max(0, n));
+    rowCount = model_->rowCount();
+}
+
+QStandardItem *StockListView::cellItem(int row, int column) const
+{
+    return model_->item(row, column);
+}
+
+ItemData StockListView::cellData(int row, int column) const
+{
+    const QStandardItem *item = model_->item(row, column);
+    return item ? item->data(ItemDataRole).value<ItemData>() : ItemData();
+}
+
+RDQuoteSortDescModel StockListView::dataAtItem(int row) const
+{
+    if (row < 0 || row >= rows.size())
+        return RDQuoteSortDescModel();
+    return rows.at(row);
+}
+
+int StockListView::visibleEnd() const
+{
+    return std::min(int(rows.size()), topRow + showCount);
+}
+
+QList<RDQuoteSortDescModel> StockListView::getPushItems() const
+{
+    // Every row on screen, the last screen of the list included.
+    if (topRow < 0 || topRow >= visibleEnd())
+        return {};
+    return rows.mid(topRow, visibleEnd() - topRow);
+}
+
+int StockListView::getAdjustWidth(int column) const
+{
+    int width = columnWidth(column);
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (const QStandardItem *item = model_->item(r, column))
+            width = std::max(width, fittedWidth(item->data(ItemDataRole).value<ItemData>().text));
+    }
+    return width;
+}
+
+void StockListView::restoreFitWidths()
+{
+    // Only names written since the last draw are measured: a page added to a long list costs
+    // what the page costs, not what the list costs.
+    nameWidths.resize(model_->rowCount());
+    for (int r = 0; r < nameWidths.size(); ++r) {
+        if (nameWidths.at(r) >= 0)
+            continue;
+        const QStandardItem *item = model_->item(r, kNameColumn);
+        nameWidths[r] = item ? fittedWidth(item->data(ItemDataRole).value<ItemData>().text) : 0;
+    }
+}
+
+void StockListView::draw()
+{
+    const int columns = int(titles.size());
+    model_->setColumnCount(columns);
+    for (int c = 1; c < columns; ++c)
+        setColumnWidth(c, 80);
+    setColumnWidth(0, 50);
+    setColumnWidth(1, 75);
+    restoreFitWidths();
+    int nameWidth = columnWidth(kNameColumn);
+    for (int w : qAsConst(nameWidths))
+        nameWidth = std::max(nameWidth, w);
+    setColumnWidth(kNameColumn, nameWidth);
+    if (frozenTable) {
+        frozenTable->setColumnWidth(0, 50);
+        frozenTable->setColumnWidth(1, 75);
+        frozenTable->setColumnWidth(kNameColumn, nameWidth);
+        if (model_->columnCount() > kFrozenColumns) {
+            for (int c = kFrozenColumns; c < model_->columnCount(); ++c)
+                frozenTable->setColumnHidden(c, true);
+        }
+    }
+    rowCount = model_->rowCount();
+    updateFrozenTableGeometry();
+    if (pendingPageScroll) {
+        scrollToRow(topRow);
+        pendingPageScroll = false;
+    }
+}
+
+void StockListView::setDataSource(QList<RDQuoteSortDescModel> list)
+{
+    rows = list;
+    model_->setRowCount(int(list.size()));
+    const int end = std::min(int(list.size()), showCount);
+    for (int index = topRow; index < end; ++index)
+        addItem(list.at(index), index);
+    rowCount = int(list.size());
+}
+
+// --- Frozen table ------------------------------------------------------------------------------
+
+void StockListView::updateFrozenTableGeometry()
+{
+    if (!frozenTable)
+        return;
+    frozenTable->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(),
+        columnWidth(0) + columnWidth(1) + columnWidth(2),
+        viewport()->height() + horizontalHeader()->height());
+}
+
+void StockListView::updateSectionWidth(int logicalIndex, int, int newSize)
+{
+    if (logicalIndex != 0)
+        return;
+    if (frozenTable)
+        frozenTable->setColumnWidth(0, newSize);
+    updateFrozenTableGeometry();
+}
+
+void StockListView::updateSectionHeight(int logicalIndex, int, int newSize)
+{
+    if (frozenTable)
+        frozenTable->setRowHeight(logicalIndex, newSize);
+}
+
+void StockListView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozenTableGeometry();
+}
+
+// --- Paging and keys ---------------------------------------------------------------------------
+
+void StockListView::requestNextPage(bool emitReload)
+{
+    ++pageIndex;
+    startOffset += pageSize;
+    if (emitReload)
+        emit reload();
+}
+
+void StockListView::scrollToRow(int row)
+{
+    const QModelIndex index = model_->index(row, 0);
+    if (!index.isValid())
+        return;
+    // Rows added just now must count in the scroll range first.
+    executeDelayedItemsLayout();
+    QTableView::scrollTo(index);
+}
+
+void StockListView::scrollContentsBy(int dx, int dy)
+{
+    topRow = int(std::ceil(double(verticalOffset() - dy) / kRowHeight));
+    const int n = model_->rowCount();
+    if (n >= showCount && topRow >= n - showCount && pageSize * pageIndex < n
+        && (pageLimit == -1 || (pageLimit > 0 && pageIndex < pageLimit - 1)))
+        requestNextPage(!noneedReload);
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+void StockListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // Clicks in the first columns never shift the table sideways.
+    if (index.column() >= 4)
+        QTableView::scrollTo(index, hint);
+}
+
+QModelIndex StockListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void StockListView::keyDown()
+{
+    const int r = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (r >= rowCount - 1)
+        return;
+    if (r >= rowCount - 10 && rows.size() == pageSize * (pageIndex + 1))
+        requestNextPage(true);
+    clearSelection();
+    const QModelIndex next = model_->index(r + 1, 0);
+    selectionModel()->setCurrentIndex(
+        next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTableView::scrollTo(next);
+}
+
+void StockListView::keyUp()
+{
+    const int r = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (r <= 0)
+        return;
+    clearSelection();
+    const QModelIndex previous = model_->index(r - 1, 0);
+    selectionModel()->setCurrentIndex(
+        previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTableView::scrollTo(previous);
+}
+
+void StockListView::pageDown()
+{
+    topRow = std::max(0, topRow + 2 * showCount - 2);
+    if (topRow > pageSize * (pageIndex + 1)) {
+        requestNextPage(true);
+        pendingPageScroll = true;
+        return;
+    }
+    scrollToRow(topRow);
+}
+
+void StockListView::pageUp()
+{
+    topRow = std::max(0, topRow - showCount);
+    scrollToRow(topRow);
+}
+
+void StockListView::keyPressEvent(QKeyEvent *event)
+{
+    qDebug() << "StockListView keyPressEvent:" << event->key();
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit keyEnter(row);
+        break;
+    case Qt::Key_Up:
+        keyUp();
+        break;
+    case Qt::Key_Down:
+        keyDown();
+        break;
+    case Qt::Key_F1:
+    case Qt::Key_F5:
+        if (row >= 0 && row < rows.size()
+            && StockUtil::getSecCodeFromDtSecCode(rows.at(row).dtSecCode).type == 1)
+            emit keyboardSelected(row, event->key());
+        break;
+    default:
+        break;
+    }
+}
+
+void StockListView::stockList_keyEnter(int row)
+{
+    if (row >= 0)
+        emit rowDoubleClicked(row);
+}
+
+// --- Mouse, current row, menu ------------------------------------------------------------------
+
+void StockListView::mouseDoubleClickEvent(QMouseEvent *)
+{
+    emit rowDoubleClicked(currentIndex().isValid() ? currentIndex().row() : -1);
+}
+
+void StockListView::doubleClicked(QModelIndex index)
+{
+    emit rowDoubleClicked(index.row());
+}
+
+void StockListView::focusOutEvent(QFocusEvent *) { }
+
+void StockListView::selectionRowChanged(QModelIndex current, QModelIndex previous)
+{
+    if (current.row() != previous.row())
+        currentRow = current.row();
+}
+
+void StockListView::rowClicked(QModelIndex index)
+{
+    currentRow = index.row();
+    emit rowChanged(currentRow);
+}
+
+void StockListView::slotContextMenu(QPoint point)
+{
+    auto *view = qobject_cast<QTableView *>(sender());
+    if (!view)
+        view = this;
+    QModelIndex index = view->indexAt(point);
+    if (!index.isValid())
+        return;
+    emit loadMenu(index);
+    menu_->exec(QCursor::pos());
+}
+
+void StockListView::clearMenu()
+{
+    menu_->clear();
+    // Sub-menus serve one opening of the menu; the next opening builds its own.
+    for (const QPointer<QMenu> &subMenu : qAsConst(subMenus)) {
+        if (subMenu)
+            subMenu->deleteLater();
+    }
+    subMenus.clear();
+}
+
+void StockListView::addSubMenu(QMenu *subMenu)
+{
+    menu_->addMenu(subMenu);
+    subMenus.append(subMenu);
+}
+
+void StockListView::addSubAction(QAction *action)
+{
+    menu_->addAction(action);
+}
+
+void StockListView::addSeparator()
+{
+    menu_->addSeparator();
+}
+
+// --- Multi-stock grid --------------------------------------------------------------------------
+
+void StockListView::multiStocks(MultiStocksType type)
+{
+    emit multistockviewShow(type, rows, currentRow);
+}
+
+void StockListView::multiStocks()
+{
+    multiStocks(MultiStocks4);
+}
+
+void StockListView::closeMultiStockView()
+{
+    emit closed();
+}
+
+} // namespace Viroz

@@ -1,0 +1,228 @@
+#pragma once
+
+// The paged, server-sorted quote table that list pages embed. It never asks a server itself:
+// a header click or paging past the loaded rows changes its public request state and emits
+// reload(); the owner reads that state, sends the request under its own window id and feeds the
+// reply back through the row writers, then calls draw(). Pushed quotes reach it from the owner
+// and change only cells of rows on screen.
+
+#include "domain/lhb.h"
+#include "domain/secquote.h"
+#include "model/rdquotesortdescmodel.h"
+#include "network/infobriefrequest.h"
+#include "ui/charts/multistocksview.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+#include <QVector>
+
+#include <vector>
+
+class QMenu;
+class QStandardItem;
+class QStandardItemModel;
+
+namespace Viroz {
+
+class StockHeaderView;
+class StockListItemDelegate;
+struct ItemData;
+
+class StockListView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    // Rows are this tall; paging counts with it.
+    static constexpr int kRowHeight = 26;
+    static constexpr int kFlashMs = 1000;
+
+    // noFrozen false adds a frozen left table that keeps columns 0 to 2 in place.
+    StockListView(QWidget *parent, bool noFrozen);
+    ~StockListView() override;
+
+    // --- Set-up by the owner -------------------------------------------------------------------
+    void setHeaders(QStringList titleList);
+    void initHeader();
+    void setCustomStyleSheet(const QString &sheet);
+    void setHeaderStyleSheet(const QString &sheet);
+    void setHeaderMinHeight(int height);
+    void setFrozenColumnWidth(int column, int width);
+    // Rows per screen: height / 26.
+    void setShowCount(int height);
+    void setNoneedReload(bool on);
+    void setSort(int direction);
+    void clearSortSign();
+    bool getResumeStatue() const;
+    void reloadStyle();
+
+    // --- Rows ----------------------------------------------------------------------------------
+    // Removes every model row and resets the paging; the stored rows stay.
+    void clear();
+    // Empties the stored rows; the model rows stay and are written over.
+    void clearData();
+    // After a batch of rows: columns, widths, frozen table, and the scroll a pageDown asked for.
+    void draw();
+    void setRowCount(int n);
+    void setDataSource(QList<RDQuoteSortDescModel> list);
+    RDQuoteSortDescModel dataAtItem(int row) const;
+    // The stored rows on screen.
+    QList<RDQuoteSortDescModel> getPushItems() const;
+    int getAdjustWidth(int column) const;
+    void updateFrozenTableGeometry();
+
+    // Row writers.
+    void addItem(const RDQuoteSortDescModel &row);
+    void addRankingItem(const RDQuoteSortDescModel &row);
+    void addItem(const RDQuoteSortDescModel &row, int index);
+    void addValue(int row, int column, const QString &text, const QString &color);
+    void openUplimit(bool on);
+    void addNewStockItem(const InfoBriefModel &record);
+    void addLHBItem(const LHBStockListItem &record);
+    void initNewstockHeader();
+
+    // Pushed quotes, by the row layout of the table: board stocks, plates, recent stocks.
+    void quotePushed(SecQuote quote);
+    void plateQuotePushed(SecQuote quote);
+    void recentQuotePushed(SecQuote quote);
+
+    // Brings a cell into view for columns 4 and up; clicks in the first columns never shift the
+    // table sideways.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+    void multiStocks(MultiStocksType type);
+    void multiStocks();
+    void subscribe() { }
+    void clearMenu();
+    void addSubMenu(QMenu *subMenu);
+    void addSubAction(QAction *action);
+    void addSeparator();
+
+    // --- IPO date helpers ----------------------------------------------------------------------
+    // Dates are "yyyy-MM-dd hh:mm:ss"; "today" is China's.
+    static QString getMonthAndDayAndWeek(const QString &date);
+    static QString getMonthAndDay(const QString &date);
+    static bool isPurchaseDateToday(const QString &date);
+    static QString getLWRDateInfo(const QString &date);
+
+    // --- Public request state, read and written by owners ---------------------------------------
+    int sortDirection = 0;
+    int sortField = 14;
+    int boardSet = 1;
+    int pageSize = 100;
+    int startOffset = 0;
+    std::vector<int> fieldIds;
+    int pageLimit = -1; // pages the list has; -1 no limit known
+
+    // --- Read-only state -----------------------------------------------------------------------
+    QStandardItemModel *itemModel() const { return model_; }
+    StockListItemDelegate *cellDelegate() const { return delegate_; }
+    QTableView *frozenView() const { return frozenTable; }
+    QMenu *contextMenu() const { return menu_; }
+    const QList<RDQuoteSortDescModel> &storedRows() const { return rows; }
+    const QList<InfoBriefModel> &storedNewShareRows() const { return newShareRows; }
+    const QList<LHBStockListItem> &storedDragonTigerRows() const { return dragonTigerRows; }
+    const QMap<int, QString> &newShareOrderKeys() const { return newShareSortKeys; }
+    QIcon estimateMark() const { return estimateIcon; }
+    const QStringList &columnTitles() const { return titles; }
+    const QList<int> &pendingFlashes() const { return flashRows; }
+    bool uplimitShown() const { return uplimitHighlight; }
+    int loadedRowCount() const { return rowCount; }
+    int lastSortedColumn() const { return lastSortColumn; }
+    int pageNumber() const { return pageIndex; }
+    int rowsPerScreen() const { return showCount; }
+    int firstRowInView() const { return topRow; }
+    int currentRowIndex() const { return currentRow; }
+    bool reloadsWhileScrolling() const { return !noneedReload; }
+    // The row's item in a column, or null.
+    QStandardItem *cellItem(int row, int column) const;
+    // The display record of a cell; an empty record where there is none.
+    ItemData cellData(int row, int column) const;
+
+signals:
+    void rowChanged(int row);
+    void rowDoubleClicked(int row);
+    void keyEnter(int row);
+    void keySend(QString text);
+    void reload();
+    void loadMenu(QModelIndex &index);
+    void resume();
+    void closed();
+    void keyboardSelected(int row, int key);
+    void multistockviewShow(Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> list,
+        int currentSelectedIndex);
+
+public slots:
+    void stockList_keyEnter(int row);
+    void clickSection(int logicIndex);
+    void clickNewStockSection(int logicIndex);
+    void rowClicked(QModelIndex index);
+    void doubleClicked(QModelIndex index);
+    void updateSectionWidth(int logicalIndex, int oldSize, int newSize);
+    void updateSectionHeight(int logicalIndex, int oldSize, int newSize);
+    void slotContextMenu(QPoint point);
+    void verticalLineChanged(int value) { Q_UNUSED(value); }
+    void selectionRowChanged(QModelIndex current, QModelIndex previous);
+    void clearColor();
+    void closeMultiStockView();
+    void keyUp();
+    void keyDown();
+    void pageUp();
+    void pageDown();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    // Both headers that may carry the sort mark: the installed one and the frozen table's.
+    QList<StockHeaderView *> sortHeaders() const;
+    void markSort(int field, int direction);
+    void removeModelRows();
+    // Puts a record into the cell at (row, column), creating the item where there is none.
+    QStandardItem *writeCell(int row, int column, const ItemData &data);
+    // Changes the record of an existing cell; false where there is none.
+    bool rewriteCell(int row, int column, const ItemData &data);
+    void requestNextPage(bool emitReload);
+    void scrollToRow(int row);
+    // The stored-row range of the rows on screen: [first, end).
+    int visibleEnd() const;
+    void startFlash(int row);
+    void restoreFitWidths();
+
+    QIcon estimateIcon;
+    QMap<int, QString> newShareSortKeys;
+    bool uplimitHighlight = false;
+    QTableView *frozenTable = nullptr;
+    QList<RDQuoteSortDescModel> rows;
+    QList<InfoBriefModel> newShareRows;
+    QList<LHBStockListItem> dragonTigerRows;
+    QList<int> flashRows;
+    QStringList titles;
+    QStandardItemModel *model_ = nullptr;
+    StockListItemDelegate *delegate_ = nullptr;
+    QMenu *menu_ = nullptr;
+    QList<QPointer<QMenu>> subMenus;
+    int rowCount = 0;
+    int lastSortColumn = 3;
+    int pageIndex = 0;
+    int showCount = 0;
+    int topRow = 0;
+    int currentRow = 0;
+    bool noFrozen = true;
+    bool noneedReload = false;
+    bool pendingPageScroll = false;
+    // The fitted width of column 2 per model row, -1 where the row's name was written since it
+    // was last measured; draw() measures only those.
+    QVector<int> nameWidths;
+};
+
+} // namespace Viroz

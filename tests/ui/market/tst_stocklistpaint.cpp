@@ -1,0 +1,346 @@
+// Cell and header painting of the quote table, checked at the pixels the geometry puts them on:
+// distribution bars, the limit box, signal marks, cut texts, the sort arrow and "恢复".
+
+#include "markettesting.h"
+
+#include "common/recordingpaintdevice.h"
+#include "core/constants.h"
+#include "model/displayrules.h"
+#include "ui/market/stocklistitemdelegate.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QtTest>
+
+using namespace Viroz;
+
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 26;
+const QColor kBackground(0x08, 0x0b, 0x12);
+
+// One cell painted into an image of its own size over the dark page background.
+struct Cell
+{
+    explicit Cell(const ItemData &data, int column = 3, int width = kWidth)
+        : image(width, kHeight, QImage::Format_RGB32)
+    {
+        model.setColumnCount(column + 1);
+        auto *item = new QStandardItem;
+        item->setData(QVariant::fromValue(data), ItemDataRole);
+        model.setItem(0, column, item);
+        image.fill(kBackground);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, kHeight);
+        option.state = QStyle::State_Enabled;
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, column));
+        painter.end();
+        QPainter recorder(&device);
+        delegate.paint(&recorder, option, model.index(0, column));
+    }
+
+    QColor at(double x, double y) const { return image.pixelColor(int(x), int(y)); }
+
+    QStandardItemModel model;
+    StockListItemDelegate delegate;
+    QImage image;
+    RecordingPaintDevice device { QSize(kWidth, kHeight) };
+};
+
+bool near(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue())
+        <= tolerance;
+}
+
+ItemData cell(int field, const QString &text, const QString &colour = COLOR_TEXT, int align = 2)
+{
+    ItemData data;
+    data.fieldId = field;
+    data.text = text;
+    data.color = colour;
+    data.align = align;
+    return data;
+}
+
+// Exposes the section painting of the header.
+class Header : public StockHeaderView
+{
+public:
+    Header()
+        : StockHeaderView(Qt::Horizontal)
+    { }
+    using StockHeaderView::paintSection;
+};
+
+} // namespace
+
+class tst_StockListPaint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void distributionBars_data();
+    void distributionBars();
+    void limitBoxBehindTheChange();
+    void signalMarks_data();
+    void signalMarks();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
+    void gridLinesOfEveryCell();
+    void headerArrowAndRestore();
+    void tableRowsAndFrozenColumns();
+
+private:
+    QTemporaryDir home;
+};
+
+void tst_StockListPaint::initTestCase()
+{
+    QVERIFY(home.isValid());
+    MarketTest::setUpCache(home);
+}
+
+void tst_StockListPaint::distributionBars_data()
+{
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QList<int>>("widths"); // rise, flat, fall, in pixels of the usable width
+
+    // The usable width is 119 - 4 = 115 pixels from x 2.
+    QTest::newRow("all rising") << "3:0:0" << QList<int> { 115, 0, 0 };
+    QTest::newRow("a third each") << "1:1:1" << QList<int> { 38, 38, 38 };
+    QTest::newRow("nothing") << "0:0:0" << QList<int> { 0, 0, 0 };
+    QTest::newRow("unreadable parts count nothing") << "x:2: 2 " << QList<int> { 0, 57, 57 };
+}
+
+void tst_StockListPaint::distributionBars()
+{
+    QFETCH(QString, counts);
+    QFETCH(QList<int>, widths);
+    const Cell painted(cell(25, counts));
+    const CacheManager *cache = CacheManager::instance();
+    const QColor colours[3]
+        = { QColor(cache->upColor), QColor(COLOR_TEXT), QColor(cache->downColor) };
+    const double y = 4 + (kHeight - 1 - 8) / 2.0; // the middle of the bars
+    double x = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (widths.at(i) > 0) {
+            QVERIFY2(near(painted.at(x + widths.at(i) / 2.0, y), colours[i]), qPrintable(counts));
+            // Bars stand 4 px below the top and end 4 px above the bottom line.
+            QVERIFY(near(painted.at(x + widths.at(i) / 2.0, 2), kBackground));
+            QVERIFY(near(painted.at(x + widths.at(i) / 2.0, kHeight - 4), kBackground));
+        }
+        x += widths.at(i);
+    }
+    QVERIFY(near(painted.at(0.5, y), kBackground));
+    if (widths == QList<int> { 0, 0, 0 })
+        QVERIFY(painted.device.ops(RecordedOp::Rect).isEmpty());
+    // No text in the distribution column.
+    QVERIFY(painted.device.texts().isEmpty());
+}
+
+void tst_StockListPaint::limitBoxBehindTheChange()
+{
+    ItemData data = cell(14, QStringLiteral("10.00%"));
+    data.hasBackground = true;
+    data.backgroundColor = CacheManager::instance()->upColor;
+    const Cell boxed(data);
+    const QRectF bounds = QFontMetricsF(quoteTableFont()).boundingRect(data.text);
+    const double w = kWidth - 1;
+    const double h = kHeight - 1;
+    const QRectF box(
+        w - bounds.width() - 8, (h - bounds.height()) * 0.5, bounds.width() + 6, bounds.height());
+    const QColor rise(data.backgroundColor);
+    // Left of the text, inside the box, and beyond its ends.
+    QVERIFY(near(boxed.at(box.left() + 1, box.center().y()), rise));
+    QVERIFY(near(boxed.at(box.left() - 2, box.center().y()), kBackground));
+    QVERIFY(near(boxed.at(box.right() + 1, box.center().y()), kBackground));
+    QVERIFY(near(boxed.at(box.center().x(), box.top() - 2), kBackground));
+    // The text ends 6 px from the right edge, inside the box.
+    const RecordedOp text = boxed.device.text(QStringLiteral("10.00%"));
+    QCOMPARE(text.pen.color(), QColor(COLOR_TEXT));
+
+    // A colour name that is no colour leaves the box out.
+    data.backgroundColor = QStringLiteral("no-colour");
+    const Cell plain(data);
+    QVERIFY(near(plain.at(box.left() + 1, box.center().y()), kBackground));
+    // Without the flag no box either.
+    data.backgroundColor = CacheManager::instance()->upColor;
+    data.hasBackground = false;
+    QVERIFY(near(Cell(data).at(box.left() + 1, box.center().y()), kBackground));
+}
+
+void tst_StockListPaint::signalMarks_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPointF>("inside"); // a point of the mark
+    QTest::addColumn<QString>("colour"); // "rise", "blue" or "" for an image
+    QTest::addColumn<bool>("number");
+
+    QTest::newRow("rising triangle") << 1 << QPointF(20, 17) << "rise" << true;
+    QTest::newRow("falling triangle") << 30 << QPointF(20, 9) << "blue" << true;
+    QTest::newRow("red square") << 20 << QPointF(20, 13) << "rise" << true;
+    QTest::newRow("blue square") << 31 << QPointF(14, 7) << "blue" << true;
+    QTest::newRow("buy") << 52 << QPointF(13, 6) << "" << true;
+    QTest::newRow("bull") << 5 << QPointF(13, 6) << "" << true;
+    QTest::newRow("unknown kind") << 2 << QPointF(20, 13) << "none" << false;
+}
+
+void tst_StockListPaint::signalMarks()
+{
+    QFETCH(int, kind);
+    QFETCH(QPointF, inside);
+    QFETCH(QString, colour);
+    QFETCH(bool, number);
+    ItemData data = cell(56, QStringLiteral("7"), COLOR_TEXT, 1);
+    data.signalType = kind;
+    const Cell painted(data);
+    if (colour == QLatin1String("rise"))
+        QVERIFY(near(
+            painted.at(inside.x(), inside.y()), QColor(CacheManager::instance()->upColor), 40));
+    else if (colour == QLatin1String("blue"))
+        QVERIFY(near(painted.at(inside.x(), inside.y()), QColor(QStringLiteral("#0096ff")), 40));
+    else if (colour == QLatin1String("none"))
+        QVERIFY(near(painted.at(inside.x(), inside.y()), kBackground));
+    if (colour.isEmpty()) {
+        const QVector<RecordedOp> images = painted.device.ops(RecordedOp::Image);
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.first().rect.topLeft(), inside);
+        QCOMPARE(images.first().rect.size(), QSizeF(images.first().image.size()));
+    }
+    if (number) {
+        const RecordedOp text = painted.device.text(QStringLiteral("7"));
+        QCOMPARE(text.kind, RecordedOp::Text);
+        QCOMPARE(text.point, QPointF(44, 20));
+    } else {
+        QCOMPARE(painted.device.text(QStringLiteral("7")).kind, RecordedOp::Line);
+        const RecordedOp dash = painted.device.text(QStringLiteral("--"));
+        QCOMPARE(dash.kind, RecordedOp::Text);
+        QVERIFY(qAbs(dash.point.x() + QFontMetricsF(dash.font).horizontalAdvance(dash.text) / 2
+                    - (kWidth - 1) / 2.0)
+            < 2);
+    }
+}
+
+void tst_StockListPaint::longTextsAreCut_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString longName = QStringLiteral("超长名称的一家公司");
+    QTest::newRow("fits") << 3 << 200 << longName << longName;
+    QTest::newRow("too wide") << 3 << 60 << longName << QStringLiteral("超长名称的...");
+    QTest::newRow("row-number column keeps all") << 0 << 60 << longName << longName;
+    QTest::newRow("change column cut too")
+        << 4 << 40 << QStringLiteral("123.45%") << QStringLiteral("123.4...");
+}
+
+void tst_StockListPaint::longTextsAreCut()
+{
+    QFETCH(int, column);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    const Cell painted(cell(column == 4 ? 14 : 1, text, COLOR_TEXT, 0), column, width);
+    QFETCH(QString, shown);
+    const QVector<RecordedOp> texts = painted.device.texts();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().text, shown);
+    // Left-aligned text starts 5 px in, except in column 0.
+    if (column != 4)
+        QCOMPARE(texts.first().point.x(), column == 0 ? 0.0 : 5.0);
+}
+
+void tst_StockListPaint::gridLinesOfEveryCell()
+{
+    const Cell painted(ItemData(), 3);
+    const QVector<RecordedOp> lines = painted.device.ops(RecordedOp::Line);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).line, QLineF(kWidth - 1, 0, kWidth - 1, kHeight));
+    QCOMPARE(lines.at(1).line, QLineF(0, kHeight - 1, kWidth, kHeight - 1));
+    QCOMPARE(lines.at(0).pen.color(), QColor(CacheManager::instance()->listBorderColor));
+}
+
+void tst_StockListPaint::headerArrowAndRestore()
+{
+    Header header;
+    header.fieldIds = { -1, 0, 14, 5 };
+    header.setTitle(
+        { QString(), QStringLiteral("代码"), QStringLiteral("涨跌幅"), QStringLiteral("现价") });
+    const QRect section(200, 0, 80, 30);
+    const auto paint = [&](int logical) {
+        auto device = std::make_unique<RecordingPaintDevice>(QSize(400, 30));
+        QPainter painter(device.get());
+        header.paintSection(&painter, section, logical);
+        return device;
+    };
+    // The sorted column: its title right-aligned, 15 px free for the arrow at (right - 12, H/2 -
+    // 5).
+    header.sortField = 14;
+    header.sortDirection = 0;
+    auto sorted = paint(2);
+    const QVector<RecordedOp> arrows = sorted->ops(RecordedOp::Image);
+    QCOMPARE(arrows.size(), 1);
+    QCOMPARE(arrows.first().rect, QRectF(279 - 12 + 0.5, 15 - 5 + 0.5, 7, 10));
+    QCOMPARE(arrows.first().image.size(), QSize(14, 20));
+    QCOMPARE(sorted->text(QStringLiteral("涨跌幅")).kind, RecordedOp::Text);
+    QVERIFY(paint(3)->ops(RecordedOp::Image).isEmpty());
+    header.sortDirection = 1;
+    QVERIFY(paint(2)->ops(RecordedOp::Image).first().image != arrows.first().image);
+
+    // Section 0 never shows its title; "恢复" only while a sort is active and it is offered.
+    QCOMPARE(paint(0)->text(QStringLiteral("恢复")).kind, RecordedOp::Line);
+    header.hideResume = false;
+    QCOMPARE(paint(0)->text(QStringLiteral("恢复")).kind, RecordedOp::Text);
+    header.sortField = -1;
+    QCOMPARE(paint(0)->text(QStringLiteral("恢复")).kind, RecordedOp::Line);
+    // A section without a title draws its lines only.
+    auto beyond = paint(7);
+    QVERIFY(beyond->texts().isEmpty());
+    QCOMPARE(beyond->ops(RecordedOp::Line).size(), 3);
+}
+
+void tst_StockListPaint::tableRowsAndFrozenColumns()
+{
+    MarketTest::Table table;
+    table.view.openUplimit(true);
+    RDQuoteSortDescModel limitUp = MarketTest::stockRow(1);
+    limitUp.now = 11;
+    table.view.addItem(MarketTest::stockRow(0));
+    table.view.addItem(limitUp);
+    table.fill(10, 2);
+    table.view.resize(700, 360);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QCOMPARE(table.view.rowHeight(0), 26);
+    QCOMPARE(table.view.frozenView()->rowHeight(0), 26);
+
+    QTableView *frozen = table.view.frozenView();
+    const QRect codeCell = frozen->visualRect(table.view.itemModel()->index(0, 1));
+    table.view.horizontalScrollBar()->setValue(table.view.horizontalScrollBar()->maximum());
+    QCOMPARE(frozen->visualRect(table.view.itemModel()->index(0, 1)), codeCell);
+    QCOMPARE(frozen->pos(), QPoint(table.view.frameWidth(), table.view.frameWidth()));
+    QCOMPARE(frozen->width(), 50 + 75 + table.view.columnWidth(2));
+    const QImage screen = table.view.grab().toImage();
+    MarketTest::savePng(screen, QStringLiteral("stocklist-scrolled.png"));
+    // The name column still shows, in the highlight colour, over whatever scrolled under it.
+    const QPoint nameAt = frozen->viewport()->mapTo(
+        &table.view, frozen->visualRect(table.view.itemModel()->index(0, 2)).topLeft());
+    bool nameInk = false;
+    for (int x = nameAt.x() + 5; x < nameAt.x() + 60; ++x) {
+        for (int y = nameAt.y() + 5; y < nameAt.y() + 21; ++y)
+            nameInk = nameInk
+                || near(
+                    screen.pixelColor(x, y), QColor(CacheManager::instance()->orangeTextColor), 60);
+    }
+    QVERIFY(nameInk);
+}
+
+QTEST_MAIN(tst_StockListPaint)
+#include "tst_stocklistpaint.moc"

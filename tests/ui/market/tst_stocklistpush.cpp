@@ -1,0 +1,355 @@
+// Pushed quotes on the quote table: which pushes apply, which cells change, the price flash and
+// its end, and that a push repaints its row only.
+
+#include "markettesting.h"
+
+#include "core/chinatime.h"
+#include "core/constants.h"
+
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QtTest>
+
+using namespace Viroz;
+using MarketTest::Table;
+
+namespace {
+
+const QDate kDay(2020, 8, 13);
+
+SecQuote push(int n, float price, const QTime &time)
+{
+    SecQuote quote;
+    quote.sDtSecCode = MarketTest::stockRow(n).dtSecCode;
+    quote.fNow = price;
+    quote.fOpen = 10.1f;
+    quote.fHigh = 10.9f;
+    quote.fLow = 9.8f;
+    quote.lVolumn = 234567;
+    quote.fAmount = 2.6e8f;
+    quote.fHSL = 0.02f;
+    quote.fVolumnRatio = 1.5f;
+    quote.fZSZ = 9e9f;
+    quote.fLTSZ = 5.2e9f;
+    quote.fLimitUp = 11;
+    quote.fLimitDown = 9;
+    quote.stOtherData.fChgSpeed = 0.0031f;
+    quote.iTime = int(ChinaTime::toSecsSinceEpoch(kDay, time));
+    return quote;
+}
+
+// Records the regions a widget paints.
+class PaintLog : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+    QList<QRegion> regions;
+};
+
+} // namespace
+
+class tst_StockListPush : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void timesThatApply_data();
+    void timesThatApply();
+    void boardCells();
+    void noPriceAndNoCirculatingValue();
+    void limitBoxFromThePush();
+    void onlyRowsOnScreen();
+    void firstOfTwoRowsUnlessRecent();
+    void flashesEndOldestFirst();
+    void flashEndsAfterASecond();
+    void clearingDropsPendingFlashes();
+    void pushRepaintsOnlyItsRow();
+    void plateCellsByField();
+
+private:
+    QTemporaryDir home;
+};
+
+void tst_StockListPush::initTestCase()
+{
+    QVERIFY(home.isValid());
+    MarketTest::setUpCache(home);
+}
+
+void tst_StockListPush::timesThatApply_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<bool>("flashed");
+
+    QTest::newRow("board 09:20 no flash") << "board" << QTime(9, 20) << true << false;
+    QTest::newRow("board 09:30 flashes") << "board" << QTime(9, 30) << true << true;
+    QTest::newRow("board 15:00:59") << "board" << QTime(15, 0, 59) << true << true;
+    QTest::newRow("board 15:01 dropped") << "board" << QTime(15, 1) << false << false;
+    QTest::newRow("board 16:10") << "board" << QTime(16, 10) << true << true;
+    QTest::newRow("plate 09:14:59 dropped") << "plate" << QTime(9, 14, 59) << false << false;
+    QTest::newRow("plate 09:15") << "plate" << QTime(9, 15) << true << false;
+    QTest::newRow("plate 15:30") << "plate" << QTime(15, 30) << true << false;
+    QTest::newRow("plate 15:30:01 dropped") << "plate" << QTime(15, 30, 1) << false << false;
+    QTest::newRow("recent 09:25 flashes") << "recent" << QTime(9, 25) << true << true;
+    QTest::newRow("recent 09:24 no flash") << "recent" << QTime(9, 24) << true << false;
+    QTest::newRow("recent 15:30 dropped") << "recent" << QTime(15, 30) << false << false;
+}
+
+void tst_StockListPush::timesThatApply()
+{
+    QFETCH(QString, layout);
+    QFETCH(QTime, time);
+    const std::vector<int> fields = layout == QLatin1String("board") ? MarketTest::boardFields()
+        : layout == QLatin1String("plate")                           ? MarketTest::plateFields()
+                                           : std::vector<int> { 1000, 5, 14 };
+    Table table(true, fields);
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    const SecQuote quote = push(1, 10.8f, time);
+    if (layout == QLatin1String("board"))
+        table.view.quotePushed(quote);
+    else if (layout == QLatin1String("plate"))
+        table.view.plateQuotePushed(quote);
+    else
+        table.view.recentQuotePushed(quote);
+
+    QFETCH(bool, applied);
+    QCOMPARE(table.cell(1, 14).text, applied ? QStringLiteral("8.00%") : QStringLiteral("5.00%"));
+    QFETCH(bool, flashed);
+    QCOMPARE(table.view.pendingFlashes().size(), flashed ? 1 : 0);
+    if (layout != QLatin1String("plate")) {
+        const QBrush background
+            = table.view.cellItem(1, layout == QLatin1String("board") ? 3 : 1)->background();
+        QCOMPARE(background.color() == QColor(QStringLiteral("#31191D")), flashed);
+    }
+}
+
+void tst_StockListPush::boardCells()
+{
+    Table table;
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    table.view.quotePushed(push(0, 10.8f, QTime(10, 0)));
+    const CacheManager *cache = CacheManager::instance();
+    QCOMPARE(table.cell(0, 5).text, QStringLiteral("10.80"));
+    QCOMPARE(table.cell(0, 5).color, cache->upColor);
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("0.80"));
+    QCOMPARE(table.cell(0, 9).text, QStringLiteral("0.31%"));
+    QCOMPARE(table.cell(0, 36).text, QStringLiteral("2.00%"));
+    QCOMPARE(table.cell(0, 12).text, QStringLiteral("1.50"));
+    QCOMPARE(table.cell(0, 13).text, QStringLiteral("11.00%"));
+    QCOMPARE(table.cell(0, 21).text, QStringLiteral("23.46万"));
+    QCOMPARE(table.cell(0, 22).text, QStringLiteral("2.60亿"));
+    QCOMPARE(table.cell(0, 22).color, cache->orangeTextColor);
+    QCOMPARE(table.cell(0, 6).text, QStringLiteral("52.00亿"));
+    QCOMPARE(table.cell(0, 20).text, QStringLiteral("90.00亿"));
+    QCOMPARE(table.cell(0, 23).text, QStringLiteral("5.00%"));
+    // Columns a push carries nothing for keep the list's figures.
+    QCOMPARE(table.cell(0, 1).text, QStringLiteral("华达科技0"));
+    QCOMPARE(table.cell(0, 39).text, table.cell(1, 39).text);
+    QCOMPARE(table.cell(0, 1001).text, QStringLiteral("--"));
+    // The stored row is the list's.
+    QCOMPARE(table.view.storedRows().first().now, 10.5f);
+    // An unchanged figure keeps its grey; a tiny fall keeps its sign here.
+    table.view.quotePushed(push(1, 10, QTime(10, 0)));
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("0.00%"));
+    QCOMPARE(table.cell(1, 14).color, COLOR_TEXT);
+    table.view.quotePushed(push(2, 9.9996f, QTime(10, 0)));
+    QCOMPARE(table.cell(2, 14).text, QStringLiteral("-0.00%"));
+    QCOMPARE(table.cell(2, 14).color, cache->downColor);
+}
+
+void tst_StockListPush::noPriceAndNoCirculatingValue()
+{
+    Table table;
+    table.fill(1);
+    table.view.setShowCount(10 * 26);
+    SecQuote quote = push(0, 0, QTime(10, 0));
+    quote.fLTSZ = 0;
+    table.view.quotePushed(quote);
+    const QString fall = CacheManager::instance()->downColor;
+    QCOMPARE(table.cell(0, 14).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 14).color, COLOR_TEXT);
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("-10.00"));
+    QCOMPARE(table.cell(0, 7).color, fall);
+    QCOMPARE(table.cell(0, 5).text, QStringLiteral("0.00"));
+    QCOMPARE(table.cell(0, 5).color, fall);
+    // Nothing to divide the amount by.
+    QCOMPARE(table.cell(0, 23).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 6).text, QStringLiteral("--"));
+}
+
+void tst_StockListPush::limitBoxFromThePush()
+{
+    for (bool on : { true, false }) {
+        Table table;
+        table.view.openUplimit(on);
+        table.fill(1);
+        table.view.setShowCount(10 * 26);
+        table.view.quotePushed(push(0, 11, QTime(10, 0)));
+        const ItemData data = table.cell(0, 14);
+        QCOMPARE(data.text, QStringLiteral("10.00%"));
+        QCOMPARE(data.hasBackground, on);
+        QCOMPARE(data.color, on ? COLOR_TEXT : CacheManager::instance()->upColor);
+        QCOMPARE(data.backgroundColor, on ? CacheManager::instance()->upColor : QString());
+    }
+}
+
+void tst_StockListPush::onlyRowsOnScreen()
+{
+    Table table;
+    table.view.pageLimit = 0;
+    table.fill(60);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.setShowCount(table.view.viewport()->height() + 26);
+    table.view.quotePushed(push(30, 10.8f, QTime(10, 0)));
+    QCOMPARE(table.cell(30, 5).text, QStringLiteral("10.50"));
+    table.view.verticalScrollBar()->setValue(25 * 26);
+    table.view.quotePushed(push(30, 10.8f, QTime(10, 0)));
+    QCOMPARE(table.cell(30, 5).text, QStringLiteral("10.80"));
+    // The last screen of the list takes pushes too.
+    table.view.verticalScrollBar()->setValue(table.view.verticalScrollBar()->maximum());
+    table.view.quotePushed(push(59, 10.8f, QTime(10, 0)));
+    QCOMPARE(table.cell(59, 5).text, QStringLiteral("10.80"));
+}
+
+void tst_StockListPush::firstOfTwoRowsUnlessRecent()
+{
+    Table board;
+    board.view.addItem(MarketTest::stockRow(0));
+    board.view.addItem(MarketTest::stockRow(0));
+    board.view.draw();
+    board.view.setShowCount(10 * 26);
+    board.view.quotePushed(push(0, 10.8f, QTime(10, 0)));
+    QCOMPARE(board.cell(0, 5).text, QStringLiteral("10.80"));
+    QCOMPARE(board.cell(1, 5).text, QStringLiteral("10.50"));
+
+    Table recent(true, { 1000, 5, 14 });
+    recent.view.addItem(MarketTest::stockRow(0));
+    recent.view.addItem(MarketTest::stockRow(0));
+    recent.view.draw();
+    recent.view.setShowCount(10 * 26);
+    recent.view.recentQuotePushed(push(0, 10.2f, QTime(10, 0)));
+    QCOMPARE(recent.cell(0, 5).text, QStringLiteral("10.20"));
+    QCOMPARE(recent.cell(1, 5).text, QStringLiteral("10.20"));
+    QCOMPARE(recent.cell(1, 14).text, QStringLiteral("2.00%"));
+    // Fell below the list's price: the fall flash.
+    QCOMPARE(recent.view.cellItem(1, 1)->background().color(), QColor(QStringLiteral("#122a1e")));
+    QCOMPARE(recent.view.pendingFlashes().size(), 2);
+}
+
+void tst_StockListPush::flashesEndOldestFirst()
+{
+    Table table;
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    const QColor page(CacheManager::instance()->backgroundColor);
+    table.view.quotePushed(push(0, 10.8f, QTime(10, 0)));
+    table.view.quotePushed(push(1, 10.5f, QTime(10, 0))); // unchanged: no colour, still counted
+    table.view.quotePushed(push(2, 10.1f, QTime(10, 0)));
+    QCOMPARE(table.view.pendingFlashes(), QList<int>({ 0, 1, 2 }));
+    QCOMPARE(table.view.cellItem(1, 3)->background().style(), Qt::NoBrush);
+    QCOMPARE(table.view.cellItem(2, 3)->background().color(), QColor(QStringLiteral("#122a1e")));
+
+    table.view.clearColor();
+    QCOMPARE(table.view.cellItem(0, 3)->background().color(), page);
+    QCOMPARE(table.view.cellItem(2, 3)->background().color(), QColor(QStringLiteral("#122a1e")));
+    table.view.clearColor();
+    table.view.clearColor();
+    table.view.clearColor(); // nothing left
+    QVERIFY(table.view.pendingFlashes().isEmpty());
+    QCOMPARE(table.view.cellItem(2, 3)->background().color(), page);
+}
+
+void tst_StockListPush::flashEndsAfterASecond()
+{
+    Table table;
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    table.view.resize(600, 200);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.quotePushed(push(1, 10.8f, QTime(10, 0)));
+    const QRect price = table.view.visualRect(table.view.itemModel()->index(1, 3));
+    const QPoint spot(price.left() + 3, price.top() + 3);
+    const auto pixel = [&] { return table.view.viewport()->grab().toImage().pixelColor(spot); };
+    QCOMPARE(pixel(), QColor(QStringLiteral("#31191D")));
+    MarketTest::savePng(table.view.grab().toImage(), QStringLiteral("stocklist-flash.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 5000);
+    QVERIFY(table.view.pendingFlashes().isEmpty());
+}
+
+void tst_StockListPush::clearingDropsPendingFlashes()
+{
+    Table table;
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    table.view.quotePushed(push(2, 10.8f, QTime(10, 0)));
+    table.view.clear();
+    QVERIFY(table.view.pendingFlashes().isEmpty());
+    // Written again, the row flashes for the new list alone.
+    table.view.clearData();
+    table.fill(3);
+    table.view.quotePushed(push(0, 10.8f, QTime(10, 0)));
+    QCOMPARE(table.view.pendingFlashes(), QList<int>({ 0 }));
+}
+
+void tst_StockListPush::pushRepaintsOnlyItsRow()
+{
+    Table table;
+    table.fill(20);
+    table.view.setShowCount(12 * 26);
+    table.view.resize(900, 400);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QCoreApplication::processEvents();
+    PaintLog main;
+    PaintLog frozen;
+    table.view.viewport()->installEventFilter(&main);
+    table.view.frozenView()->viewport()->installEventFilter(&frozen);
+    table.view.quotePushed(push(4, 10.8f, QTime(10, 0)));
+    QTRY_VERIFY(!main.regions.isEmpty());
+    const QRect row = table.view.visualRect(table.view.itemModel()->index(4, 0));
+    for (const QRegion &region : main.regions) {
+        QVERIFY2(region.boundingRect().top() >= row.top()
+                && region.boundingRect().bottom() <= row.bottom(),
+            "a push repaints its own row only");
+    }
+    // The frozen part shows no pushed column: nothing to repaint there but hidden cells.
+    for (const QRegion &region : frozen.regions)
+        QVERIFY(region.boundingRect().top() >= row.top()
+            && region.boundingRect().bottom() <= row.bottom());
+}
+
+void tst_StockListPush::plateCellsByField()
+{
+    Table table(true, MarketTest::plateFields());
+    table.fill(2);
+    table.view.setShowCount(10 * 26);
+    SecQuote quote = push(1, 10.2f, QTime(14, 0));
+    quote.fAmount = 0;
+    table.view.plateQuotePushed(quote);
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("2.00%"));
+    QCOMPARE(table.cell(1, 14).color, CacheManager::instance()->upColor);
+    QCOMPARE(table.cell(1, 22).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(1, 22).color, COLOR_TEXT);
+    QCOMPARE(table.cell(1, 36).text, QStringLiteral("2.00%"));
+    QCOMPARE(table.cell(1, 23).text, QStringLiteral("--"));
+    // The speed column of a plate row keeps the list's figure; plates never flash.
+    QCOMPARE(table.cell(1, 9).text, table.cell(0, 9).text);
+    QVERIFY(table.view.pendingFlashes().isEmpty());
+}
+
+QTEST_MAIN(tst_StockListPush)
+#include "tst_stocklistpush.moc"

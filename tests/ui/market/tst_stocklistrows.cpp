@@ -1,0 +1,561 @@
+// The row writers of the quote table: each column's text, colour and box by field id, ranking
+// rows, new-share and dragon-tiger rows, the date helpers and the limit highlighting.
+
+#include "markettesting.h"
+
+#include "core/chinatime.h"
+#include "core/constants.h"
+
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Viroz;
+using MarketTest::Table;
+
+namespace {
+
+using RowChange = std::function<void(RDQuoteSortDescModel &)>;
+
+QString colourOf(const QString &key)
+{
+    const CacheManager *cache = CacheManager::instance();
+    if (key == QLatin1String("rise"))
+        return cache->upColor;
+    if (key == QLatin1String("fall"))
+        return cache->downColor;
+    if (key == QLatin1String("highlight"))
+        return cache->orangeTextColor;
+    if (key == QLatin1String("small"))
+        return cache->fallCandleColor;
+    if (key == QLatin1String("large"))
+        return cache->magentaTextColor;
+    if (key == QLatin1String("grey"))
+        return COLOR_TEXT;
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RowChange)
+
+class tst_StockListRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void quoteCells_data();
+    void quoteCells();
+    void missingCodeOrNameLeavesOnlyThoseCells();
+    void limitHighlightFollowsTheSwitch();
+    void rankingCells_data();
+    void rankingCells();
+    void lightFillAndSingleCells();
+    void newShareCells();
+    void estimateMarkGoesWithItsRow();
+    void dragonTigerCells_data();
+    void dragonTigerCells();
+    void dates_data();
+    void dates();
+
+private:
+    QTemporaryDir home;
+};
+
+void tst_StockListRows::initTestCase()
+{
+    QVERIFY(home.isValid());
+    MarketTest::setUpCache(home);
+}
+
+void tst_StockListRows::quoteCells_data()
+{
+    QTest::addColumn<RowChange>("change");
+    QTest::addColumn<bool>("limits");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("box");
+
+    const RowChange none = [](RDQuoteSortDescModel &) {};
+    QTest::newRow("row number") << none << false << -1 << "1"
+                                << "grey"
+                                << "";
+    QTest::newRow("code") << none << false << 0 << "600000"
+                          << "grey"
+                          << "";
+    QTest::newRow("name") << none << false << 1 << "华达科技0"
+                          << "highlight"
+                          << "";
+    QTest::newRow("price") << none << false << 5 << "10.50"
+                           << "rise"
+                           << "";
+    QTest::newRow("change percent") << none << false << 14 << "5.00%"
+                                    << "rise"
+                                    << "";
+    QTest::newRow("tiny fall is no fall")
+        << RowChange([](RDQuoteSortDescModel &r) { r.now = 9.9996f; }) << false << 14 << "0.00%"
+        << "grey"
+        << "";
+    QTest::newRow("tiny fall in the change")
+        << RowChange([](RDQuoteSortDescModel &r) { r.now = 9.996f; }) << false << 7 << "0.00"
+        << "grey"
+        << "";
+    QTest::newRow("no price") << RowChange([](RDQuoteSortDescModel &r) { r.now = 0; }) << false
+                              << 14 << "--"
+                              << "grey"
+                              << "";
+    QTest::newRow("no previous close")
+        << RowChange([](RDQuoteSortDescModel &r) { r.preClose = 0; }) << false << 14 << "--"
+        << "grey"
+        << "";
+    const RowChange atLimitUp = [](RDQuoteSortDescModel &r) { r.now = 11; };
+    QTest::newRow("limit-up boxed") << atLimitUp << true << 14 << "10.00%"
+                                    << "grey"
+                                    << "rise";
+    QTest::newRow("limit-up without highlighting") << atLimitUp << false << 14 << "10.00%"
+                                                   << "rise"
+                                                   << "";
+    QTest::newRow("limit-down boxed")
+        << RowChange([](RDQuoteSortDescModel &r) { r.now = 9; }) << true << 14 << "-10.00%"
+        << "grey"
+        << "fall";
+    QTest::newRow("not opened: grey, no box") << RowChange([](RDQuoteSortDescModel &r) {
+        r.now = 11;
+        r.open = 0;
+    }) << true << 14 << "10.00%"
+                                              << "grey"
+                                              << "";
+    QTest::newRow("no limit price never boxes") << RowChange([](RDQuoteSortDescModel &r) {
+        r.now = 11;
+        r.limitUp = 0;
+    }) << true << 14 << "10.00%"
+                                                << "rise"
+                                                << "none";
+    QTest::newRow("circulating value") << none << false << 6 << "50.00亿"
+                                       << "highlight"
+                                       << "";
+    QTest::newRow("no circulating value")
+        << RowChange([](RDQuoteSortDescModel &r) { r.circValue = 0; }) << false << 6 << "--"
+        << "grey"
+        << "";
+    QTest::newRow("speed") << RowChange([](RDQuoteSortDescModel &r) { r.speed = 0.0123f; }) << false
+                           << 9 << "1.23%"
+                           << "rise"
+                           << "";
+    QTest::newRow("tiny negative speed")
+        << RowChange([](RDQuoteSortDescModel &r) { r.speed = -0.00001f; }) << false << 9 << "0.00%"
+        << "grey"
+        << "";
+    QTest::newRow("no volume ratio")
+        << RowChange([](RDQuoteSortDescModel &r) { r.volumeRatio = 0; }) << false << 12 << "--"
+        << "grey"
+        << "";
+    QTest::newRow("amplitude") << none << false << 13 << "7.00%"
+                               << "highlight"
+                               << "";
+    QTest::newRow("amplitude before the open")
+        << RowChange([](RDQuoteSortDescModel &r) { r.open = 0; }) << false << 13 << "--"
+        << "grey"
+        << "";
+    QTest::newRow("order ratio") << RowChange([](RDQuoteSortDescModel &r) { r.value19 = 0.25f; })
+                                 << false << 15 << "25.00%"
+                                 << "highlight"
+                                 << "";
+    QTest::newRow("five-day change")
+        << RowChange([](RDQuoteSortDescModel &r) { r.day5Base = 10; }) << false << 16 << "5.00%"
+        << "rise"
+        << "";
+    QTest::newRow("five-day change without a base") << none << false << 16 << "--"
+                                                    << "grey"
+                                                    << "";
+    QTest::newRow("twenty-day fall")
+        << RowChange([](RDQuoteSortDescModel &r) { r.day20Base = 11; }) << false << 18 << "-4.55%"
+        << "fall"
+        << "";
+    QTest::newRow("volume 499 lots small")
+        << RowChange([](RDQuoteSortDescModel &r) { r.curVolume = 499; }) << false << 1001 << "499"
+        << "small"
+        << "";
+    QTest::newRow("volume 500 lots large")
+        << RowChange([](RDQuoteSortDescModel &r) { r.curVolume = 500; }) << false << 1001 << "500"
+        << "large"
+        << "";
+    QTest::newRow("no current volume") << none << false << 1001 << "--"
+                                       << "grey"
+                                       << "";
+    QTest::newRow("main outflow") << RowChange([](RDQuoteSortDescModel &r) {
+        r.mainInflow1 = 1.0e8f;
+        r.mainInflow2 = 0.5e8f;
+        r.mainOutflow1 = 1.2e8f;
+        r.mainOutflow2 = 0.8e8f;
+    }) << false << 39 << "-5000.00万"
+                                  << "fall"
+                                  << "";
+    QTest::newRow("balanced flows") << RowChange([](RDQuoteSortDescModel &r) {
+        r.mainInflow1 = 1e6f;
+        r.mainOutflow2 = 1e6f;
+    }) << false << 39 << "0.00"
+                                    << "grey"
+                                    << "";
+    QTest::newRow("amount to circulating value") << none << false << 23 << "2.60%"
+                                                 << "highlight"
+                                                 << "";
+    QTest::newRow("amount without circulating value")
+        << RowChange([](RDQuoteSortDescModel &r) { r.circValue = 0; }) << false << 23 << "--"
+        << "highlight"
+        << "";
+    QTest::newRow("distribution") << RowChange([](RDQuoteSortDescModel &r) {
+        r.riseCount = 3;
+        r.flatCount = 1;
+        r.fallCount = 2;
+    }) << false << 25 << "3:1:2"
+                                  << "grey"
+                                  << "";
+    QTest::newRow("seal amount") << RowChange([](RDQuoteSortDescModel &r) { r.sealAmount = -2e7f; })
+                                 << false << 44 << "2000.00万"
+                                 << "rise"
+                                 << "";
+    QTest::newRow("no seal") << none << false << 44 << "--"
+                             << "grey"
+                             << "";
+    QTest::newRow("seal ratio") << RowChange([](RDQuoteSortDescModel &r) { r.sealRatio = -0.05f; })
+                                << false << 46 << "5.00%"
+                                << "rise"
+                                << "";
+    QTest::newRow("turnover") << none << false << 36 << "1.23%"
+                              << "highlight"
+                              << "";
+    QTest::newRow("limit-up count")
+        << RowChange([](RDQuoteSortDescModel &r) { r.limitUpCount = 4; }) << false << 49 << "4"
+        << "grey"
+        << "";
+    QTest::newRow("volume") << none << false << 21 << "12.35万"
+                            << "highlight"
+                            << "";
+    QTest::newRow("name and code") << none << false << 1000 << "华达科技0\n600000"
+                                   << "grey"
+                                   << "";
+    QTest::newRow("name and code without a name")
+        << RowChange([](RDQuoteSortDescModel &r) { r.name.clear(); }) << false << 1000 << ""
+        << ""
+        << "";
+}
+
+void tst_StockListRows::quoteCells()
+{
+    QFETCH(RowChange, change);
+    QFETCH(bool, limits);
+    QFETCH(int, field);
+    QFETCH(QString, box);
+    Table table(false,
+        { -1, 0, 1, 5, 14, 7, 6, 9, 12, 13, 15, 16, 18, 1001, 39, 23, 25, 44, 46, 36, 49, 21,
+            1000 });
+    table.view.openUplimit(limits);
+    RDQuoteSortDescModel row = MarketTest::stockRow(0);
+    change(row);
+    table.view.addItem(row);
+    const ItemData data = table.cell(0, field);
+    QCOMPARE(data.fieldId, field);
+    QTEST(data.text, "text");
+    QFETCH(QString, colour);
+    QCOMPARE(data.color, colourOf(colour));
+    QCOMPARE(data.hasBackground, !box.isEmpty());
+    if (!box.isEmpty())
+        QCOMPARE(data.backgroundColor, colourOf(box));
+    QCOMPARE(data.align, field == -1 || field == 0 || field == 1000 ? 1 : field == 1 ? 0 : 2);
+}
+
+void tst_StockListRows::missingCodeOrNameLeavesOnlyThoseCells()
+{
+    Table table(false, { -1, 0, 1, 5 });
+    RDQuoteSortDescModel row = MarketTest::stockRow(0);
+    row.dtSecCode = QStringLiteral("0101");
+    row.name.clear();
+    table.view.addItem(row);
+    QVERIFY(table.view.cellItem(0, 0));
+    QVERIFY(!table.view.cellItem(0, 1));
+    QVERIFY(!table.view.cellItem(0, 2));
+    QCOMPARE(table.cell(0, 5).text, QStringLiteral("10.50"));
+    QCOMPARE(table.view.cellItem(0, 0)->data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(table.view.cellItem(0, 3)->data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
+    QCOMPARE(table.view.storedRows().size(), 1);
+}
+
+void tst_StockListRows::limitHighlightFollowsTheSwitch()
+{
+    Table table;
+    RDQuoteSortDescModel up = MarketTest::stockRow(0);
+    up.now = 11;
+    RDQuoteSortDescModel down = MarketTest::stockRow(1);
+    down.now = 9;
+    table.view.addItem(up);
+    table.view.addItem(down);
+    table.view.addItem(MarketTest::stockRow(2));
+    QVERIFY(!table.cell(0, 14).hasBackground);
+
+    table.view.openUplimit(true);
+    QCOMPARE(table.cell(0, 14).backgroundColor, CacheManager::instance()->upColor);
+    QCOMPARE(table.cell(0, 14).color, COLOR_TEXT);
+    QCOMPARE(table.cell(1, 14).backgroundColor, CacheManager::instance()->downColor);
+    QVERIFY(table.cell(2, 14).hasBackground);
+    QVERIFY(table.cell(2, 14).backgroundColor.isEmpty());
+
+    table.view.openUplimit(false);
+    QVERIFY(!table.cell(0, 14).hasBackground);
+    QCOMPARE(table.cell(0, 14).color, CacheManager::instance()->upColor);
+    QCOMPARE(table.cell(1, 14).color, CacheManager::instance()->downColor);
+}
+
+void tst_StockListRows::rankingCells_data()
+{
+    QTest::addColumn<RowChange>("change");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+
+    const RowChange none = [](RDQuoteSortDescModel &) {};
+    QTest::newRow("price") << none << 5 << "10.50"
+                           << "rise";
+    QTest::newRow("tiny fall keeps its sign")
+        << RowChange([](RDQuoteSortDescModel &r) { r.now = 9.9996f; }) << 14 << "-0.00%"
+        << "fall";
+    QTest::newRow("speed") << RowChange([](RDQuoteSortDescModel &r) { r.speed = -0.02f; }) << 9
+                           << "-2.00%"
+                           << "fall";
+    QTest::newRow("halted speed") << RowChange([](RDQuoteSortDescModel &r) {
+        r.speed = 0.02f;
+        r.value34 = 1;
+    }) << 9 << "--"
+                                  << "grey";
+    QTest::newRow("halted change")
+        << RowChange([](RDQuoteSortDescModel &r) { r.value34 = 1; }) << 14 << "--"
+        << "grey";
+    QTest::newRow("amount") << none << 22 << "1.30亿"
+                            << "highlight";
+    QTest::newRow("volume ratio") << none << 12 << "1.20"
+                                  << "highlight";
+}
+
+void tst_StockListRows::rankingCells()
+{
+    QFETCH(RowChange, change);
+    QFETCH(int, field);
+    Table table(false, { 0, 1, 5, field });
+    RDQuoteSortDescModel row = MarketTest::stockRow(0);
+    change(row);
+    table.view.addRankingItem(row);
+    const ItemData data = table.cell(0, field);
+    QTEST(data.text, "text");
+    QFETCH(QString, colour);
+    QCOMPARE(data.color, colourOf(colour));
+    QCOMPARE(data.align, 1);
+    QVERIFY(!data.hasBackground);
+    QCOMPARE(table.cell(0, 1).align, 1);
+    QCOMPARE(table.cell(0, 1).fontFamily, FONT_FAMILY_REGULAR);
+}
+
+void tst_StockListRows::lightFillAndSingleCells()
+{
+    Table table(false, { -1, 0, 1, 5 });
+    table.view.addItem(MarketTest::stockRow(4), 2);
+    QCOMPARE(table.cell(2, -1).text, QStringLiteral("3"));
+    QCOMPARE(table.cell(2, 0).text, QStringLiteral("600004"));
+    QCOMPARE(table.cell(2, 1).text, QStringLiteral("华达科技4"));
+    QVERIFY(!table.view.cellItem(2, 3));
+    QCOMPARE(table.view.storedRows().size(), 0);
+
+    table.view.addValue(1, 3, QStringLiteral("买入"), QStringLiteral("#ff0000"));
+    const ItemData single = table.view.cellData(1, 3);
+    QCOMPARE(single.text, QStringLiteral("买入"));
+    QCOMPARE(single.color, QStringLiteral("#ff0000"));
+    QCOMPARE(table.view.cellItem(1, 3)->data(Qt::TextAlignmentRole).toInt(), 4);
+
+    // The data source fills the basic cells of the first screen only.
+    table.view.setShowCount(2 * 26);
+    QList<RDQuoteSortDescModel> list;
+    for (int i = 0; i < 5; ++i)
+        list << MarketTest::stockRow(10 + i);
+    table.view.clear();
+    table.view.setDataSource(list);
+    QCOMPARE(table.view.itemModel()->rowCount(), 5);
+    QCOMPARE(table.view.loadedRowCount(), 5);
+    QCOMPARE(table.cell(1, 0).text, QStringLiteral("600011"));
+    QVERIFY(!table.view.cellItem(2, 1));
+}
+
+void tst_StockListRows::newShareCells()
+{
+    const std::vector<int> fields = { -1, 0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17 };
+    Table table(true, fields);
+    InfoBriefModel today;
+    today.securitycode = QStringLiteral("0001301100");
+    today.securityname = QStringLiteral("新华科技");
+    today.subcode = QStringLiteral("301100");
+    today.shareissued = 2500.5;
+    today.issueprice = 0;
+    today.ycjg = 23.5f;
+    today.peissuea = 22.9;
+    const QDate now = ChinaTime::currentDate();
+    today.purchasedate = now.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:30:00");
+    today.lwrandate = now.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    today.openGain = 44.12;
+    table.view.addNewStockItem(today);
+
+    InfoBriefModel listed = today;
+    listed.purchasedate = now.addDays(-9).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    listed.lwrandate = now.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    listed.listingdate = QStringLiteral("2020-08-03 00:00:00");
+    listed.issueprice = 23.5;
+    listed.profit = 1234.5;
+    listed.lwr = 0.0312;
+    table.view.addNewStockItem(listed);
+
+    const QString rise = CacheManager::instance()->upColor;
+    QCOMPARE(table.cell(0, 0).text, QStringLiteral("301100"));
+    QCOMPARE(table.cell(0, 2).color, rise);
+    QCOMPARE(table.cell(1, 2).color, COLOR_TEXT);
+    QCOMPARE(table.cell(0, 3).text, QStringLiteral("2500.5"));
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("23.50"));
+    QCOMPARE(table.cell(0, 9).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 11).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 11).color, COLOR_TEXT);
+    QCOMPARE(table.cell(1, 11).text, QStringLiteral("0.03"));
+    QCOMPARE(table.cell(0, 12).text, now.addDays(1).toString(QStringLiteral("MM-dd")));
+    QCOMPARE(table.cell(0, 12).color, QStringLiteral("#3b98db"));
+    QCOMPARE(table.cell(1, 12).text, QStringLiteral("查看"));
+    QCOMPARE(table.cell(0, 14).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("08-03"));
+    QCOMPARE(table.cell(0, 16).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(1, 16).text, QStringLiteral("0"));
+    QCOMPARE(table.cell(1, 16).color, COLOR_TEXT);
+    QCOMPARE(table.cell(1, 15).text, QStringLiteral("1234.5"));
+    QCOMPARE(table.cell(0, 17).text, QStringLiteral("44.12%"));
+    QCOMPARE(table.cell(0, 1).fontFamily, FONT_FAMILY_REGULAR);
+    QCOMPARE(table.view.cellItem(0, 2)->data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+    QCOMPARE(table.view.cellItem(0, 3)->data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
+    QCOMPARE(table.view.storedNewShareRows().size(), 2);
+    QCOMPARE(table.view.newShareOrderKeys().value(10), QStringLiteral("purchasedate"));
+    QCOMPARE(table.view.newShareOrderKeys().value(19), QStringLiteral("gain"));
+}
+
+void tst_StockListRows::estimateMarkGoesWithItsRow()
+{
+    Table table(false, { -1, 0, 1, 7 });
+    InfoBriefModel estimated;
+    estimated.securitycode = QStringLiteral("0001301100");
+    estimated.ycjg = 23.5f;
+    table.view.addNewStockItem(estimated);
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("23.50"));
+    QVERIFY(!table.view.cellItem(0, 3)->data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!table.view.estimateMark().pixmap(14, 14).isNull());
+
+    // Written over by a row with a known price, the cell loses the mark.
+    InfoBriefModel known = estimated;
+    known.issueprice = 23.5;
+    table.view.clearData();
+    table.view.addNewStockItem(known);
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("23.50"));
+    QVERIFY(!table.view.cellItem(0, 3)->data(Qt::DecorationRole).isValid());
+}
+
+void tst_StockListRows::dragonTigerCells_data()
+{
+    QTest::addColumn<double>("change");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("changeText");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("kindText");
+
+    QTest::newRow("rise, one day") << 0.1002 << 1 << "10.02%"
+                                   << "rise"
+                                   << "";
+    QTest::newRow("fall, three days") << -0.05 << 3 << "-5.00%"
+                                      << "fall"
+                                      << "三日";
+    QTest::newRow("unchanged") << 0.0 << 2 << "0.00%"
+                               << "grey"
+                               << "";
+}
+
+void tst_StockListRows::dragonTigerCells()
+{
+    QFETCH(double, change);
+    QFETCH(int, kind);
+    Table table(false, { -1, 0, 1, 2, 3, 4, 5, 6, 7 });
+    LHBStockListItem item;
+    item.sDtSecCode = QStringLiteral("0101600519");
+    item.sSecName = QStringLiteral("华达科技");
+    item.eReasonType = kind;
+    item.fNow = 12.3f;
+    item.dZhangdiefu = change;
+    item.dAmount = 1.5e8;
+    item.dNetBuyAmount = -23456;
+    item.dNetBuyRatio = 0.0123;
+    table.view.addLHBItem(item);
+    table.view.addLHBItem(item);
+    QTEST(table.cell(0, 3).text, "changeText");
+    QFETCH(QString, colour);
+    QCOMPARE(table.cell(0, 3).color, colourOf(colour));
+    QCOMPARE(table.cell(0, 4).color, colourOf(colour));
+    QTEST(table.cell(0, 2).text, "kindText");
+    QCOMPARE(table.cell(0, 0).text, QStringLiteral("600519"));
+    QCOMPARE(table.cell(0, 5).text, QStringLiteral("1.50亿"));
+    QCOMPARE(table.cell(0, 6).text, QStringLiteral("-2.35万"));
+    QCOMPARE(table.cell(0, 6).color, CacheManager::instance()->downColor);
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("1.23%"));
+    QCOMPARE(table.cell(1, -1).text, QStringLiteral("2"));
+    QCOMPARE(table.view.storedDragonTigerRows().size(), 2);
+}
+
+void tst_StockListRows::dates_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("monthDay");
+    QTest::addColumn<QString>("withWeekday");
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<QString>("winningNumbers");
+
+    const QDate now = ChinaTime::currentDate();
+    const auto text = [](const QDate &d, const char *time) -> QString {
+        return d.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);
+    };
+    const QString weekdays = QStringLiteral("一二三四五六日");
+    const auto week = [&](const QDate &d) -> QString {
+        return d.toString(QStringLiteral("MM-dd")) + QStringLiteral("周")
+            + weekdays.at(d.dayOfWeek() - 1);
+    };
+    QTest::newRow("a Monday") << "2020-08-03 00:00:00"
+                              << "08-03"
+                              << "08-03周一" << false << "查看";
+    QTest::newRow("today late") << text(now, "23:59:59") << now.toString(QStringLiteral("MM-dd"))
+                                << week(now) << true << "查看";
+    QTest::newRow("tomorrow") << text(now.addDays(1), "00:00:00")
+                              << now.addDays(1).toString(QStringLiteral("MM-dd"))
+                              << week(now.addDays(1)) << false
+                              << now.addDays(1).toString(QStringLiteral("MM-dd"));
+    QTest::newRow("yesterday") << text(now.addDays(-1), "12:00:00")
+                               << now.addDays(-1).toString(QStringLiteral("MM-dd"))
+                               << week(now.addDays(-1)) << false << "查看";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << false << "查看";
+    QTest::newRow("malformed") << "2020/08/03"
+                               << "00-00"
+                               << "00-00" << false << "查看";
+}
+
+void tst_StockListRows::dates()
+{
+    QFETCH(QString, date);
+    QTEST(StockListView::getMonthAndDay(date), "monthDay");
+    QTEST(StockListView::getMonthAndDayAndWeek(date), "withWeekday");
+    QTEST(StockListView::isPurchaseDateToday(date), "today");
+    QTEST(StockListView::getLWRDateInfo(date), "winningNumbers");
+}
+
+QTEST_MAIN(tst_StockListRows)
+#include "tst_stocklistrows.moc"

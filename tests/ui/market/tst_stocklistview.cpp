@@ -1,0 +1,513 @@
+// The quote table's structure: sort clicks, paging, keys, the rows on screen, drawing the
+// columns and the frozen part.
+
+#include "markettesting.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Viroz;
+using MarketTest::Table;
+
+class tst_StockListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void newTableDefaults();
+    void sortClicks_data();
+    void sortClicks();
+    void sortClickRequestsBeforeTheRowsGo();
+    void headerPressReportsAtOnceButNotTheVolumeColumn();
+    void scrollingPagesOn_data();
+    void scrollingPagesOn();
+    void pageDownScrollsOrAsksForTheNextPage();
+    void pageUpStaysOnLoadedRows();
+    void downNearTheEndAsksOnlyAfterFullPages_data();
+    void downNearTheEndAsksOnlyAfterFullPages();
+    void returnOpensTheCurrentRow();
+    void functionKeysOnlyForStocks();
+    void rowsOnScreen_data();
+    void rowsOnScreen();
+    void drawSizesColumnsAndFrozenPart();
+    void clearAndClearData();
+    void newShareSortClicks();
+    void rightClickFillsAndOpensTheMenu();
+    void multiStocksCarriesRowsAndCurrentRow();
+    void clicksInTheFirstColumnsNeverShiftSideways();
+
+private:
+    QTemporaryDir home;
+};
+
+void tst_StockListView::initTestCase()
+{
+    QVERIFY(home.isValid());
+    MarketTest::setUpCache(home);
+}
+
+void tst_StockListView::newTableDefaults()
+{
+    StockListView view(nullptr, false);
+    QCOMPARE(view.sortField, 14);
+    QCOMPARE(view.sortDirection, 0);
+    QCOMPARE(view.boardSet, 1);
+    QCOMPARE(view.pageSize, 100);
+    QCOMPARE(view.startOffset, 0);
+    QCOMPARE(view.pageLimit, -1);
+    QCOMPARE(view.lastSortedColumn(), 3);
+    QVERIFY(view.frozenView());
+    QVERIFY(!StockListView(nullptr, true).frozenView());
+    view.setShowCount(519);
+    QCOMPARE(view.rowsPerScreen(), 19);
+}
+
+void tst_StockListView::sortClicks_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("reloads");
+    QTest::addColumn<int>("resumes");
+    QTest::addColumn<bool>("rowsKept");
+
+    QTest::newRow("column 3 first sorts ascending")
+        << QList<int> { 3 } << 5 << 1 << 1 << 0 << false;
+    QTest::newRow("another column starts descending")
+        << QList<int> { 11 } << 36 << 0 << 1 << 0 << false;
+    QTest::newRow("same column toggles") << QList<int> { 11, 11, 11 } << 36 << 0 << 3 << 0 << false;
+    QTest::newRow("a new column starts over")
+        << QList<int> { 11, 11, 13 } << 12 << 0 << 3 << 0 << false;
+    QTest::newRow("column 0 restores the server order")
+        << QList<int> { 0 } << -1 << 1 << 0 << 1 << true;
+    QTest::newRow("column 0 twice restores once")
+        << QList<int> { 0, 0 } << -1 << 1 << 0 << 1 << true;
+    QTest::newRow("the current volume never sorts")
+        << QList<int> { 8 } << 14 << 0 << 0 << 0 << true;
+    QTest::newRow("beyond the columns") << QList<int> { 40, -2 } << 14 << 0 << 0 << 0 << true;
+}
+
+void tst_StockListView::sortClicks()
+{
+    QFETCH(QList<int>, clicks);
+    Table table;
+    table.fill(30);
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    QSignalSpy resumes(&table.view, &StockListView::resume);
+    for (int column : clicks)
+        table.view.clickSection(column);
+
+    QTEST(table.view.sortField, "field");
+    QTEST(table.view.sortDirection, "direction");
+    QTEST(int(reloads.size()), "reloads");
+    QTEST(int(resumes.size()), "resumes");
+    // Both headers draw the same mark.
+    QCOMPARE(table.header->sortField, table.view.sortField);
+    QCOMPARE(table.header->sortDirection, table.view.sortDirection);
+    auto *frozenHeader
+        = qobject_cast<StockHeaderView *>(table.view.frozenView()->horizontalHeader());
+    QVERIFY(frozenHeader);
+    // The frozen part marks no column until a click sorts.
+    QCOMPARE(
+        frozenHeader->sortField, reloads.size() + resumes.size() > 0 ? table.view.sortField : -1);
+    QFETCH(bool, rowsKept);
+    QCOMPARE(table.view.itemModel()->rowCount(), rowsKept ? 30 : 0);
+    // The stored rows wait for the owner's reply.
+    QCOMPARE(table.view.storedRows().size(), 30);
+}
+
+void tst_StockListView::sortClickRequestsBeforeTheRowsGo()
+{
+    Table table;
+    table.fill(120);
+    table.view.startOffset = 100;
+    int rowsAtRequest = -1;
+    int offsetAtRequest = -1;
+    connect(&table.view, &StockListView::reload, this, [&] {
+        rowsAtRequest = table.view.itemModel()->rowCount();
+        offsetAtRequest = table.view.startOffset;
+    });
+    table.view.clickSection(4);
+    QCOMPARE(offsetAtRequest, 0);
+    QCOMPARE(rowsAtRequest, 120);
+    QCOMPARE(table.view.itemModel()->rowCount(), 0);
+    QCOMPARE(table.view.firstRowInView(), 0);
+    QCOMPARE(table.view.pageNumber(), 0);
+}
+
+void tst_StockListView::headerPressReportsAtOnceButNotTheVolumeColumn()
+{
+    Table table;
+    table.fill(5);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QSignalSpy clicked(table.header, &QHeaderView::sectionClicked);
+    const auto press = [&](int section) {
+        const QPoint at(table.header->sectionViewportPosition(section) + 10, 5);
+        QTest::mousePress(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    press(7);
+    // Reported on the press; the base class's click on release is not the sort.
+    QVERIFY(!clicked.isEmpty());
+    QCOMPARE(clicked.first().first().toInt(), 7);
+    QCOMPARE(table.view.sortField, 7);
+    clicked.clear();
+    press(8); // 现量
+    QVERIFY(clicked.isEmpty());
+    QCOMPARE(table.view.sortField, 7);
+}
+
+void tst_StockListView::scrollingPagesOn_data()
+{
+    QTest::addColumn<int>("pageLimit");
+    QTest::addColumn<bool>("noReload");
+    QTest::addColumn<int>("reloads");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("no limit known") << -1 << false << 4 << 4;
+    QTest::newRow("no further page") << 0 << false << 0 << 0;
+    QTest::newRow("three pages") << 3 << false << 2 << 2;
+    QTest::newRow("counters only") << -1 << true << 0 << 4;
+}
+
+// Scrolls to the end of the loaded rows four times, answering each request with a full page.
+void tst_StockListView::scrollingPagesOn()
+{
+    QFETCH(int, pageLimit);
+    QFETCH(bool, noReload);
+    Table table;
+    table.view.pageLimit = pageLimit;
+    table.view.setNoneedReload(noReload);
+    table.fill(100);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    // As the pages set it: a little more than the rows the view shows.
+    table.view.setShowCount(table.view.viewport()->height() + 26);
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    for (int round = 0; round < 4; ++round) {
+        const int pages = table.view.pageNumber();
+        QCoreApplication::processEvents(); // the scroll range takes the new rows
+        QScrollBar *bar = table.view.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        if (table.view.pageNumber() > pages) {
+            QCOMPARE(table.view.startOffset, table.view.pageNumber() * 100);
+            table.fill(100, table.view.storedRows().size());
+        }
+    }
+    QTEST(int(reloads.size()), "reloads");
+    QTEST(table.view.pageNumber(), "pages");
+}
+
+void tst_StockListView::pageDownScrollsOrAsksForTheNextPage()
+{
+    Table table;
+    table.view.pageLimit = 0; // scrolling alone asks for nothing here
+    table.fill(100);
+    table.view.setShowCount(20 * 26);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    const auto shown = [&](int row) {
+        const QRect rect = table.view.visualRect(table.view.itemModel()->index(row, 0));
+        return rect.isValid() && table.view.viewport()->rect().contains(rect.center());
+    };
+
+    // From the top: 2 × 20 − 2 rows on, inside the first page.
+    table.view.pageDown();
+    QVERIFY(shown(38));
+    QCOMPARE(reloads.size(), 0);
+
+    // From row 80 the next screen lies beyond the rows asked for: a page first, then the scroll.
+    table.view.verticalScrollBar()->setValue(80 * 26);
+    QCOMPARE(table.view.firstRowInView(), 80);
+    table.view.pageDown();
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(table.view.startOffset, 100);
+    QVERIFY(!shown(118));
+    table.fill(100, 100);
+    QVERIFY(shown(118));
+}
+
+void tst_StockListView::pageUpStaysOnLoadedRows()
+{
+    Table table;
+    table.fill(100);
+    table.view.setShowCount(10 * 26);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.verticalScrollBar()->setValue(50 * 26);
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    table.view.pageUp();
+    QCOMPARE(table.view.firstRowInView(), 40);
+    for (int i = 0; i < 10; ++i)
+        table.view.pageUp();
+    QCOMPARE(table.view.firstRowInView(), 0);
+    QCOMPARE(reloads.size(), 0);
+}
+
+void tst_StockListView::downNearTheEndAsksOnlyAfterFullPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("reloads");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("full page, ten from the end") << 100 << 90 << 1 << 91;
+    QTest::newRow("full page, eleven from the end") << 100 << 89 << 0 << 90;
+    QTest::newRow("short page") << 95 << 90 << 0 << 91;
+    QTest::newRow("last row stays") << 100 << 99 << 0 << 99;
+}
+
+void tst_StockListView::downNearTheEndAsksOnlyAfterFullPages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, from);
+    Table table;
+    table.view.pageLimit = 0; // the key ignores it
+    table.fill(rows);
+    table.view.setCurrentIndex(table.view.itemModel()->index(from, 0));
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    QTest::keyClick(&table.view, Qt::Key_Down);
+    QTEST(int(reloads.size()), "reloads");
+    QTEST(table.view.currentIndex().row(), "current");
+    QTest::keyClick(&table.view, Qt::Key_Up);
+    QCOMPARE(table.view.currentIndex().row(), qMax(0, table.view.currentIndex().row()));
+}
+
+void tst_StockListView::returnOpensTheCurrentRow()
+{
+    Table table;
+    table.fill(5);
+    QSignalSpy entered(&table.view, &StockListView::keyEnter);
+    QSignalSpy opened(&table.view, &StockListView::rowDoubleClicked);
+    QTest::keyClick(&table.view, Qt::Key_Return);
+    QCOMPARE(entered.size(), 1);
+    QCOMPARE(entered.first().first().toInt(), -1);
+    QCOMPARE(opened.size(), 0);
+
+    table.view.setCurrentIndex(table.view.itemModel()->index(3, 0));
+    QTest::keyClick(&table.view, Qt::Key_Enter);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().toInt(), 3);
+}
+
+void tst_StockListView::functionKeysOnlyForStocks()
+{
+    Table table;
+    RDQuoteSortDescModel index = MarketTest::stockRow(0);
+    index.dtSecCode = QStringLiteral("0105000001");
+    table.view.addItem(index);
+    table.view.addItem(MarketTest::stockRow(1));
+    table.view.draw();
+    QSignalSpy selected(&table.view, &StockListView::keyboardSelected);
+    table.view.setCurrentIndex(table.view.itemModel()->index(0, 0));
+    QTest::keyClick(&table.view, Qt::Key_F1);
+    QCOMPARE(selected.size(), 0);
+    table.view.setCurrentIndex(table.view.itemModel()->index(1, 0));
+    QTest::keyClick(&table.view, Qt::Key_F5);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().at(0).toInt(), 1);
+    QCOMPARE(selected.first().at(1).toInt(), int(Qt::Key_F5));
+}
+
+void tst_StockListView::rowsOnScreen_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("a screen inside the list") << 100 << 10 << 10 << 20;
+    QTest::newRow("the last screen") << 100 << 85 << 85 << 15;
+    QTest::newRow("a list shorter than a screen") << 7 << 0 << 0 << 7;
+    QTest::newRow("nothing stored") << 0 << 0 << 0 << 0;
+}
+
+void tst_StockListView::rowsOnScreen()
+{
+    QFETCH(int, stored);
+    QFETCH(int, top);
+    Table table;
+    table.view.pageLimit = 0;
+    table.fill(stored);
+    table.view.setShowCount(20 * 26);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.verticalScrollBar()->setValue(top * 26);
+    QCOMPARE(table.view.firstRowInView(), top);
+    const QList<RDQuoteSortDescModel> shown = table.view.getPushItems();
+    QTEST(int(shown.size()), "count");
+    if (!shown.isEmpty()) {
+        QFETCH(int, first);
+        QCOMPARE(shown.first().dtSecCode, MarketTest::stockRow(first).dtSecCode);
+    }
+}
+
+void tst_StockListView::drawSizesColumnsAndFrozenPart()
+{
+    Table table;
+    RDQuoteSortDescModel longName = MarketTest::stockRow(1);
+    longName.name = QStringLiteral("一个非常非常长的股票名称");
+    table.view.addItem(MarketTest::stockRow(0));
+    table.view.addItem(longName);
+    table.view.draw();
+    QCOMPARE(table.view.itemModel()->columnCount(), 27);
+    QCOMPARE(table.view.columnWidth(0), 50);
+    QCOMPARE(table.view.columnWidth(1), 75);
+    const QFont font = quoteTableFont();
+    const int fitted = QFontMetrics(font).boundingRect(longName.name).width() + 30;
+    QCOMPARE(table.view.columnWidth(2), qMax(80, fitted));
+    QCOMPARE(table.view.getAdjustWidth(2), table.view.columnWidth(2));
+    for (int c = 3; c < 27; ++c)
+        QCOMPARE(table.view.columnWidth(c), 80);
+
+    QTableView *frozen = table.view.frozenView();
+    QCOMPARE(frozen->columnWidth(2), table.view.columnWidth(2));
+    for (int c = 0; c < 27; ++c)
+        QCOMPARE(frozen->isColumnHidden(c), c >= 3);
+    QCOMPARE(frozen->width(), 50 + 75 + table.view.columnWidth(2));
+
+    // A shorter list written over the rows measures again.
+    table.view.clear();
+    table.view.clearData();
+    table.fill(1);
+    QCOMPARE(table.view.columnWidth(2),
+        qMax(80, QFontMetrics(font).boundingRect(MarketTest::stockRow(0).name).width() + 30));
+}
+
+void tst_StockListView::clearAndClearData()
+{
+    Table table;
+    table.fill(30);
+    table.view.pageLimit = 4;
+    table.view.startOffset = 200;
+    table.view.clear();
+    QCOMPARE(table.view.itemModel()->rowCount(), 0);
+    QCOMPARE(table.view.startOffset, 0);
+    QCOMPARE(table.view.loadedRowCount(), 0);
+    QCOMPARE(table.view.storedRows().size(), 30);
+    QCOMPARE(table.view.pageLimit, 4);
+
+    table.fill(3, 30);
+    table.view.clearData();
+    QCOMPARE(table.view.storedRows().size(), 0);
+    QCOMPARE(table.view.itemModel()->rowCount(), 33);
+    table.view.addItem(MarketTest::stockRow(7));
+    QCOMPARE(table.cell(0, -1).text, QStringLiteral("1"));
+    QCOMPARE(table.view.dataAtItem(0).dtSecCode, MarketTest::stockRow(7).dtSecCode);
+    QVERIFY(table.view.dataAtItem(-1).dtSecCode.isEmpty());
+    QVERIFY(table.view.dataAtItem(1).dtSecCode.isEmpty());
+}
+
+void tst_StockListView::newShareSortClicks()
+{
+    Table table(true, { -1, 0, 1, 2, 10 });
+    table.view.sortField = 10;
+    table.view.initNewstockHeader();
+    table.fill(5);
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    int rowsAtRequest = -1;
+    connect(&table.view, &StockListView::reload, this,
+        [&] { rowsAtRequest = table.view.itemModel()->rowCount(); });
+    table.view.clickNewStockSection(0);
+    QCOMPARE(reloads.size(), 0);
+    table.view.clickNewStockSection(4);
+    QCOMPARE(table.view.sortField, 10);
+    QCOMPARE(table.view.sortDirection, 0);
+    QCOMPARE(rowsAtRequest, 0);
+    table.view.clickNewStockSection(4);
+    QCOMPARE(table.view.sortDirection, 1);
+    QCOMPARE(reloads.size(), 2);
+}
+
+void tst_StockListView::rightClickFillsAndOpensTheMenu()
+{
+    Table table;
+    table.fill(5);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    int menuRow = -1;
+    connect(&table.view, &StockListView::loadMenu, this, [&](QModelIndex &index) {
+        menuRow = index.row();
+        table.view.clearMenu();
+        auto *sub = new QMenu(QStringLiteral("子菜单"), table.view.contextMenu());
+        sub->addAction(QStringLiteral("一"));
+        table.view.addSubAction(new QAction(QStringLiteral("动作"), table.view.contextMenu()));
+        table.view.addSubMenu(sub);
+    });
+    QStringList seen;
+    QTimer::singleShot(0, this, [&] {
+        QMenu *menu = table.view.contextMenu();
+        QTRY_VERIFY(menu->isVisible());
+        for (QAction *action : menu->actions())
+            seen << action->text();
+        menu->close();
+    });
+    const QRect cell = table.view.visualRect(table.view.itemModel()->index(2, 5));
+    table.view.slotContextMenu(cell.center());
+    QCOMPARE(menuRow, 2);
+    QCOMPARE(seen, QStringList({ QStringLiteral("动作"), QStringLiteral("子菜单") }));
+
+    // Opened again: the first opening's sub-menu goes.
+    QPointer<QMenu> first = table.view.contextMenu()->findChild<QMenu *>();
+    QTimer::singleShot(0, this, [&] { table.view.contextMenu()->close(); });
+    table.view.slotContextMenu(cell.center());
+    QTRY_VERIFY(!first);
+
+    // Over no cell nothing happens.
+    menuRow = -1;
+    table.view.slotContextMenu(QPoint(5, table.view.viewport()->height() - 2));
+    QCOMPARE(menuRow, -1);
+}
+
+void tst_StockListView::multiStocksCarriesRowsAndCurrentRow()
+{
+    Table table;
+    table.fill(6);
+    table.view.rowClicked(table.view.itemModel()->index(4, 0));
+    struct Shown
+    {
+        MultiStocksType type;
+        int rows;
+        int current;
+    };
+    QList<Shown> shown;
+    connect(&table.view, &StockListView::multistockviewShow, this,
+        [&](MultiStocksType type, QList<RDQuoteSortDescModel> rows, int current) {
+            shown.append({ type, int(rows.size()), current });
+        });
+    table.view.multiStocks(MultiStocks9);
+    table.view.multiStocks();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).type, MultiStocks9);
+    QCOMPARE(shown.at(0).rows, 6);
+    QCOMPARE(shown.at(0).current, 4);
+    QCOMPARE(shown.at(1).type, MultiStocks4);
+}
+
+void tst_StockListView::clicksInTheFirstColumnsNeverShiftSideways()
+{
+    Table table;
+    table.fill(5);
+    table.view.resize(400, 300);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.scrollTo(table.view.itemModel()->index(0, 20));
+    const int scrolled = table.view.horizontalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    table.view.scrollTo(table.view.itemModel()->index(0, 2));
+    QCOMPARE(table.view.horizontalScrollBar()->value(), scrolled);
+    // The frozen part stays over the left edge.
+    QCOMPARE(table.view.frozenView()->x(), table.view.frameWidth());
+}
+
+QTEST_MAIN(tst_StockListView)
+#include "tst_stocklistview.moc"
