@@ -15,6 +15,8 @@
 #include "ui/home/homestyles.h"
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
+#include "ui/market/stockheaderview.h"
+#include "ui/market/stocklistview.h"
 #include "widgets/customqcombobox.h"
 #include "widgets/qpushbuttontext.h"
 #include "widgets/simplestocklistview.h"
@@ -70,7 +72,7 @@ PortletContainer::~PortletContainer()
     source->releaseWindow(windowId());
     for (const QWidget *list : { static_cast<QWidget *>(gainListView),
              static_cast<QWidget *>(speedListView), static_cast<QWidget *>(inflowListView),
-             static_cast<QWidget *>(outflowListView), plateListView }) {
+             static_cast<QWidget *>(outflowListView), static_cast<QWidget *>(plateListView) }) {
         if (list)
             source->releaseWindow(idOf(list));
     }
@@ -136,8 +138,10 @@ void PortletContainer::reloadStyle()
         rollNewsView->setStyleSheet(HomeStyles::newsList());
     if (transcationView)
         transcationView->setStyleSheet(HomeStyles::unusualList());
-    if (plateListView)
-        stylePlateList();
+    if (plateListView) {
+        plateListView->reloadStyle();
+        plateListView->setHeaderStyleSheet(HomeStyles::plateHeader());
+    }
     for (SimpleStockListView *list : { leftList(), rightList() }) {
         if (list)
             list->setStyleSheet(HomeStyles::rankingTable());
@@ -216,20 +220,40 @@ void PortletContainer::_initPlate()
     addTitleButton(QStringLiteral("行业板块"), INDUSTRY_BTN, 72, false, nullptr);
     addTitleButton(QStringLiteral("地区板块"), ZONE_BTN, 140, false, nullptr);
     _initPlateListView();
+    requestPlates(plateListView->startOffset, plateListView->pageSize);
 }
 
 void PortletContainer::_initPlateListView()
 {
-    plateListView = new QWidget(this);
+    static const std::vector<int> fields { -1, 0, 1, 14, 56, 57, 9, 49, 39, 25, 36, 12, 13, 16, 17,
+        18, 21, 22, 6, 20, 23 };
+    plateListView = new StockListView(this, false);
     plateListView->setObjectName(newWindowName());
+    plateListView->boardSet = 102;
+    plateListView->fieldIds = fields;
     plateListView->setAttribute(Qt::WA_StyledBackground);
-    stylePlateList();
-}
+    plateListView->setAttribute(Qt::WA_MouseTracking);
+    connect(plateListView, &StockListView::rowDoubleClicked, this,
+        &PortletContainer::doubleClickedStockList);
+    connect(plateListView, &StockListView::reload, this, &PortletContainer::reloadStockList);
+    connect(plateListView, &StockListView::rowChanged, this, &PortletContainer::clickRow);
+    connect(plateListView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &PortletContainer::rowChanged);
 
-void PortletContainer::stylePlateList()
-{
-    plateListView->setStyleSheet(HomeStyles::rankingTable().replace(
-        QStringLiteral("QTableView "), QStringLiteral("QWidget#") + plateListView->objectName()));
+    auto *header = new StockHeaderView(Qt::Horizontal, plateListView);
+    header->fieldIds = fields;
+    plateListView->setHorizontalHeader(header);
+    connect(header, &QHeaderView::sectionClicked, plateListView, &StockListView::clickSection);
+    plateListView->initHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    plateListView->setHeaderStyleSheet(HomeStyles::plateHeader());
+    plateListView->setHeaders({ QString(), QStringLiteral("代码"), QStringLiteral("板块名称"),
+        QStringLiteral("涨跌幅"), QStringLiteral("短线"), QStringLiteral("中长线"),
+        QStringLiteral("涨速"), QStringLiteral("涨停家数"), QStringLiteral("主力净额"),
+        QStringLiteral("涨跌分布"), QStringLiteral("换手率"), QStringLiteral("量比"),
+        QStringLiteral("振幅"), QStringLiteral("5日涨幅"), QStringLiteral("10日涨幅"),
+        QStringLiteral("20日涨幅"), QStringLiteral("成交量"), QStringLiteral("成交额"),
+        QStringLiteral("流通市值"), QStringLiteral("总市值"), QStringLiteral("成交额占流通比") });
 }
 
 void PortletContainer::_initRankingLists(const QStringList &leftItems,
@@ -403,8 +427,11 @@ void PortletContainer::resizeEvent(QResizeEvent *event)
     }
     if (trendView)
         trendView->setGeometry(0, kTitleHeight, w, h - kTitleHeight);
-    if (plateListView)
+    if (plateListView) {
         plateListView->setGeometry(0, kTitleHeight, w, h - kTitleHeight);
+        // Paging by scroll counts the rows a screen shows.
+        plateListView->setShowCount(h - kTitleHeight);
+    }
     SimpleStockListView *left = leftList();
     SimpleStockListView *right = rightList();
     if (left)

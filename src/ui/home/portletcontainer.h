@@ -24,6 +24,7 @@ class QueryRollNewsThread;
 class RollNewsView;
 class SecQuote;
 class SimpleStockListView;
+class StockListView;
 class TranscationView;
 class TrendView;
 
@@ -92,8 +93,7 @@ public:
     QWidget *indexBar = nullptr;
     QWidget *noticeBar = nullptr;
     TrendView *trendView = nullptr;
-    // The plate ranking's table; until it is built the body shows an empty frame.
-    QWidget *plateListView = nullptr;
+    StockListView *plateListView = nullptr;
     RollNewsView *rollNewsView = nullptr;
     TranscationView *transcationView = nullptr;
     QStackedWidget *infoStack = nullptr;
@@ -158,7 +158,11 @@ private:
     void _initOther();
     void _initPlate();
     void _initPlateListView();
-    void stylePlateList();
+    // Asks for count plate rows from start, in the table's sort and plate set.
+    void requestPlates(int start, int count);
+    // Drops the plate rows and asks for the first page again.
+    void reloadPlates();
+    void fillPlateList(const QList<RDQuoteSortDescModel> &rows, int total);
     void _initIndex1List();
     void _initIndex2List();
     void _initRankingLists(const QStringList &leftItems, const QStringList &rightItems,
@@ -176,6 +180,8 @@ private:
     void startNewsThread(qint64 cursor);
     void endNewsThread(QueryRollNewsThread *&thread);
 
+    // The first row of the plate request in flight; -1 when none is.
+    int m_plateRequestStart = -1;
     // Whether the last unusual-record request asked for the newest page.
     bool m_unusualNewestAsked = true;
     QPushButton *m_selectedButton = nullptr;

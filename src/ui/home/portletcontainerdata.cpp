@@ -17,6 +17,7 @@
 #include "ui/home/portletcontainer.h"
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
+#include "ui/market/stocklistview.h"
 #include "widgets/simpleitemmodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocklistitemdelegate.h"
@@ -26,7 +27,10 @@
 
 #include <QDebug>
 #include <QScrollBar>
+#include <QStandardItemModel>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Viroz {
@@ -177,6 +181,15 @@ void PortletContainer::getSourceData(ulong winId, QString result)
         getQuoteSortDesc(stockCode);
         getTrendData(stockCode);
     } else if (result == kQuoteSort) {
+        if (plateListView && idOf(plateListView) == winId) {
+            const std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
+            if (!reply)
+                return;
+            fillPlateList(
+                RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc),
+                reply->iTotal);
+            return;
+        }
         for (SimpleStockListView *list :
             { gainListView, speedListView, inflowListView, outflowListView }) {
             if (!list || idOf(list) != winId)
@@ -260,6 +273,60 @@ void PortletContainer::fillRankingList(
         list->selectRow(remembered);
 }
 
+// --- Plate ranking -------------------------------------------------------------------------
+
+void PortletContainer::requestPlates(int start, int count)
+{
+    m_plateRequestStart = start;
+    SourceManager::instance()->getRankingList(plateListView->sortField,
+        plateListView->sortDirection, plateListView->boardSet, start, count, idOf(plateListView));
+}
+
+void PortletContainer::reloadPlates()
+{
+    plateListView->selectionModel()->clearCurrentIndex();
+    plateListView->clear();
+    plateListView->clearData();
+    leftStockList.clear();
+    requestPlates(plateListView->startOffset, plateListView->pageSize);
+}
+
+void PortletContainer::fillPlateList(const QList<RDQuoteSortDescModel> &rows, int total)
+{
+    const int start = m_plateRequestStart;
+    m_plateRequestStart = -1;
+    // A further page follows the rows shown; anything else replaces them. A page that no longer
+    // meets the end of the shown rows (the list was reloaded meanwhile) is dropped.
+    if (start > 0 && start != plateListView->storedRows().size())
+        return;
+    if (start <= 0) {
+        plateListView->clearData();
+        leftStockList.clear();
+    }
+    leftStockList.append(rows);
+    // The reply's total decides the pages there are; none at all leaves nothing to page to.
+    plateListView->pageLimit = int(std::ceil(std::max(0, total) / 100.0));
+    QItemSelectionModel *selection = plateListView->selectionModel();
+    disconnect(
+        selection, &QItemSelectionModel::currentRowChanged, this, &PortletContainer::rowChanged);
+    plateListView->setUpdatesEnabled(false);
+    for (const RDQuoteSortDescModel &row : rows) {
+        const int index = plateListView->storedRows().size();
+        plateListView->addItem(row);
+        plateListView->setRowHeight(index, StockListView::kRowHeight);
+    }
+    // A refresh of fewer rows than were shown leaves no stale rows below them.
+    if (plateListView->itemModel()->rowCount() > plateListView->storedRows().size())
+        plateListView->setRowCount(plateListView->storedRows().size());
+    plateListView->draw();
+    plateListView->setUpdatesEnabled(true);
+    for (int column : { 8, 16, 17, 18, 19 })
+        plateListView->setColumnWidth(column, 110);
+    plateListView->setColumnWidth(20, 130);
+    connect(selection, &QItemSelectionModel::currentRowChanged, this, &PortletContainer::rowChanged,
+        Qt::UniqueConnection);
+}
+
 // --- Rankings ------------------------------------------------------------------------------
 
 void PortletContainer::requestRankingList(int field, int direction, int set, int count, ulong winId)
@@ -292,6 +359,13 @@ void PortletContainer::requestRankings()
 void PortletContainer::timerFired()
 {
     switch (panelType) {
+    case PortletPlate:
+        // The rows loaded so far, fresh; a further page still on its way is not superseded, or
+        // the rows it brings would never come.
+        if (plateListView && m_plateRequestStart <= 0)
+            requestPlates(
+                0, std::max(plateListView->pageSize, int(plateListView->storedRows().size())));
+        break;
     case PortletIndex1List:
     case PortletIndex2List:
         requestRankings();

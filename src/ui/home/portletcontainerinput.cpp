@@ -8,6 +8,7 @@
 #include "ui/home/portletcontainer.h"
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
+#include "ui/market/stocklistview.h"
 #include "widgets/simplestocklistview.h"
 
 #include <QCheckBox>
@@ -53,6 +54,14 @@ void PortletContainer::buttonClicked()
         break;
     case PortletPlate:
         restyleButtons(button);
+        if (name == INDUSTRY_BTN)
+            plateListView->boardSet = 101;
+        else if (name == CONCEPT_BTN)
+            plateListView->boardSet = 102;
+        else if (name == ZONE_BTN)
+            plateListView->boardSet = 103;
+        // The header's sort stays; the new set starts at its first row.
+        reloadPlates();
         break;
     case PortletInfoList: {
         restyleButtons(button);
@@ -139,6 +148,8 @@ void PortletContainer::rowChanged(const QModelIndex &current, const QModelIndex 
             return;
         leftSelectedRow = row;
         rows = &leftStockList;
+    } else if (owns(plateListView)) {
+        rows = &leftStockList;
     } else if (owns(speedListView) || owns(outflowListView)) {
         if (row == rightSelectedRow)
             return;
@@ -167,7 +178,17 @@ void PortletContainer::doubleClickedStockList(int row)
         emit stockRowDoubleClicked(*rows, row);
 }
 
-void PortletContainer::reloadStockList() { }
+void PortletContainer::reloadStockList()
+{
+    if (!plateListView)
+        return;
+    // Scrolled past the loaded rows: the view has moved its start to the next page, which is
+    // appended. A new sort starts again at the first row.
+    if (plateListView->startOffset > 0)
+        requestPlates(plateListView->startOffset, plateListView->pageSize);
+    else
+        reloadPlates();
+}
 
 void PortletContainer::enterQuoteCode(RDQuoteSortDescModel row)
 {

@@ -186,6 +186,14 @@ void TranscationView::quotePushed(const SecQuote &quote)
     }
 }
 
+void TranscationView::dataChanged(
+    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    // Only pushed figures change a row's data, never its size: the list view's own handling
+    // would lay out every row again for each push; repainting the changed rows is enough.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void TranscationView::delegateSelectStock(const QString &code)
 {
     emit receiveCode(code);

@@ -65,6 +65,10 @@ signals:
 public slots:
     void delegateSelectStock(const QString &code);
 
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+        const QVector<int> &roles = QVector<int>()) override;
+
 private:
     void ensureModel();
     void appendRow(int position, const UnusualRecord &record);

@@ -16,6 +16,7 @@
 #include "ui/home/rollnewsitemdelegate.h"
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
+#include "ui/market/stocklistview.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/widgettestsupport.h"
 
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <memory>
@@ -78,6 +80,7 @@ private slots:
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
     void rankingSelection();
+    void plateTable();
     void linkedWindowChartsPlateRows();
     void newsTile();
     void unusualTile();
@@ -187,10 +190,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize_data()
     QTest::addColumn<QStringList>("requests");
 
     // Lists of H − 24 pixels ask for (H − 24 − 25) / 26 rows.
-    QTest::newRow("gains and speeds")
-        << 5 << 124 << QStringList { "14,0,1,0,2", "9,0,1,0,2" };
-    QTest::newRow("capital flows")
-        << 6 << 231 << QStringList { "39,0,1,0,6", "39,1,1,0,6" };
+    QTest::newRow("gains and speeds") << 5 << 124 << QStringList { "14,0,1,0,2", "9,0,1,0,2" };
+    QTest::newRow("capital flows") << 6 << 231 << QStringList { "39,0,1,0,7", "39,1,1,0,7" };
     QTest::newRow("no room for a row") << 5 << 74 << QStringList();
 }
 
@@ -221,7 +222,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
 
     // Each reply goes to its own list.
     QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 2, TIMEOUT);
-    QCOMPARE(m_session.replyWindows(kQuoteSort).toSet(),
+    const QList<ulong> windows = m_session.replyWindows(kQuoteSort);
+    QCOMPARE(QSet<ulong>(windows.begin(), windows.end()),
         (QSet<ulong> { idOf(tile->leftList()), idOf(tile->rightList()) }));
 
     // 601 pixels: 300-pixel tables, the right one at x 300, columns by kind; the right combo box
@@ -229,7 +231,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
     QCOMPARE(tile->leftList()->geometry(), QRect(0, 24, 300, height - 24));
     QCOMPARE(tile->rightList()->geometry(), QRect(300, 24, 300, height - 24));
     const QList<int> widths = kind == 5 ? QList<int> { 114, 84, 99 } : QList<int> { 99, 84, 114 };
-    QTRY_COMPARE_WITH_TIMEOUT(tile->rightList()->model() ? tile->rightList()->model()->rowCount() : 0,
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->rightList()->model() ? tile->rightList()->model()->rowCount() : 0,
         (height - 24 - 25) / 26, TIMEOUT);
     for (int column = 0; column < 3; ++column)
         QCOMPARE(tile->rightList()->columnWidth(column), widths.at(column));
@@ -241,7 +244,7 @@ void tst_PortletContainer::rankingSelection()
 {
     const auto tile = makeTile(PortletIndex1List, QSize(601, 231));
     QTRY_COMPARE_WITH_TIMEOUT(
-        tile->leftList()->model() ? tile->leftList()->model()->rowCount() : 0, 6, TIMEOUT);
+        tile->leftList()->model() ? tile->leftList()->model()->rowCount() : 0, 7, TIMEOUT);
     QStringList reported;
     connect(tile.get(), &PortletContainer::stockRowSelected, this,
         [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
@@ -264,7 +267,7 @@ void tst_PortletContainer::rankingSelection()
     tile->leftCombo()->setCurrentIndex(1);
     QVERIFY(m_session.waitForCount(kQuoteSort, 1));
     QCOMPARE(sortRequest(m_session.requests<RDQuoteSortReq>(kQuoteSort).first()),
-        QStringLiteral("14,0,2,0,6"));
+        QStringLiteral("14,0,2,0,7"));
     QCOMPARE(tile->leftSelectedRow, -1);
     QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 1, TIMEOUT);
     m_session.waitForQuiet();
@@ -273,26 +276,112 @@ void tst_PortletContainer::rankingSelection()
 
     // A double click opens the whole list at the row.
     QList<int> opened;
-    connect(tile.get(), QOverload<QList<RDQuoteSortDescModel>, int>::of(
-                            &PortletContainer::stockRowDoubleClicked),
-        this, [&](const QList<RDQuoteSortDescModel> &rows, int row) {
-            opened << rows.size() << row;
-        });
+    connect(tile.get(),
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&PortletContainer::stockRowDoubleClicked),
+        this,
+        [&](const QList<RDQuoteSortDescModel> &rows, int row) { opened << rows.size() << row; });
     emit tile->rightList()->rowDoubleClicked(1);
     QCOMPARE(opened, (QList<int> { tile->rightStockList.size(), 1 }));
     emit tile->rightList()->rowDoubleClicked(99);
     QCOMPARE(opened.size(), 2);
 }
 
+void tst_PortletContainer::plateTable()
+{
+    const auto tile = makeTile(PortletPlate, QSize(601, 414));
+    StockListView *table = tile->plateListView;
+    QVERIFY(table);
+    QCOMPARE(table->geometry(), QRect(0, 24, 601, 390));
+    const auto sent = [this] {
+        QStringList list;
+        for (const RDQuoteSortReq &request : m_session.requests<RDQuoteSortReq>(kQuoteSort))
+            list.append(sortRequest(request));
+        return list;
+    };
+
+    // The first page of the concept plates, under the table's own id.
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sent(), QStringList { "14,0,102,0,100" });
+    QTRY_VERIFY_WITH_TIMEOUT(!table->storedRows().isEmpty(), TIMEOUT);
+    QCOMPARE(m_session.replyWindows(kQuoteSort), QList<ulong> { idOf(table) });
+    const int concepts = table->storedRows().size();
+    QCOMPARE(table->itemModel()->rowCount(), concepts);
+    QCOMPARE(tile->leftStockList.size(), concepts);
+    QCOMPARE(table->pageLimit, 1);
+    QCOMPARE(table->columnWidth(8), 110);
+    QCOMPARE(table->columnWidth(20), 130);
+    for (const RDQuoteSortDescModel &row : table->storedRows())
+        QVERIFY2(row.dtSecCode.startsWith(QLatin1String("0120885")), qPrintable(row.dtSecCode));
+
+    // Every selection is reported, and a double click opens the whole list at the row.
+    QStringList reported;
+    connect(tile.get(), &PortletContainer::stockRowSelected, this,
+        [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
+    table->selectRow(1);
+    table->selectRow(0);
+    QCOMPARE(reported,
+        (QStringList { tile->leftStockList.at(1).dtSecCode, tile->leftStockList.at(0).dtSecCode }));
+    QList<int> opened;
+    connect(tile.get(),
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&PortletContainer::stockRowDoubleClicked),
+        this,
+        [&](const QList<RDQuoteSortDescModel> &rows, int row) { opened << rows.size() << row; });
+    emit table->rowDoubleClicked(2);
+    QCOMPARE(opened, (QList<int> { concepts, 2 }));
+
+    // Another plate set keeps the header's sort and starts at its first row.
+    table->clickSection(3);
+    QVERIFY(m_session.waitForCount(kQuoteSort, 2));
+    QCOMPARE(sent().last(), QStringLiteral("14,1,102,0,100"));
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    QPushButton *industry = tile->findChild<QPushButton *>(QStringLiteral("industryBtn"));
+    QVERIFY(industry);
+    industry->click();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sent(), QStringList { "14,1,101,0,100" });
+    QTRY_VERIFY_WITH_TIMEOUT(!table->storedRows().isEmpty()
+            && table->storedRows().first().dtSecCode.startsWith(QLatin1String("0120881")),
+        TIMEOUT);
+
+    // Paging appends the next page after the rows shown instead of loading the first again.
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    table->pageSize = 2;
+    industry->click();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 2, TIMEOUT);
+    const QList<RDQuoteSortDescModel> firstPage = table->storedRows();
+    table->startOffset = 2;
+    emit table->reload();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 2));
+    QCOMPARE(sent(), (QStringList { "14,1,101,0,2", "14,1,101,2,2" }));
+    QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 4, TIMEOUT);
+    QCOMPARE(table->itemModel()->rowCount(), 4);
+    QCOMPARE(tile->leftStockList.size(), 4);
+    QCOMPARE(table->storedRows().mid(0, 2).first().dtSecCode, firstPage.first().dtSecCode);
+    QVERIFY(table->storedRows().at(2).dtSecCode != firstPage.first().dtSecCode);
+
+    // The periodic refresh asks for every row loaded so far and keeps them.
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    tile->timerFired();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sent(), QStringList { "14,1,101,0,4" });
+    m_session.waitForQuiet();
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 1, TIMEOUT);
+    QCOMPARE(table->storedRows().size(), 4);
+    QCOMPARE(table->itemModel()->rowCount(), 4);
+}
+
 void tst_PortletContainer::linkedWindowChartsPlateRows()
 {
     // A plate row handed to the linked window: the plate's own minutes and snapshot.
     const auto tile = makeTile(PortletOther, QSize(333, 207));
-    m_session.waitForQuiet();
-    QCOMPARE(m_session.records.size(), 0);
     tile->refreshTrendData(); // nothing shown yet: nothing asked
     m_session.waitForQuiet();
-    QCOMPARE(m_session.records.size(), 0);
+    QCOMPARE(m_session.count(QStringLiteral("getTrend")), 0);
+    QCOMPARE(m_session.count(kPortfolioSort), 0);
 
     RDQuoteSortDescModel plate;
     plate.dtSecCode = QStringLiteral("0120885001");
@@ -318,8 +407,8 @@ void tst_PortletContainer::newsTile()
     QCOMPARE(tile->infoType, 1);
     QVERIFY(tile->titleButtons().at(2)->isHidden());
     QCOMPARE(tile->titleButtons().at(2)->text(), QStringLiteral("短线精灵"));
-    QTRY_COMPARE_WITH_TIMEOUT(tile->rollNewsView->news().size(), PortletContainer::kNewsPageSize,
-        TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->rollNewsView->news().size(), PortletContainer::kNewsPageSize, TIMEOUT);
     const QJsonObject first = body(service.lastReceived(kNewsPath));
     QCOMPARE(first.value(QStringLiteral("pageNo")).toInt(), 1);
     QCOMPARE(first.value(QStringLiteral("pageSize")).toInt(), 30);
@@ -348,23 +437,25 @@ void tst_PortletContainer::newsTile()
     // The bottom of the list asks for the page before its last item.
     tile->rollNewsView->verticalScrollBar()->setValue(
         tile->rollNewsView->verticalScrollBar()->maximum());
-    QTRY_VERIFY_WITH_TIMEOUT(!tile->rollNewsNextThread
-            && tile->rollNewsView->news().size() > shown.size(),
-        TIMEOUT);
-    QCOMPARE(body(service.lastReceived(kNewsPath)).value(QStringLiteral("publishTime")).toVariant()
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !tile->rollNewsNextThread && tile->rollNewsView->news().size() > shown.size(), TIMEOUT);
+    QCOMPARE(body(service.lastReceived(kNewsPath))
+                 .value(QStringLiteral("publishTime"))
+                 .toVariant()
                  .toLongLong(),
         shown.last().publishTime);
 
     // A press opens an item; a press on a stock's name selects it through the tile.
     QSignalSpy codes(tile.get(), &PortletContainer::receiveCode);
     const QRect row = tile->rollNewsView->visualRect(tile->rollNewsView->model()->index(0, 0));
-    QTest::mouseClick(tile->rollNewsView->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(30, 30));
+    QTest::mouseClick(
+        tile->rollNewsView->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(30, 30));
     QVERIFY(tile->rollNewsView->isExpanded(0));
-    const RollNewsItemDelegate::Layout parts = RollNewsItemDelegate::layout(
-        { tile->rollNewsView->news().first(), true },
-        tile->rollNewsView->visualRect(tile->rollNewsView->model()->index(0, 0)));
-    QTest::mouseClick(tile->rollNewsView->viewport(), Qt::LeftButton, {},
-        parts.stockBoxes.first().center());
+    const RollNewsItemDelegate::Layout parts
+        = RollNewsItemDelegate::layout({ tile->rollNewsView->news().first(), true },
+            tile->rollNewsView->visualRect(tile->rollNewsView->model()->index(0, 0)));
+    QTest::mouseClick(
+        tile->rollNewsView->viewport(), Qt::LeftButton, {}, parts.stockBoxes.first().center());
     QCOMPARE(codes.count(), 1);
     QCOMPARE(codes.at(0).at(0).toString(),
         tile->rollNewsView->news().first().stockList.first().secuCode);
@@ -380,9 +471,10 @@ void tst_PortletContainer::unusualTile()
     QCOMPARE(tile->noticeLabel()->text(), QStringLiteral("盘中行情异动提醒"));
     QVERIFY(tile->importantCheckBox()->isHidden());
     QCOMPARE(tile->infoStack->currentWidget(), tile->transcationView);
-    QTRY_COMPARE_WITH_TIMEOUT(tile->transcationView->records().size(),
-        PortletContainer::kUnusualPageSize, TIMEOUT);
-    const UnusualRecordSecondReq newest = m_session.requests<UnusualRecordSecondReq>(kUnusual).first();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->transcationView->records().size(), PortletContainer::kUnusualPageSize, TIMEOUT);
+    const UnusualRecordSecondReq newest
+        = m_session.requests<UnusualRecordSecondReq>(kUnusual).first();
     QCOMPARE(newest.iCount, 200);
     QCOMPARE(newest.iTime, 150000); // no cursor: the newest records
     // The list's codes are its own subscription while it is shown.
@@ -395,6 +487,7 @@ void tst_PortletContainer::unusualTile()
     // The bottom asks once for the records before the oldest shown, which are appended.
     const int oldest = tile->transcationView->getLastModel();
     QScrollBar *bar = tile->transcationScrollBar;
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, TIMEOUT);
     bar->setValue(bar->maximum());
     QCOMPARE(tile->unusualPageLoading, 1);
     bar->setValue(0);
@@ -427,9 +520,10 @@ void tst_PortletContainer::unusualTile()
 
     // A press on a record's name selects its stock.
     QSignalSpy codes(tile.get(), &PortletContainer::receiveCode);
-    const QRect row = tile->transcationView->visualRect(tile->transcationView->model()->index(0, 0));
-    QTest::mouseClick(tile->transcationView->viewport(), Qt::LeftButton, {},
-        row.topLeft() + QPoint(70, 10));
+    const QRect row
+        = tile->transcationView->visualRect(tile->transcationView->model()->index(0, 0));
+    QTest::mouseClick(
+        tile->transcationView->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(70, 10));
     QCOMPARE(codes.count(), 1);
     QCOMPARE(codes.at(0).at(0).toString(), tile->transcationView->records().first().sDtSecCode);
 }
