@@ -22,6 +22,7 @@
 #include "widgets/simplestocklistview.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
@@ -65,9 +66,12 @@ PortletContainer::PortletContainer(QWidget *parent)
 
 PortletContainer::~PortletContainer()
 {
-    // A news thread still running is cancelled and waited for.
+    // A news thread still running is cancelled and waited for; a reply it queued before it ended
+    // is freed here rather than left to an event loop that may never run again.
+    m_closing = true;
     endNewsThread(rollNewsThread);
     endNewsThread(rollNewsNextThread);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     SourceManager *source = SourceManager::instance();
     source->releaseWindow(windowId());
     for (const QWidget *list : { static_cast<QWidget *>(gainListView),

@@ -185,6 +185,7 @@ private:
     // Whether the last unusual-record request asked for the newest page.
     bool m_unusualNewestAsked = true;
     QPushButton *m_selectedButton = nullptr;
+    bool m_closing = false;
 };
 
 } // namespace Viroz

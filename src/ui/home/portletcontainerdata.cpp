@@ -25,7 +25,9 @@
 
 #include "core/constants.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -393,8 +395,15 @@ void PortletContainer::startNewsThread(qint64 cursor)
     thread->cursor = cursor;
     const bool nextPage = cursor != kRollNewsAbsent64;
     (nextPage ? rollNewsNextThread : rollNewsThread) = thread;
-    connect(thread, &QueryRollNewsThread::queryRollNewsResults, this,
-        &PortletContainer::rollNewsReceived);
+    // The reply changes hands through the application object, so that a reply still queued when
+    // the tile goes away is freed instead of lost with the tile's pending events.
+    connect(thread, &QueryRollNewsThread::queryRollNewsResults, qApp,
+        [tile = QPointer<PortletContainer>(this)](QueryRollNewsRsp *rsp) {
+            if (tile && !tile->m_closing)
+                tile->rollNewsReceived(rsp);
+            else
+                delete rsp;
+        });
     connect(thread, &QThread::finished, this,
         nextPage ? &PortletContainer::nextThreadFinished : &PortletContainer::threadFinished);
     thread->start(QThread::InheritPriority);
@@ -431,7 +440,7 @@ void PortletContainer::endNewsThread(QueryRollNewsThread *&thread)
 {
     if (!thread)
         return;
-    thread->disconnect(this);
+    thread->disconnect();
     delete thread;
     thread = nullptr;
 }
