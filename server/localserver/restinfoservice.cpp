@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Viroz {
 
@@ -21,6 +22,14 @@ constexpr int kNewsPerList = 45;
 constexpr int kLongNewsList = 105;
 constexpr int kMaxPageSize = 200;
 constexpr qint64 kRollNewsStep = 600; // seconds between rolling news items
+
+std::atomic<qint64> s_newsClock { 0 };
+
+qint64 newsNow()
+{
+    const qint64 fixed = s_newsClock.load();
+    return fixed > 0 ? fixed : QDateTime::currentSecsSinceEpoch();
+}
 
 const Fixtures::SyntheticMarket &market()
 {
@@ -172,13 +181,18 @@ RestAnswer RestService::news(const QJsonObject &body)
         { QStringLiteral("pageSize"), size }, { QStringLiteral("rows"), rows } });
 }
 
+void RestService::setNewsClock(qint64 secondsSinceEpoch)
+{
+    s_newsClock.store(secondsSinceEpoch);
+}
+
 RestAnswer RestService::rollNews(const QJsonObject &body)
 {
     const int size = pageSize(body, 30);
     const bool important = intField(body, QStringLiteral("recommend"), 0) == 1;
     const QString cursor = field(body, QStringLiteral("publishTime"));
-    // Items fall on every tenth minute since the epoch; a cursor asks for the items before it.
-    qint64 time = QDateTime::currentSecsSinceEpoch() / kRollNewsStep * kRollNewsStep;
+    // Items fall on every tenth minute ; a cursor asks for the items before it.
+    qint64 time = newsNow() / kRollNewsStep * kRollNewsStep;
     if (!cursor.isEmpty()) {
         bool valid = false;
         const qint64 before = cursor.toLongLong(&valid);
@@ -212,6 +226,9 @@ RestAnswer RestService::rollNews(const QJsonObject &body)
             { QStringLiteral("recommend"),
                 recommended ? QStringLiteral("1") : QStringLiteral("0") },
             { QStringLiteral("readingNum"), QString::number(slot % 997) },
+            // The item's topics: its industry, and the headline mark of an important item.
+            { QStringLiteral("topics"),
+                recommended ? first->industry + QStringLiteral(",要闻") : first->industry },
             { QStringLiteral("publishTime"), QString::number(slot * kRollNewsStep) },
             { QStringLiteral("stockList"), named } });
     }

@@ -83,6 +83,10 @@ public:
     static qint32 demoAccountId() { return 10001; }
     static QString demoOpenId() { return QStringLiteral("demo-open-id"); }
 
+    // Test hook: the moment the rolling news are built for, in seconds since the epoch; 0 (the
+    // default) follows the wall clock.
+    static void setNewsClock(qint64 secondsSinceEpoch);
+
     // Test hook: the account that holds phone, 0 when none.
     qint32 accountIdOf(const QString &phone) const;
     // Test hook: whether phone's current password is password.

@@ -8,6 +8,7 @@
 #include "core/logmanager.h"
 #include "core/stockutil.h"
 #include "domain/commonsearch.h"
+#include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "domain/tick.h"
 #include "heartbeatcollector.h"
@@ -27,6 +28,9 @@
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/home/homepanel.h"
+#include "ui/home/mystockspanel.h"
+#include "ui/home/mystocksview.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -85,6 +89,13 @@ QPixmap networkPixmap(bool connected)
         p.drawLine(QPointF(15, 2), QPointF(10, 7));
     }
     return pixmap;
+}
+
+// A security opened from the home or watch-list page goes to the stock detail page once it
+// exists.
+void logOpened(const QString &from, const QString &code)
+{
+    logmanager::instance()->logInfo(from + QStringLiteral("双击: ") + code);
 }
 
 int defaultQuestion(QWidget *parent, const QString &text, const QStringList &buttons)
@@ -418,6 +429,8 @@ void MainWindow::sourceNetworkConnected()
     updateNetworkIcon();
     if (!m_timeControl->isSynchronised())
         requestServerTime();
+    if (m_homePage)
+        m_homePage->refreshData();
     refreshVisiblePage();
 }
 
@@ -507,6 +520,10 @@ void MainWindow::getSourceData(ulong winId, QString function)
 
 void MainWindow::receivedPush(const SecQuote &quote)
 {
+    if (m_homePage)
+        m_homePage->quotePushed(quote);
+    if (m_myStockPage)
+        m_myStockPage->quotePushed(quote);
     // The pages that show pushed quotes (home, watch list, detail, market centre, tick view)
     // take them from here once they exist.
     if (m_indexBar && IndexBar::indexCodes().contains(quote.sDtSecCode))
@@ -625,6 +642,8 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     if (entry.code == QLatin1String("006") && m_multiStocks
         && m_pageStack->currentWidget() == m_multiStocks)
         m_multiStocks->setMultiStockViewType(MultiStocks4);
+    else if (entry.code == QLatin1String("006") && shownWatchList())
+        shownWatchList()->showMultiStockView(MultiStocks4);
     else if (entry.code == QLatin1String("006") && m_platePage && m_platePage->isVisible()) {
         QKeyEvent grid(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
         m_platePage->keyPressed(&grid);
@@ -711,6 +730,17 @@ bool MainWindow::keyPressed(QKeyEvent *event)
             }
         }
     }
+    if ((event->modifiers() & Qt::ControlModifier) && shownWatchList()) {
+        const int key = event->key();
+        const int cells = key == Qt::Key_4 ? 4
+            : key == Qt::Key_9             ? 9
+            : key == Qt::Key_6             ? 16
+                                           : 0;
+        if (cells) {
+            shownWatchList()->showMultiStockView(MultiStocksType(cells));
+            return true;
+        }
+    }
     if (m_platePage && m_platePage->isVisible()) {
         const int key = event->key();
         if (key == Qt::Key_PageUp) {
@@ -746,6 +776,10 @@ void MainWindow::showPage(int page)
 {
     if (page < 0 || page >= m_pages.size())
         return;
+    if (page == HomePage)
+        _getHomePage();
+    else if (page == MyStockPage)
+        _getMyStockPage();
     switchTo(m_pages.at(page));
     m_navigationBar->setCurrent(page);
 }
@@ -775,6 +809,7 @@ void MainWindow::switchTo(QWidget *next)
 void MainWindow::homePageclicked()
 {
     showPage(HomePage);
+    m_homePage->myStocksView()->refreshData();
 }
 
 void MainWindow::myStockPageclicked()
@@ -784,6 +819,108 @@ void MainWindow::myStockPageclicked()
     if (m_quotePanel)
         m_quotePanel->stopStockBaseTimer();
     showPage(MyStockPage);
+    m_myStockPage->refreshData();
+}
+
+void MainWindow::installPage(int index, QWidget *page)
+{
+    QWidget *placeholder = m_pages.at(index);
+    page->setObjectName(placeholder->objectName());
+    const bool current = m_pageStack->currentWidget() == placeholder;
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), page);
+    m_pages[index] = page;
+    if (current)
+        m_pageStack->setCurrentWidget(page);
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
+}
+
+HomePanel *MainWindow::_getHomePage()
+{
+    if (m_homePage)
+        return m_homePage;
+    m_homePage = new HomePanel(m_pageStack);
+    installPage(HomePage, m_homePage);
+    m_homePage->setAttribute(Qt::WA_StyledBackground);
+    describeHomePanel(m_homePage->getPushedStockList());
+    connect(m_homePage, QOverload<RDQuoteSortDescModel *>::of(&HomePanel::gotoQuotePanel), this,
+        [](RDQuoteSortDescModel *row) {
+            logOpened(QStringLiteral("首页"), row ? row->dtSecCode : QString());
+        });
+    connect(m_homePage,
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&HomePanel::gotoQuotePanel), this,
+        [](QList<RDQuoteSortDescModel> rows, int row) {
+            logOpened(QStringLiteral("首页"), rows.value(row).dtSecCode);
+        });
+    connect(m_homePage, &HomePanel::gotoQuotePanelFromF1, this,
+        [](QList<RDQuoteSortDescModel> rows, int row) {
+            logOpened(QStringLiteral("首页"), rows.value(row).dtSecCode);
+        });
+    connect(m_homePage, &HomePanel::describeStockList, this, &MainWindow::describeHomePanel);
+    connect(m_homePage, &HomePanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
+    connect(m_homePage->myStocksView(), &MyStocksView::multistockviewShow, this,
+        &MainWindow::showMultiStockView);
+    connect(m_homePage->myStocksView(), &MyStocksView::getQuoteportfili, this,
+        &MainWindow::getQuoteportfili);
+    m_homePage->myStocksView()->initSelfStock();
+    return m_homePage;
+}
+
+MyStocksPanel *MainWindow::_getMyStockPage()
+{
+    if (m_myStockPage)
+        return m_myStockPage;
+    m_myStockPage = new MyStocksPanel(m_pageStack);
+    installPage(MyStockPage, m_myStockPage);
+    m_myStockPage->setAttribute(Qt::WA_StyledBackground);
+    connect(m_myStockPage, &MyStocksPanel::gotoQuotePanel, this,
+        [](QList<RDQuoteSortDescModel> rows, int row) {
+            logOpened(QStringLiteral("自选"), rows.value(row).dtSecCode);
+        });
+    connect(m_myStockPage->myStocksView(), &MyStocksView::getQuoteportfili, this,
+        &MainWindow::getQuoteportfili);
+    connect(m_myStockPage->myStocksView(), &MyStocksView::multistockviewShow, this,
+        &MainWindow::showMultiStockView);
+    m_myStockPage->myStocksView()->initSelfStock();
+    applyKlineGap();
+    return m_myStockPage;
+}
+
+void MainWindow::describeHomePanel(QList<QString> codes)
+{
+    SubscribeManager::instance()->setCodes(m_homePage, codes);
+}
+
+void MainWindow::getQuoteportfili(
+    QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId)
+{
+    RDQuoteportfiliReq request;
+    request.vSecCode = codes;
+    request.eSortField = sortField;
+    request.eSortDir = sortDirection;
+    SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
+    // Each watch list holds its own codes, so that the two lists and the home page's tiles
+    // never cancel each other's pushes.
+    SubscribeManager::instance()->setCodes(sender() ? sender() : this, codes);
+}
+
+MyStocksView *MainWindow::shownWatchList() const
+{
+    if (m_homePage && m_pageStack->currentWidget() == m_homePage)
+        return m_homePage->myStocksView();
+    if (m_myStockPage && m_pageStack->currentWidget() == m_myStockPage)
+        return m_myStockPage->myStocksView();
+    return nullptr;
+}
+
+void MainWindow::applyKlineGap()
+{
+    if (!m_myStockPage)
+        return;
+    for (const userSettingParamModel &param : CacheManager::instance()->getUserSettingParams()) {
+        if (param.settingType == KlineGapSetting)
+            m_myStockPage->setGapType(param.paramValue.toInt());
+    }
 }
 
 void MainWindow::strategyPageClicked()
@@ -845,6 +982,10 @@ void MainWindow::typeCurrentSelect(int choice)
     if (m_quotePanel)
         m_quotePanel->reloadStyle();
     m_indexBar->reloadStyle();
+    if (m_homePage)
+        m_homePage->reloadStyle();
+    if (m_myStockPage)
+        m_myStockPage->reloadStyle();
     reloadStyle();
     if (m_platePage)
         m_platePage->reloadStyle();
@@ -857,6 +998,7 @@ void MainWindow::onSendNotice(NoticeType notice)
     // The K-line gap setting goes to the detail page's chart (and the watch-list page's once
     // it exists).
     applyGapSetting();
+    applyKlineGap();
 }
 
 bool MainWindow::event(QEvent *event)

@@ -25,10 +25,13 @@ class QTimer;
 namespace Viroz {
 class FinderPanel;
 class HeartbeatDevice;
+class HomePanel;
 class IndexBar;
 class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
+class MyStocksPanel;
+class MyStocksView;
 class NavigationBar;
 class PlatePanel;
 class QuotePanel;
@@ -107,6 +110,9 @@ public:
     Viroz::QuotePanel *quotePage() const { return m_quotePanel; }
     bool isQuotePageCurrent() const;
     void _quotePageKlineAction(int period);
+    // The home and watch-list pages, created on first use.
+    Viroz::HomePanel *_getHomePage();
+    Viroz::MyStocksPanel *_getMyStockPage();
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
@@ -143,6 +149,11 @@ public slots:
     void enterQuotePanelFromF1(QList<Viroz::RDQuoteSortDescModel> list, int row);
     // The strategy stock page of that name.
     void showMasterStockList(QString name);
+    // The codes the home page wants pushed, held as its own subscription.
+    void describeHomePanel(QList<QString> codes);
+    // A watch list's quote request; its codes become the asking view's subscription.
+    void getQuoteportfili(QList<QString> codes, int32_t sortField, int32_t sortDirection,
+        ulong winId);
 
     void showPage(int page);
     void homePageclicked();
@@ -191,12 +202,18 @@ private:
     void hideKeyboardFairy();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
+    void installPage(int index, QWidget *page);
+    // The watch list of the page shown, null when neither watch-list page is shown.
+    Viroz::MyStocksView *shownWatchList() const;
+    void applyKlineGap();
 
     Platform m_platform;
     ulong m_windowId = 0;
     qint64 m_creationTime = 0;
     QStackedWidget *m_pageStack = nullptr;
     QList<QWidget *> m_pages;
+    Viroz::HomePanel *m_homePage = nullptr;
+    Viroz::MyStocksPanel *m_myStockPage = nullptr;
     Viroz::NavigationBar *m_navigationBar = nullptr;
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself

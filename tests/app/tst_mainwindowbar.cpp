@@ -110,7 +110,12 @@ void tst_MainWindowBar::gridHotkeysAndEscape()
     QVERIFY(press(*window, Qt::Key_Escape, Qt::NoModifier));
     QCOMPARE(window->pageStack()->currentWidget(), before);
     QVERIFY(grid->trendCells().isEmpty());
-    QVERIFY(!press(*window, Qt::Key_4, Qt::ControlModifier));
+    // Back on the home page the keys belong to its watch list, which opens its own grid.
+    QCOMPARE(window->pageStack()->currentWidget(), window->pageStack()->widget(0));
+    QVERIFY(press(*window, Qt::Key_4, Qt::ControlModifier));
+    if (window->pageStack()->currentWidget() == grid)
+        QVERIFY(press(*window, Qt::Key_Escape, Qt::NoModifier));
+    QCOMPARE(window->pageStack()->currentWidget(), before);
 }
 
 void tst_MainWindowBar::pushesReachTheBarAndTheVisibleGrid()

@@ -379,7 +379,8 @@ private slots:
         for (const UnusualRecord &record : first.vUnusualRecord) {
             const Security *security = market().security(record.sDtSecCode);
             QVERIFY(security);
-            QVERIFY(!record.sDesc.isEmpty());
+            // The list shows the stock's name in an 80-pixel slot: a name, never a sentence.
+            QCOMPARE(record.sSecName, security->name);
             QVERIFY(std::abs(record.fChgSpeed) >= 0.0029);
             QVERIFY(std::abs(record.fChgRatio) <= security->limitRatio());
             for (const UnusualMarketRelateStock &related : record.vRelateStock) {
