@@ -24,13 +24,13 @@
 #include "placeholderpage.h"
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
-#include "ui/discover/finderpanel.h"
-#include "ui/market/platecontainer.h"
-#include "ui/market/platepanel.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/discover/finderpanel.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -89,13 +89,6 @@ QPixmap networkPixmap(bool connected)
         p.drawLine(QPointF(15, 2), QPointF(10, 7));
     }
     return pixmap;
-}
-
-// A security opened from the home or watch-list page goes to the stock detail page once it
-// exists.
-void logOpened(const QString &from, const QString &code)
-{
-    logmanager::instance()->logInfo(from + QStringLiteral("双击: ") + code);
 }
 
 int defaultQuestion(QWidget *parent, const QString &text, const QStringList &buttons)
@@ -211,9 +204,10 @@ void MainWindow::buildPages()
         if (i == FindPage) {
             m_finderPanel = new FinderPanel(this);
             connect(m_finderPanel, &FinderPanel::gotoQuotePanelByStockcode, this,
-                [](const QString &code) {
-                    // The stock detail page opens here once it exists.
-                    logmanager::instance()->logInfo(QStringLiteral("发现页双击: %1").arg(code));
+                [this](const QString &code) {
+                    RDQuoteSortDescModel row;
+                    row.dtSecCode = code;
+                    enterQuotePanel(&row);
                 });
             page = m_finderPanel;
         } else {
@@ -273,15 +267,6 @@ PlatePanel *MainWindow::_getPlatePage()
     connect(m_platePage->container(), &PlateContainer::multistockviewShow, this,
         &MainWindow::showMultiStockView);
     return m_platePage;
-}
-
-void MainWindow::enterQuotePanel(RDQuoteSortDescModel *row)
-{
-    if (m_platePage)
-        m_platePage->stopTimer();
-    // The stock detail page opens here once it exists.
-    logmanager::instance()->logInfo(
-        QStringLiteral("打开个股: %1").arg(row ? row->dtSecCode : QString()));
 }
 
 void MainWindow::buildBottomBar()
@@ -732,10 +717,7 @@ bool MainWindow::keyPressed(QKeyEvent *event)
     }
     if ((event->modifiers() & Qt::ControlModifier) && shownWatchList()) {
         const int key = event->key();
-        const int cells = key == Qt::Key_4 ? 4
-            : key == Qt::Key_9             ? 9
-            : key == Qt::Key_6             ? 16
-                                           : 0;
+        const int cells = key == Qt::Key_4 ? 4 : key == Qt::Key_9 ? 9 : key == Qt::Key_6 ? 16 : 0;
         if (cells) {
             shownWatchList()->showMultiStockView(MultiStocksType(cells));
             return true;
@@ -844,18 +826,10 @@ HomePanel *MainWindow::_getHomePage()
     m_homePage->setAttribute(Qt::WA_StyledBackground);
     describeHomePanel(m_homePage->getPushedStockList());
     connect(m_homePage, QOverload<RDQuoteSortDescModel *>::of(&HomePanel::gotoQuotePanel), this,
-        [](RDQuoteSortDescModel *row) {
-            logOpened(QStringLiteral("首页"), row ? row->dtSecCode : QString());
-        });
-    connect(m_homePage,
-        QOverload<QList<RDQuoteSortDescModel>, int>::of(&HomePanel::gotoQuotePanel), this,
-        [](QList<RDQuoteSortDescModel> rows, int row) {
-            logOpened(QStringLiteral("首页"), rows.value(row).dtSecCode);
-        });
-    connect(m_homePage, &HomePanel::gotoQuotePanelFromF1, this,
-        [](QList<RDQuoteSortDescModel> rows, int row) {
-            logOpened(QStringLiteral("首页"), rows.value(row).dtSecCode);
-        });
+        QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
+    connect(m_homePage, QOverload<QList<RDQuoteSortDescModel>, int>::of(&HomePanel::gotoQuotePanel),
+        this, QOverload<QList<RDQuoteSortDescModel>, int>::of(&MainWindow::enterQuotePanel));
+    connect(m_homePage, &HomePanel::gotoQuotePanelFromF1, this, &MainWindow::enterQuotePanelFromF1);
     connect(m_homePage, &HomePanel::describeStockList, this, &MainWindow::describeHomePanel);
     connect(m_homePage, &HomePanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
     connect(m_homePage->myStocksView(), &MyStocksView::multistockviewShow, this,
@@ -874,9 +848,7 @@ MyStocksPanel *MainWindow::_getMyStockPage()
     installPage(MyStockPage, m_myStockPage);
     m_myStockPage->setAttribute(Qt::WA_StyledBackground);
     connect(m_myStockPage, &MyStocksPanel::gotoQuotePanel, this,
-        [](QList<RDQuoteSortDescModel> rows, int row) {
-            logOpened(QStringLiteral("自选"), rows.value(row).dtSecCode);
-        });
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&MainWindow::enterQuotePanel));
     connect(m_myStockPage->myStocksView(), &MyStocksView::getQuoteportfili, this,
         &MainWindow::getQuoteportfili);
     connect(m_myStockPage->myStocksView(), &MyStocksView::multistockviewShow, this,

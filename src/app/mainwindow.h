@@ -130,9 +130,6 @@ public slots:
     void getSourceData(ulong winId, QString function);
     void receivedPush(const Viroz::SecQuote &quote);
 
-    // Opens a row on the stock detail page; the row is valid during the call only.
-    void enterQuotePanel(Viroz::RDQuoteSortDescModel *row);
-
     void search(const QString &text);
     void searchComplete(const Viroz::SecCodeModel &entry);
     void keyFromSubView(const QString &text);
@@ -152,8 +149,8 @@ public slots:
     // The codes the home page wants pushed, held as its own subscription.
     void describeHomePanel(QList<QString> codes);
     // A watch list's quote request; its codes become the asking view's subscription.
-    void getQuoteportfili(QList<QString> codes, int32_t sortField, int32_t sortDirection,
-        ulong winId);
+    void getQuoteportfili(
+        QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId);
 
     void showPage(int page);
     void homePageclicked();

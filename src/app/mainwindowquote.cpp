@@ -7,6 +7,7 @@
 #include "core/logmanager.h"
 #include "ui/charts/klineview.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/market/platepanel.h"
 #include "widgets/inputcontrol.h"
 
 #include <QKeyEvent>
@@ -48,6 +49,8 @@ void MainWindow::enterQuotePanel(RDQuoteSortDescModel *row)
 {
     if (!row || row->dtSecCode.isEmpty())
         return;
+    if (m_platePage)
+        m_platePage->stopTimer();
     // The row may live in the sender's model, which the calls below can change.
     const RDQuoteSortDescModel shown = *row;
     QuotePanel *page = _getQuotePage();
