@@ -91,9 +91,13 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
 {
     MainWindow &w = *m_window;
     QVERIFY(!w.quotePage());
+    // "600": the market centre's function codes (60 to 88) also hold a lone "6".
     QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
     QVERIFY(!w.keyboardFairyEvent(&six));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty(), 5000);
+    QTest::keyClicks(w.searchBox(), QStringLiteral("00"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty()
+            && w.keyboardFairy()->rows().first().dtSecCode.size() == 10,
+        5000);
     const SecCodeModel picked = w.keyboardFairy()->rows().first();
     const int quotes = requests(QStringLiteral("getQuote"));
     QTest::keyClick(w.searchBox(), Qt::Key_Return);

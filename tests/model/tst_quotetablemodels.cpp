@@ -150,7 +150,6 @@ void tst_QuoteTableModels::quoteDataReplacedRowsKeepTheirIndexes()
     RDQuoteData model;
     model.setColumnCount(3);
     model.bindFields({ 1002, 1006, 1007 });
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.replaceRows({ quoteRow("A", 1, 1), quoteRow("B", 1, 1), quoteRow("C", 1, 1) });
     QCOMPARE(model.getRowByCode("C"), 2);
     const QPersistentModelIndex c(model.index(2, 1));

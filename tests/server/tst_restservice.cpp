@@ -6,6 +6,7 @@
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
+#include "fixtures/syntheticmarket.h"
 #include "localserver/restservice.h"
 
 #include <QElapsedTimer>
@@ -194,8 +195,12 @@ void tst_RestService::anyPageNumberIsAnswered_data()
     QTest::newRow("news huge page of an unknown code")
         << news << QByteArray(R"({"relateCode":"0109999999","pageSize":4,"pageNo":1073741824})")
         << 0;
+    // The first stock has a long run of news; the second a page and a half.
     QTest::newRow("news last page")
-        << news << QByteArray(R"({"relateCode":"0101600000","pageSize":30,"pageNo":2})") << 15;
+        << news
+        << (R"({"relateCode":")" + Fixtures::market().stocks().at(1)->code.toLatin1()
+               + R"(","pageSize":30,"pageNo":2})")
+        << 15;
     QTest::newRow("rolling news before the first item")
         << roll << QByteArray(R"({"pageSize":30,"publishTime":"-1"})") << 0;
     QTest::newRow("rolling news at time 0")
