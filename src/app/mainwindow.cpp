@@ -23,6 +23,7 @@
 #include "placeholderpage.h"
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
+#include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -409,6 +410,8 @@ void MainWindow::onAppWake(qint64 sleptSeconds)
 
 void MainWindow::refreshVisiblePage()
 {
+    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
+        m_masterStockPage->refresh();
     emit pageRefreshRequested(currentPage());
 }
 
@@ -447,6 +450,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_indexBar->quotePushed(quote);
     if (m_multiStocks && m_multiStocks->isVisible())
         m_multiStocks->quotePushed(quote);
+    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
+        m_masterStockPage->quotePushed(quote);
 }
 
 // --- Multi-stock grid ----------------------------------------------------------------------
@@ -627,7 +632,20 @@ void MainWindow::myStockPageclicked()
 
 void MainWindow::strategyPageClicked()
 {
+    _getMasterStockPage();
     showPage(StrategyPage);
+}
+
+void MainWindow::_getMasterStockPage()
+{
+    if (m_masterStockPage)
+        return;
+    m_masterStockPage = new MasterStocksPanel(1, m_pageStack);
+    QWidget *placeholder = m_pages.at(StrategyPage);
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_masterStockPage);
+    m_pages[StrategyPage] = m_masterStockPage;
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
 }
 
 void MainWindow::quotePageclicked()

@@ -23,6 +23,7 @@ class QTimer;
 namespace Viroz {
 class HeartbeatDevice;
 class IndexBar;
+class MasterStocksPanel;
 class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
@@ -115,6 +116,8 @@ public slots:
     void homePageclicked();
     void myStockPageclicked();
     void strategyPageClicked();
+    // The strategy page is built on its first opening, in the place of its placeholder.
+    void _getMasterStockPage();
     void quotePageclicked();
     void advisorPageClicked();
     void findPageClicked();
@@ -159,6 +162,7 @@ private:
     Viroz::NavigationBar *m_navigationBar = nullptr;
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
+    Viroz::MasterStocksPanel *m_masterStockPage = nullptr;
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QLabel *m_networkIcon = nullptr;
