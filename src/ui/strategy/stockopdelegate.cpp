@@ -17,15 +17,15 @@ const QColor kCard(QStringLiteral("#1C1F28"));
 const QColor kBadge(QStringLiteral("#8C1724"));
 const QColor kGrey(QStringLiteral("#6b737d"));
 
-QFont textFont(int points)
+} // namespace
+
+QFont StockOpDelegate::textFont(int points)
 {
     QFont font;
     font.setPointSize(points);
     font.setFamily(FONT_FAMILY_REGULAR);
     return font;
 }
-
-} // namespace
 
 StockOpDelegate::StockOpDelegate(QObject *parent)
     : QStyledItemDelegate(parent)

@@ -16,6 +16,9 @@ public:
 
     explicit StockOpDelegate(QObject *parent = nullptr);
 
+    // The text font of the cards and the summary, at a size in points.
+    static QFont textFont(int points);
+
     // The skin's colours of rising and falling changes; the owner sets them again after a skin
     // change.
     void setChangeColours(const QColor &rise, const QColor &fall);

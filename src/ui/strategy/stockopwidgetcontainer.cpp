@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "ui/strategy/stockopdelegate.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,14 +13,6 @@ namespace Viroz {
 namespace {
 
 constexpr int kLeft = 366;
-
-QFont summaryFont(int points)
-{
-    QFont font;
-    font.setPointSize(points);
-    font.setFamily(FONT_FAMILY_REGULAR);
-    return font;
-}
 
 } // namespace
 
@@ -46,7 +39,7 @@ void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QFont font = summaryFont(19);
+    QFont font = StockOpDelegate::textFont(19);
     painter.setFont(font);
     painter.setPen(QColor(COLOR_TEXT));
     const int nameWidth = QFontMetrics(font).boundingRect(m_stockOpData.name).width();
