@@ -186,10 +186,10 @@ benchpb_records::QuoteSortRsp toProto(const Viroz::RDQuoteSortRsp &rsp)
         p->set_main_sell1(r.fMainSell1);
         p->set_main_buy2(r.fMainBuy2);
         p->set_main_sell2(r.fMainSell2);
-        p->set_extra15(r.fExtra15);
-        p->set_extra16(r.fExtra16);
-        p->set_extra17(r.fExtra17);
-        p->set_extra18(r.fExtra18);
+        p->set_extra15(r.fMidBuy);
+        p->set_extra16(r.fMidSell);
+        p->set_extra17(r.fSmallBuy);
+        p->set_extra18(r.fSmallSell);
         p->set_wei_bi(r.fWeiBi);
         p->set_chg_speed(r.fChgSpeed);
         p->set_extra21(r.fExtra21);

@@ -9,6 +9,7 @@
 #include "login/sessionstart.h"
 #include "mainwindow.h"
 #include "nativewindow.h"
+#include "ui/sidepanel/sidepanelstyle.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -35,6 +36,7 @@ int ApplicationShell::run(GlobalApplication &app)
     SetupLog4QtByCodingWithLogSavingDirAbsPath(documentsFolder() + QStringLiteral("/log"));
     app.setStyleSheet(AppResources::styleSheet(QStringLiteral(":/qss/mac.css")));
     app.setFont(AppResources::installFonts());
+    SidePanelStyle::applyTooltipLook();
 
     CacheManager *cache = CacheManager::instance();
     cache->setEnvVariable();

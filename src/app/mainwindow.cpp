@@ -23,6 +23,7 @@
 #include "placeholderpage.h"
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
+#include "ui/discover/finderpanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
@@ -181,7 +182,18 @@ void MainWindow::buildPages()
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
     // Each page of a later subsystem replaces its placeholder here.
     for (int i = 0; i < PageCount; ++i) {
-        auto *page = new PlaceholderPage(kPageTitles.at(i), m_pageStack);
+        QWidget *page = nullptr;
+        if (i == FindPage) {
+            m_finderPanel = new FinderPanel(this);
+            connect(m_finderPanel, &FinderPanel::gotoQuotePanelByStockcode, this,
+                [](const QString &code) {
+                    // The stock detail page opens here once it exists.
+                    logmanager::instance()->logInfo(QStringLiteral("发现页双击: %1").arg(code));
+                });
+            page = m_finderPanel;
+        } else {
+            page = new PlaceholderPage(kPageTitles.at(i), m_pageStack);
+        }
         page->setObjectName(kPageNames.at(i));
         m_pages.append(page);
         m_pageStack->addWidget(page);
@@ -319,6 +331,8 @@ void MainWindow::reloadStyle()
                        "#3a424d;border-radius:2px;padding:0 4px;font-size:12px;}")
             .arg(background, bar));
     m_navigationBar->reloadStyle();
+    if (m_tickView)
+        m_tickView->setStyleSheet(QStringLiteral("background-color: ") + background);
 }
 
 // --- Heartbeat -----------------------------------------------------------------------------
@@ -450,8 +464,48 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_indexBar->quotePushed(quote);
     if (m_multiStocks && m_multiStocks->isVisible())
         m_multiStocks->quotePushed(quote);
+    if (m_tickView && m_tickView->isVisible())
+        m_tickView->quotePushed(quote);
+    if (m_finderPanel->isVisible())
+        m_finderPanel->quotePushed(quote);
     if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
         m_masterStockPage->quotePushed(quote);
+}
+
+// --- Tick-by-tick window -------------------------------------------------------------------
+
+void MainWindow::showTickView(const SecQuote &quote, float fPreClose)
+{
+    if (!m_tickView) {
+        m_tickView = new TickView(m_pageStack);
+        connect(m_tickView, &TickView::keySend, this, &MainWindow::keyFromSubView);
+        connect(m_tickView, &TickView::closed, this, &MainWindow::closeTickView);
+    }
+    if (m_pageStack->currentWidget() != m_tickView)
+        m_pageBeforeTick = m_pageStack->currentWidget();
+    if (m_pageStack->indexOf(m_tickView) < 0)
+        m_pageStack->addWidget(m_tickView);
+    m_pageStack->setCurrentWidget(m_tickView);
+    m_tickView->reset();
+    m_tickView->setPrevClose(fPreClose);
+    m_tickView->setQuote(quote);
+    m_tickView->setGeometry(m_pageStack->rect());
+    m_tickView->setAttribute(Qt::WA_StyledBackground);
+    m_tickView->setStyleSheet(
+        QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
+    m_tickView->requestTick();
+}
+
+void MainWindow::closeTickView()
+{
+    if (!m_tickView)
+        return;
+    m_pageStack->removeWidget(m_tickView);
+    if (m_pageBeforeTick)
+        m_pageStack->setCurrentWidget(m_pageBeforeTick);
+    // The window lets go of its push subscription and its trades as any hidden page does.
+    Event didHide(Event::PageDidHide);
+    QCoreApplication::sendEvent(m_tickView, &didHide);
 }
 
 // --- Multi-stock grid ----------------------------------------------------------------------
@@ -523,6 +577,10 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     if (entry.code == QLatin1String("006") && m_multiStocks
         && m_pageStack->currentWidget() == m_multiStocks)
         m_multiStocks->setMultiStockViewType(MultiStocks4);
+    if (entry.code == QLatin1String("15")) {
+        findPageClicked();
+        m_finderPanel->setSelectedFinderType(FinderLGT);
+    }
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
     emit entryChosen(entry);
@@ -663,6 +721,7 @@ void MainWindow::advisorPageClicked()
 void MainWindow::findPageClicked()
 {
     showPage(FindPage);
+    m_finderPanel->hideLHBControl();
 }
 
 // --- Skin, settings, leaving ---------------------------------------------------------------

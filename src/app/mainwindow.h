@@ -3,13 +3,15 @@
 #include "core/mainwindowinterface.h"
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
-#include "model/rdquotesortdescmodel.h"
-#include "ui/charts/multistocksview.h"
 #include "keyboarditemdelegate.h"
+#include "model/rdquotesortdescmodel.h"
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
+#include "ui/charts/multistocksview.h"
+#include "ui/sidepanel/tickview.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -21,6 +23,7 @@ class QStackedWidget;
 class QTimer;
 
 namespace Viroz {
+class FinderPanel;
 class HeartbeatDevice;
 class IndexBar;
 class MasterStocksPanel;
@@ -86,9 +89,13 @@ public:
     // The index bar along the bottom and the multi-stock grid page (created on first opening).
     Viroz::IndexBar *indexBar() const { return m_indexBar; }
     Viroz::MultiStocksView *multiStocksView() const { return m_multiStocks; }
+    // The discover page.
+    Viroz::FinderPanel *finderPanel() const { return m_finderPanel; }
     void showMultiStockView(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
     void closeMultiStockView();
+    // The tick-by-tick window (created on first opening).
+    Viroz::TickView *tickView() const { return m_tickView; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
@@ -111,6 +118,9 @@ public slots:
     void searchComplete(const Viroz::SecCodeModel &entry);
     void keyFromSubView(const QString &text);
     void getCodeFromAdvisor(const QString &code);
+    // Opens the tick-by-tick window of a security over the page that asked for it.
+    void showTickView(const Viroz::SecQuote &quote, float fPreClose);
+    void closeTickView();
 
     void showPage(int page);
     void homePageclicked();
@@ -164,7 +174,10 @@ private:
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MasterStocksPanel *m_masterStockPage = nullptr;
     Viroz::MultiStocksView *m_multiStocks = nullptr;
+    Viroz::FinderPanel *m_finderPanel = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
+    QPointer<Viroz::TickView> m_tickView;
+    QPointer<QWidget> m_pageBeforeTick;
     QLabel *m_networkIcon = nullptr;
     Viroz::TimeControl *m_timeControl = nullptr;
     Viroz::InputControl *m_searchBox = nullptr;

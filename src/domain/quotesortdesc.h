@@ -47,14 +47,15 @@ public:
     float fAmount = 0;
     float fLTSZ = 0;
     float fZSZ = 0;
+    // Capital flow in yuan by order size: super-large (1), large (2), medium and small.
     float fMainBuy1 = 0;
     float fMainSell1 = 0;
     float fMainBuy2 = 0;
     float fMainSell2 = 0;
-    float fExtra15 = 0;
-    float fExtra16 = 0;
-    float fExtra17 = 0;
-    float fExtra18 = 0;
+    float fMidBuy = 0;
+    float fMidSell = 0;
+    float fSmallBuy = 0;
+    float fSmallSell = 0;
     float fWeiBi = 0;
     float fChgSpeed = 0;
     float fExtra21 = 0;
@@ -133,10 +134,10 @@ public:
                                field(12, &RDQuoteSortDesc::fMainSell1),
                                field(13, &RDQuoteSortDesc::fMainBuy2),
                                field(14, &RDQuoteSortDesc::fMainSell2),
-                               field(15, &RDQuoteSortDesc::fExtra15),
-                               field(16, &RDQuoteSortDesc::fExtra16),
-                               field(17, &RDQuoteSortDesc::fExtra17),
-                               field(18, &RDQuoteSortDesc::fExtra18),
+                               field(15, &RDQuoteSortDesc::fMidBuy),
+                               field(16, &RDQuoteSortDesc::fMidSell),
+                               field(17, &RDQuoteSortDesc::fSmallBuy),
+                               field(18, &RDQuoteSortDesc::fSmallSell),
                                field(19, &RDQuoteSortDesc::fWeiBi),
                                field(20, &RDQuoteSortDesc::fChgSpeed),
                                field(21, &RDQuoteSortDesc::fExtra21),

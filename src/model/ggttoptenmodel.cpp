@@ -23,6 +23,11 @@ void GgtTopTenModel::clear()
     rows.clear();
 }
 
+void GgtTopTenModel::replaceRows(QList<GgtTopTenItem> incoming)
+{
+    SimpleStockModel::replaceRows(rows, std::move(incoming));
+}
+
 QString GgtTopTenModel::floatToStr_(float x, int multiplier) const
 {
     return DisplayRules::f2(float(multiplier) * x) + QLatin1String(" %");

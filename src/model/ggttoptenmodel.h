@@ -22,6 +22,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Empties the rows without a signal; the page announces the change.
     void clear();
+    // The rows of a new reply in place of the old ones, announced to the views.
+    void replaceRows(QList<GgtTopTenItem> incoming);
 
     // The two-decimal text of multiplier × x, then " %".
     QString floatToStr_(float x, int multiplier) const;

@@ -30,14 +30,15 @@ public:
     float amount = 0;
     float circValue = 0;
     float totalValue = 0;
+    // Capital flow in yuan by order size: super-large (1), large (2), medium and small.
     float mainInflow1 = 0;
     float mainOutflow1 = 0;
     float mainInflow2 = 0;
     float mainOutflow2 = 0;
-    float value15 = 0;
-    float value16 = 0;
-    float value17 = 0;
-    float value18 = 0;
+    float mediumInflow = 0;
+    float mediumOutflow = 0;
+    float smallInflow = 0;
+    float smallOutflow = 0;
     float value19 = 0; // order ratio (委比), a fraction
     float speed = 0; // fraction: 0.01 is 1 %
     float value21 = 0;

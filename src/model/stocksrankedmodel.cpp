@@ -37,6 +37,11 @@ void StocksRankedModel::clear()
     rows.resize(0);
 }
 
+void StocksRankedModel::replaceRows(QVector<HSHKSortDescModel> incoming)
+{
+    SimpleStockModel::replaceRows(rows, std::move(incoming));
+}
+
 QString StocksRankedModel::floatToStr_(float x, int multiplier) const
 {
     const float p = float(multiplier) * x;
@@ -73,6 +78,9 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
             return QColor(CacheManager::instance()->orangeTextColor);
         case 2:
         case 3:
+            // An unknown change (no previous close to measure it against) is neutral.
+            if (std::isnan(row.quoteChange))
+                return QColor(COLOR_TEXT);
             return ConnectTableCells::signColor(row.quoteChange);
         case 6: {
             // By the cell's own text: the amount without its unit (or last digit).
@@ -102,7 +110,7 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
         case 1:
             return row.secName;
         case 2:
-            return percent(row.quoteChange);
+            return std::isnan(row.quoteChange) ? TEXT_MISSING : percent(row.quoteChange);
         case 3:
             return f2(row.now);
         case 4:

@@ -22,6 +22,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Empties the rows (keeping their capacity) without a signal.
     void clear();
+    // The rows of a new reply in place of the old ones, announced to the views.
+    void replaceRows(QVector<HSHKSortDescModel> incoming);
 
     // The two-decimal text of multiplier × x, then " %"; "∞" for positive infinity.
     QString floatToStr_(float x, int multiplier) const;

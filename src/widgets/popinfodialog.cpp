@@ -83,4 +83,12 @@ QString PopInfoDialog::pop(
     return exec() == QDialog::Accepted ? m_pressedCaption : QString();
 }
 
+void PopInfoDialog::popWatchListFull(QWidget *parent)
+{
+    PopInfoDialog dialog(parent);
+    dialog.pop(Error, QStringLiteral("提示"),
+        QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！"),
+        QStringLiteral("确认"));
+}
+
 } // namespace Viroz

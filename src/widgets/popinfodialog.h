@@ -27,6 +27,9 @@ public:
 
     QImage icon(Type type) const;
 
+    // The error notice of an addition that would take the watch list past its 200 securities.
+    static void popWatchListFull(QWidget *parent);
+
 private:
     QString m_text;
     QString m_title;

@@ -22,6 +22,15 @@ Qt::Alignment alignmentOf(int align)
     }
 }
 
+// A cell's text stays on its line: one that does not fit is cut short above, never wrapped
+// into a second line that the row has no room for.
+QTextOption oneLine(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
 } // namespace
 
 SimpleStockListItemDelegate::SimpleStockListItemDelegate(QObject *parent)
@@ -64,18 +73,17 @@ void SimpleStockListItemDelegate::paint(
         text = text.left(5) + QStringLiteral("...");
 
     if (cell.subText.isEmpty()) {
-        painter->drawText(
-            QRectF(left + 5, top, w - 10, h), text, QTextOption(alignmentOf(cell.align)));
+        painter->drawText(QRectF(left + 5, top, w - 10, h), text, oneLine(alignmentOf(cell.align)));
     } else {
-        painter->drawText(QRectF(left + 5, top, w - 5, h / 2), text,
-            QTextOption(Qt::AlignLeft | Qt::AlignBottom));
+        painter->drawText(
+            QRectF(left + 5, top, w - 5, h / 2), text, oneLine(Qt::AlignLeft | Qt::AlignBottom));
         painter->setPen(QColor(cell.subColor));
         if (!cell.subFont.isEmpty()) {
             font.setFamily(cell.subFont);
             painter->setFont(font);
         }
         painter->drawText(QRectF(left + 5, top + h / 2, w - 10, h / 2), cell.subText,
-            QTextOption(Qt::AlignLeft | Qt::AlignTop));
+            oneLine(Qt::AlignLeft | Qt::AlignTop));
     }
     painter->restore();
 }

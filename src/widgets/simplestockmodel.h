@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 
+#include <utility>
+
 class QTimer;
 
 namespace Viroz {
@@ -80,6 +82,31 @@ public slots:
 protected:
     // Empties the free store of role values; the subclasses' clear() calls it.
     void clearCellData() { m_cellData.clear(); }
+
+    // Puts incoming in the place of held, announcing removed, changed and added rows so that
+    // views keep their scroll position and selection row.
+    template<typename Rows>
+    void replaceRows(Rows &held, Rows incoming)
+    {
+        const int old = int(held.size());
+        const int now = int(incoming.size());
+        if (now < old) {
+            beginRemoveRows(QModelIndex(), now, old - 1);
+            held.erase(held.begin() + now, held.end());
+            endRemoveRows();
+        }
+        const int kept = now < old ? now : old;
+        for (int i = 0; i < kept; ++i)
+            held[i] = std::move(incoming[i]);
+        if (kept > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+        if (now > old) {
+            beginInsertRows(QModelIndex(), old, now - 1);
+            for (int i = old; i < now; ++i)
+                held.append(std::move(incoming[i]));
+            endInsertRows();
+        }
+    }
 
 private:
     QModelIndex key(int row, int column) const;

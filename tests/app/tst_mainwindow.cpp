@@ -14,6 +14,9 @@
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "ui/discover/finderpanel.h"
+#include "ui/discover/lgtview.h"
+#include "ui/discover/lhbview.h"
 #include "widgets/inputcontrol.h"
 
 #include <QAbstractButton>
@@ -55,6 +58,7 @@ private slots:
     void keyboardFairyEventDecisions_data();
     void keyboardFairyEventDecisions();
     void codeSearchFindsAndHandsOn();
+    void discoverPage();
     void wakeRefreshesOnlyAfterLongSleeps_data();
     void wakeRefreshesOnlyAfterLongSleeps();
     void droppedConnectionIsCheckedUntilBack();
@@ -253,6 +257,39 @@ void tst_MainWindow::codeSearchFindsAndHandsOn()
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QVERIFY(w.keyPressed(&escape));
     QVERIFY(!w.keyboardFairy()->isVisible());
+}
+
+void tst_MainWindow::discoverPage()
+{
+    MainWindow &w = *m_window;
+    FinderPanel *panel = w.finderPanel();
+    QVERIFY(panel);
+    QCOMPARE(w.pageStack()->widget(MainWindow::FindPage), panel);
+    QCOMPARE(panel->objectName(), QStringLiteral("findPage"));
+
+    // The search code "15" opens the connect-flow page.
+    SecCodeModel entry;
+    entry.code = QStringLiteral("15");
+    w.searchComplete(entry);
+    QCOMPARE(w.currentPage(), int(MainWindow::FindPage));
+    QCOMPARE(panel->getCurrentSelectedIndex(), 1);
+    QVERIFY(panel->lgtView() && panel->lgtView()->isVisible());
+
+    // Each opening of the discover page hides the dragon-tiger calendar.
+    panel->setSelectedFinderType(2);
+    const int hidden = panel->lhbView()->hideCalendarCalls;
+    w.homePageclicked();
+    w.findPageClicked();
+    QCOMPARE(panel->lhbView()->hideCalendarCalls, hidden + 1);
+
+    // A page's detail request reaches the window; pushes pass while the page shows.
+    SecQuote quote;
+    quote.sDtSecCode = QStringLiteral("0101600000");
+    w.receivedPush(quote);
+    emit panel->gotoQuotePanelByStockcode(QStringLiteral("0101600000"));
+    w.homePageclicked();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!panel->lgtView()->isVisible());
 }
 
 void tst_MainWindow::wakeRefreshesOnlyAfterLongSleeps_data()

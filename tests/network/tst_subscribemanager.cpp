@@ -325,11 +325,12 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
 
     manager->setCodes(&pageA, {});
     QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 5000);
-    // Pushes the server sent before the cancellation are long delivered after this.
-    QTest::qWait(300);
+    // Pushes the server wrote before it handled the cancellation may still be on their way: one
+    // whole round of the index codes after clearing marks the point after which none can come.
     recorder.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()) == index, 5000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 5000);
+    recorder.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 5000);
     QCOMPARE(setOf(recorder.pushes()), index);
 }
 

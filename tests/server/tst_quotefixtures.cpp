@@ -250,21 +250,21 @@ void TestQuoteFixtures::ticksAndPriceTable()
     request.iCount = 100000;
     const TickRsp all = ask<TickRsp>(request, clock);
     qint64 volume = 0;
-    int previous = 0;
+    int previous = 240000;
     for (const TickDesc &tick : all.vTickDesc) {
-        QVERIFY2(tick.iTime >= previous, "trades are not in time order");
+        QVERIFY2(tick.iTime <= previous, "trades are not newest first");
         previous = tick.iTime;
         volume += tick.lVolumn;
         QVERIFY(tick.eDirection == 0 || tick.eDirection == 1);
     }
     QCOMPARE(volume, quote.lVolumn);
-    QCOMPARE(all.vTickDesc.last().fPrice, quote.fNow);
+    QCOMPARE(all.vTickDesc.first().fPrice, quote.fNow);
 
     request.iCount = 50;
     request.iStart = 10;
     const TickRsp page = ask<TickRsp>(request, clock);
     QCOMPARE(page.vTickDesc.size(), 50);
-    QCOMPARE(page.vTickDesc.last(), all.vTickDesc[all.vTickDesc.size() - 11]);
+    QCOMPARE(page.vTickDesc.first(), all.vTickDesc[10]);
 
     for (int kind : { 1, 2 }) {
         PriceTickReq priceRequest(kind);

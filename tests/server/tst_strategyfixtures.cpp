@@ -318,7 +318,8 @@ private slots:
             const Security *security = market().security(row.sDtSecCode);
             QVERIFY(security);
             QCOMPARE(row.sSecName, security->name);
-            QVERIFY(std::abs(row.fChgRatio) <= security->limitRatio());
+            // A stock sealed at its limit price may stand a rounding cent past the bare ratio.
+            QVERIFY(std::abs(row.fChgRatio) <= security->limitRatio() + 1e-3);
             QVERIFY(row.iVolumn > 0 && row.fAmount > 0);
             QVERIFY(QList<int>({ 1, 20, 30, 31 }).contains(row.stShortTrend.eSignal));
             QVERIFY(QList<int>({ 4, 5, 6, 7, 40, 41 }).contains(row.stLongTrend.eSignal));

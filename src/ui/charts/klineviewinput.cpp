@@ -844,16 +844,6 @@ void KlineView::customMenu(QPoint)
     contextMenu->show();
 }
 
-namespace {
-void showWatchListFull(QWidget *parent)
-{
-    PopInfoDialog dialog(parent);
-    dialog.pop(PopInfoDialog::Error, QStringLiteral("提示"),
-        QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！"),
-        QStringLiteral("确认"));
-}
-} // namespace
-
 void KlineView::modifyMyStock()
 {
     CacheManager *cache = CacheManager::instance();
@@ -865,7 +855,7 @@ void KlineView::modifyMyStock()
         if (cache->isExist(QStringLiteral("自选"), quoteRow.dtSecCode))
             return;
         if (cache->isBeyondMax(QStringLiteral("自选"), { quoteRow.dtSecCode })) {
-            showWatchListFull(this);
+            PopInfoDialog::popWatchListFull(this);
             return;
         }
         auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
@@ -886,7 +876,7 @@ void KlineView::onGroupsTriggered(QAction *action)
     if (cache->isExist(group, secCode))
         return;
     if (cache->isBeyondMax(group, { secCode })) {
-        showWatchListFull(this);
+        PopInfoDialog::popWatchListFull(this);
         return;
     }
     auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);

@@ -31,16 +31,6 @@ namespace {
 
 constexpr int POINTS_PER_DAY = TrendIndexModel::POINTS_PER_DAY;
 
-const QString WATCH_LIST_FULL
-    = QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！");
-
-void showWatchListFull(QWidget *parent)
-{
-    PopInfoDialog dialog(parent);
-    dialog.pop(
-        PopInfoDialog::Error, QStringLiteral("提示"), WATCH_LIST_FULL, QStringLiteral("确认"));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -700,7 +690,7 @@ void TrendView::modifyMyStock()
         if (cache->isExist(QStringLiteral("自选"), code))
             return;
         if (cache->isBeyondMax(QStringLiteral("自选"), { code })) {
-            showWatchListFull(this);
+            PopInfoDialog::popWatchListFull(this);
             return;
         }
         auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
@@ -719,7 +709,7 @@ void TrendView::onGroupsTriggered(QAction *action)
     if (cache->isExist(group, dtSecCode))
         return;
     if (cache->isBeyondMax(group, { dtSecCode })) {
-        showWatchListFull(this);
+        PopInfoDialog::popWatchListFull(this);
         return;
     }
     auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);

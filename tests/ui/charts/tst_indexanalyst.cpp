@@ -102,7 +102,10 @@ void tst_IndexAnalyst::init()
     box->show();
     box->requestMarketAnalysis();
     QTRY_VERIFY_WITH_TIMEOUT(!box->indexButton(1)->price().isEmpty(), BoxTesting::Server::TIMEOUT);
-    // The K-line requests that the first reply sets off must not count in the test.
+    // The K-line requests that the first reply sets off must not count in the test: one for the
+    // index, one more once its trend-line signals are in. Under load the second can come after a
+    // quiet spell, so wait for it by name before waiting for quiet.
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 2));
     server.waitForQuiet();
     server.seen.clear();
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+// Style sheets the discover pages share, built from the active skin when they are asked for.
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace Viroz {
+namespace DiscoverStyles {
+
+// The page, mode and set buttons: selected, or normal with a hover colour.
+QString tabButton(bool selected);
+// The connect tables: frame, selection, corner button and thin scroll bars.
+QString connectTable();
+// The connect tables' row header.
+QString connectRowHeader();
+// The date button of a connect page that opens its calendar: the date, then the calendar icon.
+QPushButton *calendarButton(QWidget *parent, const QString &date);
+
+} // namespace DiscoverStyles
+} // namespace Viroz

@@ -1,0 +1,196 @@
+#include "ui/discover/finderpanel.h"
+
+#include "cache/cachemanager.h"
+#include "ui/discover/discoverstyles.h"
+#include "ui/discover/hedgingview.h"
+#include "ui/discover/lgtview.h"
+#include "ui/discover/lhbview.h"
+#include "ui/discover/newstockview.h"
+#include "widgets/qpushbuttontext.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <algorithm>
+
+namespace Viroz {
+
+namespace {
+
+const QString kNewStock = QStringLiteral("新股日历");
+const QString kLGT = QStringLiteral("陆股通");
+const QString kLHB = QStringLiteral("龙虎榜");
+const QString kHedging = QStringLiteral("融资融券");
+const int kMinimumBarWidth = 320;
+
+QString pageStyle(bool rounded)
+{
+    return QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor
+        + (rounded ? QStringLiteral(";border-radius: 5px;") : QStringLiteral(";"));
+}
+
+} // namespace
+
+FinderPanel::FinderPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    m_buttonBar = new QWidget(this);
+    m_stack = new QStackedWidget(this);
+    m_selectedIndex = 0;
+    const CacheManager *cache = CacheManager::instance();
+    // Wide enough for its four buttons whatever size the parent has before its first layout.
+    const int barWidth = (parent ? parent->width() : width()) - 60;
+    m_buttonBar->setGeometry(0, 0, std::max(barWidth, kMinimumBarWidth), 25);
+    m_buttonBar->setStyleSheet(QStringLiteral("border:1px solid ") + cache->borderColor
+        + QStringLiteral(";background-color:") + cache->backgroundColor
+        + QStringLiteral(";border-radius: 5px;"));
+
+    struct Entry
+    {
+        QString text;
+        bool kitButton;
+        QRect geometry;
+    };
+    const Entry entries[] = {
+        { kNewStock, true, QRect(4, 3, 80, 18) },
+        { kLGT, false, QRect(88, 3, 80, 18) },
+        { kLHB, true, QRect(172, 3, 60, 18) },
+        { kHedging, true, QRect(236, 3, 80, 18) },
+    };
+    int number = 0;
+    for (const Entry &entry : entries) {
+        QPushButton *button
+            = entry.kitButton ? new QPushButtonText(m_buttonBar) : new QPushButton(m_buttonBar);
+        button->setText(entry.text);
+        button->setObjectName(QString::number(number));
+        button->setGeometry(entry.geometry);
+        button->setStyleSheet(DiscoverStyles::tabButton(number == 0));
+        connect(button, &QPushButton::clicked, this, &FinderPanel::listClicked);
+        ++number;
+    }
+    _initNewStockPage();
+}
+
+QList<QPushButton *> FinderPanel::buttons() const
+{
+    return m_buttonBar->findChildren<QPushButton *>();
+}
+
+template<typename Page>
+bool FinderPanel::_ensurePage(Page *&page, const QString &style)
+{
+    if (page)
+        return false;
+    page = new Page(this);
+    m_stack->addWidget(page);
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(style);
+    page->setGeometry(0, 25, width(), height() - 25);
+    connect(page, &Page::gotoQuotePanelByStockcode, this, &FinderPanel::enterQuotePanelByStockcode);
+    return true;
+}
+
+void FinderPanel::_initNewStockPage()
+{
+    _ensurePage(m_newStockView, pageStyle(true));
+    m_newStockView->requestData();
+    m_stack->setCurrentWidget(m_newStockView);
+}
+
+void FinderPanel::_initLGTPage()
+{
+    // The connect-flow page starts its own requests and timers.
+    _ensurePage(m_lgtView, pageStyle(false));
+    m_stack->setCurrentWidget(m_lgtView);
+}
+
+void FinderPanel::_initLHBPage()
+{
+    if (_ensurePage(m_lhbView, pageStyle(true)))
+        m_lhbView->getLHBDate();
+    m_stack->setCurrentWidget(m_lhbView);
+}
+
+void FinderPanel::_initHedgingPage()
+{
+    _ensurePage(m_hedgingView, pageStyle(false));
+    m_hedgingView->loadMarginData();
+    m_hedgingView->loadMarketTopData(1);
+    m_stack->setCurrentWidget(m_hedgingView);
+}
+
+void FinderPanel::listClicked()
+{
+    auto *sender = qobject_cast<QPushButton *>(this->sender());
+    if (!sender)
+        return;
+    const QList<QPushButton *> all = buttons();
+    for (int i = 0; i < all.size(); ++i) {
+        const bool selected = all.at(i) == sender;
+        all.at(i)->setStyleSheet(DiscoverStyles::tabButton(selected));
+        if (selected)
+            m_selectedIndex = i;
+    }
+    hideLHBControl();
+    const QString text = sender->text();
+    if (text == kNewStock) {
+        m_selectedIndex = FinderNewStock;
+        _initNewStockPage();
+    } else if (text == kLGT) {
+        m_selectedIndex = FinderLGT;
+        _initLGTPage();
+    } else if (text == kLHB) {
+        m_selectedIndex = FinderLHB;
+        _initLHBPage();
+    } else if (text == kHedging) {
+        m_selectedIndex = FinderHedging;
+        _initHedgingPage();
+    }
+}
+
+void FinderPanel::setSelectedFinderType(int type)
+{
+    for (QPushButton *button : buttons()) {
+        if (button->objectName() == QString::number(type)) {
+            emit button->clicked(false);
+            return;
+        }
+    }
+}
+
+void FinderPanel::hideLHBControl()
+{
+    if (m_lhbView)
+        m_lhbView->hideCalendar();
+}
+
+void FinderPanel::quotePushed(SecQuote quote)
+{
+    if (m_lgtView)
+        m_lgtView->quotePushed(std::move(quote));
+}
+
+void FinderPanel::enterQuotePanelByStockcode(QString stockcode)
+{
+    emit gotoQuotePanelByStockcode(stockcode);
+}
+
+void FinderPanel::mousePressEvent(QMouseEvent *event)
+{
+    hideLHBControl();
+    QWidget::mousePressEvent(event);
+}
+
+void FinderPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    m_stack->setGeometry(0, 25, w, h - 30);
+    if (m_newStockView)
+        m_newStockView->setGeometry(0, 0, w, h - 29);
+    if (m_lhbView)
+        m_lhbView->setGeometry(0, 0, w, h - 29);
+}
+
+} // namespace Viroz

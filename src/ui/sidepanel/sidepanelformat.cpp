@@ -1,0 +1,182 @@
+#include "ui/sidepanel/sidepanelformat.h"
+
+#include "widgets/listformat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+namespace SidePanelFormat {
+
+using ListFormat::formatAmount;
+using ListFormat::formatAmountOrDash;
+using ListFormat::twoDecimals;
+
+QString tickVolumeText(qint64 volume)
+{
+    if (volume >= 100000000)
+        return twoDecimals(double(volume) / 1e8) + QStringLiteral("亿");
+    if (volume >= 10000)
+        return twoDecimals(double(volume) / 1e4) + QStringLiteral("万");
+    return QString::number(volume);
+}
+
+QString tradeAmountText(float price, qint64 volume)
+{
+    const float amount = price * float(volume) * 100.0f;
+    if (!std::isfinite(amount))
+        return QStringLiteral("--");
+    // Absurd negative figures from the network take the unit form rather than overflow.
+    if (amount < 10000.0f && amount > -1e15f)
+        return QString::number(qint64(amount));
+    return formatAmountOrDash(double(amount));
+}
+
+QString bookVolumeText(int mode, float price, qint64 volume)
+{
+    if (volume == 0)
+        return QStringLiteral("--");
+    if (mode == 0)
+        return formatAmount(double(volume));
+    return tradeAmountText(price, volume);
+}
+
+QString orderRatioText(qint64 buy, qint64 sell)
+{
+    const double total = double(buy) + double(sell);
+    if (total <= 0)
+        return QStringLiteral("0.0%");
+    return twoDecimals((double(buy) - double(sell)) * 100.0 / total) + QLatin1Char('%');
+}
+
+QString percentOf(double part, double whole)
+{
+    const double ratio = part * 100.0 / whole;
+    if (whole == 0 || !std::isfinite(ratio))
+        return QStringLiteral("--");
+    return twoDecimals(float(ratio)) + QLatin1Char('%');
+}
+
+QString peText(float pe)
+{
+    if (!std::isfinite(pe))
+        return QStringLiteral("--");
+    if (std::fabs(pe) >= 10000.0f)
+        return formatAmountOrDash(double(pe));
+    return twoDecimals(pe);
+}
+
+QString shortCode(const QString &code)
+{
+    return code.size() < 5 ? code : code.mid(4);
+}
+
+QString priceOrDash(float value)
+{
+    return value == 0 ? QStringLiteral("--") : twoDecimals(value);
+}
+
+namespace {
+
+bool hasLimits(int kind)
+{
+    return kind == 1 || kind == 7;
+}
+
+bool isSet(float limit)
+{
+    return std::fabs(limit) > 1e-6f;
+}
+
+} // namespace
+
+bool atLimitUp(int kind, float price, float limitUp)
+{
+    return hasLimits(kind) && isSet(limitUp)
+        && (price >= limitUp || std::fabs(price - limitUp) <= 1e-6f);
+}
+
+bool atLimitDown(int kind, float price, float limitDown)
+{
+    return hasLimits(kind) && isSet(limitDown)
+        && (price <= limitDown || std::fabs(price - limitDown) <= 1e-6f);
+}
+
+bool tradesAtLimit(int kind, float price, float limitUp, float limitDown)
+{
+    return atLimitUp(kind, price, limitUp) || atLimitDown(kind, price, limitDown);
+}
+
+int visibleTickRows(int height)
+{
+    const int b = height - 583;
+    if (b < 0)
+        return 0;
+    return b / kRowHeight + (b % kRowHeight > 22 ? 1 : 0);
+}
+
+QVector<int> visibleTrades(int count, int rows, int &offset)
+{
+    QVector<int> trades;
+    if (count <= 0 || rows <= 0)
+        return trades;
+    if (count <= rows) {
+        for (int k = 0; k < count; ++k)
+            trades.append(count - 1 - k);
+        return trades;
+    }
+    offset = std::clamp(offset, 0, count - rows);
+    for (int r = 0; r < rows; ++r)
+        trades.append(offset + rows - 1 - r);
+    return trades;
+}
+
+int orderBookRow(int y, bool sealedUp, bool sealedDown)
+{
+    if (y < kOrderBookTop || y >= kOrderBookBottom)
+        return -1;
+    const int row = (y - kOrderBookTop) / kRowHeight;
+    if ((sealedUp && row < 5) || (sealedDown && row >= 5))
+        return -1;
+    return row;
+}
+
+int tickRow(int y, int rows, int count)
+{
+    const int n = std::min(rows, count);
+    const int top = kTickTop + 2;
+    if (n <= 0 || y < top || y >= top + kRowHeight * n)
+        return -1;
+    // Row i covers top + 25i to top + 25(i + 1), both ends; a shared edge goes to the upper row.
+    const int row = (y - top) / kRowHeight;
+    return row > 0 && (y - top) % kRowHeight == 0 ? row - 1 : row;
+}
+
+int indexGridOffset(int kind)
+{
+    return kind == 5 ? 77 : 52;
+}
+
+int tickWindowRows(int height)
+{
+    return std::max(0, (height - 55) / kRowHeight);
+}
+
+PageRange tickWindowPage(int page, int pageSize, int loaded)
+{
+    PageRange range;
+    if (pageSize <= 0 || loaded <= 0 || page < 0)
+        return range;
+    const qint64 first = qint64(page) * pageSize;
+    if (qint64(loaded) < first + pageSize) {
+        range.last = loaded - 1;
+        range.first = std::max(0, range.last - pageSize + 1);
+    } else {
+        range.first = int(first);
+        range.last = int(first + pageSize - 1);
+    }
+    return range;
+}
+
+} // namespace SidePanelFormat
+} // namespace Viroz

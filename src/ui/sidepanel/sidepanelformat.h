@@ -1,0 +1,81 @@
+#pragma once
+
+// The number rules and geometry of the quote side panel and the tick window as plain functions,
+// so that they are tested on their own and the painters only draw what these return.
+
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+namespace Viroz {
+namespace SidePanelFormat {
+
+// --- Texts ----------------------------------------------------------------------------------
+
+// Volumes in hands of the tick lists: 0 gives "0"; from 1e8 "亿", from 1e4 "万", each with two
+// decimals; below that the plain integer.
+QString tickVolumeText(qint64 volume);
+// The traded amount of a trade or an order-book level: price × hands × 100 in single
+// precision; below 10,000 its integer part, otherwise with "万" or "亿".
+QString tradeAmountText(float price, qint64 volume);
+// An order-book volume: "--" for 0; in hands (mode 0) or as the traded amount (mode 1).
+QString bookVolumeText(int mode, float price, qint64 volume);
+// 委比 of the buy and sell sums: "0.0%" while both sides are empty.
+QString orderRatioText(qint64 buy, qint64 sell);
+// part × 100 ÷ whole with two decimals and "%"; "--" when whole is 0 or not a number.
+QString percentOf(double part, double whole);
+// A P/E with two decimals; from 10,000 in either direction with "万" or "亿", so that a huge
+// ratio still fits its cell; "--" when it is not a number.
+QString peText(float pe);
+// The six-digit exchange code of a ten-character security code; a shorter code whole.
+QString shortCode(const QString &code);
+// Two decimals, or "--" when the value is exactly 0.
+QString priceOrDash(float value);
+
+// --- Limits ---------------------------------------------------------------------------------
+
+// Whether a price stands at the limit price, for the security kinds that have limits (stock and
+// STAR-board stock); a limit of 0 (none) and a price or limit that is not a number never do.
+bool atLimitUp(int kind, float price, float limitUp);
+bool atLimitDown(int kind, float price, float limitDown);
+// Whether a snapshot's price stands at either limit (any kind that has limits).
+bool tradesAtLimit(int kind, float price, float limitUp, float limitDown);
+
+// --- Geometry of the stock pane -------------------------------------------------------------
+
+constexpr int kTickTop = 556; // top of the tick list
+constexpr int kOrderBookTop = 100; // top of the sell side
+constexpr int kOrderBookBottom = 350; // bottom of the buy side
+constexpr int kRowHeight = 25;
+
+// Tick rows that fit a panel of the given height: b = height − 583 rows of 25 px, and one more
+// when the rest of b exceeds 22 px.
+int visibleTickRows(int height);
+// The trade shown in each visible tick row, top to bottom, for count trades (index 0 the newest)
+// and rows rows; offset (newest trades skipped) is clamped so that the rows stay filled, and
+// written back. Fewer trades than rows fill the rows from the top, the newest lowest.
+QVector<int> visibleTrades(int count, int rows, int &offset);
+// Order-book row 0..9 under y, -1 outside the book; rows of a sealed side give -1.
+int orderBookRow(int y, bool sealedUp, bool sealedDown);
+// Visible tick row under y among min(rows, count) filled rows, -1 outside them.
+int tickRow(int y, int rows, int count);
+// Top of the grid of the index pane: below the 盘口/资金 buttons for an index, else under the
+// header.
+int indexGridOffset(int kind);
+
+// --- Tick window ----------------------------------------------------------------------------
+
+// Rows per column of the tick window: (height − 55) div 25, never negative.
+int tickWindowRows(int height);
+// The trades a page of the tick window shows, as [first, last] into the loaded trades (index 0
+// the newest): page p covers p × size .. p × size + size − 1; a page past the loaded trades shows
+// the oldest full page. last < first when nothing is shown.
+struct PageRange
+{
+    int first = 0;
+    int last = -1;
+};
+PageRange tickWindowPage(int page, int pageSize, int loaded);
+
+} // namespace SidePanelFormat
+} // namespace Viroz

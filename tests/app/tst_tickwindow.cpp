@@ -1,0 +1,130 @@
+// The main window's tick-by-tick window: opened over the current page with the security and its
+// previous close, fed with pushed quotes while it is shown, typing into the code search, and
+// leaving back to the page it was opened from.
+
+#include "app/apptesting.h"
+#include "app/mainwindow.h"
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "domain/accountticket.h"
+#include "fixtures/quotefixtures.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "ui/sidepanel/tickview.h"
+#include "widgets/inputcontrol.h"
+
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+class tst_TickWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensOverThePageAndLeavesBack();
+
+private:
+    SessionTesting::Fixture m_server;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_TickWindow::initTestCase()
+{
+    QVERIFY(m_server.start());
+}
+
+void tst_TickWindow::init()
+{
+    Fixtures::MarketClock clock;
+    clock.minutesElapsed = 120;
+    m_server.tcp.setFixedClock(clock);
+    SignInResult result;
+    result.login.accountName = QStringLiteral("13800000001");
+    result.account = new Account;
+    result.account->iAccountId = 10001;
+    result.account->sUserNumber = QStringLiteral("10001");
+    result.ticket = new AccountTicket;
+    result.ticket->sTicket = QStringLiteral("ticket");
+    result.accessToken = QStringLiteral("token");
+    SessionStart::begin(result);
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
+            && QuoteManager::instance()->isConnected()
+            && SubscribeManager::instance()->isConnected(),
+        10000);
+    MainWindow::Platform platform;
+    platform.device = std::make_shared<FixedDevice>();
+    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
+    platform.leave = [](int) {};
+    m_window = std::make_unique<MainWindow>(platform);
+    m_window->resize(1280, 800);
+    m_window->show();
+}
+
+void tst_TickWindow::cleanup()
+{
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+}
+
+void tst_TickWindow::opensOverThePageAndLeavesBack()
+{
+    MainWindow &w = *m_window;
+    QWidget *before = w.pageStack()->currentWidget();
+    const Fixtures::Security &stock = *Fixtures::market().stocks().first();
+    const SecQuote quote = Fixtures::secQuote(stock, m_server.tcp.clock());
+    w.showTickView(quote, quote.fPrevClose);
+    TickView *view = w.tickView();
+    QVERIFY(view);
+    QCOMPARE(w.pageStack()->currentWidget(), view);
+    QCOMPARE(view->geometry(), w.pageStack()->rect());
+    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 10000);
+    QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { stock.code });
+
+    // The next minute's push reaches the shown window as a new trade.
+    const int held = view->trades().size();
+    // (the server pushes a quote when its price has moved).
+    Fixtures::MarketClock next = m_server.tcp.clock();
+    do
+        next.minutesElapsed += 1;
+    while (Fixtures::secQuote(stock, next).fNow == view->lastQuote().fNow);
+    m_server.tcp.setFixedClock(next);
+    QTRY_VERIFY_WITH_TIMEOUT(view->trades().size() > held, 10000);
+
+    // A letter typed in the window goes to the code search.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+    QCoreApplication::sendEvent(view, &key);
+    QCOMPARE(w.searchBox()->text(), QStringLiteral("6"));
+    w.searchBox()->clear();
+
+    // Leaving: back to the page it was opened from; the subscription and the trades go.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &escape);
+    QCOMPARE(w.pageStack()->currentWidget(), before);
+    QCOMPARE(w.pageStack()->indexOf(view), -1);
+    QVERIFY(SubscribeManager::instance()->codesOf(view).isEmpty());
+    QVERIFY(view->trades().isEmpty());
+
+    // Opened again for another security: the same window, from page 0 with a new snapshot.
+    const Fixtures::Security &other = *Fixtures::market().stocks().at(1);
+    w.showTickView(Fixtures::secQuote(other, next), 10.0f);
+    QCOMPARE(w.tickView(), view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 10000);
+    QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { other.code });
+    w.closeTickView();
+    QCOMPARE(w.pageStack()->currentWidget(), before);
+}
+
+QTEST_MAIN(tst_TickWindow)
+#include "tst_tickwindow.moc"

@@ -1,0 +1,187 @@
+// The discover panel: its four buttons, pages built on first use and opened again on every
+// click, the dragon-tiger calendar hidden on the way, pushes and detail-page requests passed on.
+
+#include "cache/cachemanager.h"
+#include "discovertesting.h"
+#include "ui/discover/discoverstyles.h"
+#include "ui/discover/finderpanel.h"
+#include "ui/discover/hedgingview.h"
+#include "ui/discover/lgtview.h"
+#include "ui/discover/lhbview.h"
+#include "ui/discover/newstockview.h"
+#include "ui/discover/tendealpage.h"
+#include "widgets/qpushbuttontext.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Viroz;
+using namespace Viroz::DiscoverTesting;
+
+class tst_FinderPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void freshPanel();
+    void selectConnectFlows();
+    void openingAgain();
+    void dragonTigerCalendar();
+    void pushesAndDetailPage();
+    void skinAndLayout();
+
+private:
+    QTemporaryDir m_home;
+    Clock m_clock;
+};
+
+void tst_FinderPanel::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    useSkin(1);
+    m_clock.set(QDate(2020, 8, 13), QTime(10, 0));
+}
+
+void tst_FinderPanel::cleanup()
+{
+    useSkin(1);
+}
+
+void tst_FinderPanel::freshPanel()
+{
+    QWidget window;
+    window.resize(1200, 800);
+    FinderPanel panel(&window);
+    QCOMPARE(panel.getCurrentSelectedIndex(), 0);
+    QVERIFY(panel.newStockView());
+    QCOMPARE(panel.newStockView()->requestDataCalls, 1);
+    QCOMPARE(panel.stack()->currentWidget(), panel.newStockView());
+    QVERIFY(!panel.lgtView());
+    QVERIFY(!panel.lhbView());
+    QVERIFY(!panel.hedgingView());
+    QCOMPARE(panel.buttonBar()->geometry(), QRect(0, 0, 1200 - 60, 25));
+
+    const QList<QPushButton *> buttons = panel.buttons();
+    QCOMPARE(buttons.size(), 4);
+    const QStringList texts { "新股日历", "陆股通", "龙虎榜", "融资融券" };
+    const QList<QRect> geometries { QRect(4, 3, 80, 18), QRect(88, 3, 80, 18),
+        QRect(172, 3, 60, 18), QRect(236, 3, 80, 18) };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(buttons.at(i)->text(), texts.at(i));
+        QCOMPARE(buttons.at(i)->objectName(), QString::number(i));
+        QCOMPARE(buttons.at(i)->geometry(), geometries.at(i));
+        QCOMPARE(bool(qobject_cast<QPushButtonText *>(buttons.at(i))), i != 1);
+        QCOMPARE(buttons.at(i)->styleSheet(), DiscoverStyles::tabButton(i == 0));
+    }
+    QVERIFY(buttons.at(0)->styleSheet().endsWith(QStringLiteral("image:none;}")));
+    QVERIFY(buttons.at(1)->styleSheet().endsWith(QStringLiteral("image:none}")));
+
+    // A parent that has not been laid out yet still leaves room for the four buttons.
+    FinderPanel early;
+    QVERIFY(early.buttonBar()->width() >= 316);
+}
+
+void tst_FinderPanel::selectConnectFlows()
+{
+    FinderPanel panel;
+    panel.setSelectedFinderType(7);
+    QCOMPARE(panel.getCurrentSelectedIndex(), 0);
+    QVERIFY(!panel.lgtView());
+
+    panel.setSelectedFinderType(1);
+    QVERIFY(panel.lgtView());
+    QCOMPARE(panel.stack()->currentWidget(), panel.lgtView());
+    QCOMPARE(panel.getCurrentSelectedIndex(), 1);
+    const QList<QPushButton *> buttons = panel.buttons();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(buttons.at(i)->styleSheet(), DiscoverStyles::tabButton(i == 1));
+    QVERIFY(panel.lgtView()->testAttribute(Qt::WA_StyledBackground));
+    QCOMPARE(panel.lgtView()->styleSheet(),
+        QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor + ';');
+    SourceManager::instance()->releaseWindow(panel.lgtView()->windowId());
+    QuoteManager::instance()->releaseWindow(panel.lgtView()->windowId());
+}
+
+void tst_FinderPanel::openingAgain()
+{
+    FinderPanel panel;
+    panel.setSelectedFinderType(3);
+    panel.setSelectedFinderType(3);
+    QCOMPARE(panel.hedgingView()->loadMarginDataCalls, 2);
+    QCOMPARE(panel.hedgingView()->loadMarketTopDataTypes, (QList<int> { 1, 1 }));
+    panel.setSelectedFinderType(2);
+    panel.setSelectedFinderType(2);
+    QCOMPARE(panel.lhbView()->getLHBDateCalls, 1);
+    panel.buttons().at(0)->click();
+    QCOMPARE(panel.newStockView()->requestDataCalls, 2);
+    QCOMPARE(panel.getCurrentSelectedIndex(), 0);
+}
+
+void tst_FinderPanel::dragonTigerCalendar()
+{
+    FinderPanel panel;
+    panel.resize(800, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // Without the dragon-tiger page nothing is touched.
+    panel.hideLHBControl();
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(500, 300));
+    panel.setSelectedFinderType(2);
+    // The click that creates the page hides the calendar before the page exists.
+    LHBView *lhb = panel.lhbView();
+    QCOMPARE(lhb->hideCalendarCalls, 0);
+    QTest::mousePress(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(500, 300));
+    QCOMPARE(lhb->hideCalendarCalls, 1);
+    panel.buttons().at(3)->click();
+    QCOMPARE(lhb->hideCalendarCalls, 2);
+    panel.hideLHBControl();
+    QCOMPARE(lhb->hideCalendarCalls, 3);
+}
+
+void tst_FinderPanel::pushesAndDetailPage()
+{
+    FinderPanel panel;
+    SecQuote quote;
+    quote.sDtSecCode = QStringLiteral("0101600000");
+    // Before the connect-flow page exists the quote is dropped.
+    panel.quotePushed(quote);
+    QSignalSpy detail(&panel, &FinderPanel::gotoQuotePanelByStockcode);
+    emit panel.newStockView()->gotoQuotePanelByStockcode(QStringLiteral("0001000001"));
+    panel.setSelectedFinderType(1);
+    panel.quotePushed(quote);
+    emit panel.lgtView()->tenDealPage()->gotoQuotePanel(QStringLiteral("0101600000"));
+    QCOMPARE(detail.count(), 2);
+    QCOMPARE(detail.at(0).first().toString(), QStringLiteral("0001000001"));
+    QCOMPARE(detail.at(1).first().toString(), QStringLiteral("0101600000"));
+    SourceManager::instance()->releaseWindow(panel.lgtView()->windowId());
+    QuoteManager::instance()->releaseWindow(panel.lgtView()->windowId());
+}
+
+void tst_FinderPanel::skinAndLayout()
+{
+    FinderPanel panel;
+    panel.resize(1000, 700);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.setSelectedFinderType(2);
+    QCOMPARE(panel.stack()->geometry(), QRect(0, 25, 1000, 670));
+    // The pages fill the stack.
+    QCOMPARE(panel.lhbView()->geometry().topLeft(), QPoint(0, 0));
+
+    // The buttons keep the colours they were given until the next click.
+    const QString before = panel.buttons().at(0)->styleSheet();
+    useSkin(2);
+    QCOMPARE(panel.buttons().at(0)->styleSheet(), before);
+    panel.buttons().at(0)->click();
+    QCOMPARE(panel.buttons().at(0)->styleSheet(), DiscoverStyles::tabButton(true));
+    QVERIFY(panel.buttons().at(0)->styleSheet() != before);
+}
+
+QTEST_MAIN(tst_FinderPanel)
+#include "tst_finderpanel.moc"

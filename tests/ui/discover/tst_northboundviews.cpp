@@ -1,0 +1,587 @@
+// The northbound strip's views: the hover panel's labels, the preview's texts and quota bars,
+// the intraday chart's lines, scales and cross-hair, the history chart's bars, index line and
+// hover, and the container's layout and requests. Pixels are checked in both skins.
+
+#include "common/recordingpaintdevice.h"
+#include "discovertesting.h"
+#include "ui/discover/bxcapitalpage.h"
+#include "ui/discover/bxhistorytrendview.h"
+#include "ui/discover/bxpreview.h"
+#include "ui/discover/bxtrendview.h"
+#include "ui/discover/hoverwidget.h"
+#include "ui/discover/northbound.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Viroz;
+using namespace Viroz::DiscoverTesting;
+
+namespace {
+
+const QDate kToday(2020, 8, 13);
+
+// 30 trading days ending today; day i flows in (沪股通 i + 1) on even days and out on odd ones.
+QList<HSHKCapitalFlowKline> flowDays(int count = 30)
+{
+    QList<HSHKCapitalFlowKline> days;
+    QDate date = kToday;
+    while (days.size() < count) {
+        if (date.dayOfWeek() <= 5) {
+            HSHKCapitalFlowKline day;
+            day.iDate = Northbound::dateNumber(date);
+            days.prepend(day);
+        }
+        date = date.addDays(-1);
+    }
+    for (int i = 0; i < days.size(); ++i) {
+        days[i].fSHNetInflow = i % 2 == 0 ? float(i + 1) : -float(i + 1);
+        days[i].fSZNetInflow = i % 2 == 0 ? 1.f : -1.f;
+    }
+    return days;
+}
+
+KLineDesc bar(int date, float close)
+{
+    KLineDesc b;
+    b.lDate = date;
+    b.fClose = close;
+    return b;
+}
+
+void hoverAt(QWidget *widget, const QPoint &pos)
+{
+    QHoverEvent event(QEvent::HoverMove, pos, QPoint(-1, -1));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// The widget drawn over black, as the page's dark background shows it.
+QImage render(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A skin colour with alpha 80 laid over black, as the unfilled part of a quota bar shows.
+QColor dimmedOverBlack(const QString &name)
+{
+    const QColor c(name);
+    return QColor(c.red() * 80 / 255, c.green() * 80 / 255, c.blue() * 80 / 255);
+}
+
+} // namespace
+
+class tst_NorthboundViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void hoverWidgetLabels();
+    void hoverWidgetLayout_data();
+    void hoverWidgetLayout();
+
+    void previewPixels_data();
+    void previewPixels();
+    void previewFontSizes_data();
+    void previewFontSizes();
+
+    void trendLines_data();
+    void trendLines();
+    void trendPreOpenAndHover();
+    void trendCheckBoxes();
+
+    void historyBars_data();
+    void historyBars();
+    void historyIndexByDate();
+    void historyHover();
+    void historyModes();
+
+    void containerLayoutAndRequests();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_NorthboundViews::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    useSkin(1);
+}
+
+void tst_NorthboundViews::hoverWidgetLabels()
+{
+    HoverWidget panel(6, { "#ff0000", "#00ff00" }, { "北向资金数据", "指数" });
+    QCOMPARE(panel.labels().size(), 6);
+    QCOMPARE(panel.size(), QSize(168, 113));
+    QCOMPARE(panel.titleLabel()->text(), QStringLiteral("xxxx-xx-xx"));
+    QCOMPARE(panel.labels().at(1)->text(), QStringLiteral("北向资金数据"));
+    QCOMPARE(panel.labels().at(2)->text(), QStringLiteral("0.00"));
+    QCOMPARE(panel.labels().at(5)->text(), QStringLiteral("0.00"));
+
+    panel.setItemValue(1, 2, QStringLiteral("12.34"), true);
+    QCOMPARE(panel.labels().at(5)->text(), QStringLiteral("12.34"));
+    panel.setItemValue(1, 2, QStringLiteral("12.34"), false);
+    QCOMPARE(panel.labels().at(5)->text(), QStringLiteral("--"));
+    // Row 2 does not exist: nothing changes.
+    panel.setItemValue(2, 2, QStringLiteral("9"), true);
+    panel.setItemValue(-1, 2, QStringLiteral("9"), true);
+    for (QLabel *label : panel.labels())
+        QVERIFY(label->text() != QStringLiteral("9"));
+    panel.setTitle(QStringLiteral("2020-08-12"));
+    QCOMPARE(panel.titleLabel()->text(), QStringLiteral("2020-08-12"));
+}
+
+void tst_NorthboundViews::hoverWidgetLayout_data()
+{
+    QTest::addColumn<QSize>("nameSize");
+    QTest::addColumn<int>("valueX");
+    QTest::addColumn<int>("rowStep");
+    QTest::addRow("default") << QSize(80, 20) << 110 << 22;
+    QTest::addRow("100x24") << QSize(100, 24) << 130 << 26;
+}
+
+void tst_NorthboundViews::hoverWidgetLayout()
+{
+    QFETCH(QSize, nameSize);
+    QFETCH(int, valueX);
+    QFETCH(int, rowStep);
+    HoverWidget panel(12, { "#d3d8df", "#d1252d", "#0096ff", "#f5a623" },
+        { "指数", "北向资金统计", "沪股通", "深股通" });
+    if (nameSize != QSize(80, 20))
+        panel.setLabelInfoSize(nameSize.width(), nameSize.height());
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QList<QLabel *> &labels = panel.labels();
+    QCOMPARE(panel.titleLabel()->geometry(), QRect(0, 5, 168, 20));
+    for (int row = 0; row < 4; ++row) {
+        const int y = 22 + row * rowStep;
+        // The dot's style adds its border to the 8 px disc.
+        QCOMPARE(labels.at(3 * row)->pos(), QPoint(10, y + 6));
+        QCOMPARE(labels.at(3 * row + 1)->geometry(), QRect(QPoint(25, y), nameSize));
+        const QRect value = labels.at(3 * row + 2)->geometry();
+        QCOMPARE(value.topLeft(), QPoint(valueX, y));
+        // The values stay inside the panel.
+        QVERIFY2(value.right() < 168, qPrintable(QString::number(value.right())));
+    }
+    if (nameSize == QSize(80, 20))
+        QCOMPARE(labels.last()->geometry().bottom() + 1, 108);
+}
+
+void tst_NorthboundViews::previewPixels_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addRow("dark") << 1;
+    QTest::addRow("classic") << 2;
+}
+
+void tst_NorthboundViews::previewPixels()
+{
+    QFETCH(int, skin);
+    useSkin(skin);
+    const CacheManager *cache = CacheManager::instance();
+    BXPreview preview;
+    preview.resize(400, 300);
+    HSHKCapitalFlowKline day;
+    day.iDate = 20200813;
+    day.fSHNetInflow = 30.5f;
+    day.fSZNetInflow = -10.25f;
+    preview.setCapitalValue(day);
+    preview.serverMinute = 600;
+    const QImage image = render(&preview);
+
+    // 沪股通: filled 30.5/520 of the 360 px bar, a slanted cut, the rest dimmed.
+    const int barWidth = 400 - 40;
+    const int shTop = int(0.375 * 300);
+    const double shFill = 30.5 * barWidth / 520;
+    QVERIFY(shFill >= 12);
+    const int middle = shTop + 8;
+    QVERIFY(colourDistance(image.pixelColor(20 + int(shFill) - 4, middle), QColor(cache->upColor))
+        < 40);
+    QVERIFY(colourDistance(image.pixelColor(20 + int(shFill) + 4, middle), Qt::black) < 40);
+    QVERIFY(
+        colourDistance(image.pixelColor(20 + 200, middle), dimmedOverBlack(cache->upColor)) < 40);
+    // The slant: at the top the cut lies further right than at the bottom.
+    const int xs = 20 + int(shFill);
+    QVERIFY(colourDistance(image.pixelColor(xs + 6, shTop + 1), Qt::black) < 40);
+    QVERIFY(colourDistance(image.pixelColor(xs + 1, shTop + 1), QColor(cache->upColor)) < 60);
+    QVERIFY(colourDistance(image.pixelColor(xs + 3, shTop + 14), Qt::black) < 40);
+    QVERIFY(colourDistance(image.pixelColor(xs + 7, shTop + 14), Qt::black) >= 40);
+
+    // 深股通: an outflow fills |v| / (|v| + 520) of the bar; under 12 px the cut is straight.
+    const int szTop = int(0.667 * 300);
+    const double szFill = barWidth * 10.25 / 530.25;
+    QVERIFY(szFill < 12);
+    const int cut = 20 + int(szFill);
+    QVERIFY(colourDistance(image.pixelColor(22, szTop + 8), QColor(cache->downColor)) < 40);
+    for (int y : { szTop + 1, szTop + 8, szTop + 14 })
+        QVERIFY(colourDistance(image.pixelColor(cut + 1, y), Qt::black) < 40);
+    QVERIFY(colourDistance(image.pixelColor(20 + 200, szTop + 8), dimmedOverBlack(cache->downColor))
+        < 40);
+
+    // The market state in orange, in the top right above the amounts.
+    QVERIFY(hasColour(image, QRect(200, 30, 200, int(0.3 * 300) - 30), QColor("#F5A623")));
+    // A day with no flow: an empty dimmed bar in grey.
+    day.fSZNetInflow = 0;
+    preview.setCapitalValue(day);
+    const QImage empty = render(&preview);
+    QVERIFY(colourDistance(empty.pixelColor(22, szTop + 8), dimmedOverBlack(COLOR_TEXT)) < 40);
+    useSkin(1);
+}
+
+void tst_NorthboundViews::previewFontSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("caption");
+    QTest::addColumn<int>("amount");
+    QTest::addRow("600x500") << QSize(600, 500) << 16 << 26;
+    QTest::addRow("600x460") << QSize(600, 460) << 11 << 13;
+    QTest::addRow("540x500") << QSize(540, 500) << 11 << 13;
+}
+
+void tst_NorthboundViews::previewFontSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, caption);
+    QFETCH(int, amount);
+    BXPreview preview;
+    preview.resize(size);
+    RecordingPaintDevice device(size);
+    {
+        QPainter painter(&device);
+        preview.drawNetValueText(painter, 10, 150);
+    }
+    const QVector<RecordedOp> texts = device.ops(RecordedOp::Text);
+    QVERIFY(texts.size() >= 2);
+    QCOMPARE(texts.first().font.pointSize(), caption);
+    QCOMPARE(texts.last().font.pointSize(), amount);
+}
+
+void tst_NorthboundViews::trendLines_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addRow("dark") << 1;
+    QTest::addRow("classic") << 2;
+}
+
+void tst_NorthboundViews::trendLines()
+{
+    QFETCH(int, skin);
+    useSkin(skin);
+    const CacheManager *cache = CacheManager::instance();
+    BXTrendView view;
+    // A plot 300 px high: the values below land on whole pixels.
+    view.resize(600, 391);
+    view.setTodayIsWork(true);
+    view.serverMinute = 600;
+    // Flat series: both +6 on 沪股通, -3 on 深股通, their sum +3; scale ±6.
+    view.setCapitalFlowData(
+        { flowMinute(930, 6, -3), flowMinute(1000, 6, -3), flowMinute(1300, 6, -3) });
+    view.setTrendData({ indexPoint(570, 3300), indexPoint(600, 3350), indexPoint(780, 3300) });
+    const QImage image = render(&view);
+
+    const double pw = 599 - 120;
+    const double ph = 390 - 90;
+    const double sw = pw / 241;
+    const auto y = [&](float v) { return int(ph - (v + 6) * ph / 12 + 60); };
+    // Between slots 0 and 30 and between 30 and 120 every flow line is flat.
+    for (int slot : { 15, 75 }) {
+        const int x = int(60 + slot * sw);
+        QVERIFY(hasColour(image, QRect(x, y(3) - 1, 1, 3), QColor(cache->upColor)));
+        QVERIFY(hasColour(image, QRect(x, y(6) - 1, 1, 3), QColor(cache->accentColor)));
+        QVERIFY(hasColour(image, QRect(x, y(-3) - 1, 1, 3), QColor(cache->orangeTextColor)));
+    }
+    // The index climbs from its low at slot 0 to its high at slot 30: half way at slot 15.
+    QVERIFY(hasColour(image, QRect(int(60 + 15 * sw) - 1, 207, 3, 7), QColor(COLOR_TEXT), 60));
+    // Nothing is drawn past the last record.
+    QVERIFY(!hasColour(image, QRect(int(60 + 130 * sw), 61, int(100 * sw), int(ph) - 2),
+        QColor(cache->orangeTextColor)));
+    useSkin(1);
+}
+
+void tst_NorthboundViews::trendPreOpenAndHover()
+{
+    Clock clock;
+    clock.set(kToday, QTime(9, 15));
+    const CacheManager *cache = CacheManager::instance();
+    BXTrendView view;
+    view.resize(600, 400);
+    QList<SHZHCapitalFlowTrendInfo> flows;
+    QList<TrendDesc> points;
+    for (int i = 0; i < 100; ++i) {
+        const int minute = 570 + i;
+        flows.append(flowMinute(minute / 60 * 100 + minute % 60, float(i), -1));
+        points.append(indexPoint(minute, 3300 + i));
+    }
+    view.setCapitalFlowData(flows);
+    view.setTrendData(points);
+    view.setTodayIsWork(true);
+    view.serverMinute = 555;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // 09:15 of a trading day: grid and labels, no lines; the hover reads "--".
+    const QImage image = render(&view);
+    QVERIFY(!hasColour(image, QRect(61, 61, 470, 300), QColor(cache->upColor), 20));
+    const double sw = (599 - 120) / 241.0;
+    hoverAt(&view, QPoint(int(60 + 50 * sw + 1), 200));
+    QCOMPARE(view.hoverWidget()->titleLabel()->text(), QStringLiteral("--:--"));
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(view.hoverWidget()->labels().at(3 * row + 2)->text(), QStringLiteral("--"));
+
+    // Trading: slot 150 lies past the 100 records: the line and the time stay on record 99, the
+    // panel stands at slot 150 and keeps the values it had.
+    view.serverMinute = 600;
+    hoverAt(&view, QPoint(int(60 + 10 * sw + 1), 200));
+    QCOMPARE(view.hoverWidget()->titleLabel()->text(), QStringLiteral("9:40"));
+    QCOMPARE(view.hoverWidget()->labels().at(5)->text(), QStringLiteral("9.00"));
+    QCOMPARE(view.hoverWidget()->labels().at(2)->text(), QStringLiteral("3310.00"));
+    hoverAt(&view, QPoint(int(60 + 150 * sw + 1), 200));
+    QVERIFY(view.verticalLine()->isVisible());
+    QCOMPARE(view.verticalLine()->x(), int(99 * sw + 60));
+    QCOMPARE(view.timeLabel()->text(), QStringLiteral("11:09"));
+    QCOMPARE(view.hoverWidget()->labels().at(5)->text(), QStringLiteral("9.00"));
+    QCOMPARE(view.hoverWidget()->x(), int(150 * sw + 60 + 1 + sw));
+    // Near the right edge the panel flips to the left of the line.
+    hoverAt(&view, QPoint(int(60 + 230 * sw + 1), 200));
+    QCOMPARE(view.hoverWidget()->x(), int(230 * sw + 60 - 168));
+    // Near the bottom edge it flips above the pointer.
+    hoverAt(&view, QPoint(int(60 + 10 * sw + 1), 360));
+    QCOMPARE(view.hoverWidget()->y(), 360 - 113);
+
+    // Leaving the plot hides the cross-hair, the time and the panel.
+    hoverAt(&view, QPoint(59, 200));
+    QVERIFY(!view.verticalLine()->isVisible());
+    QVERIFY(!view.hoverWidget()->isVisible());
+    QVERIFY(!view.timeLabel()->isVisible());
+}
+
+void tst_NorthboundViews::trendCheckBoxes()
+{
+    BXTrendView view;
+    const QList<QCheckBox *> &boxes = view.checkBoxes();
+    // One flow series stays ticked.
+    boxes.at(1)->click();
+    boxes.at(2)->click();
+    QVERIFY(!boxes.at(1)->isChecked());
+    QVERIFY(!boxes.at(2)->isChecked());
+    boxes.at(0)->click();
+    QVERIFY(boxes.at(0)->isChecked());
+    // The index line can go.
+    boxes.at(3)->click();
+    QVERIFY(!boxes.at(3)->isChecked());
+
+    QSignalSpy changed(&view, &BXTrendView::updateTrendDesc);
+    view.combo()->setCurrentIndex(1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(view.getComboxCode(), QStringLiteral("0005399001"));
+}
+
+void tst_NorthboundViews::historyBars_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addRow("dark") << 1;
+    QTest::addRow("classic") << 2;
+}
+
+void tst_NorthboundViews::historyBars()
+{
+    QFETCH(int, skin);
+    useSkin(skin);
+    const CacheManager *cache = CacheManager::instance();
+    Clock clock;
+    clock.set(kToday, QTime(10, 0));
+    BXHistoryTrendView view;
+    view.resize(600, 400);
+    view.serverMinute = 600;
+    view.setCapitalKlineValue(flowDays(59));
+    const QImage image = render(&view);
+
+    const Northbound::Range range = view.netRange();
+    const float ph = 310;
+    const float zero = 60 + ph - (0 - range.min) * ph / (range.max - range.min);
+    // Inflow days stand on the zero level in the rise colour, outflow days hang below it in the
+    // fall colour; each bar in its own 16 px slot, 12.8 px wide.
+    for (int i = 26; i < 30; ++i) {
+        const HSHKCapitalFlowKline &day = view.netDays().at(i);
+        const float v = day.fSHNetInflow + day.fSZNetInflow;
+        const int x = int(60 + i * 16 + 6);
+        const int inside = int(v > 0 ? zero - 5 : zero + 5);
+        const int outside = int(v > 0 ? zero + 5 : zero - 5);
+        const QColor colour(v > 0 ? cache->upColor : cache->downColor);
+        QVERIFY2(colourDistance(image.pixelColor(x, inside), colour) < 30,
+            qPrintable(QString::number(i)));
+        QVERIFY(colourDistance(image.pixelColor(x, outside), colour) >= 30);
+        // The gap between slots stays empty.
+        QVERIFY(colourDistance(image.pixelColor(int(60 + i * 16 + 14.5), inside), colour) >= 30);
+    }
+    useSkin(1);
+}
+
+void tst_NorthboundViews::historyIndexByDate()
+{
+    Clock clock;
+    clock.set(kToday, QTime(10, 0));
+    BXHistoryTrendView view;
+    view.resize(600, 400);
+    const QList<HSHKCapitalFlowKline> days = flowDays();
+    // Bars before the flow days arrive wait for them; a bar of a day without flow is left out.
+    view.setKlineData({ bar(days.at(3).iDate, 3300), bar(20200101, 3000),
+        bar(days.at(20).iDate, 3400), bar(days.at(29).iDate, 3350) });
+    QVERIFY(view.indexPoints().isEmpty());
+    view.setCapitalKlineValue(days);
+    QCOMPARE(view.indexPoints().size(), 3);
+    QCOMPARE(view.indexPoints().at(0).slot, 3);
+    QCOMPARE(view.indexPoints().at(1).slot, 20);
+    QCOMPARE(view.indexPoints().at(2).slot, 29);
+    QCOMPARE(view.indexRange().min, 3300.f);
+    QCOMPARE(view.indexRange().max, 3400.f);
+
+    // A flat index runs through the middle of the plot.
+    view.setKlineData({ bar(days.at(3).iDate, 3300), bar(days.at(10).iDate, 3300) });
+    const QImage image = render(&view);
+    const int mid = int(60 + 310 / 2.0 + 0.5);
+    QVERIFY(hasColour(
+        image, QRect(60 + 5 * 16, mid - 1, 16, 3), QColor(CacheManager::instance()->accentColor)));
+}
+
+void tst_NorthboundViews::historyHover()
+{
+    Clock clock;
+    clock.set(kToday, QTime(9, 15));
+    BXHistoryTrendView view;
+    view.resize(600, 400);
+    const QList<HSHKCapitalFlowKline> days = flowDays();
+    view.setCapitalKlineValue(days);
+    view.setKlineData({ bar(days.at(0).iDate, 3300), bar(days.at(29).iDate, 3350) });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QList<QLabel *> &labels = view.hoverWidget()->labels();
+
+    // Every flow day can be hovered, also without an index close; a day without one reads "--".
+    view.serverMinute = 600;
+    hoverAt(&view, QPoint(60 + 20 * 16 + 3, 200));
+    QCOMPARE(view.hoverWidget()->titleLabel()->text(), Northbound::dateText(days.at(20).iDate));
+    QCOMPARE(labels.at(1)->text(), QStringLiteral("北向资金统计"));
+    QCOMPARE(labels.at(2)->text(), QStringLiteral("22.00"));
+    QCOMPARE(labels.at(5)->text(), QStringLiteral("--"));
+    hoverAt(&view, QPoint(60 + 29 * 16 + 3, 200));
+    QCOMPARE(labels.at(5)->text(), QStringLiteral("3350.00"));
+
+    // 09:15 on the day of the last record: its bar and close are hidden.
+    view.serverMinute = 555;
+    hoverAt(&view, QPoint(60 + 29 * 16 + 3, 200));
+    QCOMPARE(labels.at(2)->text(), QStringLiteral("--"));
+    QCOMPARE(labels.at(5)->text(), QStringLiteral("--"));
+    const QImage image = render(&view);
+    QVERIFY(!hasColour(
+        image, QRect(60 + 29 * 16, 61, 13, 300), QColor(CacheManager::instance()->downColor)));
+    view.serverMinute = 570;
+    hoverAt(&view, QPoint(60 + 29 * 16 + 3, 200));
+    QCOMPARE(labels.at(5)->text(), QStringLiteral("3350.00"));
+
+    // The date label stays within the plot; the panel flips near the edges.
+    QVERIFY(view.dateLabel()->isVisible());
+    QVERIFY(view.dateLabel()->geometry().right() < 600 - 60 + 1);
+    QCOMPARE(view.hoverWidget()->x(), int(60 + 29 * 16 + 6.4f - 1) - 168);
+    hoverAt(&view, QPoint(61, 360));
+    QVERIFY(view.dateLabel()->x() >= 60);
+    QCOMPARE(view.hoverWidget()->y(), 360 - 113);
+
+    // x = 59 or y = H - 29 lies outside the plot.
+    hoverAt(&view, QPoint(59, 200));
+    QVERIFY(!view.hoverWidget()->isVisible());
+    QVERIFY(!view.dateLabel()->isVisible());
+    hoverAt(&view, QPoint(60, 200));
+    QVERIFY(view.hoverWidget()->isVisible());
+    QCOMPARE(view.hoverWidget()->titleLabel()->text(), Northbound::dateText(days.at(0).iDate));
+    hoverAt(&view, QPoint(100, 400 - 29));
+    QVERIFY(!view.verticalLine()->isVisible());
+}
+
+void tst_NorthboundViews::historyModes()
+{
+    BXHistoryTrendView view;
+    view.resize(600, 400);
+    QList<HSHKCapitalFlowKline> days = flowDays(59);
+    view.setCapitalKlineValue(days);
+    QCOMPARE(view.netDays().size(), 30);
+    QCOMPARE(view.cumulativeDays().size(), 30);
+
+    // Net: the scale holds every series; choosing 沪股通 leaves it.
+    const Northbound::Range net = view.netRange();
+    view.radioButtons().at(1)->click();
+    QCOMPARE(view.netRange().max, net.max);
+    // Cumulative: the scale follows the series.
+    view.cumulativeButton()->click();
+    QVERIFY(view.cumulativeMode());
+    const Northbound::Range shanghai = view.cumulativeRange();
+    view.radioButtons().at(2)->click();
+    QVERIFY(
+        view.cumulativeRange().min != shanghai.min || view.cumulativeRange().max != shanghai.max);
+    view.cumulativeButton()->click();
+    QVERIFY(view.cumulativeMode());
+    view.netButton()->click();
+    QVERIFY(!view.cumulativeMode());
+
+    QSignalSpy changed(&view, &BXHistoryTrendView::updateKlineData);
+    view.combo()->setCurrentIndex(1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(view.getStockCode(), QStringLiteral("0005399001"));
+}
+
+void tst_NorthboundViews::containerLayoutAndRequests()
+{
+    QWidget host;
+    host.setObjectName(QStringLiteral("4000000123"));
+    BXCapitalPage page(&host);
+    page.resize(350, 300);
+    QSignalSpy trend(&page, &BXCapitalPage::updateTrendDesc);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(page.preview()->geometry(), QRect(2, 2, 114, 298));
+    QCOMPARE(page.trendView()->geometry(), QRect(120, 2, 114, 298));
+    QCOMPARE(page.historyView()->geometry(), QRect(238, 2, 114, 298));
+
+    page.setTodayIsWork(true);
+    QVERIFY(page.todayIsWork());
+    page.historyView()->setTodayIsWork(false);
+    QVERIFY(!page.todayIsWork());
+    page.setServerMinute(600);
+    QCOMPARE(page.preview()->serverMinute, 600);
+    QCOMPARE(page.historyView()->serverMinute, 600);
+
+    page.trendView()->combo()->setCurrentIndex(1);
+    QCOMPARE(trend.count(), 1);
+    QCOMPARE(trend.first().first().toString(), QStringLiteral("0005399001"));
+
+    WireLog log;
+    page.historyView()->combo()->setCurrentIndex(2);
+    QCOMPARE(log.functions(), QStringList { "getKLine" });
+    const KLineReq sent = log.sent.first().request<KLineReq>();
+    QCOMPARE(sent.sDtSecCode, QStringLiteral("0005399300"));
+    QCOMPARE(sent.eKLineType, 4);
+    QCOMPARE(sent.iStart, 0);
+    QCOMPARE(sent.iCount, 60);
+    QVERIFY(sent.bForwardAdjust);
+    // Filed under the host's window id: the reply goes to the host's dispatcher.
+    QSignalSpy replies(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData);
+    QVERIFY(log.answer(QStringLiteral("getKLine"), KLineRsp()));
+    QCOMPARE(replies.count(), 1);
+    QCOMPARE(replies.first().first().value<ulong>(), 4000000123ul);
+    delete QuoteManager::instance()->getKlinesResult(4000000123ul, QStringLiteral("getKLine"));
+}
+
+QTEST_MAIN(tst_NorthboundViews)
+#include "tst_northboundviews.moc"

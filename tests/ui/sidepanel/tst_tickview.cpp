@@ -1,0 +1,281 @@
+// The tick-by-tick window against the local server at the close of its trading day: snapshot,
+// subscription, batches of 800 trades paged with the keys, pushed trades, a new day, hiding, an
+// unknown code; and a picture of the window.
+
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
+#include "core/event.h"
+#include "fixtures/quotefixtures.h"
+#include "sidepaneltesting.h"
+#include "ui/charts/trendtestowner.h"
+#include "ui/sidepanel/tickview.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Viroz;
+using namespace Viroz::SidePanelTesting;
+
+namespace {
+
+// 20 rows a column, so a page holds 100 trades.
+constexpr int kHeight = 55 + 25 * 20;
+
+Fixtures::MarketClock closed()
+{
+    Fixtures::MarketClock clock;
+    clock.minutesElapsed = 241;
+    return clock;
+}
+
+void press(QWidget *widget, int key, const QString &text = QString())
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class tst_TickView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void snapshotSubscriptionAndFirstBatch();
+    void pagingAcrossBatches();
+    void pushedTradesAndANewDay();
+    void hidingLetsGo();
+    void unknownCodeIsAskedAFewTimes();
+    void keys();
+
+private:
+    // A shown window of the stock, its first batch loaded.
+    void open(TickView &view, const QString &code);
+
+    Servers m_servers;
+    int m_trades = 0; // of the test stock's day
+};
+
+void tst_TickView::initTestCase()
+{
+    QVERIFY(m_servers.start());
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_TickView::cleanupTestCase()
+{
+    QuoteManager::instance()->release();
+    SourceManager::instance()->release();
+    SubscribeManager::instance()->release();
+}
+
+void tst_TickView::init()
+{
+    m_servers.tcp.server->setFixedClock(closed());
+    TickReq all;
+    all.sDtSecCode = BoxTesting::stockCode(0);
+    all.iCount = 100000;
+    m_trades = Fixtures::tickReply(all, closed()).vTickDesc.size();
+}
+
+void tst_TickView::open(TickView &view, const QString &code)
+{
+    view.show();
+    view.resize(1000, kHeight);
+    // As the main window shows it.
+    view.setAttribute(Qt::WA_StyledBackground);
+    view.setStyleSheet(
+        QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
+    SecQuote quote;
+    quote.sDtSecCode = code;
+    quote.sSecName = Fixtures::market().security(code)->name;
+    view.reset();
+    view.setPrevClose(
+        Fixtures::market().day(*Fixtures::market().security(code), closed().date).preClose);
+    view.setQuote(quote);
+    view.requestTick();
+    QTRY_VERIFY_WITH_TIMEOUT(view.shownPage() == 0, BoxTesting::Server::TIMEOUT);
+}
+
+void tst_TickView::snapshotSubscriptionAndFirstBatch()
+{
+    QVERIFY2(m_trades > TickView::RequestCount + 100, "the day has too few trades to page");
+    const QString code = BoxTesting::stockCode(0);
+    TickView view;
+    const int quotes = m_servers.tcp.count(QStringLiteral("getQuote"));
+    open(view, code);
+    QVERIFY(m_servers.tcp.count(QStringLiteral("getQuote")) > quotes);
+    QVERIFY(view.quoteReceived());
+    QCOMPARE(SubscribeManager::instance()->codesOf(&view), QStringList { code });
+    const TickReq first
+        = decodeRequest<TickReq>(m_servers.tcp.requests(QStringLiteral("getTick")).last());
+    QCOMPARE(first.iStart, 0);
+    QCOMPARE(first.iCount, 800);
+    QCOMPARE(view.trades().size(), 800);
+    QCOMPARE(view.rowsPerColumn(), 20);
+    QVERIFY(view.trades().first().time >= view.trades().last().time);
+    QCOMPARE(view.title(),
+        view.shownQuote().sSecName + QStringLiteral(" ") + code.mid(4)
+            + QStringLiteral(" 成交明细"));
+
+    // Page 0 fills the cells from its oldest trade (index 99) to its newest (index 0).
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    QStringList times;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.text.count(QLatin1Char(':')) == 2)
+            times << op.text;
+    }
+    QCOMPARE(times.size(), 100);
+    QCOMPARE(times.first(), view.trades().at(99).timeText);
+    QCOMPARE(times.last(), view.trades().at(0).timeText);
+    saveScreen(&view, QStringLiteral("tick-window"));
+}
+
+void tst_TickView::pagingAcrossBatches()
+{
+    TickView view;
+    open(view, BoxTesting::stockCode(0));
+    m_servers.tcp.waitForQuiet();
+    const int asked = m_servers.tcp.count(QStringLiteral("getTick"));
+    // Pages 1 to 7 come from the first batch: nothing is asked.
+    for (int page = 1; page <= 7; ++page) {
+        press(&view, page % 2 ? Qt::Key_Up : Qt::Key_PageUp);
+        QCOMPARE(view.shownPage(), page);
+    }
+    QCOMPARE(m_servers.tcp.count(QStringLiteral("getTick")), asked);
+    // The eighth asks for the trades after the first 800.
+    press(&view, Qt::Key_Up);
+    QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getTick"), asked + 1));
+    QCOMPARE(
+        decodeRequest<TickReq>(m_servers.tcp.requests(QStringLiteral("getTick")).last()).iStart,
+        800);
+    QTRY_COMPARE_WITH_TIMEOUT(view.shownPage(), 8, BoxTesting::Server::TIMEOUT);
+    QCOMPARE(view.trades().size(), std::min(m_trades, 1600));
+    // Down pages back at once; Page Down does the same.
+    press(&view, Qt::Key_Down);
+    QCOMPARE(view.shownPage(), 7);
+    press(&view, Qt::Key_PageDown);
+    QCOMPARE(view.shownPage(), 6);
+    for (int i = 0; i < 10; ++i)
+        press(&view, Qt::Key_Down);
+    QCOMPARE(view.shownPage(), 0);
+    QCOMPARE(view.requestedPage(), 0);
+}
+
+void tst_TickView::pushedTradesAndANewDay()
+{
+    TickView view;
+    open(view, BoxTesting::stockCode(0));
+    const int loaded = view.trades().size();
+    SecQuote last = view.lastQuote();
+
+    // Same volume, same price: no trade.
+    view.quotePushed(last);
+    QCOMPARE(view.trades().size(), loaded);
+    // Another code: ignored.
+    SecQuote other = last;
+    other.sDtSecCode = BoxTesting::stockCode(1);
+    other.lVolumn += 10;
+    view.quotePushed(other);
+    QCOMPARE(view.trades().size(), loaded);
+    // A new trade comes in at the front, and every page moves one trade back.
+    SecQuote pushed = last;
+    pushed.lVolumn += 7;
+    pushed.lCurVolumn = 7;
+    pushed.fNow = last.fNow + 0.01f;
+    pushed.iTime += 20;
+    view.quotePushed(pushed);
+    QCOMPARE(view.trades().size(), loaded + 1);
+    QCOMPARE(view.trades().first().volume, qint64(7));
+    QCOMPARE(view.trades().first().price, pushed.fNow);
+    // A new price with no day volume is no trade.
+    SecQuote empty = pushed;
+    empty.lVolumn = 0;
+    empty.fNow += 0.02f;
+    view.quotePushed(empty);
+    QCOMPARE(view.trades().size(), loaded + 1);
+
+    // The next day, in China time, whatever the machine's zone: the list empties.
+    SecQuote tomorrow = pushed;
+    const QDateTime china = ChinaTime::fromSecsSinceEpoch(pushed.iTime);
+    tomorrow.iTime = int(ChinaTime::toSecsSinceEpoch(china.date().addDays(1), QTime(9, 31)));
+    view.quotePushed(tomorrow);
+    QVERIFY(view.trades().isEmpty());
+    QCOMPARE(view.shownPage(), 0);
+    // A push from the small hours of the same China day is no new day, though in UTC it is
+    // the day before.
+    SecQuote late = tomorrow;
+    late.iTime = int(ChinaTime::toSecsSinceEpoch(china.date().addDays(1), QTime(0, 30)));
+    late.lVolumn += 5;
+    view.quotePushed(late);
+    QCOMPARE(view.trades().size(), 1);
+}
+
+void tst_TickView::hidingLetsGo()
+{
+    TickView view;
+    open(view, BoxTesting::stockCode(0));
+    QVERIFY(!SubscribeManager::instance()->codesOf(&view).isEmpty());
+    Event hidden(Event::PageDidHide);
+    QCoreApplication::sendEvent(&view, &hidden);
+    QVERIFY(SubscribeManager::instance()->codesOf(&view).isEmpty());
+    QCOMPARE(view.shownPage(), -1);
+    QVERIFY(!view.quoteReceived());
+    QVERIFY(view.trades().isEmpty());
+    QVERIFY(view.reloadPending());
+}
+
+void tst_TickView::unknownCodeIsAskedAFewTimes()
+{
+    TickView view;
+    view.resize(1000, kHeight);
+    SecQuote quote;
+    quote.sDtSecCode = QStringLiteral("0101999999");
+    view.reset();
+    view.setQuote(quote);
+    m_servers.tcp.waitForQuiet();
+    const int before = m_servers.tcp.count(QStringLiteral("getQuote"));
+    view.requestTick();
+    // The first request and three retries a second apart, then no more.
+    QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getQuote"), before + 4));
+    m_servers.tcp.waitForQuiet(TickView::SnapshotRetryMs + 500);
+    QCOMPARE(m_servers.tcp.count(QStringLiteral("getQuote")), before + 4);
+    QCOMPARE(view.shownPage(), -1);
+    QVERIFY(SubscribeManager::instance()->codesOf(&view).isEmpty());
+
+    // An empty code asks for nothing at all.
+    TickView blank;
+    blank.reset();
+    blank.requestTick();
+    m_servers.tcp.waitForQuiet();
+    QCOMPARE(m_servers.tcp.count(QStringLiteral("getQuote")), before + 4);
+}
+
+void tst_TickView::keys()
+{
+    TickView view;
+    open(view, BoxTesting::stockCode(0));
+    QSignalSpy typed(&view, &TickView::keySend);
+    QSignalSpy left(&view, &TickView::closed);
+    press(&view, Qt::Key_A, QStringLiteral("a"));
+    press(&view, Qt::Key_6, QStringLiteral("6"));
+    press(&view, Qt::Key_Space, QStringLiteral(" "));
+    QCOMPARE(typed.size(), 2);
+    QCOMPARE(typed.at(0).at(0).toString(), QStringLiteral("a"));
+    QCOMPARE(typed.at(1).at(0).toString(), QStringLiteral("6"));
+    press(&view, Qt::Key_Escape);
+    QCOMPARE(left.size(), 1);
+    QVERIFY(view.trades().isEmpty());
+    QCOMPARE(view.shownPage(), -1);
+}
+
+QTEST_MAIN(tst_TickView)
+#include "tst_tickview.moc"
