@@ -31,6 +31,7 @@
 #include "ui/home/mystocksview.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 
@@ -473,6 +474,8 @@ void MainWindow::refreshVisiblePage()
         m_platePage->getStockInfo();
     if (m_quotePanel && isQuotePageCurrent())
         m_quotePanel->refresh();
+    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
+        m_masterStockPage->refresh();
     emit pageRefreshRequested(currentPage());
 }
 
@@ -523,6 +526,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_platePage->quotePushed(quote);
     if (m_quotePanel && isQuotePageCurrent())
         m_quotePanel->quotePushed(quote);
+    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
+        m_masterStockPage->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -897,7 +902,20 @@ void MainWindow::applyKlineGap()
 
 void MainWindow::strategyPageClicked()
 {
+    _getMasterStockPage();
     showPage(StrategyPage);
+}
+
+void MainWindow::_getMasterStockPage()
+{
+    if (m_masterStockPage)
+        return;
+    m_masterStockPage = new MasterStocksPanel(1, m_pageStack);
+    QWidget *placeholder = m_pages.at(StrategyPage);
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_masterStockPage);
+    m_pages[StrategyPage] = m_masterStockPage;
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
 }
 
 void MainWindow::quotePageclicked()

@@ -27,6 +27,7 @@ class FinderPanel;
 class HeartbeatDevice;
 class HomePanel;
 class IndexBar;
+class MasterStocksPanel;
 class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
@@ -156,6 +157,8 @@ public slots:
     void homePageclicked();
     void myStockPageclicked();
     void strategyPageClicked();
+    // The strategy page is built on its first opening, in the place of its placeholder.
+    void _getMasterStockPage();
     void quotePageclicked();
     void advisorPageClicked();
     void findPageClicked();
@@ -214,6 +217,7 @@ private:
     Viroz::NavigationBar *m_navigationBar = nullptr;
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
+    Viroz::MasterStocksPanel *m_masterStockPage = nullptr;
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     Viroz::FinderPanel *m_finderPanel = nullptr;
     Viroz::PlatePanel *m_platePage = nullptr;
