@@ -59,6 +59,17 @@ public:
         }
     }
 
+    // Seconds per item of one side of a case (the median of the repetitions); 0 when it did
+    // not run.
+    double seconds(const std::string &caseName, const std::string &side) const
+    {
+        const auto found = m_cases.find(caseName);
+        if (found == m_cases.end())
+            return 0;
+        const auto it = found->second.find(side);
+        return it == found->second.end() ? 0 : it->second.figure();
+    }
+
 private:
     struct Side
     {

@@ -16,27 +16,38 @@ cmake --build "$build" --target viroz viroz-server
 client="$build/src/app/viroz"
 server="$build/server/localserver/viroz-server"
 
-# The production ports of the shipped settings (the client's default environment).
+# The ports of both environments of the shipped settings: the client starts in production and
+# its skin menu switches to test, so the local server serves both.
 setting() {
-  awk -F= -v key="$1" '
+  awk -F= -v want="[$1]" -v key="$2" '
     /^\[/ { section = $0 }
-    section == "[production]" && $1 == key { print $2; exit }' src/resources/viroz.ini
+    section == want && $1 == key { print $2; exit }' src/resources/viroz.ini
 }
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+ports=()
+for environment in production test; do
+  for key in sourcePort quotePort subscribePort msgPushPort; do
+    ports+=("$(setting "$environment" "$key")")
+  done
+done
+for address in "$(setting production accountApiHost)" "$(setting test apiHost)" \
+  "$(setting test loginInfoBaseUrl)"; do
+  ports+=("${address##*:}")
+done
+all_answer() {
+  for port in "${ports[@]}"; do answers "$port" || return 1; done
+}
 
-source_port="$(setting sourcePort)"
-http_port="$(setting accountApiHost)"
-http_port="${http_port##*:}"
 server_pid=""
-if answers "$source_port" && answers "$http_port"; then
-  echo "viroz: a local server already answers on ports $source_port and $http_port"
+if all_answer; then
+  echo "viroz: a local server already answers on ports ${ports[*]}"
 else
   log="$build/viroz-server.log"
   "$server" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 50); do
-    answers "$source_port" && answers "$http_port" && break
+    all_answer && break
     kill -0 "$server_pid" 2>/dev/null || { echo "viroz: the local server did not start:"; cat "$log"; exit 1; }
     sleep 0.1
   done

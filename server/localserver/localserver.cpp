@@ -49,6 +49,7 @@ public:
     QThread thread;
     LocalServerCore *core = nullptr;
     Ports lastPorts;
+    QList<Ports> extraPorts;
     QHostAddress lastAddress = QHostAddress(QHostAddress::LocalHost);
 };
 
@@ -91,8 +92,19 @@ bool LocalServer::start(const Ports &ports, const QHostAddress &address)
     if (started) {
         d->lastPorts = this->ports();
         d->lastAddress = address;
+        d->extraPorts.clear();
     }
     return started;
+}
+
+bool LocalServer::listenAlso(const Ports &ports)
+{
+    LocalServerCore *core = d->core;
+    const QHostAddress address = d->lastAddress;
+    const bool listening
+        = d->call([core, ports, address] { return core->listenAlso(ports, address); });
+    d->extraPorts.append(ports);
+    return listening;
 }
 
 void LocalServer::stop()
@@ -104,7 +116,13 @@ void LocalServer::stop()
 bool LocalServer::restart()
 {
     stop();
-    return start(d->lastPorts, d->lastAddress);
+    const QList<Ports> extra = d->extraPorts;
+    if (!start(d->lastPorts, d->lastAddress))
+        return false;
+    bool listening = true;
+    for (const Ports &ports : extra)
+        listening = listenAlso(ports) && listening;
+    return listening;
 }
 
 bool LocalServer::isRunning() const

@@ -46,15 +46,19 @@ public:
     // Listens on address at the given ports (0: any free port), stopping first when running.
     // False, with errorString() set and nothing listening, when any port cannot be bound.
     bool start(const Ports &ports = Ports(), const QHostAddress &address = QHostAddress::LocalHost);
+    // Listens besides, at the address of start(), on each port of ports that no listener of
+    // its connection holds yet (0: none): the ports of a second environment, served by the same
+    // market. False, with errorString() set, when one cannot be bound; the others stay.
+    bool listenAlso(const Ports &ports);
     // Closes every listener and connection. Safe to call when stopped.
     void stop();
-    // Stops, then listens again on the ports last bound (so clients can reconnect to the same
-    // ports).
+    // Stops, then listens again on the ports last bound, the extra ones included (so clients
+    // can reconnect to the same ports).
     bool restart();
     bool isRunning() const;
     QString errorString() const;
 
-    // The ports actually bound (0 while stopped).
+    // The ports actually bound by start() (0 while stopped).
     Ports ports() const;
     quint16 port(Connection connection) const;
     int connectionCount(Connection connection) const;

@@ -109,19 +109,11 @@ bool LocalServerCore::start(const LocalServer::Ports &ports, const QHostAddress 
     const std::array<quint16, 4> wanted { ports.source, ports.quote, ports.subscribe,
         ports.messagePush };
     for (int i = 0; i < 4; ++i) {
-        const auto connection = LocalServer::Connection(i);
-        auto *server = new QTcpServer(this);
-        if (!server->listen(address, wanted[i])) {
-            m_errorString = QStringLiteral("cannot listen for %1 connections on %2 port %3: %4")
-                                .arg(QLatin1String(nameOf(connection)), address.toString())
-                                .arg(wanted[i])
-                                .arg(server->errorString());
-            delete server;
+        QTcpServer *server = listen(LocalServer::Connection(i), address, wanted[i]);
+        if (!server) {
             stop();
             return false;
         }
-        connect(server, &QTcpServer::newConnection, this,
-            [this, connection] { acceptConnections(connection); });
         m_servers[i] = server;
     }
     m_running = true;
@@ -137,12 +129,64 @@ bool LocalServerCore::start(const LocalServer::Ports &ports, const QHostAddress 
     return true;
 }
 
+QTcpServer *LocalServerCore::listen(
+    LocalServer::Connection connection, const QHostAddress &address, quint16 port)
+{
+    auto *server = new QTcpServer(this);
+    if (!server->listen(address, port)) {
+        m_errorString = QStringLiteral("cannot listen for %1 connections on %2 port %3: %4")
+                            .arg(QLatin1String(nameOf(connection)), address.toString())
+                            .arg(port)
+                            .arg(server->errorString());
+        delete server;
+        return nullptr;
+    }
+    connect(server, &QTcpServer::newConnection, this,
+        [this, connection, server] { acceptConnections(connection, server); });
+    return server;
+}
+
+bool LocalServerCore::listenAlso(const LocalServer::Ports &ports, const QHostAddress &address)
+{
+    if (!m_running) {
+        m_errorString = QStringLiteral("not listening");
+        return false;
+    }
+    const std::array<quint16, 4> wanted { ports.source, ports.quote, ports.subscribe,
+        ports.messagePush };
+    bool listening = true;
+    for (int i = 0; i < 4; ++i) {
+        QList<QTcpServer *> &extra = m_extraServers[i];
+        const auto holds
+            = [port = wanted[i]](const QTcpServer *server) { return server->serverPort() == port; };
+        if (wanted[i] == 0 || holds(m_servers[i])
+            || std::any_of(extra.cbegin(), extra.cend(), holds))
+            continue;
+        QTcpServer *server = listen(LocalServer::Connection(i), address, wanted[i]);
+        if (!server) {
+            listening = false;
+            continue;
+        }
+        extra.append(server);
+        qCInfo(lcLocalServer).noquote()
+            << QStringLiteral("listening also on %1 port %2 for %3")
+                   .arg(address.toString())
+                   .arg(wanted[i])
+                   .arg(QLatin1String(nameOf(LocalServer::Connection(i))));
+    }
+    return listening;
+}
+
 void LocalServerCore::stop()
 {
     m_pushTimer->stop();
     for (QTcpServer *&server : m_servers) {
         delete server;
         server = nullptr;
+    }
+    for (QList<QTcpServer *> &extra : m_extraServers) {
+        qDeleteAll(extra);
+        extra.clear();
     }
     closeAllConnections();
     m_running = false;
@@ -203,10 +247,9 @@ void LocalServerCore::sendToAll(LocalServer::Connection kind, const QByteArray &
     }
 }
 
-void LocalServerCore::acceptConnections(LocalServer::Connection kind)
+void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer *server)
 {
-    QTcpServer *server = m_servers[int(kind)];
-    while (server && server->hasPendingConnections()) {
+    while (server->hasPendingConnections()) {
         auto *connection = new ServerConnection(kind, server->nextPendingConnection(), this);
         connect(connection, &ServerConnection::packetReceived, this, &LocalServerCore::handlePacket,
             Qt::DirectConnection);

@@ -37,6 +37,7 @@ public:
     ~LocalServerCore() override;
 
     bool start(const LocalServer::Ports &ports, const QHostAddress &address);
+    bool listenAlso(const LocalServer::Ports &ports, const QHostAddress &address);
     void stop();
     bool isRunning() const { return m_running; }
     QString errorString() const { return m_errorString; }
@@ -67,7 +68,11 @@ signals:
     void malformedFrameReceived(Viroz::LocalServer::Connection connection);
 
 private:
-    void acceptConnections(LocalServer::Connection connection);
+    void acceptConnections(LocalServer::Connection connection, QTcpServer *server);
+    // A listener for connection on port, accepting into this server; null, with the error
+    // string set, when the port cannot be bound.
+    QTcpServer *listen(
+        LocalServer::Connection connection, const QHostAddress &address, quint16 port);
     void onClosed(ServerConnection *connection);
     void handlePacket(ServerConnection *connection, const tars::MapProtoLite &request);
     void answer(ServerConnection *connection, const tars::MapProtoLite &request);
@@ -90,6 +95,8 @@ private:
     void pushQuotes();
 
     std::array<QTcpServer *, 4> m_servers {};
+    // Listeners of further ports, by connection.
+    std::array<QList<QTcpServer *>, 4> m_extraServers;
     QList<ServerConnection *> m_connections;
     Fixtures::FixtureRegistry m_registry;
     std::shared_ptr<Fixtures::PortfolioStore> m_store;

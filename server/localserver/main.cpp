@@ -4,6 +4,7 @@
 #include "core/deploymentsettings.h"
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
+#include "localserver/servedenvironments.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,12 +14,13 @@
 
 namespace {
 
-bool readPort(
-    const QCommandLineParser &parser, const QString &option, const QString &key, quint16 &port)
+// The option's port instead of port, when the option is given.
+bool readPort(const QCommandLineParser &parser, const QString &option, quint16 &port)
 {
+    if (!parser.isSet(option))
+        return true;
     bool ok = false;
-    const QString text = parser.isSet(option) ? parser.value(option)
-                                              : Viroz::DeploymentSettings::value(key).toString();
+    const QString text = parser.value(option);
     const uint value = text.toUInt(&ok);
     if (!ok || value > 65535) {
         std::fprintf(stderr, "viroz-server: invalid port \"%s\" for %s\n", qPrintable(text),
@@ -42,8 +44,9 @@ int main(int argc, char *argv[])
         "127.0.0.1 from a synthetic market."));
     parser.addHelpOption();
     const QCommandLineOption environment(QStringLiteral("environment"),
-        QStringLiteral("Ports of which environment of the settings: production or test."),
-        QStringLiteral("name"), QStringLiteral("production"));
+        QStringLiteral("Ports of which environments of the settings: production, test or both "
+                       "(the default; the client switches between them)."),
+        QStringLiteral("name"), QStringLiteral("both"));
     const QCommandLineOption settings(QStringLiteral("settings"),
         QStringLiteral("A viroz.ini whose keys override the shipped settings."),
         QStringLiteral("file"));
@@ -61,23 +64,22 @@ int main(int argc, char *argv[])
         QStringLiteral("subscribe-port"), QStringLiteral("message-push-port") };
     for (const QString &name : portOptions)
         parser.addOption(QCommandLineOption(name,
-            QStringLiteral("Port instead of the settings' one (0: any free port)."),
+            QStringLiteral("Port instead of the first environment's one (0: any free port)."),
             QStringLiteral("port")));
     parser.process(app);
 
     if (parser.isSet(settings))
         Viroz::DeploymentSettings::setSettingsFile(parser.value(settings));
-    const QString section = parser.value(environment);
-    if (section != QLatin1String("production") && section != QLatin1String("test")) {
-        std::fprintf(stderr, "viroz-server: unknown environment \"%s\"\n", qPrintable(section));
+    Viroz::ServedEnvironments served;
+    QString error;
+    if (!Viroz::ServedEnvironments::fromSettings(parser.value(environment), &served, &error)) {
+        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(error));
         return 2;
     }
-    const QStringList keys { QStringLiteral("sourcePort"), QStringLiteral("quotePort"),
-        QStringLiteral("subscribePort"), QStringLiteral("msgPushPort") };
-    Viroz::LocalServer::Ports ports;
+    Viroz::LocalServer::Ports &ports = served.tcp;
     quint16 *targets[] = { &ports.source, &ports.quote, &ports.subscribe, &ports.messagePush };
     for (int i = 0; i < 4; ++i) {
-        if (!readPort(parser, portOptions[i], section + QLatin1Char('/') + keys[i], *targets[i]))
+        if (!readPort(parser, portOptions[i], *targets[i]))
             return 2;
     }
     bool paceOk = false;
@@ -94,12 +96,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(server.errorString()));
         return 1;
     }
+    for (const Viroz::LocalServer::Ports &also : qAsConst(served.alsoTcp)) {
+        if (!server.listenAlso(also)) {
+            std::fprintf(stderr, "viroz-server: %s\n", qPrintable(server.errorString()));
+            return 1;
+        }
+    }
 
-    QList<quint16> httpPorts = Viroz::HttpServer::portsFromSettings(section);
+    QList<quint16> httpPorts = served.http;
     if (httpPorts.isEmpty())
         httpPorts.append(0);
-    if (parser.isSet(httpPort)
-        && !readPort(parser, QStringLiteral("http-port"), QString(), httpPorts[0]))
+    if (!readPort(parser, QStringLiteral("http-port"), httpPorts[0]))
         return 2;
     QFile keyFile(parser.value(privateKey));
     if (!keyFile.open(QIODevice::ReadOnly)) {

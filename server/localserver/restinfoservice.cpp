@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Viroz {
 
@@ -20,8 +21,17 @@ using namespace RestReply;
 namespace {
 
 constexpr int kNewsPerList = 45;
+constexpr int kLongNewsList = 105;
 constexpr int kMaxPageSize = 200;
 constexpr qint64 kRollNewsStep = 600; // seconds between rolling news items
+
+std::atomic<qint64> s_newsClock { 0 };
+
+qint64 newsNow()
+{
+    const qint64 fixed = s_newsClock.load();
+    return fixed > 0 ? fixed : QDateTime::currentSecsSinceEpoch();
+}
 
 const Fixtures::SyntheticMarket &market()
 {
@@ -45,6 +55,27 @@ int pageSize(const QJsonObject &body, int fallback)
     return std::clamp(intField(body, QStringLiteral("pageSize"), fallback), 1, kMaxPageSize);
 }
 
+int pageNumber(const QJsonObject &body)
+{
+    return std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+}
+
+// The rows [first, end) of page number page (from 1) of a list of total rows; empty past the
+// end. In 64 bits: any page number a request names is answered, however large.
+struct PageRows
+{
+    int first = 0;
+    int end = 0;
+};
+
+PageRows pageRows(int page, int size, int total)
+{
+    const qint64 first = (qint64(page) - 1) * size;
+    if (first >= total)
+        return {};
+    return { int(first), int(std::min<qint64>(total, first + size)) };
+}
+
 QDateTime chinaTime(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(8 * 3600));
@@ -65,6 +96,30 @@ int lastTradingDay()
         today.year() * 10000 + today.month() * 100 + today.day());
 }
 
+// How many items of each kind a security has: most have a page and a half, the first stock a
+// long run to page through, the last stock none.
+int newsCount(const Fixtures::Security &security)
+{
+    const auto stocks = market().stocks();
+    if (!stocks.isEmpty() && &security == stocks.first())
+        return kLongNewsList;
+    if (!stocks.isEmpty() && &security == stocks.last())
+        return 0;
+    return kNewsPerList;
+}
+
+QString reportSource(int index)
+{
+    static const char *const houses[] = { "维罗证券研究所", "恒岳证券", "东澜证券", "北辰研究" };
+    return QString::fromUtf8(houses[index % 4]);
+}
+
+QString reportAuthor(int index)
+{
+    static const char *const analysts[] = { "林晓舟", "周以衡", "沈若溪", "韩知远", "陆清和" };
+    return QString::fromUtf8(analysts[index % 5]);
+}
+
 } // namespace
 
 RestAnswer RestService::news(const QJsonObject &body)
@@ -72,18 +127,20 @@ RestAnswer RestService::news(const QJsonObject &body)
     const QString code = field(body, QStringLiteral("relateCode"));
     const int infoType = std::clamp(intField(body, QStringLiteral("infoType"), 1), 1, 4);
     const int size = pageSize(body, 30);
-    const int page = std::max(1, intField(body, QStringLiteral("pageNo"), 1));
+    const int page = pageNumber(body);
     const Fixtures::Security *security = findSecurity(code);
     const QString name = security ? security->name : code;
     static const char *const kinds[] = { "新闻", "公告", "研报", "行业资讯" };
     static const char *const sources[] = { "维罗财经", "交易所公告", "维罗研究", "行业观察" };
 
     QJsonArray rows;
-    const int total = security ? kNewsPerList : 0;
+    const int total = security ? newsCount(*security) : 0;
     const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
-    for (int i = (page - 1) * size; i < std::min(total, page * size); ++i) {
+    const PageRows shown = pageRows(page, size, total);
+    for (int i = shown.first; i < shown.end; ++i) {
         const QString published
             = chinaTime(latest - qint64(i) * 5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const bool report = infoType == 3 || infoType == 4;
         rows.append(QJsonObject {
             { QStringLiteral("infoCode"),
                 QStringLiteral("N%1%2%3").arg(security->shortCode()).arg(infoType).arg(i) },
@@ -93,8 +150,9 @@ RestAnswer RestService::news(const QJsonObject &body)
                     .arg(i + 1) },
             { QStringLiteral("digest"),
                 QStringLiteral("%1的%2摘要。").arg(name, QString::fromUtf8(kinds[infoType - 1])) },
-            { QStringLiteral("source"), QString::fromUtf8(sources[infoType - 1]) },
-            { QStringLiteral("author"), QStringLiteral("维罗编辑部") },
+            { QStringLiteral("source"),
+                report ? reportSource(i) : QString::fromUtf8(sources[infoType - 1]) },
+            { QStringLiteral("author"), report ? reportAuthor(i) : QStringLiteral("维罗编辑部") },
             { QStringLiteral("newsType"), QString::number(infoType) },
             { QStringLiteral("mediaType"), QStringLiteral("0") },
             { QStringLiteral("publishTime"), published }, { QStringLiteral("isTop"), i == 0 },
@@ -107,19 +165,31 @@ RestAnswer RestService::news(const QJsonObject &body)
         { QStringLiteral("pageSize"), size }, { QStringLiteral("rows"), rows } });
 }
 
+void RestService::setNewsClock(qint64 secondsSinceEpoch)
+{
+    s_newsClock.store(secondsSinceEpoch);
+}
+
 RestAnswer RestService::rollNews(const QJsonObject &body)
 {
     const int size = pageSize(body, 30);
     const bool important = intField(body, QStringLiteral("recommend"), 0) == 1;
     const QString cursor = field(body, QStringLiteral("publishTime"));
-    // Items fall on every tenth minute; a cursor asks for the items before it.
-    qint64 time = QDateTime::currentSecsSinceEpoch() / kRollNewsStep * kRollNewsStep;
-    if (!cursor.isEmpty())
-        time = std::min(time, (cursor.toLongLong() - 1) / kRollNewsStep * kRollNewsStep);
+    // Items fall on every tenth minute ; a cursor asks for the items before it.
+    qint64 time = newsNow() / kRollNewsStep * kRollNewsStep;
+    if (!cursor.isEmpty()) {
+        bool valid = false;
+        const qint64 before = cursor.toLongLong(&valid);
+        // Nothing lies before the first item, nor before a cursor that is no time at all.
+        if (!valid || before <= 0)
+            return ok(QJsonArray());
+        time = std::min(time, (before - 1) / kRollNewsStep * kRollNewsStep);
+    }
     const QVector<const Fixtures::Security *> stocks = market().stocks();
 
     QJsonArray items;
-    for (int guard = 0; items.size() < size && guard < size * 3 && !stocks.isEmpty(); ++guard) {
+    for (int guard = 0; items.size() < size && guard < size * 3 && time >= 0 && !stocks.isEmpty();
+         ++guard) {
         const qint64 slot = time / kRollNewsStep;
         time -= kRollNewsStep;
         const bool recommended = slot % 3 == 0;
@@ -140,6 +210,9 @@ RestAnswer RestService::rollNews(const QJsonObject &body)
             { QStringLiteral("recommend"),
                 recommended ? QStringLiteral("1") : QStringLiteral("0") },
             { QStringLiteral("readingNum"), QString::number(slot % 997) },
+            // The item's topics: its industry, and the headline mark of an important item.
+            { QStringLiteral("topics"),
+                recommended ? first->industry + QStringLiteral(",要闻") : first->industry },
             { QStringLiteral("publishTime"), QString::number(slot * kRollNewsStep) },
             { QStringLiteral("stockList"), named } });
     }
@@ -182,10 +255,11 @@ RestAnswer RestService::marginStock(
     const QJsonObject &body, bool daily, const Fixtures::MarketClock &clock)
 {
     const QString code = field(body, QStringLiteral("securitycode"));
+    const int start = intField(body, QStringLiteral("start"), 0);
     if (!daily)
-        return ok(Fixtures::marginStock(code, 0, Fixtures::kMarginSeriesDays, clock));
-    return ok(Fixtures::marginStock(code, intField(body, QStringLiteral("start"), 0),
-        intField(body, QStringLiteral("limit"), 91), clock));
+        return ok(Fixtures::marginStock(code, start, Fixtures::kMarginSeriesDays, clock));
+    return ok(
+        Fixtures::marginStock(code, start, intField(body, QStringLiteral("limit"), 91), clock));
 }
 
 RestAnswer RestService::ipoBriefs(const QJsonObject &body, const Fixtures::MarketClock &clock)

@@ -31,11 +31,6 @@ QString newSecret()
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
-qint64 now()
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
-
 QString pathOnly(const QString &path)
 {
     const int query = path.indexOf(QLatin1Char('?'));
@@ -128,6 +123,7 @@ RestServiceConfig RestServiceConfig::fromSettings(const QByteArray &rsaPrivateKe
 
 RestService::RestService(const RestServiceConfig &config)
     : m_config(config)
+    , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
 {
     User demo;
     demo.id = demoAccountId();
@@ -142,13 +138,13 @@ RestService::RestService(const RestServiceConfig &config)
 void RestService::setClockSource(ClockSource source)
 {
     QMutexLocker locker(&m_mutex);
-    m_clock = std::move(source);
+    m_marketClock = std::move(source);
 }
 
 Fixtures::MarketClock RestService::clock() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_clock ? m_clock() : LocalServer::realClock();
+    return m_marketClock ? m_marketClock() : LocalServer::realClock();
 }
 
 QList<RestExchange> RestService::received() const
@@ -185,6 +181,17 @@ bool RestService::passwordMatches(const QString &phone, const QString &password)
     QMutexLocker locker(&m_mutex);
     const User *user = userByPhone(phone);
     return user && user->password == password;
+}
+
+void RestService::setClock(std::function<qint64()> clock)
+{
+    QMutexLocker locker(&m_mutex);
+    m_clock = clock ? std::move(clock) : [] { return QDateTime::currentSecsSinceEpoch(); };
+}
+
+qint64 RestService::now() const
+{
+    return m_clock();
 }
 
 RestService::User *RestService::userByPhone(const QString &phone)
@@ -226,6 +233,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         return oauthToken(exchange);
     if (path == QLatin1String("/stand-in/qr/confirm"))
         return confirmScan(body);
+    if (path == QLatin1String("/stand-in/third-party/authorize"))
+        return authorizeThirdParty(body);
     if (path == QLatin1String("/burypoint/postBuryPointInfo"))
         return heartbeat(body);
 
@@ -255,7 +264,7 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         if (path == accountPaths.at(3))
             return modifyAccount(body);
         if (path == accountPaths.at(4))
-            return scanToken(body);
+            return scanToken(token);
         if (path == accountPaths.at(5))
             return accountByToken(body);
         if (path == accountPaths.at(6))
@@ -263,8 +272,11 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         return marketQuotation();
     }
 
-    const Fixtures::MarketClock now = m_clock ? m_clock() : LocalServer::realClock();
+    const Fixtures::MarketClock marketNow
+        = m_marketClock ? m_marketClock() : LocalServer::realClock();
     locker.unlock();
+    if (exchange.method == QLatin1String("GET") && isWebPage(path))
+        return webPage(path, exchange.path);
     if (path == QLatin1String("/info-news/info/qryNews"))
         return news(body);
     if (path == QLatin1String("/info-news/info/qryRollNews"))
@@ -274,15 +286,15 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     if (path == QLatin1String("/market/stockDraught"))
         return ok();
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketGlance"))
-        return marginOverview(now);
+        return marginOverview(marketNow);
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketTop"))
-        return marginTop(body, now);
+        return marginTop(body, marketNow);
     if (path == QLatin1String("/info-briefing/MarginFinancing/StockTrend"))
-        return marginStock(body, false, now);
+        return marginStock(body, false, marketNow);
     if (path == QLatin1String("/info-briefing/MarginFinancing/StockKLine"))
-        return marginStock(body, true, now);
+        return marginStock(body, true, marketNow);
     if (path == QLatin1String("/info-briefing/NewStockCenter/getData"))
-        return ipoBriefs(body, now);
+        return ipoBriefs(body, marketNow);
 
     RestAnswer missing = fail(404, QStringLiteral("not found"));
     missing.status = 404;
@@ -324,13 +336,15 @@ QString RestService::decryptPassword(const QString &base64) const
     return RSACry::rsa_pri_decrypt_base64(base64, QString::fromUtf8(m_config.rsaPrivateKey));
 }
 
-QString RestService::issueToken(qint32 accountId, QJsonObject &data)
+QString RestService::issueToken(qint32 accountId, const QString &guid, QJsonObject &data)
 {
     // Expired tokens go first, so a long-running server does not collect them.
     for (auto it = m_tokens.begin(); it != m_tokens.end();)
         it = it->expires < now() ? m_tokens.erase(it) : std::next(it);
+    for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end();)
+        it = it->expires < now() ? m_refreshTokens.erase(it) : std::next(it);
     const QString access = newSecret();
-    m_tokens.insert(access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds });
+    m_tokens.insert(access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds, guid });
     data.insert(QStringLiteral("access_token"), access);
     // The client reads the lifetime as text.
     data.insert(QStringLiteral("expires_in"), QString::number(m_config.accessTokenLifetimeSeconds));
@@ -338,7 +352,8 @@ QString RestService::issueToken(qint32 accountId, QJsonObject &data)
     data.insert(QStringLiteral("token_type"), QStringLiteral("bearer"));
     if (accountId > 0) {
         const QString refresh = newSecret();
-        m_refreshTokens.insert(refresh, accountId);
+        m_refreshTokens.insert(
+            refresh, RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds });
         data.insert(QStringLiteral("refresh_token"), refresh);
     }
     return access;
@@ -359,29 +374,41 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
     if (grant == QLatin1String("client_credentials")) {
         accountId = 0;
     } else if (grant == QLatin1String("password")) {
-        const User *user = userByPhone(username);
-        if (!user || decryptPassword(form.value(QStringLiteral("password"))) != user->password)
+        User *user = userByPhone(username);
+        if (!user)
             return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
+        const PasswordCheck check
+            = checkPassword(*user, decryptPassword(form.value(QStringLiteral("password"))));
+        if (check != PasswordCheck::Right)
+            return passwordRefusal(check);
         accountId = user->id;
     } else if (grant == QLatin1String("mobile")) {
         const QString phone = form.value(QStringLiteral("mobile_num"));
         const User *user = userByPhone(phone);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
-        if (form.value(QStringLiteral("confirmation_code")) != m_config.smsCode)
+        if (!takeSmsCode(phone, form.value(QStringLiteral("confirmation_code"))))
             return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
         accountId = user->id;
     } else if (grant == QLatin1String("refresh_token")) {
-        accountId = m_refreshTokens.value(form.value(QStringLiteral("refresh_token")));
-        const User *owner = userById(accountId);
+        // A refresh token renews once: the renewal brings the next one.
+        const auto refresh = m_refreshTokens.find(form.value(QStringLiteral("refresh_token")));
+        const User *owner = refresh != m_refreshTokens.end() && refresh->expires >= now()
+            ? userById(refresh->accountId)
+            : nullptr;
         if (!owner || (!username.isEmpty() && owner->phone != username))
             return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
+        m_refreshTokens.erase(refresh);
+        accountId = owner->id;
     } else if (grant == QLatin1String("account_id")) {
+        // Only the device that asked for the scan token signs in with its confirmation.
         bool ok = false;
         const qint32 id = form.value(QStringLiteral("account_id")).toInt(&ok);
+        const QString guid = form.value(QStringLiteral("GUID"));
         QString confirmed;
-        for (auto it = m_scanTokens.begin(); ok && id > 0 && it != m_scanTokens.end(); ++it) {
-            if (it->confirmedAccount == id && !it->used
+        for (auto it = m_scanTokens.begin();
+             ok && id > 0 && !guid.isEmpty() && it != m_scanTokens.end(); ++it) {
+            if (it->confirmedAccount == id && !it->used && it->creatorGuid == guid
                 && it->created + m_config.scanTokenLifetimeSeconds >= now())
                 confirmed = it.key();
         }
@@ -391,9 +418,12 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
         accountId = id;
     } else if (grant == QLatin1String("third_party")) {
         const QString openId = form.value(QStringLiteral("open_id"));
+        const auto issued
+            = m_thirdPartyTokens.constFind(form.value(QStringLiteral("access_token")));
+        const bool authorized = !openId.isEmpty() && issued != m_thirdPartyTokens.constEnd()
+            && issued->openId == openId && issued->expires >= now();
         for (const User &user : qAsConst(m_users)) {
-            if (!openId.isEmpty() && user.openId == openId
-                && !form.value(QStringLiteral("access_token")).isEmpty())
+            if (authorized && user.openId == openId)
                 accountId = user.id;
         }
         if (accountId == 0)
@@ -403,7 +433,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
     }
 
     QJsonObject data;
-    issueToken(accountId, data);
+    issueToken(accountId, form.value(QStringLiteral("GUID")), data);
     qCInfo(lcLocalServer, "rest: %s token issued%s", qPrintable(grant),
         accountId > 0 ? qPrintable(QStringLiteral(" for account %1").arg(accountId)) : "");
     return ok(data);
@@ -444,7 +474,7 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body)
     if (!validPhone(phone))
         return fail(kCodeFailed, QStringLiteral("请输入正确的手机号"));
     SmsCount &count = m_smsCounts[phone];
-    const QDate today = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+    const QDate today = QDateTime::fromSecsSinceEpoch(now(), Qt::UTC).addSecs(8 * 3600).date();
     if (count.day != today)
         count = SmsCount { today, 0 };
     if (count.count >= m_config.smsDailyLimit)
@@ -452,6 +482,7 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body)
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
     ++count.count;
+    count.codeSent = now();
     // No SMS is sent: the code is written to the log for the person testing.
     qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone),
         qPrintable(m_config.smsCode));
@@ -463,8 +494,6 @@ RestAnswer RestService::registerAccount(const QJsonObject &body)
     const QString phone = field(body, QStringLiteral("phoneNum"));
     if (!validPhone(phone))
         return fail(kCodeFailed, QStringLiteral("请输入正确的手机号"));
-    if (field(body, QStringLiteral("phoneVerifyCode")) != m_config.smsCode)
-        return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
     if (userByPhone(phone))
         return fail(kCodeFailed, QStringLiteral("该手机号已注册"));
     const QString cipher = field(body, QStringLiteral("password"));
@@ -473,6 +502,8 @@ RestAnswer RestService::registerAccount(const QJsonObject &body)
     const QByteArray bytes = QByteArray::fromBase64(cipher.toLatin1());
     if (bytes.isEmpty() || bytes.size() % 8 != 0)
         return fail(kCodeFailed, QStringLiteral("密码格式错误"));
+    if (!takeSmsCode(phone, field(body, QStringLiteral("phoneVerifyCode"))))
+        return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
     User user;
     user.id = m_nextAccountId++;
     user.phone = phone;
@@ -490,8 +521,6 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body)
 {
     const QJsonObject info = body.value(QStringLiteral("accountInfo")).toObject();
     const QString phone = field(info, QStringLiteral("phoneNum"));
-    if (field(info, QStringLiteral("phoneVerifyCode")) != m_config.smsCode)
-        return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
     User *user = userByPhone(phone);
     if (!user)
         return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
@@ -501,19 +530,24 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body)
     const QByteArray bytes = QByteArray::fromBase64(cipher.toLatin1());
     if (bytes.isEmpty() || bytes.size() % 8 != 0)
         return fail(kCodeFailed, QStringLiteral("密码格式错误"));
+    // Only the code sent to this phone number, while it is good, resets its password.
+    if (!takeSmsCode(phone, field(info, QStringLiteral("phoneVerifyCode"))))
+        return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
+    user->failedPasswords = 0;
+    user->lockedUntil = 0;
     user->password = QString::fromUtf8(
         tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size())));
     qCInfo(lcLocalServer, "rest: password of account %d reset", user->id);
     return ok();
 }
 
-RestAnswer RestService::scanToken(const QJsonObject &)
+RestAnswer RestService::scanToken(const Token &asker)
 {
     for (auto it = m_scanTokens.begin(); it != m_scanTokens.end();)
         it = it->created + m_config.scanTokenLifetimeSeconds < now() ? m_scanTokens.erase(it)
                                                                      : std::next(it);
     const QString token = newSecret();
-    m_scanTokens.insert(token, ScanToken { now(), 0, false });
+    m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
     return ok(QJsonObject { { QStringLiteral("token"), token } });
 }
 
@@ -535,11 +569,67 @@ RestAnswer RestService::confirmScan(const QJsonObject &body)
     if (found == m_scanTokens.end() || found->used
         || found->created + m_config.scanTokenLifetimeSeconds < now())
         return fail(kCodeScanExpired, QStringLiteral("二维码已过期"));
-    const User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
-    if (!user || user->password != field(body, QStringLiteral("password")))
+    User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
+    if (!user)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
+    const PasswordCheck check = checkPassword(*user, field(body, QStringLiteral("password")));
+    if (check != PasswordCheck::Right)
+        return passwordRefusal(check);
     found->confirmedAccount = user->id;
     return ok();
+}
+
+RestAnswer RestService::authorizeThirdParty(const QJsonObject &body)
+{
+    User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
+    if (!user || user->openId.isEmpty())
+        return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
+    const PasswordCheck check = checkPassword(*user, field(body, QStringLiteral("password")));
+    if (check != PasswordCheck::Right)
+        return passwordRefusal(check);
+    for (auto it = m_thirdPartyTokens.begin(); it != m_thirdPartyTokens.end();)
+        it = it->expires < now() ? m_thirdPartyTokens.erase(it) : std::next(it);
+    const QString token = newSecret();
+    m_thirdPartyTokens.insert(
+        token, ThirdPartyToken { user->openId, now() + m_config.thirdPartyTokenLifetimeSeconds });
+    return ok(QJsonObject { { QStringLiteral("access_token"), token },
+        { QStringLiteral("open_id"), user->openId },
+        { QStringLiteral("expires_in"),
+            QString::number(m_config.thirdPartyTokenLifetimeSeconds) } });
+}
+
+RestService::PasswordCheck RestService::checkPassword(User &user, const QString &password)
+{
+    if (user.lockedUntil > now())
+        return PasswordCheck::Locked;
+    if (!password.isEmpty() && password == user.password) {
+        user.failedPasswords = 0;
+        return PasswordCheck::Right;
+    }
+    if (++user.failedPasswords >= m_config.passwordFailureLimit) {
+        user.failedPasswords = 0;
+        user.lockedUntil = now() + m_config.passwordLockSeconds;
+        qCInfo(lcLocalServer, "rest: password sign-in of account %d locked for %d s", user.id,
+            m_config.passwordLockSeconds);
+    }
+    return PasswordCheck::Wrong;
+}
+
+RestAnswer RestService::passwordRefusal(PasswordCheck check)
+{
+    if (check == PasswordCheck::Locked)
+        return fail(kCodeFailed, QStringLiteral("密码错误次数过多，请稍后再试"));
+    return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
+}
+
+bool RestService::takeSmsCode(const QString &phone, const QString &code)
+{
+    const auto sent = m_smsCounts.find(phone);
+    if (sent == m_smsCounts.end() || sent->codeSent == 0 || code != m_config.smsCode
+        || sent->codeSent + m_config.smsCodeLifetimeSeconds < now())
+        return false;
+    sent->codeSent = 0;
+    return true;
 }
 
 RestAnswer RestService::heartbeat(const QJsonObject &body)

@@ -40,10 +40,15 @@ struct RestServiceConfig
     QString clientId;
     QString clientSecret;
     QByteArray passwordKey; // DES key of registration and password-reset passwords
-    QString smsCode = QStringLiteral("123456"); // the one code the stand-in accepts
+    QString smsCode = QStringLiteral("123456"); // the one code the stand-in sends
     int smsDailyLimit = 5; // code requests per phone number and day
+    int smsCodeLifetimeSeconds = 300; // a code is good this long after it was sent, once
     int scanTokenLifetimeSeconds = 120;
     qint64 accessTokenLifetimeSeconds = 7200;
+    qint64 refreshTokenLifetimeSeconds = 30 * 24 * 3600; // and each one is good for one renewal
+    qint64 thirdPartyTokenLifetimeSeconds = 7200;
+    int passwordFailureLimit = 5; // wrong passwords in a row that lock the account...
+    int passwordLockSeconds = 300; // ...for this long
 
     // The values of the deployment settings (oauth/*, crypto/accountPasswordKey); the key is
     // read by the caller.
@@ -54,8 +59,14 @@ struct RestServiceConfig
 // transport: handle() takes one request and gives its answer. Thread-safe.
 //
 // Accounts live in memory, seeded with the demo user (demoPhone(), demoPassword()). Tokens,
-// SMS codes and scan tokens are issued here; the account id grant is honoured only for an
-// account that confirmed a scan token through the stand-in path "/stand-in/qr/confirm".
+// SMS codes and scan tokens are issued here:
+// - an SMS code counts only for the phone number it was sent to, within its lifetime, once;
+// - a refresh token renews once (the renewal brings a new one) and expires;
+// - repeated wrong passwords lock the account's password sign-in for a while;
+// - the account id grant is honoured once per scan token confirmed through the stand-in path
+//   "/stand-in/qr/confirm", for the device (GUID) whose token asked for that scan token;
+// - the third-party grant takes only an access token issued by the stand-in path
+//   "/stand-in/third-party/authorize" for that open id.
 class RestService
 {
 public:
@@ -80,10 +91,16 @@ public:
     static qint32 demoAccountId() { return 10001; }
     static QString demoOpenId() { return QStringLiteral("demo-open-id"); }
 
+    // Test hook: the moment the rolling news are built for, in seconds since the epoch; 0 (the
+    // default) follows the wall clock.
+    static void setNewsClock(qint64 secondsSinceEpoch);
+
     // Test hook: the account that holds phone, 0 when none.
     qint32 accountIdOf(const QString &phone) const;
     // Test hook: whether phone's current password is password.
     bool passwordMatches(const QString &phone, const QString &password) const;
+    // Test hook: the clock (seconds since the epoch) that tokens, codes and locks age by.
+    void setClock(std::function<qint64()> clock);
 
 private:
     struct User
@@ -94,10 +111,23 @@ private:
         QString userName;
         QString openId;
         qint64 created = 0;
+        int failedPasswords = 0; // in a row
+        qint64 lockedUntil = 0;
     };
     struct Token
     {
         qint32 accountId = 0; // 0: a client credentials token
+        qint64 expires = 0;
+        QString guid; // of the device that asked for it
+    };
+    struct RefreshToken
+    {
+        qint32 accountId = 0;
+        qint64 expires = 0;
+    };
+    struct ThirdPartyToken
+    {
+        QString openId;
         qint64 expires = 0;
     };
     struct ScanToken
@@ -105,12 +135,15 @@ private:
         qint64 created = 0;
         qint32 confirmedAccount = 0;
         bool used = false;
+        QString creatorGuid; // the device whose token asked for it
     };
     struct SmsCount
     {
         QDate day;
         int count = 0;
+        qint64 codeSent = 0; // when the last code went out, 0 when none is pending
     };
+    enum class PasswordCheck { Right, Wrong, Locked };
 
     // Handlers, called with m_mutex held.
     RestAnswer oauthToken(const RestExchange &exchange);
@@ -118,9 +151,10 @@ private:
     RestAnswer registerAccount(const QJsonObject &body);
     RestAnswer sendSmsCode(const QJsonObject &body);
     RestAnswer modifyAccount(const QJsonObject &body);
-    RestAnswer scanToken(const QJsonObject &body);
+    RestAnswer scanToken(const Token &token);
     RestAnswer accountByToken(const QJsonObject &body);
     RestAnswer confirmScan(const QJsonObject &body);
+    RestAnswer authorizeThirdParty(const QJsonObject &body);
     RestAnswer heartbeat(const QJsonObject &body);
 
     // Information services (restinfoservice.cpp); they need no lock.
@@ -134,10 +168,21 @@ private:
     static RestAnswer ipoBriefs(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer marketQuotation();
 
+    // Test pages of the client's web site (restwebpages.cpp): what the client's embedded pages
+    // do, on the paths they have under the web base address.
+    static bool isWebPage(const QString &path);
+    static RestAnswer webPage(const QString &path, const QString &target);
+
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;
-    QString issueToken(qint32 accountId, QJsonObject &data);
+    QString issueToken(qint32 accountId, const QString &guid, QJsonObject &data);
+    // Whether password is user's, counting wrong ones towards the lock.
+    PasswordCheck checkPassword(User &user, const QString &password);
+    static RestAnswer passwordRefusal(PasswordCheck check);
+    // Takes the code sent to phone when code is that code and still good.
+    bool takeSmsCode(const QString &phone, const QString &code);
+    qint64 now() const;
     User *userByPhone(const QString &phone);
     const User *userByPhone(const QString &phone) const;
     User *userById(qint32 id);
@@ -147,12 +192,14 @@ private:
     mutable QMutex m_mutex;
     QList<User> m_users;
     qint32 m_nextAccountId = 10002;
+    std::function<qint64()> m_clock;
     QHash<QString, Token> m_tokens;
-    QHash<QString, qint32> m_refreshTokens;
+    QHash<QString, RefreshToken> m_refreshTokens;
+    QHash<QString, ThirdPartyToken> m_thirdPartyTokens;
     QHash<QString, ScanToken> m_scanTokens;
     QHash<QString, SmsCount> m_smsCounts;
     QList<RestExchange> m_received;
-    ClockSource m_clock;
+    ClockSource m_marketClock;
 };
 
 // Envelope helpers shared by the service files.

@@ -8,6 +8,7 @@
 #include "core/logmanager.h"
 #include "core/stockutil.h"
 #include "domain/commonsearch.h"
+#include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "domain/tick.h"
 #include "heartbeatcollector.h"
@@ -22,7 +23,14 @@
 #include "placeholderpage.h"
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
+#include "ui/detail/quotepanel.h"
 #include "ui/discover/finderpanel.h"
+#include "ui/home/homepanel.h"
+#include "ui/home/mystockspanel.h"
+#include "ui/home/mystocksview.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
+#include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 #include "widgets/keyboarditemdelegate.h"
@@ -59,6 +67,8 @@ const QStringList kPageNames = { QStringLiteral("homePage"), QStringLiteral("myS
     QStringLiteral("findPage") };
 const QString kTradingTime = QStringLiteral("getTradingTime");
 const QString kCommonSearch = QStringLiteral("doCommonSearch");
+// Security type of the code search's indicator entries.
+constexpr int kIndicatorEntry = 100;
 
 // The connection state as a small signal-strength glyph: four bars, lit when connected, grey
 // with a red cross when not.
@@ -152,6 +162,16 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     EventManager::instance()->regist(this, Event::TokenNotRecognized);
 
     CacheManager::instance()->initUserSetting();
+    // The market centre's function codes are found by the code search like the indicators.
+    QList<SecCodeModel> &entries = CacheManager::instance()->keyboardEntries;
+    for (const SecCodeModel &entry : PlatePanel::functionEntries()) {
+        const bool known
+            = std::any_of(entries.cbegin(), entries.cend(), [&entry](const SecCodeModel &e) {
+                  return e.type == entry.type && e.code == entry.code;
+              });
+        if (!known)
+            entries.append(entry);
+    }
     reloadStyle();
     showPage(HomePage);
     updateNetworkIcon();
@@ -185,9 +205,10 @@ void MainWindow::buildPages()
         if (i == FindPage) {
             m_finderPanel = new FinderPanel(this);
             connect(m_finderPanel, &FinderPanel::gotoQuotePanelByStockcode, this,
-                [](const QString &code) {
-                    // The stock detail page opens here once it exists.
-                    logmanager::instance()->logInfo(QStringLiteral("发现页双击: %1").arg(code));
+                [this](const QString &code) {
+                    RDQuoteSortDescModel row;
+                    row.dtSecCode = code;
+                    enterQuotePanel(&row);
                 });
             page = m_finderPanel;
         } else {
@@ -222,6 +243,33 @@ void MainWindow::buildPages()
     });
 }
 
+PlatePanel *MainWindow::_getPlatePage()
+{
+    if (m_platePage)
+        return m_platePage;
+    m_platePage = new PlatePanel(this);
+    m_platePage->setObjectName(kPageNames.at(QuotePage));
+    // The market centre takes the placeholder's place in the stack.
+    QWidget *placeholder = m_pages.at(QuotePage);
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_platePage);
+    const bool wasCurrent = m_pageStack->currentWidget() == placeholder;
+    m_pages[QuotePage] = m_platePage;
+    if (wasCurrent)
+        m_pageStack->setCurrentWidget(m_platePage);
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
+    m_platePage->setAttribute(Qt::WA_StyledBackground);
+    m_platePage->setGeometry(
+        kLeftBarWidth, 0, width() - kLeftBarWidth, height() - kBottomBarHeight);
+    m_platePage->setStyleSheet(QStringLiteral("QuotePanel:{border: 2px solid ")
+        + CacheManager::instance()->selectedButtonColor + QStringLiteral("}"));
+    connect(m_platePage->container(), &PlateContainer::gotoQuotePanel, this,
+        qOverload<RDQuoteSortDescModel *>(&MainWindow::enterQuotePanel));
+    connect(m_platePage->container(), &PlateContainer::multistockviewShow, this,
+        &MainWindow::showMultiStockView);
+    return m_platePage;
+}
+
 void MainWindow::buildBottomBar()
 {
     // The index bar takes this strip over; the network icon, clock and search box stay on its
@@ -229,11 +277,8 @@ void MainWindow::buildBottomBar()
     m_indexBar = new IndexBar(centralWidget());
     // The bar's object name is its window id, under which its replies come back: never rename it.
     m_bottomBar = m_indexBar;
-    connect(m_indexBar, &IndexBar::gotoQuotePanel, this, [](RDQuoteSortDescModel *row) {
-        // The stock detail page opens here once it exists.
-        logmanager::instance()->logInfo(
-            QStringLiteral("指数栏双击: %1").arg(row ? row->dtSecCode : QString()));
-    });
+    connect(m_indexBar, &IndexBar::gotoQuotePanel, this,
+        QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(qApp, &QGuiApplication::applicationStateChanged, m_indexBar,
         [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
@@ -370,6 +415,8 @@ void MainWindow::sourceNetworkConnected()
     updateNetworkIcon();
     if (!m_timeControl->isSynchronised())
         requestServerTime();
+    if (m_homePage)
+        m_homePage->refreshData();
     refreshVisiblePage();
 }
 
@@ -423,6 +470,12 @@ void MainWindow::onAppWake(qint64 sleptSeconds)
 
 void MainWindow::refreshVisiblePage()
 {
+    if (m_platePage && currentPage() == QuotePage)
+        m_platePage->getStockInfo();
+    if (m_quotePanel && isQuotePageCurrent())
+        m_quotePanel->refresh();
+    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
+        m_masterStockPage->refresh();
     emit pageRefreshRequested(currentPage());
 }
 
@@ -455,6 +508,10 @@ void MainWindow::getSourceData(ulong winId, QString function)
 
 void MainWindow::receivedPush(const SecQuote &quote)
 {
+    if (m_homePage)
+        m_homePage->quotePushed(quote);
+    if (m_myStockPage)
+        m_myStockPage->quotePushed(quote);
     // The pages that show pushed quotes (home, watch list, detail, market centre, tick view)
     // take them from here once they exist.
     if (m_indexBar && IndexBar::indexCodes().contains(quote.sDtSecCode))
@@ -465,6 +522,12 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_tickView->quotePushed(quote);
     if (m_finderPanel->isVisible())
         m_finderPanel->quotePushed(quote);
+    if (m_platePage && m_platePage->isVisible())
+        m_platePage->quotePushed(quote);
+    if (m_quotePanel && isQuotePageCurrent())
+        m_quotePanel->quotePushed(quote);
+    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
+        m_masterStockPage->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -511,11 +574,8 @@ void MainWindow::showMultiStockView(
     if (!m_multiStocks) {
         m_multiStocks = new MultiStocksView(selected, m_pageStack);
         connect(m_multiStocks, &MultiStocksView::closed, this, &MainWindow::closeMultiStockView);
-        connect(m_multiStocks, &MultiStocksView::goToStock, this, [](RDQuoteSortDescModel *row) {
-            // The stock detail page opens here once it exists.
-            logmanager::instance()->logInfo(
-                QStringLiteral("多股同列双击: %1").arg(row ? row->dtSecCode : QString()));
-        });
+        connect(m_multiStocks, &MultiStocksView::goToStock, this,
+            QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
         m_pageStack->addWidget(m_multiStocks);
     }
     if (m_pageStack->currentWidget() != m_multiStocks)
@@ -572,9 +632,34 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     if (entry.code == QLatin1String("006") && m_multiStocks
         && m_pageStack->currentWidget() == m_multiStocks)
         m_multiStocks->setMultiStockViewType(MultiStocks4);
+    else if (entry.code == QLatin1String("006") && shownWatchList())
+        shownWatchList()->showMultiStockView(MultiStocks4);
+    else if (entry.code == QLatin1String("006") && m_platePage && m_platePage->isVisible()) {
+        QKeyEvent grid(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
+        m_platePage->keyPressed(&grid);
+    }
     if (entry.code == QLatin1String("15")) {
         findPageClicked();
         m_finderPanel->setSelectedFinderType(FinderLGT);
+    }
+    PlateType plateType = PlateTypeBoards;
+    int plateIndex = 0;
+    if (entry.type == 99 && PlatePanel::functionTarget(entry.code, &plateType, &plateIndex)) {
+        _getPlatePage()->getStockInfo(plateType, plateIndex);
+        showPage(QuotePage);
+        return;
+    }
+    if (isQuotePageCurrent() && entry.type == kIndicatorEntry) {
+        m_quotePanel->setIndexFromKeyBoard(entry);
+    } else if (isQuotePageCurrent() && entry.code == QLatin1String("05")) {
+        m_quotePanel->keyPressedF5();
+    } else if (isQuotePageCurrent() && entry.code == QLatin1String("08")) {
+        m_quotePanel->keyPressedF8();
+    } else if (entry.type != kIndicatorEntry && entry.dtSecCode.size() == 10) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = entry.dtSecCode;
+        row.name = entry.displayName;
+        enterQuotePanel(&row);
     }
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
@@ -635,8 +720,35 @@ bool MainWindow::keyPressed(QKeyEvent *event)
             }
         }
     }
-    // Page hotkeys (paging, F1/F5/F8, multi-stock grid sizes, Insert/Delete) are routed to the
-    // pages that handle them once they exist.
+    if ((event->modifiers() & Qt::ControlModifier) && shownWatchList()) {
+        const int key = event->key();
+        const int cells = key == Qt::Key_4 ? 4 : key == Qt::Key_9 ? 9 : key == Qt::Key_6 ? 16 : 0;
+        if (cells) {
+            shownWatchList()->showMultiStockView(MultiStocksType(cells));
+            return true;
+        }
+    }
+    if (m_platePage && m_platePage->isVisible()) {
+        const int key = event->key();
+        if (key == Qt::Key_PageUp) {
+            m_platePage->pageUp();
+            return true;
+        }
+        if (key == Qt::Key_PageDown) {
+            m_platePage->pageDown();
+            return true;
+        }
+        const bool gridSize = event->modifiers() == Qt::ControlModifier
+            && (key == Qt::Key_4 || key == Qt::Key_6 || key == Qt::Key_9);
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete || gridSize) {
+            m_platePage->keyPressed(event);
+            return true;
+        }
+    }
+    if (quotePageKey(event))
+        return true;
+    // The other pages' hotkeys (paging, multi-stock grid sizes) are routed to them once they
+    // exist.
     return false;
 }
 
@@ -651,8 +763,17 @@ void MainWindow::showPage(int page)
 {
     if (page < 0 || page >= m_pages.size())
         return;
+    if (page == HomePage)
+        _getHomePage();
+    else if (page == MyStockPage)
+        _getMyStockPage();
+    switchTo(m_pages.at(page));
+    m_navigationBar->setCurrent(page);
+}
+
+void MainWindow::switchTo(QWidget *next)
+{
     QWidget *previous = m_pageStack->currentWidget();
-    QWidget *next = m_pages.at(page);
     if (previous != next && previous && previous->isVisible()) {
         Event willHide(Event::PageWillHide);
         QCoreApplication::sendEvent(previous, &willHide);
@@ -662,7 +783,6 @@ void MainWindow::showPage(int page)
         QCoreApplication::sendEvent(next, &willShow);
     }
     m_pageStack->setCurrentWidget(next);
-    m_navigationBar->setCurrent(page);
     if (previous != next) {
         if (previous) {
             Event didHide(Event::PageDidHide);
@@ -676,32 +796,155 @@ void MainWindow::showPage(int page)
 void MainWindow::homePageclicked()
 {
     showPage(HomePage);
+    m_homePage->myStocksView()->refreshData();
 }
 
 void MainWindow::myStockPageclicked()
 {
+    if (m_platePage)
+        m_platePage->stopTimer();
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     showPage(MyStockPage);
+    m_myStockPage->refreshData();
+}
+
+void MainWindow::installPage(int index, QWidget *page)
+{
+    QWidget *placeholder = m_pages.at(index);
+    page->setObjectName(placeholder->objectName());
+    const bool current = m_pageStack->currentWidget() == placeholder;
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), page);
+    m_pages[index] = page;
+    if (current)
+        m_pageStack->setCurrentWidget(page);
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
+}
+
+HomePanel *MainWindow::_getHomePage()
+{
+    if (m_homePage)
+        return m_homePage;
+    m_homePage = new HomePanel(m_pageStack);
+    installPage(HomePage, m_homePage);
+    m_homePage->setAttribute(Qt::WA_StyledBackground);
+    describeHomePanel(m_homePage->getPushedStockList());
+    connect(m_homePage, QOverload<RDQuoteSortDescModel *>::of(&HomePanel::gotoQuotePanel), this,
+        QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
+    connect(m_homePage, QOverload<QList<RDQuoteSortDescModel>, int>::of(&HomePanel::gotoQuotePanel),
+        this, QOverload<QList<RDQuoteSortDescModel>, int>::of(&MainWindow::enterQuotePanel));
+    connect(m_homePage, &HomePanel::gotoQuotePanelFromF1, this, &MainWindow::enterQuotePanelFromF1);
+    connect(m_homePage, &HomePanel::describeStockList, this, &MainWindow::describeHomePanel);
+    connect(m_homePage, &HomePanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
+    connect(m_homePage->myStocksView(), &MyStocksView::multistockviewShow, this,
+        &MainWindow::showMultiStockView);
+    connect(m_homePage->myStocksView(), &MyStocksView::getQuoteportfili, this,
+        &MainWindow::getQuoteportfili);
+    m_homePage->myStocksView()->initSelfStock();
+    return m_homePage;
+}
+
+MyStocksPanel *MainWindow::_getMyStockPage()
+{
+    if (m_myStockPage)
+        return m_myStockPage;
+    m_myStockPage = new MyStocksPanel(m_pageStack);
+    installPage(MyStockPage, m_myStockPage);
+    m_myStockPage->setAttribute(Qt::WA_StyledBackground);
+    connect(m_myStockPage, &MyStocksPanel::gotoQuotePanel, this,
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&MainWindow::enterQuotePanel));
+    connect(m_myStockPage->myStocksView(), &MyStocksView::getQuoteportfili, this,
+        &MainWindow::getQuoteportfili);
+    connect(m_myStockPage->myStocksView(), &MyStocksView::multistockviewShow, this,
+        &MainWindow::showMultiStockView);
+    m_myStockPage->myStocksView()->initSelfStock();
+    applyKlineGap();
+    return m_myStockPage;
+}
+
+void MainWindow::describeHomePanel(QList<QString> codes)
+{
+    SubscribeManager::instance()->setCodes(m_homePage, codes);
+}
+
+void MainWindow::getQuoteportfili(
+    QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId)
+{
+    RDQuoteportfiliReq request;
+    request.vSecCode = codes;
+    request.eSortField = sortField;
+    request.eSortDir = sortDirection;
+    SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
+    // Each watch list holds its own codes, so that the two lists and the home page's tiles
+    // never cancel each other's pushes.
+    SubscribeManager::instance()->setCodes(sender() ? sender() : this, codes);
+}
+
+MyStocksView *MainWindow::shownWatchList() const
+{
+    if (m_homePage && m_pageStack->currentWidget() == m_homePage)
+        return m_homePage->myStocksView();
+    if (m_myStockPage && m_pageStack->currentWidget() == m_myStockPage)
+        return m_myStockPage->myStocksView();
+    return nullptr;
+}
+
+void MainWindow::applyKlineGap()
+{
+    if (!m_myStockPage)
+        return;
+    for (const userSettingParamModel &param : CacheManager::instance()->getUserSettingParams()) {
+        if (param.settingType == KlineGapSetting)
+            m_myStockPage->setGapType(param.paramValue.toInt());
+    }
 }
 
 void MainWindow::strategyPageClicked()
 {
+    _getMasterStockPage();
     showPage(StrategyPage);
+}
+
+void MainWindow::_getMasterStockPage()
+{
+    if (m_masterStockPage)
+        return;
+    m_masterStockPage = new MasterStocksPanel(1, m_pageStack);
+    QWidget *placeholder = m_pages.at(StrategyPage);
+    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_masterStockPage);
+    m_pages[StrategyPage] = m_masterStockPage;
+    m_pageStack->removeWidget(placeholder);
+    placeholder->deleteLater();
 }
 
 void MainWindow::quotePageclicked()
 {
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     // Each page holds its own codes with the subscribe manager, so opening this one leaves the
-    // others' subscriptions alone.
+    // others' subscriptions alone. A page just made has asked for its list already.
+    const bool existed = m_platePage != nullptr;
+    _getPlatePage();
+    m_navigationBar->reloadStyle();
     showPage(QuotePage);
+    if (existed)
+        m_platePage->getStockInfo();
 }
 
 void MainWindow::advisorPageClicked()
 {
+    if (m_platePage)
+        m_platePage->stopTimer();
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     showPage(AdvisorPage);
 }
 
 void MainWindow::findPageClicked()
 {
+    if (m_quotePanel)
+        m_quotePanel->stopStockBaseTimer();
     showPage(FindPage);
     m_finderPanel->hideLHBControl();
 }
@@ -726,17 +969,26 @@ void MainWindow::typeCurrentSelect(int choice)
     default:
         return;
     }
+    if (m_quotePanel)
+        m_quotePanel->reloadStyle();
     m_indexBar->reloadStyle();
+    if (m_homePage)
+        m_homePage->reloadStyle();
+    if (m_myStockPage)
+        m_myStockPage->reloadStyle();
     reloadStyle();
+    if (m_platePage)
+        m_platePage->reloadStyle();
 }
 
 void MainWindow::onSendNotice(NoticeType notice)
 {
     if (notice != UserSettingSaved)
         return;
-    // The K-line gap setting goes to the watch-list page and the detail page's chart once they
-    // exist.
-    CacheManager::instance()->getUserSettingParams();
+    // The K-line gap setting goes to the detail page's chart (and the watch-list page's once
+    // it exists).
+    applyGapSetting();
+    applyKlineGap();
 }
 
 bool MainWindow::event(QEvent *event)

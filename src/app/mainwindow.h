@@ -25,11 +25,17 @@ class QTimer;
 namespace Viroz {
 class FinderPanel;
 class HeartbeatDevice;
+class HomePanel;
 class IndexBar;
+class MasterStocksPanel;
 class HeartLogThread;
 class InputControl;
 class KeyboardFairy;
+class MyStocksPanel;
+class MyStocksView;
 class NavigationBar;
+class PlatePanel;
+class QuotePanel;
 class SecQuote;
 class TimeControl;
 } // namespace Viroz
@@ -95,7 +101,19 @@ public:
     void closeMultiStockView();
     // The tick-by-tick window (created on first opening).
     Viroz::TickView *tickView() const { return m_tickView; }
+    // The market centre (created on first opening).
+    Viroz::PlatePanel *platePage() const { return m_platePage; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
+
+    // The stock detail page, made on first use; every "open a security" of the pages comes
+    // here through enterQuotePanel.
+    Viroz::QuotePanel *_getQuotePage();
+    Viroz::QuotePanel *quotePage() const { return m_quotePanel; }
+    bool isQuotePageCurrent() const;
+    void _quotePageKlineAction(int period);
+    // The home and watch-list pages, created on first use.
+    Viroz::HomePanel *_getHomePage();
+    Viroz::MyStocksPanel *_getMyStockPage();
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
@@ -121,10 +139,26 @@ public slots:
     void showTickView(const Viroz::SecQuote &quote, float fPreClose);
     void closeTickView();
 
+    // Opens the security of row on the detail page; a row without a code opens nothing.
+    void enterQuotePanel(Viroz::RDQuoteSortDescModel *row);
+    // The same for row of list, whose rows then fill the page's table.
+    void enterQuotePanel(QList<Viroz::RDQuoteSortDescModel> list, int row);
+    // The same, then the tick window as F1 asks for it.
+    void enterQuotePanelFromF1(QList<Viroz::RDQuoteSortDescModel> list, int row);
+    // The strategy stock page of that name.
+    void showMasterStockList(QString name);
+    // The codes the home page wants pushed, held as its own subscription.
+    void describeHomePanel(QList<QString> codes);
+    // A watch list's quote request; its codes become the asking view's subscription.
+    void getQuoteportfili(
+        QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId);
+
     void showPage(int page);
     void homePageclicked();
     void myStockPageclicked();
     void strategyPageClicked();
+    // The strategy page is built on its first opening, in the place of its placeholder.
+    void _getMasterStockPage();
     void quotePageclicked();
     void advisorPageClicked();
     void findPageClicked();
@@ -146,10 +180,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     void buildPages();
+    Viroz::PlatePanel *_getPlatePage();
     void buildBottomBar();
     void buildSkinMenu();
     void layoutChildren();
@@ -157,20 +193,35 @@ private:
     void updateNetworkIcon();
     void startReconnectCheck();
     void refreshVisiblePage();
+    // Makes next the current page of the stack with the page events on both sides.
+    void switchTo(QWidget *next);
+    void showQuotePage();
+    // The page takes the hotkey; false when it is not the page's.
+    bool quotePageKey(QKeyEvent *event);
+    void applyGapSetting();
     void hideKeyboardFairy();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
+    void installPage(int index, QWidget *page);
+    // The watch list of the page shown, null when neither watch-list page is shown.
+    Viroz::MyStocksView *shownWatchList() const;
+    void applyKlineGap();
 
     Platform m_platform;
     ulong m_windowId = 0;
     qint64 m_creationTime = 0;
     QStackedWidget *m_pageStack = nullptr;
     QList<QWidget *> m_pages;
+    Viroz::HomePanel *m_homePage = nullptr;
+    Viroz::MyStocksPanel *m_myStockPage = nullptr;
     Viroz::NavigationBar *m_navigationBar = nullptr;
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
+    Viroz::MasterStocksPanel *m_masterStockPage = nullptr;
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     Viroz::FinderPanel *m_finderPanel = nullptr;
+    Viroz::PlatePanel *m_platePage = nullptr;
+    Viroz::QuotePanel *m_quotePanel = nullptr;
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;

@@ -4,6 +4,7 @@
 #include "cache/cachemanager.h"
 #include "core/constants.h"
 #include "domain/accountticket.h"
+#include "widgets/webcontent.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -65,44 +66,37 @@ const AccountTicket *WebBridge::currentTicket() const
 
 bool WebBridge::isTrustedPage(const QUrl &url) const
 {
-    if (!m_webBase.isValid() || m_webBase.host().isEmpty() || !url.isValid())
-        return false;
-    if (url.scheme().compare(m_webBase.scheme(), Qt::CaseInsensitive) != 0
-        || url.host().compare(m_webBase.host(), Qt::CaseInsensitive) != 0
-        || url.port(-1) != m_webBase.port(-1) || !url.userInfo().isEmpty())
-        return false;
-    QString basePath = m_webBase.path();
-    if (!basePath.endsWith(QLatin1Char('/')))
-        basePath += QLatin1Char('/');
-    // Compared on the decoded, normalised path, so "/base/../other" cannot pass as "/base/".
-    const QString path = QUrl(url.adjusted(QUrl::NormalizePathSegments)).path();
-    return path.startsWith(basePath) || path + QLatin1Char('/') == basePath;
+    return WebContent::isUnderWebBase(url, m_webBase);
 }
 
 WebBridge::Answer WebBridge::handlePrompt(
     const QUrl &pageUrl, const QString &prompt, const QString &defaultText)
 {
     const QString function = prompt.trimmed();
-    if (function == QLatin1String("getAccountInfo")) {
-        if (!isTrustedPage(pageUrl)) {
-            qWarning() << "WebBridge: account refused to" << pageUrl.toString(QUrl::RemoveQuery);
-            return { true, QString() };
-        }
-        return { true, accountJson(currentAccount(), currentTicket()) };
+    const bool known = function == QLatin1String("getAccountInfo")
+        || function == QLatin1String("refreshToken") || function == QLatin1String("selectStock");
+    if (!known) {
+        qDebug() << "WebBridge: unknown call" << function.left(64);
+        return { false, QString() };
     }
+    // The client's own pages only: a foreign page gets no account, starts no token refresh and
+    // opens no security.
+    if (!isTrustedPage(pageUrl)) {
+        qWarning() << "WebBridge:" << function << "refused to"
+                   << pageUrl.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+        return { true, QString() };
+    }
+    if (function == QLatin1String("getAccountInfo"))
+        return { true, accountJson(currentAccount(), currentTicket()) };
     if (function == QLatin1String("refreshToken")) {
         emit signalRefreshToken(argument(defaultText, { QStringLiteral("callbackId") }));
         return { true, QString() };
     }
-    if (function == QLatin1String("selectStock")) {
-        const QString code = argument(defaultText,
-            { QStringLiteral("code"), QStringLiteral("secCode"), QStringLiteral("id") });
-        if (!code.isEmpty())
-            emit signalStockCode(code);
-        return { true, QString() };
-    }
-    qDebug() << "WebBridge: unknown call" << function.left(64);
-    return { false, QString() };
+    const QString code = argument(
+        defaultText, { QStringLiteral("code"), QStringLiteral("secCode"), QStringLiteral("id") });
+    if (!code.isEmpty())
+        emit signalStockCode(code);
+    return { true, QString() };
 }
 
 bool WebBridge::acceptNavigation(const QUrl &url)

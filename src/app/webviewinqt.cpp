@@ -95,6 +95,7 @@ private:
 void WebViewInQt::prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Viroz::WebContent::setFactory([](QWidget *parent) { return new WebViewInQt(parent); });
     if (!QWebEngineUrlScheme::schemeByName(kBeaconScheme).name().isEmpty())
         return;
     QWebEngineUrlScheme scheme(kBeaconScheme);
@@ -104,7 +105,7 @@ void WebViewInQt::prepareApplication()
 }
 
 WebViewInQt::WebViewInQt(QWidget *parent)
-    : QWidget(parent)
+    : Viroz::WebContent(parent)
     , m_bridge(new Viroz::WebBridge(this))
     , m_view(new QWebEngineView(this))
     , m_loadTimer(new QTimer(this))

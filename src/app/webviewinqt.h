@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/webcontent.h"
+
 #include <QString>
-#include <QWidget>
 
 class QTimer;
 class QWebEngineView;
@@ -11,8 +12,9 @@ class WebBridge;
 }
 
 // The embedded browser of the advisor, strategy, information and sign-in pages. Pages reach the
-// client through Viroz::WebBridge; the view only carries their calls to it.
-class WebViewInQt : public QWidget
+// client through Viroz::WebBridge; the view only carries their calls to it. prepareApplication()
+// makes it the browser that Viroz::WebContent::create() gives the pages.
+class WebViewInQt : public Viroz::WebContent
 {
     Q_OBJECT
 
@@ -29,7 +31,7 @@ public:
     // desktop.
     static void prepareApplication();
 
-    void loadRequest(const QString &url);
+    void loadRequest(const QString &url) override;
     // Runs script in the page; nothing waits for its result.
     void runJavaScription(const QString &script);
 
@@ -40,9 +42,6 @@ signals:
     void signalLoadFinished();
     // A load that failed or did not finish within kLoadTimeoutMs.
     void slotLoadError();
-    void signalCallbackFinish(const QString &url);
-    void signalRefreshToken(const QString &callbackId);
-    void signalStockCode(const QString &code);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

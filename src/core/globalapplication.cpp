@@ -5,7 +5,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -103,12 +102,19 @@ bool GlobalApplication::notify(QObject *receiver, QEvent *event)
 
 bool GlobalApplication::routeKeyPress(QObject *receiver, QKeyEvent *event)
 {
+    // No key code or text goes to the log: key by key it would spell out what the user typed,
+    // the sign-in dialog's password included.
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    qDebug() << "GlobalApplication:" << key;
     recordModifiers(modifiers);
 
+    // A modal window (a question, a notice) owns the keyboard: nothing typed into it may switch
+    // a page or open the code search behind it.
+    const bool modalUp = QApplication::activeModalWidget() != nullptr;
+
     if (isHotkey(key, modifiers)) {
+        if (modalUp)
+            return QApplication::notify(receiver, event);
         if (m_window && m_window->keyPressed(event))
             return true;
         return QApplication::notify(receiver, event);
@@ -116,7 +122,7 @@ bool GlobalApplication::routeKeyPress(QObject *receiver, QKeyEvent *event)
     if (key < 33)
         return QApplication::notify(receiver, event);
     if (key > 90) {
-        if (key == Qt::Key_Escape && m_window
+        if (key == Qt::Key_Escape && m_window && !modalUp
             && qstrcmp(receiver->metaObject()->className(), "QWidgetWindow") == 0)
             m_window->keyPressed(event);
         return QApplication::notify(receiver, event);
@@ -129,7 +135,7 @@ bool GlobalApplication::routeKeyPress(QObject *receiver, QKeyEvent *event)
             return QApplication::notify(receiver, event);
         return false;
     }
-    if (!m_window)
+    if (!m_window || modalUp)
         return QApplication::notify(receiver, event);
     if (!m_window->keyboardFairyEvent(event))
         return true;

@@ -11,7 +11,8 @@ class MainWindowInterface;
 // The program's application object. Before Qt delivers a key press it records the modifiers,
 // hands hotkeys to the main window, sends printable keys to the keyboard code search and drops
 // printable keys pressed with exactly one of Command, Option or Control (Qt's Control, Alt and
-// Meta), except the standard editing shortcuts on a text input.
+// Meta), except the standard editing shortcuts on a text input. While a modal window is up, the
+// main window and the code search get no key.
 class GlobalApplication : public QApplication
 {
     Q_OBJECT

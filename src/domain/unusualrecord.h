@@ -59,7 +59,7 @@ class UnusualRecord : public Quelt::protocol::Record<UnusualRecord>
 public:
     int32_t iTime = 0; // HHMMSS
     QString sDtSecCode;
-    QString sDesc;
+    QString sSecName; // the stock's name
     float fChgRatio = 0; // fraction
     float fChgSpeed = 0; // fraction
     QList<UnusualMarketRelateStock> vRelateStock;
@@ -70,7 +70,7 @@ public:
         using namespace Quelt::protocol;
         return std::make_tuple(field(0, &UnusualRecord::iTime),
                                field(1, &UnusualRecord::sDtSecCode),
-                               field(2, &UnusualRecord::sDesc),
+                               field(2, &UnusualRecord::sSecName),
                                field(3, &UnusualRecord::fChgRatio),
                                field(4, &UnusualRecord::fChgSpeed),
                                field(5, &UnusualRecord::vRelateStock));

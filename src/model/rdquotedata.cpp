@@ -27,6 +27,29 @@ void RDQuoteData::clear()
     codeRows.clear();
 }
 
+void RDQuoteData::replaceRows(const QList<RDQuoteSortDescModel> &newRows)
+{
+    emit layoutAboutToBeChanged();
+    QHash<QString, int> newCodeRows;
+    newCodeRows.reserve(newRows.size());
+    for (int i = 0; i < newRows.size(); ++i)
+        newCodeRows.insert(newRows.at(i).dtSecCode, i);
+    const QModelIndexList kept = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (const QModelIndex &index : kept) {
+        const int row = index.row() < rows.size()
+            ? newCodeRows.value(rows.at(index.row()).dtSecCode, -1)
+            : -1;
+        moved.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
+    }
+    rows = newRows;
+    clearCellData();
+    changePersistentIndexList(kept, moved);
+    codeRows = newCodeRows;
+    emit layoutChanged();
+}
+
 void RDQuoteData::saveMapper()
 {
     codeRows.clear();

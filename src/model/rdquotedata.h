@@ -23,6 +23,10 @@ public:
 
     // Empties the rows inside a layout change, then the code map.
     void clear();
+    // Replaces every row in one layout change and rebuilds the code map. Indexes that views
+    // keep (current and selected rows) follow their security to its new row, and become
+    // invalid when it is gone.
+    void replaceRows(const QList<RDQuoteSortDescModel> &newRows);
     // Rebuilds the code -> row map; owners call it after every replacement or reordering of rows.
     void saveMapper();
     // The row of a security code (exact comparison), -1 when the map has none.

@@ -1,6 +1,7 @@
 #include "network/oauthrequest.h"
 
 #include "network/oauthmodel.h"
+#include "network/restclient.h"
 #include "network/restendpoints.h"
 #include "network/restjson.h"
 
@@ -54,8 +55,11 @@ void OAuthRsp::parserRespose()
         return;
     const QJsonObject data = RestJson::object(object, QStringLiteral("data"));
     const QString token = RestJson::text(data, QStringLiteral("access_token"));
-    if (token.isEmpty()) {
-        // A success without a token cannot sign anybody in.
+    const QString refresh = RestJson::text(data, QStringLiteral("refresh_token"));
+    // A success without a token cannot sign anybody in; neither can a token that would break
+    // out of the Authorization header it is sent in.
+    if (token.isEmpty() || !RestClient::isSafeHeaderValue(token)
+        || !RestClient::isSafeHeaderValue(refresh)) {
         status = false;
         errorInfo = missingTokenText();
         return;
@@ -63,7 +67,7 @@ void OAuthRsp::parserRespose()
     model = new OAuthModel;
     model->access_token = token;
     model->token_type = RestJson::text(data, QStringLiteral("token_type"));
-    model->refresh_token = RestJson::text(data, QStringLiteral("refresh_token"));
+    model->refresh_token = refresh;
     model->scope = RestJson::text(data, QStringLiteral("scope"));
     model->expires_in = RestJson::textToInt64(data, QStringLiteral("expires_in"));
 }

@@ -4,6 +4,7 @@
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
 #include "network/scantokenrequest.h"
+#include "network/sourcemanager.h"
 
 #include <QUuid>
 
@@ -38,9 +39,15 @@ QString QrCodeTool::newUnionCode()
 
 void QrCodeTool::start()
 {
+    SourceManager *source = SourceManager::instance();
     auto *thread = new OAuthThread;
     thread->grant_type = QStringLiteral("client_credentials");
     thread->scope = QStringLiteral("all");
+    // The account service binds the scan token to this device: the account id sign-in after
+    // the scan names the same GUID.
+    thread->platform = source->platform;
+    thread->package_name = source->packageName;
+    thread->GUID = QString::fromLatin1(source->getGUID().toHex());
     connect(thread, &OAuthThread::oauthResults, this, &QrCodeTool::authCodeSuccess);
     startThread(thread);
 }

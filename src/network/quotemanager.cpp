@@ -109,6 +109,7 @@ void QuoteManager::release()
     {
         QMutexLocker locker(&mutex);
         pendingRequests.clear();
+        answeredRequests.clear();
     }
     if (!thread)
         return;
@@ -209,7 +210,8 @@ Reply *QuoteManager::takeResult(ulong winId, const QString &function)
     {
         QMutexLocker locker(&mutex);
         record = results.take(key);
-        pendingRequests.remove(key);
+        if (pendingRequests.value(key) == answeredRequests.take(key))
+            pendingRequests.remove(key);
     }
     auto *reply = dynamic_cast<Reply *>(record);
     if (!reply)
@@ -251,6 +253,12 @@ void QuoteManager::releaseWindow(ulong winId)
         for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
             if (it.key().endsWith(suffix))
                 it = pendingRequests.erase(it);
+            else
+                ++it;
+        }
+        for (auto it = answeredRequests.begin(); it != answeredRequests.end();) {
+            if (it.key().endsWith(suffix))
+                it = answeredRequests.erase(it);
             else
                 ++it;
         }
@@ -303,6 +311,7 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
                 replaced = results.take(key);
                 if (record)
                     results.insert(key, record.release());
+                answeredRequests.insert(key, requestId);
             }
             delete replaced;
         }

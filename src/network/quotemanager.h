@@ -103,6 +103,9 @@ private:
     QTimer *heartbeatTimer = nullptr;
     QMap<QString, int> pendingRequests;
     QMap<QString, Quelt::protocol::Message *> results;
+    // The request each stored reply answered: taking a reply ends that request only, not a
+    // newer one of the same window filed since.
+    QMap<QString, int> answeredRequests;
     QMutex mutex;
     AnsycSocket::EndpointProvider m_endpointProvider;
     int m_reconnectInterval = AnsycSocket::kDefaultReconnectInterval;

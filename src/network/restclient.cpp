@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -102,6 +104,12 @@ bool RestClient::isForcedLogoutCode(int code)
     return code == 10007 || code == 10008 || code == 1002;
 }
 
+bool RestClient::isSafeHeaderValue(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
 int RestClient::clientRequest(RestRequest *request, RestResponse *response, int)
 {
     return clientRequest(request, response);
@@ -109,6 +117,18 @@ int RestClient::clientRequest(RestRequest *request, RestResponse *response, int)
 
 int RestClient::clientRequest(RestRequest *request, RestResponse *response)
 {
+    // Values from replies (tokens) end up in these headers; the value itself is a secret and
+    // stays out of the log.
+    if (!isSafeHeaderValue(request->getAuthorization())
+        || !isSafeHeaderValue(request->getContentType())) {
+        logmanager::instance()->logInfo(
+            QStringLiteral("rest: request with a control character in a header not sent: ")
+            + request->getURL());
+        response->setStatus(false);
+        response->setErrorInfo(
+            transportErrorText(QNetworkReply::ContentOperationNotPermittedError));
+        return 0;
+    }
     QNetworkRequest networkRequest(
         QUrl(request->getURL() + request->getGetFields(), QUrl::TolerantMode));
     const QString contentType = request->getContentType();

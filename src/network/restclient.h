@@ -28,8 +28,9 @@ public:
 
     // Sends request, fills response (transport result, status code, body), lets it parse the
     // body and returns the HTTP status code (0 without one). A reply whose server code means
-    // that the account signed in elsewhere posts the forced-logout event. The caller keeps
-    // both objects.
+    // that the account signed in elsewhere posts the forced-logout event. A request whose
+    // authorization or content type is no safe header value is not sent: it fails at once. The
+    // caller keeps both objects.
     int clientRequest(RestRequest *request, RestResponse *response);
     // The extra argument is kept for callers of the older interface; it has no effect.
     int clientRequest(RestRequest *request, RestResponse *response, int unused);
@@ -44,6 +45,9 @@ public:
     // A JSON object with one of the envelope's members ("code", "success", "ret").
     static bool hasEnvelope(const QByteArray &body);
     static bool isForcedLogoutCode(int code);
+    // Whether text may travel as an HTTP header value: no control character (one could end the
+    // header and start another).
+    static bool isSafeHeaderValue(const QString &text);
 
 private:
     QNetworkAccessManager *m_manager = nullptr;

@@ -213,6 +213,7 @@ void SourceManager::release()
     {
         QMutexLocker locker(&mutex);
         pendingRequests.clear();
+        answeredRequests.clear();
         qDeleteAll(results);
         results.clear();
     }
@@ -254,6 +255,12 @@ void SourceManager::releaseWindow(ulong winId)
         for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
             if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1)
                 it = pendingRequests.erase(it);
+            else
+                ++it;
+        }
+        for (auto it = answeredRequests.begin(); it != answeredRequests.end();) {
+            if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1)
+                it = answeredRequests.erase(it);
             else
                 ++it;
         }
@@ -401,6 +408,7 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
                     replaced = results.take(key);
                     if (record)
                         results.insert(key, record.release());
+                    answeredRequests.insert(key, requestId);
                 }
                 delete replaced;
             }
@@ -422,7 +430,8 @@ Rsp *SourceManager::takeResult(ulong winId, const QString &function)
     {
         QMutexLocker locker(&mutex);
         record = results.take(key);
-        pendingRequests.remove(key);
+        if (pendingRequests.value(key) == answeredRequests.take(key))
+            pendingRequests.remove(key);
     }
     Rsp *typed = dynamic_cast<Rsp *>(record);
     if (!typed)

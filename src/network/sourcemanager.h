@@ -379,6 +379,9 @@ private:
     QTimer *heartbeatTimer = nullptr; // connection thread only
     QMap<QString, int> pendingRequests;
     QMap<QString, Quelt::protocol::Message *> results;
+    // The request each stored reply answered: taking a reply ends that request only, not a
+    // newer one of the same window filed since.
+    QMap<QString, int> answeredRequests;
     mutable QMutex mutex;
 
     AnsycSocket::EndpointProvider endpointProvider;

@@ -234,11 +234,22 @@ void tst_MainWindow::codeSearchFindsAndHandsOn()
     QSignalSpy chosen(&w, &MainWindow::entryChosen);
     QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
     QVERIFY(!w.keyboardFairyEvent(&six));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty(), 5000);
+    // Function codes (type 99) that contain the text show at once; the securities follow the
+    // server's answer and come first.
+    const auto securitiesOf = [](const QList<SecCodeModel> &rows) {
+        QList<SecCodeModel> securities;
+        for (const SecCodeModel &row : rows) {
+            if (row.type != 99)
+                securities.append(row);
+        }
+        return securities;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!securitiesOf(w.keyboardFairy()->rows()).isEmpty(), 5000);
     const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
-    for (const SecCodeModel &row : rows)
+    const QList<SecCodeModel> securities = securitiesOf(rows);
+    for (const SecCodeModel &row : securities)
         QVERIFY2(row.code.startsWith(QLatin1Char('6')), qPrintable(row.code));
-    QVERIFY(std::is_sorted(rows.begin(), rows.end(),
+    QVERIFY(std::is_sorted(securities.begin(), securities.end(),
         [](const SecCodeModel &a, const SecCodeModel &b) { return a.dtSecCode < b.dtSecCode; }));
     QVERIFY(
         w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/codesearch.png")));

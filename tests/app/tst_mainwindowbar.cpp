@@ -1,4 +1,5 @@
 #include "apptesting.h"
+#include "sessionwindow.h"
 
 #include "app/heartbeatdevice.h"
 #include "app/mainwindow.h"
@@ -65,25 +66,8 @@ void tst_MainWindowBar::initTestCase()
 {
     QVERIFY(useTemporaryHome(home));
     QVERIFY(server.start());
-    SignInResult result;
-    result.login.accountName = QStringLiteral("13800000001");
-    result.account = new Account;
-    result.account->iAccountId = 10001;
-    result.account->sUserNumber = QStringLiteral("10001");
-    result.account->sPhoneNum = result.login.accountName;
-    result.ticket = new AccountTicket;
-    result.ticket->sTicket = QStringLiteral("ticket");
-    result.accessToken = QStringLiteral("token");
-    SessionStart::begin(result);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected(), 10000);
-    MainWindow::Platform platform;
-    platform.device = std::make_shared<FixedDevice>();
-    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
-    platform.leave = [](int) {};
-    window = std::make_unique<MainWindow>(platform);
-    window->resize(1280, 800);
-    window->show();
+    QVERIFY(beginDemoSession());
+    window = quietWindow();
     // The rows asked for while the window was built can go unanswered in this fixture (the
     // session's connections are still settling); ask once more.
     QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 5000);
@@ -126,7 +110,12 @@ void tst_MainWindowBar::gridHotkeysAndEscape()
     QVERIFY(press(*window, Qt::Key_Escape, Qt::NoModifier));
     QCOMPARE(window->pageStack()->currentWidget(), before);
     QVERIFY(grid->trendCells().isEmpty());
-    QVERIFY(!press(*window, Qt::Key_4, Qt::ControlModifier));
+    // Back on the home page the keys belong to its watch list, which opens its own grid.
+    QCOMPARE(window->pageStack()->currentWidget(), window->pageStack()->widget(0));
+    QVERIFY(press(*window, Qt::Key_4, Qt::ControlModifier));
+    if (window->pageStack()->currentWidget() == grid)
+        QVERIFY(press(*window, Qt::Key_Escape, Qt::NoModifier));
+    QCOMPARE(window->pageStack()->currentWidget(), before);
 }
 
 void tst_MainWindowBar::pushesReachTheBarAndTheVisibleGrid()

@@ -14,10 +14,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +35,53 @@ T *topLevel()
             return found;
     }
     return nullptr;
+}
+
+// Types text into edit key by key, through the application object as a keyboard would.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// The Qt key codes of the keys that type text (letters by their upper-case code).
+QList<qint64> keyCodes(const QString &text)
+{
+    QList<qint64> codes;
+    for (const QChar c : text)
+        codes << qint64(c.toUpper().unicode());
+    return codes;
+}
+
+// Every number in the messages of a log (its lines without their date, thread and level), in
+// order: a key logged press by press shows up as a run of its codes.
+QList<qint64> numbersInMessages(const QByteArray &log)
+{
+    QList<qint64> numbers;
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    for (const QByteArray &line : log.split('\n')) {
+        const int start = line.indexOf(" - ");
+        const QString message = QString::fromUtf8(start < 0 ? line : line.mid(start + 3));
+        for (auto it = number.globalMatch(message); it.hasNext();)
+            numbers << it.next().captured().toLongLong();
+    }
+    return numbers;
+}
+
+bool containsRun(const QList<qint64> &list, const QList<qint64> &run)
+{
+    for (int i = 0; i + run.size() <= list.size(); ++i) {
+        if (list.mid(i, run.size()) == run)
+            return true;
+    }
+    return false;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -60,6 +109,7 @@ void tst_Smoke::signInAndOpenTheMainWindow()
     const QString pictures = QCoreApplication::applicationDirPath();
     int navigationButtons = -1;
     bool searchOpened = false;
+    bool searchOpenedUnderQuestion = false;
     int sessions = 0;
     QPointer<MainWindow> firstWindow;
     QString stage = QStringLiteral("sign-in dialog");
@@ -71,8 +121,9 @@ void tst_Smoke::signInAndOpenTheMainWindow()
             if (!login)
                 return;
             login->grab().save(pictures + QStringLiteral("/smoke-login.png"));
-            login->phoneEdit()->setText(RestService::demoPhone());
-            login->passwordEdit()->setText(RestService::demoPassword());
+            typeInto(login->phoneEdit(), RestService::demoPhone());
+            typeInto(login->passwordEdit(), RestService::demoPassword());
+            login->rememberBox()->setChecked(true);
             stage = QStringLiteral("main window");
             QTest::mouseClick(login->loginButton(), Qt::LeftButton);
         } else if (stage == QLatin1String("main window")) {
@@ -101,6 +152,12 @@ void tst_Smoke::signInAndOpenTheMainWindow()
             if (!question || question->buttons().size() < 3)
                 return;
             if (sessions == 1) {
+                // Digits typed at the question stay with it; the code search behind it stays
+                // shut.
+                const QString searched = firstWindow ? firstWindow->searchBox()->text() : QString();
+                QTest::keyClicks(question, QStringLiteral("600"));
+                searchOpenedUnderQuestion
+                    = firstWindow && firstWindow->searchBox()->text() != searched;
                 // 切换账号: the session ends and the sign-in dialog comes back.
                 stage = QStringLiteral("sign-in dialog");
                 QTest::mouseClick(question->buttons().at(0), Qt::LeftButton);
@@ -120,10 +177,29 @@ void tst_Smoke::signInAndOpenTheMainWindow()
     QCOMPARE(sessions, 2);
     QCOMPARE(navigationButtons, 6);
     QVERIFY(searchOpened);
+    QVERIFY(!searchOpenedUnderQuestion);
     // Nothing of the session runs on once the program is done.
     QVERIFY(!SourceManager::instance()->isConnected());
     QVERIFY(!MsgCenterManager::instance()->isConnected());
     QVERIFY(QFile::exists(ApplicationShell::documentsFolder() + QStringLiteral("/log/basic.log")));
+
+    // What was typed into the sign-in dialog is found neither in the log, as text or key by key,
+    // nor in the database, where the remembered password is kept enciphered.
+    const QByteArray log
+        = fileBytes(ApplicationShell::documentsFolder() + QStringLiteral("/log/basic.log"));
+    const QByteArray database
+        = fileBytes(ApplicationShell::documentsFolder() + QStringLiteral("/Viroz.db"));
+    QVERIFY(!log.isEmpty());
+    QVERIFY(!database.isEmpty());
+    const QString password = RestService::demoPassword();
+    for (const QByteArray &bytes : { log, database }) {
+        QVERIFY(!bytes.contains(password.toUtf8()));
+        QVERIFY(!bytes.contains(
+            QByteArray(reinterpret_cast<const char *>(password.utf16()), password.size() * 2)));
+    }
+    const QList<qint64> logged = numbersInMessages(log);
+    QVERIFY(!containsRun(logged, keyCodes(password)));
+    QVERIFY(!containsRun(logged, keyCodes(RestService::demoPhone())));
     DeploymentSettings::setSettingsFile(QString());
 }
 

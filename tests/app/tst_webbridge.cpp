@@ -159,8 +159,15 @@ void tst_WebBridge::bridgeCalls()
     QSignalSpy refresh(m_bridge.get(), &WebBridge::signalRefreshToken);
     QSignalSpy stock(m_bridge.get(), &WebBridge::signalStockCode);
     QSignalSpy window(m_bridge.get(), &WebBridge::signalCallbackFinish);
+    // A foreign page is answered like the client's own but starts nothing.
+    const WebBridge::Answer foreign = m_bridge->handlePrompt(
+        QUrl(QStringLiteral("https://elsewhere.example/app/")), prompt, argument);
+    QCOMPARE(foreign.handled, handled);
+    QVERIFY(foreign.text.isEmpty());
+    QCOMPARE(refresh.count() + stock.count() + window.count(), 0);
+
     const WebBridge::Answer answer = m_bridge->handlePrompt(
-        QUrl(QStringLiteral("https://elsewhere.example/")), prompt, argument);
+        QUrl(QStringLiteral("https://web.example:8443/app/advisor/detail")), prompt, argument);
     QCOMPARE(answer.handled, handled);
     QVERIFY(answer.text.isEmpty());
     QCOMPARE(refresh.count(), refreshId.isEmpty() ? 0 : 1);

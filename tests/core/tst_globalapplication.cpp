@@ -61,6 +61,8 @@ enum Receiver {
     // The top-level window, with the keyboard focus on a line edit or on a button.
     WindowFocusLineEdit,
     WindowFocusButton,
+    // The top-level window of a modal question, with the keyboard focus on its button.
+    ModalQuestion,
 };
 
 GlobalApplication *app()
@@ -161,6 +163,19 @@ private slots:
         QTest::newRow("Control+[ is above Z") << PlainWidget << int(Qt::Key_BracketLeft) << ctrl
                                               << true << true << false << 0 << 0 << true;
 
+        // A modal question keeps every key to itself: nothing reaches the main window behind it.
+        QTest::newRow("digit under a modal question")
+            << ModalQuestion << int(Qt::Key_6) << none << true << true << false << 0 << 0 << true;
+        QTest::newRow("letter under a modal question")
+            << ModalQuestion << int(Qt::Key_R) << shift << true << true << false << 0 << 0 << true;
+        QTest::newRow("F5 under a modal question")
+            << ModalQuestion << int(Qt::Key_F5) << none << true << true << true << 0 << 0 << true;
+        QTest::newRow("Escape under a modal question")
+            << ModalQuestion << int(Qt::Key_Escape) << none << true << true << true << 0 << 0
+            << true;
+        QTest::newRow("Control+B under a modal question still dropped")
+            << ModalQuestion << int(Qt::Key_B) << ctrl << true << true << true << 0 << 0 << false;
+
         // Without a main window nothing but the dropped combinations is held back.
         QTest::newRow("F5 without main window")
             << PlainWidget << int(Qt::Key_F5) << none << false << true << false << 0 << 0 << true;
@@ -206,11 +221,15 @@ private slots:
             target = new QSpinBox(&topLevel);
             break;
         case WindowFocusLineEdit:
-        case WindowFocusButton: {
+        case WindowFocusButton:
+        case ModalQuestion: {
+            if (receiver == ModalQuestion)
+                topLevel.setWindowModality(Qt::ApplicationModal);
             auto *layout = new QVBoxLayout(&topLevel);
             QWidget *focus = receiver == WindowFocusLineEdit
                 ? static_cast<QWidget *>(new QLineEdit)
                 : static_cast<QWidget *>(new QPushButton(QStringLiteral("OK")));
+            const auto modal = [] { return QApplication::activeModalWidget() != nullptr; };
             layout->addWidget(focus);
             topLevel.show();
             topLevel.activateWindow();
@@ -219,6 +238,7 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), focus);
             target = topLevel.windowHandle();
             QCOMPARE(target->metaObject()->className(), "QWidgetWindow");
+            QCOMPARE(modal(), receiver == ModalQuestion);
             break;
         }
         }

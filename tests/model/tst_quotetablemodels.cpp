@@ -78,6 +78,7 @@ private slots:
 
     void quoteDataPassesTester();
     void quoteDataFindsRowsByCode();
+    void quoteDataReplacedRowsKeepTheirIndexes();
     void quoteDataCells_data();
     void quoteDataCells();
     void quoteDataLimitHighlight_data();
@@ -142,6 +143,28 @@ void tst_QuoteTableModels::quoteDataFindsRowsByCode()
     QCOMPARE(model.getRowByCode("b"), -1);
     model.clear();
     QCOMPARE(model.getRowByCode("B"), -1);
+}
+
+void tst_QuoteTableModels::quoteDataReplacedRowsKeepTheirIndexes()
+{
+    RDQuoteData model;
+    model.setColumnCount(3);
+    model.bindFields({ 1002, 1006, 1007 });
+    model.replaceRows({ quoteRow("A", 1, 1), quoteRow("B", 1, 1), quoteRow("C", 1, 1) });
+    QCOMPARE(model.getRowByCode("C"), 2);
+    const QPersistentModelIndex c(model.index(2, 1));
+    const QPersistentModelIndex b(model.index(1, 0));
+
+    // A new order: the kept indexes follow their codes; a code that left takes its index along.
+    model.replaceRows({ quoteRow("C", 1, 1), quoteRow("D", 1, 1), quoteRow("A", 1, 1) });
+    QCOMPARE(c.row(), 0);
+    QCOMPARE(c.column(), 1);
+    QVERIFY(!b.isValid());
+    QCOMPARE(model.getRowByCode("A"), 2);
+    QCOMPARE(model.getRowByCode("B"), -1);
+    model.replaceRows({});
+    QVERIFY(!c.isValid());
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void tst_QuoteTableModels::quoteDataCells_data()

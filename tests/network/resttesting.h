@@ -8,10 +8,19 @@
 #include "core/event.h"
 #include "core/eventmanager.h"
 #include "localserver/httpserver.h"
+#include "network/oauthmodel.h"
+#include "network/oauththread.h"
+#include "network/restclient.h"
+#include "network/restrequest.h"
+#include "network/restresponse.h"
+#include "network/smscoderequest.h"
 
 #include <QEvent>
 #include <QFile>
+#include <QJsonDocument>
 #include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,6 +69,43 @@ std::unique_ptr<Reply> runThread(
     return result;
 }
 
+// A client_credentials token, as the SMS-code and QR steps obtain one.
+inline QString clientToken(const QString &phone = QString())
+{
+    Viroz::OAuthThread thread;
+    thread.grant_type = QStringLiteral("client_credentials");
+    thread.scope = QStringLiteral("all");
+    thread.username = phone;
+    const std::unique_ptr<Viroz::OAuthRsp> reply
+        = runThread(&thread, &Viroz::OAuthThread::oauthResults);
+    return reply && reply->model ? reply->model->access_token : QString();
+}
+
+// Asks the account service to send phone an SMS code.
+inline std::unique_ptr<Viroz::SendSmsCodeRsp> requestCode(
+    const QString &phone, const QString &token)
+{
+    Viroz::SendSmsCodeThread thread;
+    thread.phoneNum = phone;
+    thread.accessToken = token;
+    return runThread(&thread, &Viroz::SendSmsCodeThread::sendSmsCodeResults);
+}
+
+// POSTs the fields (alternating names and values) as a JSON body to url, as the stand-in's own
+// paths are called, and gives the reply's JSON object.
+inline QJsonObject postJson(const QString &url, const QStringList &fields)
+{
+    Viroz::RestRequest request;
+    request.setURL(url);
+    request.setContentType(QStringLiteral("application/json"));
+    for (int i = 0; i + 1 < fields.size(); i += 2)
+        request.addField(fields.at(i), fields.at(i + 1));
+    Viroz::RestResponse response;
+    Viroz::RestClient client;
+    client.clientRequest(&request, &response);
+    return QJsonDocument::fromJson(response.getStreams()).object();
+}
+
 // Counts the forced-logout events that reach it through the event bus.
 class ForcedLogoutCounter : public QObject
 {
@@ -81,6 +127,55 @@ public:
         return QObject::event(event);
     }
     int count = 0;
+};
+
+// A hostile HTTP server on a free loopback port: answers every request, once its body is in,
+// with 200 and the given JSON body, and keeps the head of each request as it came off the wire.
+// Its sockets live on the thread that made it; a client on that thread reaches it while it
+// waits in its own event loop.
+class CannedHttpServer : public QObject
+{
+public:
+    explicit CannedHttpServer(const QByteArray &body)
+        : m_body(body)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto *received = new QByteArray;
+                connect(socket, &QObject::destroyed, this, [received] { delete received; });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    *received += socket->readAll();
+                    const int end = received->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    const QByteArray head = received->left(end);
+                    qint64 length = 0;
+                    for (const QByteArray &line : head.split('\n')) {
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    }
+                    if (received->size() < end + 4 + length)
+                        return;
+                    heads << head;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Connection: close\r\nContent-Length: "
+                        + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    socket->disconnectFromHost();
+                    received->clear();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    QList<QByteArray> heads;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
 };
 
 // A home folder of its own (the cache manager opens its database there) and the HTTP side of

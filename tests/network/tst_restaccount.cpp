@@ -13,13 +13,16 @@
 #include "network/restclient.h"
 #include "network/scantokenrequest.h"
 #include "network/smscoderequest.h"
+#include "network/sourcemanager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 using namespace Viroz;
+using RestTesting::clientToken;
 using RestTesting::Fixture;
+using RestTesting::requestCode;
 using RestTesting::runThread;
 
 namespace {
@@ -29,18 +32,6 @@ const QString kCode = QStringLiteral("123456");
 QJsonObject lastBody(Fixture &fixture, const QString &path)
 {
     return QJsonDocument::fromJson(fixture.server->service().lastReceived(path).body).object();
-}
-
-// A client_credentials token, as the SMS-code and QR steps obtain one.
-QString clientToken(const QString &phone = QString())
-{
-    auto *thread = new OAuthThread;
-    thread->grant_type = QStringLiteral("client_credentials");
-    thread->scope = QStringLiteral("all");
-    thread->username = phone;
-    std::unique_ptr<OAuthThread> owner(thread);
-    const std::unique_ptr<OAuthRsp> reply = runThread(thread, &OAuthThread::oauthResults);
-    return reply && reply->model ? reply->model->access_token : QString();
 }
 
 // Whether phone and password sign in; the account id when they do, else 0.
@@ -57,14 +48,6 @@ qint32 passwordSignIn(const QString &phone, const QString &password)
     const std::unique_ptr<Account> account(login->account);
     const std::unique_ptr<AccountTicket> ticket(login->ticket);
     return account->iAccountId;
-}
-
-std::unique_ptr<SendSmsCodeRsp> requestCode(const QString &phone, const QString &token)
-{
-    SendSmsCodeThread thread;
-    thread.phoneNum = phone;
-    thread.accessToken = token;
-    return runThread(&thread, &SendSmsCodeThread::sendSmsCodeResults);
 }
 
 } // namespace
@@ -221,6 +204,7 @@ void tst_RestAccount::passwordResetEndToEnd()
     const QString phone = QStringLiteral("13912340005");
     const QString token = clientToken(phone);
     {
+        QVERIFY(requestCode(phone, token));
         RegisterThread thread;
         thread.comeFrom = 2;
         thread.userName = phone;
@@ -248,8 +232,19 @@ void tst_RestAccount::passwordResetEndToEnd()
     QCOMPARE(wrong->getStatus(), false);
     QCOMPARE(wrong->getErrorInfo(), QStringLiteral("验证码错误,请重新发送！"));
 
+    // The code the registration used is gone: the right digits alone reset nothing.
+    const std::unique_ptr<ForgetPasswordRsp> unsent = reset(kCode);
+    QVERIFY(unsent);
+    QCOMPARE(unsent->getStatus(), false);
+    QVERIFY(m_fixture.server->service().passwordMatches(phone, QStringLiteral("old-password")));
+
+    QVERIFY(requestCode(phone, token));
     const std::unique_ptr<ForgetPasswordRsp> done = reset(kCode);
     QVERIFY(done && done->getStatus());
+    // Once.
+    const std::unique_ptr<ForgetPasswordRsp> again = reset(kCode);
+    QVERIFY(again);
+    QCOMPARE(again->getStatus(), false);
     const QJsonObject body = lastBody(m_fixture, QStringLiteral("/user/account/modifyAccountInfo"));
     QCOMPARE(body.value("modifyType").toInt(), 2);
     const QJsonObject info = body.value("accountInfo").toObject();
@@ -294,19 +289,11 @@ void tst_RestAccount::qrCycleEndToEnd()
         1);
 
     // The phone confirms the scan.
-    struct ConfirmRequest : RestRequest
-    {
-        explicit ConfirmRequest(const QString &url) { URL = url; }
-        using RestRequest::setContentType;
-    } confirm(QStringLiteral("http://") + m_fixture.host + QStringLiteral("/stand-in/qr/confirm"));
-    confirm.setContentType(QStringLiteral("application/json"));
-    confirm.addField(QStringLiteral("token"), scanToken);
-    confirm.addField(QStringLiteral("phoneNum"), RestService::demoPhone());
-    confirm.addField(QStringLiteral("password"), RestService::demoPassword());
-    RestResponse confirmed;
-    RestClient client;
-    client.clientRequest(&confirm, &confirmed);
-    QVERIFY(confirmed.getStatus());
+    const QJsonObject confirmed = RestTesting::postJson(
+        QStringLiteral("http://") + m_fixture.host + QStringLiteral("/stand-in/qr/confirm"),
+        { QStringLiteral("token"), scanToken, QStringLiteral("phoneNum"), RestService::demoPhone(),
+            QStringLiteral("password"), RestService::demoPassword() });
+    QCOMPARE(confirmed.value(QStringLiteral("code")).toInt(-1), 0);
 
     tool.checkStatus(accessToken, scanToken);
     QVERIFY(status.wait(20000));
@@ -314,19 +301,27 @@ void tst_RestAccount::qrCycleEndToEnd()
     const int accountId = status.last().at(1).toInt();
     QCOMPARE(accountId, RestService::demoAccountId());
 
-    auto signInWith = [](int id) {
+    const QString thisDevice = QString::fromLatin1(SourceManager::instance()->getGUID().toHex());
+    QVERIFY(m_fixture.server->service()
+                .lastReceived(QStringLiteral("/auth/oauth/token"))
+                .body.contains("&GUID=" + thisDevice.toLatin1() + "&"));
+    auto signInWith = [](int id, const QString &guid) {
         OAuthThread thread;
         thread.grant_type = QStringLiteral("account_id");
         thread.scope = QStringLiteral("all");
         thread.account_id = id;
+        thread.GUID = guid;
         std::unique_ptr<LoginRsp> login = runThread(&thread, &OAuthThread::logonResults, 8000);
         const std::unique_ptr<Account> account(login ? login->account : nullptr);
         const std::unique_ptr<AccountTicket> ticket(login ? login->ticket : nullptr);
         return account ? account->iAccountId : 0;
     };
-    QCOMPARE(signInWith(accountId), RestService::demoAccountId());
+    // Another device that learnt the account id gets nothing of this scan.
+    QCOMPARE(signInWith(accountId, QStringLiteral("0123456789abcdef0123456789abcdef")), 0);
+    QCOMPARE(signInWith(accountId, QString()), 0);
+    QCOMPARE(signInWith(accountId, thisDevice), RestService::demoAccountId());
     // One confirmation signs in once.
-    QCOMPARE(signInWith(accountId), 0);
+    QCOMPARE(signInWith(accountId, thisDevice), 0);
 
     // A used or unknown token has expired.
     tool.checkStatus(accessToken, scanToken);

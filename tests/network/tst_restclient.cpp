@@ -74,6 +74,8 @@ private slots:
     void transportErrorText_data();
     void transportErrorText();
     void headersAndMethods();
+    void controlCharactersNeverReachAHeader_data();
+    void controlCharactersNeverReachAHeader();
     void failureModes_data();
     void failureModes();
     void deletingARunningThreadCancelsItsCall();
@@ -233,6 +235,43 @@ void tst_RestClient::headersAndMethods()
         QVERIFY(seen.body.isEmpty());
         QCOMPARE(seen.authorization, QByteArray("Bearer T"));
     }
+}
+
+void tst_RestClient::controlCharactersNeverReachAHeader_data()
+{
+    QTest::addColumn<QString>("authorization");
+    QTest::addColumn<QString>("contentType");
+    const QString json = QStringLiteral("application/json");
+    QTest::newRow("CR LF in a token") << QStringLiteral("Bearer tok\r\nX-Injected: yes") << json;
+    QTest::newRow("LF in a token") << QStringLiteral("Bearer tok\nX-Injected: yes") << json;
+    QTest::newRow("NUL in a token") << (QStringLiteral("Bearer tok") + QChar(0) + "x") << json;
+    QTest::newRow("DEL in a token") << (QStringLiteral("Bearer tok") + QChar(0x7f)) << json;
+    QTest::newRow("CR LF in the content type")
+        << QStringLiteral("Bearer tok") << QStringLiteral("application/json\r\nX-Injected: yes");
+}
+
+// A header value holding a control character never goes out: the call fails before it is sent.
+void tst_RestClient::controlCharactersNeverReachAHeader()
+{
+    QFETCH(QString, authorization);
+    QFETCH(QString, contentType);
+    RestTesting::CannedHttpServer raw(QByteArrayLiteral(R"({"code":0})"));
+    ProbeRequest request(QStringLiteral("http://") + raw.host() + QStringLiteral("/probe"));
+    request.setAuthorization(authorization);
+    request.setContentType(contentType);
+    RestResponse response;
+    RestClient client;
+    QCOMPARE(client.clientRequest(&request, &response), 0);
+    QCOMPARE(response.getStatus(), false);
+    QCOMPARE(response.getErrorInfo(), QStringLiteral("请求错误"));
+    QVERIFY(raw.heads.isEmpty());
+
+    // The same request with a clean value goes out.
+    request.setAuthorization(QStringLiteral("Bearer tok"));
+    request.setContentType(QStringLiteral("application/json"));
+    QCOMPARE(client.clientRequest(&request, &response), 200);
+    QCOMPARE(raw.heads.size(), 1);
+    QVERIFY(raw.heads.first().contains("\r\nAuthorization: Bearer tok\r\n"));
 }
 
 void tst_RestClient::failureModes_data()

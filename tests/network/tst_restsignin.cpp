@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QUrl>
 
 using namespace Viroz;
@@ -85,6 +86,8 @@ private slots:
     void signInInformationAddressByEnvironment();
     void refusedSignIns_data();
     void refusedSignIns();
+    void tokensThatWouldSplitAHeaderAreRefused_data();
+    void tokensThatWouldSplitAHeaderAreRefused();
     void accountFragment_data();
     void accountFragment();
 
@@ -147,20 +150,33 @@ void tst_RestSignIn::userGrantsSignIn_data()
     QTest::newRow("mobile") << "mobile"
                             << QStringList { "username", RestService::demoPhone(), "mobile_num",
                                    RestService::demoPhone(), "confirmation_code", "123456" };
+    // The third party's access token is the one its authorization page issued (filled in below).
     QTest::newRow("third party") << "third_party"
-                                 << QStringList { "login_type", "1", "access_token", "wx-token",
-                                        "open_id", RestService::demoOpenId(), "app_key", "k",
-                                        "unionid", "u" };
+                                 << QStringList { "login_type", "1", "access_token", "", "open_id",
+                                        RestService::demoOpenId(), "app_key", "k", "unionid", "u" };
 }
 
 void tst_RestSignIn::userGrantsSignIn()
 {
     QFETCH(QString, grant);
     QFETCH(QStringList, fields);
+    if (grant == QLatin1String("mobile"))
+        QVERIFY(RestTesting::requestCode(RestService::demoPhone(), RestTesting::clientToken()));
+    QString issued;
+    if (grant == QLatin1String("third_party")) {
+        const QJsonObject reply = RestTesting::postJson(QStringLiteral("http://") + m_fixture.host
+                + QStringLiteral("/stand-in/third-party/authorize"),
+            { QStringLiteral("phoneNum"), RestService::demoPhone(), QStringLiteral("password"),
+                RestService::demoPassword() });
+        const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+        issued = data.value(QStringLiteral("access_token")).toString();
+        QVERIFY(!issued.isEmpty());
+        QCOMPARE(data.value(QStringLiteral("open_id")).toString(), RestService::demoOpenId());
+    }
     std::unique_ptr<OAuthThread> thread(newThread(grant));
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         const QString &name = fields.at(i);
-        const QString &value = fields.at(i + 1);
+        const QString &value = name == "access_token" ? issued : fields.at(i + 1);
         QString *target = name == "username" ? &thread->username
             : name == "password"             ? &thread->password
             : name == "mobile_num"           ? &thread->mobile_num
@@ -216,6 +232,20 @@ void tst_RestSignIn::refreshTokenGrant()
     QVERIFY(renewed.token->model->access_token != signedIn.token->model->access_token);
     QVERIFY(renewed.account);
     QCOMPARE(renewed.account->iAccountId, RestService::demoAccountId());
+
+    // The refresh token rotates: the answer carries a new one, and the spent one is refused.
+    const QString rotated = renewed.token->model->refresh_token;
+    QVERIFY(!rotated.isEmpty() && rotated != signedIn.token->model->refresh_token);
+    std::unique_ptr<OAuthThread> replay(newThread(QStringLiteral("refresh_token")));
+    replay->username = RestService::demoPhone();
+    replay->refresh_token = signedIn.token->model->refresh_token;
+    const SignIn refused = signIn(replay.get());
+    QVERIFY(refused.token && !refused.token->getStatus());
+    std::unique_ptr<OAuthThread> next(newThread(QStringLiteral("refresh_token")));
+    next->username = RestService::demoPhone();
+    next->refresh_token = rotated;
+    const SignIn again = signIn(next.get());
+    QVERIFY(again.token && again.token->getStatus());
 }
 
 void tst_RestSignIn::clientCredentialsGiveATokenOnly()
@@ -274,6 +304,8 @@ void tst_RestSignIn::refusedSignIns_data()
                                   << "x" << 0 << "账号或密码错误" << true;
     QTest::newRow("wrong sms code")
         << "mobile" << RestService::demoPhone() << "000000" << 0 << "验证码错误" << true;
+    QTest::newRow("sms code never sent to the phone")
+        << "mobile" << RestService::demoPhone() << "123456" << 0 << "验证码错误" << true;
     QTest::newRow("forged refresh token") << "refresh_token" << RestService::demoPhone() << "forged"
                                           << 0 << "登录已过期，请重新登录" << true;
     QTest::newRow("unconfirmed account id")
@@ -309,6 +341,43 @@ void tst_RestSignIn::refusedSignIns()
     QVERIFY(!result.token->model);
     QVERIFY(!result.login);
     QCOMPARE(m_fixture.server->service().received().size(), sent ? 1 : 0);
+}
+
+void tst_RestSignIn::tokensThatWouldSplitAHeaderAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("data"); // the "data" member of the token reply
+    QTest::newRow("CR LF in the access token") << QByteArray(
+        R"({"access_token":"tok\r\nX-Injected: yes","refresh_token":"r","expires_in":"7200"})");
+    QTest::newRow("LF in the access token") << QByteArray(
+        R"({"access_token":"tok\nX-Injected: yes","refresh_token":"r","expires_in":"7200"})");
+    QTest::newRow("NUL in the access token")
+        << QByteArray(R"({"access_token":"tok\u0000x","refresh_token":"r","expires_in":"7200"})");
+    QTest::newRow("CR LF in the refresh token") << QByteArray(
+        R"({"access_token":"tok","refresh_token":"r\r\nX-Injected: yes","expires_in":"7200"})");
+}
+
+// A token server that hands out a token holding a control character gets no second request:
+// the token never becomes a header.
+void tst_RestSignIn::tokensThatWouldSplitAHeaderAreRefused()
+{
+    QFETCH(QByteArray, data);
+    RestTesting::CannedHttpServer hostile(
+        R"({"success":true,"code":0,"msg":"ok","data":)" + data + "}");
+    RestTesting::pointCacheAt(hostile.host());
+    const auto restore = qScopeGuard([this] { RestTesting::pointCacheAt(m_fixture.host); });
+    std::unique_ptr<OAuthThread> thread(newThread(QStringLiteral("password")));
+    thread->username = RestService::demoPhone();
+    thread->password = RestService::demoPassword();
+    const SignIn result = signIn(thread.get());
+    QVERIFY(result.token);
+    QCOMPARE(result.token->getStatus(), false);
+    QCOMPARE(result.token->getErrorInfo(), missingTokenText());
+    QVERIFY(!result.token->model);
+    QVERIFY(!result.login);
+    QCOMPARE(hostile.heads.size(), 1);
+    QVERIFY(hostile.heads.first().startsWith("POST /auth/oauth/token "));
+    for (const QByteArray &head : qAsConst(hostile.heads))
+        QVERIFY(!head.contains("X-Injected"));
 }
 
 void tst_RestSignIn::accountFragment_data()

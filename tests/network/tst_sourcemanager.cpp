@@ -125,6 +125,7 @@ private slots:
 
     void identityIsFilled();
     void newerRequestReplacesOlder();
+    void staleReplyTakenLateKeepsTheNewerRequest();
     void replyOfAnotherClassGivesNull();
     void everyFunctionHasItsGetter();
     void undecodableReplyHandsOverNothing();
@@ -247,6 +248,24 @@ void tst_SourceManager::newerRequestReplacesOlder()
     // The fetch ended the request: a late duplicate is dropped.
     deliver(kSort, second, sortReply(3));
     QCOMPARE(listener.replies.count(), 1);
+}
+
+void tst_SourceManager::staleReplyTakenLateKeepsTheNewerRequest()
+{
+    QSignalSpy frames(manager, &SourceManager::sendSourceMessage);
+    // The first reply is in before the window asks again, but the window takes it only after.
+    manager->send(RDQuoteSortReq(), 9);
+    deliver(kSort, requestIdOf(frames.at(0).at(0).toByteArray()), sortReply(1));
+    manager->send(RDQuoteSortReq(), 9);
+    const std::unique_ptr<RDQuoteSortRsp> stale(manager->getQuoteSort(9, kSort));
+    QVERIFY(stale);
+    QCOMPARE(stale->iTotal, 1);
+
+    // The newer request's reply still reaches the window.
+    deliver(kSort, requestIdOf(frames.at(1).at(0).toByteArray()), sortReply(2));
+    const std::unique_ptr<RDQuoteSortRsp> fresh(manager->getQuoteSort(9, kSort));
+    QVERIFY(fresh);
+    QCOMPARE(fresh->iTotal, 2);
 }
 
 void tst_SourceManager::replyOfAnotherClassGivesNull()

@@ -1,17 +1,24 @@
+#include "core/deploymentsettings.h"
 #include "domain/heartbeat.h"
 #include "domain/kline.h"
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
 #include "fixtures/quotefixtures.h"
+#include "localserver/httpserver.h"
 #include "localserver/localserver.h"
+#include "localserver/servedenvironments.h"
 #include "tars/mapprotolite.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -172,6 +179,8 @@ private slots:
     void answersHeartbeatsWhileLongRequestsRun();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
+    void shippedSettingsServeBothEnvironments();
+    void servesBothEnvironmentsOnTheirPorts();
     void clockFollowsChinaTimeAndReplaysOutsideSessions_data();
     void clockFollowsChinaTimeAndReplaysOutsideSessions();
     void demoClockAdvancesAndWraps();
@@ -557,6 +566,109 @@ void TestLocalServer::refusesABusyPort()
     QVERIFY(!other.errorString().isEmpty());
     QVERIFY(!other.isRunning());
     QCOMPARE(other.port(Connection::Source), quint16(0));
+}
+
+// The server that scripts/run.sh starts listens on every port of both environments, so the
+// client's switch to the test environment finds a server.
+void TestLocalServer::shippedSettingsServeBothEnvironments()
+{
+    ServedEnvironments served;
+    QString error;
+    QVERIFY2(ServedEnvironments::fromSettings(QStringLiteral("both"), &served, &error),
+        qPrintable(error));
+    for (const char *section : { "production", "test" }) {
+        LocalServer::Ports wanted;
+        QVERIFY(ServedEnvironments::tcpPorts(QLatin1String(section), &wanted, &error));
+        QList<LocalServer::Ports> all = served.alsoTcp;
+        all.prepend(served.tcp);
+        const auto listened = [&all](quint16 LocalServer::Ports::*member, quint16 port) {
+            return std::any_of(all.cbegin(), all.cend(),
+                [&](const LocalServer::Ports &ports) { return ports.*member == port; });
+        };
+        QVERIFY(listened(&LocalServer::Ports::source, wanted.source));
+        QVERIFY(listened(&LocalServer::Ports::quote, wanted.quote));
+        QVERIFY(listened(&LocalServer::Ports::subscribe, wanted.subscribe));
+        QVERIFY(listened(&LocalServer::Ports::messagePush, wanted.messagePush));
+        for (quint16 port : HttpServer::portsFromSettings(QLatin1String(section)))
+            QVERIFY(served.http.contains(port));
+    }
+    QCOMPARE(served.tcp.subscribe, quint16(38082));
+    QCOMPARE(served.alsoTcp.value(0).subscribe, quint16(8038));
+    QVERIFY(served.http.contains(18081));
+    QVERIFY(!ServedEnvironments::fromSettings(QStringLiteral("staging"), &served, &error));
+}
+
+void TestLocalServer::servesBothEnvironmentsOnTheirPorts()
+{
+    const auto freePort = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
+    };
+    const quint16 source = freePort(), quote = freePort(), subscribe = freePort(),
+                  push = freePort(), testSubscribe = freePort(), testPush = freePort(),
+                  http = freePort(), loginInfo = freePort();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("viroz.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write(QStringLiteral("[production]\nsourcePort=%1\nquotePort=%2\nsubscribePort=%3\n"
+                              "msgPushPort=%4\naccountApiHost=127.0.0.1:%7\n"
+                              "infoApiHost=127.0.0.1:%7\nlogApiHost=127.0.0.1:%7\n"
+                              "[test]\nsourcePort=%1\nquotePort=%2\nsubscribePort=%5\n"
+                              "msgPushPort=%6\napiHost=127.0.0.1:%7\n"
+                              "loginInfoBaseUrl=http://127.0.0.1:%8\n")
+                   .arg(source)
+                   .arg(quote)
+                   .arg(subscribe)
+                   .arg(push)
+                   .arg(testSubscribe)
+                   .arg(testPush)
+                   .arg(http)
+                   .arg(loginInfo)
+                   .toUtf8());
+    file.close();
+    DeploymentSettings::setSettingsFile(file.fileName());
+    const auto restore = qScopeGuard([] { DeploymentSettings::setSettingsFile(QString()); });
+    ServedEnvironments served;
+    QString error;
+    QVERIFY2(ServedEnvironments::fromSettings(QStringLiteral("both"), &served, &error),
+        qPrintable(error));
+    QCOMPARE(served.http, QList<quint16>({ http, loginInfo }));
+
+    LocalServer server;
+    server.setFixedClock(fixedClock());
+    QVERIFY2(server.start(served.tcp), qPrintable(server.errorString()));
+    // The ports both environments share are served once; the test environment's own are added.
+    for (const LocalServer::Ports &also : qAsConst(served.alsoTcp))
+        QVERIFY2(server.listenAlso(also), qPrintable(server.errorString()));
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[port, connection] : { std::pair { testSubscribe, Connection::Subscribe },
+                 std::pair { testPush, Connection::MessagePush },
+                 std::pair { source, Connection::Source },
+                 std::pair { subscribe, Connection::Subscribe } }) {
+            Client client(port);
+            QVERIFY(client.isConnected());
+            client.sendHeartbeat();
+            QCOMPARE(client.nextFunction(), QStringLiteral("heartbeat"));
+            QTRY_COMPARE(server.connectionCount(connection), 1);
+        }
+        QTRY_COMPARE(server.totalConnectionCount(), 0);
+        // A restart keeps serving both.
+        QVERIFY2(server.restart(), qPrintable(server.errorString()));
+    }
+
+    HttpServer rest(RestServiceConfig {});
+    QVERIFY2(rest.start(served.http), qPrintable(rest.errorString()));
+    for (quint16 port : served.http) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket.waitForConnected(3000));
+        socket.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        while (!answer.contains("\r\n") && socket.waitForReadyRead(3000))
+            answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+    }
 }
 
 void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions_data()

@@ -66,6 +66,11 @@ private slots:
     void klineBars_data();
     void klineBars();
     void klineDayBarMatchesSnapshot();
+    void barsAddUpTheirMinutes_data();
+    void barsAddUpTheirMinutes();
+    void indexAmountsFollowTheSharesTraded();
+    void historyStartsAtTheFirstTradingDay_data();
+    void historyStartsAtTheFirstTradingDay();
     void trendMinutes();
     void callAuctionPoints();
     void ticksAndPriceTable();
@@ -197,6 +202,123 @@ void TestQuoteFixtures::klineDayBarMatchesSnapshot()
     QCOMPARE(today.fClose, quote.fNow);
     // Bars count shares, snapshots lots.
     QCOMPARE(today.lVolumn, quote.lVolumn * quote.iLotSize);
+}
+
+void TestQuoteFixtures::barsAddUpTheirMinutes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("lotsToBarUnits");
+    // Stock bars count shares; index bars count lots, as their minutes and pushes do.
+    QTest::newRow("stock") << kStock << qint64(100);
+    QTest::newRow("index") << kIndex << qint64(1);
+    QTest::newRow("plate") << QStringLiteral("0120881001") << qint64(1);
+}
+
+// As a feed's: a past day's bar is the sum of that day's minutes, and a minute bar is its
+// minute, in the unit the charts add pushes in.
+void TestQuoteFixtures::barsAddUpTheirMinutes()
+{
+    QFETCH(QString, code);
+    QFETCH(qint64, lotsToBarUnits);
+    const MarketClock clock = clockAt(180);
+    KLineReq days;
+    days.sDtSecCode = code;
+    days.eKLineType = 4;
+    days.iCount = 8;
+    const KLineRsp bars = ask<KLineRsp>(days, clock);
+    QCOMPARE(bars.vKLineDesc.size(), 8);
+    RtMinReq past;
+    past.sDtSecCode = code;
+    past.iDays = 7;
+    past.sDate = QString::number(SyntheticMarket::previousTradingDay(clock.date));
+    const RtMinRsp minutes = ask<RtMinRsp>(past, clock);
+    QCOMPARE(minutes.vRtMinDesc.size(), 7);
+    for (int k = 0; k < 7; ++k) {
+        const KLineDesc &bar = bars.vKLineDesc.at(6 - k);
+        const RtMinDesc &day = minutes.vRtMinDesc.at(k);
+        QCOMPARE(QString::number(bar.lDate), day.sDate);
+        qint64 lots = 0;
+        for (const TrendDesc &point : day.vTrendDesc)
+            lots += point.lVolumn;
+        QCOMPARE(bar.lVolumn, lots * lotsToBarUnits);
+        QCOMPARE(bar.lAmount, day.vTrendDesc.last().lDayAmount);
+        QCOMPARE(bar.fHigh,
+            std::max_element(day.vTrendDesc.cbegin(), day.vTrendDesc.cend(),
+                [](const TrendDesc &a, const TrendDesc &b) { return a.fNow < b.fNow; })
+                ->fNow);
+    }
+
+    KLineReq ones;
+    ones.sDtSecCode = code;
+    ones.eKLineType = 7;
+    ones.iCount = 240;
+    const KLineRsp minuteBars = ask<KLineRsp>(ones, clock);
+    TrendReq trend;
+    trend.sDtSecCode = code;
+    const TrendRsp today = ask<TrendRsp>(trend, clock);
+    QCOMPARE(today.vTrendDesc.size(), 180);
+    const KLineDesc &newest = minuteBars.vKLineDesc.last();
+    QCOMPARE(newest.lDate, qint64(clock.date));
+    QCOMPARE(newest.lVolumn, today.vTrendDesc.last().lVolumn * lotsToBarUnits);
+    // The push of that minute carries the same volume.
+    QCOMPARE(snapshot(code, clock).lCurVolumn, today.vTrendDesc.last().lVolumn);
+}
+
+// An index's amount is what its shares cost, like its members': it does not grow with the
+// index's level.
+void TestQuoteFixtures::indexAmountsFollowTheSharesTraded()
+{
+    const Security *shanghai = market().security(kIndex);
+    const Security *shenzhen = market().security(QStringLiteral("0005399001"));
+    QVERIFY(shanghai && shenzhen);
+    QVERIFY(shenzhen->basePrice > 3 * shanghai->basePrice);
+    double amounts[2] = { 0, 0 };
+    for (int date : SyntheticMarket::tradingDays(20200813, 20)) {
+        int k = 0;
+        for (const Security *index : { shanghai, shenzhen }) {
+            const DayBar bar = market().day(*index, date);
+            const double perShare = bar.amount / double(bar.volume);
+            QVERIFY2(perShare > 5 && perShare < 30, qPrintable(QString::number(perShare)));
+            // 1亿 to 10亿 hands, 500亿 to 2万亿 yuan a day.
+            QVERIFY(bar.volume / 100 >= 100'000'000 && bar.volume / 100 < 1'000'000'000);
+            QVERIFY(bar.amount > 5e10 && bar.amount < 2e12);
+            amounts[k++] += bar.amount;
+        }
+    }
+    QVERIFY(amounts[1] / amounts[0] > 0.5 && amounts[1] / amounts[0] < 2);
+}
+
+void TestQuoteFixtures::historyStartsAtTheFirstTradingDay_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::newRow("day") << 4;
+    QTest::newRow("week") << 5;
+    QTest::newRow("month") << 6;
+    QTest::newRow("year") << 8;
+}
+
+void TestQuoteFixtures::historyStartsAtTheFirstTradingDay()
+{
+    QFETCH(int, period);
+    const MarketClock clock = clockAt(241);
+    KLineReq request;
+    request.sDtSecCode = kStock;
+    request.eKLineType = period;
+    request.iCount = 20000;
+    const KLineRsp all = ask<KLineRsp>(request, clock);
+    QVERIFY(!all.vKLineDesc.isEmpty());
+    QVERIFY2(all.vKLineDesc.first().lDate >= SyntheticMarket::kFirstTradingDay,
+        qPrintable(QString::number(all.vKLineDesc.first().lDate)));
+    QVERIFY(all.vKLineDesc.first().lDate < 20060101);
+    if (period == 4)
+        QCOMPARE(all.vKLineDesc.first().lDate, qint64(SyntheticMarket::kFirstTradingDay));
+    QCOMPARE(all.vKLineDesc.last().lDate, qint64(clock.date));
+    // Paging back ends where the history does.
+    request.iCount = 500;
+    request.iStart = all.vKLineDesc.size() - 1;
+    QCOMPARE(ask<KLineRsp>(request, clock).vKLineDesc.size(), 1);
+    request.iStart = all.vKLineDesc.size();
+    QVERIFY(ask<KLineRsp>(request, clock).vKLineDesc.isEmpty());
 }
 
 void TestQuoteFixtures::trendMinutes()

@@ -15,6 +15,13 @@ namespace {
 const MarketClock kClosed { 20200813, 241 };
 const MarketClock kMorning { 20200813, 61 }; // 10:30
 
+// Inside the day's limit band. A limit price is rounded half up to the cent, which takes a stock
+// sealed there up to half a cent beyond the nominal ratio (the market's prices start at 3 yuan).
+bool withinLimit(float change, const Security &security)
+{
+    return std::abs(change) <= security.limitRatio() + 0.005 / 3;
+}
+
 // Sends the request through the registered builder and decodes the reply, as a client would.
 template<typename Rsp, typename Req>
 Rsp ask(const Req &req, const MarketClock &clock = kClosed)
@@ -153,7 +160,7 @@ private slots:
                 const Security *security = market().security(code.sDtSecCode);
                 QVERIFY(security);
                 QCOMPARE(code.sName, security->name);
-                QVERIFY(std::abs(code.fChgRatio) <= security->limitRatio());
+                QVERIFY(withinLimit(code.fChgRatio, *security));
             }
         }
         QCOMPARE(ids.size(), rsp.vStrategy.size());
@@ -318,8 +325,7 @@ private slots:
             const Security *security = market().security(row.sDtSecCode);
             QVERIFY(security);
             QCOMPARE(row.sSecName, security->name);
-            // A stock sealed at its limit price may stand a rounding cent past the bare ratio.
-            QVERIFY(std::abs(row.fChgRatio) <= security->limitRatio() + 1e-3);
+            QVERIFY(withinLimit(row.fChgRatio, *security));
             QVERIFY(row.iVolumn > 0 && row.fAmount > 0);
             QVERIFY(QList<int>({ 1, 20, 30, 31 }).contains(row.stShortTrend.eSignal));
             QVERIFY(QList<int>({ 4, 5, 6, 7, 40, 41 }).contains(row.stLongTrend.eSignal));
@@ -373,7 +379,8 @@ private slots:
         for (const UnusualRecord &record : first.vUnusualRecord) {
             const Security *security = market().security(record.sDtSecCode);
             QVERIFY(security);
-            QVERIFY(!record.sDesc.isEmpty());
+            // The list shows the stock's name in an 80-pixel slot: a name, never a sentence.
+            QCOMPARE(record.sSecName, security->name);
             QVERIFY(std::abs(record.fChgSpeed) >= 0.0029);
             QVERIFY(std::abs(record.fChgRatio) <= security->limitRatio());
             for (const UnusualMarketRelateStock &related : record.vRelateStock) {

@@ -154,6 +154,16 @@ KlineView *ChartView::getKlineView()
     return klineView;
 }
 
+void ChartView::reloadStyle()
+{
+    if (trendView)
+        trendView->setStyleSheet(backgroundStyle());
+    if (klineView) {
+        klineView->setStyleSheet(backgroundStyle());
+        klineView->reloadStyle();
+    }
+}
+
 void ChartView::setBaseData(const RDQuoteSortDescModel &row)
 {
     if (stockCode == row.dtSecCode)

@@ -69,6 +69,8 @@ public:
     void setNeedsDisplay();
 
     void quotePushed(SecQuote quote);
+    // Gives the charts the colours of the skin now in force.
+    void reloadStyle();
 
     CustomQComboBox *combo() const { return periodCombo; }
     bool hasTrendView() const { return trendView != nullptr; }

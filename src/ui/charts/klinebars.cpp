@@ -74,6 +74,9 @@ QList<KlineDescModel> mergeHourPairs(
         }
         if (i == n - 1 && keepUnpairedNewest) {
             KlineDescModel single = first;
+            // The half-day in progress ends at 11:30 or 15:00: the next hour's pushes belong to
+            // this bar, not to a second one.
+            single.lMinute = halfDay(first) == 0 ? 690 : 900;
             single.value203 = single.value204 = 0;
             single.limitUp = single.value206 = single.limitDown = 0;
             result.append(single);

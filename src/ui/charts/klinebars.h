@@ -24,7 +24,8 @@ QList<KlineDescModel> fromWire(const QList<KLineDesc> &bars);
 
 // 60-minute bars (oldest first) merged into 120-minute bars. Hours pair within one half of a
 // trading day (the hour ending 10:30 with 11:30, 14:00 with 15:00). An hour without its partner
-// is dropped, except the newest one when keepUnpairedNewest is set (the half-day in progress).
+// is dropped, except the newest one when keepUnpairedNewest is set (the half-day in progress),
+// which then ends with its half-day (11:30 or 15:00).
 // usedHours receives the number of 60-minute bars that went into the result.
 QList<KlineDescModel> mergeHourPairs(
     const QList<KlineDescModel> &hours, bool keepUnpairedNewest, int *usedHours = nullptr);

@@ -277,6 +277,8 @@ void KlineCandleView::resetShowPrice()
 void KlineCandleView::setKlineBaseData(const RDQuoteSortDescModel &row)
 {
     baseData = row;
+    stockName = row.name;
+    secCode = row.dtSecCode;
 }
 
 void KlineCandleView::setStockNameAndCode(const QString &name, const QString &code)

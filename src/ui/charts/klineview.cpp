@@ -229,6 +229,8 @@ void KlineView::setSecCode(const SecCodeModel &model)
 
 void KlineView::setKlineBaseData(const RDQuoteSortDescModel &row)
 {
+    if (row.dtSecCode != secCode)
+        forgetBars();
     quoteRow = row;
     stockName = row.name;
     secCode = row.dtSecCode;
@@ -244,6 +246,8 @@ void KlineView::setKlineBaseData(const RDQuoteSortDescModel &row)
 
 void KlineView::setStockNameAndCode(const QString &name, const QString &code)
 {
+    if (code != secCode)
+        forgetBars();
     secCode = code;
     stockName = name;
     if (code.size() > 4)
@@ -428,6 +432,8 @@ void KlineView::clearBullBearData()
 
 void KlineView::setKlineType(int period)
 {
+    if (period != candleView->klineType)
+        forgetBars();
     candleView->setKlineType(period);
 }
 

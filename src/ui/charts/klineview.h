@@ -247,6 +247,9 @@ public:
     QRegion lastPushRegion;
     // 60-minute bars behind the 120-minute bars held, so that paging asks for the next hours.
     qint32 sourceBarsHeld = 0;
+    // The day (yyyyMMdd) the history-trend pop-up was last asked for, and the one it shows.
+    qint32 historyTrendAsked = 0;
+    qint32 historyTrendDate = 0;
 
 signals:
     void keySend(QString text);
@@ -324,6 +327,9 @@ private:
     void feedPane(KlineIndicatorView *pane);
     void sendWidthRequest(quint32 bit);
     void repaintAll();
+    // A new security or period: the bars held, the paging state and the last push are dropped
+    // from the panel and its panes, so nothing of the previous one is joined to the next.
+    void forgetBars();
     void applyPushedBars(bool appended);
 
     // Cursor helpers shared by hover, keys and zoom.

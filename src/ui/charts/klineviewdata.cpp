@@ -37,10 +37,14 @@ QString requestKey(const QString &function, ulong winId)
     return function + QLatin1Char('@') + QString::number(winId);
 }
 
+qint32 dateNumber(const QDate &date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
 int todayNumber()
 {
-    const QDate today = ChinaTime::currentDate();
-    return today.year() * 10000 + today.month() * 100 + today.day();
+    return dateNumber(ChinaTime::currentDate());
 }
 
 } // namespace
@@ -63,6 +67,8 @@ qint32 KlineView::nextPageOffset() const
 
 void KlineView::getData(const QString &code, int offset, int period)
 {
+    if (code != secCode || period != candleView->klineType)
+        forgetBars();
     klineType = period;
     secCode = code;
     if (code.size() > 4)
@@ -234,9 +240,11 @@ void KlineView::setKLineDesc(const QList<KlineDescModel> &list)
     if (drawCount < 0)
         drawCount = 0;
     if (pageOffset != 0) {
-        // An older page goes in front; the same bars stay in view.
+        // An older page goes in front, once; the same bars stay in view. Whatever a host
+        // installs next is a newest page again.
         bars = list + bars;
         startIndex += list.size();
+        pageOffset = 0;
     } else {
         bars = list;
         startIndex = bars.size() - drawCount > 0 ? bars.size() - drawCount : 0;
@@ -249,6 +257,19 @@ void KlineView::setKLineDesc(const QList<KlineDescModel> &list)
     candleView->drawIndex = startIndex;
     bottomView->setDrawCount(drawCount);
     bottomView->setDrawCandleIndex(startIndex);
+}
+
+void KlineView::forgetBars()
+{
+    pageOffset = 0;
+    startIndex = 0;
+    sourceBarsHeld = 0;
+    barCount = 0;
+    bars.clear();
+    // The last push was another security's or period's: its volume says nothing of the next.
+    lastQuote = SecQuote();
+    candleView->setKLineDesc(bars, false);
+    bottomView->clearKlineData();
 }
 
 void KlineView::clearKlineData()
@@ -290,6 +311,7 @@ void KlineView::getQuoteData(ulong winId, QString function)
         }
         if (pageOffset == 0 || !list.isEmpty())
             setKLineDesc(list);
+        pageOffset = 0;
         if (simpleSignalsPending && !candleView->bars.isEmpty()) {
             candleView->setBullBearSimpleSignal(simpleSignals);
             simpleSignalsPending = false;
@@ -369,7 +391,9 @@ void KlineView::quotePushed(SecQuote pushed)
 {
     if (pushed.sDtSecCode != secCode)
         return;
-    if (historyTrend && historyTrend->trendView)
+    // The pop-up of a past day keeps that day's close: only a push of the day it shows moves it.
+    if (historyTrend && historyTrend->trendView
+        && historyTrendDate == dateNumber(ChinaTime::fromSecsSinceEpoch(pushed.iTime).date()))
         historyTrend->trendView->quotePushed(pushed);
     if (lastQuote.fNow == 0.0f)
         lastQuote = pushed;
@@ -498,6 +522,9 @@ void KlineView::getSourceData(ulong winId, QString function)
         if (!reply || reply->vRtMinDesc.isEmpty())
             return;
         const RtMinDesc &day = reply->vRtMinDesc.first();
+        bool dated = false;
+        const qint32 replyDate = day.sDate.toInt(&dated);
+        historyTrendDate = dated && day.sDate.size() == 8 ? replyDate : historyTrendAsked;
         if (historyTrend->isHidden()) {
             // The panel's own origin on the screen, with the pop-up kept on that screen.
             const QPoint origin = mapToGlobal(QPoint(0, 0));

@@ -762,6 +762,7 @@ void KlineView::getSelectedTrend()
     qint64 index = 0;
     if (!cursorBar(&index))
         return;
+    historyTrendAsked = qint32(bars.at(int(index)).date);
     SourceManager::instance()->sendHistoryTrend(
         secCode, QString::number(bars.at(int(index)).date), panelId(), 1);
 }

@@ -118,7 +118,10 @@ HedgingView::HedgingView(QWidget *parent)
         &HedgingView::getSourceData);
 }
 
-HedgingView::~HedgingView() = default;
+HedgingView::~HedgingView()
+{
+    m_threads.settle();
+}
 
 ulong HedgingView::windowId() const
 {

@@ -89,6 +89,7 @@ NewStockView::~NewStockView()
 {
     // The table scrolls while it is taken down and would ask this half-gone page for a page.
     disconnect(m_list, nullptr, this, nullptr);
+    m_threads.settle();
     qDeleteAll(m_rows);
 }
 

@@ -2,6 +2,8 @@
 
 #include "network/restthread.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace Viroz {
@@ -22,12 +24,28 @@ RestThreadKeeper::~RestThreadKeeper()
 
 void RestThreadKeeper::start(RestThread *thread)
 {
+    if (m_settled) {
+        delete thread;
+        return;
+    }
     m_threads.erase(std::remove_if(m_threads.begin(), m_threads.end(),
                         [](const QPointer<RestThread> &t) { return t.isNull(); }),
         m_threads.end());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_threads.append(thread);
     thread->start(QThread::InheritPriority);
+}
+
+void RestThreadKeeper::settle()
+{
+    m_settled = true;
+    for (const QPointer<RestThread> &thread : qAsConst(m_threads)) {
+        if (!thread)
+            continue;
+        thread->cancel();
+        thread->wait();
+    }
+    QCoreApplication::sendPostedEvents(m_receiver, QEvent::MetaCall);
 }
 
 int RestThreadKeeper::running() const

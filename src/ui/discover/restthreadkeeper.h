@@ -20,14 +20,20 @@ public:
     RestThreadKeeper(const RestThreadKeeper &) = delete;
     RestThreadKeeper &operator=(const RestThreadKeeper &) = delete;
 
-    // Starts thread; its result signal must already be connected.
+    // Starts thread; its result signal must already be connected. Once settled, the thread is
+    // deleted unstarted instead.
     void start(RestThread *thread);
+    // For the page's destructor, while the page is still whole: ends the threads still running
+    // and hands the replies already queued to the page, which frees them. A queued reply would
+    // otherwise be dropped with the page's events, payload and all.
+    void settle();
     // The threads started that have not finished yet.
     int running() const;
 
 private:
     QObject *m_receiver = nullptr;
     QList<QPointer<RestThread>> m_threads;
+    bool m_settled = false;
 };
 
 } // namespace Viroz

@@ -110,8 +110,10 @@ void StockListItemDelegate::paintText(
     if (wholeText)
         painter->drawText(cell, int(alignment), data.text);
     else
+        // A text that is not cut may still be a little wider than its padded box: clipped, a
+        // right-aligned figure would lose its leading minus sign.
         painter->drawText(QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
-            int(alignment), shown);
+            int(alignment) | Qt::TextDontClip, shown);
 }
 
 void StockListItemDelegate::paintDistribution(

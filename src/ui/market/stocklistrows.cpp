@@ -337,11 +337,35 @@ QStandardItem *StockListView::writeCell(int row, int column, const ItemData &dat
         item->setData(QVariant::fromValue(data), ItemDataRole);
         return item;
     }
-    item = new QStandardItem;
+    const bool newRow = row >= model_->rowCount();
+    if (newRow && row != pendingRow) {
+        commitRow();
+        pendingRow = row;
+    }
+    while (newRow && pendingCells.size() <= column)
+        pendingCells.append(nullptr);
+    if (newRow && pendingCells.at(column))
+        item = pendingCells.at(column);
+    else
+        item = new QStandardItem;
     item->setData(QVariant::fromValue(data), ItemDataRole);
     item->setData(int(Qt::AlignHCenter), Qt::TextAlignmentRole);
-    model_->setItem(row, column, item);
+    if (newRow)
+        pendingCells[column] = item;
+    else
+        model_->setItem(row, column, item);
     return item;
+}
+
+void StockListView::commitRow()
+{
+    if (pendingRow < 0)
+        return;
+    if (pendingRow > model_->rowCount())
+        model_->setRowCount(pendingRow);
+    model_->insertRow(pendingRow, pendingCells);
+    pendingCells.clear();
+    pendingRow = -1;
 }
 
 bool StockListView::rewriteCell(int row, int column, const ItemData &data)
@@ -367,6 +391,7 @@ void StockListView::addItem(const RDQuoteSortDescModel &row)
         if (data.fieldId == -1)
             item->setData(int(Qt::AlignCenter), Qt::TextAlignmentRole);
     }
+    commitRow();
     rows.append(row);
 }
 
@@ -381,6 +406,7 @@ void StockListView::addRankingItem(const RDQuoteSortDescModel &row)
         if (fillRankingCell(data, row, modelRow + 1))
             writeCell(modelRow, i, data);
     }
+    commitRow();
     rows.append(row);
 }
 
@@ -404,6 +430,7 @@ void StockListView::addItem(const RDQuoteSortDescModel &row, int index)
             continue;
         writeCell(modelRow, i, record(field, text, COLOR_TEXT, Centre));
     }
+    commitRow();
 }
 
 void StockListView::addValue(int row, int column, const QString &text, const QString &color)
@@ -412,6 +439,7 @@ void StockListView::addValue(int row, int column, const QString &text, const QSt
         return;
     QStandardItem *item = writeCell(row, column, record(0, text, color, Centre));
     item->setData(int(Qt::AlignHCenter), Qt::TextAlignmentRole);
+    commitRow();
 }
 
 void StockListView::openUplimit(bool on)
@@ -627,6 +655,7 @@ void StockListView::addNewStockItem(const InfoBriefModel &recordIn)
         // A reused cell must not keep the mark of the row that stood there before.
         item->setData(estimate ? QVariant(estimateIcon) : QVariant(), Qt::DecorationRole);
     }
+    commitRow();
     newShareRows.append(recordIn);
 }
 
@@ -642,6 +671,7 @@ void StockListView::addLHBItem(const LHBStockListItem &recordIn)
         item->setData(
             int(data.fieldId == 1 ? Qt::AlignLeft : Qt::AlignHCenter), Qt::TextAlignmentRole);
     }
+    commitRow();
     dragonTigerRows.append(recordIn);
 }
 

@@ -418,8 +418,10 @@ void StockListView::draw()
         frozenTable->setColumnWidth(1, 75);
         frozenTable->setColumnWidth(kNameColumn, nameWidth);
         if (model_->columnCount() > kFrozenColumns) {
-            for (int c = kFrozenColumns; c < model_->columnCount(); ++c)
-                frozenTable->setColumnHidden(c, true);
+            for (int c = kFrozenColumns; c < model_->columnCount(); ++c) {
+                if (!frozenTable->isColumnHidden(c))
+                    frozenTable->setColumnHidden(c, true);
+            }
         }
     }
     rowCount = model_->rowCount();

@@ -189,8 +189,10 @@ private:
     QList<StockHeaderView *> sortHeaders() const;
     void markSort(int field, int direction);
     void removeModelRows();
-    // Puts a record into the cell at (row, column), creating the item where there is none.
+    // Puts a record into the cell at (row, column), creating the item where there is none. The
+    // cells of a row below the model's rows wait for commitRow, which adds them at once.
     QStandardItem *writeCell(int row, int column, const ItemData &data);
+    void commitRow();
     // Changes the record of an existing cell; false where there is none.
     bool rewriteCell(int row, int column, const ItemData &data);
     void requestNextPage(bool emitReload);
@@ -210,6 +212,11 @@ private:
     QList<int> flashRows;
     QStringList titles;
     QStandardItemModel *model_ = nullptr;
+    // The new row being written. An item set into the model on its own makes the model announce a
+    // layout change, which sends both views over all their rows: a late page would cost as much as
+    // every row above it.
+    QList<QStandardItem *> pendingCells;
+    int pendingRow = -1;
     StockListItemDelegate *delegate_ = nullptr;
     QMenu *menu_ = nullptr;
     QList<QPointer<QMenu>> subMenus;

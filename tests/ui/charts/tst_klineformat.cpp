@@ -232,7 +232,25 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
     QCOMPARE(merged.at(1).lMinute, qint64(900));
     QCOMPARE(merged.at(1).preClose, merged.at(0).close);
     QCOMPARE(merged.last().date, qint64(20200814)); // the hour in progress stays
-    QCOMPARE(merged.last().lMinute, qint64(630));
+    QCOMPARE(merged.last().lMinute, qint64(690)); // ending with its half-day
+    // The next hour's pushes join it instead of opening a second morning bar.
+    QList<KlineDescModel> live = merged;
+    QCOMPARE(KlineBars::applyPush(
+                 live, push(10.3f, 2, 900), E_KLT_120_MIN, 1, 100, china(20200814, QTime(10, 31))),
+        KlineBars::PushResult::Updated);
+    QCOMPARE(live.size(), merged.size());
+    QCOMPARE(live.last().close, 10.3f);
+    // So do an afternoon's: the kept 14:00 hour ends at 15:00.
+    const QList<KlineDescModel> afternoon
+        = { bar(20200814, 690, 10, 11, 9, 10.5f), bar(20200814, 840, 10.5f, 11, 10, 10.8f) };
+    const QList<KlineDescModel> kept = KlineBars::mergeHourPairs(afternoon, true, &used);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.last().lMinute, qint64(900));
+    QList<KlineDescModel> afterLunch = kept;
+    QCOMPARE(KlineBars::applyPush(afterLunch, push(10.9f, 2, 900), E_KLT_120_MIN, 1, 100,
+                 china(20200814, QTime(14, 5))),
+        KlineBars::PushResult::Updated);
+    QCOMPARE(afterLunch.size(), 1);
     // An older page drops an unpaired hour at either end.
     QCOMPARE(KlineBars::mergeHourPairs(hours, false, &used).size(), 4);
     QCOMPARE(used, 8);

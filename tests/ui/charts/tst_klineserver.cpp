@@ -171,8 +171,9 @@ void tst_KlineServer::hourPairsFromTheServer()
         const qint64 minute = view->bars.at(i).lMinute;
         QVERIFY2(minute == 690 || minute == 900, qPrintable(QString::number(minute)));
     }
-    // At 13:30 the afternoon's first hour is in progress: it stays on its own.
-    QCOMPARE(view->bars.last().lMinute, qint64(840));
+    // At 13:30 the afternoon's first hour is in progress: it stays on its own, as the bar of
+    // the half-day, which its pushes then join.
+    QCOMPARE(view->bars.last().lMinute, qint64(900));
     QCOMPARE(view->bars.at(view->bars.size() - 2).lMinute, qint64(690));
     QCOMPARE(view->bars.last().date % 10000, qint64(kDate % 10000));
 }

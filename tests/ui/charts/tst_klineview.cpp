@@ -156,7 +156,10 @@ private slots:
     void doubleClicks();
     void contextMenuShowsTheGapChoiceOnTheFullChart();
     void leftPagesAtTheOldestBar();
+    void newSecurityStartsAFreshBarList_data();
+    void newSecurityStartsAFreshBarList();
     void popUpOpensAtTheLowerRight();
+    void popUpOfAPastDayKeepsItsClose();
     void stackDropsTheBottomPane();
 
     void pushesApplyAdjustmentAndLot();
@@ -544,6 +547,80 @@ void tst_KlineView::leftPagesAtTheOldestBar()
     QCOMPARE(partial.startIndex + partial.drawCount, qint64(730));
 }
 
+enum Install { BaseData, NameAndCode, Period };
+Q_DECLARE_METATYPE(Install)
+
+void tst_KlineView::newSecurityStartsAFreshBarList_data()
+{
+    QTest::addColumn<Install>("install");
+    QTest::newRow("quote row of another stock") << BaseData;
+    QTest::newRow("name and code of another stock") << NameAndCode;
+    QTest::newRow("another period of the same stock") << Period;
+}
+
+// A host (a grid cell, a chart box) that feeds the panel bars itself: after the panel paged back
+// for the old security, the next one's bars stand alone, and so does a newest page after an
+// older page came in.
+void tst_KlineView::newSecurityStartsAFreshBarList()
+{
+    QFETCH(Install, install);
+    const QString first = QStringLiteral("0101600000");
+    const QString second = QStringLiteral("0101600003");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(800, 500)));
+    view.setWantedCount(20);
+    view.setStockNameAndCode(QStringLiteral("甲"), first);
+    view.setKlineType(E_KLT_DAY);
+    view.secCodeModel.type = 1;
+    view.setKLineDesc(wave(20, 20200101));
+    view.cursorIndex = 0;
+    QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(view.pageOffset, 20); // an older page asked for, its reply still out
+
+    QList<KlineDescModel> next = wave(20, 20200301);
+    for (KlineDescModel &b : next) {
+        b.open += 100;
+        b.high += 100;
+        b.low += 100;
+        b.close += 100;
+    }
+    QString code = second;
+    if (install == BaseData) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = second;
+        row.name = QStringLiteral("乙");
+        view.setKlineBaseData(row);
+    } else if (install == NameAndCode) {
+        view.setStockNameAndCode(QStringLiteral("乙"), second);
+    } else {
+        code = first;
+        view.setKlineType(E_KLT_WEEK);
+    }
+    view.setKLineDesc(next);
+    QCOMPARE(view.bars.size(), 20);
+    QCOMPARE(view.candleView->bars.size(), 20);
+    for (const KlineDescModel &b : qAsConst(view.bars))
+        QVERIFY(b.low > 100);
+    QCOMPARE(view.startIndex, qint64(0));
+    QCOMPARE(view.candleView->secCode, code);
+    if (install != Period)
+        QCOMPARE(view.candleView->stockName, QStringLiteral("乙"));
+    // Its pushes move its own newest bar.
+    view.quotePushed(quoteAt(code, 125, 3, 1000, 20200320, QTime(10, 0)));
+    QCOMPARE(view.bars.size(), 20);
+    QCOMPARE(view.bars.last().close, 125.0f);
+
+    // An older page goes in front once; the newest page installed after it replaces the list.
+    view.cursorIndex = 0;
+    QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(view.pageOffset, 20);
+    view.setKLineDesc(wave(20, 20200201));
+    QCOMPARE(view.bars.size(), 40);
+    view.setKLineDesc(next);
+    QCOMPARE(view.bars.size(), 20);
+    QCOMPARE(view.bars.first().date, next.first().date);
+}
+
 void tst_KlineView::popUpOpensAtTheLowerRight()
 {
     // The panel's own origin places the pop-up (not its position counted twice), and the
@@ -587,6 +664,52 @@ void tst_KlineView::popUpOpensAtTheLowerRight()
         QCOMPARE(view->historyTrend->trendView->size(), QSize(530, 353));
         view->historyTrend->hide();
     }
+}
+
+// A push of today reaches the pop-up only while it shows today: a past day keeps its close.
+void tst_KlineView::popUpOfAPastDayKeepsItsClose()
+{
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.klineType = E_KLT_DAY;
+    view.setKLineDesc(wave(30, 20200715)); // the newest bar is 2020-08-13
+    QCOMPARE(view.startIndex, qint64(0));
+    const auto openDayOf = [&view](int index, const QString &date) {
+        view.cursorIndex = index;
+        const int requestId = Utils::generateRequestId() + 1;
+        QTest::keyClick(&view, Qt::Key_Space);
+        RtMinRsp reply;
+        RtMinDesc day;
+        day.sDate = date;
+        day.fPreClose = 10;
+        TrendDesc point;
+        point.iMinute = 571;
+        point.fNow = 10.1f;
+        point.lVolumn = 500;
+        day.vTrendDesc << point;
+        reply.vRtMinDesc << day;
+        deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
+        return QTest::qWaitFor([&view] { return view.historyTrend->isVisible(); });
+    };
+    TrendView *popUp = view.historyTrend->trendView;
+    int volume = 1000;
+    const auto pushToday = [&] {
+        for (const QTime time : { QTime(9, 32), QTime(9, 33) }) {
+            volume += 300;
+            view.quotePushed(quoteAt(code, 10.6f, 3, volume, 20200813, time));
+        }
+    };
+
+    QVERIFY(openDayOf(5, QStringLiteral("20200720")));
+    pushToday();
+    QVERIFY(popUp->lastPushRegion().isEmpty());
+
+    QVERIFY(openDayOf(29, QStringLiteral("20200813")));
+    pushToday();
+    QVERIFY(!popUp->lastPushRegion().isEmpty());
+    view.historyTrend->hide();
 }
 
 void tst_KlineView::stackDropsTheBottomPane()

@@ -60,6 +60,7 @@ private slots:
     void dragonTigerCells();
     void dates_data();
     void dates();
+    void newShareAndDragonTigerScreens();
 
 private:
     QTemporaryDir home;
@@ -555,6 +556,121 @@ void tst_StockListRows::dates()
     QTEST(StockListView::getMonthAndDayAndWeek(date), "withWeekday");
     QTEST(StockListView::isPurchaseDateToday(date), "today");
     QTEST(StockListView::getLWRDateInfo(date), "winningNumbers");
+}
+
+// Whether any pixel of the rectangle has the colour (text is antialiased: its core is exact).
+static bool hasInk(const QImage &image, const QRect &rect, const QColor &colour)
+{
+    const QRect inside = rect & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+void tst_StockListRows::newShareAndDragonTigerScreens()
+{
+    const std::vector<int> ipoFields
+        = { -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    const QStringList ipoTitles = { QString(), QStringLiteral("股票代码"),
+        QStringLiteral("股票简称"), QStringLiteral("申购代码"), QStringLiteral("发行总数（万股）"),
+        QStringLiteral("网上发行（万股）"), QStringLiteral("申购上限（万股）"),
+        QStringLiteral("顶格申购需配市值（万元）"), QStringLiteral("发行价格"),
+        QStringLiteral("发行市盈率"), QStringLiteral("行业市盈率"), QStringLiteral("申购日期"),
+        QStringLiteral("中签率（%）"), QStringLiteral("中签号"), QStringLiteral("中签缴款日"),
+        QStringLiteral("上市日期"), QStringLiteral("打新收益（元）"), QStringLiteral("涨停数量") };
+    Table ipo(true, ipoFields, ipoTitles);
+    ipo.header->sortField = 10;
+    ipo.view.initNewstockHeader();
+    const QDate now = ChinaTime::currentDate();
+    const auto day = [&now](int offset) {
+        return now.addDays(offset).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    };
+    for (int i = 0; i < 4; ++i) {
+        InfoBriefModel share;
+        share.securitycode = QStringLiteral("0001%1").arg(301100 + i);
+        share.securityname = QStringLiteral("新华科技%1").arg(i);
+        share.subcode = QStringLiteral("%1").arg(301100 + i);
+        share.shareissued = 2500.5 + i * 100;
+        share.shareissueon = 712.25;
+        share.applyont = 0.7;
+        share.needmvalue = 7;
+        share.issueprice = i == 0 ? 0 : 18.6 + i;
+        share.ycjg = 23.5f;
+        share.peissuea = 22.9;
+        share.industrypegg = i == 2 ? 0 : 31.4;
+        share.purchasedate = day(-3 * i);
+        share.lwrandate = day(1 - 3 * i);
+        share.payday = day(1 - 3 * i);
+        share.listingdate = i == 3 ? day(-1) : QString();
+        share.lwr = i == 0 ? 0 : 0.0312;
+        share.profit = i == 3 ? 3120 : 0;
+        share.connecteddays = i == 3 ? 2 : 0;
+        ipo.view.addNewStockItem(share);
+    }
+    const auto screenOf = [](Table &table, int width, const QString &name) {
+        table.view.draw();
+        table.view.resize(width, 26 * 5 + 40);
+        table.view.show();
+        if (!QTest::qWaitForWindowExposed(&table.view))
+            return QImage();
+        const QImage screen = table.view.grab().toImage();
+        MarketTest::savePng(screen, name);
+        return screen;
+    };
+    const QImage ipoScreen = screenOf(ipo, 1500, QStringLiteral("ipo-rows.png"));
+    QVERIFY(!ipoScreen.isNull());
+    // Today's subscription draws its cells in the rise colour, an older one in plain text.
+    const QPoint viewportAt = ipo.view.viewport()->mapTo(&ipo.view, QPoint());
+    const auto cellRect = [&](QTableView &view, int row, int column) {
+        return view.visualRect(view.model()->index(row, column)).translated(viewportAt);
+    };
+    const QColor rise(CacheManager::instance()->upColor);
+    QVERIFY(hasInk(ipoScreen, cellRect(ipo.view, 0, 4), rise));
+    QVERIFY(!hasInk(ipoScreen, cellRect(ipo.view, 1, 4), rise));
+    QVERIFY(hasInk(ipoScreen, cellRect(ipo.view, 0, 13), QColor(QStringLiteral("#3b98db"))));
+
+    Table dragonTiger(false, { -1, 0, 1, 2, 3, 4, 5, 6, 7 },
+        { QString(), QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("类型"),
+            QStringLiteral("涨跌幅"), QStringLiteral("现价"), QStringLiteral("成交额"),
+            QStringLiteral("净买入额"), QStringLiteral("净买入额占成交比") });
+    dragonTiger.header->sortField = 3;
+    dragonTiger.view.setSort(1);
+    const double changes[] = { 0.1002, 0.0561, -0.0312, -0.1 };
+    for (int i = 0; i < 4; ++i) {
+        LHBStockListItem item;
+        item.sDtSecCode = QStringLiteral("0101%1").arg(600510 + i);
+        item.sSecName = QStringLiteral("华达科技%1").arg(i);
+        item.eReasonType = i == 2 ? 3 : 1;
+        item.fNow = float(12.3 * (1 + changes[i]));
+        item.dZhangdiefu = changes[i];
+        item.dAmount = 1.5e8 * (i + 1);
+        item.dNetBuyAmount = changes[i] > 0 ? 3.2e7 : -2.1e7;
+        item.dNetBuyRatio = item.dNetBuyAmount / item.dAmount;
+        dragonTiger.view.addLHBItem(item);
+    }
+    const QImage lhbScreen = screenOf(dragonTiger, 800, QStringLiteral("dragon-tiger-rows.png"));
+    QVERIFY(!lhbScreen.isNull());
+    const QColor fall(CacheManager::instance()->downColor);
+    QVERIFY(hasInk(lhbScreen, cellRect(dragonTiger.view, 0, 4), rise));
+    QVERIFY(hasInk(lhbScreen, cellRect(dragonTiger.view, 3, 4), fall));
+    QVERIFY(hasInk(lhbScreen, cellRect(dragonTiger.view, 3, 7), fall));
+    // "-2100.00万" is a little wider than the padding leaves but not cut: all of it shows, its
+    // minus sign included, so the ink starts a text's width left of the padded right edge.
+    const QRect netSale = cellRect(dragonTiger.view, 3, 7);
+    const double textWidth = QFontMetricsF(quoteTableFont(), &dragonTiger.view)
+                                 .horizontalAdvance(QStringLiteral("-2100.00万"));
+    int leftmost = netSale.right();
+    for (int x = netSale.left(); x <= netSale.right() && leftmost == netSale.right(); ++x)
+        if (hasInk(lhbScreen, QRect(x, netSale.top(), 1, netSale.height()), fall))
+            leftmost = x;
+    QVERIFY2(leftmost <= netSale.right() - 6 - textWidth + 3,
+        qPrintable(QStringLiteral("ink from %1 in %2..%3, text %4 wide")
+                       .arg(leftmost)
+                       .arg(netSale.left())
+                       .arg(netSale.right())
+                       .arg(textWidth)));
 }
 
 QTEST_MAIN(tst_StockListRows)

@@ -1,0 +1,80 @@
+#include "ui/detail/detaillayout.h"
+
+#include <algorithm>
+
+namespace Viroz {
+
+namespace {
+
+constexpr int kBarHeight = 25;
+constexpr int kChartTop = 30;
+constexpr int kMasterWidth = 70;
+constexpr int kSecurityIndex = 5;
+
+} // namespace
+
+QuotePanelGeometry layoutQuotePanel(const QuotePanelLayoutInput &in)
+{
+    const int w = in.size.width();
+    const int h = in.size.height();
+    // The layout gives the side panel R - 5 and the table L - 5, so both settle at their least
+    // widths from the second layout on.
+    const int r = std::max(in.sidePanelWidth, in.sidePanelMinWidth);
+    const int l = std::max(in.sidePanelMinWidth - 20, in.leftTableWidth + 5);
+    const int chartLeft = in.leftCollapsed ? 1 : l + 1;
+    const int barLeft = in.leftCollapsed ? 0 : l;
+    const int end = in.sidePanelCollapsed ? w - 1 : w - r - 1;
+
+    QuotePanelGeometry g;
+    g.topBar = QRect(barLeft, 0, end - barLeft + 1, kBarHeight);
+    const int b = g.topBar.width() - 1;
+    g.rightButton = QRect(b - 26, 3, 26, 19);
+    g.chart = QRect(chartLeft, kChartTop, w - 10 - chartLeft - (in.sidePanelCollapsed ? 0 : r),
+        h - 35 - in.infoHeight);
+    g.sidePanel = QRect(w - r + 5, 0, r - 5, h);
+    g.leftTable = QRect(0, 0, l - 5, h);
+    g.info = QRect(chartLeft, h - in.infoHeight, end - chartLeft + 1, in.infoHeight);
+    const int reserve = in.adjustmentShown ? kMasterWidth : 0;
+    g.masterButton = QRect(b - reserve - 96, 3, kMasterWidth, 20);
+    g.tabScrollArea = QRect(30, 0, b - reserve - kMasterWidth + 1, kBarHeight);
+    g.adjustmentButton = QRect(b - 96, 3, kMasterWidth, 19);
+    g.frame
+        = QRect(g.topBar.x(), 0, g.topBar.width() - 1, g.topBar.height() + g.chart.height() + 5);
+    return g;
+}
+
+QRect noticeRect(int x, int y)
+{
+    return QRect(x - 50, y - 15, 100, 30);
+}
+
+InfoViewGeometry layoutInfoView(const QSize &size, int securityType)
+{
+    const int w = size.width();
+    const int h = size.height();
+    InfoViewGeometry g;
+    g.stack = QRect(0, kBarHeight, w, h - kBarHeight);
+    const int pw = g.stack.width();
+    const int ph = g.stack.height();
+    g.page = QRect(0, 0, pw, ph);
+    g.plateTable = QRect(1, 0, 370, ph - 1);
+    g.plateStockTable = QRect(372, 0, pw - 372, ph - 1);
+    g.newsList = QRect(1, 0, pw / 2, ph - 1);
+    g.noticeList = QRect(pw / 2, 0, pw / 2 - 1, ph - 1);
+    g.studyList = QRect(1, 0, pw - 2, ph - 1);
+    g.studyEmptyLabel = noticeRect(pw / 2, ph / 2);
+    if (securityType == kSecurityIndex) {
+        g.industryReportShown = false;
+        g.industryNewsList = QRect(1, 0, pw, ph - 1);
+    } else {
+        g.industryNewsList = QRect(1, 0, pw / 2, ph - 1);
+        g.industryReportList = QRect(pw / 2, 0, pw / 2 - 1, ph - 1);
+        g.industryReportEmptyLabel = noticeRect(3 * pw / 4, ph / 2);
+        g.industryNewsEmptyLabel = noticeRect(pw / 4, ph / 2);
+    }
+    g.tabBar = QRect(0, 0, w, kBarHeight);
+    g.foldButton = QRect(w - 26, 5, 17, 17);
+    return g;
+}
+
+} // namespace Viroz

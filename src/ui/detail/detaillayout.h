@@ -1,0 +1,67 @@
+#pragma once
+
+// Where the children of the stock detail page and of its information panel go, as pure
+// functions of the sizes and states involved.
+
+#include <QRect>
+#include <QSize>
+
+namespace Viroz {
+
+struct QuotePanelLayoutInput
+{
+    QSize size;
+    int sidePanelWidth = 0; // the side panel's current width
+    int leftTableWidth = 0; // the left table's current width
+    int sidePanelMinWidth = 250;
+    bool leftCollapsed = false;
+    bool sidePanelCollapsed = false;
+    int infoHeight = 25;
+    // The price-adjustment button stands in the bar (a stock's K-line chart is shown).
+    bool adjustmentShown = false;
+};
+
+struct QuotePanelGeometry
+{
+    QRect topBar;
+    QRect chart; // both charts
+    QRect sidePanel;
+    QRect leftTable;
+    QRect info;
+    // In the top bar.
+    QRect rightButton;
+    QRect masterButton;
+    QRect tabScrollArea;
+    QRect adjustmentButton;
+    // The frame painted round the bar and the chart, before its half-pixel shift.
+    QRect frame;
+};
+
+QuotePanelGeometry layoutQuotePanel(const QuotePanelLayoutInput &in);
+
+struct InfoViewGeometry
+{
+    QRect tabBar;
+    QRect foldButton; // in the tab bar
+    QRect stack;
+    QRect page; // in the stack
+    // In the current page.
+    QRect plateTable;
+    QRect plateStockTable;
+    QRect newsList;
+    QRect noticeList;
+    QRect studyList;
+    QRect studyEmptyLabel;
+    QRect industryNewsList;
+    QRect industryReportList;
+    QRect industryNewsEmptyLabel;
+    QRect industryReportEmptyLabel;
+    bool industryReportShown = true; // false for an index: one news list at full width
+};
+
+// size is the panel's; securityType the kind it shows.
+InfoViewGeometry layoutInfoView(const QSize &size, int securityType);
+// A 100 × 30 notice centred on (x, y).
+QRect noticeRect(int x, int y);
+
+} // namespace Viroz

@@ -1,0 +1,50 @@
+#include "ui/detail/infolistview.h"
+
+#include "ui/detail/infoitemdelegate.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace Viroz {
+
+InfoListView::InfoListView(QWidget *parent)
+    : QListView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void InfoListView::clearData()
+{
+    currentPage = 0;
+    lastPageShort = false;
+    if (model())
+        setCurrentIndex(model()->index(0, 0));
+}
+
+void InfoListView::pageArrived(int rows)
+{
+    lastPageShort = rows < requestCounts;
+}
+
+void InfoListView::keyPressEvent(QKeyEvent *) { }
+
+void InfoListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    rowsPerView = event->size().height() / InfoItemDelegate::kRowHeight;
+}
+
+void InfoListView::scrollContentsBy(int dx, int dy)
+{
+    topRow = int(std::ceil(float(verticalOffset() - dy) / float(InfoItemDelegate::kRowHeight)));
+    const int rows = model() ? model()->rowCount() : 0;
+    if (!lastPageShort && topRow >= rows - rowsPerView && currentPage * requestCounts < rows) {
+        ++currentPage;
+        emit pageDown(listType);
+    }
+    QListView::scrollContentsBy(dx, dy);
+}
+
+} // namespace Viroz

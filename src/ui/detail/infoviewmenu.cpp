@@ -1,0 +1,114 @@
+// The watch-list menu of the information panel's plate tables.
+
+#include "ui/detail/infoview.h"
+
+#include "cache/cachemanager.h"
+#include "core/optionalstockevent.h"
+#include "model/rdquotedata.h"
+#include "ui/detail/detailstyles.h"
+#include "widgets/popinfodialog.h"
+#include "widgets/simplestocktable.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+namespace Viroz {
+
+namespace {
+
+const QString kWholeList = QStringLiteral("自选");
+const QString kRemove = QStringLiteral("删除自选股");
+const QString kAdd = QStringLiteral("添加自选股");
+
+void showLimitNotice(QWidget *parent)
+{
+    PopInfoDialog notice(parent);
+    notice.pop(PopInfoDialog::Error, QStringLiteral("提示"),
+        QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！"),
+        QStringLiteral("确认"));
+}
+
+void addToWatchList(const QString &groupId, const QString &code, const QString &name)
+{
+    auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
+    event->groupId = groupId;
+    event->secCode = code;
+    event->secName = name;
+    CacheManager::instance()->operateSelfStock(event);
+}
+
+} // namespace
+
+void InfoView::onMenuLoaded(const QModelIndex &index)
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    auto *table = qobject_cast<SimpleStockTable *>(sender());
+    auto *model = table ? qobject_cast<RDQuoteData *>(table->model()) : nullptr;
+    if (!model || index.row() >= model->rows.size())
+        return;
+    QMenu *menu = table->m_menu;
+    // The menu owns the entries and the submenu of its last build; they go with clear().
+    menu->clear();
+    const QString code = model->rows.at(index.row()).dtSecCode;
+    const QString name = model->rows.at(index.row()).name;
+    CacheManager *cache = CacheManager::instance();
+
+    QAction *entry = menu->addAction(cache->isStockIn(code) ? kRemove : kAdd);
+    entry->setData(QStringList { code, name });
+    connect(entry, &QAction::triggered, this, &InfoView::onModifyMyStock);
+
+    const ProSecInfoList watchList = cache->getMyStockInfo();
+    if (!watchList.vGroupInfo.isEmpty()) {
+        auto *groups = new QMenu(QStringLiteral("添加自选股分组"), menu);
+        groups->setStyleSheet(DetailStyle::groupMenu());
+        for (const GroupInfo &group : watchList.vGroupInfo) {
+            if (group.bIsDel)
+                continue;
+            QAction *target = groups->addAction(QString::fromUtf8(group.sGroupName.c_str()));
+            target->setData(QStringList { group.sGroupId, code, name });
+        }
+        connect(groups, &QMenu::triggered, this, &InfoView::onGroupsTriggered);
+        menu->addMenu(groups);
+    }
+    menu->exec(QCursor::pos());
+}
+
+void InfoView::onModifyMyStock()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QStringList target = action->data().toStringList();
+    if (target.size() < 2)
+        return;
+    const QString &code = target.at(0);
+    if (action->text() == kRemove) {
+        auto *event = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
+        event->secCode = code;
+        CacheManager::instance()->operateSelfStock(event);
+        return;
+    }
+    if (CacheManager::instance()->isBeyondMax(kWholeList, { code })) {
+        showLimitNotice(this);
+        return;
+    }
+    addToWatchList(QString(), code, target.at(1));
+}
+
+void InfoView::onGroupsTriggered(QAction *action)
+{
+    if (!action)
+        return;
+    const QStringList target = action->data().toStringList();
+    if (target.size() < 3)
+        return;
+    if (CacheManager::instance()->isBeyondMax(target.at(0), { target.at(1) })) {
+        showLimitNotice(this);
+        return;
+    }
+    addToWatchList(target.at(0), target.at(1), target.at(2));
+}
+
+} // namespace Viroz

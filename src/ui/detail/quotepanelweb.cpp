@@ -1,0 +1,189 @@
+// The web pages of the detail page: the strategy advisor's page, the windows its pages open,
+// and the access-token refresh they ask for.
+
+#include "ui/detail/quotepanel.h"
+
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "cache/loginmodel.h"
+#include "core/eventmanager.h"
+#include "core/logmanager.h"
+#include "core/tokennotrecognizedevent.h"
+#include "core/tokenrefreshedevent.h"
+#include "network/oauthmodel.h"
+#include "network/oauththread.h"
+#include "network/restclient.h"
+#include "network/sourcemanager.h"
+#include "ui/detail/weblinks.h"
+#include "widgets/webcontent.h"
+#include "widgets/webpanel.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QUrl>
+
+#include <memory>
+
+namespace Viroz {
+
+namespace {
+
+constexpr int kAdvisorWidth = 1200;
+constexpr int kAdvisorHeight = 800;
+
+} // namespace
+
+void QuotePanel::connectPageSignals(WebContent *view, bool advisor)
+{
+    if (advisor)
+        connect(view, &WebContent::signalCallbackFinish, this, &QuotePanel::slotLoadFinished);
+    connect(view, &WebContent::signalCallbackFinish, this, &QuotePanel::webkitOpenWindow);
+    connect(view, &WebContent::signalRefreshToken, this, &QuotePanel::needRefreshToken);
+    connect(view, &WebContent::signalStockCode, this, &QuotePanel::receiveStockCode);
+}
+
+void QuotePanel::openMasterWebPage()
+{
+    const QString address = WebLinks::advisorAddress(CacheManager::instance()->webBaseUrl);
+    if (!advisorWindow) {
+        auto *window = new QDialog(this);
+        window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+        window->setFixedSize(kAdvisorWidth, kAdvisorHeight);
+        advisorWindow = window;
+    }
+    // One view for the window's life; each opening loads the page afresh.
+    if (!advisorWebView) {
+        advisorWebView = WebContent::create(advisorWindow);
+        if (advisorWebView)
+            connectPageSignals(advisorWebView, true);
+    }
+    if (advisorWebView) {
+        advisorWebView->resize(kAdvisorWidth, kAdvisorHeight);
+        advisorWebView->loadRequest(address);
+    }
+    advisorWindow->show();
+    advisorWindow->raise();
+}
+
+void QuotePanel::slotLoadFinished(const QString &url)
+{
+    const QStringList codes = WebLinks::securitiesOf(url);
+    for (const QString &code : codes)
+        emit receiveCode(code);
+}
+
+void QuotePanel::webkitOpenWindow(const QString &url)
+{
+    // Only the client's own site opens in the client; anything else is the desktop browser's.
+    if (!WebContent::isUnderWebBase(QUrl(url))) {
+        QDesktopServices::openUrl(QUrl(url));
+        return;
+    }
+    for (int i = webWindows.size() - 1; i >= 0; --i) {
+        if (WebLinks::sameAddress(webWindows.at(i)->url(), url)) {
+            webWindows.at(i)->raise();
+            webWindows.at(i)->activateWindow();
+            return;
+        }
+    }
+    WebContent *view = WebContent::create(this);
+    auto *window = new WebPanel;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setUrl(url);
+    window->setMinimumSize(1000, 700);
+    if (view) {
+        window->setCentralWidget(view);
+        view->loadRequest(url);
+        connectPageSignals(view, false);
+    }
+    window->show();
+    connect(window, &WebPanel::windowDidClose, this, &QuotePanel::closeOpenWindow);
+    webWindows.append(window);
+}
+
+void QuotePanel::closeOpenWindow(QString)
+{
+    // The window that closed, not one whose address looks like it.
+    webWindows.removeAll(qobject_cast<WebPanel *>(sender()));
+}
+
+void QuotePanel::needRefreshToken(const QString &callbackId)
+{
+    tokenCallbackId = callbackId;
+    refreshCode();
+}
+
+void QuotePanel::receiveStockCode(const QString &code)
+{
+    emit receiveCode(code);
+}
+
+void QuotePanel::refreshCode()
+{
+    if (oauthThread)
+        return;
+    const CacheManager *cache = CacheManager::instance();
+    const SourceManager *source = SourceManager::instance();
+    oauthThread = new OAuthThread;
+    oauthThread->grant_type = QStringLiteral("refresh_token");
+    oauthThread->refresh_token = cache->refreshToken;
+    oauthThread->username = cache->account ? cache->account->sPhoneNum : QString();
+    oauthThread->package_name = source->packageName;
+    oauthThread->platform = source->platform;
+    oauthThread->GUID = QString::fromLatin1(source->getGUID().toHex());
+    oauthThread->scope = QStringLiteral("all");
+    oauthThread->IMEI.clear();
+    connect(oauthThread, &OAuthThread::oauthResults, this, &QuotePanel::authCodeSuccess);
+    connect(oauthThread, &QThread::finished, this, &QuotePanel::loginThreadFinished);
+    oauthThread->start(QThread::InheritPriority);
+}
+
+void QuotePanel::authCodeSuccess(OAuthRsp *reply)
+{
+    // The reply is this page's to free once read.
+    const std::unique_ptr<OAuthRsp> owned(reply);
+    if (!reply || m_closing)
+        return;
+    if (RestClient::isForcedLogoutCode(reply->code)) {
+        if (forcedLogoutPosted)
+            return;
+        forcedLogoutPosted = true;
+        logmanager::instance()->logInfo(QStringLiteral("QuotePanel 触发互踢下线"));
+        EventManager::instance()->post(new TokenNotRecognizedEvent);
+        return;
+    }
+    if (!reply->getStatus() || !reply->model || reply->model->access_token.isEmpty())
+        return;
+    logmanager::instance()->logInfo(QStringLiteral("QuotePanel更新token"));
+    CacheManager *cache = CacheManager::instance();
+    cache->accessToken = reply->model->access_token;
+    if (cache->account)
+        cache->account->sAccessToken = reply->model->access_token;
+    // The server hands out a new refresh token with each refresh and may drop the old one: the
+    // session and the saved sign-in keep the new one.
+    const QString rotated = reply->model->refresh_token;
+    if (!rotated.isEmpty() && rotated != cache->refreshToken) {
+        cache->refreshToken = rotated;
+        const QString phone = cache->account ? cache->account->sPhoneNum : QString();
+        const std::unique_ptr<LoginModel> saved(
+            phone.isEmpty() ? nullptr : cache->getUserInfo(phone));
+        if (saved && saved->accountName == phone) {
+            saved->refreshToken = rotated;
+            cache->updateUserInfo(saved.get());
+        }
+    }
+    EventManager::instance()->post(new TokenRefreshedEvent);
+}
+
+void QuotePanel::loginThreadFinished()
+{
+    if (!oauthThread)
+        return;
+    disconnect(oauthThread, &OAuthThread::oauthResults, this, &QuotePanel::authCodeSuccess);
+    disconnect(oauthThread, &QThread::finished, this, &QuotePanel::loginThreadFinished);
+    // finished() comes just before run() returns: the object goes once the thread has stopped.
+    oauthThread->deleteLater();
+    oauthThread = nullptr;
+}
+
+} // namespace Viroz

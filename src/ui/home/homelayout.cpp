@@ -1,0 +1,54 @@
+#include "ui/home/homelayout.h"
+
+namespace Viroz {
+namespace HomeLayout {
+
+HomeRects homePanel(const QSize &size)
+{
+    // Integer division truncating toward zero: the remainders go to the right and bottom
+    // margins.
+    const int b = (size.width() - 24) / 3;
+    const int c = (size.height() - 18) / 3;
+    HomeRects rects;
+    rects.tiles[1] = QRect(6, 6, b, c);
+    rects.tiles[2] = QRect(b + 12, 6, b, c);
+    rects.tiles[3] = QRect(2 * b + 18, 6, b, c);
+    rects.watchList = QRect(6, c + 12, b, 2 * c);
+    rects.tiles[4] = QRect(b + 12, c + 12, b, c);
+    rects.tiles[5] = QRect(2 * b + 18, c + 12, b, c);
+    // The third row ends level with the bottom of the watch list.
+    rects.tiles[7] = QRect(b + 12, 2 * c + 18, b, c - 6);
+    rects.tiles[6] = QRect(2 * b + 18, 2 * c + 18, b, c - 6);
+    return rects;
+}
+
+int rankingRows(int listHeight)
+{
+    return (listHeight - 25) / 26;
+}
+
+std::array<int, 3> rankingColumns(int kind, int listWidth)
+{
+    const int q = listWidth / 3;
+    if (kind == 6)
+        return { q - 1, q - 16, q + 14 };
+    return { q + 14, q - 16, q - 1 };
+}
+
+MyStocksPanelRects myStocksPanel(const QSize &size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    MyStocksPanelRects rects;
+    rects.watchList = QRect(1, 1, 2 * w / 3 - 5, h - 2);
+    const int v = rects.watchList.width();
+    rects.rightContainer = QRect(v + 6, 1, w - v - 6, h - 2);
+    const int cw = rects.rightContainer.width();
+    const int ch = rects.rightContainer.height();
+    rects.trendBox = QRect(1, 1, cw - 2, ch / 2 - 2);
+    rects.klineBox = QRect(1, ch / 2 - 1, cw - 2, ch / 2 - 2);
+    return rects;
+}
+
+} // namespace HomeLayout
+} // namespace Viroz

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <array>
+
+namespace Viroz {
+
+// The geometry of the home page, its tiles and the watch-list page, as pure functions of a size,
+// so that every child's rectangle can be checked without a widget.
+namespace HomeLayout {
+
+// The home page: the seven tiles (indexed by their kind, 1 to 7; index 0 unused) and the watch
+// list, in a 3 × 3 grid with 6-pixel margins and gaps, the watch list spanning rows 2 and 3 of
+// the first column.
+struct HomeRects
+{
+    std::array<QRect, 8> tiles;
+    QRect watchList;
+};
+HomeRects homePanel(const QSize &size);
+
+// The rows a ranking list of this height asks for; 0 or less means the list shows none.
+int rankingRows(int listHeight);
+
+// Column widths of a ranking list of a tile of kind 5 (gain and speed) or 6 (capital flows).
+std::array<int, 3> rankingColumns(int kind, int listWidth);
+
+// The watch-list page: the list on the left two thirds, the frame of the two chart boxes on the
+// right, and the boxes inside that frame.
+struct MyStocksPanelRects
+{
+    QRect watchList;
+    QRect rightContainer;
+    QRect trendBox; // in rightContainer
+    QRect klineBox; // in rightContainer
+};
+MyStocksPanelRects myStocksPanel(const QSize &size);
+
+} // namespace HomeLayout
+} // namespace Viroz

@@ -1,0 +1,250 @@
+#include "ui/home/homepanel.h"
+
+#include "core/event.h"
+#include "core/eventmanager.h"
+#include "domain/secquote.h"
+#include "ui/home/homelayout.h"
+#include "ui/home/mystocksview.h"
+
+#include <QTimer>
+
+namespace Viroz {
+
+HomePanel::HomePanel(QWidget *parent)
+    : QWidget(parent)
+{
+    shanghaiPortlet = addPortlet(PortletShanghaiBar);
+    shenzhenPortlet = addPortlet(PortletShenzhenBar);
+    otherPortlet = addPortlet(PortletOther);
+    platePortlet = addPortlet(PortletPlate);
+    index1Portlet = addPortlet(PortletIndex1List);
+    index2Portlet = addPortlet(PortletIndex2List);
+    infoPortlet = addPortlet(PortletInfoList);
+    _initSelfStock();
+    _initRefreshTimer();
+    EventManager::instance()->regist(this, Event::OptionalStockChanged);
+    installEventFilter(this);
+}
+
+HomePanel::~HomePanel()
+{
+    EventManager::instance()->unregist(this, Event::OptionalStockChanged);
+    delete refreshTimer;
+    refreshTimer = nullptr;
+}
+
+PortletContainer *HomePanel::addPortlet(PortletPanelType kind)
+{
+    auto *portlet = new PortletContainer(this);
+    portlet->setTrendPanelType(kind);
+    switch (kind) {
+    case PortletShanghaiBar:
+    case PortletShenzhenBar:
+    case PortletOther:
+        connect(portlet,
+            QOverload<RDQuoteSortDescModel *>::of(&PortletContainer::stockRowDoubleClicked), this,
+            QOverload<RDQuoteSortDescModel *>::of(&HomePanel::doubleClickToStockDetail));
+        break;
+    case PortletPlate:
+    case PortletIndex1List:
+    case PortletIndex2List:
+        connect(portlet, &PortletContainer::stockRowSelected, this, &HomePanel::getStockFromRow);
+        connect(portlet,
+            QOverload<QList<RDQuoteSortDescModel>, int>::of(
+                &PortletContainer::stockRowDoubleClicked),
+            this,
+            QOverload<QList<RDQuoteSortDescModel>, int>::of(&HomePanel::doubleClickToStockDetail));
+        break;
+    case PortletInfoList:
+        connect(portlet, &PortletContainer::receiveCode, this, &HomePanel::selectStock);
+        break;
+    }
+    return portlet;
+}
+
+void HomePanel::_initSelfStock()
+{
+    selfStockView = new MyStocksView(this);
+    connect(selfStockView,
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&MyStocksView::doubleStock), this,
+        &HomePanel::onDoubleMyStock);
+    connect(selfStockView, &MyStocksView::selectStock, this, &HomePanel::onSelectMyStock);
+}
+
+void HomePanel::_initRefreshTimer()
+{
+    refreshTimer = new QTimer;
+    connect(refreshTimer, &QTimer::timeout, this, &HomePanel::timerFired, Qt::DirectConnection);
+    refreshTimer->start(kRefreshMs);
+}
+
+PortletContainer *HomePanel::portlet(PortletPanelType kind) const
+{
+    switch (kind) {
+    case PortletShanghaiBar:
+        return shanghaiPortlet;
+    case PortletShenzhenBar:
+        return shenzhenPortlet;
+    case PortletOther:
+        return otherPortlet;
+    case PortletPlate:
+        return platePortlet;
+    case PortletIndex1List:
+        return index1Portlet;
+    case PortletIndex2List:
+        return index2Portlet;
+    case PortletInfoList:
+        return infoPortlet;
+    }
+    return nullptr;
+}
+
+void HomePanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const HomeLayout::HomeRects rects = HomeLayout::homePanel(size());
+    for (int kind = PortletShanghaiBar; kind <= PortletInfoList; ++kind)
+        portlet(PortletPanelType(kind))->setGeometry(rects.tiles[kind]);
+    selfStockView->setGeometry(rects.watchList);
+}
+
+void HomePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (refreshTimer)
+        refreshTimer->start(kRefreshMs);
+    for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet }) {
+        if (chart)
+            chart->refreshTrendData();
+    }
+    infoPortlet->setPanelVisibileState(true);
+}
+
+void HomePanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    infoPortlet->setPanelVisibileState(false);
+    if (!refreshTimer || !refreshTimer->isActive())
+        return;
+    refreshTimer->stop();
+    for (PortletContainer *tile : { platePortlet, index1Portlet, index2Portlet, infoPortlet })
+        tile->replaceRollNews = true;
+}
+
+bool HomePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    const int type = event->type();
+    if (watched != this || type <= 1000)
+        return QWidget::eventFilter(watched, event);
+    if (type == Event::PageDidShow)
+        selfStockView->startTimer();
+    else if (type == Event::PageWillHide)
+        selfStockView->stopTimer();
+    // The watch list follows its own changes; every other page event ends here.
+    return true;
+}
+
+QList<QString> HomePanel::getPushedStockList() const
+{
+    QList<QString> codes { shanghaiPortlet->getStockCode(), shenzhenPortlet->getStockCode() };
+    if (!otherPortlet->getStockCode().isEmpty())
+        codes.append(otherPortlet->getStockCode());
+    return codes;
+}
+
+void HomePanel::getStockFromRow(RDQuoteSortDescModel row)
+{
+    selectedCode = row.dtSecCode;
+    otherPortlet->setStockInfo(row);
+    emit describeStockList(getPushedStockList());
+}
+
+void HomePanel::onSelectMyStock(RDQuoteSortDescModel row)
+{
+    otherPortlet->setStockInfo(row);
+}
+
+void HomePanel::doubleClickToStockDetail(RDQuoteSortDescModel *desc)
+{
+    emit gotoQuotePanel(desc);
+}
+
+void HomePanel::doubleClickToStockDetail(QList<RDQuoteSortDescModel> list, int row)
+{
+    emit gotoQuotePanel(list, row);
+}
+
+void HomePanel::onDoubleMyStock(QList<RDQuoteSortDescModel> list, int row)
+{
+    if (list.isEmpty())
+        return;
+    emit gotoQuotePanel(list, row);
+}
+
+void HomePanel::selectStock(QString code)
+{
+    emit receiveCode(code);
+}
+
+void HomePanel::reloadStyle()
+{
+    for (int kind = PortletShanghaiBar; kind <= PortletInfoList; ++kind)
+        portlet(PortletPanelType(kind))->reloadStyle();
+    selfStockView->reloadStyle();
+}
+
+void HomePanel::refreshData()
+{
+    for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet })
+        chart->refreshTrendData();
+}
+
+void HomePanel::quotePushed(const SecQuote &quote)
+{
+    for (PortletContainer *tile : { shanghaiPortlet, shenzhenPortlet, otherPortlet, infoPortlet })
+        tile->quotePushed(quote);
+    selfStockView->quotePushed(quote);
+}
+
+void HomePanel::timerFired()
+{
+    for (PortletContainer *tile : { platePortlet, index1Portlet, index2Portlet, infoPortlet })
+        tile->timerFired();
+}
+
+void HomePanel::setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list)
+{
+    quoteSortDescList = list;
+}
+
+int HomePanel::storedRow(int row) const
+{
+    if (quoteSortDescList.isEmpty() || row < 0)
+        return -1;
+    return qMin(row, quoteSortDescList.size() - 1);
+}
+
+void HomePanel::selectMyStock(int row)
+{
+    const int stored = storedRow(row);
+    if (stored < 0)
+        return;
+    selectedCode = quoteSortDescList.at(stored).dtSecCode;
+    otherPortlet->setStockInfo(quoteSortDescList.at(stored));
+}
+
+void HomePanel::doubleClickedMyStock(int row)
+{
+    const int stored = storedRow(row);
+    if (stored >= 0)
+        emit gotoQuotePanel(quoteSortDescList, stored);
+}
+
+void HomePanel::keyboardReceived(int row, int)
+{
+    const int stored = storedRow(row);
+    if (stored >= 0)
+        emit gotoQuotePanelFromF1(quoteSortDescList, stored);
+}
+
+} // namespace Viroz

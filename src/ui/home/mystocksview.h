@@ -1,0 +1,155 @@
+#pragma once
+
+#include "domain/portfolio.h"
+#include "model/rdquotesortdescmodel.h"
+#include "ui/charts/multistocksview.h"
+
+#include <QImage>
+#include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace Viroz {
+
+class CustomScrollArea;
+class FrozenTable;
+class RDQuoteData;
+class SecQuote;
+
+// The watch list: a bar of group buttons ("自选" for the whole list, then the user's groups and
+// an add button) over a quote table of the chosen group's stocks. It reads the list from the
+// cache manager, asks for the rows' quotes through getQuoteportfili (the main window sends the
+// request and subscribes the codes under this view as owner), takes pushed quotes from its page
+// and sends every edit to the cache manager; the accepted change comes back as event 1005, on
+// which it rebuilds. The home page and the watch-list page each hold one.
+class MyStocksView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kColumnCount = 26;
+    static constexpr int kRowHeight = 28;
+    static constexpr int kRefreshMs = 8000;
+    static constexpr int kFlashMs = 1000;
+    static constexpr int kMaxGroups = 10;
+    static constexpr int kMaxGroupNameLength = 12;
+
+    explicit MyStocksView(QWidget *parent = nullptr);
+    ~MyStocksView() override;
+
+    void initSelfStock();
+    void showMultiStockView(MultiStocksType type);
+    int getSelectedRow() const;
+    RDQuoteSortDescModel getSelectedStock() const;
+    void startTimer();
+    void stopTimer();
+    void quotePushed(const SecQuote &quote);
+    void refreshData();
+    // Rebuilds the style sheets from the skin now in force.
+    void reloadStyle();
+
+    // The index row: the Shanghai composite index, shown where no stock is selected.
+    static RDQuoteSortDescModel indexRow();
+    // The reason a group name is refused, empty when it is accepted.
+    static QString groupNameError(const QString &name);
+
+    ulong windowId() const;
+    FrozenTable *table() const { return m_pTable; }
+    RDQuoteData *quoteModel() const;
+    QButtonGroup *groupButtons() const { return m_pGroupButtons; }
+    QPushButton *addGroupButton() const { return m_pAddGroupButton; }
+    QAbstractButton *resetSortButton() const { return m_pResetSortButton; }
+    QTimer *refreshTimer() const { return m_pRefreshTimer; }
+    int sortColumn() const { return m_nSortColumn; }
+    int sortOrder() const { return m_nSortOrder; }
+    // The object name of the checked group button: a group id, empty for "自选".
+    QString currentGroupId() const;
+
+signals:
+    void getQuoteportfili(
+        QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId);
+    void multistockviewShow(
+        Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int row);
+    void selectStock(Viroz::RDQuoteSortDescModel row);
+    void doubleStock(Viroz::RDQuoteSortDescModel row);
+    void doubleStock(QList<Viroz::RDQuoteSortDescModel> rows, int row);
+    void switchGroup(bool hasData);
+
+public slots:
+    void getSourceData(ulong winId, QString result);
+    void onButtonToggled(QAbstractButton *btn, bool checked);
+    void onButtonCustomMenu(const QPoint &pos);
+    void onDeleteGroupSlot();
+    void onRenameGroupSlot();
+    void onRefreshStock();
+    void onAddMyStockGroup();
+    void onRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void onSectionClicked(int section);
+    void onMenuLoaded(const QModelIndex &index);
+    void onModifyMyStock();
+    void onDeleteMyStockFromGroup();
+    void onGroupsTriggered(QAction *action);
+    void onUpMyStock();
+    void onDownMyStock();
+    void onMultiStocks();
+    void onDoubleClicked(const QModelIndex &index);
+    void onResetSort();
+    void onUplimit(QAction *action);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _setHeadOffset();
+    void _sortStock(int column, int order);
+    void _initSelfSockBtn(const QList<GroupInfo> &groups);
+    void _resetStockBtn(const QList<GroupInfo> &groups);
+    void _addStockBtn(QPushButton *button, bool checked);
+    void _renameStockGroup(QPushButton *button, const QString &name);
+    void _resetStockInfo(const ProSecInfoList &list);
+    QString _getGroupNameById(const QString &id) const;
+
+    void handleWatchListEvent(QEvent *event);
+    void styleTable();
+    void paintResetButton();
+    void ensureRefreshTimer();
+    // The codes of the shown rows, in row order.
+    QStringList shownCodes() const;
+    // The codes of a group as stored: the whole list newest update first for "自选".
+    QStringList codesOfGroup(const QString &groupId, bool newestFirst) const;
+    QStringList actionFields(const QAction *action) const;
+    // A modal text input for a group name; false when cancelled.
+    bool askGroupName(const QString &initial, QString *name);
+    void sendEdit(class OptionalStockEvent *event);
+
+    QWidget *m_pContainer = nullptr;
+    bool m_bSkipRefresh = true;
+    bool m_bApplyingReply = false;
+    FrozenTable *m_pTable = nullptr;
+    QWidget *m_pGroupBar = nullptr;
+    CustomScrollArea *m_pGroupScrollArea = nullptr;
+    QPushButton *m_pAddGroupButton = nullptr;
+    QTimer *m_pRefreshTimer = nullptr;
+    QButtonGroup *m_pGroupButtons = nullptr;
+    QAbstractButton *m_pResetSortButton = nullptr;
+    int m_nSortColumn = -1;
+    int m_nSortOrder = 0;
+    QImage m_descImage;
+    QImage m_ascImage;
+    bool m_bKeepRows = false;
+    QString m_strSelectedCode;
+    // What one opening of the row menu built; released at the next opening.
+    QList<QPointer<QObject>> m_menuObjects;
+};
+
+} // namespace Viroz

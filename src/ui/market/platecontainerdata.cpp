@@ -1,0 +1,357 @@
+// The data side of the market centre: list requests, the refresh, replies, pushes and the codes
+// kept subscribed.
+
+#include "ui/market/platecontainer.h"
+
+#include "domain/quotesort.h"
+#include "domain/trend.h"
+#include "model/rdquotesortdescadapter.h"
+#include "model/trendadapter.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "ui/charts/chartview.h"
+#include "ui/market/arrangeview.h"
+#include "ui/market/stocklistview.h"
+
+#include <QShowEvent>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+namespace Viroz {
+
+namespace {
+
+const QString kQuoteSort = QStringLiteral("getPCQuoteSort");
+const QString kPlateStockList = QStringLiteral("getPCQuotePlateStockListSort");
+const QString kTrend = QStringLiteral("getTrend");
+
+ulong windowIdOf(const QObject *object)
+{
+    return object->objectName().toULongLong();
+}
+
+int pagesOf(int total)
+{
+    return int(std::ceil(total / 100.0));
+}
+
+} // namespace
+
+StockListView *PlateContainer::listOfMode() const
+{
+    switch (listMode) {
+    case 1:
+        return boardList;
+    case 2:
+        return plateList;
+    case 3:
+        return hotPlateList;
+    default:
+        return nullptr;
+    }
+}
+
+void PlateContainer::startTimer()
+{
+    if (!shown)
+        return;
+    if (!refreshTimer) {
+        refreshTimer = new QTimer;
+        connect(refreshTimer, &QTimer::timeout, this, &PlateContainer::timerFired,
+            Qt::DirectConnection);
+    }
+    refreshTimer->start(kRefreshMs);
+}
+
+void PlateContainer::requestList(StockListView *list, int start, int count)
+{
+    if (!list)
+        return;
+    requestedStart[list] = start;
+    SourceManager::instance()->getRankingList(list->sortField, list->sortDirection, list->boardSet,
+        start, count > 0 ? count : list->pageSize, windowIdOf(list));
+    startTimer();
+}
+
+void PlateContainer::getRankingList()
+{
+    requestList(boardList, boardList->startOffset);
+}
+
+void PlateContainer::getPlateList()
+{
+    requestList(plateList, plateList->startOffset);
+}
+
+void PlateContainer::getHotspotPlateList()
+{
+    requestList(hotPlateList, hotPlateList->startOffset);
+}
+
+void PlateContainer::refreshShownList()
+{
+    // From the first row, as many as are loaded: the reply replaces them, so a list that was
+    // paged on is refreshed whole and never gets a page twice.
+    StockListView *list = listOfMode();
+    if (!list)
+        return;
+    requestList(list, 0, std::max(list->pageSize, list->loadedRowCount()));
+}
+
+void PlateContainer::requestPlateCodeList(const QString &plateCode, int start)
+{
+    if (!hotStockList)
+        return;
+    int count = hotStockList->pageSize;
+    if (start == 0 && plateCode == memberPlateCode)
+        count = std::max(count, int(hotStockRows.size()));
+    if (start == 0)
+        memberPlateCode = plateCode;
+    requestedStart[hotStockList] = start;
+    SourceManager::instance()->getPlateStockList(plateCode, hotStockList->sortField,
+        hotStockList->sortDirection, start, count, windowIdOf(hotStockList));
+}
+
+void PlateContainer::timerFired()
+{
+    if (listMode >= 1 && listMode <= 3) {
+        refreshShownList();
+        if (boardList)
+            boardList->clearColor();
+    } else if (listMode == 4 && arrangeView) {
+        arrangeView->refresh();
+    }
+}
+
+void PlateContainer::stopTimer()
+{
+    if (!refreshTimer)
+        return;
+    disconnect(refreshTimer, nullptr, this, nullptr);
+    refreshTimer->stop();
+    delete refreshTimer;
+    refreshTimer = nullptr;
+}
+
+void PlateContainer::reloadStockList()
+{
+    // A list asks for its next page or for its new sort at its own offset; anyone else asks for
+    // the shown list again.
+    auto *list = qobject_cast<StockListView *>(sender());
+    if (list && list == listOfMode()) {
+        if (listMode == 3) {
+            disconnect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                this, &PlateContainer::plateRowChanged);
+            selectedPlateRow = 0;
+        }
+        requestList(list, list->startOffset);
+        return;
+    }
+    if (list)
+        return;
+    switch (listMode) {
+    case 1:
+    case 2:
+        refreshShownList();
+        break;
+    case 3:
+        disconnect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PlateContainer::plateRowChanged);
+        selectedPlateRow = 0;
+        refreshShownList();
+        break;
+    case 4:
+        // Back on the page after a stop: the rankings come again and keep coming.
+        arrangeView->refresh();
+        startTimer();
+        break;
+    default:
+        break;
+    }
+}
+
+void PlateContainer::reloadPlateStockList()
+{
+    if (listMode != 3)
+        return;
+    disconnect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &PlateContainer::plateStockRowChanged);
+    selectedStockRow = 0;
+    if (selectedPlateRow >= 0 && selectedPlateRow < shownRows.size())
+        requestPlateCodeList(shownRows.at(selectedPlateRow).dtSecCode, hotStockList->startOffset);
+}
+
+void PlateContainer::subscribeShown(StockListView *list)
+{
+    QStringList codes;
+    for (const RDQuoteSortDescModel &row : list->getPushItems())
+        codes.append(row.dtSecCode);
+    // Replaces this page's codes only; the wire hears of changes alone.
+    SubscribeManager::instance()->setCodes(this, codes);
+}
+
+void PlateContainer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const bool wasHidden = !shown;
+    shown = true;
+    // Back from a minimised window nobody else asks: the list comes again here. A page shown by
+    // the main window is asked for by it.
+    if (wasHidden && event->spontaneous())
+        reloadStockList();
+}
+
+void PlateContainer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A hidden page asks for nothing and takes no pushes; showing it again asks anew.
+    shown = false;
+    stopTimer();
+    SubscribeManager::instance()->setCodes(this, {});
+}
+
+void PlateContainer::getSourceData(ulong winId, QString function)
+{
+    if (function == kQuoteSort) {
+        StockListView *list = listOfMode();
+        if (!list || winId != windowIdOf(list))
+            return;
+        const std::unique_ptr<RDQuoteSortRsp> reply(
+            SourceManager::instance()->getQuoteSort(winId, function));
+        if (!reply)
+            return;
+        if (requestedStart.value(list) == 0) {
+            list->clearData();
+            shownRows.clear();
+        }
+        const QList<RDQuoteSortDescModel> rows
+            = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
+        const int total = reply->iTotal;
+        list->pageLimit = pagesOf(total);
+        list->setUpdatesEnabled(false);
+        if (list->loadedRowCount() < total) {
+            for (const RDQuoteSortDescModel &row : rows) {
+                shownRows.append(row);
+                list->addItem(row);
+            }
+        } else if (shownRows.isEmpty()) {
+            shownRows = rows;
+        }
+        if (listMode == 3 && !rows.isEmpty() && selectedPlateRow >= 0
+            && selectedPlateRow < shownRows.size()) {
+            const RDQuoteSortDescModel plate = shownRows.at(selectedPlateRow);
+            requestPlateCodeList(plate.dtSecCode);
+            plateChart->setBaseData(plate);
+            hotPlateList->selectRow(selectedPlateRow);
+            connect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &PlateContainer::plateRowChanged, Qt::UniqueConnection);
+        }
+        list->draw();
+        list->setColumnWidth(26, 140);
+        list->setUpdatesEnabled(true);
+        if (listMode == 1) {
+            for (const auto &[column, width] : { std::pair(2, 90), std::pair(5, 90),
+                     std::pair(6, 90), std::pair(24, 95), std::pair(21, 85), std::pair(22, 85) }) {
+                list->setColumnWidth(column, width);
+                list->setFrozenColumnWidth(column, width);
+            }
+            list->updateFrozenTableGeometry();
+            for (const auto &[column, width] : { std::pair(7, 72), std::pair(8, 72),
+                     std::pair(9, 77), std::pair(10, 110), std::pair(11, 72), std::pair(12, 72),
+                     std::pair(13, 72), std::pair(14, 72), std::pair(15, 85), std::pair(16, 72),
+                     std::pair(17, 72), std::pair(18, 77), std::pair(19, 77), std::pair(20, 77) })
+                list->setColumnWidth(column, width);
+        } else {
+            for (const auto &[column, width] :
+                { std::pair(4, 90), std::pair(5, 90), std::pair(8, 90), std::pair(16, 95),
+                    std::pair(17, 95), std::pair(18, 95), std::pair(19, 95), std::pair(20, 130) })
+                list->setColumnWidth(column, width);
+        }
+        subscribeShown(list);
+        return;
+    }
+    if (function == kPlateStockList) {
+        if (!hotStockList || winId != windowIdOf(hotStockList))
+            return;
+        const std::unique_ptr<RDQuotePlateStockListRsp> reply(
+            SourceManager::instance()->getQuotePlateStockListResult(winId, function));
+        if (!reply)
+            return;
+        hotStockList->pageLimit = pagesOf(reply->iTotal);
+        setQuoteStockSortDesc(
+            RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc),
+            requestedStart.value(hotStockList) > 0);
+    }
+}
+
+void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &rows, bool append)
+{
+    disconnect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &PlateContainer::plateStockRowChanged);
+    // A later page of the members goes below the loaded ones; any other reply replaces them.
+    const int first = append ? int(hotStockRows.size()) : 0;
+    if (append) {
+        hotStockRows += rows;
+    } else {
+        hotStockList->clearData();
+        hotStockList->clear();
+        hotStockRows = rows;
+    }
+    if (selectedStockRow >= hotStockRows.size())
+        selectedStockRow = 0;
+    for (int i = first; i < hotStockRows.size(); ++i) {
+        hotStockList->addItem(hotStockRows.at(i));
+        hotStockList->setRowHeight(i, StockListView::kRowHeight);
+        if (i == selectedStockRow)
+            stockChart->setBaseData(hotStockRows.at(i));
+    }
+    hotStockList->selectRow(selectedStockRow);
+    hotStockList->draw();
+    for (int column = 18; column <= 22; ++column)
+        hotStockList->setColumnWidth(column, 95);
+    hotStockList->setColumnWidth(25, 140);
+    hotStockList->setColumnWidth(9, 100);
+    connect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &PlateContainer::plateStockRowChanged, Qt::UniqueConnection);
+}
+
+void PlateContainer::getQuoteData(ulong winId, QString function)
+{
+    if (function != kTrend || !plateChart)
+        return;
+    ChartView *chart = nullptr;
+    if (winId == windowIdOf(plateChart)) {
+        if (selectedPlateRow >= 0 && selectedPlateRow < shownRows.size())
+            plateChart->setBaseData(shownRows.at(selectedPlateRow));
+        chart = plateChart;
+    } else if (winId == windowIdOf(stockChart)) {
+        if (selectedStockRow >= 0 && selectedStockRow < hotStockRows.size())
+            stockChart->setBaseData(hotStockRows.at(selectedStockRow));
+        chart = stockChart;
+    } else {
+        return;
+    }
+    const std::unique_ptr<TrendRsp> reply(
+        QuoteManager::instance()->getTrendsResult(winId, function));
+    if (!reply)
+        return;
+    chart->clearTrendData();
+    chart->setPreClose(reply->fPreClose);
+    qint64 largest = 0;
+    chart->setTrendDesc(TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &largest));
+    chart->setMaxVolumn(double(std::max<qint64>(0, largest)));
+    chart->setNeedsDisplay();
+}
+
+void PlateContainer::quotePushed(SecQuote quote)
+{
+    if (listMode == 1 && boardList)
+        boardList->quotePushed(quote);
+    else if (listMode == 2 && plateList)
+        plateList->plateQuotePushed(quote);
+}
+
+} // namespace Viroz

@@ -1,0 +1,116 @@
+#include "ui/strategy/stockopdelegate.h"
+
+#include "cache/cachemanager.h"
+#include "core/constants.h"
+#include "ui/strategy/stockopdata.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+const QColor kSelectedCard(QStringLiteral("#192B3E"));
+const QColor kCard(QStringLiteral("#1C1F28"));
+const QColor kBadge(QStringLiteral("#8C1724"));
+const QColor kGrey(QStringLiteral("#6b737d"));
+
+} // namespace
+
+QFont StockOpDelegate::textFont(int points)
+{
+    QFont font;
+    font.setPointSize(points);
+    font.setFamily(FONT_FAMILY_REGULAR);
+    return font;
+}
+
+StockOpDelegate::StockOpDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+    const CacheManager *cache = CacheManager::instance();
+    setChangeColours(QColor(cache->upColor), QColor(cache->downColor));
+}
+
+void StockOpDelegate::setChangeColours(const QColor &rise, const QColor &fall)
+{
+    m_rise = rise;
+    m_fall = fall;
+}
+
+void StockOpDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const StockOpData data = index.data(StockOpData::Role).value<StockOpData>();
+    const QRect &rect = option.rect;
+    const qreal x = rect.x();
+    const qreal y = rect.y();
+    const qreal r = rect.right();
+    const qreal b = rect.bottom();
+    const qreal w = r - x;
+
+    const QColor &fill = (option.state & QStyle::State_Selected) ? kSelectedCard : kCard;
+    painter->setPen(Qt::black);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(QRectF(x, y, w, b - y - 5), 10, 10);
+
+    QFont font = textFont(13);
+    painter->setFont(font);
+    painter->setPen(QColor(COLOR_TEXT));
+    painter->drawText(QPointF(x + 10, y + 20), data.name);
+
+    font.setPointSize(10);
+    painter->setFont(font);
+    painter->setBrush(kBadge);
+    painter->setPen(fill);
+    const QRectF badge(x + 10, y + 30, 50, 16);
+    painter->drawRoundedRect(badge, 2, 2);
+    painter->setPen(Qt::white);
+    painter->drawText(badge, Qt::AlignHCenter | Qt::AlignVCenter, data.labels);
+
+    painter->setPen(kGrey);
+    painter->drawText(QRectF(r - 124, y + 25, 65, 25), Qt::AlignRight | Qt::AlignVCenter,
+        QStringLiteral("更新时间："));
+    font.setFamily(FONT_FAMILY_DIGITS);
+    painter->setFont(font);
+    painter->drawText(
+        QRectF(r - 70, y + 25, 60, 25), Qt::AlignRight | Qt::AlignVCenter, data.updateDate);
+
+    painter->setFont(textFont(13));
+    painter->drawText(QPointF(x + 10, y + 70), data.brief);
+
+    const int column = int(w / 3);
+    for (int i = 0; i < data.picks.size(); ++i) {
+        const StockOpPick &pick = data.picks.at(i);
+        const int left = int(i * w / 3 + x);
+        QFont pickFont = textFont(13);
+        painter->setFont(pickFont);
+        painter->setPen(QColor(COLOR_TEXT));
+        painter->drawText(
+            QRectF(left, y + 80, column, 25), Qt::AlignHCenter | Qt::AlignVCenter, pick.name);
+        pickFont.setFamily(FONT_FAMILY_DIGITS);
+        painter->setFont(pickFont);
+        // A ratio that is not a number compares false both ways and keeps the neutral grey.
+        painter->setPen(pick.ratio > 0 ? m_rise : pick.ratio < 0 ? m_fall : QColor(COLOR_TEXT));
+        painter->drawText(
+            QRectF(left, y + 100, column, 25), Qt::AlignHCenter | Qt::AlignVCenter, pick.ratioText);
+    }
+    painter->restore();
+}
+
+QSize StockOpDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return QSize(option.rect.width(), kHeightWithPicks);
+    const StockOpData data = index.data(StockOpData::Role).value<StockOpData>();
+    return QSize(
+        option.rect.width(), data.picks.isEmpty() ? kHeightWithoutPicks : kHeightWithPicks);
+}
+
+} // namespace Viroz

@@ -1,0 +1,65 @@
+#include "widgets/webcontent.h"
+
+#include "cache/cachemanager.h"
+
+namespace Viroz {
+
+namespace {
+
+WebContent::Factory &factory()
+{
+    static WebContent::Factory instance;
+    return instance;
+}
+
+} // namespace
+
+WebContent::WebContent(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+void WebContent::setFactory(Factory make)
+{
+    factory() = std::move(make);
+}
+
+bool WebContent::hasFactory()
+{
+    return bool(factory());
+}
+
+WebContent *WebContent::create(QWidget *parent)
+{
+    return factory() ? factory()(parent) : nullptr;
+}
+
+WebContent *WebContent::create(const QString &url, QWidget *parent)
+{
+    WebContent *view = create(parent);
+    if (view)
+        view->loadRequest(url);
+    return view;
+}
+
+bool WebContent::isUnderWebBase(const QUrl &url, const QUrl &base)
+{
+    if (!base.isValid() || base.host().isEmpty() || !url.isValid())
+        return false;
+    if (url.scheme().compare(base.scheme(), Qt::CaseInsensitive) != 0
+        || url.host().compare(base.host(), Qt::CaseInsensitive) != 0
+        || url.port(-1) != base.port(-1) || !url.userInfo().isEmpty())
+        return false;
+    QString basePath = base.path();
+    if (!basePath.endsWith(QLatin1Char('/')))
+        basePath += QLatin1Char('/');
+    // Compared on the decoded, normalised path, so "/base/../other" cannot pass as "/base/".
+    const QString path = QUrl(url.adjusted(QUrl::NormalizePathSegments)).path();
+    return path.startsWith(basePath) || path + QLatin1Char('/') == basePath;
+}
+
+bool WebContent::isUnderWebBase(const QUrl &url)
+{
+    return isUnderWebBase(url, QUrl(CacheManager::instance()->webBaseUrl));
+}
+
+} // namespace Viroz

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+namespace Viroz {
+
+// What the pages need of an embedded browser: load an address and hear the page's wishes (a
+// window of its own, a token refresh, a security to show). The application shell supplies the
+// browser through setFactory; the pages create views through create() and so never depend on
+// the shell. Without a factory (no browser in this process) create() gives null.
+class WebContent : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<WebContent *(QWidget *parent)>;
+
+    static void setFactory(Factory factory);
+    static bool hasFactory();
+    // A new, empty view, child of parent; null without a factory.
+    static WebContent *create(QWidget *parent);
+    // The same, already loading url.
+    static WebContent *create(const QString &url, QWidget *parent);
+
+    // True when url lies on base's scheme, host and port, at or below its path, with no user
+    // information; an empty or hostless base trusts nothing.
+    static bool isUnderWebBase(const QUrl &url, const QUrl &base);
+    // The same against the web base address of the chosen environment.
+    static bool isUnderWebBase(const QUrl &url);
+
+    virtual void loadRequest(const QString &url) = 0;
+
+signals:
+    // The page asked to open url in a window of its own.
+    void signalCallbackFinish(const QString &url);
+    // The page called "refreshToken" with this callback id.
+    void signalRefreshToken(const QString &callbackId);
+    // The page asked the client to show this security.
+    void signalStockCode(const QString &code);
+
+protected:
+    explicit WebContent(QWidget *parent = nullptr);
+};
+
+} // namespace Viroz

@@ -1,0 +1,244 @@
+// The main window's side of the stock detail page: every "open a security" comes to it, and it
+// hands the page its hotkeys, pushes, refreshes, skin and gap setting.
+
+#include "app/apptesting.h"
+#include "app/keyboardfairy.h"
+#include "app/mainwindow.h"
+#include "app/sessionwindow.h"
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "domain/accountticket.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "ui/charts/indexbar.h"
+#include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineview.h"
+#include "ui/detail/detailstyles.h"
+#include "ui/detail/quotepanel.h"
+#include "widgets/inputcontrol.h"
+#include "widgets/simplestocktable.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+RDQuoteSortDescModel rowOf(const Fixtures::Security &security)
+{
+    RDQuoteSortDescModel row;
+    row.dtSecCode = security.code;
+    row.name = security.name;
+    row.caculate();
+    return row;
+}
+
+} // namespace
+
+class tst_MainWindowQuote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchReturnOpensTheDetailPage();
+    void everySeamOpensTheDetailPage();
+    void hotkeysGoToTheVisiblePage_data();
+    void hotkeysGoToTheVisiblePage();
+    void pushesRefreshSkinAndGap();
+
+private:
+    int requests(const QString &function) const { return m_seen.count(function); }
+
+    SessionTesting::Fixture m_server;
+    QStringList m_seen;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_MainWindowQuote::initTestCase()
+{
+    QVERIFY(m_server.start());
+    connect(&m_server.tcp, &LocalServer::requestHandled, this,
+        [this](LocalServer::Connection, const QString &, const QString &function,
+            const QByteArray &) { m_seen.append(function); });
+}
+
+void tst_MainWindowQuote::init()
+{
+    QVERIFY(beginDemoSession());
+    m_window = quietWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_MainWindowQuote::cleanup()
+{
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+}
+
+void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
+{
+    MainWindow &w = *m_window;
+    QVERIFY(!w.quotePage());
+    // "600": the market centre's function codes (60 to 88) also hold a lone "6".
+    QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+    QVERIFY(!w.keyboardFairyEvent(&six));
+    QTest::keyClicks(w.searchBox(), QStringLiteral("00"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty()
+            && w.keyboardFairy()->rows().first().dtSecCode.size() == 10,
+        5000);
+    const SecCodeModel picked = w.keyboardFairy()->rows().first();
+    const int quotes = requests(QStringLiteral("getQuote"));
+    QTest::keyClick(w.searchBox(), Qt::Key_Return);
+
+    QVERIFY(w.isQuotePageCurrent());
+    QuotePanel *page = w.quotePage();
+    QCOMPARE(page->currentCode, picked.dtSecCode);
+    QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 10000);
+    QCOMPARE(CacheManager::instance()->getRecentStockList().value(0), picked.dtSecCode);
+
+    // A page of the web site names a security: it opens the same way.
+    const QString other = Fixtures::market().stocks().at(3)->code;
+    w.getCodeFromAdvisor(other);
+    QCOMPARE(page->currentCode, other);
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-detail.png"));
+}
+
+void tst_MainWindowQuote::everySeamOpensTheDetailPage()
+{
+    MainWindow &w = *m_window;
+    const auto stocks = Fixtures::market().stocks();
+
+    // The index bar.
+    RDQuoteSortDescModel index;
+    index.dtSecCode = QStringLiteral("0105000001");
+    index.name = QStringLiteral("上证指数");
+    emit w.indexBar()->gotoQuotePanel(&index);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, index.dtSecCode);
+
+    // A list and its row fill the table; the row's security shows.
+    QList<RDQuoteSortDescModel> list;
+    for (int i = 0; i < 4; ++i)
+        list.append(rowOf(*stocks.at(i)));
+    w.homePageclicked();
+    QVERIFY(!w.isQuotePageCurrent());
+    w.enterQuotePanel(list, 2);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, list.at(2).dtSecCode);
+    QCOMPARE(w.quotePage()->leftTable->model()->rowCount(), 4);
+    QCOMPARE(w.quotePage()->leftTable->currentIndex().row(), 2);
+
+    // Rows outside the list and rows without a code open nothing.
+    w.enterQuotePanel(list, 4);
+    w.enterQuotePanel(list, -1);
+    RDQuoteSortDescModel empty;
+    w.enterQuotePanel(&empty);
+    w.enterQuotePanel(nullptr);
+    QCOMPARE(w.quotePage()->currentCode, list.at(2).dtSecCode);
+
+    // The multi-stock grid.
+    w.showMultiStockView(MultiStocks4, list, 0);
+    RDQuoteSortDescModel fourth = list.at(3);
+    emit w.multiStocksView()->goToStock(&fourth);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, fourth.dtSecCode);
+
+    // From F1 on a list: the tick window waits for the security's snapshot.
+    w.enterQuotePanelFromF1(list, 1);
+    QVERIFY(w.quotePage()->tickViewPending);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 10000);
+}
+
+void tst_MainWindowQuote::hotkeysGoToTheVisiblePage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("tab");
+
+    QTest::newRow("F5") << int(Qt::Key_F5) << true << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true << 1;
+    QTest::newRow("F8") << int(Qt::Key_F8) << true << 1;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << true << 0;
+    QTest::newRow("Escape is not the page's") << int(Qt::Key_Escape) << false << 0;
+}
+
+void tst_MainWindowQuote::hotkeysGoToTheVisiblePage()
+{
+    QFETCH(int, key);
+    QFETCH(bool, taken);
+    QFETCH(int, tab);
+
+    MainWindow &w = *m_window;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    // No detail page shown: not its key.
+    if (key != Qt::Key_Escape)
+        QVERIFY(!w.keyPressed(&press));
+    RDQuoteSortDescModel row = rowOf(*Fixtures::market().stocks().at(0));
+    w.enterQuotePanel(&row);
+    QCOMPARE(w.keyPressed(&press), taken);
+    QCOMPARE(w.quotePage()->tabIndex, tab);
+
+    // Keys typed into the search box stay there.
+    w.searchBox()->setFocus();
+    QTRY_VERIFY(w.searchBox()->hasFocus());
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QVERIFY(!w.keyPressed(&space));
+}
+
+void tst_MainWindowQuote::pushesRefreshSkinAndGap()
+{
+    MainWindow &w = *m_window;
+    RDQuoteSortDescModel row = rowOf(*Fixtures::market().stocks().at(0));
+    w.enterQuotePanel(&row);
+    QuotePanel *page = w.quotePage();
+
+    // Pushes of the shown security reach the page only while it shows.
+    SecQuote quote;
+    quote.sDtSecCode = row.dtSecCode;
+    const int before = page->stockBaseView->pushCount;
+    w.receivedPush(quote);
+    QCOMPARE(page->stockBaseView->pushCount, before + 1);
+    w.homePageclicked();
+    w.receivedPush(quote);
+    QCOMPARE(page->stockBaseView->pushCount, before + 1);
+
+    // A reconnection refreshes the shown page's chart.
+    RDQuoteSortDescModel again = row;
+    w.enterQuotePanel(&again);
+    QTest::qWait(300);
+    const int trends = requests(QStringLiteral("getTrend"));
+    w.sourceNetworkConnected();
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 10000);
+
+    // The skin menu restyles the page.
+    w.typeCurrentSelect(1);
+    QCOMPARE(page->topBar->styleSheet(), DetailStyle::topBar());
+    QVERIFY(page->topBar->styleSheet().contains(QStringLiteral("#b00000")));
+    w.typeCurrentSelect(0);
+
+    // The stored gap choice reaches the page's chart.
+    userSettingParamModel gap;
+    gap.settingType = KlineGapSetting;
+    gap.lineType = 2;
+    gap.paramName = QStringLiteral("缺口设置");
+    gap.paramValue = QStringLiteral("3");
+    QVERIFY(CacheManager::instance()->addUserSetting(gap));
+    QTRY_COMPARE(page->klineView->candleView->gapType, 3);
+}
+
+QTEST_MAIN(tst_MainWindowQuote)
+#include "tst_mainwindowquote.moc"

@@ -1,0 +1,240 @@
+// The synthetic market's B shares, which trade apart from every A-share list, and the stocks it
+// seals at their price limits: the minutes, rows, snapshots and plate counts of a sealed day.
+
+#include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace Viroz;
+using namespace Viroz::Fixtures;
+
+namespace {
+
+const MarketClock kClosed { 20200813, 241 };
+
+struct Sealed
+{
+    const Security *stock = nullptr;
+    LimitSeal seal;
+};
+
+QVector<Sealed> sealedOn(int date)
+{
+    QVector<Sealed> sealed;
+    for (const Security *stock : market().stocks()) {
+        const LimitSeal seal = market().sealOf(*stock, date);
+        if (seal.side)
+            sealed.append({ stock, seal });
+    }
+    return sealed;
+}
+
+QStringList codesOf(const QList<RDQuoteSortDesc> &rows)
+{
+    QStringList codes;
+    for (const RDQuoteSortDesc &row : rows)
+        codes << row.sDtSecCode;
+    return codes;
+}
+
+} // namespace
+
+class TestLimitsAndBShares : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bShareSets_data();
+    void bShareSets();
+    void bSharesStayOutOfAShareListsIndicesAndPlates();
+    void limitPricesRoundHalfUp_data();
+    void limitPricesRoundHalfUp();
+    void aFewSealsADay();
+    void sealedDayHoldsTheLimitFromItsMinute();
+    void sealedRowsSnapshotsAndPlates();
+    void closesStayInsideTheirBand();
+};
+
+void TestLimitsAndBShares::bShareSets_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("沪深B股") << 8 << 7 << "";
+    QTest::newRow("沪B") << 9 << 4 << "0101900";
+    QTest::newRow("深B") << 10 << 3 << "0001200";
+}
+
+void TestLimitsAndBShares::bShareSets()
+{
+    QFETCH(int, set);
+    RDQuoteSortReq request;
+    request.eSortSet = set;
+    request.eSortField = 14;
+    request.iCount = 100;
+    const RDQuoteSortRsp reply = quoteSortReply(request, kClosed);
+    QTEST(reply.iTotal, "count");
+    QTEST(int(reply.vRDQuoteSortDesc.size()), "count");
+    QFETCH(QString, prefix);
+    for (const RDQuoteSortDesc &row : reply.vRDQuoteSortDesc) {
+        QVERIFY(row.sDtSecCode.startsWith(prefix));
+        QVERIFY(row.sSecName.contains(QLatin1Char('B')));
+        QVERIFY(row.fNow > 0 && row.fPreClose > 0 && row.fAmount > 0);
+        QVERIFY(std::abs(row.fNow / row.fPreClose - 1) <= 0.1 + 0.005 / row.fPreClose);
+    }
+    // A B share has a quote and minutes of its own.
+    const Security *share = market().security(reply.vRDQuoteSortDesc.first().sDtSecCode);
+    QVERIFY(share && share->isBShare());
+    QCOMPARE(market().minutes(*share, kClosed.date).size(), 241);
+}
+
+void TestLimitsAndBShares::bSharesStayOutOfAShareListsIndicesAndPlates()
+{
+    QCOMPARE(market().bShares().size(), 7);
+    QStringList bCodes;
+    for (const Security *share : market().bShares())
+        bCodes << share->code;
+    for (int set : { 1, 2, 3, 4, 5, 6, 100 }) {
+        RDQuoteSortReq request;
+        request.eSortSet = set;
+        request.iCount = 1000;
+        for (const QString &code : codesOf(quoteSortReply(request, kClosed).vRDQuoteSortDesc))
+            QVERIFY2(!bCodes.contains(code), qPrintable(code));
+    }
+    for (const QString &index : { QStringLiteral("0105000001"), QStringLiteral("0005399001") }) {
+        for (const Security *member : indexConstituents(index))
+            QVERIFY(!member->isBShare());
+    }
+    for (const SyntheticPlate &plate : syntheticPlates()) {
+        for (const Security *member : plate.members)
+            QVERIFY(!member->isBShare());
+    }
+    for (const Security *stock : market().stocks())
+        QVERIFY(!stock->isBShare());
+}
+
+void TestLimitsAndBShares::limitPricesRoundHalfUp_data()
+{
+    QTest::addColumn<double>("preClose");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<double>("limit");
+
+    QTest::newRow("down from 74.85") << 74.85 << 0.1 << false << 67.37;
+    QTest::newRow("up from 74.85") << 74.85 << 0.1 << true << 82.34;
+    QTest::newRow("up from 10.05") << 10.05 << 0.1 << true << 11.06;
+    QTest::newRow("ChiNext up from 12.34") << 12.34 << 0.2 << true << 14.81;
+    QTest::newRow("exact") << 10.0 << 0.1 << false << 9.0;
+}
+
+void TestLimitsAndBShares::limitPricesRoundHalfUp()
+{
+    QFETCH(double, preClose);
+    QFETCH(double, ratio);
+    QFETCH(bool, up);
+    QFETCH(double, limit);
+    QCOMPARE(SyntheticMarket::limitPrice(preClose, ratio, up), limit);
+}
+
+void TestLimitsAndBShares::aFewSealsADay()
+{
+    for (int date : { 20200810, 20200811, 20200812, 20200813, 20200814 }) {
+        const QVector<Sealed> sealed = sealedOn(date);
+        int up = 0;
+        int down = 0;
+        for (const Sealed &s : sealed)
+            (s.seal.side > 0 ? up : down) += 1;
+        QVERIFY2(up >= 1 && up <= 3, qPrintable(QString::number(date)));
+        QVERIFY(down <= 1);
+    }
+    // Weekends seal nothing.
+    QVERIFY(sealedOn(20200815).isEmpty());
+    // The fixture day has a seal on each side.
+    int up = 0;
+    int down = 0;
+    for (const Sealed &s : sealedOn(kClosed.date))
+        (s.seal.side > 0 ? up : down) += 1;
+    QVERIFY(up >= 1);
+    QCOMPARE(down, 1);
+}
+
+void TestLimitsAndBShares::sealedDayHoldsTheLimitFromItsMinute()
+{
+    for (const Sealed &s : sealedOn(kClosed.date)) {
+        const DayBar bar = market().day(*s.stock, kClosed.date);
+        const double limit
+            = SyntheticMarket::limitPrice(bar.preClose, s.stock->limitRatio(), s.seal.side > 0);
+        QCOMPARE(bar.close, limit);
+        QCOMPARE(s.seal.side > 0 ? bar.high : bar.low, limit);
+        const QVector<MinutePoint> minutes = market().minutes(*s.stock, kClosed.date);
+        for (int i = 0; i < minutes.size(); ++i) {
+            if (i >= s.seal.fromIndex)
+                QCOMPARE(minutes.at(i).price, limit);
+            else if (s.seal.side > 0)
+                QVERIFY(minutes.at(i).price < limit);
+            else
+                QVERIFY(minutes.at(i).price > limit);
+        }
+        // Little trades once sealed.
+        QVERIFY(minutes.at(s.seal.fromIndex + 1 < 241 ? s.seal.fromIndex + 1 : 240).volume
+            < minutes.at(0).volume);
+    }
+}
+
+void TestLimitsAndBShares::sealedRowsSnapshotsAndPlates()
+{
+    for (const Sealed &s : sealedOn(kClosed.date)) {
+        const bool up = s.seal.side > 0;
+        const RDQuoteSortDesc row = quoteSortRow(*s.stock, kClosed);
+        QCOMPARE(row.fNow, up ? row.fLimitUp : row.fLimitDown);
+        QVERIFY(up ? row.fFDAmount > 0 : row.fFDAmount < 0);
+        QVERIFY(up ? row.fFCRatio > 0 : row.fFCRatio < 0);
+        QVERIFY(row.fFDRatio != 0);
+
+        const SecQuote quote = secQuote(*s.stock, kClosed);
+        QCOMPARE(quote.fNow, up ? quote.fLimitUp : quote.fLimitDown);
+        const QList<float> &queue = up ? quote.vBuyPrice : quote.vSellPrice;
+        const QList<int32_t> &queued = up ? quote.vBuyVolumn : quote.vSellVolumn;
+        const QList<float> &empty = up ? quote.vSellPrice : quote.vBuyPrice;
+        const QList<int32_t> &emptyVolumes = up ? quote.vSellVolumn : quote.vBuyVolumn;
+        QCOMPARE(empty, QList<float>({ 0, 0, 0, 0, 0 }));
+        QCOMPARE(emptyVolumes, QList<int32_t>({ 0, 0, 0, 0, 0 }));
+        QCOMPARE(queue.size(), 5);
+        QCOMPARE(queue.first(), quote.fNow);
+        QVERIFY(queued.first() > 0);
+
+        // Before its minute the stock is not at its limit yet.
+        MarketClock before = kClosed;
+        before.minutesElapsed = s.seal.fromIndex;
+        const RDQuoteSortDesc earlier = quoteSortRow(*s.stock, before);
+        QVERIFY(up ? earlier.fNow < earlier.fLimitUp : earlier.fNow > earlier.fLimitDown);
+        QCOMPARE(earlier.fFDAmount, 0.0f);
+
+        if (up) {
+            for (const SyntheticPlate *plate : platesOfStock(s.stock->code))
+                QVERIFY(plateSortRow(*plate, kClosed).iLimitUpCount >= 1);
+        }
+    }
+}
+
+void TestLimitsAndBShares::closesStayInsideTheirBand()
+{
+    const QVector<int> days = SyntheticMarket::tradingDays(kClosed.date, 60);
+    for (const Security *stock : market().stocks()) {
+        for (int date : days) {
+            const DayBar bar = market().day(*stock, date);
+            const double reach = stock->limitRatio() + 0.005 / bar.preClose + 1e-9;
+            QVERIFY2(std::abs(bar.close / bar.preClose - 1) <= reach,
+                qPrintable(stock->code + QLatin1Char(' ') + QString::number(date)));
+            QVERIFY(
+                bar.high <= bar.preClose * (1 + reach) && bar.low >= bar.preClose * (1 - reach));
+        }
+    }
+}
+
+QTEST_MAIN(TestLimitsAndBShares)
+#include "tst_limitsandbshares.moc"

@@ -1,0 +1,358 @@
+// The REST side of the local server as a hostile client meets it: page numbers, offsets and
+// cursors of any size, and the sign-in rules of codes, tokens, scans and passwords, on a clock
+// the test moves.
+
+#include "common/sourcedir.h"
+#include "core/deploymentsettings.h"
+#include "core/rsacry.h"
+#include "core/tc_des.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/restservice.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QtTest>
+
+using namespace Viroz;
+
+namespace {
+
+QByteArray privateKey()
+{
+    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray publicKey()
+{
+    return DeploymentSettings::value(QStringLiteral("crypto/rsaPublicKey")).toString().toUtf8();
+}
+
+QJsonObject bodyOf(const RestAnswer &answer)
+{
+    return QJsonDocument::fromJson(answer.body).object();
+}
+
+int codeOf(const RestAnswer &answer)
+{
+    return bodyOf(answer).value(QStringLiteral("code")).toInt(-1);
+}
+
+// The rows of an answer: its data when that is a list, else the data's "rows".
+int rowsOf(const RestAnswer &answer)
+{
+    const QJsonValue data = bodyOf(answer).value(QStringLiteral("data"));
+    if (data.isArray())
+        return data.toArray().size();
+    return data.toObject().value(QStringLiteral("rows")).toArray().size();
+}
+
+// A local server's REST side on a clock of the test's own.
+class Stand
+{
+public:
+    Stand()
+        : service(RestServiceConfig::fromSettings(privateKey()))
+    {
+        service.setClock([this] { return now; });
+    }
+
+    RestAnswer post(const QString &path, const QJsonObject &body, const QString &token = QString())
+    {
+        RestExchange exchange;
+        exchange.method = QStringLiteral("POST");
+        exchange.path = path;
+        exchange.contentType = "application/json";
+        exchange.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        if (!token.isEmpty()) {
+            exchange.authorization = "Bearer " + token.toUtf8();
+            exchange.hasAuthorization = true;
+        }
+        return service.handle(exchange);
+    }
+
+    // A token request with the client's credentials; fields are the form's, the password in
+    // plain text (it travels enciphered).
+    RestAnswer grant(const QString &type, QMap<QString, QString> fields)
+    {
+        const QByteArray key = publicKey();
+        const QString clientId
+            = DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
+        const QString secret = RSACry::rsa_pub_encrypt(
+            DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(),
+            key);
+        fields.insert(QStringLiteral("grant_type"), type);
+        if (fields.contains(QStringLiteral("password")))
+            fields[QStringLiteral("password")]
+                = RSACry::rsa_pub_encrypt(fields.value(QStringLiteral("password")).toUtf8(), key);
+        QByteArray form;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            form += (form.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(it.key()) + '='
+                + QUrl::toPercentEncoding(it.value());
+        RestExchange exchange;
+        exchange.method = QStringLiteral("POST");
+        exchange.path = QStringLiteral("/auth/oauth/token");
+        exchange.contentType = "application/x-www-form-urlencoded";
+        exchange.body = form;
+        exchange.authorization
+            = "basic " + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64();
+        exchange.hasAuthorization = true;
+        return service.handle(exchange);
+    }
+
+    static QString tokenOf(const RestAnswer &answer, const char *name = "access_token")
+    {
+        return bodyOf(answer)
+            .value(QStringLiteral("data"))
+            .toObject()
+            .value(QLatin1String(name))
+            .toString();
+    }
+
+    QString clientToken(const QString &guid = QString())
+    {
+        return tokenOf(grant(QStringLiteral("client_credentials"), { { "GUID", guid } }));
+    }
+
+    int sendCode(const QString &phone)
+    {
+        return codeOf(post(QStringLiteral("/user/account/sendPhoneVerifyCode"),
+            { { "phoneNum", phone }, { "status", 5 } }, clientToken()));
+    }
+
+    RestAnswer smsSignIn(const QString &phone, const QString &code)
+    {
+        return grant(QStringLiteral("mobile"),
+            { { "username", phone }, { "mobile_num", phone }, { "confirmation_code", code } });
+    }
+
+    RestAnswer passwordSignIn(const QString &phone, const QString &password)
+    {
+        return grant(
+            QStringLiteral("password"), { { "username", phone }, { "password", password } });
+    }
+
+    RestAnswer resetPassword(const QString &phone, const QString &code, const QString &password)
+    {
+        const QByteArray key
+            = DeploymentSettings::value(QStringLiteral("crypto/accountPasswordKey"))
+                  .toString()
+                  .toUtf8();
+        const QByteArray bytes = password.toUtf8();
+        const QString cipher = QString::fromLatin1(
+            tars::TC_Des::encrypt(key, bytes.constData(), size_t(bytes.size())).toBase64());
+        const QJsonObject info { { "phoneNum", phone }, { "password", cipher },
+            { "dupliPassword", cipher }, { "phoneVerifyCode", code } };
+        return post(QStringLiteral("/user/account/modifyAccountInfo"),
+            { { "modifyType", 2 }, { "accountInfo", info } }, clientToken());
+    }
+
+    qint64 now = 1700000000;
+    RestService service;
+};
+
+constexpr int kWrongCode = 1000;
+
+} // namespace
+
+class tst_RestService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anyPageNumberIsAnswered_data();
+    void anyPageNumberIsAnswered();
+    void smsCodeCountsForItsPhoneOnceAndInTime();
+    void refreshTokensRenewOnceAndExpire();
+    void repeatedWrongPasswordsLockBriefly();
+    void accountIdGrantOnlyForTheScanningDevice();
+    void thirdPartyGrantOnlyWithIssuedTokens();
+};
+
+void tst_RestService::anyPageNumberIsAnswered_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("rows");
+
+    const QString ipo = QStringLiteral("/info-briefing/NewStockCenter/getData");
+    const QString news = QStringLiteral("/info-news/info/qryNews");
+    const QString roll = QStringLiteral("/info-news/info/qryRollNews");
+    const QString details = QStringLiteral("/info-briefing/MarginFinancing/StockKLine");
+    const QString series = QStringLiteral("/info-briefing/MarginFinancing/StockTrend");
+    QTest::newRow("IPO page whose offset overflows 32 bits")
+        << ipo << QByteArray(R"({"pageSize":4,"pageNo":1073741824})") << 0;
+    QTest::newRow("IPO page at the largest number")
+        << ipo << QByteArray(R"({"pageSize":200,"pageNo":2147483647})") << 0;
+    QTest::newRow("IPO negative page is the first")
+        << ipo << QByteArray(R"({"pageSize":4,"pageNo":-3})") << 4;
+    QTest::newRow("news page whose offset overflows 32 bits")
+        << news << QByteArray(R"({"relateCode":"0101600000","pageSize":4,"pageNo":1073741825})")
+        << 0;
+    QTest::newRow("news huge page of an unknown code")
+        << news << QByteArray(R"({"relateCode":"0109999999","pageSize":4,"pageNo":1073741824})")
+        << 0;
+    // The first stock has a long run of news; the second a page and a half.
+    QTest::newRow("news last page")
+        << news
+        << (R"({"relateCode":")" + Fixtures::market().stocks().at(1)->code.toLatin1()
+               + R"(","pageSize":30,"pageNo":2})")
+        << 15;
+    QTest::newRow("rolling news before the first item")
+        << roll << QByteArray(R"({"pageSize":30,"publishTime":"-1"})") << 0;
+    QTest::newRow("rolling news at time 0")
+        << roll << QByteArray(R"({"pageSize":30,"publishTime":"0"})") << 0;
+    QTest::newRow("rolling news just after the epoch")
+        << roll << QByteArray(R"({"pageSize":30,"publishTime":"1300"})") << 3;
+    QTest::newRow("rolling news with a cursor that is no number")
+        << roll << QByteArray(R"({"pageSize":30,"publishTime":"x1"})") << 0;
+    QTest::newRow("margin details 40 million days back")
+        << details << QByteArray(R"({"securitycode":"0101600000","start":40000000,"limit":250})")
+        << 0;
+    QTest::newRow("margin series 40 million days back")
+        << series << QByteArray(R"({"securitycode":"0101600000","start":40000000})") << 0;
+    QTest::newRow("margin details with a negative offset")
+        << details << QByteArray(R"({"securitycode":"0101600000","start":-5,"limit":10})") << 10;
+}
+
+// Every request is answered at once, with what exists of the page and nothing made up.
+void tst_RestService::anyPageNumberIsAnswered()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, rows);
+    Stand stand;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const RestAnswer answer
+        = stand.post(path, QJsonDocument::fromJson(body).object(), stand.clientToken());
+    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(codeOf(answer), 0);
+    QCOMPARE(rowsOf(answer), rows);
+    QVERIFY(!answer.body.contains("第-"));
+}
+
+void tst_RestService::smsCodeCountsForItsPhoneOnceAndInTime()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const QString code = QStringLiteral("123456");
+    // The digits alone are nothing without a code sent to that phone.
+    QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
+    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("taken-over"))), kWrongCode);
+    QVERIFY(stand.service.passwordMatches(phone, RestService::demoPassword()));
+    // Nor with a code sent to another phone.
+    QCOMPARE(stand.sendCode(QStringLiteral("13912345678")), 0);
+    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("taken-over"))), kWrongCode);
+    // A code sent to it, past its lifetime, is gone.
+    QCOMPARE(stand.sendCode(phone), 0);
+    stand.now += 301;
+    QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
+    // Within it, it counts once.
+    QCOMPARE(stand.sendCode(phone), 0);
+    stand.now += 299;
+    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("new-pass-1"))), 0);
+    QVERIFY(stand.service.passwordMatches(phone, QStringLiteral("new-pass-1")));
+    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("new-pass-2"))), kWrongCode);
+    QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
+    QCOMPARE(stand.sendCode(phone), 0);
+    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, code)).isEmpty());
+}
+
+void tst_RestService::refreshTokensRenewOnceAndExpire()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const RestAnswer signedIn = stand.passwordSignIn(phone, RestService::demoPassword());
+    const QString first = Stand::tokenOf(signedIn, "refresh_token");
+    QVERIFY(!first.isEmpty());
+    const auto renew = [&stand, &phone](const QString &refresh) {
+        return stand.grant(QStringLiteral("refresh_token"),
+            { { "username", phone }, { "refresh_token", refresh } });
+    };
+    const RestAnswer renewed = renew(first);
+    const QString second = Stand::tokenOf(renewed, "refresh_token");
+    QVERIFY(!Stand::tokenOf(renewed).isEmpty());
+    QVERIFY(!second.isEmpty() && second != first);
+    // The used one is spent.
+    QCOMPARE(codeOf(renew(first)), 1);
+    // The new one lives 30 days.
+    stand.now += 30 * 24 * 3600 + 1;
+    QCOMPARE(codeOf(renew(second)), 1);
+}
+
+void tst_RestService::repeatedWrongPasswordsLockBriefly()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(codeOf(stand.passwordSignIn(phone, QStringLiteral("guess-%1").arg(i))), 1);
+    // Four in a row leave the right password working, and it starts the count again.
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(codeOf(stand.passwordSignIn(phone, QStringLiteral("guess-%1").arg(i))), 1);
+    // Five lock the account: the right password is refused too, with its own message.
+    const RestAnswer locked = stand.passwordSignIn(phone, RestService::demoPassword());
+    QCOMPARE(codeOf(locked), 1);
+    QVERIFY(Stand::tokenOf(locked).isEmpty());
+    QCOMPARE(bodyOf(locked).value(QStringLiteral("msg")).toString(),
+        QStringLiteral("密码错误次数过多，请稍后再试"));
+    stand.now += 299;
+    QVERIFY(Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+    stand.now += 2;
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+}
+
+void tst_RestService::accountIdGrantOnlyForTheScanningDevice()
+{
+    Stand stand;
+    const QString device = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString other = QStringLiteral("ffeeddccbbaa99887766554433221100");
+    const QString scan = Stand::tokenOf(
+        stand.post(QStringLiteral("/user/account/getAccountScanToken"),
+            { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, stand.clientToken(device)),
+        "token");
+    QVERIFY(!scan.isEmpty());
+    QCOMPARE(codeOf(stand.post(QStringLiteral("/stand-in/qr/confirm"),
+                 { { "token", scan }, { "phoneNum", RestService::demoPhone() },
+                     { "password", RestService::demoPassword() } })),
+        0);
+    const auto signIn = [&stand](const QString &guid) {
+        return Stand::tokenOf(stand.grant(QStringLiteral("account_id"),
+            { { "account_id", QString::number(RestService::demoAccountId()) }, { "GUID", guid } }));
+    };
+    QVERIFY(signIn(other).isEmpty());
+    QVERIFY(signIn(QString()).isEmpty());
+    QVERIFY(!signIn(device).isEmpty());
+    QVERIFY(signIn(device).isEmpty()); // once
+}
+
+void tst_RestService::thirdPartyGrantOnlyWithIssuedTokens()
+{
+    Stand stand;
+    const auto signIn = [&stand](const QString &token, const QString &openId) {
+        return Stand::tokenOf(stand.grant(QStringLiteral("third_party"),
+            { { "login_type", "1" }, { "access_token", token }, { "open_id", openId } }));
+    };
+    QVERIFY(signIn(QStringLiteral("any-token"), RestService::demoOpenId()).isEmpty());
+    // The stand-in's authorization page refuses a wrong password and issues nothing.
+    QVERIFY(Stand::tokenOf(stand.post(QStringLiteral("/stand-in/third-party/authorize"),
+                               { { "phoneNum", RestService::demoPhone() }, { "password", "x" } }))
+                .isEmpty());
+    const RestAnswer authorized = stand.post(QStringLiteral("/stand-in/third-party/authorize"),
+        { { "phoneNum", RestService::demoPhone() }, { "password", RestService::demoPassword() } });
+    const QString issued = Stand::tokenOf(authorized);
+    QVERIFY(!issued.isEmpty());
+    QCOMPARE(Stand::tokenOf(authorized, "open_id"), RestService::demoOpenId());
+    QVERIFY(signIn(issued, QStringLiteral("someone-else")).isEmpty());
+    QVERIFY(!signIn(issued, RestService::demoOpenId()).isEmpty());
+    stand.now += 7201;
+    QVERIFY(signIn(issued, RestService::demoOpenId()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_RestService)
+#include "tst_restservice.moc"

@@ -1,0 +1,130 @@
+// Where the detail page and its information panel put their children, as pure functions and
+// on the real widgets.
+
+#include "ui/detail/detaillayout.h"
+
+#include <QtTest>
+
+using namespace Viroz;
+
+class tst_DetailLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void page_data();
+    void page();
+    void infoPanel_data();
+    void infoPanel();
+};
+
+void tst_DetailLayout::page_data()
+{
+    QTest::addColumn<bool>("leftCollapsed");
+    QTest::addColumn<bool>("sideCollapsed");
+    QTest::addColumn<int>("infoHeight");
+    QTest::addColumn<bool>("adjustment");
+    QTest::addColumn<QRect>("topBar");
+    QTest::addColumn<QRect>("chart");
+    QTest::addColumn<QRect>("info");
+    QTest::addColumn<QRect>("master");
+    QTest::addColumn<QRect>("scrollArea");
+
+    QTest::newRow("both sides, closed panel")
+        << false << false << 25 << false << QRect(230, 0, 720, 25) << QRect(231, 30, 709, 740)
+        << QRect(231, 775, 719, 25) << QRect(623, 3, 70, 20) << QRect(30, 0, 650, 25);
+    QTest::newRow("open panel") << false << false << 200 << false << QRect(230, 0, 720, 25)
+                                << QRect(231, 30, 709, 565) << QRect(231, 600, 719, 200)
+                                << QRect(623, 3, 70, 20) << QRect(30, 0, 650, 25);
+    QTest::newRow("left collapsed")
+        << true << false << 25 << false << QRect(0, 0, 950, 25) << QRect(1, 30, 939, 740)
+        << QRect(1, 775, 949, 25) << QRect(853, 3, 70, 20) << QRect(30, 0, 880, 25);
+    QTest::newRow("side collapsed")
+        << false << true << 25 << false << QRect(230, 0, 970, 25) << QRect(231, 30, 959, 740)
+        << QRect(231, 775, 969, 25) << QRect(873, 3, 70, 20) << QRect(30, 0, 900, 25);
+    QTest::newRow("K-line of a stock")
+        << false << false << 25 << true << QRect(230, 0, 720, 25) << QRect(231, 30, 709, 740)
+        << QRect(231, 775, 719, 25) << QRect(553, 3, 70, 20) << QRect(30, 0, 580, 25);
+}
+
+void tst_DetailLayout::page()
+{
+    QFETCH(bool, leftCollapsed);
+    QFETCH(bool, sideCollapsed);
+    QFETCH(int, infoHeight);
+    QFETCH(bool, adjustment);
+
+    QuotePanelLayoutInput in;
+    in.size = QSize(1200, 800);
+    // Widths as a first layout leaves them; the layout settles on the least widths.
+    in.sidePanelWidth = 100;
+    in.leftTableWidth = 100;
+    in.leftCollapsed = leftCollapsed;
+    in.sidePanelCollapsed = sideCollapsed;
+    in.infoHeight = infoHeight;
+    in.adjustmentShown = adjustment;
+    QuotePanelGeometry g = layoutQuotePanel(in);
+    in.sidePanelWidth = g.sidePanel.width();
+    in.leftTableWidth = g.leftTable.width();
+    const QuotePanelGeometry settled = layoutQuotePanel(in);
+    QCOMPARE(settled.topBar, g.topBar);
+    g = settled;
+
+    QTEST(g.topBar, "topBar");
+    QTEST(g.chart, "chart");
+    QTEST(g.info, "info");
+    QTEST(g.masterButton, "master");
+    QTEST(g.tabScrollArea, "scrollArea");
+    QCOMPARE(g.leftTable, QRect(0, 0, 225, 800));
+    QCOMPARE(g.sidePanel, QRect(955, 0, 245, 800));
+    QCOMPARE(g.rightButton, QRect(g.topBar.width() - 27, 3, 26, 19));
+    QCOMPARE(g.adjustmentButton, QRect(g.topBar.width() - 97, 3, 70, 19));
+    // The chart's bottom lies 5 px above the panel and its right end 10 px short of the bar's.
+    QCOMPARE(g.chart.bottom() + 6, g.info.top());
+    QCOMPARE(g.chart.right() + 10, g.topBar.right());
+    QCOMPARE(g.frame, QRect(g.topBar.x(), 0, g.topBar.width() - 1, 25 + g.chart.height() + 5));
+}
+
+void tst_DetailLayout::infoPanel_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("industryNews");
+    QTest::addColumn<QRect>("industryReport");
+
+    QTest::newRow("stock") << 1 << QSize(719, 200) << QRect(1, 0, 359, 174)
+                           << QRect(359, 0, 358, 174);
+    QTest::newRow("index: one list at full width")
+        << 5 << QSize(719, 200) << QRect(1, 0, 719, 174) << QRect();
+    QTest::newRow("plate") << 20 << QSize(800, 200) << QRect(1, 0, 400, 174)
+                           << QRect(400, 0, 399, 174);
+}
+
+void tst_DetailLayout::infoPanel()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, size);
+
+    const InfoViewGeometry g = layoutInfoView(size, type);
+    const int w = size.width();
+    QCOMPARE(g.tabBar, QRect(0, 0, w, 25));
+    QCOMPARE(g.foldButton, QRect(w - 26, 5, 17, 17));
+    QCOMPARE(g.stack, QRect(0, 25, w, size.height() - 25));
+    QCOMPARE(g.plateTable, QRect(1, 0, 370, 174));
+    QCOMPARE(g.plateStockTable, QRect(372, 0, w - 372, 174));
+    // The two stock-news lists share the middle column.
+    QCOMPARE(g.newsList.right() + 1, w / 2 + 1);
+    QCOMPARE(g.noticeList.left(), w / 2);
+    QCOMPARE(g.studyList, QRect(1, 0, w - 2, 174));
+    QCOMPARE(g.studyEmptyLabel, QRect(w / 2 - 50, 87 - 15, 100, 30));
+    QTEST(g.industryNewsList, "industryNews");
+    QTEST(g.industryReportList, "industryReport");
+    QCOMPARE(g.industryReportShown, type != 5);
+    if (type != 5) {
+        QCOMPARE(g.industryNewsEmptyLabel.center().x(), w / 4 - 1);
+        QCOMPARE(g.industryReportEmptyLabel.x(), 3 * w / 4 - 50);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_DetailLayout)
+#include "tst_detaillayout.moc"

@@ -1,0 +1,205 @@
+// The detail page as a trader sees it, from the local server at its fixed clock: PNGs of the
+// main screens in both skins, and a page switched to a skin against one built in it.
+
+#include "detailtesting.h"
+
+#include "core/constants.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/trendview.h"
+#include "ui/detail/infoview.h"
+#include "ui/detail/quotepanel.h"
+#include "widgets/simplestocktable.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+using namespace Viroz;
+using namespace Viroz::DetailTesting;
+
+namespace {
+
+QString screensFolder()
+{
+    // The build folder: the tests run from <build>/tests/ui/detail.
+    QDir build(QCoreApplication::applicationDirPath());
+    build.cdUp();
+    build.cdUp();
+    build.cdUp();
+    build.mkpath(QStringLiteral("screens/detail"));
+    return build.filePath(QStringLiteral("screens/detail"));
+}
+
+QList<RDQuoteSortDescModel> marketList()
+{
+    QList<RDQuoteSortDescModel> rows;
+    for (int i = 0; i < 24; ++i)
+        rows.append(rowOf(stock(i)));
+    return rows;
+}
+
+} // namespace
+
+class tst_DetailScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
+    void cleanup();
+    void screens_data();
+    void screens();
+    void skinSwitchEqualsBuiltSkin();
+
+private:
+    std::unique_ptr<QuotePanel> openPage(
+        const QList<RDQuoteSortDescModel> &list, int row, const RDQuoteSortDescModel &shown);
+    void settle(QuotePanel *page);
+
+    Fixture m_fixture;
+};
+
+void tst_DetailScreens::initTestCase()
+{
+    QVERIFY(m_fixture.start());
+    StubWebContent::install();
+}
+
+void tst_DetailScreens::cleanup()
+{
+    CacheManager::instance()->setDeepStyle();
+    m_fixture.tcp.waitForQuiet();
+}
+
+std::unique_ptr<QuotePanel> tst_DetailScreens::openPage(
+    const QList<RDQuoteSortDescModel> &list, int row, const RDQuoteSortDescModel &shown)
+{
+    auto page = std::make_unique<QuotePanel>();
+    page->resize(1200, 800);
+    page->show();
+    page->setStockListData(list, row);
+    page->getData(shown.dtSecCode, shown.name);
+    page->setStockBaseData(shown);
+    page->getInfoRequest();
+    return page;
+}
+
+void tst_DetailScreens::settle(QuotePanel *page)
+{
+    m_fixture.tcp.waitForQuiet(400);
+    QTest::qWait(300);
+    m_fixture.tcp.waitForQuiet(300);
+    page->repaint();
+}
+
+void tst_DetailScreens::screens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("steps");
+
+    QTest::newRow("intraday") << "intraday-auction" << stock(0).code << "auction";
+    QTest::newRow("day") << "day" << stock(0).code << "tab 1";
+    QTest::newRow("60 minutes") << "minute60" << stock(1).code << "tab 6";
+    QTest::newRow("Kestrin") << "kestrin" << stock(0).code << "tab 11";
+    QTest::newRow("index news") << "index-news" << QString(SH_INDEX_000001) << "info";
+    QTest::newRow("plate") << "plate" << QStringLiteral("0120881001") << "info";
+    QTest::newRow("plates tab") << "plates" << stock(0).code << "info stockBlongs";
+    QTest::newRow("news tab") << "news" << stock(0).code << "info stockNews";
+    QTest::newRow("reports tab") << "reports" << stock(0).code << "info stocksStudy";
+    QTest::newRow("collapsed sides") << "collapsed" << stock(2).code << "collapse";
+}
+
+void tst_DetailScreens::screens()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, steps);
+
+    for (const QString &skin : { QStringLiteral("dark"), QStringLiteral("classic") }) {
+        if (skin == QLatin1String("classic"))
+            CacheManager::instance()->setClassicStyle();
+        else
+            CacheManager::instance()->setDeepStyle();
+        const QList<RDQuoteSortDescModel> list = marketList();
+        auto page = openPage(list, 0, rowOf(code));
+        if (steps == QLatin1String("auction")) {
+            page->trendView->setAutionTickStatus(true);
+            page->refresh();
+        } else if (steps.startsWith(QLatin1String("tab"))) {
+            page->tabButtons.at(steps.section(QLatin1Char(' '), 1).toInt())->click();
+        } else if (steps.startsWith(QLatin1String("info"))) {
+            const QString tab = steps.section(QLatin1Char(' '), 1);
+            page->infoView->showBottomPanel();
+            if (!tab.isEmpty())
+                page->infoView->tabBar->findChild<QPushButton *>(tab)->click();
+            QTest::qWait(1500); // news come over HTTP, on threads of their own
+        } else if (steps == QLatin1String("collapse")) {
+            page->leftButton->click();
+            page->rightButton->click();
+        }
+        settle(page.get());
+        const QString path = screensFolder() + QStringLiteral("/%1-%2.png").arg(name, skin);
+        QVERIFY(page->grab().save(path));
+        qInfo("%s", qPrintable(path));
+    }
+}
+
+void tst_DetailScreens::skinSwitchEqualsBuiltSkin()
+{
+    const QList<RDQuoteSortDescModel> list = marketList();
+    const auto prepare = [&](QuotePanel *page) {
+        page->tabButtons.at(QuotePanel::DayTab)->click();
+        page->infoView->showBottomPanel();
+    };
+    CacheManager::instance()->setDeepStyle();
+    auto switched = openPage(list, 1, list.at(1));
+    prepare(switched.get());
+    settle(switched.get());
+    CacheManager::instance()->setClassicStyle();
+    switched->reloadStyle();
+
+    auto built = openPage(list, 1, list.at(1));
+    prepare(built.get());
+    settle(built.get());
+    settle(switched.get());
+
+    QImage a = switched->grab().toImage();
+    QImage b = built->grab().toImage();
+    // The chart restyles itself (its own reloadStyle); the page's frame, tabs, table, side
+    // column and information panel are this page's.
+    const QRect chart = switched->klineView->geometry();
+    QCOMPARE(built->klineView->geometry(), chart);
+    for (QImage *image : { &a, &b }) {
+        QPainter painter(image);
+        painter.fillRect(chart, Qt::black);
+    }
+    QCOMPARE(a.size(), b.size());
+    QRect differs;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                differs |= QRect(x, y, 1, 1);
+        }
+    }
+    if (!differs.isEmpty()) {
+        a.save(screensFolder() + QStringLiteral("/skin-switched.png"));
+        b.save(screensFolder() + QStringLiteral("/skin-built.png"));
+        const QRect around = differs.adjusted(-20, 0, 20, 10);
+        a.copy(around).scaled(around.size() * 8).save(screensFolder() + "/skin-switched-zoom.png");
+        b.copy(around).scaled(around.size() * 8).save(screensFolder() + "/skin-built-zoom.png");
+    }
+    QVERIFY2(differs.isEmpty(),
+        qPrintable(QStringLiteral("differs in %1,%2 %3x%4")
+                       .arg(differs.x())
+                       .arg(differs.y())
+                       .arg(differs.width())
+                       .arg(differs.height())));
+}
+
+QTEST_MAIN(tst_DetailScreens)
+#include "tst_detailscreens.moc"

@@ -1,0 +1,419 @@
+// The detail page's web pages with a stand-in browser: the security a page names, the windows
+// its pages open, the news addresses, and the access-token refresh against the local server.
+
+#include "detailtesting.h"
+
+#include "cache/loginmodel.h"
+#include "core/eventmanager.h"
+#include "network/oauthmodel.h"
+#include "network/oauththread.h"
+#include "ui/detail/infodata.h"
+#include "ui/detail/infodialog.h"
+#include "ui/detail/infoview.h"
+#include "ui/detail/quotepanel.h"
+#include "ui/detail/weblinks.h"
+#include "widgets/hoverbutton.h"
+#include "widgets/webpanel.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace Viroz;
+using namespace Viroz::DetailTesting;
+
+namespace {
+
+// Receives the addresses the desktop browser is asked to open.
+class DesktopBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopBrowser()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~DesktopBrowser() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Counts the token-refreshed events of the bus.
+class RefreshedCounter : public QObject
+{
+public:
+    RefreshedCounter() { EventManager::instance()->regist(this, Event::TokenRefreshed); }
+    ~RefreshedCounter() override
+    {
+        EventManager::instance()->unregist(this, Event::TokenRefreshed);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Type(Event::TokenRefreshed)) {
+            ++count;
+            return true;
+        }
+        return QObject::event(event);
+    }
+    int count = 0;
+};
+
+int tokenRequests(HttpServer &server)
+{
+    int n = 0;
+    for (const RestExchange &exchange : server.service().received())
+        n += exchange.path.startsWith(QLatin1String("/auth/oauth/token")) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class tst_DetailWeb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
+    void init();
+    void cleanup();
+
+    void securitiesOfAnAddress_data();
+    void securitiesOfAnAddress();
+    void newsAddresses_data();
+    void newsAddresses();
+    void advisorPage();
+    void windowsMatchExactly();
+    void foreignAddressesGoToTheDesktop();
+    void destructionWithWindowsOpen();
+    void newsWindow();
+    void oneRefreshAtATime();
+    void refreshedTokensAreKept();
+    void forcedLogoutOncePerPage();
+
+private:
+    void signIn();
+
+    Fixture m_fixture;
+    std::unique_ptr<QuotePanel> m_page;
+    QString m_base;
+};
+
+void tst_DetailWeb::initTestCase()
+{
+    QVERIFY(m_fixture.start());
+    CacheManager::instance()->openDatabase();
+    StubWebContent::install();
+    m_base = CacheManager::instance()->webBaseUrl;
+}
+
+void tst_DetailWeb::init()
+{
+    CacheManager::instance()->refreshToken.clear();
+    m_page = std::make_unique<QuotePanel>();
+    m_page->resize(1200, 800);
+    m_fixture.rest.server->service().clearReceived();
+}
+
+void tst_DetailWeb::cleanup()
+{
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    m_page.reset();
+}
+
+void tst_DetailWeb::securitiesOfAnAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("codes");
+
+    QTest::newRow("one") << "https://a/b?secCode=0101600000" << QStringList { "0101600000" };
+    QTest::newRow("two, in order") << "https://a/b?x=1&secCode=0101600000&secCode=0005000001"
+                                   << QStringList { "0101600000", "0005000001" };
+    QTest::newRow("encoded digits")
+        << "https://a/b?secCode=%30101600000" << QStringList { "0101600000" };
+    QTest::newRow("key must be exact")
+        << "https://a/b?mysecCode=0101600000&secCodes=0101600000" << QStringList {};
+    QTest::newRow("a value with more in it")
+        << "https://a/b?secCode=0101600000%26a=1" << QStringList {};
+    QTest::newRow("short code") << "https://a/b?secCode=600000" << QStringList {};
+    QTest::newRow("no value") << "https://a/b?secCode" << QStringList {};
+    QTest::newRow("no query") << "https://a/b" << QStringList {};
+    QTest::newRow("script") << "https://a/b?secCode=<script>" << QStringList {};
+}
+
+void tst_DetailWeb::securitiesOfAnAddress()
+{
+    QFETCH(QString, url);
+    QFETCH(QStringList, codes);
+    QCOMPARE(WebLinks::securitiesOf(url), codes);
+
+    // The page names them, from the advisor's new-window requests only.
+    QSignalSpy named(m_page.get(), &QuotePanel::receiveCode);
+    m_page->slotLoadFinished(url);
+    QCOMPARE(named.count(), codes.size());
+}
+
+void tst_DetailWeb::newsAddresses_data()
+{
+    QTest::addColumn<int>("infoType");
+    QTest::addColumn<QString>("infoCode");
+    QTest::addColumn<QString>("query");
+
+    QTest::newRow("news") << 1 << "N1"
+                          << "theme=night&from=pc&stockCode=0101600000&type=1&pageNo=2&infoCode=N1";
+    QTest::newRow("announcement") << 2 << "N2"
+                                  << "type=2";
+    QTest::newRow("report opens as 5") << 3 << "N3"
+                                       << "type=5";
+    QTest::newRow("industry report opens as 5") << 4 << "N4"
+                                                << "type=5";
+    QTest::newRow("an id that is not plain stays one value") << 1 << "a&b=c+d%"
+                                                             << "infoCode=a%26b%3Dc%2Bd%25";
+}
+
+void tst_DetailWeb::newsAddresses()
+{
+    QFETCH(int, infoType);
+    QFETCH(QString, infoCode);
+    QFETCH(QString, query);
+
+    InfoData item;
+    item.relateCode = QStringLiteral("0101600000");
+    item.infoType = infoType;
+    item.pageNo = 2;
+    item.infoCode = infoCode;
+    const QString address = WebLinks::newsAddress(m_base, item);
+    QVERIFY(address.startsWith(m_base + QStringLiteral("stockNews?")));
+    QVERIFY2(address.contains(query), qPrintable(address));
+    // Read back, the item's id is the one sent.
+    QCOMPARE(
+        QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("infoCode"), QUrl::FullyDecoded),
+        infoCode);
+}
+
+void tst_DetailWeb::advisorPage()
+{
+    m_page->show();
+    m_page->tabButtons.at(QuotePanel::MasterTab)->click();
+    QVERIFY(m_page->masterPageButton);
+    emit m_page->masterPageButton->openWebPage();
+    QVERIFY(m_page->advisorWindow && m_page->advisorWindow->isVisible());
+    QCOMPARE(m_page->advisorWindow->size(), QSize(1200, 800));
+    auto *view = static_cast<StubWebContent *>(m_page->advisorWebView);
+    QVERIFY(view);
+    QCOMPARE(view->loads,
+        QStringList {
+            m_base + QStringLiteral("advisor/detail?id=50384&tab=1&from=mac&win=adviser") });
+    // Again: the same view loads the page afresh.
+    emit m_page->masterPageButton->openWebPage();
+    QCOMPARE(static_cast<StubWebContent *>(m_page->advisorWebView), view);
+    QCOMPARE(view->loads.size(), 2);
+
+    // The advisor's security and its new window with a security in the address.
+    QSignalSpy named(m_page.get(), &QuotePanel::receiveCode);
+    view->selectStock(QStringLiteral("0101600000"));
+    const QString window = m_base + QStringLiteral("advisor/detail?id=1&secCode=0001000002");
+    view->openWindow(window);
+    QCOMPARE(named.count(), 2);
+    QCOMPARE(named.at(1).at(0).toString(), QStringLiteral("0001000002"));
+    QCOMPARE(m_page->webWindows.size(), 1);
+    // A window's own new-window request opens a window and names nothing.
+    auto *inner = dynamic_cast<StubWebContent *>(m_page->webWindows.first()->centralWidget());
+    QVERIFY(inner);
+    QCOMPARE(inner->loads, QStringList { window });
+    inner->openWindow(m_base + QStringLiteral("advisor/detail?id=2&secCode=0001000003"));
+    QCOMPARE(named.count(), 2);
+    QCOMPARE(m_page->webWindows.size(), 2);
+}
+
+void tst_DetailWeb::windowsMatchExactly()
+{
+    const QString first = m_base + QStringLiteral("advisor/detail?id=1");
+    m_page->webkitOpenWindow(first);
+    QCOMPARE(m_page->webWindows.size(), 1);
+    // The same address, written otherwise, raises that window.
+    m_page->webkitOpenWindow(m_base + QStringLiteral("advisor/./detail?id=1"));
+    QCOMPARE(m_page->webWindows.size(), 1);
+    // An address that the open one merely contains is another page.
+    m_page->webkitOpenWindow(first.left(first.size() - 1));
+    QCOMPARE(m_page->webWindows.size(), 2);
+    m_page->webkitOpenWindow(first + QStringLiteral("0"));
+    QCOMPARE(m_page->webWindows.size(), 3);
+
+    // Closing forgets exactly the window that closed, though another one's address holds it.
+    QPointer<WebPanel> longer = m_page->webWindows.at(2);
+    QPointer<WebPanel> shorter = m_page->webWindows.at(1);
+    longer->close();
+    QCOMPARE(m_page->webWindows.size(), 2);
+    QVERIFY(m_page->webWindows.contains(shorter));
+    QVERIFY(!m_page->webWindows.contains(longer.data()));
+    QTRY_VERIFY(longer.isNull());
+}
+
+void tst_DetailWeb::foreignAddressesGoToTheDesktop()
+{
+    DesktopBrowser desktop;
+    m_page->webkitOpenWindow(QStringLiteral("https://www.example.org/markets"));
+    const QUrl sameHostOtherPort = QUrl(m_base).adjusted(QUrl::RemovePath);
+    QUrl elsewhere = sameHostOtherPort;
+    elsewhere.setPort(QUrl(m_base).port() + 1);
+    m_page->webkitOpenWindow(elsewhere.toString() + QStringLiteral("/advisor/detail"));
+    QCOMPARE(m_page->webWindows.size(), 0);
+    QCOMPARE(desktop.opened.size(), 2);
+    QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/markets")));
+}
+
+void tst_DetailWeb::destructionWithWindowsOpen()
+{
+    QList<QPointer<WebPanel>> windows;
+    for (int i = 0; i < 3; ++i) {
+        m_page->webkitOpenWindow(m_base + QStringLiteral("advisor/detail?id=%1").arg(i));
+        windows.append(m_page->webWindows.last());
+    }
+    m_page.reset();
+    for (const QPointer<WebPanel> &window : windows)
+        QTRY_VERIFY(window.isNull());
+}
+
+void tst_DetailWeb::newsWindow()
+{
+    InfoView *info = m_page->infoView;
+    QStandardItemModel model;
+    InfoData data;
+    data.relateCode = QStringLiteral("0101600000");
+    data.infoType = 4;
+    data.pageNo = 1;
+    data.infoCode = QStringLiteral("N6000014");
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), InfoData::Role);
+    model.appendRow(item);
+
+    info->itemClicked(model.index(0, 0));
+    QVERIFY(info->infoDialog && info->infoDialog->isVisible());
+    QCOMPARE(info->infoDialog->minimumSize(), QSize(1024, 700));
+    auto *view = static_cast<StubWebContent *>(info->webView);
+    QVERIFY(view->loads.first().contains(QStringLiteral("&type=5&")));
+    info->itemClicked(model.index(0, 0));
+    QCOMPARE(view->loads.size(), 2);
+    info->infoDialog->resize(1300, 760);
+    QTRY_COMPARE(view->size(), QSize(1300, 760));
+
+    // The news page's own wishes: a window names a security; tokens and stocks are not heard.
+    QSignalSpy named(info, &InfoView::receiveCode);
+    view->openWindow(m_base + QStringLiteral("stockNews?secCode=0101600000"));
+    view->selectStock(QStringLiteral("0101600001"));
+    view->askRefresh(QStringLiteral("cb"));
+    QCOMPARE(named.count(), 1);
+    QVERIFY(!m_page->oauthThread);
+
+    // Closed, the dialog is not used again.
+    QPointer<InfoDialog> closed = info->infoDialog;
+    closed->close();
+    QVERIFY(!info->infoDialog && !info->webView);
+    info->itemClicked(model.index(0, 0));
+    QVERIFY(info->infoDialog && info->infoDialog != closed.data());
+    QTRY_VERIFY(closed.isNull());
+}
+
+void tst_DetailWeb::signIn()
+{
+    // A real session's tokens, from the password grant.
+    OAuthThread thread;
+    thread.grant_type = QStringLiteral("password");
+    thread.username = QStringLiteral("13800000001");
+    thread.password = QStringLiteral("viroz-demo-1");
+    thread.scope = QStringLiteral("all");
+    const std::unique_ptr<OAuthRsp> reply
+        = RestTesting::runThread(&thread, &OAuthThread::oauthResults);
+    QVERIFY(reply && reply->getStatus() && reply->model);
+    CacheManager *cache = CacheManager::instance();
+    cache->accessToken = reply->model->access_token;
+    cache->refreshToken = reply->model->refresh_token;
+    cache->account->sAccessToken = reply->model->access_token;
+}
+
+void tst_DetailWeb::oneRefreshAtATime()
+{
+    signIn();
+    m_fixture.rest.server->service().clearReceived();
+    m_fixture.rest.server->setSlowReplyMilliseconds(1000);
+    m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
+    // Shown twice and asked by a page while the first refresh runs: one request.
+    m_page->show();
+    m_page->hide();
+    m_page->show();
+    m_page->needRefreshToken(QStringLiteral("cb1"));
+    QCOMPARE(m_page->tokenCallbackId, QStringLiteral("cb1"));
+    QPointer<OAuthThread> running = m_page->oauthThread;
+    QVERIFY(running);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 15000);
+    QTRY_VERIFY(running.isNull());
+    QCOMPARE(tokenRequests(*m_fixture.rest.server.get()), 1);
+    // The next show may refresh again.
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    m_page->hide();
+    m_page->show();
+    QVERIFY(m_page->oauthThread);
+}
+
+void tst_DetailWeb::refreshedTokensAreKept()
+{
+    signIn();
+    CacheManager *cache = CacheManager::instance();
+    LoginModel saved;
+    saved.accountName = cache->account->sPhoneNum;
+    saved.refreshToken = cache->refreshToken;
+    saved.autoLoginType = 2;
+    QVERIFY(cache->updateUserInfo(&saved));
+    const QString oldAccess = cache->accessToken;
+    const QString oldRefresh = cache->refreshToken;
+
+    RefreshedCounter refreshed;
+    m_page->refreshCode();
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 1, 15000);
+    QVERIFY(cache->accessToken != oldAccess);
+    QCOMPARE(cache->account->sAccessToken, cache->accessToken);
+    QVERIFY(cache->refreshToken != oldRefresh && !cache->refreshToken.isEmpty());
+    const std::unique_ptr<LoginModel> stored(cache->getUserInfo(saved.accountName));
+    QCOMPARE(stored->refreshToken, cache->refreshToken);
+
+    // The new refresh token serves the next refresh; the old one is spent.
+    QTRY_VERIFY(!m_page->oauthThread);
+    m_page->refreshCode();
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 2, 15000);
+}
+
+void tst_DetailWeb::forcedLogoutOncePerPage()
+{
+    signIn();
+    RestTesting::ForcedLogoutCounter counter;
+    m_fixture.rest.server->setFault(HttpServer::Fault::ForcedLogout);
+    m_page->refreshCode();
+    // The REST layer reports the reply; the page adds its own report once.
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 15000);
+    QVERIFY(m_page->forcedLogoutPosted);
+    QTRY_VERIFY(!m_page->oauthThread);
+    const QString access = CacheManager::instance()->accessToken;
+    m_page->refreshCode();
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 15000);
+    QTRY_VERIFY(!m_page->oauthThread);
+    QTest::qWait(100);
+    QCOMPARE(counter.count, 3);
+    QCOMPARE(CacheManager::instance()->accessToken, access);
+}
+
+QTEST_MAIN(tst_DetailWeb)
+#include "tst_detailweb.moc"

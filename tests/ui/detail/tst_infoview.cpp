@@ -1,0 +1,781 @@
+// The information panel at the foot of the detail page: its tabs by kind, folding, the news and
+// report lists against the local server's news, the row painter, the plate tables and their
+// menu.
+
+#include "detailtesting.h"
+
+#include "common/recordingpaintdevice.h"
+#include "core/optionalstockevent.h"
+#include "model/rdquotedata.h"
+#include "network/newsrequest.h"
+#include "ui/detail/infodata.h"
+#include "ui/detail/infoitemdelegate.h"
+#include "ui/detail/infolistview.h"
+#include "ui/detail/infoview.h"
+#include "widgets/frozentable.h"
+#include "widgets/qpushbuttontext.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocktable.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Viroz;
+using namespace Viroz::DetailTesting;
+
+namespace {
+
+QList<QJsonObject> newsRequests(const HttpServer &server)
+{
+    QList<QJsonObject> bodies;
+    for (const RestExchange &exchange : const_cast<HttpServer &>(server).service().received()) {
+        if (exchange.path.startsWith(QLatin1String("/info-news/info/qryNews")))
+            bodies.append(QJsonDocument::fromJson(exchange.body).object());
+    }
+    return bodies;
+}
+
+QStringList tabNames(const InfoView &view)
+{
+    QStringList names;
+    const QList<QPushButton *> buttons = view.tabBar->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button != view.foldButton && button != view.stockListButton)
+            names.append(QStringLiteral("%1@%2").arg(button->text()).arg(button->x()));
+    }
+    names.sort();
+    return names;
+}
+
+bool highlighted(QPushButton *tab)
+{
+    return tab->styleSheet().contains(QStringLiteral(";color:")
+        + CacheManager::instance()->accentColor + QStringLiteral(";}QPushButton:hover"));
+}
+
+// Hands the next context menu to act once it is open; act closes it.
+void whenMenuOpens(std::function<void(QMenu *)> act)
+{
+    QTimer::singleShot(10, [act] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) {
+            whenMenuOpens(act);
+            return;
+        }
+        act(menu);
+    });
+}
+
+// Reads the next modal notice once it is open, then closes it.
+void whenNoticeOpens(std::function<void(QWidget *)> read)
+{
+    QTimer::singleShot(10, [read] {
+        QWidget *notice = QApplication::activeModalWidget();
+        if (!notice || !notice->isVisible()) {
+            whenNoticeOpens(read);
+            return;
+        }
+        read(notice);
+        notice->close();
+    });
+}
+
+} // namespace
+
+class tst_InfoView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { settleHubs(); }
+    void init();
+    void cleanup();
+
+    void tabsByKind_data();
+    void tabsByKind();
+    void fundClosesThePanel();
+    void foldAndHighlight();
+    void newsAndNotices();
+    void lateRepliesAreDropped();
+    void replacingARequestNeverWaits();
+    void paging();
+    void emptyListNotice();
+    void rowPainting_data();
+    void rowPainting();
+    void plateTablesAndSorts();
+    void plateRestore();
+    void platePushesAndRefresh();
+    void strategyListButton();
+    void menus();
+    void watchListLimit();
+
+private:
+    void show(const Fixtures::Security &security);
+    QPushButton *tab(const QString &name) const
+    {
+        return m_view->tabBar->findChild<QPushButton *>(name);
+    }
+
+    Fixture m_fixture;
+    std::unique_ptr<QWidget> m_host;
+    InfoView *m_view = nullptr;
+    int m_height = InfoView::kClosedHeight;
+};
+
+void tst_InfoView::initTestCase()
+{
+    QVERIFY(m_fixture.start());
+    CacheManager::instance()->openDatabase();
+}
+
+void tst_InfoView::init()
+{
+    // The panel asks its host for a height; the host gives it, as the detail page does.
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(800, 260);
+    m_view = new InfoView(m_host.get());
+    m_view->setGeometry(0, 235, 800, 25);
+    connect(m_view, &InfoView::layout, m_host.get(), [this](int width, int height) {
+        m_height = height;
+        m_view->setGeometry(0, 260 - height, width, height);
+    });
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    m_fixture.rest.server->service().clearReceived();
+}
+
+void tst_InfoView::cleanup()
+{
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    m_host.reset();
+    m_view = nullptr;
+    m_fixture.tcp.waitForQuiet();
+}
+
+void tst_InfoView::show(const Fixtures::Security &security)
+{
+    const RDQuoteSortDescModel row = rowOf(security);
+    m_view->setType(security.type);
+    if (security.type == 1 || security.type == 7) {
+        m_view->setPlateCode(row.plateInfo.plateText1);
+        m_view->setDefaultPlate(row);
+    } else {
+        m_view->setDefaultPlate(row);
+        m_view->setPlateCodeInPlate(row.dtSecCode);
+        m_view->setPlateCode(row.dtSecCode);
+    }
+    m_view->clearData();
+}
+
+void tst_InfoView::tabsByKind_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<bool>("foldEnabled");
+
+    QTest::newRow("stock") << 1
+                           << QStringList { "个股研报@161", "所属板块@1", "新闻公告@81",
+                                  "行业资讯@241" }
+                           << true;
+    QTest::newRow("STAR stock") << 7
+                                << QStringList { "个股研报@161", "所属板块@1", "新闻公告@81",
+                                       "行业资讯@241" }
+                                << true;
+    QTest::newRow("index") << 5 << QStringList { "大盘资讯@0" } << true;
+    QTest::newRow("plate") << 20 << QStringList { "板块资讯@0" } << true;
+    QTest::newRow("fund") << 3 << QStringList {} << false;
+    QTest::newRow("bond keeps the index set") << 2 << QStringList { "大盘资讯@0" } << true;
+}
+
+void tst_InfoView::tabsByKind()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, tabs);
+    QFETCH(bool, foldEnabled);
+
+    m_view->setStockListType(InfoViewStockListMaster);
+    m_view->setType(5);
+    m_view->setType(type);
+    QCOMPARE(tabNames(*m_view), tabs);
+    QCOMPARE(m_view->foldButton->isEnabled(), foldEnabled);
+    // The fold button and the strategy button survive every rebuild.
+    QVERIFY(m_view->foldButton);
+    QCOMPARE(m_view->foldButton->geometry(), QRect(800 - 26, 5, 17, 17));
+    QVERIFY(m_view->stockListButton);
+    for (const QString &name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" }) {
+        if (QPushButton *button = tab(name))
+            QCOMPARE(button->size(), type == 1 || type == 7 ? QSize(80, 24) : QSize(80, 25));
+    }
+}
+
+void tst_InfoView::fundClosesThePanel()
+{
+    show(stock(0));
+    m_view->showBottomPanel();
+    QCOMPARE(m_height, int(InfoView::kOpenHeight));
+    m_view->setType(3);
+    QCOMPARE(m_height, int(InfoView::kClosedHeight));
+    QVERIFY(!m_view->expanded);
+    QVERIFY(!m_view->foldButton->isEnabled());
+}
+
+void tst_InfoView::foldAndHighlight()
+{
+    show(stock(0));
+    // Closed: nothing lit, though 所属板块 is the tab chosen.
+    QVERIFY(!highlighted(tab("stockBlongs")));
+    const int plates = m_fixture.tcp.count(QStringLiteral("getStockPlateDetail"));
+    m_view->showBottomPanel();
+    QVERIFY(m_view->expanded);
+    QVERIFY(highlighted(tab("stockBlongs")));
+    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getStockPlateDetail"), plates + 1));
+    QVERIFY(m_view->plateView && m_view->plateView->isVisible());
+
+    tab("stockNews")->click();
+    QCOMPARE(m_view->stockTabIndex, 1);
+    QVERIFY(highlighted(tab("stockNews")));
+    QVERIFY(!highlighted(tab("stockBlongs")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, 10000);
+
+    m_view->showBottomPanel();
+    for (const QString &name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" })
+        QVERIFY(!highlighted(tab(name)));
+    QVERIFY(m_view->newsList->model()->rowCount() > 0);
+
+    // Opening again asks the chosen tab again; a repeated plates click asks again too.
+    const int newsAsked = newsRequests(*m_fixture.rest.server).size();
+    m_view->showBottomPanel();
+    QVERIFY(highlighted(tab("stockNews")));
+    QTRY_COMPARE_WITH_TIMEOUT(newsRequests(*m_fixture.rest.server).size(), newsAsked + 2, 10000);
+    const int again = m_fixture.tcp.count(QStringLiteral("getStockPlateDetail"));
+    tab("stockBlongs")->click();
+    tab("stockBlongs")->click();
+    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getStockPlateDetail"), again + 2));
+
+    // A skin switch lights the same tab in the new colours.
+    tab("stockNews")->click();
+    CacheManager::instance()->setClassicStyle();
+    m_view->reloadStyle();
+    QVERIFY(highlighted(tab("stockNews")));
+    QVERIFY(!highlighted(tab("stockBlongs")));
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_InfoView::newsAndNotices()
+{
+    show(stock(1));
+    m_view->showBottomPanel();
+    tab("stockNews")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->noticeList, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->noticeList->model()->rowCount(), 30, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->newsList->model()->rowCount(), 30, 10000);
+    const InfoData news
+        = m_view->newsList->model()->index(0, 0).data(InfoData::Role).value<InfoData>();
+    const InfoData notice
+        = m_view->noticeList->model()->index(0, 0).data(InfoData::Role).value<InfoData>();
+    QCOMPARE(news.infoType, 1);
+    QCOMPARE(notice.infoType, 2);
+    QCOMPARE(news.relateCode, stock(1).code);
+    QCOMPARE(news.pageNo, 1);
+    QVERIFY(!news.publishDate.contains(QLatin1Char(' ')));
+    QCOMPARE(m_view->newsList->geometry(), QRect(1, 0, 400, 174));
+    QCOMPARE(m_view->noticeList->geometry(), QRect(400, 0, 399, 174));
+
+    // Reports: three columns with source and author.
+    tab("stocksStudy")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
+    const InfoData report
+        = m_view->studyList->model()->index(1, 0).data(InfoData::Role).value<InfoData>();
+    QCOMPARE(report.infoType, 3);
+    QVERIFY(!report.source.isEmpty() && !report.author.isEmpty());
+
+    // The industry tab asks the stock's plate's news and industry reports.
+    tab("industryNews")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->industryReportList && m_view->industryReportList->model()->rowCount() == 30, 10000);
+    const QList<QJsonObject> asked = newsRequests(*m_fixture.rest.server);
+    QCOMPARE(asked.last().value(QStringLiteral("infoType")).toInt() == 4
+            || asked.at(asked.size() - 2).value(QStringLiteral("infoType")).toInt() == 4,
+        true);
+
+    // An index: one list of market news at full width.
+    show(*Fixtures::market().security(QStringLiteral("0105000001")));
+    m_view->getIndexInfoRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->industryNewsList && m_view->industryNewsList->model()->rowCount() > 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->industryNewsList->model()
+                                  ->index(0, 0)
+                                  .data(InfoData::Role)
+                                  .value<InfoData>()
+                                  .relateCode,
+        QStringLiteral("0105000001"), 10000);
+    QCOMPARE(m_view->industryNewsList->geometry(), QRect(1, 0, 800, 174));
+    QVERIFY(!m_view->industryReportList->isVisible());
+}
+
+void tst_InfoView::lateRepliesAreDropped()
+{
+    show(stock(2));
+    m_view->showBottomPanel();
+    // The first security's news are slow; the second's come at once, and win.
+    m_fixture.rest.server->setSlowReplyMilliseconds(1500);
+    m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
+    tab("stockNews")->click();
+    QueryNewsThread *slow = m_view->newsThread(InfoView::StockNews);
+    QVERIFY(slow);
+    QPointer<QueryNewsThread> watch(slow);
+    QTest::qWait(100);
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    show(stock(3));
+    QVERIFY(m_view->newsThread(InfoView::StockNews) != slow);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, 10000);
+    // The slow thread has ended and gone; its rows never showed.
+    QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 10000);
+    QCoreApplication::processEvents();
+    QAbstractItemModel *rows = m_view->newsList->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        QCOMPARE(
+            rows->index(i, 0).data(InfoData::Role).value<InfoData>().relateCode, stock(3).code);
+}
+
+void tst_InfoView::replacingARequestNeverWaits()
+{
+    show(stock(2));
+    m_view->showBottomPanel();
+    tab("stocksStudy")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->studyList, 10000);
+    m_fixture.rest.server->setSlowReplyMilliseconds(3000);
+    m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
+    m_view->getInfoRequest(InfoView::StockReports);
+    QElapsedTimer clock;
+    clock.start();
+    m_view->getInfoRequest(InfoView::StockReports);
+    m_view->getInfoRequest(InfoView::StockReports);
+    QVERIFY(clock.elapsed() < 1000);
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+}
+
+void tst_InfoView::paging()
+{
+    // The first stock has 105 reports: pages of 30, 60, 90 rows, then a short one of 15.
+    show(stock(0));
+    m_view->showBottomPanel();
+    tab("stocksStudy")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
+    InfoListView *list = m_view->studyList;
+    QList<int> pages;
+    QScrollBar *bar = list->verticalScrollBar();
+    int end = 0;
+    for (int expected : { 60, 90, 105 }) {
+        // The bar takes the new rows at the list's next layout, which a loaded machine delays.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > end, 10000);
+        end = bar->maximum();
+        bar->setValue(end);
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), expected, 10000);
+    }
+    // A short page ends the paging.
+    list->verticalScrollBar()->setValue(0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QTest::qWait(300);
+    for (const QJsonObject &body : newsRequests(*m_fixture.rest.server)) {
+        if (body.value(QStringLiteral("infoType")).toInt() == 3)
+            pages.append(body.value(QStringLiteral("pageNo")).toInt());
+    }
+    QCOMPARE(pages, (QList<int> { 1, 2, 3, 4 }));
+    // Rows keep the page they came with.
+    QCOMPARE(list->model()->index(95, 0).data(InfoData::Role).value<InfoData>().pageNo, 4);
+    QCOMPARE(list->getCurrentPage(), 3);
+}
+
+void tst_InfoView::emptyListNotice()
+{
+    // The last stock has no news at all.
+    const Fixtures::Security &silent = *Fixtures::market().stocks().last();
+    show(silent);
+    m_view->showBottomPanel();
+    tab("stocksStudy")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->studyEmptyLabel && m_view->studyEmptyLabel->isVisible(), 10000);
+    QCOMPARE(m_view->studyEmptyLabel->text(), QStringLiteral("暂无研报数据"));
+    QCOMPARE(m_view->studyEmptyLabel->geometry(), QRect(400 - 50, 87 - 15, 100, 30));
+
+    // The next security with reports takes the notice away.
+    show(stock(1));
+    tab("stocksStudy")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->studyEmptyLabel, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->studyList->model()->rowCount(), 30, 10000);
+
+    // Industry: an empty news list shows its own notice on the left.
+    show(silent);
+    m_view->setPlateCode(silent.code);
+    tab("industryNews")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->industryNewsEmptyLabel && m_view->industryNewsEmptyLabel->isVisible(), 10000);
+    QCOMPARE(m_view->industryNewsEmptyLabel->text(), QStringLiteral("暂无新闻数据"));
+    QCOMPARE(m_view->industryNewsEmptyLabel->geometry().center().x(), 800 / 4 - 1);
+}
+
+void tst_InfoView::rowPainting_data()
+{
+    QTest::addColumn<int>("infoType");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<qreal>>("lefts");
+
+    const QString longTitle = QString(50, QChar(0x80A1)); // 股 × 50
+    QTest::newRow("news") << 1 << "维罗科技发布公告" << false
+                          << QStringList { "【新闻】维罗科技发布公告", "2020-08-13" }
+                          << QList<qreal> { 5, 600 + 0 - 85 };
+    QTest::newRow("announcement, selected")
+        << 2 << "年报" << true << QStringList { "【公告】年报", "2020-08-13" }
+        << QList<qreal> { 5, 515 };
+    QTest::newRow("research report: three columns")
+        << 3 << "深度报告" << false
+        << QStringList { "深度报告", "维罗证券研究所", "林晓舟", "2020-08-13" }
+        << QList<qreal> { 5, 600 * 3.0 / 5 - 5, 600 * 4.0 / 5 - 5, 515 };
+    QTest::newRow("long report title is cut")
+        << 3 << longTitle << false
+        << QStringList { longTitle.left(35) + "...", "维罗证券研究所", "林晓舟", "2020-08-13" }
+        << QList<qreal> { 5, 355, 475, 515 };
+    QTest::newRow("industry report")
+        << 4 << "行业周报" << false << QStringList { "【研报】行业周报", "2020-08-13" }
+        << QList<qreal> { 5, 515 };
+    QTest::newRow("another kind has no mark")
+        << 5 << "其他" << false << QStringList { "其他", "2020-08-13" } << QList<qreal> { 5, 515 };
+}
+
+void tst_InfoView::rowPainting()
+{
+    QFETCH(int, infoType);
+    QFETCH(QString, title);
+    QFETCH(bool, selected);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<qreal>, lefts);
+
+    InfoData data;
+    data.title = title;
+    data.infoType = infoType;
+    data.publishDate = QStringLiteral("2020-08-13");
+    data.source = QStringLiteral("维罗证券研究所");
+    data.author = QStringLiteral("林晓舟");
+    QStandardItemModel model;
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), InfoData::Role);
+    model.appendRow(item);
+
+    InfoItemDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 601, 26); // w = right - left = 600
+    if (selected)
+        option.state |= QStyle::State_Selected;
+    QCOMPARE(delegate.sizeHint(option, model.index(0, 0)), QSize(601, 25));
+    RecordingPaintDevice device(QSize(700, 40));
+    {
+        QPainter painter(&device);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    // Runs that continue where the last one ended are one text (a fallback font splits texts).
+    QStringList gotTexts;
+    QList<qreal> gotLefts;
+    QList<qreal> gotRights;
+    QString dateFamily;
+    qreal end = -1000;
+    qreal lowestTop = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const qreal advance = QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        if (qAbs(op.point.x() - end) < 1 && !gotTexts.isEmpty()) {
+            gotTexts.last() += op.text;
+            gotRights.last() = op.point.x() + advance;
+        } else {
+            gotTexts.append(op.text);
+            gotLefts.append(op.point.x());
+            gotRights.append(op.point.x() + advance);
+        }
+        end = op.point.x() + advance;
+        lowestTop = qMax(lowestTop, RecordingPaintDevice::textTop(op));
+        dateFamily = op.font.family();
+    }
+    // One line: every text in the row's first line, none running past its column.
+    QVERIFY2(lowestTop < 10, qPrintable(QString::number(lowestTop)));
+    QCOMPARE(gotTexts.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QString shown = gotTexts.at(i);
+        if (shown.endsWith(QChar(0x2026)))
+            shown.chop(1);
+        QVERIFY2(texts.at(i).startsWith(shown) && !shown.isEmpty(),
+            qPrintable(gotTexts.at(i) + QStringLiteral(" for ") + texts.at(i)));
+    }
+    const QList<qreal> columnEnds = infoType == 3
+        ? QList<qreal> { 5 + 600 * 3.0 / 5 - 10, 600 * 4.0 / 5 - 5, 600 - 5, 610 }
+        : QList<qreal> { 5 + 600 - 110, 610 };
+    for (int i = 0; i < gotRights.size(); ++i)
+        QVERIFY2(gotRights.at(i) <= columnEnds.at(i) + 1, qPrintable(gotTexts.at(i)));
+    for (int i = 0; i < lefts.size(); ++i)
+        QVERIFY2(qAbs(gotLefts.at(i) - lefts.at(i)) < 1.0,
+            qPrintable(QStringLiteral("%1 at %2").arg(gotTexts.at(i)).arg(gotLefts.at(i))));
+    QCOMPARE(dateFamily, QStringLiteral("DIN"));
+    const QVector<RecordedOp> fills = device.ops(RecordedOp::Rect);
+    QCOMPARE(!fills.isEmpty(), selected);
+    if (selected)
+        QCOMPARE(fills.first().brush.color().name(), QStringLiteral("#181b1e"));
+}
+
+void tst_InfoView::plateTablesAndSorts()
+{
+    show(stock(0));
+    m_view->showBottomPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
+    auto *members = qobject_cast<RDQuoteData *>(m_view->plateStockTable->model());
+    QCOMPARE(plates->columnCount(), 4);
+    QCOMPARE(members->columnCount(), 25);
+    QCOMPARE(m_view->plateStockTable->frozenColumnCount(), 2);
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(
+            m_view->plateTable->columnWidth(column), (QList<int> { 120, 83, 83, 84 }).at(column));
+    QCOMPARE(m_view->plateStockTable->columnWidth(24), 130);
+    QCOMPARE(m_view->plateTable->geometry(), QRect(1, 0, 370, 174));
+    // The first plate is current and its members came.
+    QCOMPARE(m_view->plateTable->currentIndex().row(), 0);
+    QCOMPARE(m_view->currentPlateCode, plates->rows.at(0).dtSecCode);
+    QTRY_VERIFY_WITH_TIMEOUT(members->rowCount() > 0, 10000);
+
+    struct Click
+    {
+        bool plateHeader;
+        int section;
+        int field;
+        int ascending;
+    };
+    // 涨跌幅 and 涨停家数 sort by the same field: one after the other flips the direction.
+    const QList<Click> clicks = {
+        { true, 1, 14, 1 }, { true, 3, 14, 0 }, { true, 2, 9, 0 }, { true, 2, 9, 1 },
+        { false, 3, 5, 0 }, { false, 3, 5, 1 }, { false, 11, 5, 1 }, // 量比: no sort at all
+    };
+    for (const Click &click : clicks) {
+        m_fixture.tcp.waitForQuiet();
+        const int platesAsked = m_fixture.tcp.count(QStringLiteral("getStockPlateDetail"));
+        const int membersAsked
+            = m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort"));
+        SimpleStockTable *table = click.plateHeader
+            ? m_view->plateTable
+            : static_cast<SimpleStockTable *>(m_view->plateStockTable);
+        emit table->horizontalHeader()->sectionClicked(click.section);
+        QCOMPARE(
+            click.plateHeader ? m_view->plateSortField : m_view->plateStockSortField, click.field);
+        QCOMPARE(click.plateHeader ? m_view->plateSortAscending : m_view->plateStockSortAscending,
+            click.ascending);
+        if (click.section == 11) {
+            m_fixture.tcp.waitForQuiet();
+            QCOMPARE(
+                m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort")), membersAsked);
+            continue;
+        }
+        if (click.plateHeader) {
+            // Asked again; the first plate of the new order becomes current, its members asked.
+            QVERIFY(
+                m_fixture.tcp.waitForCount(QStringLiteral("getStockPlateDetail"), platesAsked + 1));
+            QVERIFY(m_fixture.tcp.waitForCount(
+                QStringLiteral("getPCQuotePlateStockListSort"), membersAsked + 1));
+            QTRY_COMPARE(m_view->currentPlateCode, plates->rows.at(0).dtSecCode);
+            QCOMPARE(m_view->plateTable->currentIndex().row(), 0);
+        } else {
+            QVERIFY(m_fixture.tcp.waitForCount(
+                QStringLiteral("getPCQuotePlateStockListSort"), membersAsked + 1));
+        }
+    }
+
+    // Without a selected plate the members' header does nothing.
+    m_view->plateTable->selectionModel()->clearSelection();
+    const int membersAsked = m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort"));
+    emit m_view->plateStockTable->horizontalHeader()->sectionClicked(3);
+    m_fixture.tcp.waitForQuiet();
+    QCOMPARE(m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort")), membersAsked);
+}
+
+void tst_InfoView::plateRestore()
+{
+    show(stock(0));
+    m_view->showBottomPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 1, 10000);
+    auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
+    const int last = plates->rowCount() - 1;
+    const QString chosen = plates->rows.at(last).dtSecCode;
+    m_view->plateTable->selectRow(last);
+    QCOMPARE(m_view->currentPlateCode, chosen);
+    m_fixture.tcp.waitForQuiet();
+
+    // The same security's plates again: the chosen plate stays, its members are not asked.
+    const int membersAsked = m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort"));
+    const int listsAsked = m_fixture.tcp.count(QStringLiteral("getPCQuotePortfiliSort"));
+    m_view->setStockCode(m_view->plateCodeInPlate);
+    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), listsAsked + 1));
+    m_fixture.tcp.waitForQuiet();
+    QCOMPARE(m_view->currentPlateCode, chosen);
+    QCOMPARE(plates->rows.at(m_view->plateTable->currentIndex().row()).dtSecCode, chosen);
+    QCOMPARE(m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort")), membersAsked);
+
+    // Another security starts over, quietly while the panel is closed.
+    m_view->showBottomPanel();
+    const int platesAsked = m_fixture.tcp.count(QStringLiteral("getStockPlateDetail"));
+    show(stock(1));
+    QVERIFY(m_view->currentPlateCode.isEmpty());
+    m_fixture.tcp.waitForQuiet();
+    QCOMPARE(m_fixture.tcp.count(QStringLiteral("getStockPlateDetail")), platesAsked);
+}
+
+void tst_InfoView::platePushesAndRefresh()
+{
+    show(stock(0));
+    m_view->showBottomPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
+    SecQuote quote;
+    quote.sDtSecCode = plates->rows.at(0).dtSecCode;
+    quote.fPreClose = 100;
+    quote.fNow = 105;
+    m_view->quotePushed(quote);
+    QCOMPARE(plates->rows.at(0).now, 105.0f);
+    SecQuote stranger;
+    stranger.sDtSecCode = QStringLiteral("0199999999");
+    m_view->quotePushed(stranger);
+
+    // Every refresh asks the open tables again.
+    m_fixture.tcp.waitForQuiet();
+    const int lists = m_fixture.tcp.count(QStringLiteral("getPCQuotePortfiliSort"));
+    const int members = m_fixture.tcp.count(QStringLiteral("getPCQuotePlateStockListSort"));
+    QVERIFY(m_view->refreshTimer->isActive());
+    QCOMPARE(m_view->refreshTimer->interval(), 8000);
+    m_view->timerFired();
+    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), lists + 1));
+    QVERIFY(
+        m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), members + 1));
+    // Closed, it asks nothing.
+    m_view->showBottomPanel();
+    m_fixture.tcp.waitForQuiet();
+    m_view->timerFired();
+    m_fixture.tcp.waitForQuiet();
+    QCOMPARE(m_fixture.tcp.count(QStringLiteral("getPCQuotePortfiliSort")), lists + 1);
+}
+
+void tst_InfoView::strategyListButton()
+{
+    m_view->setStockListType(InfoViewStockListNone);
+    QVERIFY(!m_view->stockListButton);
+    show(stock(0));
+    m_view->setStockListType(InfoViewStockListMaster);
+    QPushButtonText *button = m_view->stockListButton;
+    QVERIFY(button && button->isVisible());
+    QCOMPARE(button->geometry(), QRect(319, 0, 80, 25));
+    QCOMPARE(button->text(), QStringLiteral("操盘选股"));
+    QVERIFY(button->styleSheet().contains(QStringLiteral("#FA2933")));
+    m_view->setType(5);
+    m_view->setStockListType(InfoViewStockListBull);
+    QCOMPARE(m_view->stockListButton, button);
+    QCOMPARE(button->geometry(), QRect(79, 0, 80, 25));
+    QCOMPARE(button->objectName(), QStringLiteral("bullStockList"));
+    QSignalSpy master(m_view, &InfoView::masterSignal);
+    button->click();
+    QCOMPARE(master.count(), 1);
+    QCOMPARE(master.at(0).at(0).toString(), QStringLiteral("bullStockList"));
+    m_view->setStockListType(InfoViewStockListNone);
+    QVERIFY(button->isHidden());
+}
+
+void tst_InfoView::menus()
+{
+    CacheManager *cache = CacheManager::instance();
+    ProSecInfoList list;
+    GroupInfo kept;
+    kept.sGroupName = "长线";
+    kept.sGroupId = QStringLiteral("g1");
+    GroupInfo gone;
+    gone.sGroupName = "已删";
+    gone.sGroupId = QStringLiteral("g2");
+    gone.bIsDel = true;
+    list.vGroupInfo = { kept, gone };
+    cache->watchList = list;
+
+    show(stock(0));
+    m_view->showBottomPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    SimpleStockTable *table = m_view->plateTable;
+    for (int i = 0; i < 3; ++i) {
+        QStringList seen;
+        whenMenuOpens([&seen](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                seen.append(action->text());
+                if (QMenu *sub = action->menu()) {
+                    for (QAction *group : sub->actions())
+                        seen.append(QStringLiteral("> ") + group->text());
+                }
+            }
+            menu->close();
+        });
+        emit table->muneRequest(table->model()->index(0, 0));
+        QCOMPARE(seen, (QStringList { "添加自选股", "添加自选股分组", "> 长线" }));
+    }
+    QCOMPARE(table->m_menu->actions().size(), 2);
+    // The entries carry their targets whole.
+    const QStringList target = table->m_menu->actions().first()->data().toStringList();
+    QCOMPARE(target.size(), 2);
+    QCOMPARE(target.first(), qobject_cast<RDQuoteData *>(table->model())->rows.at(0).dtSecCode);
+}
+
+void tst_InfoView::watchListLimit()
+{
+    CacheManager *cache = CacheManager::instance();
+    ProSecInfoList full;
+    for (int i = 0; i < 200; ++i) {
+        ProSecInfo entry;
+        entry.sDtSecCode = QStringLiteral("01016%1").arg(i, 5, 10, QLatin1Char('0'));
+        full.vProSecInfo.append(entry);
+    }
+    cache->watchList = full;
+    QVERIFY(cache->isBeyondMax(QStringLiteral("自选"), { QStringLiteral("0101699999") }));
+
+    show(stock(0));
+    m_view->showBottomPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+    QString notice;
+    whenMenuOpens([&notice](QMenu *menu) {
+        // Choose the watch-list entry, as a click does: the menu closes, the entry fires and
+        // the limit notice follows.
+        QAction *entry = menu->actions().first();
+        menu->close();
+        whenNoticeOpens([&notice](QWidget *popup) {
+            for (QLabel *label : popup->findChildren<QLabel *>())
+                notice += label->text();
+        });
+        entry->trigger();
+    });
+    emit m_view->plateTable->muneRequest(m_view->plateTable->model()->index(0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 5000);
+    QCOMPARE(cache->watchList.vProSecInfo.size(), 200);
+    cache->watchList = ProSecInfoList();
+}
+
+QTEST_MAIN(tst_InfoView)
+#include "tst_infoview.moc"

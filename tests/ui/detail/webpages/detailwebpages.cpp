@@ -1,0 +1,113 @@
+// The detail page's web pages in a real browser on a virtual display, served by the local
+// server: the advisor page gets the account, opens a window that names a security, asks for a
+// token refresh and sends its outside link to the desktop; a page from elsewhere gets nothing.
+
+#include "app/webviewinqt.h"
+#include "ui/detail/detailtesting.h"
+#include "ui/detail/quotepanel.h"
+#include "widgets/hoverbutton.h"
+#include "widgets/webpanel.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include <memory>
+
+using namespace Viroz;
+using namespace Viroz::DetailTesting;
+
+class DesktopBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class tst_DetailWebPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void advisorPage();
+    void foreignPageGetsNothing();
+
+private:
+    Fixture m_fixture;
+};
+
+void tst_DetailWebPages::advisorPage()
+{
+    DesktopBrowser desktop;
+    QuotePanel page;
+    page.resize(1200, 800);
+    page.show();
+    page.tabButtons.at(QuotePanel::MasterTab)->click();
+    QSignalSpy named(&page, &QuotePanel::receiveCode);
+    emit page.masterPageButton->openWebPage();
+    auto *view = qobject_cast<WebViewInQt *>(page.advisorWebView);
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("account:10001"), 30000);
+
+    view->runJavaScription(QStringLiteral("openWindow()"));
+    QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 5000);
+    QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
+    auto *window = qobject_cast<WebViewInQt *>(page.webWindows.first()->centralWidget());
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window->view()->title(), QStringLiteral("account:10001"), 30000);
+
+    view->runJavaScription(QStringLiteral("selectStock()"));
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 10000);
+
+    page.refreshCode();
+    QTRY_VERIFY_WITH_TIMEOUT(!page.oauthThread, 15000);
+    view->runJavaScription(QStringLiteral("refreshToken()"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 10000);
+
+    view->runJavaScription(QStringLiteral("openOutside()"));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/markets")));
+    QCOMPARE(page.webWindows.size(), 1);
+    QVERIFY(page.grab().save(QCoreApplication::applicationDirPath() + "/detail-webpages.png"));
+    QVERIFY(page.advisorWindow->grab().save(
+        QCoreApplication::applicationDirPath() + "/detail-advisor.png"));
+}
+
+void tst_DetailWebPages::foreignPageGetsNothing()
+{
+    // The same page from an address outside the web base: another host name for the server.
+    QString foreign = CacheManager::instance()->webBaseUrl;
+    foreign.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    std::unique_ptr<WebContent> content(WebContent::create(nullptr));
+    auto *view = qobject_cast<WebViewInQt *>(content.get());
+    QVERIFY(view);
+    QSignalSpy stock(view, &WebContent::signalStockCode);
+    QSignalSpy refresh(view, &WebContent::signalRefreshToken);
+    view->resize(800, 600);
+    view->show();
+    view->loadRequest(foreign + QStringLiteral("advisor/detail"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("anonymous"), 30000);
+    view->runJavaScription(QStringLiteral("selectStock(); refreshToken(); document.title='done'"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("done"), 10000);
+    QCOMPARE(stock.count(), 0);
+    QCOMPARE(refresh.count(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    WebViewInQt::prepareApplication();
+    QApplication app(argc, argv);
+    tst_DetailWebPages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "detailwebpages.moc"

@@ -1,0 +1,278 @@
+#pragma once
+
+// A signed-in session on the whole local server (TCP and HTTP) at a fixed market clock, with a
+// log of the requests it answered and of the replies the client announced, for the home page
+// and watch-list tests.
+
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "core/optionalstockevent.h"
+#include "domain/accountticket.h"
+#include "localserver/restservice.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/msgcentermanager.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "tars/basestream.h"
+#include "tars/mapprotolite.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QPair>
+#include <QtTest>
+
+namespace HomeTesting {
+
+// 11:30 of the fixtures' trading day.
+inline Viroz::Fixtures::MarketClock clock()
+{
+    Viroz::Fixtures::MarketClock clock;
+    clock.minutesElapsed = 120;
+    return clock;
+}
+
+// Generous: under load (two cores, sanitizers) requests and replies arrive late.
+constexpr int TIMEOUT = 10000;
+
+// The request record carried by LocalServer::requestHandled.
+template<typename Request>
+Request decodeRequest(const QByteArray &bytes)
+{
+    Request request;
+    Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+    is.readField(0, request, true);
+    return request;
+}
+
+constexpr qint32 kAccountId = 30030;
+
+// Runs handler on the next modal dialog or pop-up menu, from inside the event loop that shows it
+// (the handler closes it).
+inline void onNextModal(std::function<void(QWidget *)> handler)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
+        QWidget *shown = QApplication::activePopupWidget();
+        if (!shown)
+            shown = QApplication::activeModalWidget();
+        if (!shown)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        handler(shown);
+    });
+    timer->start();
+}
+
+// Another device of the same user, speaking to the source service directly.
+class OtherDevice
+{
+public:
+    bool connect(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        return m_socket.waitForConnected(5000);
+    }
+
+    Viroz::ProSecInfoList query()
+    {
+        Viroz::QueryPortfolioReq request;
+        request.iAccountId = kAccountId;
+        Viroz::QueryPortfolioRsp reply;
+        call(request, reply);
+        return reply.stProSecInfoList;
+    }
+
+    int save(const Viroz::ProSecInfoList &list)
+    {
+        Viroz::SavePortfolioReq request;
+        request.iAccountId = kAccountId;
+        request.stProSecInfoList = list;
+        Viroz::SavePortfolioRsp reply;
+        reply.iVersion = -1;
+        call(request, reply);
+        return reply.iVersion;
+    }
+
+private:
+    template<class Req, class Rsp>
+    void call(const Req &request, Rsp &reply)
+    {
+        tars::MapProtoLite packet;
+        packet.setServantName(request.servantName());
+        packet.setFuncName(request.funcName());
+        packet.setRequestId(++m_requestId);
+        packet.write(QStringLiteral("req"), request);
+        m_socket.write(packet.encode());
+        m_socket.flush();
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            m_buffer += m_socket.readAll();
+            if (m_buffer.size() >= int(tars::kFrameHeaderLength)) {
+                const int length = int(tars::checkedFrameLength(m_buffer.constData()));
+                if (m_buffer.size() >= length) {
+                    tars::MapProtoLite answer;
+                    answer.decode(m_buffer.left(length), int(tars::kFrameHeaderLength));
+                    m_buffer.remove(0, length);
+                    answer.read(QStringLiteral("rsp"), reply);
+                    return;
+                }
+            }
+            m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        }
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    int m_requestId = 0;
+};
+
+// A watch-list entry updated at the given time (seconds).
+inline Viroz::ProSecInfo entry(const QString &code, const QString &name, int updateTime)
+{
+    Viroz::ProSecInfo e;
+    e.sDtSecCode = code;
+    e.sName = name;
+    e.iCreateTime = updateTime;
+    e.iUpdateTime = updateTime;
+    return e;
+}
+
+inline Viroz::GroupInfo group(const QString &id, const QString &name, const QStringList &codes)
+{
+    Viroz::GroupInfo g;
+    g.sGroupId = id;
+    g.sGroupName = name.toStdString();
+    g.iCreateTime = g.iUpdateTime = 1600000000;
+    for (const QString &code : codes) {
+        Viroz::GroupSecInfo member;
+        member.sDtSecCode = code;
+        member.iUpdateTime = 1600000000;
+        g.vGroupSecInfo.append(member);
+    }
+    return g;
+}
+
+class Session : public QObject
+{
+public:
+    // Starts the servers, stores list as the user's watch list on the server, then signs in.
+    bool start(const Viroz::ProSecInfoList &list = Viroz::ProSecInfoList())
+    {
+        if (!fixture.start())
+            return false;
+        if (!device.connect(fixture.tcp.port(Viroz::LocalServer::Connection::Source))
+            || device.save(list) < 1)
+            return false;
+        fixture.tcp.setFixedClock(clock());
+        Viroz::RestService::setNewsClock(clock().unixTime());
+        connect(&fixture.tcp, &Viroz::LocalServer::requestHandled, this,
+            [this](Viroz::LocalServer::Connection, const QString &, const QString &function,
+                const QByteArray &request) {
+                records.append({ function, request });
+                sinceLastRequest.start();
+            });
+        connect(Viroz::SourceManager::instance(), &Viroz::SourceManager::onSourceReceiveData, this,
+            [this](ulong winId, const QString &function) {
+                replies.append({ function, winId });
+            });
+        sinceLastRequest.start();
+        Viroz::SourceManager::instance()->setReconnectInterval(200);
+        Viroz::QuoteManager::instance()->setReconnectInterval(200);
+        Viroz::SubscribeManager::instance()->setReconnectInterval(200);
+        Viroz::MsgCenterManager::instance()->setReconnectInterval(200);
+
+        Viroz::SignInResult result;
+        result.login.accountName = QStringLiteral("13800000030");
+        result.account = new Viroz::Account;
+        result.account->iAccountId = kAccountId;
+        result.account->sUserNumber = QString::number(kAccountId);
+        result.account->sPhoneNum = result.login.accountName;
+        result.ticket = new Viroz::AccountTicket;
+        result.ticket->sTicket = QStringLiteral("ticket");
+        result.accessToken = QStringLiteral("token");
+        Viroz::SessionStart::begin(result);
+        Viroz::MsgCenterManager::instance()->setUserNumberProvider(
+            [] { return QString::number(kAccountId); });
+        return QTest::qWaitFor(
+            [] {
+                return Viroz::SourceManager::instance()->isConnected()
+                    && Viroz::QuoteManager::instance()->isConnected()
+                    && Viroz::SubscribeManager::instance()->isConnected()
+                    && !Viroz::CacheManager::instance()->watchListDownloadPending;
+            },
+            TIMEOUT);
+    }
+
+    void stop() { Viroz::SessionStart::end(); }
+
+    int count(const QString &function) const
+    {
+        int n = 0;
+        for (const auto &entry : records)
+            n += entry.first == function ? 1 : 0;
+        return n;
+    }
+
+    bool waitForCount(const QString &function, int n, int timeout = TIMEOUT) const
+    {
+        return QTest::qWaitFor([&] { return count(function) >= n; }, timeout);
+    }
+
+    // Waits until no request has reached the server for quietMs, counted from the call at the
+    // earliest: for checks that something is NOT sent.
+    void waitForQuiet(int quietMs = 300, int timeout = TIMEOUT)
+    {
+        QElapsedTimer called;
+        called.start();
+        (void)QTest::qWaitFor(
+            [&] { return called.elapsed() >= quietMs && sinceLastRequest.elapsed() >= quietMs; },
+            timeout);
+    }
+
+    template<typename Request>
+    QList<Request> requests(const QString &function) const
+    {
+        QList<Request> list;
+        for (const auto &entry : records) {
+            if (entry.first == function)
+                list.append(decodeRequest<Request>(entry.second));
+        }
+        return list;
+    }
+
+    // The window ids the client announced replies of function for, oldest first.
+    QList<ulong> replyWindows(const QString &function) const
+    {
+        QList<ulong> ids;
+        for (const auto &entry : replies) {
+            if (entry.first == function)
+                ids.append(entry.second);
+        }
+        return ids;
+    }
+
+    void clearLog()
+    {
+        records.clear();
+        replies.clear();
+    }
+
+    SessionTesting::Fixture fixture;
+    OtherDevice device;
+    QList<QPair<QString, QByteArray>> records;
+    QList<QPair<QString, ulong>> replies;
+    QElapsedTimer sinceLastRequest;
+};
+
+} // namespace HomeTesting

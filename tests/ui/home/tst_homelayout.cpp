@@ -1,0 +1,164 @@
+// The home page's pure rules: geometry of the pages and tiles, ranking row counts, the time
+// text of unusual movements and the group-name check.
+
+#include "ui/home/homelayout.h"
+#include "ui/home/mystocksview.h"
+#include "ui/home/transcationview.h"
+
+#include <QtTest>
+
+using namespace Viroz;
+
+class tst_HomeLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void homePanel_data();
+    void homePanel();
+    void myStocksPanel();
+    void rankingRows_data();
+    void rankingRows();
+    void rankingColumns_data();
+    void rankingColumns();
+    void minuteToStrings_data();
+    void minuteToStrings();
+    void groupNames_data();
+    void groupNames();
+};
+
+void tst_HomeLayout::homePanel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("first");
+    QTest::addColumn<QRect>("linked");
+    QTest::addColumn<QRect>("info");
+    QTest::addColumn<QRect>("flows");
+    QTest::addColumn<QRect>("watchList");
+
+    QTest::newRow("1024x640") << QSize(1024, 640) << QRect(6, 6, 333, 207)
+                              << QRect(684, 6, 333, 207) << QRect(345, 432, 333, 201)
+                              << QRect(684, 432, 333, 201) << QRect(6, 219, 333, 414);
+    // Remainders of W − 24 and H − 18 go to the right and bottom margins.
+    QTest::newRow("remainders") << QSize(1026, 642) << QRect(6, 6, 334, 208)
+                                << QRect(686, 6, 334, 208) << QRect(346, 434, 334, 202)
+                                << QRect(686, 434, 334, 202) << QRect(6, 220, 334, 416);
+}
+
+void tst_HomeLayout::homePanel()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, first);
+    QFETCH(QRect, linked);
+    QFETCH(QRect, info);
+    QFETCH(QRect, flows);
+    QFETCH(QRect, watchList);
+
+    const HomeLayout::HomeRects rects = HomeLayout::homePanel(size);
+    QCOMPARE(rects.tiles[1], first);
+    QCOMPARE(rects.tiles[3], linked);
+    QCOMPARE(rects.tiles[7], info);
+    QCOMPARE(rects.tiles[6], flows);
+    QCOMPARE(rects.watchList, watchList);
+    // The third row ends level with the watch list; the third column at 3b + 17.
+    QCOMPARE(rects.tiles[7].bottom(), rects.watchList.bottom());
+    QCOMPARE(rects.tiles[3].right(), 3 * first.width() + 17);
+    QCOMPARE(rects.tiles[2].left(), first.right() + 7);
+    QCOMPARE(rects.tiles[4].top(), rects.watchList.top());
+    QCOMPARE(rects.tiles[5].size(), first.size());
+}
+
+void tst_HomeLayout::myStocksPanel()
+{
+    const HomeLayout::MyStocksPanelRects rects = HomeLayout::myStocksPanel(QSize(1200, 800));
+    QCOMPARE(rects.watchList, QRect(1, 1, 795, 798));
+    QCOMPARE(rects.rightContainer, QRect(801, 1, 399, 798));
+    QCOMPARE(rects.trendBox, QRect(1, 1, 397, 397));
+    QCOMPARE(rects.klineBox, QRect(1, 398, 397, 397));
+}
+
+void tst_HomeLayout::rankingRows_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("100") << 100 << 2;
+    QTest::newRow("51") << 51 << 1;
+    QTest::newRow("50") << 50 << 0;
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("tile row") << 183 << 6;
+}
+
+void tst_HomeLayout::rankingRows()
+{
+    QFETCH(int, height);
+    QFETCH(int, rows);
+    QCOMPARE(HomeLayout::rankingRows(height), rows);
+}
+
+void tst_HomeLayout::rankingColumns_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("columns");
+
+    QTest::newRow("gains 300") << 5 << 300 << QList<int> { 114, 84, 99 };
+    QTest::newRow("flows 300") << 6 << 300 << QList<int> { 99, 84, 114 };
+    QTest::newRow("gains 166") << 5 << 166 << QList<int> { 69, 39, 54 };
+}
+
+void tst_HomeLayout::rankingColumns()
+{
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(QList<int>, columns);
+    const std::array<int, 3> widths = HomeLayout::rankingColumns(kind, width);
+    QCOMPARE((QList<int> { widths[0], widths[1], widths[2] }), columns);
+}
+
+void tst_HomeLayout::minuteToStrings_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("morning") << 93005 << QStringLiteral("09:30:05");
+    QTest::newRow("afternoon") << 145959 << QStringLiteral("14:59:59");
+    QTest::newRow("zero") << 0 << QStringLiteral("00:00:00");
+    QTest::newRow("midnight digits") << 100 << QStringLiteral("00:01:00");
+}
+
+void tst_HomeLayout::minuteToStrings()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(::minuteToStrings(value), text);
+}
+
+void tst_HomeLayout::groupNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+
+    const QString empty = QStringLiteral("分组名称不允许为空");
+    const QString tooLong = QStringLiteral("分组名称最多只能输入12个字");
+    const QString badChars = QStringLiteral("分组名称只能输入中英文和数字");
+    QTest::newRow("empty") << QString() << empty;
+    QTest::newRow("12 characters") << QStringLiteral("自选股分组一二三四五六七") << QString();
+    QTest::newRow("13 characters") << QStringLiteral("自选股分组一二三四五六七八") << tooLong;
+    QTest::newRow("13 bad characters") << QStringLiteral("a b,c d,e f,g") << tooLong;
+    QTest::newRow("letters and digits") << QStringLiteral("Tech2020") << QString();
+    QTest::newRow("chinese and digits") << QStringLiteral("科技100") << QString();
+    QTest::newRow("blank") << QStringLiteral("a b") << badChars;
+    QTest::newRow("comma") << QStringLiteral("a,b") << badChars;
+    QTest::newRow("underscore") << QStringLiteral("a_b") << badChars;
+}
+
+void tst_HomeLayout::groupNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QCOMPARE(MyStocksView::groupNameError(name), error);
+}
+
+QTEST_MAIN(tst_HomeLayout)
+#include "tst_homelayout.moc"

@@ -1,0 +1,194 @@
+// The home page, the watch-list page, a news tile with an opened item and the unusual-movement
+// list as a trader sees them, drawn from the local server at a fixed clock in both skins. The
+// pictures go to screens/home/ beside the test; the checks are that every part has its data.
+
+#include "cache/cachemanager.h"
+#include "domain/quotesort.h"
+#include "fixtures/syntheticmarket.h"
+#include "hometesting.h"
+#include "model/rdquotedata.h"
+#include "ui/home/homepanel.h"
+#include "ui/home/mystockspanel.h"
+#include "ui/home/mystocksview.h"
+#include "ui/home/portletcontainer.h"
+#include "ui/home/rollnewsview.h"
+#include "ui/home/transcationview.h"
+#include "ui/market/stocklistview.h"
+#include "widgets/frozentable.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocklistview.h"
+#include "widgets/widgettestsupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+using HomeTesting::TIMEOUT;
+
+namespace {
+
+QString stock(int i)
+{
+    return Fixtures::market().stocks().at(i)->code;
+}
+
+ProSecInfoList watchList()
+{
+    ProSecInfoList list;
+    for (int i = 0; i < 12; ++i)
+        list.vProSecInfo.append(HomeTesting::entry(stock(3 * i), stock(3 * i), 1600001000 - i));
+    list.vGroupInfo.append(
+        HomeTesting::group(QStringLiteral("g1"), QStringLiteral("科技"), { stock(0), stock(3) }));
+    return list;
+}
+
+void sendPortfolioRequests(MyStocksView *view)
+{
+    QObject::connect(view, &MyStocksView::getQuoteportfili, view,
+        [](QList<QString> codes, int32_t field, int32_t direction, ulong winId) {
+            RDQuoteportfiliReq request;
+            request.vSecCode = codes;
+            request.eSortField = field;
+            request.eSortDir = direction;
+            SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
+        });
+}
+
+int rowsOf(const QAbstractItemView *view)
+{
+    return view && view->model() ? view->model()->rowCount() : 0;
+}
+
+QString save(QWidget *widget, const QString &name)
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.mkpath(QStringLiteral("screens/home"));
+    const QString path = dir.filePath(QStringLiteral("screens/home/") + name);
+    WidgetTest::grab(widget).save(path, "PNG");
+    return path;
+}
+
+} // namespace
+
+class tst_HomeScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void screens_data();
+    void screens();
+
+private:
+    HomeTesting::Session m_session;
+};
+
+void tst_HomeScreens::initTestCase()
+{
+    QVERIFY(m_session.start(watchList()));
+}
+
+void tst_HomeScreens::cleanupTestCase()
+{
+    m_session.stop();
+}
+
+void tst_HomeScreens::screens_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
+}
+
+void tst_HomeScreens::screens()
+{
+    QFETCH(int, skin);
+    CacheManager *cache = CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    else
+        cache->setDeepStyle();
+    const QString suffix = QStringLiteral("-skin%1.png").arg(skin);
+
+    // The home page at a full-HD window's size: every tile and the watch list filled.
+    {
+        HomePanel home;
+        home.setAttribute(Qt::WA_StyledBackground);
+        home.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
+        sendPortfolioRequests(home.myStocksView());
+        home.myStocksView()->initSelfStock();
+        home.resize(1440, 860);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            home.portlet(PortletPlate)->plateListView->storedRows().size() > 0, TIMEOUT);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(home.portlet(PortletIndex1List)->leftList()) > 0
+                && rowsOf(home.portlet(PortletIndex1List)->rightList()) > 0
+                && rowsOf(home.portlet(PortletIndex2List)->leftList()) > 0
+                && rowsOf(home.portlet(PortletIndex2List)->rightList()) > 0,
+            TIMEOUT);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(home.portlet(PortletInfoList)->rollNewsView) > 0, TIMEOUT);
+        QTRY_COMPARE_WITH_TIMEOUT(home.myStocksView()->quoteModel()->rows.size(), 12, TIMEOUT);
+        // The first watch-list row goes to the linked window, which charts it.
+        QTRY_VERIFY_WITH_TIMEOUT(!home.portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
+        m_session.waitForQuiet(800);
+        QCoreApplication::processEvents();
+        qInfo() << save(&home, QStringLiteral("home") + suffix);
+    }
+
+    // The watch-list page sorted by change, "恢复" in the corner.
+    {
+        MyStocksPanel page;
+        page.setAttribute(Qt::WA_StyledBackground);
+        page.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
+        MyStocksView *view = page.myStocksView();
+        sendPortfolioRequests(view);
+        view->initSelfStock();
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE_WITH_TIMEOUT(view->quoteModel()->rows.size(), 12, TIMEOUT);
+        m_session.waitForQuiet();
+        const int before = m_session.count(QStringLiteral("getPCQuotePortfiliSort"));
+        emit view->table()->horizontalHeader()->sectionClicked(3);
+        QVERIFY(m_session.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), before + 1));
+        QCOMPARE(view->sortColumn(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(view->quoteModel()->rows.size(), 12, TIMEOUT);
+        m_session.waitForQuiet(800);
+        QCoreApplication::processEvents();
+        qInfo() << save(&page, QStringLiteral("watchlist") + suffix);
+    }
+
+    // The information tile: the news with the first item opened, then the unusual movements.
+    {
+        PortletContainer tile;
+        tile.setTrendPanelType(PortletInfoList);
+        tile.resize(420, 600);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(tile.rollNewsView) > 2, TIMEOUT);
+        tile.rollNewsView->toggle(0);
+        QVERIFY(tile.rollNewsView->isExpanded(0));
+        QCoreApplication::processEvents();
+        qInfo() << save(&tile, QStringLiteral("news") + suffix);
+
+        QPushButton *unusual = nullptr;
+        for (QPushButton *button : tile.titleButtons()) {
+            if (button->text() == QStringLiteral("异动"))
+                unusual = button;
+        }
+        QVERIFY(unusual);
+        unusual->click();
+        QTRY_VERIFY_WITH_TIMEOUT(tile.transcationView && rowsOf(tile.transcationView) > 2, TIMEOUT);
+        m_session.waitForQuiet();
+        QCoreApplication::processEvents();
+        qInfo() << save(&tile, QStringLiteral("unusual") + suffix);
+    }
+}
+
+QTEST_MAIN(tst_HomeScreens)
+#include "tst_homescreens.moc"

@@ -1,0 +1,588 @@
+// The watch-list view against the local server: loading, selection across replies, server-side
+// sorting, groups, the row menu with its limit, the events it follows and pushed prices.
+
+#include "core/uplimitevent.h"
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "fixtures/syntheticmarket.h"
+#include "hometesting.h"
+#include "model/rdquotedata.h"
+#include "ui/charts/boxtesting.h"
+#include "ui/home/mystocksview.h"
+#include "widgets/frozentable.h"
+#include "widgets/inputdialogcontrol.h"
+#include "widgets/mystockedit.h"
+#include "widgets/popinfodialog.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/widgettestsupport.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+using HomeTesting::TIMEOUT;
+
+namespace {
+
+const QString kPortfolioSort = QStringLiteral("getPCQuotePortfiliSort");
+
+QString stock(int i)
+{
+    return Fixtures::market().stocks().at(i)->code;
+}
+
+// Five stocks newest first (s0 … s4), a deleted one, a group of two, an empty group and a
+// deleted group.
+ProSecInfoList seededList()
+{
+    ProSecInfoList list;
+    for (int i = 0; i < 5; ++i)
+        list.vProSecInfo.append(HomeTesting::entry(stock(i), stock(i), 1600001000 - i));
+    ProSecInfo gone = HomeTesting::entry(stock(9), stock(9), 1600002000);
+    gone.bIsDel = true;
+    list.vProSecInfo.append(gone);
+    list.vGroupInfo.append(
+        HomeTesting::group(QStringLiteral("g1"), QStringLiteral("科技"), { stock(2), stock(1) }));
+    list.vGroupInfo.append(HomeTesting::group(QStringLiteral("g2"), QStringLiteral("空组"), {}));
+    GroupInfo old = HomeTesting::group(QStringLiteral("g3"), QStringLiteral("旧组"), {});
+    old.bIsDel = true;
+    list.vGroupInfo.append(old);
+    return list;
+}
+
+QStringList codesOfRows(const RDQuoteData *model)
+{
+    QStringList codes;
+    for (const RDQuoteSortDescModel &row : model->rows)
+        codes.append(row.dtSecCode);
+    return codes;
+}
+
+// The codes a watch list reported as selected, oldest first.
+class SelectionLog : public QObject
+{
+public:
+    explicit SelectionLog(MyStocksView *view)
+    {
+        connect(view, &MyStocksView::selectStock, this,
+            [this](const RDQuoteSortDescModel &row) { codes.append(row.dtSecCode); });
+    }
+    int count() const { return codes.size(); }
+    QStringList codes;
+};
+
+QStringList buttonTexts(const QButtonGroup *group)
+{
+    QStringList texts;
+    for (const QAbstractButton *button : group->buttons())
+        texts.append(button->text());
+    return texts;
+}
+
+// The entries of a menu, submenus as "title[entry,entry]".
+QStringList entriesOf(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            entries.append(QStringLiteral("-"));
+        else if (action->menu())
+            entries.append(action->text() + QLatin1Char('[')
+                + entriesOf(action->menu()).join(QLatin1Char(',')) + QLatin1Char(']'));
+        else
+            entries.append(action->text());
+    }
+    return entries;
+}
+
+} // namespace
+
+class tst_MyStocksView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void loadSelectsTheFirstRowOnce();
+    void sortCycle();
+    void repliesKeepTheSelectedStock();
+    void flash_data();
+    void flash();
+    void groupSwitch();
+    void menuComposition_data();
+    void menuComposition();
+    void eventsAndKeys();
+    void groupEditsReachTheOtherDevice();
+    void limitOf200_data();
+    void limitOf200();
+
+private:
+    // Sends the view's quote requests as the main window does.
+    void connectRequests(MyStocksView *view);
+    QStringList openMenu(int row, const std::function<void(QMenu *)> &act = nullptr);
+    QStringList lastRequestCodes(int *field = nullptr, int *direction = nullptr) const;
+    bool waitForRows(int count);
+
+    HomeTesting::Session m_session;
+    std::unique_ptr<MyStocksView> m_view;
+};
+
+void tst_MyStocksView::initTestCase()
+{
+    QVERIFY(m_session.start(seededList()));
+    m_view = std::make_unique<MyStocksView>();
+    connectRequests(m_view.get());
+    m_view->resize(700, 400);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+}
+
+void tst_MyStocksView::cleanupTestCase()
+{
+    m_view.reset();
+    m_session.stop();
+}
+
+void tst_MyStocksView::connectRequests(MyStocksView *view)
+{
+    connect(view, &MyStocksView::getQuoteportfili, this,
+        [](QList<QString> codes, int32_t field, int32_t direction, ulong winId) {
+            RDQuoteportfiliReq request;
+            request.vSecCode = codes;
+            request.eSortField = field;
+            request.eSortDir = direction;
+            SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
+        });
+}
+
+QStringList tst_MyStocksView::lastRequestCodes(int *field, int *direction) const
+{
+    const QList<RDQuoteportfiliReq> sent = m_session.requests<RDQuoteportfiliReq>(kPortfolioSort);
+    if (sent.isEmpty())
+        return {};
+    if (field)
+        *field = sent.last().eSortField;
+    if (direction)
+        *direction = sent.last().eSortDir;
+    return sent.last().vSecCode;
+}
+
+bool tst_MyStocksView::waitForRows(int count)
+{
+    return QTest::qWaitFor([&] { return m_view->quoteModel()->rows.size() == count; }, TIMEOUT);
+}
+
+QStringList tst_MyStocksView::openMenu(int row, const std::function<void(QMenu *)> &act)
+{
+    QStringList entries;
+    HomeTesting::onNextModal([&](QWidget *shown) {
+        auto *menu = qobject_cast<QMenu *>(shown);
+        if (!menu)
+            return;
+        entries = entriesOf(menu);
+        if (act)
+            act(menu);
+        menu->close();
+    });
+    m_view->onMenuLoaded(m_view->quoteModel()->index(row, 0));
+    return entries;
+}
+
+void tst_MyStocksView::loadSelectsTheFirstRowOnce()
+{
+    SelectionLog selected(m_view.get());
+    m_view->initSelfStock();
+    QVERIFY(waitForRows(5));
+    QCOMPARE(codesOfRows(m_view->quoteModel()),
+        (QStringList { stock(0), stock(1), stock(2), stock(3), stock(4) }));
+    int field = 0;
+    QCOMPARE(lastRequestCodes(&field), codesOfRows(m_view->quoteModel()));
+    QCOMPARE(field, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(selected.count(), 1, TIMEOUT);
+    QCOMPARE(selected.codes.first(), stock(0));
+    QCOMPARE(m_view->getSelectedRow(), 0);
+    // Deleted groups get no button; "自选" is chosen.
+    QCOMPARE(buttonTexts(m_view->groupButtons()),
+        (QStringList { QStringLiteral("自选"), QStringLiteral("科技"), QStringLiteral("空组") }));
+    QVERIFY(m_view->groupButtons()->buttons().first()->isChecked());
+    QVERIFY(m_view->refreshTimer() && !m_view->refreshTimer()->isActive());
+}
+
+void tst_MyStocksView::sortCycle()
+{
+    SimpleStockHeaderView *header = m_view->table()->horizontalHeader();
+    QAbstractButton *reset = m_view->resetSortButton();
+    // Unsorted, the corner is a plain corner; sorted, it reads "恢复".
+    const QImage plain = WidgetTest::grab(reset);
+    const auto showsRestore = [&] { return WidgetTest::grab(reset) != plain; };
+    const auto click = [&](int section, int field, int direction) {
+        const int before = m_session.count(kPortfolioSort);
+        emit header->sectionClicked(section);
+        if (!m_session.waitForCount(kPortfolioSort, before + 1))
+            return false;
+        int sentField = 0, sentDirection = 0;
+        lastRequestCodes(&sentField, &sentDirection);
+        return sentField == field && sentDirection == direction;
+    };
+    QVERIFY(click(3, 14, 0));
+    QVERIFY(reset->isVisible());
+    QVERIFY(showsRestore());
+    // The arrow moves the right-aligned title 15 pixels from the edge.
+    QCOMPARE(int(header->offset(3).x()), 15);
+    QVERIFY(click(3, 14, 1));
+    QVERIFY(click(3, 14, 0));
+    QVERIFY(click(2, 5, 0));
+    QCOMPARE(int(header->offset(3).x()), 10);
+    QCOMPARE(m_view->sortColumn(), 2);
+    // "现量" shows the reset button and sorts nothing.
+    const int before = m_session.count(kPortfolioSort);
+    emit header->sectionClicked(7);
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kPortfolioSort), before);
+    QCOMPARE(m_view->sortColumn(), 2);
+
+    // "恢复": the stored order, newest first, unsorted.
+    QVERIFY(waitForRows(5));
+    emit reset->clicked();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 1));
+    int field = 0;
+    QCOMPARE(lastRequestCodes(&field),
+        (QStringList { stock(0), stock(1), stock(2), stock(3), stock(4) }));
+    QCOMPARE(field, -1);
+    QVERIFY(!showsRestore());
+    QCOMPARE(m_view->sortColumn(), -1);
+    QCOMPARE(int(header->offset(2).x()), 10);
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::repliesKeepTheSelectedStock()
+{
+    QVERIFY(waitForRows(5));
+    SelectionLog selected(m_view.get());
+    m_view->table()->selectRow(2);
+    QCOMPARE(selected.count(), 1);
+    const QString chosen = m_view->getSelectedStock().dtSecCode;
+
+    // A reply that moves the chosen stock to row 0 keeps it chosen without reporting it again.
+    RDQuoteportfiliReq request;
+    request.vSecCode = { chosen, stock(0), stock(1), stock(3), stock(4) };
+    SourceManager::instance()->sendQuotePortfili(request, QString(), m_view->windowId());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->quoteModel()->rows.first().dtSecCode, chosen, TIMEOUT);
+    QCOMPARE(m_view->getSelectedStock().dtSecCode, chosen);
+    QCOMPARE(m_view->getSelectedRow(), 0);
+    QCOMPARE(selected.count(), 1);
+
+    // The current row past the end of a shorter reply without the chosen stock: row 0 is
+    // chosen and reported.
+    m_view->table()->selectRow(4);
+    QCOMPARE(selected.count(), 2);
+    request.vSecCode = { stock(3), stock(1) };
+    SourceManager::instance()->sendQuotePortfili(request, QString(), m_view->windowId());
+    QTRY_COMPARE_WITH_TIMEOUT(selected.count(), 3, TIMEOUT);
+    QCOMPARE(selected.codes.last(), stock(3));
+    QCOMPARE(m_view->getSelectedRow(), 0);
+
+    // Back to the whole list for what follows.
+    m_view->onResetSort();
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::flash_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<float>("before");
+    QTest::addColumn<float>("after");
+    QTest::addColumn<QString>("colour"); // empty: no flash
+
+    const QString rise = QStringLiteral("#31191D");
+    const QString fall = QStringLiteral("#122a1e");
+    QTest::newRow("10.00 to 10.01") << 1 << 10.00f << 10.01f << rise;
+    QTest::newRow("1.00 to 1.01") << 1 << 1.00f << 1.01f << rise;
+    QTest::newRow("10.01 to 10.00") << 2 << 10.01f << 10.00f << fall;
+    QTest::newRow("within a cent") << 1 << 10.000f << 10.004f << QString();
+    QTest::newRow("half a cent across a cent") << 2 << 10.004f << 10.009f << rise;
+}
+
+void tst_MyStocksView::flash()
+{
+    QFETCH(int, skin);
+    QFETCH(float, before);
+    QFETCH(float, after);
+    QFETCH(QString, colour);
+    QVERIFY(waitForRows(5));
+    if (skin == 2)
+        CacheManager::instance()->setClassicStyle();
+    else
+        CacheManager::instance()->setDeepStyle();
+    RDQuoteData *model = m_view->quoteModel();
+    const int row = 3;
+    model->rows[row].now = before;
+    model->rows[row].caculate();
+    SecQuote quote;
+    quote.sDtSecCode = model->rows.at(row).dtSecCode;
+    quote.fPreClose = model->rows.at(row).preClose;
+    quote.fNow = after;
+
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
+    m_view->quotePushed(quote);
+    QCOMPARE(model->rows.at(row).now, after);
+    QCOMPARE(layout.count(), 0);
+    // Every change names one cell of the pushed row.
+    for (const QList<QVariant> &call : changed) {
+        QCOMPARE(call.at(0).toModelIndex().row(), row);
+        QCOMPARE(call.at(0), call.at(1));
+    }
+    bool flashing = false;
+    const QColor shown = model->flushIndex(model->index(row, 2), &flashing);
+    QCOMPARE(flashing, !colour.isEmpty());
+    if (colour.isEmpty())
+        return;
+    QCOMPARE(shown, QColor(colour));
+    const QRect cell = m_view->table()->visualRect(model->index(row, 2));
+    const QImage image = WidgetTest::grab(m_view->table()->viewport());
+    QVERIFY(BoxTesting::hasColour(image, cell.adjusted(1, 1, -1, -1), QColor(colour), 6));
+    // The flash ends after a second.
+    QTRY_VERIFY_WITH_TIMEOUT(!(model->flushIndex(model->index(row, 2), &flashing), flashing), 5000);
+}
+
+void tst_MyStocksView::groupSwitch()
+{
+    QButtonGroup *groups = m_view->groupButtons();
+    QSignalSpy switched(m_view.get(), &MyStocksView::switchGroup);
+    const int before = m_session.count(kPortfolioSort);
+    QVERIFY(!m_view->refreshTimer()->isActive());
+    groups->buttons().at(1)->click();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 1));
+    QCOMPARE(lastRequestCodes(), (QStringList { stock(2), stock(1) }));
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.at(0).at(0).toBool(), true);
+    // A stopped refresh stays stopped; a running one starts its interval anew.
+    QVERIFY(!m_view->refreshTimer()->isActive());
+    QVERIFY(waitForRows(2));
+
+    m_view->startTimer();
+    groups->buttons().at(2)->click();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 2));
+    QVERIFY(lastRequestCodes().isEmpty());
+    QCOMPARE(switched.last().at(0).toBool(), false);
+    QVERIFY(m_view->refreshTimer()->isActive());
+    QCOMPARE(m_view->quoteModel()->rowCount(), 0);
+    QCOMPARE(m_view->getSelectedRow(), -1);
+    QCOMPARE(m_view->getSelectedStock().dtSecCode, MyStocksView::indexRow().dtSecCode);
+    m_view->stopTimer();
+
+    // "自选" sorted: the codes go in stored order with the sort field.
+    emit m_view->table()->horizontalHeader()->sectionClicked(3);
+    groups->buttons().at(0)->click();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 3));
+    int field = 0;
+    QCOMPARE(lastRequestCodes(&field),
+        (QStringList { stock(0), stock(1), stock(2), stock(3), stock(4) }));
+    QCOMPARE(field, 14);
+    m_view->onResetSort();
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::menuComposition_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QStringList>("entries");
+
+    const QString groups = QStringLiteral("添加自选股分组[科技,空组]");
+    const QString highlight = QStringLiteral("突出涨跌停[显示   √,不显示]");
+    QTest::newRow("whole list") << 0 << false
+                                << QStringList { "删除自选股", groups, "-", "置顶", "置底", "-",
+                                       "多股同列", highlight };
+    QTest::newRow("whole list sorted")
+        << 0 << true << QStringList { "删除自选股", groups, "多股同列", highlight };
+    QTest::newRow("a group") << 1 << false
+                             << QStringList { "删除自选股", "从分组删除", groups, "多股同列",
+                                    highlight };
+}
+
+void tst_MyStocksView::menuComposition()
+{
+    QFETCH(int, group);
+    QFETCH(bool, sorted);
+    QFETCH(QStringList, entries);
+    m_view->groupButtons()->buttons().at(group)->click();
+    if (sorted)
+        emit m_view->table()->horizontalHeader()->sectionClicked(3);
+    QVERIFY(waitForRows(group == 0 ? 5 : 2));
+    QCOMPARE(openMenu(0), entries);
+    // What one opening builds goes with the next one: the two submenus of the last opening.
+    for (int i = 0; i < 3; ++i)
+        openMenu(0);
+    QCOMPARE(m_view->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QCOMPARE(m_view->table()->m_menu->actions().size(), entries.size());
+    if (sorted)
+        m_view->onResetSort();
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::eventsAndKeys()
+{
+    RDQuoteData *model = m_view->quoteModel();
+    // The K-line side panel's setting (type 3) changes nothing; type 2 switches highlighting.
+    const bool highlighted = model->highlightLimit;
+    UplimitEvent other;
+    other.settingType = 3;
+    other.enabled = !highlighted;
+    QCoreApplication::sendEvent(m_view.get(), &other);
+    QCOMPARE(model->highlightLimit, highlighted);
+    UplimitEvent lists;
+    lists.settingType = 2;
+    lists.enabled = !highlighted;
+    QCoreApplication::sendEvent(m_view.get(), &lists);
+    QCOMPARE(model->highlightLimit, !highlighted);
+    lists.enabled = highlighted;
+    QCoreApplication::sendEvent(m_view.get(), &lists);
+
+    // A rename renames its button in place and shifts the ones after it.
+    QAbstractButton *science = m_view->groupButtons()->buttons().at(1);
+    QAbstractButton *empty = m_view->groupButtons()->buttons().at(2);
+    const int emptyX = empty->x();
+    const int scienceWidth = science->width();
+    OptionalStockEvent rename(OptionalStockEvent::RenameGroup);
+    rename.groupId = QStringLiteral("g1");
+    rename.groupName = QStringLiteral("科技龙头股份");
+    QCoreApplication::sendEvent(m_view.get(), &rename);
+    QCOMPARE(science->text(), rename.groupName);
+    QVERIFY(science->width() > scienceWidth);
+    QCOMPARE(empty->x() - emptyX, science->width() - scienceWidth);
+
+    // Return on a selected row: the list form first, then the row; the table still has it.
+    m_view->table()->selectRow(1);
+    QStringList opened;
+    QObject context;
+    connect(m_view.get(),
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&MyStocksView::doubleStock), &context,
+        [&](const QList<RDQuoteSortDescModel> &rows, int row) {
+            opened.append(QStringLiteral("list %1 %2").arg(rows.size()).arg(row));
+        });
+    connect(m_view.get(), QOverload<RDQuoteSortDescModel>::of(&MyStocksView::doubleStock), &context,
+        [&](const RDQuoteSortDescModel &row) { opened.append(row.dtSecCode); });
+    QTest::keyClick(m_view->table(), Qt::Key_Return);
+    QCOMPARE(opened, (QStringList { QStringLiteral("list 5 1"), stock(1) }));
+}
+
+void tst_MyStocksView::groupEditsReachTheOtherDevice()
+{
+    // A group added here reaches the server, and both this view and the other device see it.
+    const int buttons = m_view->groupButtons()->buttons().size();
+    HomeTesting::onNextModal([](QWidget *shown) {
+        if (auto *dialog = qobject_cast<InputDialogControl *>(shown)) {
+            dialog->setTextValue(QStringLiteral("新组"));
+            dialog->accept();
+        }
+    });
+    m_view->onAddMyStockGroup();
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->groupButtons()->buttons().size(), buttons + 1, TIMEOUT);
+    QAbstractButton *added = m_view->groupButtons()->buttons().last();
+    const QString addedId = added->objectName();
+    QCOMPARE(added->text(), QStringLiteral("新组"));
+    QVERIFY(added->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const GroupInfo &group : m_session.device.query().vGroupInfo) {
+                if (QString::fromStdString(group.sGroupName) == QStringLiteral("新组")
+                    && group.sGroupId == addedId && !group.bIsDel)
+                    return true;
+            }
+            return false;
+        }(),
+        TIMEOUT);
+
+    // A group renamed on the other device is renamed here once its list comes down.
+    ProSecInfoList list = m_session.device.query();
+    for (GroupInfo &group : list.vGroupInfo) {
+        if (group.sGroupId == QLatin1String("g2"))
+            group.sGroupName = std::string("远程改名");
+    }
+    QVERIFY(m_session.device.save(list) > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->groupButtons()->buttons().at(2)->text(), QStringLiteral("远程改名"), TIMEOUT);
+    // The chosen group stays chosen across the rebuild.
+    QCOMPARE(m_view->currentGroupId(), addedId);
+    // Switched right after the rebuild asked for the chosen group: the reply to that older
+    // request must not take the place of this one's.
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::limitOf200_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("newCode");
+    QTest::addColumn<bool>("notice");
+
+    QTest::newRow("201st stock") << QString() << 200 << true << true;
+    QTest::newRow("one of the 200 again") << QString() << 200 << false << false;
+    QTest::newRow("200th stock") << QString() << 199 << true << false;
+    QTest::newRow("201st member") << QStringLiteral("g1") << 200 << true << true;
+}
+
+void tst_MyStocksView::limitOf200()
+{
+    QFETCH(QString, group);
+    QFETCH(int, held);
+    QFETCH(bool, newCode);
+    QFETCH(bool, notice);
+
+    ProSecInfoList list = seededList();
+    list.vProSecInfo.clear();
+    QStringList codes;
+    for (int i = 0; i < held; ++i) {
+        codes.append(stock(10 + i));
+        list.vProSecInfo.append(HomeTesting::entry(stock(10 + i), stock(10 + i), 1600000000 - i));
+    }
+    list.vGroupInfo[0].vGroupSecInfo.clear();
+    if (!group.isEmpty())
+        list.vGroupInfo[0]
+            = HomeTesting::group(QStringLiteral("g1"), QStringLiteral("科技"), codes);
+    QVERIFY(m_session.device.save(list) > 0);
+    const auto members = [] {
+        const ProSecInfoList cached = CacheManager::instance()->getMyStockInfo();
+        return cached.vGroupInfo.isEmpty() ? -1 : cached.vGroupInfo.first().vGroupSecInfo.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(CacheManager::instance()->getMyStockInfo().vProSecInfo.size() == held
+            && members() == (group.isEmpty() ? 0 : held),
+        TIMEOUT);
+
+    const QString code = newCode ? stock(250) : codes.first();
+    QString shownText;
+    if (notice) {
+        HomeTesting::onNextModal([&](QWidget *shown) {
+            if (auto *dialog = qobject_cast<PopInfoDialog *>(shown)) {
+                shownText = dialog->findChild<QLabel *>(QStringLiteral("popInfoText"))->text();
+                dialog->reject();
+            }
+        });
+    }
+    const int version = CacheManager::instance()->localWatchListVersion;
+    const bool accepted = MyStockEdit::addStock(m_view.get(), group, code, code);
+    QCOMPARE(shownText, notice ? MyStockEdit::kLimitNotice : QString());
+    if (notice) {
+        QVERIFY(!accepted);
+        m_session.waitForQuiet();
+        QCOMPARE(CacheManager::instance()->localWatchListVersion, version);
+    }
+}
+
+QTEST_MAIN(tst_MyStocksView)
+#include "tst_mystocksview.moc"

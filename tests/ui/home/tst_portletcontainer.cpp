@@ -1,0 +1,532 @@
+// The home tiles against the local server: each kind's first requests and window ids, the
+// re-request after resizes, the rankings and their selection, the news and unusual-movement
+// lists with their paging, and the title buttons in both skins.
+
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "domain/trend.h"
+#include "domain/unusualrecord.h"
+#include "fixtures/syntheticmarket.h"
+#include "hometesting.h"
+#include "localserver/httpserver.h"
+#include "ui/charts/boxtesting.h"
+#include "ui/charts/trendview.h"
+#include "ui/home/homestyles.h"
+#include "ui/home/portletcontainer.h"
+#include "ui/home/rollnewsitemdelegate.h"
+#include "ui/home/rollnewsview.h"
+#include "ui/home/transcationview.h"
+#include "ui/market/stocklistview.h"
+#include "widgets/simplestocklistview.h"
+#include "widgets/widgettestsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+using HomeTesting::TIMEOUT;
+
+namespace {
+
+const QString kPortfolioSort = QStringLiteral("getPCQuotePortfiliSort");
+const QString kQuoteSort = QStringLiteral("getPCQuoteSort");
+const QString kUnusual = QStringLiteral("getUnusualRecordSecond");
+const QString kNewsPath = QStringLiteral("/info-news/info/qryRollNews");
+
+ulong idOf(const QObject *object)
+{
+    return object->objectName().toULong();
+}
+
+QString sortRequest(const RDQuoteSortReq &r)
+{
+    return QStringLiteral("%1,%2,%3,%4,%5")
+        .arg(r.eSortField)
+        .arg(r.eSortDir)
+        .arg(r.eSortSet)
+        .arg(r.iStart)
+        .arg(r.iCount);
+}
+
+QJsonObject body(const RestExchange &exchange)
+{
+    return QJsonDocument::fromJson(exchange.body).object();
+}
+
+} // namespace
+
+class tst_PortletContainer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void indexBars_data();
+    void indexBars();
+    void rankingsWaitForTheLastResize_data();
+    void rankingsWaitForTheLastResize();
+    void rankingSelection();
+    void plateTable();
+    void linkedWindowChartsPlateRows();
+    void newsTile();
+    void unusualTile();
+
+private:
+    std::unique_ptr<PortletContainer> makeTile(PortletPanelType kind, const QSize &size);
+
+    HomeTesting::Session m_session;
+};
+
+void tst_PortletContainer::initTestCase()
+{
+    QVERIFY(m_session.start());
+}
+
+void tst_PortletContainer::cleanupTestCase()
+{
+    m_session.stop();
+}
+
+void tst_PortletContainer::init()
+{
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    m_session.fixture.http->service().clearReceived();
+}
+
+std::unique_ptr<PortletContainer> tst_PortletContainer::makeTile(
+    PortletPanelType kind, const QSize &size)
+{
+    auto tile = std::make_unique<PortletContainer>();
+    tile->setTrendPanelType(kind);
+    tile->resize(size);
+    tile->show();
+    return tile;
+}
+
+void tst_PortletContainer::indexBars_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::newRow("Shanghai, dark") << 1 << 1 << QStringLiteral("0105000001")
+                                    << QStringList { "上证指数", "上证50", "沪深300", "中证500" };
+    QTest::newRow("Shenzhen, classic") << 2 << 2 << QStringLiteral("0005399001")
+                                       << QStringList { "深证成指", "创业板指", "中小板指" };
+}
+
+void tst_PortletContainer::indexBars()
+{
+    QFETCH(int, kind);
+    QFETCH(int, skin);
+    QFETCH(QString, code);
+    QFETCH(QStringList, buttons);
+    CacheManager *cache = CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    else
+        cache->setDeepStyle();
+    const auto tile = makeTile(PortletPanelType(kind), QSize(333, 207));
+    QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+    QCOMPARE(tile->getStockCode(), code);
+
+    QStringList texts;
+    for (int i = 0; i < tile->titleButtons().size(); ++i) {
+        const QPushButton *button = tile->titleButtons().at(i);
+        texts.append(button->text());
+        QCOMPARE(button->geometry(), QRect(4 + 68 * i, 3, 64, 18));
+        QCOMPARE(button->styleSheet(),
+            i == 0 ? HomeStyles::selectedButton() : HomeStyles::normalButton());
+    }
+    QCOMPARE(texts, buttons);
+
+    // One quote-row request for the index under the tile's id, then its minutes and snapshot.
+    QVERIFY(m_session.waitForCount(QStringLiteral("getTrend"), 1));
+    QVERIFY(m_session.waitForCount(QStringLiteral("getQuote"), 1));
+    const QList<RDQuoteportfiliReq> rows = m_session.requests<RDQuoteportfiliReq>(kPortfolioSort);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().vSecCode, QList<QString> { code });
+    QCOMPARE(rows.first().eSortField, -1);
+    QCOMPARE(m_session.replyWindows(kPortfolioSort), QList<ulong> { idOf(tile.get()) });
+    QCOMPARE(m_session.requests<TrendReq>(QStringLiteral("getTrend")).last().sDtSecCode, code);
+    QTRY_VERIFY_WITH_TIMEOUT(tile->trendView->getMaxVolumn() > 0, TIMEOUT);
+
+    // The selected button carries the skin's selected colour.
+    const QImage image = WidgetTest::grab(tile->indexBar);
+    QVERIFY(WidgetTest::near(image.pixel(36, 5), QColor(cache->selectedButtonColor)));
+    QVERIFY(!WidgetTest::near(image.pixel(104, 5), QColor(cache->selectedButtonColor)));
+    WidgetTest::savePng(image, QStringLiteral("tile-title-kind%1-skin%2.png").arg(kind).arg(skin));
+
+    // Another index: its code is asked for, and the clicked button is the selected one.
+    m_session.clearLog();
+    tile->titleButtons().at(1)->click();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, 1));
+    QCOMPARE(tile->getStockCode(), tile->titleButtons().at(1)->objectName());
+    QCOMPARE(tile->titleButtons().at(1)->styleSheet(), HomeStyles::selectedButton());
+    QCOMPARE(tile->titleButtons().at(0)->styleSheet(), HomeStyles::normalButton());
+    cache->setDeepStyle();
+}
+
+void tst_PortletContainer::rankingsWaitForTheLastResize_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QStringList>("requests");
+
+    // Lists of H − 24 pixels ask for (H − 24 − 25) / 26 rows.
+    QTest::newRow("gains and speeds") << 5 << 124 << QStringList { "14,0,1,0,2", "9,0,1,0,2" };
+    QTest::newRow("capital flows") << 6 << 231 << QStringList { "39,0,1,0,7", "39,1,1,0,7" };
+    QTest::newRow("no room for a row") << 5 << 74 << QStringList();
+}
+
+void tst_PortletContainer::rankingsWaitForTheLastResize()
+{
+    QFETCH(int, kind);
+    QFETCH(int, height);
+    QFETCH(QStringList, requests);
+    auto tile = std::make_unique<PortletContainer>();
+    tile->setTrendPanelType(PortletPanelType(kind));
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kQuoteSort), 0);
+
+    // Three resizes 100 ms apart, as a window being dragged: one pair, after the last.
+    for (int width : { 400, 500, 601 }) {
+        tile->resize(width, height);
+        tile->show();
+        QTest::qWait(100);
+    }
+    QCOMPARE(m_session.count(kQuoteSort), 0);
+    m_session.waitForQuiet(PortletContainer::kRankingRequestDelayMs + 300);
+    QStringList sent;
+    for (const RDQuoteSortReq &request : m_session.requests<RDQuoteSortReq>(kQuoteSort))
+        sent.append(sortRequest(request));
+    QCOMPARE(sent, requests);
+    if (requests.isEmpty())
+        return;
+
+    // Each reply goes to its own list.
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 2, TIMEOUT);
+    const QList<ulong> windows = m_session.replyWindows(kQuoteSort);
+    QCOMPARE(QSet<ulong>(windows.begin(), windows.end()),
+        (QSet<ulong> { idOf(tile->leftList()), idOf(tile->rightList()) }));
+
+    // 601 pixels: 300-pixel tables, the right one at x 300, columns by kind; the right combo box
+    // follows the middle, the left one stays.
+    QCOMPARE(tile->leftList()->geometry(), QRect(0, 24, 300, height - 24));
+    QCOMPARE(tile->rightList()->geometry(), QRect(300, 24, 300, height - 24));
+    const QList<int> widths = kind == 5 ? QList<int> { 114, 84, 99 } : QList<int> { 99, 84, 114 };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->rightList()->model() ? tile->rightList()->model()->rowCount() : 0,
+        (height - 24 - 25) / 26, TIMEOUT);
+    for (int column = 0; column < 3; ++column)
+        QCOMPARE(tile->rightList()->columnWidth(column), widths.at(column));
+    QCOMPARE(tile->rightCombo()->geometry(), QRect(300 + (kind == 5 ? 3 : 4), 3, 170, 20));
+    QCOMPARE(tile->leftCombo()->geometry(), QRect(4, kind == 5 ? 2 : 3, 170, 20));
+}
+
+void tst_PortletContainer::rankingSelection()
+{
+    const auto tile = makeTile(PortletIndex1List, QSize(601, 231));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->leftList()->model() ? tile->leftList()->model()->rowCount() : 0, 7, TIMEOUT);
+    QStringList reported;
+    connect(tile.get(), &PortletContainer::stockRowSelected, this,
+        [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
+
+    tile->leftList()->selectRow(2);
+    QCOMPARE(reported, QStringList { tile->leftStockList.at(2).dtSecCode });
+    QCOMPARE(tile->leftSelectedRow, 2);
+
+    // A refresh re-selects row 2 without reporting it again.
+    m_session.clearLog();
+    tile->timerFired();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 2, TIMEOUT);
+    m_session.waitForQuiet();
+    QCOMPARE(tile->leftList()->currentIndex().row(), 2);
+    QCOMPARE(reported.size(), 1);
+
+    // Another board forgets the row: the new board's list selects nothing of its own accord.
+    m_session.clearLog();
+    tile->leftCombo()->setCurrentIndex(1);
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sortRequest(m_session.requests<RDQuoteSortReq>(kQuoteSort).first()),
+        QStringLiteral("14,0,2,0,7"));
+    QCOMPARE(tile->leftSelectedRow, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 1, TIMEOUT);
+    m_session.waitForQuiet();
+    QVERIFY(!tile->leftList()->selectionModel()->hasSelection());
+    QCOMPARE(reported.size(), 1);
+
+    // A double click opens the whole list at the row.
+    QList<int> opened;
+    connect(tile.get(),
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&PortletContainer::stockRowDoubleClicked),
+        this,
+        [&](const QList<RDQuoteSortDescModel> &rows, int row) { opened << rows.size() << row; });
+    emit tile->rightList()->rowDoubleClicked(1);
+    QCOMPARE(opened, (QList<int> { tile->rightStockList.size(), 1 }));
+    emit tile->rightList()->rowDoubleClicked(99);
+    QCOMPARE(opened.size(), 2);
+}
+
+void tst_PortletContainer::plateTable()
+{
+    const auto tile = makeTile(PortletPlate, QSize(601, 414));
+    StockListView *table = tile->plateListView;
+    QVERIFY(table);
+    QCOMPARE(table->geometry(), QRect(0, 24, 601, 390));
+    const auto sent = [this] {
+        QStringList list;
+        for (const RDQuoteSortReq &request : m_session.requests<RDQuoteSortReq>(kQuoteSort))
+            list.append(sortRequest(request));
+        return list;
+    };
+
+    // The first page of the concept plates, under the table's own id.
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sent(), QStringList { "14,0,102,0,100" });
+    QTRY_VERIFY_WITH_TIMEOUT(!table->storedRows().isEmpty(), TIMEOUT);
+    QCOMPARE(m_session.replyWindows(kQuoteSort), QList<ulong> { idOf(table) });
+    const int concepts = table->storedRows().size();
+    QCOMPARE(table->itemModel()->rowCount(), concepts);
+    QCOMPARE(tile->leftStockList.size(), concepts);
+    QCOMPARE(table->pageLimit, 1);
+    QCOMPARE(table->columnWidth(8), 110);
+    QCOMPARE(table->columnWidth(20), 130);
+    for (const RDQuoteSortDescModel &row : table->storedRows())
+        QVERIFY2(row.dtSecCode.startsWith(QLatin1String("0120885")), qPrintable(row.dtSecCode));
+
+    // Every selection is reported, and a double click opens the whole list at the row.
+    QStringList reported;
+    connect(tile.get(), &PortletContainer::stockRowSelected, this,
+        [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
+    table->selectRow(1);
+    table->selectRow(0);
+    QCOMPARE(reported,
+        (QStringList { tile->leftStockList.at(1).dtSecCode, tile->leftStockList.at(0).dtSecCode }));
+    QList<int> opened;
+    connect(tile.get(),
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&PortletContainer::stockRowDoubleClicked),
+        this,
+        [&](const QList<RDQuoteSortDescModel> &rows, int row) { opened << rows.size() << row; });
+    emit table->rowDoubleClicked(2);
+    QCOMPARE(opened, (QList<int> { concepts, 2 }));
+
+    // Another plate set keeps the header's sort and starts at its first row.
+    table->clickSection(3);
+    QVERIFY(m_session.waitForCount(kQuoteSort, 2));
+    QCOMPARE(sent().last(), QStringLiteral("14,1,102,0,100"));
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    QPushButton *industry = tile->findChild<QPushButton *>(QStringLiteral("industryBtn"));
+    QVERIFY(industry);
+    industry->click();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sent(), QStringList { "14,1,101,0,100" });
+    QTRY_VERIFY_WITH_TIMEOUT(!table->storedRows().isEmpty()
+            && table->storedRows().first().dtSecCode.startsWith(QLatin1String("0120881")),
+        TIMEOUT);
+
+    // Paging appends the next page after the rows shown instead of loading the first again.
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    table->pageSize = 2;
+    industry->click();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 2, TIMEOUT);
+    const QList<RDQuoteSortDescModel> firstPage = table->storedRows();
+    table->startOffset = 2;
+    emit table->reload();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 2));
+    QCOMPARE(sent(), (QStringList { "14,1,101,0,2", "14,1,101,2,2" }));
+    QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 4, TIMEOUT);
+    QCOMPARE(table->itemModel()->rowCount(), 4);
+    QCOMPARE(tile->leftStockList.size(), 4);
+    QCOMPARE(table->storedRows().mid(0, 2).first().dtSecCode, firstPage.first().dtSecCode);
+    QVERIFY(table->storedRows().at(2).dtSecCode != firstPage.first().dtSecCode);
+
+    // The periodic refresh asks for every row loaded so far and keeps them.
+    m_session.waitForQuiet();
+    m_session.clearLog();
+    tile->timerFired();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QCOMPARE(sent(), QStringList { "14,1,101,0,4" });
+    m_session.waitForQuiet();
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 1, TIMEOUT);
+    QCOMPARE(table->storedRows().size(), 4);
+    QCOMPARE(table->itemModel()->rowCount(), 4);
+}
+
+void tst_PortletContainer::linkedWindowChartsPlateRows()
+{
+    // A plate row handed to the linked window: the plate's own minutes and snapshot.
+    const auto tile = makeTile(PortletOther, QSize(333, 207));
+    tile->refreshTrendData(); // nothing shown yet: nothing asked
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(QStringLiteral("getTrend")), 0);
+    QCOMPARE(m_session.count(kPortfolioSort), 0);
+
+    RDQuoteSortDescModel plate;
+    plate.dtSecCode = QStringLiteral("0120885001");
+    plate.name = QStringLiteral("人工智能");
+    tile->setStockInfo(plate);
+    QVERIFY(m_session.waitForCount(QStringLiteral("getTrend"), 1));
+    QVERIFY(m_session.waitForCount(QStringLiteral("getQuote"), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(tile->trendView->getMaxVolumn() > 0, TIMEOUT);
+    QCOMPARE(tile->getStockCode(), plate.dtSecCode);
+
+    // Pushed quotes of other codes leave the chart alone.
+    SecQuote other;
+    other.sDtSecCode = QStringLiteral("0105000001");
+    other.fNow = 1;
+    tile->quotePushed(other);
+    QCOMPARE(tile->getStockCode(), plate.dtSecCode);
+}
+
+void tst_PortletContainer::newsTile()
+{
+    RestService &service = m_session.fixture.http->service();
+    const auto tile = makeTile(PortletInfoList, QSize(333, 400));
+    QCOMPARE(tile->infoType, 1);
+    QVERIFY(tile->titleButtons().at(2)->isHidden());
+    QCOMPARE(tile->titleButtons().at(2)->text(), QStringLiteral("短线精灵"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->rollNewsView->news().size(), PortletContainer::kNewsPageSize, TIMEOUT);
+    const QJsonObject first = body(service.lastReceived(kNewsPath));
+    QCOMPARE(first.value(QStringLiteral("pageNo")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("pageSize")).toInt(), 30);
+    QVERIFY(!first.contains(QStringLiteral("recommend")));
+    QVERIFY(!first.contains(QStringLiteral("publishTime")));
+    QVERIFY(!tile->replaceRollNews);
+    QVERIFY(!tile->rollNewsThread);
+
+    // Only important news: the next result replaces the list.
+    tile->importantCheckBox()->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->rollNewsThread && !tile->replaceRollNews, TIMEOUT);
+    QCOMPARE(body(service.lastReceived(kNewsPath)).value(QStringLiteral("recommend")).toInt(), 1);
+    for (const RollNews &item : tile->rollNewsView->news())
+        QCOMPARE(item.recommend, 1);
+
+    // A failed call changes nothing: the list stays, and so does a pending replacement.
+    const QList<RollNews> shown = tile->rollNewsView->news();
+    tile->replaceRollNews = true;
+    m_session.fixture.http->setFault(HttpServer::Fault::ServerError);
+    tile->timerFired();
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->rollNewsThread, TIMEOUT);
+    m_session.fixture.http->setFault(HttpServer::Fault::None);
+    QCOMPARE(tile->rollNewsView->news().size(), shown.size());
+    QVERIFY(tile->replaceRollNews);
+
+    // The bottom of the list asks for the page before its last item.
+    tile->rollNewsView->verticalScrollBar()->setValue(
+        tile->rollNewsView->verticalScrollBar()->maximum());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !tile->rollNewsNextThread && tile->rollNewsView->news().size() > shown.size(), TIMEOUT);
+    QCOMPARE(body(service.lastReceived(kNewsPath))
+                 .value(QStringLiteral("publishTime"))
+                 .toVariant()
+                 .toLongLong(),
+        shown.last().publishTime);
+
+    // A press opens an item; a press on a stock's name selects it through the tile.
+    QSignalSpy codes(tile.get(), &PortletContainer::receiveCode);
+    const QRect row = tile->rollNewsView->visualRect(tile->rollNewsView->model()->index(0, 0));
+    QTest::mouseClick(
+        tile->rollNewsView->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(30, 30));
+    QVERIFY(tile->rollNewsView->isExpanded(0));
+    const RollNewsItemDelegate::Layout parts
+        = RollNewsItemDelegate::layout({ tile->rollNewsView->news().first(), true },
+            tile->rollNewsView->visualRect(tile->rollNewsView->model()->index(0, 0)));
+    QTest::mouseClick(
+        tile->rollNewsView->viewport(), Qt::LeftButton, {}, parts.stockBoxes.first().center());
+    QCOMPARE(codes.count(), 1);
+    QCOMPARE(codes.at(0).at(0).toString(),
+        tile->rollNewsView->news().first().stockList.first().secuCode);
+}
+
+void tst_PortletContainer::unusualTile()
+{
+    const auto tile = makeTile(PortletInfoList, QSize(333, 400));
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->rollNewsThread, TIMEOUT);
+    m_session.clearLog();
+    tile->titleButtons().at(1)->click();
+    QCOMPARE(tile->infoType, 2);
+    QCOMPARE(tile->noticeLabel()->text(), QStringLiteral("盘中行情异动提醒"));
+    QVERIFY(tile->importantCheckBox()->isHidden());
+    QCOMPARE(tile->infoStack->currentWidget(), tile->transcationView);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->transcationView->records().size(), PortletContainer::kUnusualPageSize, TIMEOUT);
+    const UnusualRecordSecondReq newest
+        = m_session.requests<UnusualRecordSecondReq>(kUnusual).first();
+    QCOMPARE(newest.iCount, 200);
+    QCOMPARE(newest.iTime, 150000); // no cursor: the newest records
+    // The list's codes are its own subscription while it is shown.
+    QCOMPARE(SubscribeManager::instance()->codesOf(tile->transcationView),
+        tile->transcationView->shownCodes());
+    tile->setPanelVisibileState(false);
+    QVERIFY(SubscribeManager::instance()->codesOf(tile->transcationView).isEmpty());
+    tile->setPanelVisibileState(true);
+
+    // The bottom asks once for the records before the oldest shown, which are appended.
+    const int oldest = tile->transcationView->getLastModel();
+    QScrollBar *bar = tile->transcationScrollBar;
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, TIMEOUT);
+    bar->setValue(bar->maximum());
+    QCOMPARE(tile->unusualPageLoading, 1);
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    QVERIFY(m_session.waitForCount(kUnusual, 2));
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kUnusual), 2);
+    QCOMPARE(m_session.requests<UnusualRecordSecondReq>(kUnusual).last().iTime, oldest);
+    QTRY_COMPARE_WITH_TIMEOUT(tile->unusualPageLoading, 0, TIMEOUT);
+    QVERIFY(tile->transcationView->records().size() > PortletContainer::kUnusualPageSize);
+    QVERIFY(tile->transcationView->getLastModel() < oldest);
+
+    // A newest page that shares nothing with the shown list (here the morning of the day
+    // before: a new day's list) replaces it.
+    Fixtures::MarketClock dayBefore = HomeTesting::clock();
+    dayBefore.date = Fixtures::SyntheticMarket::previousTradingDay(dayBefore.date);
+    dayBefore.minutesElapsed = 30;
+    m_session.fixture.tcp.setFixedClock(dayBefore);
+    tile->timerFired();
+    QVERIFY(m_session.waitForCount(kUnusual, 3));
+    const auto onlyTheMorning = [&] {
+        for (const UnusualRecord &record : tile->transcationView->records()) {
+            if (record.iTime >= 100100)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onlyTheMorning(), TIMEOUT);
+    m_session.fixture.tcp.setFixedClock(HomeTesting::clock());
+
+    // A press on a record's name selects its stock.
+    QSignalSpy codes(tile.get(), &PortletContainer::receiveCode);
+    const QRect row
+        = tile->transcationView->visualRect(tile->transcationView->model()->index(0, 0));
+    QTest::mouseClick(
+        tile->transcationView->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(70, 10));
+    QCOMPARE(codes.count(), 1);
+    QCOMPARE(codes.at(0).at(0).toString(), tile->transcationView->records().first().sDtSecCode);
+}
+
+QTEST_MAIN(tst_PortletContainer)
+#include "tst_portletcontainer.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+// The market centre against the local server: a fixed market clock, the connections pointed at
+// the server, a signed-in user with a watch list, and the request records the server answered.
+
+#include "markettesting.h"
+
+#include "cache/account.h"
+#include "core/constants.h"
+#include "domain/quotesort.h"
+#include "model/displayrules.h"
+#include "tars/basestream.h"
+#include "ui/charts/boxtesting.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
+
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+namespace MarketTest {
+
+// The request record the server received.
+template<typename Request>
+Request decodeRequest(const QByteArray &bytes)
+{
+    Request request;
+    Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+    is.readField(0, request, true);
+    return request;
+}
+
+struct Session
+{
+    // Starts the server and signs a user in (watch list and settings of their own).
+    bool start()
+    {
+        if (!home.isValid())
+            return false;
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        Viroz::CacheManager *cache = Viroz::CacheManager::instance();
+        account.iAccountId = 7;
+        cache->account = &account;
+        cache->initUserSetting();
+        cache->getOptionalStockData();
+        return server.start();
+    }
+
+    QList<Viroz::RDQuoteSortReq> rankingRequests() const
+    {
+        QList<Viroz::RDQuoteSortReq> list;
+        for (const QByteArray &bytes : server.requests(QStringLiteral("getPCQuoteSort")))
+            list.append(decodeRequest<Viroz::RDQuoteSortReq>(bytes));
+        return list;
+    }
+
+    // Forgets what was asked so far, once the requests in flight are answered.
+    void settle()
+    {
+        server.waitForQuiet();
+        server.seen.clear();
+        server.records.clear();
+    }
+
+    QTemporaryDir home;
+    Viroz::Account account;
+    Viroz::BoxTesting::Server server;
+};
+
+} // namespace MarketTest

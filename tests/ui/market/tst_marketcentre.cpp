@@ -1,0 +1,563 @@
+// The market centre against the local server: its first request and rows, sorting, paging and
+// the board buttons, the plate kinds, the hot-spot chain into both charts, the nine rankings,
+// the refresh, subscriptions, pushes, B shares and sealed stocks, layout and skins.
+
+#include "marketserver.h"
+
+#include "fixtures/quotesortfixtures.h"
+#include "network/subscribemanager.h"
+#include "ui/charts/chartview.h"
+#include "ui/market/arrangeview.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Viroz;
+using MarketTest::Session;
+
+namespace {
+
+constexpr int kWait = BoxTesting::Server::TIMEOUT;
+
+QPushButton *button(QWidget *bar, const QString &objectName)
+{
+    return bar->findChild<QPushButton *>(objectName);
+}
+
+QStringList codes(const QList<RDQuoteSortDescModel> &rows)
+{
+    QStringList list;
+    for (const RDQuoteSortDescModel &row : rows)
+        list << row.dtSecCode;
+    return list;
+}
+
+float change(const RDQuoteSortDescModel &row)
+{
+    return row.preClose == 0 ? 0 : (row.now - row.preClose) / row.preClose;
+}
+
+} // namespace
+
+class tst_MarketCentre : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstRequestFillsTheBoardList();
+    void sortingPagingAndBoards();
+    void refreshOfAPagedListReplacesIt();
+    void plateKinds();
+    void hotSpotChainReachesBothCharts();
+    void nineRankings();
+    void anotherOwnersCodesSurviveATick();
+    void pushesReachTheShownList();
+    void bSharesAndSealedStocks();
+    void layoutOf1000By700();
+    void selectedStockAndGrid();
+    void skinSwitchEqualsAPageBuiltInIt();
+
+private:
+    PlatePanel *open(int width = 1000, int height = 725);
+    void waitForRows(StockListView *list, int rows = 1);
+
+    Session session;
+    std::unique_ptr<QWidget> window;
+};
+
+void tst_MarketCentre::initTestCase()
+{
+    QVERIFY(session.start());
+}
+
+void tst_MarketCentre::init()
+{
+    CacheManager::instance()->setDeepStyle();
+    session.settle();
+}
+
+void tst_MarketCentre::cleanup()
+{
+    window.reset();
+    session.server.server->setFixedClock(BoxTesting::Server::clock());
+}
+
+PlatePanel *tst_MarketCentre::open(int width, int height)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(width, height);
+    auto *panel = new PlatePanel(window.get());
+    panel->setGeometry(0, 0, width, height);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return panel;
+}
+
+void tst_MarketCentre::waitForRows(StockListView *list, int rows)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(list->storedRows().size() >= rows, kWait);
+}
+
+void tst_MarketCentre::firstRequestFillsTheBoardList()
+{
+    PlatePanel *panel = open();
+    QVERIFY(panel);
+    PlateContainer *centre = panel->container();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    const RDQuoteSortReq first = session.rankingRequests().first();
+    QCOMPARE(first.eSortField, 14);
+    QCOMPARE(first.eSortDir, 0);
+    QCOMPARE(first.eSortSet, 1);
+    QCOMPARE(first.iStart, 0);
+    QCOMPARE(first.iCount, 100);
+
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    QCOMPARE(centre->mode(), 1);
+    QCOMPARE(board->pageLimit, 3); // 300 A shares
+    QCOMPARE(centre->listRows().size(), 100);
+    for (int i = 1; i < 100; ++i)
+        QVERIFY(change(board->storedRows().at(i - 1)) >= change(board->storedRows().at(i)));
+    // 沪深主板 chosen, the refresh running, the codes on screen subscribed for this page.
+    QVERIFY(button(centre->boardButtonBar(), STOCK_ZHUBAN_BUTTON)
+                ->styleSheet()
+                .contains(CacheManager::instance()->selectedButtonColor));
+    QVERIFY(centre->refresh() && centre->refresh()->isActive());
+    QCOMPARE(centre->refresh()->interval(), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        SubscribeManager::instance()->codesOf(centre), codes(board->getPushItems()), kWait);
+    QVERIFY(!board->getPushItems().isEmpty());
+    QCOMPARE(board->columnWidth(10), 110);
+    QCOMPARE(board->columnWidth(26), 140);
+
+    MarketTest::savePng(window->grab().toImage(), QStringLiteral("board-dark.png"));
+}
+
+void tst_MarketCentre::sortingPagingAndBoards()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    session.settle();
+
+    // 换手率, descending; then 创业板 keeps the sort.
+    board->clickSection(11);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    RDQuoteSortReq request = session.rankingRequests().last();
+    QCOMPARE(request.eSortField, 36);
+    QCOMPARE(request.eSortDir, 0);
+    QCOMPARE(request.iStart, 0);
+    waitForRows(board, 100);
+    session.settle();
+    emit button(centre->boardButtonBar(), STOCK_CYB_BUTTON)->clicked(false);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    request = session.rankingRequests().last();
+    QCOMPARE(request.eSortSet, 4);
+    QCOMPARE(request.eSortField, 36);
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 60, kWait);
+    for (const RDQuoteSortDescModel &row : board->storedRows())
+        QVERIFY(row.dtSecCode.mid(4).startsWith(QLatin1String("300")));
+
+    // The chosen button again asks for nothing.
+    session.settle();
+    emit button(centre->boardButtonBar(), STOCK_CYB_BUTTON)->clicked(false);
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 0);
+
+    // Back to all A shares, then to its second page by scrolling.
+    centre->initStockList(1);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 100, kWait);
+    QCoreApplication::processEvents();
+    session.settle();
+    board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QCOMPARE(session.rankingRequests().last().iStart, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 200, kWait);
+    QCOMPARE(centre->listRows().size(), 200);
+    QCOMPARE(board->cellData(150, 0).text, QStringLiteral("151"));
+}
+
+void tst_MarketCentre::refreshOfAPagedListReplacesIt()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    QCoreApplication::processEvents();
+    board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 200, kWait);
+    session.settle();
+
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    const RDQuoteSortReq refresh = session.rankingRequests().last();
+    QCOMPARE(refresh.iStart, 0);
+    QCOMPARE(refresh.iCount, 200);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    QCOMPARE(board->storedRows().size(), 200);
+    QCOMPARE(centre->listRows().size(), 200);
+    QCOMPARE(board->itemModel()->rowCount(), 200);
+    // Still on its second page: the next scroll asks for the third.
+    QCOMPARE(board->startOffset, 100);
+
+    // Shown again after a stop: the whole list once, and the refresh runs again.
+    centre->stopTimer();
+    QVERIFY(!centre->refresh());
+    session.settle();
+    panel->getStockInfo();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QCOMPARE(session.rankingRequests().last().iCount, 200);
+    QVERIFY(centre->refresh() && centre->refresh()->isActive());
+}
+
+void tst_MarketCentre::plateKinds()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+
+    emit panel->tabs()->findChildren<QPushButton *>().at(1)->clicked(false);
+    QCOMPARE(centre->mode(), 2);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    RDQuoteSortReq request = session.rankingRequests().last();
+    QCOMPARE(request.eSortSet, 100);
+    QCOMPARE(request.eSortField, 14);
+    StockListView *plates = centre->plateStockList();
+    waitForRows(plates, 10);
+    QCOMPARE(plates->storedRows().size(), int(Fixtures::syntheticPlates().size()));
+    QVERIFY(plates->cellData(0, 9).text.count(QLatin1Char(':')) == 2);
+    MarketTest::savePng(window->grab().toImage(), QStringLiteral("plates.png"));
+
+    session.settle();
+    emit button(centre->plateButtonBar(), CONCEPT_BTN)->clicked(false);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QCOMPARE(session.rankingRequests().last().eSortSet, 102);
+    QTRY_COMPARE_WITH_TIMEOUT(plates->storedRows().size(), 6, kWait);
+    const QList<RDQuoteSortDescModel> concepts = centre->listRows();
+    session.settle();
+    // The chosen kind again: nothing asked, the rows stay usable.
+    emit button(centre->plateButtonBar(), CONCEPT_BTN)->clicked(false);
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 0);
+    QCOMPARE(codes(centre->listRows()), codes(concepts));
+
+    // Away and back: the kind chosen last, asked for again, its button still the chosen one.
+    centre->initStockList(1);
+    session.settle();
+    centre->initPlateList();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QCOMPARE(session.rankingRequests().last().eSortSet, 102);
+    QCOMPARE(centre->chosenButton(), 2);
+    // initPlateList while shown does nothing.
+    session.settle();
+    centre->initPlateList();
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 0);
+}
+
+void tst_MarketCentre::hotSpotChainReachesBothCharts()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    QCOMPARE(centre->mode(), 3);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QCOMPARE(session.rankingRequests().first().eSortSet, 100);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), 1));
+    const auto members = MarketTest::decodeRequest<RDQuotePlateStockListReq>(
+        session.server.requests(QStringLiteral("getPCQuotePlateStockListSort")).first());
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    const RDQuoteSortDescModel plate = centre->listRows().first();
+    QCOMPARE(members.sPlateCode, plate.dtSecCode);
+    QCOMPARE(centre->hotPlateChart()->code(), plate.dtSecCode);
+    QCOMPARE(centre->hotStockChart()->code(), centre->memberRows().first().dtSecCode);
+    // Both charts get their minutes.
+    QVERIFY(session.server.waitForCount(QStringLiteral("getTrend"), 2));
+    QCOMPARE(centre->hotSpotStockList()->rowHeight(0), 26);
+
+    // Another plate: its members, the member chart back to the first one.
+    session.settle();
+    centre->clickRow(2);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        centre->hotPlateChart()->code(), centre->listRows().at(2).dtSecCode, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        centre->hotStockChart()->code(), centre->memberRows().first().dtSecCode, kWait);
+    QCOMPARE(centre->selectedPlate(), 2);
+    session.server.waitForQuiet();
+    MarketTest::savePng(window->grab().toImage(), QStringLiteral("hotspot.png"));
+}
+
+void tst_MarketCentre::nineRankings()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+    panel->getStockInfo(PlateTypeRankings, 0);
+    QCOMPARE(centre->mode(), 4);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    ArrangeView *rankings = centre->rankingView();
+    const QList<StockListView *> tables = rankings->tables();
+    QCOMPARE(tables.size(), 9);
+    for (StockListView *table : tables)
+        QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 10, kWait);
+    // Rises above falls, each table sorted its way.
+    QVERIFY(
+        change(tables.at(0)->storedRows().first()) >= change(tables.at(0)->storedRows().last()));
+    QVERIFY(
+        change(tables.at(3)->storedRows().first()) <= change(tables.at(3)->storedRows().last()));
+    QCOMPARE(rankings->labels().at(8)->text(), QStringLiteral("今日成交额排名"));
+    QCOMPARE(tables.at(8)->fieldIds, std::vector<int>({ 0, 1, 5, 22 }));
+    // The rankings take no pushes.
+    QVERIFY(SubscribeManager::instance()->codesOf(centre).isEmpty());
+    MarketTest::savePng(window->grab().toImage(), QStringLiteral("rankings.png"));
+
+    // 沪深B股: all nine again with set 8; its button chosen; the container remembers the set.
+    session.settle();
+    panel->getStockInfo(PlateTypeRankings, 1);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    for (const RDQuoteSortReq &request : session.rankingRequests())
+        QCOMPARE(request.eSortSet, 8);
+    QCOMPARE(rankings->selectedBoardIndex(), 1);
+    QCOMPARE(centre->currentBoardSet(), 8);
+    QTRY_COMPARE_WITH_TIMEOUT(tables.at(0)->storedRows().size(), 7, kWait);
+    // The same set again changes nothing.
+    session.settle();
+    centre->initRankingList(8);
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 0);
+    // A tick asks for the nine again.
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+}
+
+void tst_MarketCentre::anotherOwnersCodesSurviveATick()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    QObject other;
+    const QString theirs = Fixtures::market().stocks().last()->code;
+    SubscribeManager::instance()->setCodes(&other, { theirs });
+    QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(centre).size(),
+        centre->boardStockList()->getPushItems().size(), kWait);
+    const QStringList mine = SubscribeManager::instance()->codesOf(centre);
+    session.settle();
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(theirs));
+    QCOMPARE(SubscribeManager::instance()->codesOf(&other), QStringList({ theirs }));
+    // An unchanged list keeps the same codes.
+    QCOMPARE(SubscribeManager::instance()->codesOf(centre), mine);
+}
+
+void tst_MarketCentre::pushesReachTheShownList()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    RDQuoteSortDescModel first = board->storedRows().first();
+    SecQuote quote;
+    quote.sDtSecCode = first.dtSecCode;
+    quote.fNow = first.now + 0.05f;
+    quote.fOpen = first.open;
+    quote.iTime = first.quoteTime;
+    panel->quotePushed(quote);
+    QCOMPARE(board->cellData(0, 3).text, DisplayRules::f2(double(quote.fNow)));
+    QCOMPARE(board->pendingFlashes().size(), 1);
+
+    // On the plate page the plate list takes them; in rankings nothing does.
+    panel->getStockInfo(PlateTypePlates, 0);
+    StockListView *plates = centre->plateStockList();
+    waitForRows(plates, 10);
+    const RDQuoteSortDescModel plate = plates->storedRows().first();
+    quote.sDtSecCode = plate.dtSecCode;
+    quote.fNow = plate.preClose * 1.0123f;
+    quote.fAmount = 0;
+    panel->quotePushed(quote);
+    QCOMPARE(plates->cellData(0, 3).text, QStringLiteral("1.23%"));
+    QCOMPARE(plates->cellData(0, 17).text, QStringLiteral("--"));
+}
+
+void tst_MarketCentre::bSharesAndSealedStocks()
+{
+    Fixtures::MarketClock closed;
+    closed.minutesElapsed = 241;
+    session.server.server->setFixedClock(closed);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+
+    // The first rows of the change ranking are the sealed ones, at their limit, with their seal.
+    const RDQuoteSortDescModel top = board->storedRows().first();
+    QCOMPARE(top.now, top.limitUp);
+    QVERIFY(top.sealAmount > 0);
+    QVERIFY(board->cellData(0, 15).text != QLatin1String("--"));
+    QCOMPARE(board->cellData(0, 15).color, CacheManager::instance()->upColor);
+    const Fixtures::Security *stock = Fixtures::market().security(top.dtSecCode);
+    QVERIFY(stock);
+    QCOMPARE(Fixtures::market().sealOf(*stock, closed.date).side, 1);
+    // With the lists' highlighting on, its change stands in a box of the rise colour.
+    board->openUplimit(true);
+    QCOMPARE(board->cellData(0, 4).backgroundColor, CacheManager::instance()->upColor);
+    MarketTest::savePng(window->grab().toImage(), QStringLiteral("board-limit-up.png"));
+    board->openUplimit(false);
+
+    // 沪B, 深B.
+    panel->getStockInfo(PlateTypeBoards, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 4, kWait);
+    for (const RDQuoteSortDescModel &row : board->storedRows())
+        QVERIFY(row.dtSecCode.startsWith(QLatin1String("0101900")));
+    panel->getStockInfo(PlateTypeBoards, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 3, kWait);
+    QVERIFY(board->storedRows().first().dtSecCode.startsWith(QLatin1String("0001200")));
+    QCOMPARE(board->pageLimit, 1);
+}
+
+void tst_MarketCentre::layoutOf1000By700()
+{
+    PlatePanel *panel = open(1000, 725);
+    PlateContainer *centre = panel->container();
+    QCOMPARE(panel->tabs()->geometry(), QRect(0, 0, 1000, 25));
+    QCOMPARE(centre->geometry(), QRect(0, 25, 1000, 700));
+    QCOMPARE(centre->boardStockList()->geometry(), QRect(5, 5, 990, 665));
+    QCOMPARE(centre->boardStockList()->rowsPerScreen(), 675 / 26);
+    QCOMPARE(centre->boardButtonBar()->geometry(), QRect(1, 674, 998, 25));
+    const QList<QPushButton *> tabs = panel->tabs()->findChildren<QPushButton *>();
+    QCOMPARE(tabs.at(3)->geometry(), QRect(196, 3, 90, 18));
+    QCOMPARE(button(centre->boardButtonBar(), STOCK_KCB_BUTTON)->geometry(), QRect(592, 3, 80, 18));
+
+    centre->initHotSpotList();
+    QCOMPARE(centre->hotSpotPlateList()->geometry(), QRect(5, 5, 666, 327));
+    QCOMPARE(centre->hotSpotStockList()->geometry(), QRect(5, 337, 666, 332));
+    QCOMPARE(centre->hotSpotCharts()->geometry(), QRect(676, 5, 318, 665));
+    QCOMPARE(centre->hotPlateChart()->geometry(), QRect(1, 0, 313, 332));
+    QCOMPARE(centre->hotStockChart()->geometry(), QRect(1, 332, 312, 332));
+
+    centre->initRankingList(1);
+    ArrangeView *rankings = centre->rankingView();
+    QCOMPARE(rankings->geometry(), QRect(0, 0, 1000, 700));
+    QCOMPARE(rankings->boardBar()->geometry(), QRect(1, 674, 998, 25));
+    StockListView *middle = rankings->tables().at(4);
+    QCOMPARE(middle->geometry(), QRect(335, 252, 329, 196));
+    QCOMPARE(rankings->labels().at(4)->geometry(), QRect(335, 227, 329, 24));
+    QCOMPARE(middle->columnWidth(0), 82);
+    QCOMPARE(middle->columnWidth(3), 83);
+}
+
+void tst_MarketCentre::selectedStockAndGrid()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    QVERIFY(panel->getSelectedStock().dtSecCode.isEmpty());
+    board->selectRow(3);
+    QCOMPARE(panel->getSelectedStock().dtSecCode, centre->listRows().at(3).dtSecCode);
+
+    struct Grid
+    {
+        MultiStocksType type;
+        int rows;
+        int current;
+    };
+    QList<Grid> grids;
+    connect(centre, &PlateContainer::multistockviewShow, this,
+        [&](MultiStocksType type, QList<RDQuoteSortDescModel> rows, int current) {
+            grids.append({ type, int(rows.size()), current });
+        });
+    QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::ControlModifier);
+    panel->keyPressed(&nine);
+    QCOMPARE(grids.size(), 1);
+    QCOMPARE(grids.first().type, MultiStocks9);
+    QCOMPARE(grids.first().rows, 100);
+    QCOMPARE(grids.first().current, 3);
+
+    // A double click opens the row it names.
+    QString opened;
+    connect(centre, &PlateContainer::gotoQuotePanel, this,
+        [&](RDQuoteSortDescModel *row) { opened = row->dtSecCode; });
+    centre->doubleClickedStockList(5);
+    QCOMPARE(opened, centre->listRows().at(5).dtSecCode);
+    opened.clear();
+    centre->doubleClickedStockList(-1);
+    QVERIFY(opened.isEmpty());
+
+    // In the rankings: the row chosen there; the grid keys do nothing.
+    panel->getStockInfo(PlateTypeRankings, 0);
+    QVERIFY(panel->getSelectedStock().dtSecCode.isEmpty());
+    StockListView *table = centre->rankingView()->tables().at(2);
+    QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 10, kWait);
+    table->selectRow(4);
+    QCOMPARE(panel->getSelectedStock().dtSecCode, table->storedRows().at(4).dtSecCode);
+    panel->keyPressed(&nine);
+    QCOMPARE(grids.size(), 1);
+}
+
+void tst_MarketCentre::skinSwitchEqualsAPageBuiltInIt()
+{
+    CacheManager *cache = CacheManager::instance();
+    PlatePanel *panel = open();
+    PlateContainer *switched = panel->container();
+    waitForRows(switched->boardStockList(), 100);
+    switched->initRankingList(1);
+    switched->initStockList(1);
+    waitForRows(switched->boardStockList(), 100);
+    cache->setClassicStyle();
+    panel->reloadStyle();
+
+    QWidget other;
+    PlatePanel built(&other);
+    built.resize(1000, 725);
+    PlateContainer *fresh = built.container();
+    fresh->initRankingList(1);
+    fresh->initStockList(1);
+    waitForRows(fresh->boardStockList(), 100);
+
+    QCOMPARE(switched->boardStockList()->styleSheet(), fresh->boardStockList()->styleSheet());
+    QCOMPARE(switched->boardStockList()->horizontalHeader()->styleSheet(),
+        fresh->boardStockList()->horizontalHeader()->styleSheet());
+    QCOMPARE(switched->boardButtonBar()->styleSheet(), fresh->boardButtonBar()->styleSheet());
+    QCOMPARE(panel->tabs()->styleSheet(), built.tabs()->styleSheet());
+    for (const QString &name : { STOCK_ZHUBAN_BUTTON, STOCK_HU_A_BUTTON })
+        QCOMPARE(button(switched->boardButtonBar(), name)->styleSheet(),
+            button(fresh->boardButtonBar(), name)->styleSheet());
+    ArrangeView *a = switched->rankingView();
+    ArrangeView *b = fresh->rankingView();
+    QCOMPARE(a->styleSheet(), b->styleSheet());
+    QCOMPARE(a->labels().first()->styleSheet(), b->labels().first()->styleSheet());
+    QCOMPARE(a->tables().first()->styleSheet(), b->tables().first()->styleSheet());
+    QCOMPARE(a->boardBar()->styleSheet(), b->boardBar()->styleSheet());
+    // Cells in the new skin's colours.
+    const ItemData name = switched->boardStockList()->cellData(0, 2);
+    QCOMPARE(name.color, cache->orangeTextColor);
+    const RDQuoteSortDescModel row = switched->boardStockList()->storedRows().first();
+    QCOMPARE(switched->boardStockList()->cellData(0, 3).color, getColor(row.now, row.preClose));
+    QCOMPARE(cache->upColor, QStringLiteral("#ff3232"));
+    MarketTest::savePng(window->grab().toImage(), QStringLiteral("board-classic.png"));
+    cache->setDeepStyle();
+}
+
+QTEST_MAIN(tst_MarketCentre)
+#include "tst_marketcentre.moc"

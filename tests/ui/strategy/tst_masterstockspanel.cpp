@@ -1,0 +1,488 @@
+#include "ui/charts/boxtesting.h"
+#include "ui/charts/trendtestowner.h"
+
+#include "core/constants.h"
+#include "core/event.h"
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "domain/strategylist.h"
+#include "model/masterstrategymodel.h"
+#include "tars/recordcodec.h"
+#include "ui/strategy/masterstockspanel.h"
+#include "ui/strategy/stockopdelegate.h"
+#include "ui/strategy/stockoplistview.h"
+#include "ui/strategy/stockopwidgetcontainer.h"
+#include "widgets/frozentable.h"
+#include "widgets/simplestockheadermodel.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/tiplabel.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const QString kDetail = QStringLiteral("getStrategyPCDetail");
+const QString kList = QStringLiteral("getStrategySelectList");
+const QString kQuotes = QStringLiteral("getPCQuotePortfiliSort");
+const QString kHistory = QStringLiteral("getHisQuote");
+
+// The local server's strategies are updated on the last closed day before its clock's morning.
+const QDate kPoolDay(2020, 8, 12);
+
+StockOpData card(int picks, const QList<float> &ratios = {})
+{
+    StrategySelectItem item;
+    item.sName = QStringLiteral("趋势突破");
+    item.sUpdateDate = QStringLiteral("20200812");
+    stLabel label;
+    label.sLabel = QStringLiteral("趋势");
+    item.vLabel.append(label);
+    for (int i = 0; i < picks; ++i) {
+        stCodeItem code;
+        code.sName = QStringLiteral("股票%1").arg(i);
+        code.sDtSecCode = QStringLiteral("010000000%1").arg(i);
+        code.fChgRatio = ratios.value(i);
+        item.vCodeItem.append(code);
+    }
+    return StockOpData::fromItem(item);
+}
+
+QImage paintCard(const StockOpData &data, bool selected)
+{
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem);
+    model.item(0, 0)->setData(QVariant::fromValue(data), StockOpData::Role);
+    StockOpDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 350, delegate.sizeHint(option, model.index(0, 0)).height());
+    option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, model.index(0, 0));
+    return image;
+}
+
+SecQuote quote(const QString &code, float preClose, float now)
+{
+    SecQuote q;
+    q.sDtSecCode = code;
+    q.fPreClose = preClose;
+    q.fNow = now;
+    return q;
+}
+
+} // namespace
+
+class tst_MasterStocksPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cardPixels_data();
+    void cardPixels();
+    void summaryPaintsBadgeAfterTheNameAndTheCount();
+    void pushedQuoteRecolorsAndRewritesThePick_data();
+    void pushedQuoteRecolorsAndRewritesThePick();
+
+    void todaysPoolComesWithLiveQuotes();
+    void earlierPoolComesWithThatDaysQuotes();
+    void bullSignalPoolHasTallerRows_data();
+    void bullSignalPoolHasTallerRows();
+    void foreignRepliesAreLeftAlone();
+    void shorterListDropsSurplusRows();
+    void timerFollowsChinaTime_data();
+    void timerFollowsChinaTime();
+    void pushesFollowTheRowsInViewAndTheHour();
+    void pushedQuoteReachesTheVisibleRow();
+    void headerClicksSortLocally();
+    void savesScreens();
+
+private:
+    // Shown at 1400 × 800; the caller waits for the first pool.
+    std::unique_ptr<MasterStocksPanel> openPanel();
+    // Quote requests for a whole pool; the chart boxes ask for one stock at a time.
+    int poolQuoteRequests() const
+    {
+        int n = 0;
+        for (const QByteArray &bytes : server.requests(kQuotes))
+            n += decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode.size() > 1 ? 1 : 0;
+        return n;
+    }
+    bool poolShown() const
+    {
+        return panel && panel->poolTable()->isVisible() && panel->poolModel()->rowCount() > 0;
+    }
+
+    QTemporaryDir home;
+    BoxTesting::Server server;
+    QDateTime clockNow;
+    MasterStocksPanel *panel = nullptr;
+};
+
+void tst_MasterStocksPanel::initTestCase()
+{
+    qputenv("HOME", home.path().toUtf8());
+    QVERIFY(server.start());
+}
+
+void tst_MasterStocksPanel::init()
+{
+    server.waitForQuiet();
+    server.seen.clear();
+    server.records.clear();
+    clockNow = QDateTime(kPoolDay, QTime(11, 30));
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_MasterStocksPanel::cleanup()
+{
+    panel = nullptr;
+}
+
+std::unique_ptr<MasterStocksPanel> tst_MasterStocksPanel::openPanel()
+{
+    auto page = std::make_unique<MasterStocksPanel>(1, nullptr, [this] { return clockNow; });
+    panel = page.get();
+    page->resize(1400, 800);
+    page->show();
+    Event shown(Event::PageDidShow);
+    QCoreApplication::sendEvent(page.get(), &shown);
+    return page;
+}
+
+void tst_MasterStocksPanel::cardPixels_data()
+{
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("three picks") << 3 << false << 140 << QStringLiteral("#1C1F28");
+    QTest::newRow("selected") << 3 << true << 140 << QStringLiteral("#192B3E");
+    QTest::newRow("no picks") << 0 << false << 100 << QStringLiteral("#1C1F28");
+}
+
+void tst_MasterStocksPanel::cardPixels()
+{
+    QFETCH(int, picks);
+    QFETCH(bool, selected);
+    QFETCH(int, height);
+    QFETCH(QString, fill);
+    const QImage image = paintCard(card(picks, { 0.0123f, -0.02f, 0 }), selected);
+    QCOMPARE(image.height(), height);
+    QCOMPARE(image.pixelColor(340, 60), QColor(fill));
+    // The badge is red whatever the card, and the gap below the card stays unpainted.
+    QCOMPARE(image.pixelColor(13, 43), QColor(QStringLiteral("#8C1724")));
+    QCOMPARE(image.pixelColor(175, height - 2), QColor(Qt::black));
+    const CacheManager *cache = CacheManager::instance();
+    QCOMPARE(BoxTesting::hasColour(image, QRect(0, 100, 116, 25), QColor(cache->upColor), 10),
+        picks > 0);
+    QCOMPARE(BoxTesting::hasColour(image, QRect(117, 100, 116, 25), QColor(cache->downColor), 10),
+        picks > 0);
+}
+
+void tst_MasterStocksPanel::summaryPaintsBadgeAfterTheNameAndTheCount()
+{
+    StockOpWidgetContainer summary;
+    summary.resize(1000, 130);
+    StockOpData data = card(0);
+    data.name = QStringLiteral("一个很长的策略名称");
+    summary.setStockOpData(data);
+    summary.setStockTotalCount(17);
+    QFont font;
+    font.setPointSize(19);
+    font.setFamily(FONT_FAMILY_REGULAR);
+    const int n = QFontMetrics(font).boundingRect(data.name).width();
+    const QImage image = summary.grab().toImage();
+    QCOMPARE(image.pixelColor(n + 378, 32), QColor(QStringLiteral("#8C1724")));
+    QVERIFY(!BoxTesting::hasColour(image, QRect(0, 0, 360, 130), QColor(COLOR_TEXT), 10));
+    QVERIFY(BoxTesting::hasColour(image, QRect(366, 90, 120, 20), QColor(COLOR_TEXT), 10));
+}
+
+void tst_MasterStocksPanel::pushedQuoteRecolorsAndRewritesThePick_data()
+{
+    QTest::addColumn<float>("preClose");
+    QTest::addColumn<float>("now");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sign");
+    QTest::newRow("falls") << 10.0f << 9.8f << QStringLiteral("-2.00%") << -1;
+    QTest::newRow("rises") << 10.0f << 10.5f << QStringLiteral("5.00%") << 1;
+    QTest::newRow("no previous close") << 0.0f << 9.8f << QStringLiteral("--") << 0;
+}
+
+void tst_MasterStocksPanel::pushedQuoteRecolorsAndRewritesThePick()
+{
+    QFETCH(float, preClose);
+    QFETCH(float, now);
+    QFETCH(QString, text);
+    QFETCH(int, sign);
+    QStandardItemModel model(0, 1);
+    StockOpListView list;
+    list.setModel(&model);
+    for (int i = 0; i < 2; ++i) {
+        auto *item = new QStandardItem;
+        item->setData(QVariant::fromValue(card(3, { 0.0123f, 0.01f, 0.02f })), StockOpData::Role);
+        model.appendRow(item);
+    }
+    QCOMPARE(card(1, { 0.0123f }).picks.at(0).ratioText, QStringLiteral("1.23%"));
+    list.quotePushed(quote(QStringLiteral("0100000001"), preClose, now));
+    for (int row = 0; row < 2; ++row) {
+        const StockOpData data = model.item(row)->data(StockOpData::Role).value<StockOpData>();
+        QCOMPARE(data.picks.at(1).ratioText, text);
+        QCOMPARE(data.picks.at(1).ratio > 0 ? 1 : data.picks.at(1).ratio < 0 ? -1 : 0, sign);
+        QCOMPARE(data.picks.at(0).ratioText, QStringLiteral("1.23%"));
+    }
+}
+
+void tst_MasterStocksPanel::todaysPoolComesWithLiveQuotes()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    QCOMPARE(poolQuoteRequests(), 1);
+    QCOMPARE(server.count(kList), 1);
+    QCOMPARE(server.count(kDetail), 1);
+    QCOMPARE(server.count(kHistory), 0);
+    QCOMPARE(page->currentStrategy().strategyId,
+        page->stockOpList()
+            ->model()
+            ->index(0, 0)
+            .data(StockOpData::Role)
+            .value<StockOpData>()
+            .strategyId);
+    QCOMPARE(page->stockOpPage()->stockTotalCount(), page->poolModel()->rowCount());
+    QCOMPARE(page->selectedDate(), QStringLiteral("20200812"));
+    QVERIFY(page->pickingTip()->isHidden());
+    QVERIFY(page->calendar()->isEnabled());
+    // The strategy's own columns stand between the code and the quote columns.
+    const QStringList titles = page->poolTable()->horizontalHeader()->headerModel()->titles();
+    // The strategy's first column (field 3) stands for the change column it replaces.
+    QCOMPARE(titles.mid(0, 3),
+        QStringList({ QStringLiteral("股票名称"), QStringLiteral("股票代码"),
+            QStringLiteral("入选后涨幅") }));
+    QVERIFY(!titles.contains(QStringLiteral("涨跌幅")));
+    QCOMPARE(titles.size(), 11 + 9);
+    QCOMPARE(page->poolModel()->m_sortField, 3);
+    QCOMPARE(page->poolTable()->currentIndex().row(), 0);
+}
+
+void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
+{
+    clockNow = QDateTime(kPoolDay.addDays(1), QTime(10, 0));
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    QCOMPARE(server.count(kDetail), 1);
+    QCOMPARE(server.count(kHistory), 1);
+    QCOMPARE(poolQuoteRequests(), 0);
+    QVERIFY(page->pushCodes().isEmpty());
+    // A date picked in the calendar asks that day's pool again.
+    page->calendar()->setDateRange(kPoolDay.addDays(-30), kPoolDay.addDays(1));
+    emit page->calendar()->clicked(kPoolDay.addDays(-1));
+    QVERIFY(server.waitForCount(kDetail, 2));
+    QVERIFY(server.waitForCount(kHistory, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QCOMPARE(page->dateButton()->text(), QStringLiteral("20200811"));
+}
+
+void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
+{
+    QTest::addColumn<int>("daysLater");
+    QTest::addColumn<int>("height");
+    QTest::newRow("live quotes") << 0 << 40;
+    QTest::newRow("that day's quotes") << 1 << 48;
+}
+
+void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
+{
+    QFETCH(int, daysLater);
+    QFETCH(int, height);
+    clockNow = QDateTime(kPoolDay.addDays(daysLater), QTime(10, 0));
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QCOMPARE(page->poolTable()->rowHeight(0), 28);
+    QAbstractItemModel *list = page->stockOpList()->model();
+    int row = 0;
+    while (row < list->rowCount()
+        && list->index(row, 0).data(StockOpData::Role).value<StockOpData>().name
+            != QStringLiteral("牛信号"))
+        ++row;
+    QVERIFY(row < list->rowCount());
+    page->stockOpList()->setCurrentIndex(list->index(row, 0));
+    QCOMPARE(page->currentStrategy().name, QStringLiteral("牛信号"));
+    QVERIFY(!page->poolTable()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QCOMPARE(page->poolTable()->rowHeight(0), height);
+}
+
+void tst_MasterStocksPanel::foreignRepliesAreLeftAlone()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    const int rows = page->poolModel()->rowCount();
+    for (const QString &function : { kList, kDetail, kQuotes, kHistory,
+             QStringLiteral("getBullBearPolicyCalendar"), QStringLiteral("getSomethingElse") }) {
+        page->getSourceData(page->windowId() + 1, function);
+        page->getSourceData(page->windowId(), QStringLiteral("getSomethingElse"));
+    }
+    QCOMPARE(page->poolModel()->rowCount(), rows);
+    QVERIFY(page->poolTable()->isVisible());
+    // A missing quote reply gives the calendar back and takes the tip away.
+    page->getSourceData(page->windowId(), kQuotes);
+    QVERIFY(page->calendar()->isEnabled());
+    QVERIFY(page->pickingTip()->isHidden());
+    QVERIFY(page->pushCodes().isEmpty());
+}
+
+void tst_MasterStocksPanel::shorterListDropsSurplusRows()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    auto *model = qobject_cast<QStandardItemModel *>(page->stockOpList()->model());
+    const int rows = model->rowCount();
+    QVERIFY(rows >= 3);
+    for (int i = 0; i < 3; ++i)
+        model->appendRow(new QStandardItem);
+    server.seen.clear();
+    // The 15th counted tick reloads the list; it keeps the current row and asks its pool again.
+    for (int tick = 0; tick < 15; ++tick)
+        page->onRefreshStartegyTimeout();
+    QVERIFY(server.waitForCount(kList, 1));
+    QVERIFY(server.waitForCount(kDetail, 1));
+    QTRY_COMPARE(model->rowCount(), rows);
+    QCOMPARE(page->stockOpList()->currentIndex().row(), 0);
+}
+
+void tst_MasterStocksPanel::timerFollowsChinaTime_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("quotes");
+    QTest::addColumn<int>("lists");
+    QTest::addColumn<int>("details");
+    QTest::newRow("08:59 idle") << QTime(8, 59) << 0 << 0 << 0;
+    QTest::newRow("15:30:00 idle") << QTime(15, 30) << 0 << 0 << 0;
+    QTest::newRow("15:29:59 refreshes") << QTime(15, 29, 59) << 2 << 0 << 0;
+    // The first tick picks today's pool and reloads the list, whose answer asks the pool of
+    // the date shown again: two pools, each with its quotes. The second tick finds the pool
+    // table hidden while it is fetched and waits.
+    QTest::newRow("09:25 chooses today once") << QTime(9, 25, 10) << 2 << 1 << 2;
+}
+
+void tst_MasterStocksPanel::timerFollowsChinaTime()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, quotes);
+    QFETCH(int, lists);
+    QFETCH(int, details);
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    page->strategyTimer()->stop();
+    server.waitForQuiet();
+    server.seen.clear();
+    server.records.clear();
+    clockNow = QDateTime(kPoolDay, time);
+    page->onRefreshStartegyTimeout();
+    page->onRefreshStartegyTimeout();
+    server.waitForQuiet();
+    QCOMPARE(poolQuoteRequests(), quotes);
+    QCOMPARE(server.count(kList), lists);
+    QCOMPARE(server.count(kDetail), details);
+}
+
+void tst_MasterStocksPanel::pushesFollowTheRowsInViewAndTheHour()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY(!page->pushCodes().isEmpty());
+    const QPair<int, int> range = page->poolTable()->visibileRow();
+    QCOMPARE(page->pushCodes().size(), range.second - range.first);
+    QVERIFY(range.second <= page->poolModel()->rowCount());
+    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(page->pushCodes().first()));
+
+    // At 17:00 a renewal changes nothing; hiding the page always gives its codes up.
+    const QStringList before = page->pushCodes();
+    clockNow = QDateTime(kPoolDay, QTime(17, 0));
+    page->poolTable()->verticalScrollBar()->setValue(3);
+    page->onAntiShakeTimeout();
+    QCOMPARE(page->pushCodes(), before);
+    Event hide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &hide);
+    QVERIFY(page->pushCodes().isEmpty());
+}
+
+void tst_MasterStocksPanel::pushedQuoteReachesTheVisibleRow()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    MasterStrategyModel *model = page->poolModel();
+    const QString code = model->m_stockList.at(0).dtSecCode;
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    SecQuote pushed = quote(code, 10.0f, 11.0f);
+    pushed.sSecName = model->m_stockList.at(0).name;
+    page->quotePushed(pushed);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    page->quotePushed(quote(QStringLiteral("0199999999"), 10.0f, 11.0f));
+    QCOMPARE(changed.count(), 1);
+}
+
+void tst_MasterStocksPanel::headerClicksSortLocally()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    server.seen.clear();
+    server.records.clear();
+    SimpleStockHeaderView *header = page->poolTable()->horizontalHeader();
+    MasterStrategyModel *model = page->poolModel();
+    const int column = 3;
+    const int field = model->getColumnField(column);
+    emit header->sectionClicked(column);
+    QCOMPARE(model->m_sortField, field);
+    QCOMPARE(model->sortOrder(), int(Qt::DescendingOrder));
+    emit header->sectionClicked(column);
+    QCOMPARE(model->sortOrder(), int(Qt::AscendingOrder));
+    QCOMPARE(page->poolTable()->currentIndex().row(), 0);
+    server.waitForQuiet();
+    for (const QString &function : { kList, kDetail, kHistory })
+        QCOMPARE(server.count(function), 0);
+    QCOMPARE(poolQuoteRequests(), 0);
+}
+
+void tst_MasterStocksPanel::savesScreens()
+{
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    for (int skin : { 1, 2 }) {
+        if (skin == 2)
+            CacheManager::instance()->setClassicStyle();
+        auto page = openPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+        server.waitForQuiet();
+        QTRY_VERIFY(page->poolTable()->isVisible());
+        QTest::qWait(300);
+        const QImage image = page->grab().toImage();
+        QVERIFY(image.save(folder + QStringLiteral("/stockop-skin%1.png").arg(skin)));
+        QCOMPARE(image.pixelColor(700, 5), QColor(CacheManager::instance()->backgroundColor));
+    }
+}
+
+QTEST_MAIN(tst_MasterStocksPanel)
+#include "tst_masterstockspanel.moc"
