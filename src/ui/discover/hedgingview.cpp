@@ -261,7 +261,7 @@ void HedgingView::marginTrading(MarginTradingAllRsp *rsp)
 {
     const std::unique_ptr<MarginTradingAllRsp, void (*)(MarginTradingAllRsp *)> reply(
         rsp, &discard<MarginTradingAllRsp>);
-    if (!reply || !reply->getStatus())
+    if (!reply || !reply->getStatus() || m_threads.settled())
         return;
     m_charts[0]->setData(reply->lsList);
     m_charts[1]->setData(reply->shList);
@@ -279,7 +279,7 @@ void HedgingView::loadMarketTopData(int type)
     const quint64 visit = m_topVisit;
     connect(thread, &TradeMarketTopThread::tradeMarketTopResults, this,
         [this, type, visit](TradeMarketTopRsp *rsp) {
-            if (visit != m_topVisit) {
+            if (visit != m_topVisit || m_threads.settled()) {
                 discard(rsp);
                 return;
             }
@@ -309,6 +309,22 @@ void HedgingView::tradeMarketTop(TradeMarketTopRsp *rsp, int type)
         loadMarketTopData(type + 1);
 }
 
+void HedgingView::installModel(SimpleStockListView *table, QAbstractItemModel *model)
+{
+    // A refill replaces the whole model: the old one and its delegate go once the view has let
+    // go of them.
+    QAbstractItemModel *previous = table->model();
+    QAbstractItemDelegate *previousDelegate = table->itemDelegate();
+    auto *delegate = new SimpleStockListItemDelegate(table);
+    delegate->showBottomLine = false;
+    table->setModel(model);
+    table->setItemDelegate(delegate);
+    if (previous && previous != model)
+        previous->deleteLater();
+    if (previousDelegate && previousDelegate->parent() == table)
+        previousDelegate->deleteLater();
+}
+
 void HedgingView::fillTopTable(int board)
 {
     SimpleStockListView *table = m_tables[std::size_t(board)];
@@ -325,16 +341,7 @@ void HedgingView::fillTopTable(int board)
         row->marginBalance = item.rzrqye;
         model->addItem(row);
     }
-    QAbstractItemModel *previous = table->model();
-    QAbstractItemDelegate *previousDelegate = table->itemDelegate();
-    auto *delegate = new SimpleStockListItemDelegate(table);
-    delegate->showBottomLine = false;
-    table->setModel(model);
-    table->setItemDelegate(delegate);
-    if (previous && previous != model)
-        previous->deleteLater();
-    if (previousDelegate && previousDelegate->parent() == table)
-        previousDelegate->deleteLater();
+    installModel(table, model);
     setTopColumnWidths(table, table->width(), 3);
     SimpleStockHeaderView *header = table->horizontalHeader();
     header->setTitle(titles);

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QFont;
 class QLabel;
@@ -108,6 +109,7 @@ private:
     void layoutTotalWidget();
     void layoutStockWidget();
     void fillTopTable(int board);
+    static void installModel(SimpleStockListView *table, QAbstractItemModel *model);
     void setTopColumnWidths(SimpleStockListView *table, int width, int lastTrim);
     void setFiguresColumnWidths();
     void showTipWhenEmpty();

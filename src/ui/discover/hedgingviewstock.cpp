@@ -107,7 +107,7 @@ void HedgingView::loadStockMargin(const QString &code)
     const quint64 request = ++m_trendRequest;
     connect(
         thread, &StockTrendThread::stockTrendResults, this, [this, request](StockTrendRsp *rsp) {
-            if (request != m_trendRequest) {
+            if (request != m_trendRequest || m_threads.settled()) {
                 discard(rsp);
                 return;
             }
@@ -125,7 +125,7 @@ void HedgingView::loadStockKlineMargin(const QString &code)
     const quint64 request = ++m_klineRequest;
     connect(
         thread, &StockKlineThread::stockKlineResults, this, [this, request](StockKlineRsp *rsp) {
-            if (request != m_klineRequest) {
+            if (request != m_klineRequest || m_threads.settled()) {
                 discard(rsp);
                 return;
             }
@@ -199,16 +199,7 @@ void HedgingView::stockKlineMarginTrading(StockKlineRsp *rsp)
         row->lendRepay = day->rqchl;
         model->addItem(row);
     }
-    QAbstractItemModel *previous = m_stockTable->model();
-    QAbstractItemDelegate *previousDelegate = m_stockTable->itemDelegate();
-    auto *delegate = new SimpleStockListItemDelegate(m_stockTable);
-    delegate->showBottomLine = false;
-    m_stockTable->setModel(model);
-    m_stockTable->setItemDelegate(delegate);
-    if (previous && previous != model)
-        previous->deleteLater();
-    if (previousDelegate && previousDelegate->parent() == m_stockTable)
-        previousDelegate->deleteLater();
+    installModel(m_stockTable, model);
 
     SimpleStockHeaderView *header = m_stockTable->horizontalHeader();
     header->setTitle(titles);

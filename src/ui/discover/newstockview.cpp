@@ -179,7 +179,7 @@ void NewStockView::requestData()
     thread->orderKey = m_orderKey;
     const quint64 request = ++m_latestRequest;
     connect(thread, &InfoBriefThread::InfoBriefResults, this, [this, request](InfoBriefRsp *rsp) {
-        if (request != m_latestRequest) {
+        if (request != m_latestRequest || m_threads.settled()) {
             discard(rsp);
             return;
         }

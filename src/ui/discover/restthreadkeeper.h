@@ -24,9 +24,11 @@ public:
     // deleted unstarted instead.
     void start(RestThread *thread);
     // For the page's destructor, while the page is still whole: ends the threads still running
-    // and hands the replies already queued to the page, which frees them. A queued reply would
-    // otherwise be dropped with the page's events, payload and all.
+    // and hands the replies already queued to the page's handlers, which must free them
+    // untouched once settled() (its parents may be half gone: nothing may be built). A queued
+    // reply would otherwise be dropped with the page's events, payload and all.
     void settle();
+    bool settled() const { return m_settled; }
     // The threads started that have not finished yet.
     int running() const;
 
