@@ -315,6 +315,9 @@ RestAnswer RestService::marginStock(const QJsonObject &body, bool daily)
     const int held = Fixtures::SyntheticMarket::tradingDaysSinceFirst(last);
     const int start = std::clamp(intField(body, QStringLiteral("start"), 0), 0, held);
     const int limit = daily ? std::clamp(intField(body, QStringLiteral("limit"), 91), 0, 250) : 60;
+    // Past the first day there is nothing to draw, and the history would be long to build.
+    if (start >= held)
+        return ok(QJsonArray());
     const QVector<Fixtures::DayBar> bars
         = market().dailyHistory(*security, last, std::min(start + limit, held));
     QJsonArray rows;
