@@ -42,8 +42,10 @@ QColor BasePaint::roleColor(const QModelIndex &index, int role)
 
 QFont BasePaint::cellFont()
 {
+    // The tables' column widths are laid out for 13-pixel text; a point size would grow with
+    // the screen's dots per inch (17 pixels at 96) and run figures into the next column.
     QFont font = QApplication::font();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     return font;
 }
 

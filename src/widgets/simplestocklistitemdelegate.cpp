@@ -62,7 +62,7 @@ void SimpleStockListItemDelegate::paint(
     }
 
     QFont font;
-    font.setPointSize(13);
+    font.setPixelSize(13);
     if (!cell.font.isEmpty())
         font.setFamily(cell.font);
     painter->setFont(font);

@@ -54,6 +54,7 @@ class tst_MainWindowMarket : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -74,6 +75,13 @@ private:
 void tst_MainWindowMarket::initTestCase()
 {
     QVERIFY(m_server.start());
+}
+
+// The servers' threads log: they stop while the test's logger still takes messages.
+void tst_MainWindowMarket::cleanupTestCase()
+{
+    m_server.tcp.stop();
+    m_server.http.reset();
 }
 
 void tst_MainWindowMarket::init()

@@ -45,10 +45,11 @@ QStyleOptionViewItem optionAt(const QRect &rect)
     return option;
 }
 
+// Table cells draw 13-pixel text, whatever the screen's dots per inch.
 QFont cellFont()
 {
     QFont font = QApplication::font();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     return font;
 }
 

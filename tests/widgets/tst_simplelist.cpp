@@ -288,7 +288,7 @@ void tst_SimpleList::painterShortensAndSplitsLines()
     // A long text becomes its first five characters and "...", which fits.
     const QImage shortened = paintCell(longCell, 160);
     QFont font;
-    font.setPointSize(13);
+    font.setPixelSize(13);
     const int expected = QFontMetrics(font).boundingRect(QStringLiteral("一二三四五...")).width();
     const int right = inkRight(shortened, Qt::white, 0, 50);
     QVERIFY2(qAbs(right - (5 + expected)) <= 3, qPrintable(QString::number(right)));

@@ -282,7 +282,7 @@ void AnteDistribution::draw(QPainter *painter, int width)
     }
 
     QFont font = painter->font();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     font.setFamily(FONT_FAMILY_REGULAR);
     painter->setFont(font);
     painter->setPen(IndexColors::chipText());

@@ -180,7 +180,10 @@ void tst_IndexAnalyst::firstReplyFillsButtonsAndLoadsTheKline()
     QCOMPARE(box->trendLineType(), 0x10000u);
     QCOMPARE(box->klineView()->secCode, SH_INDEX_000001);
 
-    // A later reply refreshes only the texts; the K-line is not asked for again.
+    // A later reply refreshes only the texts; the K-line is not asked for again. A loaded machine
+    // can still be finishing the first reply's bar requests: count from a long quiet spell.
+    server.waitForQuiet(1000);
+    server.seen.clear();
     QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
     box->requestMarketAnalysis();
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
@@ -209,6 +212,8 @@ void tst_IndexAnalyst::textsFollowTheClickedIndex()
 
 void tst_IndexAnalyst::clickOnTheSelectedButtonOnlyRestyles()
 {
+    server.waitForQuiet(1000);
+    server.seen.clear();
     const QString advice = box->adviceText();
     QTest::mouseClick(box->indexButton(1), Qt::LeftButton);
     QCOMPARE(box->selectedIndex(), 0);

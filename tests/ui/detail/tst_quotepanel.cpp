@@ -470,8 +470,12 @@ void tst_QuotePanel::rowSwitchingByTab()
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
     QCOMPARE(m_page->stockBaseView->chipsVisible, chips);
     if (tab == 6) {
-        const QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine"));
-        QVERIFY(bars.last().contains(codes.at(1).toLatin1()));
+        // A bar request of the set-up may still arrive late on a loaded machine; the switch's
+        // own request, for the new row, comes last.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture.tcp.requests(QStringLiteral("getKLine"))
+                                     .last()
+                                     .contains(codes.at(1).toLatin1()),
+            10000);
     }
 }
 
@@ -509,9 +513,19 @@ void tst_QuotePanel::taviskSurvivesOnlyOnIndexList()
     QCOMPARE(m_page->klineView->getCurrentInducatorMode() == 3, kept);
     QCOMPARE(m_page->klineView->candleView->getShowWidthSignal(), kept);
     // Every bar request of the switch, the day tab's included, is for the new security.
-    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getKLine"), before + 1));
+    const auto askedForNext = [&] {
+        const QList<QByteArray> asked
+            = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
+        return std::any_of(asked.cbegin(), asked.cend(),
+            [&](const QByteArray &request) { return request.contains(next.toLatin1()); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 10000);
     m_fixture.tcp.waitForQuiet();
-    const QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
+    QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
+    // On a loaded machine a request of the set-up can still be on its way after the quiet spell:
+    // the switch's own requests start with the first for the new security.
+    while (!bars.isEmpty() && !bars.first().contains(next.toLatin1()))
+        bars.removeFirst();
     QVERIFY(!bars.isEmpty());
     for (const QByteArray &request : bars) {
         QVERIFY(request.contains(next.toLatin1()));

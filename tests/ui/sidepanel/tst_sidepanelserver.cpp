@@ -110,6 +110,7 @@ void tst_SidePanelServer::stockTradesAndPushes()
     const QString code = BoxTesting::stockCode(0);
     Host host;
     const int ticksBefore = m_servers.tcp.count(QStringLiteral("getTick"));
+    const int subscriptions = m_servers.tcp.count(QStringLiteral("doSubscrible"));
     QVERIFY(host.open(code, m_servers.clock()));
     QTRY_COMPARE_WITH_TIMEOUT(host.panel.tickList().size(), 50, BoxTesting::Server::TIMEOUT);
     const TickReq sent
@@ -129,6 +130,9 @@ void tst_SidePanelServer::stockTradesAndPushes()
     QCOMPARE(m_servers.tcp.count(QStringLiteral("getPriceTick")), 0);
 
     // A minute later the server pushes the new quote; the panel takes it and asks for trades.
+    // The server pushes changes from the quote it had when the subscription came in: the
+    // subscription must be in before the clock moves.
+    QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("doSubscrible"), subscriptions + 1));
     const int asked = m_servers.tcp.count(QStringLiteral("getTick"));
     Fixtures::MarketClock later = BoxTesting::Server::clock();
     later.minutesElapsed += 1;
