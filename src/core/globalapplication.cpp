@@ -1,5 +1,6 @@
 #include "globalapplication.h"
 
+#include "core/chinatime.h"
 #include "core/mainwindowinterface.h"
 
 #include <QAbstractSpinBox>
@@ -177,6 +178,11 @@ qint64 GlobalApplication::serverTimeOrNow()
             return now;
     }
     return QDateTime::currentSecsSinceEpoch();
+}
+
+QDate GlobalApplication::serverDate()
+{
+    return ChinaTime::fromSecsSinceEpoch(serverTimeOrNow()).date();
 }
 
 } // namespace Viroz

@@ -187,9 +187,6 @@ void LHBView::_initStockList()
     m_list->sortField = kDefaultSortField;
 
     m_header = new StockHeaderView(Qt::Horizontal, m_list);
-    // The header reports a click when the button goes down; Qt's own report on release would
-    // turn the sort a second time.
-    m_header->setSectionsClickable(false);
     m_header->fieldIds = kFieldIds;
     m_list->setHorizontalHeader(m_header);
     m_header->sortDirection = 0;
@@ -420,6 +417,8 @@ void LHBView::timerFired()
 void LHBView::showCalender()
 {
     if (m_calendar->isHidden()) {
+        // It opens on the month of the date shown, which need not be this month.
+        m_calendar->showMonthOf(m_calendar->currentDate);
         m_calendar->show();
         m_calendar->raise();
         m_calendar->setFocusPolicy(Qt::WheelFocus);

@@ -1,10 +1,10 @@
 #include "ui/discover/newstockview.h"
 
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
 #include "network/utils.h"
+#include "ui/discover/discoverfonts.h"
 #include "ui/discover/newstockluckywidget.h"
 #include "ui/market/stockheaderview.h"
 #include "widgets/popinfodialog.h"
@@ -70,11 +70,6 @@ void discard(InfoBriefRsp *reply)
     delete reply;
 }
 
-QDate serverToday()
-{
-    return ChinaTime::fromSecsSinceEpoch(GlobalApplication::serverTimeOrNow()).date();
-}
-
 } // namespace
 
 NewStockView::NewStockView(QWidget *parent)
@@ -106,6 +101,10 @@ void NewStockView::_initButtons()
         button->setObjectName(kBoards[i].objectName);
         button->setStyleSheet(i == 0 ? selectedStyle() : normalStyle());
         button->setGeometry(kBoards[i].x, 3, 80, 18);
+        // The skin font at its default size would fill the 18-pixel button to its edges.
+        QFont font = button->font();
+        font.setPixelSize(DiscoverFonts::kTextPixels);
+        button->setFont(font);
         connect(button, &QPushButton::clicked, this, &NewStockView::stockButtonClicked);
     }
 }
@@ -140,9 +139,6 @@ void NewStockView::_initStockList()
     m_list->setLastSortedColumn(kDefaultSortField + 1);
 
     m_header = new StockHeaderView(Qt::Horizontal, m_list);
-    // The header reports a click when the button goes down; Qt's own report on release would
-    // turn the sort a second time.
-    m_header->setSectionsClickable(false);
     m_header->setAttribute(Qt::WA_StyledBackground);
     m_header->fieldIds = m_standardIds;
     m_list->setHorizontalHeader(m_header);
@@ -305,7 +301,7 @@ void NewStockView::doubleClickedStockList(int row)
     const QDate listing
         = QDateTime::fromString(share.listingdate, QStringLiteral("yyyy-MM-dd hh:mm:ss")).date();
     // Only a share listed before today has a detail page; an unreadable date proves nothing.
-    if (listing.isValid() && listing < serverToday()) {
+    if (listing.isValid() && listing < GlobalApplication::serverDate()) {
         emit gotoQuotePanelByStockcode(share.securitycode);
         return;
     }

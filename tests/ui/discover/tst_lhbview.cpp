@@ -189,8 +189,7 @@ void tst_LHBView::sortDirections()
         m_page->clickSection(column);
     QCOMPARE(m_page->listView()->sortField, field);
     QCOMPARE(m_page->listView()->sortDirection, direction);
-    const auto *header
-        = qobject_cast<StockHeaderView *>(m_page->listView()->horizontalHeader());
+    const auto *header = qobject_cast<StockHeaderView *>(m_page->listView()->horizontalHeader());
     QCOMPARE(header->sortField, field);
     QCOMPARE(header->sortDirection, direction);
 
@@ -223,7 +222,8 @@ void tst_LHBView::sortDirections()
     }
     // The table shows the rows in the page's order.
     for (int i = 0; i < rows.size(); ++i)
-        QCOMPARE(m_page->listView()->storedDragonTigerRows().at(i).sDtSecCode, rows.at(i).sDtSecCode);
+        QCOMPARE(
+            m_page->listView()->storedDragonTigerRows().at(i).sDtSecCode, rows.at(i).sDtSecCode);
     // The first row's departments are asked again.
     QTRY_COMPARE_WITH_TIMEOUT(
         decodeRequest<LHBStockDetailExtReq>(m_servers.tcp.requests(kDetail).last()).sDtSecCode,
@@ -237,6 +237,9 @@ void tst_LHBView::dateChoiceAndDoubleClick()
     const int lists = m_servers.tcp.count(kList);
     m_page->showCalender();
     QVERIFY(m_page->calendar()->isVisible());
+    // It opens on the month of the newest list, not on the machine's month.
+    QCOMPARE(m_page->calendar()->shownYear(), 2020);
+    QCOMPARE(m_page->calendar()->shownMonth(), 8);
     m_page->on_calendar_clicked(QDate(2020, 8, 12));
     QVERIFY(m_page->calendar()->isHidden());
     QCOMPARE(m_page->dateButton()->text(), QStringLiteral("2020-08-12"));

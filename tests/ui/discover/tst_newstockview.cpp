@@ -68,6 +68,7 @@ private slots:
     void pagingAppends();
     void staleReplyDropped();
     void failedReplyChangesNothing();
+    void closingFreesTheRepliesWaitingForIt();
     void doubleClicks_data();
     void doubleClicks();
     void lotteryPopUp();
@@ -191,7 +192,8 @@ void tst_NewStockView::starBoardKeepsTheSortColumn()
     QVERIFY(settle());
     QCOMPARE(lastBody().value(QStringLiteral("orderKey")).toString(), QStringLiteral("issueprice"));
     QCOMPARE(lastBody().value(QStringLiteral("trademarketType")).toInt(), 4);
-    QCOMPARE(list->columnTitles().mid(16), QStringList({ "首日开盘涨幅", "首日收盘涨幅", "上日5日涨幅" }));
+    QCOMPARE(list->columnTitles().mid(16),
+        QStringList({ "首日开盘涨幅", "首日收盘涨幅", "上日5日涨幅" }));
     QCOMPARE(int(list->fieldIds.size()), 19);
 
     list->clickNewStockSection(8);
@@ -309,6 +311,21 @@ void tst_NewStockView::failedReplyChangesNothing()
     QCOMPARE(m_page->rows().first()->securitycode, first);
     QCOMPARE(m_page->listView()->pageLimit, 3);
     QCOMPARE(m_page->listView()->model()->rowCount(), 100);
+}
+
+// Replies that have arrived but wait in the event queue when the page goes are handed to it
+// and freed; LeakSanitizer reports them otherwise.
+void tst_NewStockView::closingFreesTheRepliesWaitingForIt()
+{
+    openPage();
+    m_page->requestData();
+    m_page->requestData();
+    // No event is handled here, so the answered replies stay queued to the page.
+    QDeadlineTimer deadline(BoxTesting::Server::TIMEOUT);
+    while (m_page->requestsInFlight() > 0 && !deadline.hasExpired())
+        QThread::msleep(5);
+    QCOMPARE(m_page->requestsInFlight(), 0);
+    m_page.reset();
 }
 
 void tst_NewStockView::doubleClicks_data()
