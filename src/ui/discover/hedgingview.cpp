@@ -28,16 +28,6 @@ const char16_t *const kTopTitles[]
     = { u"沪深主板融资融券余额前十", u"中小板融资融券余额前十", u"创业板融资券余额前十" };
 constexpr int kOverviewDrawType = HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending;
 
-// Frees the records a reply carries; the page keeps copies of what it shows.
-template<typename Reply>
-void discard(Reply *reply)
-{
-    if (!reply)
-        return;
-    reply->discardPayload();
-    delete reply;
-}
-
 QString dateOnly(const QString &tradeDate)
 {
     const int blank = tradeDate.indexOf(QLatin1Char(' '));
@@ -259,8 +249,7 @@ void HedgingView::loadMarginData()
 
 void HedgingView::marginTrading(MarginTradingAllRsp *rsp)
 {
-    const std::unique_ptr<MarginTradingAllRsp, void (*)(MarginTradingAllRsp *)> reply(
-        rsp, &discard<MarginTradingAllRsp>);
+    const OwnedReply<MarginTradingAllRsp> reply(rsp, &discardReply<MarginTradingAllRsp>);
     if (!reply || !reply->getStatus() || m_threads.settled())
         return;
     m_charts[0]->setData(reply->lsList);
@@ -280,7 +269,7 @@ void HedgingView::loadMarketTopData(int type)
     connect(thread, &TradeMarketTopThread::tradeMarketTopResults, this,
         [this, type, visit](TradeMarketTopRsp *rsp) {
             if (visit != m_topVisit || m_threads.settled()) {
-                discard(rsp);
+                discardReply(rsp);
                 return;
             }
             tradeMarketTop(rsp, type);
@@ -290,8 +279,7 @@ void HedgingView::loadMarketTopData(int type)
 
 void HedgingView::tradeMarketTop(TradeMarketTopRsp *rsp, int type)
 {
-    const std::unique_ptr<TradeMarketTopRsp, void (*)(TradeMarketTopRsp *)> reply(
-        rsp, &discard<TradeMarketTopRsp>);
+    const OwnedReply<TradeMarketTopRsp> reply(rsp, &discardReply<TradeMarketTopRsp>);
     // The reply does not say which list it holds: the request's type does.
     const int board = type - 1;
     if (!reply || !reply->getStatus() || board < 0 || board >= kBoards)

@@ -36,18 +36,6 @@ const QString kCommonSearch = QStringLiteral("doCommonSearch");
 constexpr int kFigureColumns = 7;
 constexpr int kSecurityDrawType = HedgingDrawSecurityTotal | HedgingDrawSecurityClose;
 
-template<typename Reply>
-void discard(Reply *reply)
-{
-    if (!reply)
-        return;
-    reply->discardPayload();
-    delete reply;
-}
-
-template<typename Reply>
-using OwnedReply = std::unique_ptr<Reply, void (*)(Reply *)>;
-
 QString shortCode(const QString &code)
 {
     return code.size() < 5 ? code : code.mid(4);
@@ -108,7 +96,7 @@ void HedgingView::loadStockMargin(const QString &code)
     connect(
         thread, &StockTrendThread::stockTrendResults, this, [this, request](StockTrendRsp *rsp) {
             if (request != m_trendRequest || m_threads.settled()) {
-                discard(rsp);
+                discardReply(rsp);
                 return;
             }
             stockTrendMarginTrading(rsp);
@@ -126,7 +114,7 @@ void HedgingView::loadStockKlineMargin(const QString &code)
     connect(
         thread, &StockKlineThread::stockKlineResults, this, [this, request](StockKlineRsp *rsp) {
             if (request != m_klineRequest || m_threads.settled()) {
-                discard(rsp);
+                discardReply(rsp);
                 return;
             }
             stockKlineMarginTrading(rsp);
@@ -143,7 +131,7 @@ void HedgingView::showTipWhenEmpty()
 
 void HedgingView::stockTrendMarginTrading(StockTrendRsp *rsp)
 {
-    const OwnedReply<StockTrendRsp> reply(rsp, &discard<StockTrendRsp>);
+    const OwnedReply<StockTrendRsp> reply(rsp, &discardReply<StockTrendRsp>);
     if (!reply || !reply->getStatus() || !m_stockChart)
         return;
     if (!reply->tradingList.isEmpty() && reply->tradingList.first()) {
@@ -167,7 +155,7 @@ void HedgingView::stockTrendMarginTrading(StockTrendRsp *rsp)
 
 void HedgingView::stockKlineMarginTrading(StockKlineRsp *rsp)
 {
-    const OwnedReply<StockKlineRsp> reply(rsp, &discard<StockKlineRsp>);
+    const OwnedReply<StockKlineRsp> reply(rsp, &discardReply<StockKlineRsp>);
     if (!reply || !reply->getStatus() || !m_stockTable)
         return;
     if (reply->tradingList.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/constants.h"
 #include "core/globalapplication.h"
 #include "network/utils.h"
+#include "ui/charts/trendstyles.h"
 #include "ui/discover/discoverfonts.h"
 #include "ui/discover/newstockluckywidget.h"
 #include "ui/market/stockheaderview.h"
@@ -38,38 +39,6 @@ const BoardButton kBoards[] = {
 };
 constexpr int kStarCode = 4;
 
-QString selectedStyle()
-{
-    const QString s = CacheManager::instance()->selectedButtonColor;
-    return QStringLiteral("QPushButton {border:0.5px solid ") + s
-        + QStringLiteral(";background-color: ") + s
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
-        + s + QStringLiteral(";background-color: ") + s
-        + QStringLiteral(
-            ";color:white;border-radius:2px;}QPushButton::menu-indicator{image:none;}");
-}
-
-QString normalStyle()
-{
-    const CacheManager *cache = CacheManager::instance();
-    const QString t = cache->buttonColor;
-    const QString h = cache->hoverButtonColor;
-    return QStringLiteral("QPushButton {border:0.5px solid ") + t
-        + QStringLiteral(";background-color: ") + t
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton:hover{border:0.5px solid ")
-        + h + QStringLiteral(";background-color: ") + h
-        + QStringLiteral(";color:white;border-radius:2px;}QPushButton::menu-indicator{image:none}");
-}
-
-// Frees the rows a reply carries when nobody takes them.
-void discard(InfoBriefRsp *reply)
-{
-    if (!reply)
-        return;
-    reply->discardPayload();
-    delete reply;
-}
-
 } // namespace
 
 NewStockView::NewStockView(QWidget *parent)
@@ -99,7 +68,7 @@ void NewStockView::_initButtons()
         auto *button = new QPushButtonText(m_buttonBar);
         button->setText(QString::fromUtf16(kBoards[i].text));
         button->setObjectName(kBoards[i].objectName);
-        button->setStyleSheet(i == 0 ? selectedStyle() : normalStyle());
+        button->setStyleSheet(i == 0 ? TrendStyles::selectedButton() : TrendStyles::plainButton());
         button->setGeometry(kBoards[i].x, 3, 80, 18);
         // The skin font at its default size would fill the 18-pixel button to its edges.
         QFont font = button->font();
@@ -176,7 +145,7 @@ void NewStockView::requestData()
     const quint64 request = ++m_latestRequest;
     connect(thread, &InfoBriefThread::InfoBriefResults, this, [this, request](InfoBriefRsp *rsp) {
         if (request != m_latestRequest || m_threads.settled()) {
-            discard(rsp);
+            discardReply(rsp);
             return;
         }
         queryInfoBriefSuccess(rsp);
@@ -196,7 +165,7 @@ void NewStockView::queryInfoBriefSuccess(InfoBriefRsp *rsp)
         return;
     // A failed call carries no page: the rows shown stay as they are.
     if (!rsp->getStatus() || rsp->pageNo < 1) {
-        discard(rsp);
+        discardReply(rsp);
         return;
     }
     const std::unique_ptr<InfoBriefRsp> reply(rsp);
@@ -245,7 +214,8 @@ void NewStockView::selectBoard(int board)
 {
     const QList<QPushButton *> buttons = boardButtons();
     for (int i = 0; i < buttons.size(); ++i)
-        buttons.at(i)->setStyleSheet(i == board ? selectedStyle() : normalStyle());
+        buttons.at(i)->setStyleSheet(
+            i == board ? TrendStyles::selectedButton() : TrendStyles::plainButton());
     m_selectedBoard = board;
 }
 

@@ -3,11 +3,27 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
 class QObject;
 
 namespace Viroz {
 
 class RestThread;
+
+// Frees a reply with the records it carries: for replies a page drops or has copied from.
+template<typename Reply>
+void discardReply(Reply *reply)
+{
+    if (!reply)
+        return;
+    reply->discardPayload();
+    delete reply;
+}
+
+// Owns a reply until the handler returns, then frees it as discardReply does.
+template<typename Reply>
+using OwnedReply = std::unique_ptr<Reply, void (*)(Reply *)>;
 
 // Starts the one-shot REST threads of a page and lets go of them: each thread deletes itself
 // once it has finished. When the page goes first, the threads still running are cut off from
