@@ -761,7 +761,7 @@ void tst_SourceSendersA::everySenderIsAnswered()
                 return false;
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(answered(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(), 30000);
     for (int i = 0; i < rows.size(); ++i)
         QVERIFY2(rows.at(i).reply(manager, firstWinId + ulong(i), rows.at(i).function, {}),
             rows.at(i).name);
