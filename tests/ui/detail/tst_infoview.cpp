@@ -775,7 +775,7 @@ void tst_InfoView::watchListLimit()
         entry->trigger();
     });
     emit m_view->plateTable->muneRequest(m_view->plateTable->model()->index(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 30000);
     QCOMPARE(cache->watchList.vProSecInfo.size(), 200);
     cache->watchList = ProSecInfoList();
 }

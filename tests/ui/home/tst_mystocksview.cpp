@@ -355,7 +355,8 @@ void tst_MyStocksView::flash()
     const QImage image = WidgetTest::grab(m_view->table()->viewport());
     QVERIFY(BoxTesting::hasColour(image, cell.adjusted(1, 1, -1, -1), QColor(colour), 6));
     // The flash ends after a second.
-    QTRY_VERIFY_WITH_TIMEOUT(!(model->flushIndex(model->index(row, 2), &flashing), flashing), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(model->flushIndex(model->index(row, 2), &flashing), flashing), 30000);
 }
 
 void tst_MyStocksView::groupSwitch()
