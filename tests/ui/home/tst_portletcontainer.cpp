@@ -415,7 +415,8 @@ void tst_PortletContainer::newsTile()
     QVERIFY(!first.contains(QStringLiteral("recommend")));
     QVERIFY(!first.contains(QStringLiteral("publishTime")));
     QVERIFY(!tile->replaceRollNews);
-    QVERIFY(!tile->rollNewsThread);
+    // The thread lets go once it has finished, after its result.
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->rollNewsThread, TIMEOUT);
 
     // Only important news: the next result replaces the list.
     tile->importantCheckBox()->setChecked(true);
