@@ -212,6 +212,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
         QTest::qWait(100);
     }
     QCOMPARE(m_session.count(kQuoteSort), 0);
+    if (!requests.isEmpty())
+        QVERIFY(m_session.waitForCount(kQuoteSort, requests.size()));
     m_session.waitForQuiet(PortletContainer::kRankingRequestDelayMs + 300);
     QStringList sent;
     for (const RDQuoteSortReq &request : m_session.requests<RDQuoteSortReq>(kQuoteSort))
