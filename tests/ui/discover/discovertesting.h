@@ -88,6 +88,14 @@ public:
         return true;
     }
 
+    // The servers' threads log: a test stops them in cleanupTestCase, while the test's logger
+    // still takes messages, not in a destructor after it has gone.
+    void stop()
+    {
+        tcp.server.reset();
+        rest.server.reset();
+    }
+
     RestExchange lastRest(const QString &path) const
     {
         return rest.server->service().lastReceived(path);

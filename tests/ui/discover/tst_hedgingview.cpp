@@ -63,6 +63,7 @@ class tst_HedgingView : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { m_servers.stop(); }
     void cleanup();
 
     void overviewAndChain();

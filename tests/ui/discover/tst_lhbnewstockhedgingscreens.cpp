@@ -44,6 +44,7 @@ class tst_DiscoverScreens : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_servers.start()); }
+    void cleanupTestCase() { m_servers.stop(); }
     void dragonTiger();
     void dragonTiger_data() { screens_data(); }
     void newStocks();

@@ -30,6 +30,7 @@ class tst_LHBView : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { m_servers.stop(); }
     void init();
     void cleanup();
 

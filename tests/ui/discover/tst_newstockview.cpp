@@ -56,6 +56,7 @@ class tst_NewStockView : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { m_servers.stop(); }
     void init();
     void cleanup();
 
