@@ -17,6 +17,8 @@
 #include "widgets/simplestocktable.h"
 
 #include "localserver/restservice.h"
+#include <QCheckBox>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -78,6 +80,8 @@ private slots:
     void cleanup();
 
     void frame();
+    void sidePanelShowsTheSecurity_data();
+    void sidePanelShowsTheSecurity();
     void tabStates_data();
     void tabStates();
     void selectKlineType_data();
@@ -208,6 +212,58 @@ void tst_QuotePanel::frame()
     m_page->resize(1210, 800);
     QTRY_COMPARE(m_page->width(), 1210);
     QCOMPARE(m_page->masterPageButton->pos(), QPoint(40, 40));
+}
+
+void tst_QuotePanel::sidePanelShowsTheSecurity_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("stock") << int(Stock);
+    QTest::newRow("index") << int(Index);
+}
+
+void tst_QuotePanel::sidePanelShowsTheSecurity()
+{
+    QFETCH(int, kind);
+    const QString code = codeOf(Kind(kind));
+    open(Kind(kind));
+    StockBaseView *panel = m_page->stockBaseView;
+    QCOMPARE(panel->parentWidget(), m_page.get());
+    QCOMPARE(panel->geometry(), QRect(955, 0, 245, 800));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->shownRow().dtSecCode, code);
+    QCOMPARE(panel->kind(), m_page->secCodeModel.type);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 10000);
+    if (kind == Stock) {
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->tickList().isEmpty(), 10000);
+        QCOMPARE(panel->stockTexts().stockName, stock(0).name);
+        QVERIFY(panel->pankouButton()->isVisibleTo(panel));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(panel->pankouPane()->isVisibleTo(panel), 10000);
+        QVERIFY(panel->pankouButton()->isHidden());
+    }
+    m_fixture.tcp.waitForQuiet();
+
+    // Drawn where the page puts it, over the page's own ground: the name and figures at the
+    // top, and for a stock the latest trades at the foot.
+    const QImage image
+        = m_page->grab(panel->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = QColor(CacheManager::instance()->backgroundColor).rgb();
+    const auto inked = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 10; x < image.width() - 10; ++x)
+                n += image.pixel(x, y) != ground ? 1 : 0;
+        }
+        return n;
+    };
+    QVERIFY2(inked(5, 70) > 200, qPrintable(QString::number(inked(5, 70))));
+    if (kind == Stock)
+        QVERIFY2(inked(580, 780) > 200, qPrintable(QString::number(inked(580, 780))));
+    // Nothing of the page covers it.
+    const QImage own = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inner = QRect(QPoint(), panel->size()).adjusted(6, 6, -6, -6);
+    QCOMPARE(image.copy(inner), own.copy(inner));
 }
 
 void tst_QuotePanel::tabStates_data()
@@ -468,7 +524,8 @@ void tst_QuotePanel::rowSwitchingByTab()
     m_page->leftTable->selectRow(1);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 5000);
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
-    QCOMPARE(m_page->stockBaseView->chipsVisible, chips);
+    QCOMPARE(m_page->stockBaseView->choumaButton()->isVisibleTo(m_page->stockBaseView), chips);
+    QCOMPARE(m_page->stockBaseView->shownRow().dtSecCode, codes.at(1));
     if (tab == 6) {
         // A bar request of the set-up may still arrive late on a loaded machine; the switch's
         // own request, for the new row, comes last.
@@ -627,14 +684,19 @@ void tst_QuotePanel::keys()
 void tst_QuotePanel::tickWindow()
 {
     QStringList opened; // the code of each tick window's snapshot
-    connect(m_page->stockBaseView, &DetailSidePanel::showTickViewRequested, m_page.get(),
-        [&opened](const SecQuote &quote) { opened.append(quote.sDtSecCode); });
+    QList<float> closes; // and the previous close it was opened with
+    connect(m_page->stockBaseView, &StockBaseView::tickviewShow, m_page.get(),
+        [&](const SecQuote &quote, float preClose) {
+            opened.append(quote.sDtSecCode);
+            closes.append(preClose);
+        });
     open(Stock);
     // F1 before the snapshot opens nothing; the snapshot opens the window once.
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
     QCOMPARE(opened.at(0), stock(0).code);
+    QCOMPARE(closes.at(0), rowOf(stock(0)).preClose);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     m_page->keyPressed(&f1);
     QCOMPARE(opened.size(), 2);
@@ -655,11 +717,17 @@ void tst_QuotePanel::tickWindow()
 void tst_QuotePanel::watchListKeys()
 {
     open(Stock);
-    for (int key : { Qt::Key_Insert, Qt::Key_Delete }) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        m_page->keyPressed(&event);
-    }
-    QCOMPARE(m_page->stockBaseView->watchListChanges, (QList<bool> { false, true }));
+    const QString code = stock(0).code;
+    CacheManager *cache = CacheManager::instance();
+    QVERIFY(!cache->isStockIn(code));
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    m_page->keyPressed(&insert);
+    QVERIFY(m_page->stockBaseView->inWatchList());
+    QTRY_VERIFY(cache->isStockIn(code));
+    QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    m_page->keyPressed(&remove);
+    QVERIFY(!m_page->stockBaseView->inWatchList());
+    QTRY_VERIFY(!cache->isStockIn(code));
 }
 
 void tst_QuotePanel::indexNewsAskedOnce()
@@ -721,7 +789,9 @@ void tst_QuotePanel::pushes()
     open(Stock, codes, 0);
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
     QVERIFY(model);
-    const int pushesBefore = m_page->stockBaseView->pushCount;
+    // The side panel shows the snapshot first: a later reply would undo the push.
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 10000);
+    m_fixture.tcp.waitForQuiet();
     const float was = model->rows.at(0).now;
 
     SecQuote quote;
@@ -739,7 +809,7 @@ void tst_QuotePanel::pushes()
         QCOMPARE(colour.name(), flash);
     QCOMPARE(qFuzzyCompare(model->rows.at(0).now, was + change), updated);
     // The side panel follows the shown security whatever the hour.
-    QCOMPARE(m_page->stockBaseView->pushCount, pushesBefore + 1);
+    QCOMPARE(m_page->stockBaseView->currentQuote().fNow, quote.fNow);
 
     // Another listed code changes its row only.
     SecQuote other = quote;
@@ -748,7 +818,8 @@ void tst_QuotePanel::pushes()
     other.fNow = model->rows.at(1).now + 0.5f;
     m_page->quotePushed(other);
     QVERIFY(qFuzzyCompare(model->rows.at(1).now, other.fNow));
-    QCOMPARE(m_page->stockBaseView->pushCount, pushesBefore + 1);
+    QCOMPARE(m_page->stockBaseView->currentQuote().sDtSecCode, codes.at(0));
+    QCOMPARE(m_page->stockBaseView->currentQuote().fNow, quote.fNow);
 }
 
 void tst_QuotePanel::pushRepaintsOneRow()
@@ -810,7 +881,8 @@ void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
     m_page->setStockBaseData(rows.at(0));
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
     QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->pushCount > 0, 10000);
+    const SecQuote &shown = m_page->stockBaseView->currentQuote();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.sDtSecCode == rows.at(0).dtSecCode && shown.fNow > 0, 10000);
 }
 
 void tst_QuotePanel::sidePanelEvents()
@@ -845,9 +917,11 @@ void tst_QuotePanel::sidePanelEvents()
     panel.enabled = true;
     QCoreApplication::sendEvent(m_page->stockBaseView, &panel);
     QVERIFY(m_page->klineView->candleView->showUplimit);
+    QVERIFY(m_page->stockBaseView->limitCheckBox()->isChecked());
     panel.enabled = false;
     QCoreApplication::sendEvent(m_page->stockBaseView, &panel);
     QVERIFY(!m_page->klineView->candleView->showUplimit);
+    QVERIFY(!m_page->stockBaseView->limitCheckBox()->isChecked());
     QCOMPARE(seen, 3);
 }
 
