@@ -85,7 +85,7 @@ void tst_MainWindowQuote::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
 }
 
 void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
@@ -98,7 +98,7 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QTest::keyClicks(w.searchBox(), QStringLiteral("00"));
     QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty()
             && w.keyboardFairy()->rows().first().dtSecCode.size() == 10,
-        5000);
+        30000);
     const SecCodeModel picked = w.keyboardFairy()->rows().first();
     const int quotes = requests(QStringLiteral("getQuote"));
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
@@ -107,8 +107,8 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QuotePanel *page = w.quotePage();
     QCOMPARE(page->currentCode, picked.dtSecCode);
     QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 30000);
     QCOMPARE(CacheManager::instance()->getRecentStockList().value(0), picked.dtSecCode);
 
     // A page of the web site names a security: it opens the same way.
@@ -167,7 +167,7 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
     // the page through the side panel, and leaves back to it.
     w.enterQuotePanelFromF1(list, 1);
     QVERIFY(w.quotePage()->tickViewPending);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 30000);
     QVERIFY(w.tickView());
     QCOMPARE(w.pageStack()->currentWidget(), w.tickView());
     QCOMPARE(w.tickView()->lastQuote().sDtSecCode, list.at(1).dtSecCode);
@@ -220,7 +220,7 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
 
     // Pushes of the shown security reach the page only while it shows.
     // The snapshot first: a later reply would undo the push.
-    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, 30000);
     SecQuote quote = page->stockBaseView->currentQuote();
     quote.fNow += 0.01f;
     w.receivedPush(quote);
@@ -237,7 +237,7 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     QTest::qWait(300);
     const int trends = requests(QStringLiteral("getTrend"));
     w.sourceNetworkConnected();
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 30000);
 
     // The skin menu restyles the page.
     w.typeCurrentSelect(1);

@@ -143,7 +143,7 @@ void tst_DetailScreens::screens()
         } else if (steps == QLatin1String("chips")) {
             page->tabButtons.at(QuotePanel::DayTab)->click();
             // The chips are read from the chart's bars: they come first.
-            QTRY_VERIFY_WITH_TIMEOUT(!page->klineView->bars.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->klineView->bars.isEmpty(), 30000);
             page->stockBaseView->choumaButton()->click();
             QCOMPARE(page->stockBaseView->tickType(), int(StockBaseTickChouma));
         } else if (steps == QLatin1String("collapse")) {

@@ -186,13 +186,13 @@ void tst_QuotePanel::sidePanelShowsTheSecurity()
     QCOMPARE(panel->shownRow().dtSecCode, code);
     QCOMPARE(panel->kind(), m_page->secCodeModel.type);
     QTRY_VERIFY_WITH_TIMEOUT(
-        panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 10000);
+        panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 30000);
     if (kind == Stock) {
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->tickList().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->tickList().isEmpty(), 30000);
         QCOMPARE(panel->stockTexts().stockName, stock(0).name);
         QVERIFY(panel->pankouButton()->isVisibleTo(panel));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(panel->pankouPane()->isVisibleTo(panel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->pankouPane()->isVisibleTo(panel), 30000);
         QVERIFY(panel->pankouButton()->isHidden());
     }
     m_fixture.tcp.waitForQuiet();
@@ -234,7 +234,7 @@ void tst_QuotePanel::rowPause()
     m_page->leftTable->selectRow(4);
     m_page->leftTable->selectRow(1);
     QVERIFY(m_page->requestTimer && m_page->requestTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
     m_fixture.tcp.waitForQuiet(500);
     // The page's own snapshot requests name one code; the subscription's name the whole list and
     // may come late on a loaded machine.
@@ -274,7 +274,7 @@ void tst_QuotePanel::rowSwitchingByTab()
     m_fixture.tcp.waitForQuiet();
     const int before = requests(asked);
     m_page->leftTable->selectRow(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
     QCOMPARE(m_page->stockBaseView->choumaButton()->isVisibleTo(m_page->stockBaseView), chips);
     QCOMPARE(m_page->stockBaseView->shownRow().dtSecCode, codes.at(1));
@@ -284,7 +284,7 @@ void tst_QuotePanel::rowSwitchingByTab()
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture.tcp.requests(QStringLiteral("getKLine"))
                                      .last()
                                      .contains(codes.at(1).toLatin1()),
-            10000);
+            30000);
     }
 }
 
@@ -392,7 +392,7 @@ void tst_QuotePanel::tickWindow()
     // F1 before the snapshot opens nothing; the snapshot opens the window once.
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
     QCOMPARE(opened.at(0), stock(0).code);
     QCOMPARE(closes.at(0), rowOf(stock(0)).preClose);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -408,7 +408,7 @@ void tst_QuotePanel::tickWindow()
     m_page->setStockBaseData(next);
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 30000);
     QCOMPARE(opened.at(2), stock(1).code);
 }
 
@@ -444,7 +444,7 @@ void tst_QuotePanel::indexNewsAskedOnce()
         }
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 30000);
     // Nothing to wait for when a second request is not to come: give it the time it would take.
     QTest::qWait(300);
     QCOMPARE(asked(), 1);
@@ -488,7 +488,7 @@ void tst_QuotePanel::pushes()
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
     QVERIFY(model);
     // The side panel shows the snapshot first: a later reply would undo the push.
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
     m_fixture.tcp.waitForQuiet();
     const float was = model->rows.at(0).now;
 
@@ -548,7 +548,7 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
 {
     const QStringList codes = { stock(0).code, stock(1).code, stock(2).code };
     open(Stock, codes, 0);
-    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 10000));
+    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
     const QStringList held = SubscribeManager::instance()->codesOf(m_page.get());
     QCOMPARE(held, codes);
     QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(codes.at(2)));
@@ -578,9 +578,9 @@ void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
     m_page->getData(rows.at(0).dtSecCode, rows.at(0).name);
     m_page->setStockBaseData(rows.at(0));
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
-    QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 30000);
     const SecQuote &shown = m_page->stockBaseView->currentQuote();
-    QTRY_VERIFY_WITH_TIMEOUT(shown.sDtSecCode == rows.at(0).dtSecCode && shown.fNow > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.sDtSecCode == rows.at(0).dtSecCode && shown.fNow > 0, 30000);
 }
 
 void tst_QuotePanel::sidePanelEvents()

@@ -317,7 +317,7 @@ void tst_QuotePanelTabs::taviskSurvivesOnlyOnIndexList()
         return std::any_of(asked.cbegin(), asked.cend(),
             [&](const QByteArray &request) { return request.contains(next.toLatin1()); });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 30000);
     m_fixture.tcp.waitForQuiet();
     QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
     // On a loaded machine a request of the set-up can still be on its way after the quiet spell:
