@@ -8,6 +8,10 @@
 #include "core/constants.h"
 #include "ui/detail/quotepanel.h"
 
+#include <QPushButton>
+
+#include <memory>
+
 namespace Viroz {
 namespace DetailTesting {
 
@@ -46,6 +50,41 @@ inline void openOn(QuotePanel *page, Kind kind, const QStringList &list = {}, in
     page->setStockBaseData(shown);
     page->getInfoRequest();
 }
+
+// What a test class of the page holds: the local server and one page per test function, at the
+// size the layouts are checked at.
+class PageTests
+{
+protected:
+    bool startServer()
+    {
+        if (!m_fixture.start())
+            return false;
+        StubWebContent::install();
+        return true;
+    }
+    bool showPage()
+    {
+        m_page = std::make_unique<QuotePanel>();
+        m_page->resize(1200, 800);
+        m_page->show();
+        return QTest::qWaitForWindowExposed(m_page.get());
+    }
+    void dropPage()
+    {
+        m_page.reset();
+        m_fixture.tcp.waitForQuiet();
+    }
+    void open(Kind kind, const QStringList &list = {}, int row = 0)
+    {
+        openOn(m_page.get(), kind, list, row);
+    }
+    void click(int tab) { m_page->tabButtons.at(tab)->click(); }
+    int requests(const QString &function) const { return m_fixture.tcp.count(function); }
+
+    Fixture m_fixture;
+    std::unique_ptr<QuotePanel> m_page;
+};
 
 } // namespace DetailTesting
 } // namespace Viroz

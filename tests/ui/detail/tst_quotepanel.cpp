@@ -22,8 +22,6 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include <memory>
-
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
@@ -45,15 +43,15 @@ public:
 
 } // namespace
 
-class tst_QuotePanel : public QObject
+class tst_QuotePanel : public QObject, public PageTests
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { QVERIFY(startServer()); }
     void cleanupTestCase() { settleHubs(); }
-    void init();
-    void cleanup();
+    void init() { QVERIFY(showPage()); }
+    void cleanup() { dropPage(); }
 
     void frame();
     void sidePanelShowsTheSecurity_data();
@@ -75,38 +73,7 @@ private slots:
     void subscriptionsAreThePagesOwn();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
-
-private:
-    void open(Kind kind, const QStringList &list = {}, int row = 0)
-    {
-        openOn(m_page.get(), kind, list, row);
-    }
-    void click(int tab) { m_page->tabButtons.at(tab)->click(); }
-    int requests(const QString &function) const { return m_fixture.tcp.count(function); }
-
-    Fixture m_fixture;
-    std::unique_ptr<QuotePanel> m_page;
 };
-
-void tst_QuotePanel::initTestCase()
-{
-    QVERIFY(m_fixture.start());
-    StubWebContent::install();
-}
-
-void tst_QuotePanel::init()
-{
-    m_page = std::make_unique<QuotePanel>();
-    m_page->resize(1200, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-}
-
-void tst_QuotePanel::cleanup()
-{
-    m_page.reset();
-    m_fixture.tcp.waitForQuiet();
-}
 
 void tst_QuotePanel::frame()
 {
@@ -185,6 +152,8 @@ void tst_QuotePanel::sidePanelShowsTheSecurity()
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->shownRow().dtSecCode, code);
     QCOMPARE(panel->kind(), m_page->secCodeModel.type);
+    QVERIFY(
+        panel->styleSheet().startsWith(QStringLiteral("Viroz--StockBaseView{border-radius:5px;")));
     QTRY_VERIFY_WITH_TIMEOUT(
         panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 30000);
     if (kind == Stock) {
@@ -217,6 +186,16 @@ void tst_QuotePanel::sidePanelShowsTheSecurity()
     const QImage own = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect inner = QRect(QPoint(), panel->size()).adjusted(6, 6, -6, -6);
     QCOMPARE(image.copy(inner), own.copy(inner));
+
+    // Leaving the page stops the panes' refresh; coming back starts it again.
+    if (kind == Index) {
+        QVERIFY(panel->refreshTimerActive());
+        m_page->stopStockBaseTimer();
+        QVERIFY(!panel->refreshTimerActive());
+        m_page->hide();
+        m_page->show();
+        QVERIFY(panel->refreshTimerActive());
+    }
 }
 
 void tst_QuotePanel::rowPause()

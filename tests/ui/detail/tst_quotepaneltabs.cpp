@@ -10,20 +10,19 @@
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
 
-#include <memory>
 
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
-class tst_QuotePanelTabs : public QObject
+class tst_QuotePanelTabs : public QObject, public PageTests
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { QVERIFY(startServer()); }
     void cleanupTestCase() { settleHubs(); }
-    void init();
-    void cleanup();
+    void init() { QVERIFY(showPage()); }
+    void cleanup() { dropPage(); }
 
     void tabStates_data();
     void tabStates();
@@ -35,35 +34,7 @@ private slots:
     void openingAskesForTheVisibleChart();
     void taviskSurvivesOnlyOnIndexList_data();
     void taviskSurvivesOnlyOnIndexList();
-
-private:
-    void open(Kind kind) { openOn(m_page.get(), kind); }
-    void click(int tab) { m_page->tabButtons.at(tab)->click(); }
-    int requests(const QString &function) const { return m_fixture.tcp.count(function); }
-
-    Fixture m_fixture;
-    std::unique_ptr<QuotePanel> m_page;
 };
-
-void tst_QuotePanelTabs::initTestCase()
-{
-    QVERIFY(m_fixture.start());
-    StubWebContent::install();
-}
-
-void tst_QuotePanelTabs::init()
-{
-    m_page = std::make_unique<QuotePanel>();
-    m_page->resize(1200, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-}
-
-void tst_QuotePanelTabs::cleanup()
-{
-    m_page.reset();
-    m_fixture.tcp.waitForQuiet();
-}
 
 void tst_QuotePanelTabs::tabStates_data()
 {
