@@ -170,7 +170,7 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
     QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 30000);
     QVERIFY(w.tickView());
     QCOMPARE(w.pageStack()->currentWidget(), w.tickView());
-    QCOMPARE(w.tickView()->lastQuote().sDtSecCode, list.at(1).dtSecCode);
+    QCOMPARE(w.tickView()->shownQuote().sDtSecCode, list.at(1).dtSecCode);
     w.closeTickView();
     QVERIFY(w.isQuotePageCurrent());
 }
