@@ -37,12 +37,14 @@ public:
     ~StubWebContent() override { views().removeAll(this); }
 
     void loadRequest(const QString &url) override { loads.append(url); }
+    void runPageScript(const QString &script) override { scripts.append(script); }
 
     void openWindow(const QString &url) { emit signalCallbackFinish(url); }
     void askRefresh(const QString &id) { emit signalRefreshToken(id); }
     void selectStock(const QString &code) { emit signalStockCode(code); }
 
     QStringList loads;
+    QStringList scripts;
 
     // Every stand-in alive, oldest first.
     static QList<StubWebContent *> &views()
