@@ -32,7 +32,8 @@ QuotePanel *MainWindow::_getQuotePage()
     connect(
         m_quotePanel->infoView, &InfoView::masterSignal, this, &MainWindow::showMasterStockList);
     if (m_quotePanel->klineView)
-        connect(m_quotePanel->klineView, &KlineView::bladeviewShow, this, &MainWindow::showBladeView);
+        connect(
+            m_quotePanel->klineView, &KlineView::bladeviewShow, this, &MainWindow::showBladeView);
     applyGapSetting();
     return m_quotePanel;
 }

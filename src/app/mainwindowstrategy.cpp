@@ -7,8 +7,8 @@
 #include "ui/charts/indexanalystview.h"
 #include "ui/strategy/advisorpanel.h"
 #include "ui/strategy/bladetodayview.h"
-#include "ui/strategy/masteradvisorwindow.h"
 #include "ui/strategy/marketanalysispanel.h"
+#include "ui/strategy/masteradvisorwindow.h"
 #include "ui/strategy/masterstockspanel.h"
 
 #include <QStackedWidget>

@@ -32,10 +32,10 @@ constexpr int kTopBarHeight = 30;
 
 const std::vector<int> &columnFields()
 {
-    static const std::vector<int> fields = { SortFieldNone, SortFieldCode, SortFieldName,
-        SortFieldPrice, SortFieldChangePercent, SortFieldTurnover, SortFieldSpeed,
-        SortFieldNetVolume, SortFieldNetAmount, SortFieldVolumeRatio, SortFieldAmplitude,
-        SortFieldCircValue, SortFieldTotalValue };
+    static const std::vector<int> fields
+        = { SortFieldNone, SortFieldCode, SortFieldName, SortFieldPrice, SortFieldChangePercent,
+              SortFieldTurnover, SortFieldSpeed, SortFieldNetVolume, SortFieldNetAmount,
+              SortFieldVolumeRatio, SortFieldAmplitude, SortFieldCircValue, SortFieldTotalValue };
     return fields;
 }
 
@@ -108,8 +108,8 @@ BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
     // The first request asks for the service's own day.
     getBladeResult();
 
-    const QStringList names
-        = { QStringLiteral("蓝转红"), QStringLiteral("主力上穿散户"), QStringLiteral("主力开始控盘") };
+    const QStringList names = { QStringLiteral("蓝转红"), QStringLiteral("主力上穿散户"),
+        QStringLiteral("主力开始控盘") };
     for (const QString &name : names) {
         auto *box = new QCheckBox(name, m_pTopBar);
         box->setStyleSheet(QStringLiteral("color:#fff"));
@@ -122,8 +122,8 @@ BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
     const QDate today = m_clock().date();
     m_strDate = today.toString(kDateFormat);
     m_pDateButton = new QPushButton(m_strDate, m_pTopBar);
-    m_pDateButton->setStyleSheet(QStringLiteral(
-        "color:#fff;background-color:#525a65;border:none;border-radius:3px;"));
+    m_pDateButton->setStyleSheet(
+        QStringLiteral("color:#fff;background-color:#525a65;border:none;border-radius:3px;"));
     connect(m_pDateButton, &QPushButton::clicked, this, &BladeTodayView::showCalender);
 
     m_pCalendar = new QCalendarWidget(this);
@@ -164,11 +164,11 @@ void BladeTodayView::_initStockList()
     header->sortField = m_pStockList->sortField;
     m_pStockList->setCustomStyleSheet(MarketStyles::list());
     m_pStockList->setHeaderStyleSheet(MarketStyles::header());
-    m_pStockList->setHeaders({ QString(), QStringLiteral("股票代码"), QStringLiteral("股票名称"),
-        QStringLiteral("现价"), QStringLiteral("涨跌幅"), QStringLiteral("换手率"),
-        QStringLiteral("涨速"), QStringLiteral("主力净量"), QStringLiteral("主力净额"),
-        QStringLiteral("量比"), QStringLiteral("振幅"), QStringLiteral("流通市值"),
-        QStringLiteral("总市值") });
+    m_pStockList->setHeaders(
+        { QString(), QStringLiteral("股票代码"), QStringLiteral("股票名称"), QStringLiteral("现价"),
+            QStringLiteral("涨跌幅"), QStringLiteral("换手率"), QStringLiteral("涨速"),
+            QStringLiteral("主力净量"), QStringLiteral("主力净额"), QStringLiteral("量比"),
+            QStringLiteral("振幅"), QStringLiteral("流通市值"), QStringLiteral("总市值") });
 }
 
 void BladeTodayView::getBladeResult()

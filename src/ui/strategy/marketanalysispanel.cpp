@@ -124,8 +124,8 @@ void MarketAnalysisPanel::_initMarketAnalysis()
         m_pTimer->start(kRefreshMs);
     connect(header, &QHeaderView::sectionClicked, this,
         &MarketAnalysisPanel::onMarketAnalysisSectionClicked);
-    connect(m_pTable, &QAbstractItemView::doubleClicked, this,
-        &MarketAnalysisPanel::onDoubleClicked);
+    connect(
+        m_pTable, &QAbstractItemView::doubleClicked, this, &MarketAnalysisPanel::onDoubleClicked);
     connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &MarketAnalysisPanel::onRowChanged);
 }

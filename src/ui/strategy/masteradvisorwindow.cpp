@@ -23,7 +23,8 @@ MasterAdvisorWindow::MasterAdvisorWindow(QWidget *page)
     // A link that names a security both opens it and opens its window.
     m_pHost->setCodesFromWindowAddresses(true);
     connect(m_pHost, &AdvisorWebHost::receiveCode, this, &MasterAdvisorWindow::receiveCode);
-    connect(m_pLiveButton, &HoverButton::openWebPage, this, &MasterAdvisorWindow::openMasterWebPage);
+    connect(
+        m_pLiveButton, &HoverButton::openWebPage, this, &MasterAdvisorWindow::openMasterWebPage);
     page->installEventFilter(this);
     EventManager::instance()->regist(this, Event::TokenRefreshed);
 }

@@ -247,8 +247,8 @@ void tst_StrategySidePages::analysisFollowsPageEvents()
     Event hiding(Event::PageWillHide);
     QVERIFY(QCoreApplication::sendEvent(page.get(), &hiding));
     QVERIFY(!page->refreshTimer()->isActive());
-    QVERIFY(!SubscribeManager::instance()->subscribedCodes().contains(
-        QStringLiteral("0005399300")));
+    QVERIFY(
+        !SubscribeManager::instance()->subscribedCodes().contains(QStringLiteral("0005399300")));
     // A close hides nothing: the page lives as long as the main window.
     page->refreshTimer()->start();
     QVERIFY(!page->close());

@@ -110,14 +110,14 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
     // The account reaches the page's script as data.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("logins.length")).toInt(), 1, 15000);
-    QCOMPARE(evaluate(view, QStringLiteral("JSON.parse(logins[0]).stAccountTicket.sTicket"))
-                 .toString(),
+    QCOMPARE(
+        evaluate(view, QStringLiteral("JSON.parse(logins[0]).stAccountTicket.sTicket")).toString(),
         QStringLiteral("ticket-1"));
 
     evaluate(view, QStringLiteral("openWindow()"));
     QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 15000);
-    WebContent *window = qobject_cast<WebContent *>(
-        page.webHost()->openWindows().first()->centralWidget());
+    WebContent *window
+        = qobject_cast<WebContent *>(page.webHost()->openWindows().first()->centralWidget());
     QTRY_COMPARE_WITH_TIMEOUT(title(window), QStringLiteral("account:10001"), 30000);
 
     // A token with quotes and a script end arrives whole, in the window first, then the page.
