@@ -4,6 +4,8 @@
 // token refresh they ask for with its broadcast, and the codes they name. The advisor page and
 // the strategy page's advisor window each keep one.
 
+#include "widgets/webcontent.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -16,7 +18,6 @@ namespace Viroz {
 
 class OAuthRsp;
 class OAuthThread;
-class WebContent;
 class WebPanel;
 
 class AdvisorWebHost : public QObject

@@ -51,8 +51,8 @@ MarketAnalysisPanel::MarketAnalysisPanel(QWidget *parent)
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &MarketAnalysisPanel::getSourceData);
     // The third index twice, as the server has always been asked for.
-    m_subscribeCodes = { SH_INDEX_000001, SZ_INDEX_399001, SZ_INDEX_399005, SZ_INDEX_399006,
-        SH_INDEX_000016, SZ_INDEX_399300, SH_INDEX_000905, SZ_INDEX_399005 };
+    m_subscribeCodes = QStringList { SH_INDEX_000001, SZ_INDEX_399001, SZ_INDEX_399005,
+        SZ_INDEX_399006, SH_INDEX_000016, SZ_INDEX_399300, SH_INDEX_000905, SZ_INDEX_399005 };
     _initMarketAnalysis();
     request(kSortFields[kChangeSection], 1);
     m_imgUp = QImage(QStringLiteral(":/window/images/up_triangle.png"));

@@ -3,6 +3,8 @@
 // The strategy page's floating live badge and the advisor window it opens, with the windows the
 // advisor's pages open and the token refresh they ask for. Attached to the page it floats on.
 
+#include "widgets/webcontent.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -13,7 +15,6 @@ namespace Viroz {
 
 class AdvisorWebHost;
 class HoverButton;
-class WebContent;
 
 class MasterAdvisorWindow : public QObject
 {

@@ -135,6 +135,7 @@ void tst_AdvisorPanel::addressFollowsTheEnvironment()
     StubWebContent *view = stubOf(m_page->webView());
     QVERIFY(view);
     QCOMPARE(view->loads, QStringList { m_base + QStringLiteral("advisor?from=mac") });
+    m_page->show();
     QCOMPARE(view->geometry(), QRect(0, 0, 1200, 800));
     QCOMPARE(AdvisorPanel::advisorAddress(m_base, 1),
         m_base + QStringLiteral("advisor/detail?id=50385&tab=10"));
@@ -333,7 +334,7 @@ void tst_AdvisorPanel::messagesAndPageEvents()
     cache->accountTicket = ticket;
 
     for (int type = 1001; type <= 1004; ++type) {
-        QEvent event(QEvent::Type(type));
+        QEvent event { QEvent::Type(type) };
         QVERIFY(QCoreApplication::sendEvent(m_page.get(), &event));
     }
     QCOMPARE(view->loads.size(), 1);

@@ -194,6 +194,7 @@ void tst_StrategySidePages::analysisSectionClicks()
     server.waitForQuiet();
     for (int section : clicks)
         emit page->table()->horizontalHeader()->sectionClicked(section);
+    QVERIFY(server.waitForCount(kAnalysis, 2 + clicks.size()));
     const QList<MarketAnalysisOtherReqEx> sent = analysisRequests();
     QCOMPARE(sent.size(), 2 + clicks.size());
     QCOMPARE(sent.last().eSortField, field);
@@ -366,15 +367,15 @@ void tst_StrategySidePages::signalHeaderSortsLocally()
     server.waitForQuiet();
     const int quoteRequests = server.count(kQuotes);
     const int signalRequestCount = server.count(kSignals);
-    // "现价": highest first, then lowest first.
-    emit page->stockList()->horizontalHeader()->sectionClicked(3);
+    // "流通市值": largest first, then smallest first.
+    emit page->stockList()->horizontalHeader()->sectionClicked(11);
     const QList<RDQuoteSortDescModel> &rows = page->quoteRows();
     for (int i = 1; i < rows.size(); ++i)
-        QVERIFY(rows.at(i - 1).now >= rows.at(i).now);
+        QVERIFY(rows.at(i - 1).circValue >= rows.at(i).circValue);
     QCOMPARE(page->stockList()->storedRows().first().dtSecCode, rows.first().dtSecCode);
-    emit page->stockList()->horizontalHeader()->sectionClicked(3);
+    emit page->stockList()->horizontalHeader()->sectionClicked(11);
     for (int i = 1; i < rows.size(); ++i)
-        QVERIFY(rows.at(i - 1).now <= rows.at(i).now);
+        QVERIFY(rows.at(i - 1).circValue <= rows.at(i).circValue);
     QCOMPARE(page->stockList()->storedRows().size(), rows.size());
     QCoreApplication::processEvents();
     QCOMPARE(server.count(kQuotes), quoteRequests);
