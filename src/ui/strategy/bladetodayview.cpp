@@ -99,7 +99,9 @@ BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
 
     m_pTopBar = new QWidget(this);
     m_pBackButton = new QPushButton(QStringLiteral("返回"), m_pTopBar);
-    m_pBackButton->setStyleSheet(QStringLiteral("color:#ffffff"));
+    // White text needs a dark face: the platform's light button face would hide it.
+    m_pBackButton->setStyleSheet(QStringLiteral(
+        "color:#ffffff;background-color:#525a65;border:none;border-radius:3px;padding:2px 10px;"));
     m_pBackButton->adjustSize();
     connect(m_pBackButton, &QPushButton::clicked, this, &BladeTodayView::back);
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
@@ -113,6 +115,10 @@ BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
     for (const QString &name : names) {
         auto *box = new QCheckBox(name, m_pTopBar);
         box->setStyleSheet(QStringLiteral("color:#fff"));
+        // The longest name fits its 100-pixel place.
+        QFont font = box->font();
+        font.setPixelSize(12);
+        box->setFont(font);
         box->setChecked(true);
         m_boxes.append(box);
     }

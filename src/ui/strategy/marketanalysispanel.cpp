@@ -120,6 +120,8 @@ void MarketAnalysisPanel::_initMarketAnalysis()
         + QStringLiteral("}QTableCornerButton::section{background-color:") + page
         + QStringLiteral("}"));
     m_pTable->verticalHeader()->setMinimumWidth(20);
+    // The columns share the page's width, so no title is cut.
+    header->setSectionResizeMode(QHeaderView::Stretch);
     if (!m_pTimer->isActive())
         m_pTimer->start(kRefreshMs);
     connect(header, &QHeaderView::sectionClicked, this,
