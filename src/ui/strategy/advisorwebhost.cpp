@@ -1,8 +1,6 @@
 #include "ui/strategy/advisorwebhost.h"
 
-#include "cache/account.h"
 #include "cache/cachemanager.h"
-#include "cache/loginmodel.h"
 #include "core/eventmanager.h"
 #include "core/logmanager.h"
 #include "core/tokennotrecognizedevent.h"
@@ -11,7 +9,7 @@
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
 #include "network/restclient.h"
-#include "network/sourcemanager.h"
+#include "network/tokenrefresh.h"
 #include "ui/detail/weblinks.h"
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
@@ -146,17 +144,7 @@ void AdvisorWebHost::refreshCode()
         return;
     }
     m_lastRefresh.start();
-    const CacheManager *cache = CacheManager::instance();
-    const SourceManager *source = SourceManager::instance();
-    m_pOAuthThread = new OAuthThread;
-    m_pOAuthThread->grant_type = QStringLiteral("refresh_token");
-    m_pOAuthThread->refresh_token = cache->refreshToken;
-    m_pOAuthThread->username = cache->account ? cache->account->sPhoneNum : QString();
-    m_pOAuthThread->package_name = source->packageName;
-    m_pOAuthThread->platform = source->platform;
-    m_pOAuthThread->GUID = QString::fromLatin1(source->getGUID().toHex());
-    m_pOAuthThread->scope = QStringLiteral("all");
-    m_pOAuthThread->IMEI.clear();
+    m_pOAuthThread = TokenRefresh::newThread();
     connect(m_pOAuthThread, &OAuthThread::oauthResults, this, &AdvisorWebHost::authCodeSuccess);
     connect(m_pOAuthThread, &QThread::finished, this, &AdvisorWebHost::loginThreadFinished);
     m_pOAuthThread->start(QThread::InheritPriority);
@@ -176,26 +164,8 @@ void AdvisorWebHost::authCodeSuccess(OAuthRsp *reply)
         EventManager::instance()->post(new TokenNotRecognizedEvent);
         return;
     }
-    if (!reply->getStatus() || !reply->model || reply->model->access_token.isEmpty())
-        return;
-    CacheManager *cache = CacheManager::instance();
-    cache->accessToken = reply->model->access_token;
-    if (cache->account)
-        cache->account->sAccessToken = reply->model->access_token;
-    // The server may drop the old refresh token once it has handed out a new one: the session
-    // and the saved sign-in keep the new one.
-    const QString rotated = reply->model->refresh_token;
-    if (!rotated.isEmpty() && rotated != cache->refreshToken) {
-        cache->refreshToken = rotated;
-        const QString phone = cache->account ? cache->account->sPhoneNum : QString();
-        const std::unique_ptr<LoginModel> saved(
-            phone.isEmpty() ? nullptr : cache->getUserInfo(phone));
-        if (saved && saved->accountName == phone) {
-            saved->refreshToken = rotated;
-            cache->updateUserInfo(saved.get());
-        }
-    }
-    EventManager::instance()->post(new TokenRefreshedEvent);
+    if (TokenRefresh::keepTokens(*reply))
+        EventManager::instance()->post(new TokenRefreshedEvent);
 }
 
 void AdvisorWebHost::loginThreadFinished()

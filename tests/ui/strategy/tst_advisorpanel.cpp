@@ -7,7 +7,6 @@
 #include "core/eventmanager.h"
 #include "core/tokenrefreshedevent.h"
 #include "domain/accountticket.h"
-#include "network/oauthmodel.h"
 #include "network/oauththread.h"
 #include "ui/strategy/advisorpanel.h"
 #include "ui/strategy/advisorwebhost.h"
@@ -116,18 +115,7 @@ void tst_AdvisorPanel::cleanup()
 
 void tst_AdvisorPanel::signIn()
 {
-    OAuthThread thread;
-    thread.grant_type = QStringLiteral("password");
-    thread.username = QStringLiteral("13800000001");
-    thread.password = QStringLiteral("viroz-demo-1");
-    thread.scope = QStringLiteral("all");
-    const std::unique_ptr<OAuthRsp> reply
-        = RestTesting::runThread(&thread, &OAuthThread::oauthResults);
-    QVERIFY(reply && reply->getStatus() && reply->model);
-    CacheManager *cache = CacheManager::instance();
-    cache->accessToken = reply->model->access_token;
-    cache->refreshToken = reply->model->refresh_token;
-    cache->account->sAccessToken = reply->model->access_token;
+    QVERIFY(Fixture::signIn());
 }
 
 void tst_AdvisorPanel::addressFollowsTheEnvironment()
