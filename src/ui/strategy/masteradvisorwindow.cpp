@@ -41,12 +41,12 @@ void MasterAdvisorWindow::openMasterWebPage()
         m_pAdvisorDialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
         m_pAdvisorDialog->setFixedSize(kWidth, kHeight);
     }
-    // Each click loads the page afresh in a new view; the one before goes.
-    if (m_pAdvisorWebView)
-        m_pAdvisorWebView->deleteLater();
-    m_pAdvisorWebView = WebContent::create(m_pAdvisorDialog);
-    if (m_pAdvisorWebView) {
+    // One view for the window's life; each click loads the page afresh.
+    if (!m_pAdvisorWebView) {
+        m_pAdvisorWebView = WebContent::create(m_pAdvisorDialog);
         m_pHost->attach(m_pAdvisorWebView, false);
+    }
+    if (m_pAdvisorWebView) {
         m_pAdvisorWebView->resize(kWidth, kHeight);
         m_pAdvisorWebView->loadRequest(
             WebLinks::advisorAddress(CacheManager::instance()->webBaseUrl));

@@ -189,11 +189,13 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
     QCOMPARE(named.first().first().toString(), stock(0).code);
 
-    // A second click shows the same window with a fresh page, which takes the broadcasts.
+    // A second click shows the same window and view with the page loaded afresh, which takes
+    // the broadcasts.
+    evaluate(first, QStringLiteral("document.title = 'old'"));
     emit advisor->liveButton()->openWebPage();
     QCOMPARE(advisor->advisorDialog(), dialog);
     WebContent *second = advisor->advisorWebView();
-    QVERIFY(second != first);
+    QCOMPARE(second, first);
     QTRY_COMPARE_WITH_TIMEOUT(title(second), QStringLiteral("account:10001"), 30000);
     EventManager::instance()->post(new TokenRefreshedEvent);
     QTRY_COMPARE_WITH_TIMEOUT(
