@@ -10,9 +10,12 @@
 #include "network/oauththread.h"
 #include "ui/strategy/advisorpanel.h"
 #include "ui/strategy/advisorwebhost.h"
+#include "ui/strategy/masteradvisorwindow.h"
+#include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +85,7 @@ private slots:
     void rotatedRefreshTokenIsStored();
     void forcedLogoutOncePerPage();
     void messagesAndPageEvents();
+    void strategyBadgeOpensOneWindow();
 
 private:
     void signIn();
@@ -326,6 +330,44 @@ void tst_AdvisorPanel::messagesAndPageEvents()
         QVERIFY(QCoreApplication::sendEvent(m_page.get(), &event));
     }
     QCOMPARE(view->loads.size(), 1);
+}
+
+void tst_AdvisorPanel::strategyBadgeOpensOneWindow()
+{
+    QWidget page;
+    auto *advisor = new MasterAdvisorWindow(&page);
+    page.resize(1400, 800);
+    page.show();
+    QCOMPARE(advisor->liveButton()->geometry(), QRect(1200, 700, 180, 70));
+    page.resize(1000, 600);
+    QCOMPARE(advisor->liveButton()->pos(), QPoint(1200, 700));
+
+    emit advisor->liveButton()->openWebPage();
+    emit advisor->liveButton()->openWebPage();
+    QDialog *dialog = advisor->advisorDialog();
+    QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
+    QCOMPARE(dialog->size(), QSize(MasterAdvisorWindow::kWidth, MasterAdvisorWindow::kHeight));
+    StubWebContent *view = stubOf(advisor->advisorWebView());
+    QVERIFY(view);
+    const QString address
+        = m_base + QStringLiteral("advisor/detail?id=50384&tab=1&from=mac&win=adviser");
+    QCOMPARE(view->loads, (QStringList { address, address }));
+    QCOMPARE(dialog->findChildren<WebContent *>().size(), 1);
+
+    // A window whose address names a security opens the security, then the window.
+    QSignalSpy named(advisor, &MasterAdvisorWindow::receiveCode);
+    view->openWindow(m_base + QStringLiteral("advisor/detail?a=1&secCode=0105000001&b=2"));
+    QCOMPARE(named.count(), 1);
+    QCOMPARE(named.first().first().toString(), QStringLiteral("0105000001"));
+    QCOMPARE(advisor->webHost()->openWindows().size(), 1);
+    view->openWindow(m_base + QStringLiteral("advisor/detail?a=1"));
+    QCOMPARE(named.count(), 1);
+    QCOMPARE(advisor->webHost()->openWindows().size(), 2);
+
+    EventManager::instance()->post(new TokenRefreshedEvent);
+    QTRY_COMPARE(view->scripts.size(), 1);
+    for (WebPanel *window : advisor->webHost()->openWindows())
+        QCOMPARE(stubOf(window->centralWidget())->scripts.size(), 1);
 }
 
 QTEST_MAIN(tst_AdvisorPanel)
