@@ -31,6 +31,7 @@
 #include "ui/home/mystocksview.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
