@@ -1,5 +1,6 @@
 #include "ui/strategy/advisorwebhost.h"
 
+#include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "core/eventmanager.h"
 #include "core/logmanager.h"
