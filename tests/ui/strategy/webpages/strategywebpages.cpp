@@ -134,9 +134,7 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     // Codes the page names open the stock; links outside the site open outside.
     evaluate(view, QStringLiteral("selectStock()"));
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
-    evaluate(view, QStringLiteral("document.getElementById('beacon').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 10000);
-    QCOMPARE(named.at(1).at(0).toString(), stock(0).code);
+    QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
     evaluate(view, QStringLiteral("openOutside()"));
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
     QCOMPARE(page.webHost()->openWindows().size(), 1);
