@@ -30,6 +30,7 @@
 #include "ui/home/mystocksview.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
@@ -528,6 +529,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_quotePanel->quotePushed(quote);
     if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
         m_masterStockPage->quotePushed(quote);
+    if (m_marketAnalysisPage && m_pageStack->currentWidget() == m_marketAnalysisPage)
+        m_marketAnalysisPage->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -767,6 +770,8 @@ void MainWindow::showPage(int page)
         _getHomePage();
     else if (page == MyStockPage)
         _getMyStockPage();
+    else if (page == AdvisorPage)
+        _initAdvisorPage();
     switchTo(m_pages.at(page));
     m_navigationBar->setCurrent(page);
 }
@@ -916,6 +921,7 @@ void MainWindow::_getMasterStockPage()
     m_pages[StrategyPage] = m_masterStockPage;
     m_pageStack->removeWidget(placeholder);
     placeholder->deleteLater();
+    connectStrategyPage();
 }
 
 void MainWindow::quotePageclicked()

@@ -35,6 +35,9 @@ QuotePanel *MainWindow::_getQuotePage()
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(
         m_quotePanel->infoView, &InfoView::masterSignal, this, &MainWindow::showMasterStockList);
+    if (m_quotePanel->klineView)
+        connect(
+            m_quotePanel->klineView, &KlineView::bladeviewShow, this, &MainWindow::showBladeView);
     applyGapSetting();
     return m_quotePanel;
 }
