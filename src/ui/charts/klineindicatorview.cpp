@@ -281,6 +281,7 @@ void KlineIndicatorView::setNeedsLayout()
     if (model) {
         model->setPos(float(drawWidth), float(rowHeight));
         model->setWidthAndHeight(float(drawWidth), float(h));
+        model->paneRight = float(width());
         model->setGridCount(rows);
         model->setCandleSpace(candleSpace);
         model->setCandleWidth(candleWidth);
@@ -298,6 +299,7 @@ void KlineIndicatorView::setNeedsLayout()
     }
     if (signalModel) {
         signalModel->setPos(float(drawWidth), float(rowHeight));
+        signalModel->paneRight = float(width());
         signalModel->setGridCount(rows);
         signalModel->setCandleSpace(candleSpace);
         signalModel->setCandleWidth(candleWidth);
@@ -311,6 +313,7 @@ void KlineIndicatorView::setNeedsLayout()
     if (widthModel) {
         widthModel->setPos(float(drawWidth), float(rowHeight));
         widthModel->setWidthAndHeight(float(drawWidth), float(h));
+        widthModel->paneRight = float(width());
         widthModel->setGridCount(rows);
         widthModel->setCandleSpace(candleSpace);
         widthModel->setCandleWidth(candleWidth);

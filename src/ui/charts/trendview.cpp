@@ -677,8 +677,14 @@ QRect TrendView::headerRect() const
         QStringLiteral("最新价:  ") + QString::number(nowPrice, 'f', 2));
     const double average = metrics.horizontalAdvance(
         QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
-    const int right = int(std::ceil(m + 75 + q + average)) + 20;
+    const int right = int(std::ceil(headerPriceX(QFontMetricsF(font()), m) + q + average)) + 20;
     return QRect(0, 0, std::min(width(), right), int(topMargin));
+}
+
+double TrendView::headerPriceX(const QFontMetricsF &codeMetrics, double nameWidth) const
+{
+    // The latest price follows the code, however wide the font makes the code.
+    return std::max(nameWidth + 75, nameWidth + 10 + codeMetrics.horizontalAdvance(shortCode) + 10);
 }
 
 namespace {
@@ -903,15 +909,16 @@ void TrendView::_drawHeader(QPainter *painter)
 
     const QString now = QString::number(nowPrice, 'f', 2);
     const double q = metrics.horizontalAdvance(QStringLiteral("最新价:  ") + now);
+    const double priceX = headerPriceX(QFontMetricsF(painter->font()), m);
     painter->setPen(QColor(cache->accentColor));
-    painter->drawText(QRectF(m + 75, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRectF(priceX, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
         QStringLiteral("最新价:") + now);
     painter->setPen(QColor(cache->indicatorLineColor));
     const QString average = QString::number(averagePrice, 'f', 2);
     if (isStock())
-        painter->drawText(QPointF(m + 75 + q, 16), QStringLiteral("均价:") + average);
+        painter->drawText(QPointF(priceX + q, 16), QStringLiteral("均价:") + average);
     else if (leadingIndexCodes().contains(baseQuote.dtSecCode))
-        painter->drawText(QPointF(m + 75 + q, 16), QStringLiteral("领先:") + average);
+        painter->drawText(QPointF(priceX + q, 16), QStringLiteral("领先:") + average);
 }
 
 void TrendView::_drawBorder(QPainter *painter, const QRect &area)
@@ -1018,9 +1025,21 @@ void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
             continue;
         painter->setPen(i < numberRows / 2 ? rise : fall);
         const double value = scaleTop - double(k * step);
-        painter->drawText(
-            QRectF(0, y1, sideMargin - 3, 35), Qt::AlignRight, QString::number(value, 'f', d));
-        painter->drawText(QPointF(xp, y2), TrendText::percentText(value, refPrice));
+        const QString price = QString::number(value, 'f', d);
+        const QString percent = TrendText::percentText(value, refPrice);
+        if (k == numberRows) {
+            // The bottom row's labels stand on the plot's bottom line, above the time axis
+            // and the panes below.
+            const QFontMetricsF metrics(painter->font());
+            drawLeftLabel(painter,
+                QRectF(0, y2 - metrics.height(), sideMargin - 3, metrics.height()), Qt::AlignBottom,
+                price);
+            painter->drawText(
+                QPointF(fittedX(painter, percent, xp, width()), y2 - metrics.descent()), percent);
+            continue;
+        }
+        drawLeftLabel(painter, QRectF(0, y1, sideMargin - 3, 35), Qt::AlignTop, price);
+        painter->drawText(QPointF(fittedX(painter, percent, xp, width()), y2), percent);
     }
 }
 
