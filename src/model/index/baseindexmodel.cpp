@@ -179,11 +179,11 @@ void BaseIndexModel::widen(double value)
     minValue = std::min(minValue, value);
 }
 
-BaseIndexModel::IndexRange BaseIndexModel::clippedRange(const QPainter *painter, double x0,
-    double step, int first, int last)
+BaseIndexModel::IndexRange BaseIndexModel::clippedRange(
+    const QPainter *painter, double x0, double step, int first, int last)
 {
-    if (first >= last || !painter || !painter->hasClipping() || !(step > 0.0)
-        || !std::isfinite(x0) || !std::isfinite(step))
+    if (first >= last || !painter || !painter->hasClipping() || !(step > 0.0) || !std::isfinite(x0)
+        || !std::isfinite(step))
         return { first, std::max(first, last) };
     const QRectF clip = painter->clipBoundingRect();
     if (clip.isEmpty())
@@ -191,9 +191,8 @@ BaseIndexModel::IndexRange BaseIndexModel::clippedRange(const QPainter *painter,
     constexpr double slackPixels = 4.0;
     const double low = std::floor((clip.left() - slackPixels - x0) / step) - 1.0;
     const double high = std::ceil((clip.right() + slackPixels - x0) / step) + 2.0;
-    const auto clampIndex = [&](double k) {
-        return int(std::clamp(k, double(first), double(last)));
-    };
+    const auto clampIndex
+        = [&](double k) { return int(std::clamp(k, double(first), double(last))); };
     const int begin = clampIndex(low);
     return { begin, std::max(begin, clampIndex(high)) };
 }
@@ -304,7 +303,7 @@ void drawLeftLabel(QPainter *painter, const QRectF &box, int verticalAlignment, 
 double fittedX(QPainter *painter, const QString &text, double x, double right)
 {
     const double width = QFontMetricsF(painter->font()).horizontalAdvance(text);
-    return std::max(0.0, std::min(x, right - 1 - width));
+    return std::max(0.0, std::min(x, right - width));
 }
 
 } // namespace Viroz

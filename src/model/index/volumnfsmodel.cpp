@@ -217,10 +217,13 @@ void VolumnFSModel::drawRightDelta(QPainter *painter)
 
 int VolumnFSModel::volumeDecimals(double divisor) const
 {
+    // Whole hands have no decimals; a scale in 万 shows two while its figures stay short.
+    if (divisor <= 1)
+        return 0;
     if (maxValue == UNSET_VOLUME)
         return 2;
-    // Whole hands have no decimals; only a scale in 万 shows them.
-    return divisor > 1 ? 2 : 0;
+    const double larger = std::trunc(std::max(std::fabs(maxValue), std::fabs(minValue)));
+    return std::trunc(larger / divisor) >= 1000 ? 0 : 2;
 }
 
 void VolumnFSModel::_drawLeftScale(QPainter *painter)

@@ -97,6 +97,8 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     painter->drawText(QPointF(10, 12), title);
     legendX = std::max(originX + 50, 10 + textWidth(painter, title) + 8);
 
+    // The legend keeps the pane's font, which fits its base line; the scale is larger.
+    const QFont paneFont = painter->font();
     QFont font;
     font.setPointSize(13);
     painter->setFont(font);
@@ -137,6 +139,7 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     clip.drawLine(painter, QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
 
     drawVolumnOrAmountCandle(painter, from, count);
+    painter->setFont(paneFont);
     drawVolumnMAText(painter, from, count);
     if ((from != 0 || count != 0) && !m_bars.isEmpty()) {
         const int shown = std::min(count, int(m_bars.size()));

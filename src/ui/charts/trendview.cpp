@@ -1049,7 +1049,10 @@ void TrendView::_drawTime(QPainter *painter)
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
     const int h = painter->fontMetrics().boundingRect(QStringLiteral("0123456789:")).height();
     const int y = int(height() - b - 1 - h - 11 + 20);
-    double x = sideMargin - 17;
+    // Each label stands centred on its grid line.
+    double x = sideMargin;
+    QStringList texts;
+    QVector<double> centres;
 
     if (hisDataDays > 0) {
         // The last hisDataDays + 1 dates, the newest being today's; a short date list leaves
@@ -1059,8 +1062,8 @@ void TrendView::_drawTime(QPainter *painter)
             const int index = first + k;
             if (index >= 0 && index < hisDates.size() && hisDates.at(index).size() >= 8) {
                 const QString date = hisDates.at(index);
-                painter->drawText(QPointF(x + k * oneHisCellWidth, y),
-                    date.mid(4, 2) + QStringLiteral("/") + date.mid(6, 2));
+                texts << date.mid(4, 2) + QStringLiteral("/") + date.mid(6, 2);
+                centres << x + k * oneHisCellWidth;
             }
         }
         x += hisDataDays * oneHisCellWidth;
@@ -1077,16 +1080,29 @@ void TrendView::_drawTime(QPainter *painter)
         c = numberCurCells + 1;
         t = 570;
         if (auctionShown()) {
-            painter->drawText(QPointF(sideMargin - 17, y), QStringLiteral("09:15"));
-            x = sideMargin + autionWidth - 17;
+            texts << QStringLiteral("09:15");
+            centres << sideMargin;
+            x = sideMargin + autionWidth;
         }
     }
     const QChar zero(QLatin1Char('0'));
     for (int i = 0; i < c; ++i) {
-        painter->drawText(QPointF(x, y),
-            QStringLiteral("%1:%2").arg(t / 60, 2, 10, zero).arg(t % 60, 2, 10, zero));
+        texts << QStringLiteral("%1:%2").arg(t / 60, 2, 10, zero).arg(t % 60, 2, 10, zero);
+        centres << x;
         t = (t == 690 ? 780 : t) + s;
         x += oneCurCellWidth;
+    }
+
+    // Narrow charts and large fonts leave out labels rather than run them together.
+    const QFontMetricsF metrics(painter->font());
+    QVector<double> widths;
+    widths.reserve(texts.size());
+    for (const QString &text : qAsConst(texts))
+        widths << metrics.horizontalAdvance(text);
+    const QVector<double> lefts = axisLabelLefts(centres, widths, 0, width() - 1, 6);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (!std::isnan(lefts.at(i)))
+            painter->drawText(QPointF(lefts.at(i), y), texts.at(i));
     }
 }
 

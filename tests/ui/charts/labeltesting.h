@@ -7,8 +7,11 @@
 #include "common/recordingpaintdevice.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace LabelTesting {
@@ -17,7 +20,30 @@ struct PlacedText
 {
     QString text;
     QRectF box; // advance × ascent + descent, in the widget's coordinates
+    QRectF ink; // the glyphs' own extent, in the widget's coordinates
 };
+
+// The vertical extent of text's glyphs in font, fallback fonts' glyphs included, relative to
+// its base line.
+inline QRectF glyphExtent(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QRectF extent;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < indexes.size(); ++i) {
+            const QRectF glyph = raw.boundingRect(indexes.at(i)).translated(positions.at(i));
+            if (!glyph.isEmpty())
+                extent |= glyph.translated(0, -line.ascent());
+        }
+    }
+    return extent;
+}
 
 // The texts widget paints, runs of one text (a font fallback splits a mixed text) joined.
 inline QVector<PlacedText> placedTexts(QWidget *widget)
@@ -41,14 +67,18 @@ inline QVector<PlacedText> placedTexts(QWidget *widget)
         const double inked = metrics.horizontalAdvance(op.text.trimmed());
         const QRectF box(op.point.x() + left, op.point.y() - metrics.ascent(), inked,
             metrics.ascent() + metrics.descent());
+        // A font's ascent holds room above its tallest glyphs: what is cut or covered is ink.
+        const QRectF glyphs = glyphExtent(op.text.trimmed(), op.itemFont);
+        const QRectF ink(box.left(), op.point.y() + glyphs.top(), box.width(), glyphs.height());
         if (!placed.isEmpty() && op.pen.color() == previousColour
             && qAbs(placed.last().box.bottom() - box.bottom()) < 2
             && qAbs(placed.last().box.right() - box.left()) < 1.5) {
             placed.last().text += op.text.trimmed();
             placed.last().box |= box;
+            placed.last().ink |= ink;
             continue;
         }
-        placed.append({ op.text.trimmed(), box });
+        placed.append({ op.text.trimmed(), box, ink });
         previousColour = op.pen.color();
     }
     return placed;
@@ -62,12 +92,15 @@ inline QStringList textProblems(QWidget *widget)
     const QRectF area = QRectF(widget->rect()).adjusted(-0.6, -0.6, 0.6, 0.6);
     const QString where = QString::fromLatin1(widget->metaObject()->className());
     for (const PlacedText &text : texts) {
-        const QRectF &ink = text.box;
+        const QRectF &ink = text.ink;
         if (!area.contains(ink))
-            problems << QStringLiteral("%1: \"%2\" cut at the edge (%3, %4 of %5 × %6)")
+            problems << QStringLiteral(
+                "%1: \"%2\" cut at the edge (x %3 … %4, y %5 … %6 of %7 × %8)")
                             .arg(where, text.text)
                             .arg(ink.left())
                             .arg(ink.right())
+                            .arg(ink.top())
+                            .arg(ink.bottom())
                             .arg(widget->width())
                             .arg(widget->height());
         for (QWidget *child :

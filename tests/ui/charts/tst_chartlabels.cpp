@@ -7,6 +7,9 @@
 #include "trendtesting.h"
 
 #include "core/constants.h"
+#include "network/utils.h"
+#include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/charts/indexbar.h"
 #include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
@@ -16,9 +19,11 @@
 #include "ui/charts/trendbottomview.h"
 #include "ui/charts/trendindicatorview.h"
 #include "ui/charts/trendview.h"
+#include "widgets/customqcombobox.h"
 
 #include <QComboBox>
 #include <QHoverEvent>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -80,10 +85,13 @@ class tst_ChartLabels : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void indexDayChart();
     void grids_data();
     void grids();
+    void intradayBox();
     void indexBarAndItsPopUp_data();
     void indexBarAndItsPopUp();
+    void analysisBox();
 
 private:
     void check(const QList<QWidget *> &widgets, QWidget *shown, const QString &picture);
@@ -108,17 +116,39 @@ void tst_ChartLabels::check(const QList<QWidget *> &widgets, QWidget *shown, con
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
+// Index levels of five digits and more on the candle and indicator scales, at full size.
+void tst_ChartLabels::indexDayChart()
+{
+    KlineView view;
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(1000, 640);
+    view.setKlineBaseData(rowOf(SZ_INDEX_399001));
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x8);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy received(&view, &KlineView::klineDataReceived);
+    view.getData(SZ_INDEX_399001, 0, E_KLT_DAY);
+    QVERIFY(received.wait(BoxTesting::Server::TIMEOUT));
+    view.setNeedsLayout(false);
+    check(klineWidgets(&view), &view, QStringLiteral("labels-index-day.png"));
+}
+
 void tst_ChartLabels::grids_data()
 {
     QTest::addColumn<int>("cells");
-    QTest::newRow("nine-day") << int(MultiStocks9);
-    QTest::newRow("sixteen-day") << int(MultiStocks16);
+    QTest::addColumn<bool>("intraday");
+    QTest::newRow("nine-day") << int(MultiStocks9) << false;
+    QTest::newRow("nine-intraday") << int(MultiStocks9) << true;
+    QTest::newRow("four-intraday") << int(MultiStocks4) << true;
+    QTest::newRow("sixteen-day") << int(MultiStocks16) << false;
 }
 
 // Narrow cells: every title, legend and scale label still whole, or left out whole.
 void tst_ChartLabels::grids()
 {
     QFETCH(int, cells);
+    QFETCH(bool, intraday);
     QWidget window;
     window.resize(1200, 800);
     auto *grid = new MultiStocksView(0, &window);
@@ -131,13 +161,34 @@ void tst_ChartLabels::grids()
         QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
     grid->setStockCodeList(0);
     QList<QWidget *> widgets;
-    grid->periodCombo()->setCurrentIndex(1);
-    for (KlineView *cell : grid->klineCells()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
-        widgets += klineWidgets(cell);
+    if (intraday) {
+        for (TrendView *cell : grid->trendCells()) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !TrendViewTesting(cell).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+            widgets += trendWidgets(cell);
+        }
+    } else {
+        grid->periodCombo()->setCurrentIndex(1);
+        for (KlineView *cell : grid->klineCells()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!cell->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
+            widgets += klineWidgets(cell);
+        }
     }
     m_server.waitForQuiet();
     check(widgets, grid, QStringLiteral("labels-grid-%1.png").arg(QTest::currentDataTag()));
+}
+
+// The chart box of a list page: name, code, latest price and average on one line.
+void tst_ChartLabels::intradayBox()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(640, 400);
+    box.show();
+    box.setBaseData(rowOf(BoxTesting::stockCode(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TrendViewTesting(box.getTrendView()).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+    m_server.waitForQuiet();
+    check(trendWidgets(box.getTrendView()), &box, QStringLiteral("labels-intraday-box.png"));
 }
 
 void tst_ChartLabels::indexBarAndItsPopUp_data()
@@ -192,6 +243,27 @@ void tst_ChartLabels::indexBarAndItsPopUp()
         !TrendViewTesting(popUp).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
     m_server.waitForQuiet();
     check(trendWidgets(popUp), &window, QStringLiteral("labels-index-bar-%1.png").arg(width));
+}
+
+// The market-analysis box: index levels on the week trend-line pane, and its combo's entries.
+void tst_ChartLabels::analysisBox()
+{
+    IndexAnalystView box;
+    box.resize(900, 560);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The first reply sets off the index's bars, then its trend-line signals' bars.
+    box.requestMarketAnalysis();
+    QVERIFY(m_server.waitForCount(QStringLiteral("getKLine"), 2));
+    KlineView *kline = box.klineView();
+    QTRY_VERIFY_WITH_TIMEOUT(!kline->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(box.trendCombo() != nullptr, BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(kline->bottomView->panes.size() > 0, BoxTesting::Server::TIMEOUT);
+    m_server.waitForQuiet();
+    QComboBox *combo = box.trendCombo();
+    for (int i = 0; i < combo->count(); ++i)
+        QVERIFY(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 20 <= combo->width());
+    check(klineWidgets(kline), &box, QStringLiteral("labels-analysis-box.png"));
 }
 
 QTEST_MAIN(tst_ChartLabels)
