@@ -903,22 +903,43 @@ void TrendView::_drawHeader(QPainter *painter)
     const QFontMetricsF metrics(measureFont);
     const QString name = stockName + QStringLiteral("  ");
     const double m = metrics.horizontalAdvance(name);
+    // Each text whole before the owner's widgets, or left out with those after it.
+    const QFontMetricsF drawn(painter->font());
+    const double right = width() - headerReservedRight;
+    const auto fits
+        = [&](double x, const QString &text) { return x + drawn.horizontalAdvance(text) <= right; };
     painter->setPen(QColor(COLOR_TEXT));
     painter->drawText(QPointF(10, 16), name);
+    if (!fits(m + 10, shortCode))
+        return;
     painter->drawText(QPointF(m + 10, 16), shortCode);
 
     const QString now = QString::number(nowPrice, 'f', 2);
+    const QString latest = QStringLiteral("最新价:") + now;
     const double q = metrics.horizontalAdvance(QStringLiteral("最新价:  ") + now);
-    const double priceX = headerPriceX(QFontMetricsF(painter->font()), m);
+    const double priceX = headerPriceX(drawn, m);
+    if (!fits(priceX, latest))
+        return;
     painter->setPen(QColor(cache->accentColor));
-    painter->drawText(QRectF(priceX, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-        QStringLiteral("最新价:") + now);
+    painter->drawText(
+        QRectF(priceX, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, latest);
     painter->setPen(QColor(cache->indicatorLineColor));
     const QString average = QString::number(averagePrice, 'f', 2);
+    QString second;
     if (isStock())
-        painter->drawText(QPointF(priceX + q, 16), QStringLiteral("均价:") + average);
+        second = QStringLiteral("均价:") + average;
     else if (leadingIndexCodes().contains(baseQuote.dtSecCode))
-        painter->drawText(QPointF(priceX + q, 16), QStringLiteral("领先:") + average);
+        second = QStringLiteral("领先:") + average;
+    if (!second.isEmpty() && fits(priceX + q, second))
+        painter->drawText(QPointF(priceX + q, 16), second);
+}
+
+void TrendView::setHeaderReservedRight(int pixels)
+{
+    if (pixels == headerReservedRight)
+        return;
+    headerReservedRight = pixels;
+    update(0, 0, width(), int(topMargin));
 }
 
 void TrendView::_drawBorder(QPainter *painter, const QRect &area)
@@ -1039,7 +1060,12 @@ void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
             continue;
         }
         drawLeftLabel(painter, QRectF(0, y1, sideMargin - 3, 35), Qt::AlignTop, price);
-        painter->drawText(QPointF(fittedX(painter, percent, xp, width()), y2), percent);
+        // The top row's percentage stays below the top line, clear of what stands over the
+        // header's right end, however tall the font.
+        const double baseline = k == 0
+            ? std::max(y2, T + 1 - QFontMetricsF(painter->font()).tightBoundingRect(percent).top())
+            : y2;
+        painter->drawText(QPointF(fittedX(painter, percent, xp, width()), baseline), percent);
     }
 }
 

@@ -59,6 +59,9 @@ public:
     void setAverage(float average) { averagePrice = average; }
     void setMaxVolumn(double volume) { maxVolumn = volume; }
     double getMaxVolumn() const { return maxVolumn; }
+    // The owner's widgets hold this many pixels at the header's right end: the header's texts
+    // stay left of them, each whole or left out.
+    void setHeaderReservedRight(int pixels);
 
     // Points; the owner calls setNeedsDisplay() after a batch.
     void setTrendDesc(QList<TrendDescModel> list);
@@ -240,6 +243,7 @@ private:
     bool isStockIn = false;
     bool autionAllowed = true;
     bool bottomBarHidden = true;
+    int headerReservedRight = 0;
     double autionWidth = 0;
     double sideMargin = TrendMetrics::SIDE_MARGIN;
     double topMargin = TrendMetrics::TOP_MARGIN;

@@ -88,6 +88,7 @@ private slots:
     void indexDayChart();
     void grids_data();
     void grids();
+    void intradayBox_data();
     void intradayBox();
     void indexBarAndItsPopUp_data();
     void indexBarAndItsPopUp();
@@ -179,16 +180,31 @@ void tst_ChartLabels::grids()
 }
 
 // The chart box of a list page: name, code, latest price and average on one line.
+void tst_ChartLabels::intradayBox_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("list page") << QSize(640, 400);
+    QTest::newRow("hot-spot column") << QSize(320, 330);
+}
+
 void tst_ChartLabels::intradayBox()
 {
+    QFETCH(QSize, size);
     ChartView box(ChartViewTrend);
-    box.resize(640, 400);
+    box.resize(size);
     box.show();
     box.setBaseData(rowOf(BoxTesting::stockCode(1)));
+    TrendView *chart = box.getTrendView();
     QTRY_VERIFY_WITH_TIMEOUT(
-        !TrendViewTesting(box.getTrendView()).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+        !TrendViewTesting(chart).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
     m_server.waitForQuiet();
-    check(trendWidgets(box.getTrendView()), &box, QStringLiteral("labels-intraday-box.png"));
+    check(
+        trendWidgets(chart), &box, QStringLiteral("labels-intraday-box-%1.png").arg(size.width()));
+    // The period combo stands over the chart: no text of the chart under it.
+    const QRect combo = box.combo()->geometry();
+    for (const LabelTesting::PlacedText &text : LabelTesting::placedTexts(chart))
+        QVERIFY2(!QRectF(combo).intersects(text.ink.adjusted(1, 1, -1, -1)),
+            qPrintable(text.text + QStringLiteral(" under the combo")));
 }
 
 void tst_ChartLabels::indexBarAndItsPopUp_data()
