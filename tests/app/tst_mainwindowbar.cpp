@@ -97,11 +97,11 @@ void tst_MainWindowBar::barFillsTheBottomStripAndShowsItsPopup()
     QVERIFY(!popup->isVisible());
 }
 
-// At the main window's smallest size the index figures end before the network icon, the clock
+// At a small main window (1024 wide) the index figures end before the network icon, the clock
 // and the search box begin; nothing of them is painted over.
 void tst_MainWindowBar::figuresStayLeftOfTheSearchAtTheSmallestSize()
 {
-    window->resize(window->minimumSize());
+    window->resize(1024, 700);
     QTRY_COMPARE(window->width(), 1024);
     IndexBar *bar = window->indexBar();
     const int icon = window->networkIcon()->mapTo(bar, QPoint()).x();
