@@ -353,6 +353,11 @@ void MainWindow::layoutChildren()
     m_pageStack->setGeometry(kLeftBarWidth, 0, w - kLeftBarWidth, h - kBottomBarHeight);
     m_navigationBar->setGeometry(0, 0, kLeftBarWidth, h - kBottomBarHeight);
     m_bottomBar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+    // The index bar's figures keep left of the network icon, the clock and the search box.
+    if (QLayout *bar = m_bottomBar->layout()) {
+        bar->activate();
+        m_indexBar->setReservedRight(m_bottomBar->width() - m_networkIcon->x() + 8);
+    }
     // The pop-up opens upwards from the search box's right edge.
     const QPoint boxTopRight = m_searchBox->mapTo(centralWidget(), QPoint(m_searchBox->width(), 0));
     m_keyboardFairy->setGeometry(boxTopRight.x() - KeyboardFairy::kWidth,
