@@ -282,7 +282,7 @@ void CacheManager::setEnvVariable()
         + QStringLiteral("/e9TD?s=C&t=");
 
     if (envFlag == 0) {
-        webBaseUrl = QStringLiteral("https://") + setting("production/webHost") + QLatin1Char('/');
+        webBaseUrl = setting("production/webScheme") + setting("production/webHost") + QLatin1Char('/');
         sourceHost = setting("production/marketHost");
         sourcePort = port("production/sourcePort");
         quoteHost = sourceHost;

@@ -122,7 +122,7 @@ void tst_CacheManager::environment_data()
     QTest::addColumn<QString>("apiScheme");
     QTest::addColumn<QString>("apiHost");
 
-    QTest::newRow("production") << 0 << "https://127.0.0.1:18099/"
+    QTest::newRow("production") << 0 << "http://127.0.0.1:18099/"
                                 << QList<int> { 55556, 55557, 38082, 33352 } << "http://"
                                 << "127.0.0.1:18099";
     QTest::newRow("test") << 1 << "http://127.0.0.1:18099/"
@@ -195,7 +195,7 @@ void tst_CacheManager::endpointRolesFollowSettings()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[production]\n"
-               "webHost=web.prod\nmarketHost=market.prod\nsourcePort=1001\nquotePort=1002\n"
+               "webScheme=https://\nwebHost=web.prod\nmarketHost=market.prod\nsourcePort=1001\nquotePort=1002\n"
                "pushHost=push.prod\nsubscribePort=1003\nmsgPushPort=1004\n"
                "accountApiHost=account.prod\ninfoApiHost=info.prod\nlogApiHost=log.prod\n"
                "[test]\n"
