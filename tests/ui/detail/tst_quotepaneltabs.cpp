@@ -10,6 +10,7 @@
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
 
+#include <algorithm>
 
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
@@ -240,12 +241,19 @@ void tst_QuotePanelTabs::openingAskesForTheVisibleChart()
         before.insert(function, requests(function));
 
     open(Kind(kind));
+    // On a loaded machine a request of the set-up can still come after the quiet spell: it
+    // names the security shown before, so only those naming the new one count.
+    const QByteArray shown = codeOf(Kind(kind)).toLatin1();
+    const auto askedForShown = [&](const QString &function) {
+        const QList<QByteArray> sent = m_fixture.tcp.requests(function).mid(before.value(function));
+        return int(std::count_if(sent.cbegin(), sent.cend(),
+            [&](const QByteArray &request) { return request.contains(shown); }));
+    };
     for (const QString &function : asked)
-        QVERIFY2(
-            m_fixture.tcp.waitForCount(function, before.value(function) + 1), qPrintable(function));
+        QTRY_VERIFY2_WITH_TIMEOUT(askedForShown(function) > 0, qPrintable(function), 30000);
     m_fixture.tcp.waitForQuiet();
     for (const QString &function : notAsked)
-        QVERIFY2(requests(function) == before.value(function), qPrintable(function));
+        QVERIFY2(askedForShown(function) == 0, qPrintable(function));
 }
 
 void tst_QuotePanelTabs::taviskSurvivesOnlyOnIndexList_data()
