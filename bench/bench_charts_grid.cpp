@@ -73,6 +73,9 @@ struct Grid
             cell->setKLineDesc(gridBars(k));
         }
         view->show();
+        // The day-bar cells replaced the minute cells, which go at the event loop's next turn;
+        // the paint is measured once they have gone, as a running program paints the grid.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A push of the newest bar of cell 5.
