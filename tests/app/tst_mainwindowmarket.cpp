@@ -30,7 +30,7 @@ using namespace Viroz;
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 30000;
 
 bool connected()
 {

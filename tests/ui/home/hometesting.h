@@ -41,7 +41,7 @@ inline Viroz::Fixtures::MarketClock clock()
 }
 
 // Generous: under load (two cores, sanitizers) requests and replies arrive late.
-constexpr int TIMEOUT = 10000;
+constexpr int TIMEOUT = 30000;
 
 // The request record carried by LocalServer::requestHandled.
 template<typename Request>

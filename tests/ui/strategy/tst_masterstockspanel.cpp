@@ -399,6 +399,11 @@ void tst_MasterStocksPanel::timerFollowsChinaTime()
     clockNow = QDateTime(kPoolDay, time);
     page->onRefreshStartegyTimeout();
     page->onRefreshStartegyTimeout();
+    // The requests expected come as a chain of replies and follow-ups, slow under load: wait for
+    // them, then for quiet, so that one too many is still seen.
+    QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() >= quotes && server.count(kList) >= lists
+            && server.count(kDetail) >= details,
+        BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
     QCOMPARE(poolQuoteRequests(), quotes);
     QCOMPARE(server.count(kList), lists);
