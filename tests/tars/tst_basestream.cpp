@@ -459,7 +459,7 @@ void TestBaseStream::resetRecordsReadAsFresh()
     const QByteArray bytes = encoded(next);
     Leaf leaf;
     leaf.iValue = 9;
-    leaf.sName = QStringLiteral("a longer name");
+    leaf.sName = QString::fromLatin1("a longer name"); // its own memory, not a literal's
     const QChar *own = leaf.sName.constData();
     resetKeepingStorage(leaf, Leaf());
     BaseInputStream is(bytes.constData(), size_t(bytes.size()));
