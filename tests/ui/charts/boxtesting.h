@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPair>
 #include <QWidget>
 #include <QtTest>
@@ -34,6 +35,9 @@ public:
 
     bool start()
     {
+        // The server's thread would log each connection, and may still do so while QTest takes
+        // its logger down at exit, which crashes the test.
+        QLoggingCategory::setFilterRules(QStringLiteral("viroz.localserver.debug=false"));
         server = std::make_unique<LocalServer>();
         if (!server->start())
             return false;

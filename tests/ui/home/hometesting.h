@@ -214,7 +214,11 @@ public:
             TIMEOUT);
     }
 
-    void stop() { Viroz::SessionStart::end(); }
+    void stop()
+    {
+        Viroz::SessionStart::end();
+        fixture.stop();
+    }
 
     int count(const QString &function) const
     {
