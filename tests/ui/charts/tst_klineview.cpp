@@ -659,7 +659,7 @@ void tst_KlineView::popUpOpensAtTheLowerRight()
         day.vTrendDesc << point;
         reply.vRtMinDesc << day;
         deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
-        QTRY_VERIFY(view->historyTrend->isVisible());
+        QTRY_VERIFY(view->historyTrend && view->historyTrend->isVisible());
         QCOMPARE(view->historyTrend->geometry(), QRect(c.expected, QSize(530, 353)));
         QCOMPARE(view->historyTrend->trendView->size(), QSize(530, 353));
         view->historyTrend->hide();
@@ -691,9 +691,9 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
         day.vTrendDesc << point;
         reply.vRtMinDesc << day;
         deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
-        return QTest::qWaitFor([&view] { return view.historyTrend->isVisible(); });
+        return QTest::qWaitFor(
+            [&view] { return view.historyTrend && view.historyTrend->isVisible(); });
     };
-    TrendView *popUp = view.historyTrend->trendView;
     int volume = 1000;
     const auto pushToday = [&] {
         for (const QTime time : { QTime(9, 32), QTime(9, 33) }) {
@@ -703,6 +703,7 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
     };
 
     QVERIFY(openDayOf(5, QStringLiteral("20200720")));
+    TrendView *popUp = view.historyTrend->trendView;
     pushToday();
     QVERIFY(popUp->lastPushRegion().isEmpty());
 
