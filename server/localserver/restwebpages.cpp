@@ -15,6 +15,7 @@ namespace Viroz {
 namespace {
 
 const QString kAdvisor = QStringLiteral("/advisor/detail");
+const QString kAdvisorHome = QStringLiteral("/advisor");
 const QString kNews = QStringLiteral("/stockNews");
 const QString kOutside = QStringLiteral("https://www.example.org/markets");
 
@@ -37,11 +38,13 @@ QString page(const QString &title, const QString &security, const QString &body)
 a,button{color:#0096ff;background:none;border:1px solid #191e25;padding:4px 10px;margin:4px;
 cursor:pointer;font-size:14px}#account{margin:12px 0;color:#f5a623}</style></head>
 <body><h2>%1</h2><div id="account">…</div>%3
+<div id="login"></div><div id="reqweb"></div>
 <p>
 <button id="refresh" onclick="refreshToken()">刷新令牌</button>
 <button id="select" onclick="selectStock()">查看行情 %2</button>
 <button id="window" onclick="openWindow()">新窗口</button>
 <a id="outside" href="%4" target="_blank">站外链接</a>
+<a id="beacon" href="beacon://stock?id=%2">打开 %2</a>
 </p>
 <script>
 var security = '%2';
@@ -59,6 +62,17 @@ function openWindow() {
   window.open(location.origin + '/advisor/detail?id=50384&from=mac&secCode=' + security);
 }
 function openOutside() { window.open('%4'); }
+// What the client runs in the page: the account at loading, the token after a refresh.
+var logins = [], requests = [];
+function getLoginInfo(text) {
+  logins.push(text);
+  var info = JSON.parse(text).stAccountInfo || {};
+  document.getElementById('login').textContent = '登录信息 ' + (info.sUserNumber || '');
+}
+function ReqWeb(name, data) {
+  requests.push({name: name, data: data});
+  document.getElementById('reqweb').textContent = name + ' #' + requests.length;
+}
 account();
 </script></body></html>
 )html")
@@ -69,7 +83,7 @@ account();
 
 bool RestService::isWebPage(const QString &path)
 {
-    return path == kAdvisor || path == kNews;
+    return path == kAdvisor || path == kAdvisorHome || path == kNews;
 }
 
 RestAnswer RestService::webPage(const QString &path, const QString &target)
@@ -77,6 +91,12 @@ RestAnswer RestService::webPage(const QString &path, const QString &target)
     const QUrlQuery query(QUrl(target).query());
     RestAnswer answer;
     answer.contentType = "text/html; charset=utf-8";
+    if (path == kAdvisorHome) {
+        answer.body = page(QStringLiteral("Marvok 投顾"), Fixtures::market().stocks().first()->code,
+            QStringLiteral("<p>投顾观点：市场情绪回暖，关注量价配合良好的个股。</p>"))
+                          .toUtf8();
+        return answer;
+    }
     if (path == kAdvisor) {
         const QString security = securityIn(query, QStringLiteral("secCode"));
         answer.body = page(QStringLiteral("Marvok 投顾"), security,

@@ -13,7 +13,6 @@
 #include "domain/tick.h"
 #include "heartbeatcollector.h"
 #include "keyboardfairy.h"
-#include "keyboarditemdelegate.h"
 #include "linuxheartbeatdevice.h"
 #include "login/sessionstart.h"
 #include "navigationbar.h"
@@ -31,9 +30,11 @@
 #include "ui/home/mystocksview.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -352,6 +353,11 @@ void MainWindow::layoutChildren()
     m_pageStack->setGeometry(kLeftBarWidth, 0, w - kLeftBarWidth, h - kBottomBarHeight);
     m_navigationBar->setGeometry(0, 0, kLeftBarWidth, h - kBottomBarHeight);
     m_bottomBar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+    // The index bar's figures keep left of the network icon, the clock and the search box.
+    if (QLayout *bar = m_bottomBar->layout()) {
+        bar->activate();
+        m_indexBar->setReservedRight(m_bottomBar->width() - m_networkIcon->x() + 8);
+    }
     // The pop-up opens upwards from the search box's right edge.
     const QPoint boxTopRight = m_searchBox->mapTo(centralWidget(), QPoint(m_searchBox->width(), 0));
     m_keyboardFairy->setGeometry(boxTopRight.x() - KeyboardFairy::kWidth,
@@ -528,6 +534,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_quotePanel->quotePushed(quote);
     if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
         m_masterStockPage->quotePushed(quote);
+    if (m_marketAnalysisPage && m_pageStack->currentWidget() == m_marketAnalysisPage)
+        m_marketAnalysisPage->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -767,6 +775,8 @@ void MainWindow::showPage(int page)
         _getHomePage();
     else if (page == MyStockPage)
         _getMyStockPage();
+    else if (page == AdvisorPage)
+        _initAdvisorPage();
     switchTo(m_pages.at(page));
     m_navigationBar->setCurrent(page);
 }
@@ -916,6 +926,7 @@ void MainWindow::_getMasterStockPage()
     m_pages[StrategyPage] = m_masterStockPage;
     m_pageStack->removeWidget(placeholder);
     placeholder->deleteLater();
+    connectStrategyPage();
 }
 
 void MainWindow::quotePageclicked()

@@ -3,12 +3,12 @@
 #include "core/mainwindowinterface.h"
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
-#include "keyboarditemdelegate.h"
 #include "model/rdquotesortdescmodel.h"
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
 #include "ui/charts/multistocksview.h"
 #include "ui/sidepanel/tickview.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +27,9 @@ class FinderPanel;
 class HeartbeatDevice;
 class HomePanel;
 class IndexBar;
+class AdvisorPanel;
+class BladeTodayView;
+class MarketAnalysisPanel;
 class MasterStocksPanel;
 class HeartLogThread;
 class InputControl;
@@ -114,6 +117,11 @@ public:
     // The home and watch-list pages, created on first use.
     Viroz::HomePanel *_getHomePage();
     Viroz::MyStocksPanel *_getMyStockPage();
+    // The strategy side pages, created on first opening.
+    Viroz::MarketAnalysisPanel *marketAnalysisPage() const { return m_marketAnalysisPage; }
+    Viroz::BladeTodayView *bladeView() const { return m_bladeView; }
+    Viroz::AdvisorPanel *advisorPage() const { return m_advisorPage; }
+    Viroz::MasterStocksPanel *masterStockPage() const { return m_masterStockPage; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
@@ -161,6 +169,14 @@ public slots:
     void _getMasterStockPage();
     void quotePageclicked();
     void advisorPageClicked();
+    // The advisor page is built on its first opening, in the place of its placeholder.
+    void _initAdvisorPage();
+    // The market-analysis ranking, from the strategy page's index-analysis box.
+    void openIndexAnaylstMorePage();
+    // Today's bull/bear signal page, from the detail page's K-line chart, and back.
+    void showBladeView();
+    void closeBladeView();
+    void enterQuotePanelByStockcode(const QString &code);
     void findPageClicked();
 
     // The skin menu: 0 dark, 1 classic, 2 the other server environment (signs in again).
@@ -203,6 +219,8 @@ private:
     int ask(const QString &text, const QStringList &buttons);
     void quit();
     void installPage(int index, QWidget *page);
+    // Lets the strategy page's boxes open the pages they lead to.
+    void connectStrategyPage();
     // The watch list of the page shown, null when neither watch-list page is shown.
     Viroz::MyStocksView *shownWatchList() const;
     void applyKlineGap();
@@ -218,6 +236,10 @@ private:
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MasterStocksPanel *m_masterStockPage = nullptr;
+    Viroz::MarketAnalysisPanel *m_marketAnalysisPage = nullptr;
+    Viroz::BladeTodayView *m_bladeView = nullptr;
+    QPointer<QWidget> m_pageBeforeBlade;
+    Viroz::AdvisorPanel *m_advisorPage = nullptr;
     Viroz::MultiStocksView *m_multiStocks = nullptr;
     Viroz::FinderPanel *m_finderPanel = nullptr;
     Viroz::PlatePanel *m_platePage = nullptr;

@@ -26,11 +26,18 @@ QuotePanel *MainWindow::_getQuotePage()
     connect(m_quotePanel, &QuotePanel::gotoQuotePanel, this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(m_quotePanel, &QuotePanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
+    connect(
+        m_quotePanel->stockBaseView, &StockBaseView::tickviewShow, this, &MainWindow::showTickView);
+    connect(m_quotePanel->stockBaseView, &StockBaseView::gotoQuotePanel, this,
+        QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(m_quotePanel->infoView, &InfoView::receiveCode, this, &MainWindow::getCodeFromAdvisor);
     connect(m_quotePanel->infoView, &InfoView::gotoQuotePanel, this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(
         m_quotePanel->infoView, &InfoView::masterSignal, this, &MainWindow::showMasterStockList);
+    if (m_quotePanel->klineView)
+        connect(
+            m_quotePanel->klineView, &KlineView::bladeviewShow, this, &MainWindow::showBladeView);
     applyGapSetting();
     return m_quotePanel;
 }

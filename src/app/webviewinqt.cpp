@@ -154,6 +154,12 @@ void WebViewInQt::runJavaScription(const QString &script)
     m_view->page()->runJavaScript(script);
 }
 
+void WebViewInQt::runPageScript(const QString &script)
+{
+    if (m_bridge->isTrustedPage(m_view->page()->url()))
+        m_view->page()->runJavaScript(script);
+}
+
 void WebViewInQt::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -34,12 +34,12 @@ public:
     void loadRequest(const QString &url) override;
     // Runs script in the page; nothing waits for its result.
     void runJavaScription(const QString &script);
+    void runPageScript(const QString &script) override;
 
     Viroz::WebBridge *bridge() const { return m_bridge; }
     QWebEngineView *view() const { return m_view; }
 
 signals:
-    void signalLoadFinished();
     // A load that failed or did not finish within kLoadTimeoutMs.
     void slotLoadError();
 

@@ -41,6 +41,8 @@ WebContent *WebContent::create(const QString &url, QWidget *parent)
     return view;
 }
 
+void WebContent::runPageScript(const QString &) { }
+
 bool WebContent::isUnderWebBase(const QUrl &url, const QUrl &base)
 {
     if (!base.isValid() || base.host().isEmpty() || !url.isValid())

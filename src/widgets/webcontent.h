@@ -33,6 +33,10 @@ public:
     static bool isUnderWebBase(const QUrl &url);
 
     virtual void loadRequest(const QString &url) = 0;
+    // Runs script in the page shown when that page lies under the web base address; a page from
+    // elsewhere gets nothing. Nothing waits for the result. A view without a browser runs
+    // nothing.
+    virtual void runPageScript(const QString &script);
 
 signals:
     // The page asked to open url in a window of its own.
@@ -41,6 +45,8 @@ signals:
     void signalRefreshToken(const QString &callbackId);
     // The page asked the client to show this security.
     void signalStockCode(const QString &code);
+    // A navigation of the view finished, well or not.
+    void signalLoadFinished();
 
 protected:
     explicit WebContent(QWidget *parent = nullptr);

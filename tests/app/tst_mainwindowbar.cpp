@@ -16,6 +16,7 @@
 
 #include <QHoverEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -53,6 +54,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void barFillsTheBottomStripAndShowsItsPopup();
+    void figuresStayLeftOfTheSearchAtTheSmallestSize();
     void gridHotkeysAndEscape();
     void pushesReachTheBarAndTheVisibleGrid();
 
@@ -93,6 +95,35 @@ void tst_MainWindowBar::barFillsTheBottomStripAndShowsItsPopup()
     QHoverEvent leave(QEvent::HoverLeave, QPointF(400, 10), QPointF(400, 10));
     QCoreApplication::sendEvent(bar, &leave);
     QVERIFY(!popup->isVisible());
+}
+
+// At a small main window (1024 wide) the index figures end before the network icon, the clock
+// and the search box begin; nothing of them is painted over.
+void tst_MainWindowBar::figuresStayLeftOfTheSearchAtTheSmallestSize()
+{
+    window->resize(1024, 700);
+    QTRY_COMPARE(window->width(), 1024);
+    IndexBar *bar = window->indexBar();
+    const int icon = window->networkIcon()->mapTo(bar, QPoint()).x();
+    int texts = 0;
+    for (int cell = 0; cell < 3; ++cell) {
+        for (int column = 0; column < 5; ++column) {
+            const QRect rect = bar->textRect(cell, column);
+            if (rect.isEmpty())
+                continue;
+            ++texts;
+            QVERIFY2(rect.left() + rect.width() <= icon,
+                qPrintable(QStringLiteral("%1 %2: %3 past %4")
+                               .arg(cell)
+                               .arg(column)
+                               .arg(rect.right())
+                               .arg(icon)));
+        }
+    }
+    QVERIFY(texts >= 6); // every label and price at least
+    window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow_1024.png");
+    window->resize(1280, 800);
+    QTRY_COMPARE(window->width(), 1280);
 }
 
 void tst_MainWindowBar::gridHotkeysAndEscape()

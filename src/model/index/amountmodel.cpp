@@ -57,10 +57,12 @@ void AmountModel::draw(QPainter *painter, int from, int count)
     const IndexPalette palette = IndexPalette::current();
     const double plot = gridCount * rowHeight;
     painter->setPen(palette.title);
-    painter->drawText(QPointF(10, 12), QStringLiteral("成交额"));
+    const QString title = QStringLiteral("成交额");
+    painter->drawText(QPointF(10, 12), title);
+    legendX = std::max(originX + 50, 10 + textWidth(painter, title) + 8);
 
     painter->setPen(IndexColors::neutral());
-    const double labelX = originX + columnWidth + 2;
+    const double labelLeft = originX + columnWidth + 2;
     for (int i = 0; i < gridCount; ++i) {
         const double v = maxValue / (i + 1);
         QString text;
@@ -74,7 +76,8 @@ void AmountModel::draw(QPainter *painter, int from, int count)
             text = QString::number(v / 10000, 'f', 2);
         else
             text = QString::number(v, 'g', 6);
-        painter->drawText(QPointF(labelX, i == 0 ? 33 : i * rowHeight + 25), text);
+        painter->drawText(
+            QPointF(labelX(painter, text, labelLeft), i == 0 ? 33 : i * rowHeight + 25), text);
     }
     QString unit;
     if (maxValue >= 1e11)
@@ -84,7 +87,7 @@ void AmountModel::draw(QPainter *painter, int from, int count)
     else if (maxValue >= 10000)
         unit = QStringLiteral("万");
     if (!unit.isEmpty())
-        painter->drawText(QPointF(labelX, plot + 18), unit);
+        painter->drawText(QPointF(labelX(painter, unit, labelLeft), plot + 18), unit);
 
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine,
@@ -161,9 +164,9 @@ void AmountModel::drawAmountMA(QPainter *painter, qint64 amount, int index)
     const IndexPalette palette = IndexPalette::current();
     const int n = int(m_bars.size());
     const QString total = amountWithUnit(double(amount));
-    painter->setPen(palette.fall);
-    painter->drawText(QPoint(originX + 50, 12), QStringLiteral("总额:") + total);
-    const int w1 = textWidth(painter, QStringLiteral("成交额总额:") + total);
+    // One after the other from the end of the title, each whole or not at all.
+    LegendWriter legend(painter, legendX, 12, int(paneRight));
+    legend.add(QStringLiteral("总额:") + total, palette.fall);
 
     auto average = [&](int period) {
         qint64 sum = 0;
@@ -171,21 +174,20 @@ void AmountModel::drawAmountMA(QPainter *painter, qint64 amount, int index)
             sum += m_bars.at(j).amount;
         return sum / period;
     };
-    painter->setPen(IndexColors::neutral());
     QString ma5Text = QStringLiteral("MA5:--");
     if (index >= 4 && n >= 5) {
         ma5Value = average(5);
         ma5Text = QStringLiteral("MA5:") + amountWithUnit(double(ma5Value));
     }
-    painter->drawText(QPoint(originX + w1 + 21, 12), ma5Text);
-    const int w2 = textWidth(painter, ma5Text);
+    legend.add(ma5Text, IndexColors::neutral());
     QString ma10Text = QStringLiteral("MA10:--");
+    QColor ma10Colour = IndexColors::neutral();
     if (index >= 9 && n >= 10) {
         ma10Value = average(10);
         ma10Text = QStringLiteral("MA10:") + amountWithUnit(double(ma10Value));
-        painter->setPen(palette.title);
+        ma10Colour = palette.title;
     }
-    painter->drawText(QPoint(originX + w1 + w2 + 32, 12), ma10Text);
+    legend.add(ma10Text, ma10Colour);
 }
 
 void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count, int from)

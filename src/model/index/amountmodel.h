@@ -22,6 +22,9 @@ private:
     void drawAmountMAText(QPainter *painter, int from, int count);
     void drawAmountMA(QPainter *painter, qint64 amount, int index);
     void maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count, int from);
+
+    // Where the legend starts: after the title as the title's font measures it.
+    int legendX = 0;
 };
 
 // An amount with its unit: 1.23万, -5.00亿, 2.50万亿; below 10,000 six significant digits.

@@ -146,7 +146,8 @@ void BankerLift::drawCandle(QPainter *painter, int from, int count)
         return;
     const int level = levelList.at(int(r));
     const QString value = QString::number(kongpanList.at(int(r)), 'f', 2);
-    LegendWriter legend(painter, textWidth(painter, QStringLiteral("机构控盘")) + 20);
+    LegendWriter legend(
+        painter, textWidth(painter, QStringLiteral("机构控盘")) + 20, 13, int(paneRight));
     if (level & Negative) {
         painter->setPen(palette.banker[2]);
         painter->drawText(QPoint(legend.x(), 13), QStringLiteral("无主力控盘:") + value);

@@ -179,11 +179,11 @@ void BaseIndexModel::widen(double value)
     minValue = std::min(minValue, value);
 }
 
-BaseIndexModel::IndexRange BaseIndexModel::clippedRange(const QPainter *painter, double x0,
-    double step, int first, int last)
+BaseIndexModel::IndexRange BaseIndexModel::clippedRange(
+    const QPainter *painter, double x0, double step, int first, int last)
 {
-    if (first >= last || !painter || !painter->hasClipping() || !(step > 0.0)
-        || !std::isfinite(x0) || !std::isfinite(step))
+    if (first >= last || !painter || !painter->hasClipping() || !(step > 0.0) || !std::isfinite(x0)
+        || !std::isfinite(step))
         return { first, std::max(first, last) };
     const QRectF clip = painter->clipBoundingRect();
     if (clip.isEmpty())
@@ -191,9 +191,8 @@ BaseIndexModel::IndexRange BaseIndexModel::clippedRange(const QPainter *painter,
     constexpr double slackPixels = 4.0;
     const double low = std::floor((clip.left() - slackPixels - x0) / step) - 1.0;
     const double high = std::ceil((clip.right() + slackPixels - x0) / step) + 2.0;
-    const auto clampIndex = [&](double k) {
-        return int(std::clamp(k, double(first), double(last)));
-    };
+    const auto clampIndex
+        = [&](double k) { return int(std::clamp(k, double(first), double(last))); };
     const int begin = clampIndex(low);
     return { begin, std::max(begin, clampIndex(high)) };
 }
@@ -253,20 +252,32 @@ int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int 
         const double value = maxValue - double(float(float(i) * step));
         const int offset = i == gridCount ? 2 : (i == 0 ? 20 : 12);
         painter->setPen(signColor(value));
-        painter->drawText(QPointF(originX + columnWidth + 10, i * rowHeight + 5 + offset + 8),
-            QString::number(value, 'f', 2));
+        const QString text = QString::number(value, 'f', 2);
+        painter->drawText(QPointF(labelX(painter, text, originX + columnWidth + 10),
+                              i * rowHeight + 5 + offset + 8),
+            text);
     }
     return titleWidth;
 }
 
-LegendWriter::LegendWriter(QPainter *painter, int x, int baseline)
+double BaseIndexModel::labelX(QPainter *painter, const QString &text, double x) const
+{
+    return paneRight > 0 ? fittedX(painter, text, x, paneRight) : x;
+}
+
+LegendWriter::LegendWriter(QPainter *painter, int x, int baseline, int right)
     : m_painter(painter)
     , m_x(x)
     , m_baseline(baseline)
+    , m_right(right)
 { }
 
 void LegendWriter::add(const QString &text, const QColor &color)
 {
+    if (m_right > 0 && (m_full || m_x + textWidth(m_painter, text) > m_right)) {
+        m_full = true;
+        return;
+    }
     m_painter->setPen(color);
     m_painter->drawText(QPoint(m_x, m_baseline), text);
     skip(text);
@@ -280,6 +291,19 @@ void LegendWriter::skip(const QString &text)
 int textWidth(QPainter *painter, const QString &text)
 {
     return QFontMetrics(painter->font()).boundingRect(text).width();
+}
+
+void drawLeftLabel(QPainter *painter, const QRectF &box, int verticalAlignment, const QString &text)
+{
+    const bool fits = QFontMetricsF(painter->font()).horizontalAdvance(text) <= box.width();
+    painter->drawText(
+        box, (fits ? Qt::AlignRight : Qt::AlignLeft) | verticalAlignment | Qt::TextDontClip, text);
+}
+
+double fittedX(QPainter *painter, const QString &text, double x, double right)
+{
+    const double width = QFontMetricsF(painter->font()).horizontalAdvance(text);
+    return std::max(0.0, std::min(x, right - width));
 }
 
 } // namespace Viroz

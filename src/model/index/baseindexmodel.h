@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 class QColor;
@@ -101,6 +102,9 @@ public:
     int decimals = 2;
     int hisDataDays = 0;
     int inducatorType = 0;
+    // The x of the pane's right edge, which labels and legends end before; 0 while the owner has
+    // not said (nothing is held back then).
+    float paneRight = 0;
 
 protected:
     // Starts a calculation's range: nothing widened yet.
@@ -119,13 +123,17 @@ protected:
     // The K-line pane frame: title at (10, titleY), gridCount + 1 grid lines, both borders and
     // the right-hand scale labels. Returns the title's width for the legend.
     int drawKLineFrame(QPainter *painter, const QString &title, int titleY = 13) const;
+    // Where a label wanted at x starts so that it ends before paneRight: x, or further left.
+    double labelX(QPainter *painter, const QString &text, double x) const;
 };
 
-// Places legend items on one baseline, each 10 pixels after the previous one.
+// Places legend items on one baseline, each 10 pixels after the previous one. An item that
+// would reach past right (when right is above 0) is left out, and so is every item after it:
+// no item shows cut.
 class LegendWriter
 {
 public:
-    LegendWriter(QPainter *painter, int x, int baseline = 13);
+    LegendWriter(QPainter *painter, int x, int baseline = 13, int right = 0);
     // Draws text in colour at the current x and moves x past it.
     void add(const QString &text, const QColor &color);
     void skip(const QString &text);
@@ -135,9 +143,18 @@ private:
     QPainter *m_painter;
     int m_x;
     int m_baseline;
+    int m_right;
+    bool m_full = false;
 };
 
 // Width of the bounding rectangle of text in the painter's font.
 int textWidth(QPainter *painter, const QString &text);
+// Where a label of text wanted at x starts so that it ends before right: x, or as far left as
+// that needs, but not left of 0. A label never shows cut at a pane's edge.
+double fittedX(QPainter *painter, const QString &text, double x, double right);
+// Draws text right-aligned in box (with the vertical alignment given), or from the box's left
+// edge when it is wider than the box: a left-hand scale label is never cut at the pane's edge.
+void drawLeftLabel(
+    QPainter *painter, const QRectF &box, int verticalAlignment, const QString &text);
 
 } // namespace Viroz

@@ -99,8 +99,8 @@ void BIASModel::draw(QPainter *painter, int from, int count)
         const double value = maxValue - double(float(j) * step);
         const int d = j == gridCount ? 2 : (j == 0 ? 20 : 12);
         painter->setPen(signColor(value));
-        painter->drawText(
-            QPointF(right + 10, j * rowHeight + 13 + d), QString::number(value, 'f', 2));
+        const QString text = QString::number(value, 'f', 2);
+        painter->drawText(QPointF(labelX(painter, text, right + 10), j * rowHeight + 13 + d), text);
     }
 
     const IndexScale valueScale = scale();
@@ -130,7 +130,7 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     const int e = legendIndex(from, size);
     if (e < 0)
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     legend.add(QStringLiteral("BIAS1:") + QString::number(bias6List.at(e), 'f', 2), colors[0]);
     legend.add(QStringLiteral("BIAS2:") + QString::number(bias12List.at(e), 'f', 2), colors[1]);
     legend.add(QStringLiteral("BIAS3:") + QString::number(bias24List.at(e), 'f', 2), colors[2]);

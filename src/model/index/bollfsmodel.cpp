@@ -118,7 +118,7 @@ void BOLLFSModel::draw(QPainter *painter, int from, int)
         const int titleWidth = drawTitle(painter, QStringLiteral("BOLLFS(11,6)"));
         const int index = legendIndex(from, bbiList.size());
         if (!bbiList.isEmpty() && index >= 0 && index < bbiList.size()) {
-            LegendWriter legend(painter, titleWidth + 20);
+            LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
             const auto value = [&](const QList<double> &list) {
                 return QString::number(index < list.size() ? float(list.at(index)) : 0.0f, 'f', 2);
             };

@@ -77,8 +77,8 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     for (int j = 0; j <= gridCount; ++j) {
         const int d = j == 0 ? 20 : (j == gridCount ? 2 : 12);
         painter->setPen(IndexColors::neutral());
-        painter->drawText(QPointF(right + 5, j * rowHeight + 13 + d),
-            QString::number(maxValue - double(float(j) * step), 'f', 2));
+        const QString text = QString::number(maxValue - double(float(j) * step), 'f', 2);
+        painter->drawText(QPointF(labelX(painter, text, right + 5), j * rowHeight + 13 + d), text);
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;
         frameClip.drawLine(painter, QLineF(originX, y, right, y));

@@ -96,8 +96,10 @@ int BullBearTrendSigModel::drawFrame(QPainter *painter, const QString &title, in
             const double value = maxValue - double(float(j) * step);
             const int a = j == gridCount ? 2 : (j == 0 ? 20 : 12);
             painter->setPen(BaseIndexModel::signColor(value));
-            painter->drawText(QPointF(right + labelGap, j * rowHeight + 5 + a + 8),
-                QString::number(value, 'f', 2));
+            const QString text = QString::number(value, 'f', 2);
+            const double x = paneRight > 0 ? fittedX(painter, text, right + labelGap, paneRight)
+                                           : right + labelGap;
+            painter->drawText(QPointF(x, j * rowHeight + 5 + a + 8), text);
         }
     }
     return titleWidth;

@@ -53,6 +53,8 @@ public:
     int originX = 10;
     int top = 20;
     int selectIndex = 0;
+    // The x of the pane's right edge, which labels and legends end before; 0: not held back.
+    float paneRight = 0;
     QList<int> bladeKeys;
 
 protected:

@@ -95,9 +95,12 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
     painter->setPen(QPen(palette.fall, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
     frameClip.drawLine(painter, QLineF(left, high, right, high));
     painter->setPen(palette.fall);
-    painter->drawText(QPointF(right + 10, rowHeight * 40 / 100 + 22), QStringLiteral("80.00"));
+    const QString eighty = QStringLiteral("80.00"), twenty = QStringLiteral("20.00");
+    painter->drawText(
+        QPointF(labelX(painter, eighty, right + 10), rowHeight * 40 / 100 + 22), eighty);
     painter->setPen(palette.rise);
-    painter->drawText(QPointF(right + 10, rowHeight * 160 / 100 + 22), QStringLiteral("20.00"));
+    painter->drawText(
+        QPointF(labelX(painter, twenty, right + 10), rowHeight * 160 / 100 + 22), twenty);
 
     const IndexScale valueScale = scale();
     const int size = int(std::min(kList.size(), rList.size()));

@@ -93,7 +93,7 @@ void InstitueTrend::draw(QPainter *painter, int from, int count)
         = selectIndex == -1 ? std::min(buySigList.size(), selSigList.size()) - 1 : selected;
     if (r < 0)
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     legend.add(QStringLiteral("主力出货:") + QString::number(float(buySigList.at(int(r))), 'f', 2),
         palette.inflow);
     legend.add(QStringLiteral("散户强度:") + QString::number(float(selSigList.at(int(r))), 'f', 2),

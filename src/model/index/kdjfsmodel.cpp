@@ -133,7 +133,7 @@ void KDJFSModel::draw(QPainter *painter, int from, int count)
     const int index = legendIndex(from, kList.size());
     if (index < 0 || index >= kList.size())
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     legend.add(QStringLiteral("K:") + QString::number(kList.at(index), 'f', 2), colors[0]);
     legend.add(QStringLiteral("D:") + QString::number(dList.at(index), 'f', 2), colors[1]);
     legend.add(QStringLiteral("J:") + QString::number(jList.at(index), 'f', 2), colors[2]);

@@ -207,7 +207,7 @@ void KLineIndexModel::drawOscillator(QPainter *painter, int from, int count, con
     const int idx = legendIndex(from, size == std::numeric_limits<int>::max() ? 0 : size);
     if (idx < 0)
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     for (const SeriesLine &line : lines)
         legend.add(line.label + QString::number(line.values->at(idx), 'f', 2), line.color);
 }

@@ -81,12 +81,16 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
         const double step = (maxValue - minValue) / gridCount;
         const QString topText = QString::number(maxValue / divisor, 'f', 2);
         const int h = QFontMetrics(painter->font()).boundingRect(topText).height();
-        painter->drawText(QPoint(x, top + h / 2), topText);
-        for (int i = 1; i < gridCount; ++i)
-            painter->drawText(QPoint(x, int(top + i * rowHeight + 3)),
-                QString::number((minValue + (gridCount - i) * step) / divisor, 'f', 2));
+        painter->drawText(QPointF(labelX(painter, topText, x), top + h / 2), topText);
+        for (int i = 1; i < gridCount; ++i) {
+            const QString text
+                = QString::number((minValue + (gridCount - i) * step) / divisor, 'f', 2);
+            painter->drawText(
+                QPointF(labelX(painter, text, x), int(top + i * rowHeight + 3)), text);
+        }
     }
-    painter->drawText(QPoint(x, int(top + gridCount * rowHeight - 3)), bottomText);
+    painter->drawText(
+        QPointF(labelX(painter, bottomText, x), int(top + gridCount * rowHeight - 3)), bottomText);
 }
 
 void LGTHoadStockModel::draw(QPainter *painter, int from, int count)

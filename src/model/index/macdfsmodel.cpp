@@ -136,7 +136,7 @@ void MACDFSModel::draw(QPainter *painter, int from, int)
     const int idx = legendIndex(from, macdList.size());
     if (idx < 0 || idx >= macdList.size() || idx >= diffList.size() || idx >= deaList.size())
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     const float macd = macdList.at(idx);
     legend.add(QStringLiteral("MACDFS:") + QString::number(macd, 'f', decimals), signColor(macd));
     legend.add(QStringLiteral("DIFF:") + QString::number(diffList.at(idx), 'f', decimals),

@@ -99,7 +99,7 @@ void MACDModel::draw(QPainter *painter, int from, int count)
     const int idx = legendIndex(from, size);
     if (idx < 0)
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     legend.add(QStringLiteral("MACD:") + QString::number(macdList.at(idx), 'f', 2),
         signColor(macdList.at(idx)));
     legend.add(QStringLiteral("DIFF:") + QString::number(diffList.at(idx), 'f', 2), diffColor);

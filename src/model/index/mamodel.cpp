@@ -217,9 +217,12 @@ void MAModel::drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float
             if (!std::isnan(average))
                 text = label + QString::number(average, 'f', 2);
         }
+        const int width = textWidth(painter, text);
+        if (legendRight > 0 && x + width > legendRight)
+            return;
         painter->setPen(periodColor(period));
         painter->drawText(QPoint(x, 18), text);
-        x += textWidth(painter, text) + 10;
+        x += width + 10;
     }
 }
 

@@ -41,6 +41,9 @@ public:
     int originX = 0;
     int originY = 0;
     int legendX = 0;
+    // The legend's entries end before this x; one that would not is left out, with those after
+    // it (0: no limit).
+    int legendRight = 0;
     int selectIndex = -1;
     float highValue = 0;
     float lowValue = 0;

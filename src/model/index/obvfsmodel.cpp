@@ -121,7 +121,7 @@ void OBVFSModel::draw(QPainter *painter, int from, int)
     const int index = legendIndex(from, obvList.size());
     if (index < 0 || index >= obvList.size())
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     legend.add(QStringLiteral("OBVFS:") + QString::number(obvList.at(index), 'f', 2),
         IndexColors::line1());
 }

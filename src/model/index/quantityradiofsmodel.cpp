@@ -223,7 +223,7 @@ void quantityradioFSModel::draw(QPainter *painter, int from, int)
     const int index = legendIndex(from, qrrList.size());
     if (index < 0 || index >= qrrList.size())
         return;
-    LegendWriter legend(painter, titleWidth + 20);
+    LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     legend.add(QStringLiteral("量比指标:") + QString::number(qrrList.at(index), 'f', 2),
         IndexColors::line1());
 }

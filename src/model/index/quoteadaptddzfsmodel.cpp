@@ -281,7 +281,7 @@ void QuoteAdaptDDZFSModel::drawText(QPainter *painter)
     const int index = selectIndex - trendTickCount;
     if (index < 0)
         return;
-    LegendWriter legend(painter, titleWidth + 20, 12);
+    LegendWriter legend(painter, titleWidth + 20, 12, int(paneRight));
     if (index < netList.size()) {
         const double net = netList.at(index);
         legend.add(QString::asprintf("净量:%0.3f", net), net > 0 ? netRise : netFall);

@@ -142,14 +142,15 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
     painter->setPen(palette.title);
     painter->drawText(QPointF(10, 12), title);
 
-    const double labelX = originX + columnWidth + 2;
+    const double labelLeft = originX + columnWidth + 2;
     for (int i = 0; i <= gridCount; ++i) {
         const double value
             = maxValue - (gridCount > 0 ? i * (maxValue - minValue) / gridCount : 0.0);
         const int off = i == gridCount ? 0 : (i == 0 ? 20 : 12);
         painter->setPen(value >= 0 ? palette.rise : palette.fall);
+        const QString text = QString::number(value, 'f', 2);
         painter->drawText(
-            QPointF(labelX, i * rowHeight + 5 + off + 8), QString::number(value, 'f', 2));
+            QPointF(labelX(painter, text, labelLeft), i * rowHeight + 5 + off + 8), text);
     }
     painter->setPen(palette.grid);
     const double right = originX + columnWidth;

@@ -113,7 +113,7 @@ void RSIFSModel::draw(QPainter *painter, int from, int)
         const int titleWidth = drawTitle(painter, QStringLiteral("RSIFS(6,12,24)"));
         const int index = legendIndex(from, rsi1List.size());
         if (index >= 0 && index < rsi1List.size()) {
-            LegendWriter legend(painter, titleWidth + 20);
+            LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
             const QString labels[]
                 = { QStringLiteral("RSI1:"), QStringLiteral("RSI2:"), QStringLiteral("RSI3:") };
             for (int s = 0; s < 3; ++s) {

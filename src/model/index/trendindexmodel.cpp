@@ -184,14 +184,15 @@ void TrendIndexModel::drawScaleColumn(QPainter *painter, bool left)
             if (!clip.reachesRows(box.top(), box.top() + std::max(box.height(), metrics.height())))
                 continue;
             pens.use(signColor(float(value)));
-            painter->drawText(box, Qt::AlignRight, QString::number(value, 'f', digits));
+            drawLeftLabel(painter, box, Qt::AlignTop, QString::number(value, 'f', digits));
         } else {
             const double baseline = i * rowHeight + 5 + off + 8;
             if (!clip.reachesRows(baseline - metrics.ascent(), baseline + metrics.descent()))
                 continue;
             pens.use(signColor(float(value)));
+            const QString text = QString::number(value, 'f', digits);
             painter->drawText(
-                QPointF(width - rightMargin, baseline), QString::number(value, 'f', digits));
+                QPointF(fittedX(painter, text, width - rightMargin, width), baseline), text);
         }
     }
 }

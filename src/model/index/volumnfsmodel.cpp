@@ -217,6 +217,9 @@ void VolumnFSModel::drawRightDelta(QPainter *painter)
 
 int VolumnFSModel::volumeDecimals(double divisor) const
 {
+    // Whole hands have no decimals; a scale in 万 shows two while its figures stay short.
+    if (divisor <= 1)
+        return 0;
     if (maxValue == UNSET_VOLUME)
         return 2;
     const double larger = std::trunc(std::max(std::fabs(maxValue), std::fabs(minValue)));
@@ -249,7 +252,17 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
     const double step = (topValue - minValue) / gridCount;
     const int textWidth = int(rightMargin - 4);
     const int x = left ? 0 : int(width - (rightMargin - 4));
-    const Qt::Alignment side = left ? Qt::AlignRight : Qt::AlignLeft;
+    // A label wider than its box still shows whole: on the left from the pane's edge, on the
+    // right moved in from it.
+    const auto label = [&](const QRect &box, int vertical, const QString &text) {
+        if (left) {
+            drawLeftLabel(painter, box, vertical, text);
+            return;
+        }
+        QRectF moved(box);
+        moved.moveLeft(fittedX(painter, text, box.left(), width));
+        painter->drawText(moved, Qt::AlignLeft | vertical | Qt::TextDontClip, text);
+    };
     const ClipBounds clip = clipBounds(painter);
     // Each label stands in a box 20 pixels high (below its row line, about it, above it); a
     // taller font reaches out of it.
@@ -261,14 +274,13 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
         if (!clip.reachesRows(boxTop - overflow, boxTop + 20 + overflow))
             continue;
         if (i == 0) {
-            painter->drawText(QRect(x, int(y), textWidth, 20), side | Qt::AlignTop,
+            label(QRect(x, int(y), textWidth, 20), Qt::AlignTop,
                 QString::number(topValue / divisor, 'f', digits));
         } else if (i < gridCount) {
-            painter->drawText(QRect(x, int(y - 10), textWidth, 20), side | Qt::AlignVCenter,
+            label(QRect(x, int(y - 10), textWidth, 20), Qt::AlignVCenter,
                 QString::number((topValue - i * step) / divisor, 'f', digits));
         } else {
-            painter->drawText(
-                QRect(x, int(y - 20), textWidth, 20), side | Qt::AlignBottom, unitText);
+            label(QRect(x, int(y - 20), textWidth, 20), Qt::AlignBottom, unitText);
         }
     }
 }

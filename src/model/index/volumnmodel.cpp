@@ -93,14 +93,18 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     const IndexPalette palette = IndexPalette::current();
     const double plot = gridCount * rowHeight;
     painter->setPen(palette.title);
-    painter->drawText(QPointF(10, 12), QStringLiteral("成交量"));
+    const QString title = QStringLiteral("成交量");
+    painter->drawText(QPointF(10, 12), title);
+    legendX = std::max(originX + 50, 10 + textWidth(painter, title) + 8);
 
+    // The legend keeps the pane's font, which fits its base line; the scale is larger.
+    const QFont paneFont = painter->font();
     QFont font;
     font.setPointSize(13);
     painter->setFont(font);
 
     painter->setPen(IndexColors::neutral());
-    const double labelX = originX + columnWidth + 2;
+    const double labelLeft = originX + columnWidth + 2;
     const double top64 = std::trunc(maxValue);
     for (int k = 0; k < gridCount; ++k) {
         const double v = std::trunc(maxValue / (k + 1));
@@ -113,12 +117,14 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
             text = QString::number(v / 10000, 'f', 2);
         else
             text = QString::number(v, 'f', 0);
-        painter->drawText(QPointF(labelX, k == 0 ? 33 : 25 + k * rowHeight), text);
+        painter->drawText(
+            QPointF(labelX(painter, text, labelLeft), k == 0 ? 33 : 25 + k * rowHeight), text);
     }
-    if (maxValue >= 100000000)
-        painter->drawText(QPointF(labelX, plot + 18), QStringLiteral("亿"));
-    else if (maxValue >= 10000)
-        painter->drawText(QPointF(labelX, plot + 18), QStringLiteral("万"));
+    const QString unit = maxValue >= 100000000 ? QStringLiteral("亿")
+        : maxValue >= 10000                    ? QStringLiteral("万")
+                                               : QString();
+    if (!unit.isEmpty())
+        painter->drawText(QPointF(labelX(painter, unit, labelLeft), plot + 18), unit);
 
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1.0, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine);
@@ -133,6 +139,7 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     clip.drawLine(painter, QLineF(originX + columnWidth, top, originX + columnWidth, top + plot));
 
     drawVolumnOrAmountCandle(painter, from, count);
+    painter->setFont(paneFont);
     drawVolumnMAText(painter, from, count);
     if ((from != 0 || count != 0) && !m_bars.isEmpty()) {
         const int shown = std::min(count, int(m_bars.size()));
@@ -203,9 +210,9 @@ void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
     const IndexPalette palette = IndexPalette::current();
     const int divisor = std::max(hands, 1);
     const QString total = getHandsString(volume * 100 / divisor) + QStringLiteral("手");
-    painter->setPen(palette.fall);
-    painter->drawText(QPoint(originX + 50, 12), QStringLiteral("总量:") + total);
-    const int w1 = textWidth(painter, QStringLiteral("成交量总量:") + total);
+    // One after the other from the end of the title, each whole or not at all.
+    LegendWriter legend(painter, legendX, 12, int(paneRight));
+    legend.add(QStringLiteral("总量:") + total, palette.fall);
 
     auto average = [&](int period) -> QString {
         if (index < period - 1 || m_bars.size() < period)
@@ -216,14 +223,11 @@ void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
         return getHandsString(sum * (100 / period)) + QStringLiteral("手");
     };
     const QString ma5 = average(5);
-    const QString ma5Text = ma5.isEmpty() ? QStringLiteral("MA5:--") : QStringLiteral("MA5:") + ma5;
-    painter->setPen(IndexColors::neutral());
-    painter->drawText(QPoint(originX + w1 + 25, 12), ma5Text);
-    const int w2 = textWidth(painter, ma5Text);
+    legend.add(ma5.isEmpty() ? QStringLiteral("MA5:--") : QStringLiteral("MA5:") + ma5,
+        IndexColors::neutral());
     const QString ma10 = average(10);
-    painter->setPen(palette.title);
-    painter->drawText(QPoint(originX + w1 + w2 + 35, 12),
-        ma10.isEmpty() ? QStringLiteral("MA10:--") : QStringLiteral("MA10:") + ma10);
+    legend.add(
+        ma10.isEmpty() ? QStringLiteral("MA10:--") : QStringLiteral("MA10:") + ma10, palette.title);
 }
 
 void VolumnModel::maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count)

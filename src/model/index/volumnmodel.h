@@ -26,6 +26,9 @@ private:
     void drawVolumnMAText(QPainter *painter, int from, int count);
     void drawVolumnMA(QPainter *painter, qint64 volume, int index);
     void maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count);
+
+    // Where the legend starts: after the title as the title's font measures it.
+    int legendX = 0;
 };
 
 // Legend text of a volume given in hundredths of a hand: "0.00", 1.23万, 4.56亿 or whole hands.

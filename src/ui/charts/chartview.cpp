@@ -30,6 +30,7 @@ struct Period
 const Period PERIODS[] = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15分", 1 }, { "30分", 2 },
     { "60分", 3 }, { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
 const int COMBO_ROWS = 10; // 年线 is not offered in the combo
+const int kComboWidth = 80;
 
 QString backgroundStyle()
 {
@@ -80,7 +81,7 @@ void ChartView::changeType()
             texts.append(periodText(i));
         periodCombo = new CustomQComboBox(texts, this);
         periodCombo->setStyleSheet(QStringLiteral("background-color:#1C1F28;"));
-        periodCombo->setGeometry(width() - 80, 0, 80, 25);
+        periodCombo->setGeometry(width() - kComboWidth, 0, kComboWidth, 25);
     }
     disconnect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &ChartView::chartViewTypeChanged);
@@ -125,6 +126,8 @@ TrendView *ChartView::getTrendView()
         trendView->setObjectName(QString::number(makeRandomViewId()));
         trendView->setStyleSheet(backgroundStyle());
         trendView->setGeometry(rect());
+        // The period combo stands over the header's right end.
+        trendView->setHeaderReservedRight(kComboWidth + 6);
         trendView->addDefaultInducatorView(TrendVolume);
         connect(trendView, &TrendView::trendViewDoubleClicked, this,
             QOverload<RDQuoteSortDescModel>::of(&ChartView::mouseDoubleClicked));
@@ -384,7 +387,7 @@ void ChartView::resizeEvent(QResizeEvent *event)
         trendView->setGeometry(whole);
     if (klineView)
         klineView->setGeometry(whole);
-    periodCombo->setGeometry(width() - 80, 0, 80, 25);
+    periodCombo->setGeometry(width() - kComboWidth, 0, kComboWidth, 25);
     periodCombo->raise();
 }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -381,8 +382,10 @@ void IndexAnalystView::resizeEvent(QResizeEvent *event)
         int stack = m_klineView->getBottomHeight();
         if (stack == 0)
             stack = int(panel.height() * 0.31);
-        m_combo->setGeometry(
-            panel.left() + panel.width() - 155, panel.top() + panel.height() - stack - 32, 100, 20);
+        // As wide as its longest entry needs, its right edge where the 100-pixel box had it.
+        const int comboWidth = std::max(100, m_combo->sizeHint().width());
+        m_combo->setGeometry(panel.left() + panel.width() - 55 - comboWidth,
+            panel.top() + panel.height() - stack - 32, comboWidth, 20);
         m_combo->raise();
     }
 }

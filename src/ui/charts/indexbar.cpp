@@ -48,31 +48,119 @@ const QStringList &IndexBar::indexCodes()
     return codes;
 }
 
-int IndexBar::hoverCell(double x)
+IndexBar::Layout IndexBar::layoutCells(const int textWidths[3][5], int right)
 {
-    if (x >= 0 && x < 310)
-        return 0;
-    if (x >= 310 && x < 610)
-        return 1;
-    if (x >= 610 && x < 900)
-        return 2;
-    return -1;
+    constexpr int gap = 6; // between the texts of a cell
+    constexpr int cellGap = 16; // before the label of the next cell
+    const auto place = [&](bool packed, int columns) {
+        Layout layout;
+        int reached = 0;
+        for (int cell = 0; cell < 3; ++cell) {
+            for (int column = 0; column < columns; ++column) {
+                const int usual = TEXT_X[column] + CELL_STEP * cell;
+                const int after = cell == 0 && column == 0
+                    ? TEXT_X[0]
+                    : reached + (column == 0 ? cellGap : gap);
+                const int x = packed ? after : std::max(usual, after);
+                const int w = textWidths[cell][column];
+                layout.x[cell][column] = x;
+                layout.width[cell][column] = packed ? w : std::max(w, TEXT_W[column]);
+                reached = x + w;
+            }
+        }
+        layout.end = packed ? reached + 5 : std::max(TEXT_X[0] + 2 * CELL_STEP + 290, reached + 5);
+        return std::make_pair(layout, reached);
+    };
+    auto [usual, reached] = place(false, 5);
+    if (right <= 0 || reached <= right)
+        return usual;
+    for (int columns = 5; columns >= 2; --columns) {
+        auto [packed, packedReach] = place(true, columns);
+        if (packedReach <= right || columns == 2)
+            return packed;
+    }
+    return usual;
 }
 
-int IndexBar::doubleClickCell(int x)
+void IndexBar::setReservedRight(int pixels)
 {
-    if (x <= 309)
-        return 0;
-    if (x >= 310 && x <= 609)
-        return 1;
-    if (x >= 610 && x <= 909)
-        return 2;
-    return -1;
+    if (pixels == reservedRight)
+        return;
+    reservedRight = pixels;
+    update();
+}
+
+QFont IndexBar::cellFont(int column) const
+{
+    // Sizes are the desktop's points of the original platform, one pixel each.
+    QFont font = this->font();
+    font.setPixelSize(13);
+    font.setFamily(column == 0 ? FONT_FAMILY_REGULAR : FONT_FAMILY_DIGITS);
+    return font;
+}
+
+QString IndexBar::cellText(int cell, int column) const
+{
+    static const char *const labels[] = { "沪指", "深指", "创指" };
+    const float p = figures[cell][0];
+    const float c = figures[cell][1];
+    switch (column) {
+    case 0:
+        return QString::fromUtf8(labels[cell]);
+    case 1:
+        return f2(p);
+    case 2:
+        return f2(p - c);
+    case 3:
+        // Without a previous close (before the first reply) there is no percentage: 0.00%
+        // instead of nan%.
+        return c == 0 ? QStringLiteral("0.00%") : f2((p - c) * 100.0f / c) + '%';
+    default:
+        return ListFormat::formatAmount(figures[cell][2]);
+    }
+}
+
+IndexBar::Layout IndexBar::currentLayout() const
+{
+    int widths[3][5];
+    for (int column = 0; column < 5; ++column) {
+        const QFontMetrics metrics(cellFont(column));
+        for (int cell = 0; cell < 3; ++cell)
+            widths[cell][column] = metrics.horizontalAdvance(cellText(cell, column));
+    }
+    return layoutCells(widths, reservedRight > 0 ? width() - reservedRight : 0);
+}
+
+int IndexBar::hoverCell(double x) const
+{
+    const Layout layout = currentLayout();
+    if (x < 0 || x >= layout.end)
+        return -1;
+    for (int cell = 2; cell > 0; --cell) {
+        if (x >= layout.x[cell][0])
+            return cell;
+    }
+    return 0;
+}
+
+int IndexBar::doubleClickCell(int x) const
+{
+    const Layout layout = currentLayout();
+    if (x > layout.end + 9)
+        return -1;
+    for (int cell = 2; cell > 0; --cell) {
+        if (x >= layout.x[cell][0])
+            return cell;
+    }
+    return 0;
 }
 
 QRect IndexBar::textRect(int cell, int column) const
 {
-    return QRect(TEXT_X[column] + CELL_STEP * cell, 2, TEXT_W[column], height());
+    const Layout layout = currentLayout();
+    if (layout.width[cell][column] == 0)
+        return QRect();
+    return QRect(layout.x[cell][column], 2, layout.width[cell][column], height());
 }
 
 IndexBar::IndexBar(QWidget *parent)
@@ -289,36 +377,27 @@ void IndexBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Sizes are the desktop's points of the original platform, one pixel each.
-    QFont font = painter.font();
-    font.setPixelSize(13);
-    font.setFamily(FONT_FAMILY_REGULAR);
-    painter.setFont(font);
-    painter.setPen(QColor(cache->plainTextColor));
-    static const char *const labels[] = { "沪指", "深指", "创指" };
+    const Layout layout = currentLayout();
     const int flags = Qt::AlignLeft | Qt::AlignTop;
-    for (int cell = 0; cell < 3; ++cell)
-        painter.drawText(textRect(cell, 0), flags, QString::fromUtf8(labels[cell]));
-
-    font.setFamily(FONT_FAMILY_DIGITS);
-    painter.setFont(font);
     for (int cell = 0; cell < 3; ++cell) {
         const float p = figures[cell][0];
         const float c = figures[cell][1];
-        const float change = p - c;
-        painter.setPen(QColor(getColor(p, c)));
-        painter.drawText(textRect(cell, 1), flags, f2(p));
-        painter.drawText(textRect(cell, 2), flags, f2(change));
-        // Without a previous close (before the first reply) there is no percentage: 0.00% in
-        // grey instead of nan%.
-        if (c == 0) {
-            painter.setPen(QColor(WidgetSkin::grey()));
-            painter.drawText(textRect(cell, 3), flags, QStringLiteral("0.00%"));
-        } else {
-            painter.drawText(textRect(cell, 3), flags, f2(change * 100.0f / c) + '%');
+        const QString colour = getColor(p, c);
+        for (int column = 0; column < 5; ++column) {
+            if (layout.width[cell][column] == 0)
+                continue;
+            if (column == 0)
+                painter.setPen(QColor(cache->plainTextColor));
+            else if (column == 4)
+                painter.setPen(QColor(cache->menuHighlightColor));
+            else if (column == 3 && c == 0)
+                painter.setPen(QColor(WidgetSkin::grey()));
+            else
+                painter.setPen(QColor(colour));
+            painter.setFont(cellFont(column));
+            const QRect rect(layout.x[cell][column], 2, layout.width[cell][column], height());
+            painter.drawText(rect, flags, cellText(cell, column));
         }
-        painter.setPen(QColor(cache->menuHighlightColor));
-        painter.drawText(textRect(cell, 4), flags, ListFormat::formatAmount(figures[cell][2]));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model/rdquotesortdescmodel.h"
 
 #include <QDate>
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QWidget>
@@ -33,12 +34,29 @@ public:
 
     // The three index codes in cell order.
     static const QStringList &indexCodes();
+    // The main window's own widgets hold this many pixels at the bar's right end: the figures
+    // stay left of them.
+    void setReservedRight(int pixels);
     // The cell whose hover range holds x, or -1.
-    static int hoverCell(double x);
+    int hoverCell(double x) const;
     // The cell whose double-click range holds x, or -1.
-    static int doubleClickCell(int x);
-    // Text rectangles of cell k: 0 label, 1 price, 2 change, 3 percent, 4 amount.
+    int doubleClickCell(int x) const;
+    // Text rectangles of cell k: 0 label, 1 price, 2 change, 3 percent, 4 amount; empty for a
+    // column left out for want of room.
     QRect textRect(int cell, int column) const;
+
+    // Where the texts of the cells go, from their widths: at their usual places where they fit
+    // there, moved on where a text would touch the next, packed one after the other when they
+    // would reach past right (0: no limit), and without the amounts, then the percentages,
+    // then the changes, when even that is too wide. A left-out text has width 0.
+    struct Layout
+    {
+        int x[3][5] = {};
+        int width[3][5] = {};
+        // Where the hover range of the last cell ends.
+        int end = 0;
+    };
+    static Layout layoutCells(const int textWidths[3][5], int right);
 
     TrendView *popup() const { return trendView; }
     QList<RDQuoteSortDescModel> quotes() const { return indexQuotes; }
@@ -60,6 +78,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The text of column of cell, as painted.
+    QString cellText(int cell, int column) const;
+    QFont cellFont(int column) const;
+    Layout currentLayout() const;
     void initTrendView();
     void placePopup(int cell);
     void getQuoteSortDesc(const QString &code);
@@ -74,6 +96,7 @@ private:
     int hoveredCell = -1;
     // The day the 09:00 pushes last refreshed the rows: once a day, not once per push.
     QDate refreshedOn;
+    int reservedRight = 0;
 };
 
 } // namespace Viroz

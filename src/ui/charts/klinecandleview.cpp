@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/stockutil.h"
+#include "model/index/baseindexmodel.h"
 #include "model/index/boolmodel.h"
 #include "model/index/mamodel.h"
 #include "ui/charts/klineformat.h"
@@ -218,8 +219,13 @@ void KlineCandleView::reCalculate()
     if (maShow && maModel) {
         const QString title = leftLabelHidden ? stockName : stockName + QStringLiteral("120分");
         const int titleWidth = QFontMetrics(QFont()).boundingRect(title).width();
+        // The legend begins after the title as it is drawn, and its entries stay whole.
+        const QFontMetricsF metrics(font());
+        const double titleEnd = titleNameX(metrics) + metrics.horizontalAdvance(stockName);
         maModel->calculate(bars, int(drawIndex), int(visibleCount));
-        maModel->setPos(int(leftMargin), int(topMargin), titleWidth);
+        maModel->setPos(
+            int(leftMargin), int(topMargin), std::max(titleWidth, int(std::ceil(titleEnd)) - 10));
+        maModel->legendRight = width() - 1;
         maModel->setDrawHeight(h);
         maModel->setCandleSpace(candleSpace);
         maModel->setCandleWidth(candleWidth);
@@ -623,17 +629,23 @@ void KlineCandleView::CachedText::draw(
     layout->draw(&painter, QPointF(baseline.x(), baseline.y() - ascent));
 }
 
+double KlineCandleView::titleNameX(const QFontMetricsF &metrics) const
+{
+    if (leftLabelHidden)
+        return 10;
+    // A period label wider than its 35 pixels pushes the name on instead of touching it.
+    return std::max(45.0, 10 + metrics.horizontalAdvance(klinePeriodName(klineType)) + 6);
+}
+
 void KlineCandleView::drawTitle(QPainter &painter)
 {
-    if (leftLabelHidden) {
-        painter.setPen(NEUTRAL);
-        m_titleTexts[1].draw(painter, QPointF(10, 18), stockName);
-        return;
+    const double nameX = titleNameX(QFontMetricsF(painter.font()));
+    if (!leftLabelHidden) {
+        painter.setPen(colours().title);
+        m_titleTexts[0].draw(painter, QPointF(10, 18), klinePeriodName(klineType));
     }
-    painter.setPen(colours().title);
-    m_titleTexts[0].draw(painter, QPointF(10, 18), klinePeriodName(klineType));
     painter.setPen(NEUTRAL);
-    m_titleTexts[1].draw(painter, QPointF(45, 18), stockName);
+    m_titleTexts[1].draw(painter, QPointF(nameX, 18), stockName);
 }
 
 void KlineCandleView::drawBorders(QPainter &painter)
@@ -668,9 +680,12 @@ void KlineCandleView::drawPrice(QPainter &painter)
         return;
     }
     for (int i = 0; i < gridRows && i < int(std::size(m_priceTexts)); ++i) {
+        // A level wider than the margin moves left rather than being cut at the edge.
+        const QString text = QString::number(topPrice - i * step, 'f', 2);
         m_priceTexts[i].draw(painter,
-            QPointF(leftMargin + chartWidth + 10, topMargin + 5 + i * rowHeight),
-            QString::number(topPrice - i * step, 'f', 2));
+            QPointF(fittedX(&painter, text, leftMargin + chartWidth + 10, width()),
+                topMargin + 5 + i * rowHeight),
+            text);
     }
     painter.restore();
 }

@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLineF>
 #include <QList>
@@ -206,6 +207,8 @@ private:
     void drawBackdrop(QPainter &painter);
     bool isLimitColoured() const;
     void drawTitle(QPainter &painter);
+    // Where the title's name starts: after the period label as metrics measure it.
+    double titleNameX(const QFontMetricsF &metrics) const;
     void drawBorders(QPainter &painter);
     void drawPrice(QPainter &painter);
     void drawCandles(QPainter &painter);

@@ -29,6 +29,11 @@ namespace Viroz {
 KlineIndicatorView::KlineIndicatorView(QWidget *parent)
     : QWidget(parent)
 {
+    // Titles and legends stand on base lines 12 and 13 pixels down: 12-pixel text fits there
+    // whole, whatever the screen's dots per inch make of a point size.
+    QFont text = font();
+    text.setPixelSize(12);
+    setFont(text);
     vLine = new QWidget(this);
     vLine->setObjectName(QStringLiteral("bottomline"));
     vLine->setStyleSheet(QStringLiteral("#bottomline{background-color: #ffffff}"));
@@ -120,9 +125,9 @@ void KlineIndicatorView::setInducatorType(quint32 type)
         if (!widthModel) {
             widthModel = new WidthModel;
             const char *label = type == 0x100000 ? "宽度蓝短："
-                : type == 0x200000              ? "宽度蓝中："
-                : type == 0x400000              ? "宽度全短："
-                                                : "宽度全中：";
+                : type == 0x200000               ? "宽度蓝中："
+                : type == 0x400000               ? "宽度全短："
+                                                 : "宽度全中：";
             widthModel->setLabel(QString::fromUtf8(label));
         }
         break;
@@ -254,7 +259,8 @@ void KlineIndicatorView::setSpecialCandleIndex(long long date)
 
 int KlineIndicatorView::lineX() const
 {
-    const float x = candleWidth * 0.5f + ((candleSpace + candleWidth) * float(selectedIndex) + float(leftMargin));
+    const float x = candleWidth * 0.5f
+        + ((candleSpace + candleWidth) * float(selectedIndex) + float(leftMargin));
     return std::isfinite(x) && std::fabs(x) < 1e7f ? int(x) : 0;
 }
 
@@ -281,6 +287,7 @@ void KlineIndicatorView::setNeedsLayout()
     if (model) {
         model->setPos(float(drawWidth), float(rowHeight));
         model->setWidthAndHeight(float(drawWidth), float(h));
+        model->paneRight = float(width());
         model->setGridCount(rows);
         model->setCandleSpace(candleSpace);
         model->setCandleWidth(candleWidth);
@@ -298,6 +305,7 @@ void KlineIndicatorView::setNeedsLayout()
     }
     if (signalModel) {
         signalModel->setPos(float(drawWidth), float(rowHeight));
+        signalModel->paneRight = float(width());
         signalModel->setGridCount(rows);
         signalModel->setCandleSpace(candleSpace);
         signalModel->setCandleWidth(candleWidth);
@@ -311,6 +319,7 @@ void KlineIndicatorView::setNeedsLayout()
     if (widthModel) {
         widthModel->setPos(float(drawWidth), float(rowHeight));
         widthModel->setWidthAndHeight(float(drawWidth), float(h));
+        widthModel->paneRight = float(width());
         widthModel->setGridCount(rows);
         widthModel->setCandleSpace(candleSpace);
         widthModel->setCandleWidth(candleWidth);

@@ -1,5 +1,8 @@
 #include "ui/charts/trendlayout.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Viroz {
 
 using namespace TrendMetrics;
@@ -62,6 +65,24 @@ int trendMinutePosition(int minute)
 int trendPositionMinute(int position)
 {
     return position <= 120 ? 570 + position : 660 + position;
+}
+
+QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<double> &widths,
+    double left, double right, double gap)
+{
+    QVector<double> lefts(centres.size(), std::numeric_limits<double>::quiet_NaN());
+    double reached = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < centres.size(); ++i) {
+        const double width = widths.at(i);
+        if (width > right - left)
+            continue;
+        const double x = std::clamp(centres.at(i) - width / 2, left, right - width);
+        if (x < reached + gap)
+            continue;
+        lefts[i] = x;
+        reached = x + width;
+    }
+    return lefts;
 }
 
 } // namespace Viroz

@@ -3,6 +3,7 @@
 // The geometry and the price mapping of the intraday chart as plain functions and values, so
 // that layout, painting, the cross-hair and pushes share one computation each.
 
+#include <QVector>
 #include <QtGlobal>
 
 namespace Viroz {
@@ -86,5 +87,11 @@ struct TrendPriceScale
 int trendMinutePosition(int minute);
 // The minute of a position 0 … 240.
 int trendPositionMinute(int position);
+
+// Where axis labels go, in order, from their measured widths: each centred on its own x, moved in
+// to lie between left and right, and left out (NaN) where it would come nearer than gap to the
+// label kept before it. No label is cut at an edge, none runs into another.
+QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<double> &widths,
+    double left, double right, double gap);
 
 } // namespace Viroz

@@ -677,8 +677,14 @@ QRect TrendView::headerRect() const
         QStringLiteral("最新价:  ") + QString::number(nowPrice, 'f', 2));
     const double average = metrics.horizontalAdvance(
         QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
-    const int right = int(std::ceil(m + 75 + q + average)) + 20;
+    const int right = int(std::ceil(headerPriceX(QFontMetricsF(font()), m) + q + average)) + 20;
     return QRect(0, 0, std::min(width(), right), int(topMargin));
+}
+
+double TrendView::headerPriceX(const QFontMetricsF &codeMetrics, double nameWidth) const
+{
+    // The latest price follows the code, however wide the font makes the code.
+    return std::max(nameWidth + 75, nameWidth + 10 + codeMetrics.horizontalAdvance(shortCode) + 10);
 }
 
 namespace {
@@ -897,21 +903,43 @@ void TrendView::_drawHeader(QPainter *painter)
     const QFontMetricsF metrics(measureFont);
     const QString name = stockName + QStringLiteral("  ");
     const double m = metrics.horizontalAdvance(name);
+    // Each text whole before the owner's widgets, or left out with those after it.
+    const QFontMetricsF drawn(painter->font());
+    const double right = width() - headerReservedRight;
+    const auto fits
+        = [&](double x, const QString &text) { return x + drawn.horizontalAdvance(text) <= right; };
     painter->setPen(QColor(COLOR_TEXT));
     painter->drawText(QPointF(10, 16), name);
+    if (!fits(m + 10, shortCode))
+        return;
     painter->drawText(QPointF(m + 10, 16), shortCode);
 
     const QString now = QString::number(nowPrice, 'f', 2);
+    const QString latest = QStringLiteral("最新价:") + now;
     const double q = metrics.horizontalAdvance(QStringLiteral("最新价:  ") + now);
+    const double priceX = headerPriceX(drawn, m);
+    if (!fits(priceX, latest))
+        return;
     painter->setPen(QColor(cache->accentColor));
-    painter->drawText(QRectF(m + 75, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("最新价:") + now);
+    painter->drawText(
+        QRectF(priceX, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, latest);
     painter->setPen(QColor(cache->indicatorLineColor));
     const QString average = QString::number(averagePrice, 'f', 2);
+    QString second;
     if (isStock())
-        painter->drawText(QPointF(m + 75 + q, 16), QStringLiteral("均价:") + average);
+        second = QStringLiteral("均价:") + average;
     else if (leadingIndexCodes().contains(baseQuote.dtSecCode))
-        painter->drawText(QPointF(m + 75 + q, 16), QStringLiteral("领先:") + average);
+        second = QStringLiteral("领先:") + average;
+    if (!second.isEmpty() && fits(priceX + q, second))
+        painter->drawText(QPointF(priceX + q, 16), second);
+}
+
+void TrendView::setHeaderReservedRight(int pixels)
+{
+    if (pixels == headerReservedRight)
+        return;
+    headerReservedRight = pixels;
+    update(0, 0, width(), int(topMargin));
 }
 
 void TrendView::_drawBorder(QPainter *painter, const QRect &area)
@@ -1018,9 +1046,26 @@ void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
             continue;
         painter->setPen(i < numberRows / 2 ? rise : fall);
         const double value = scaleTop - double(k * step);
-        painter->drawText(
-            QRectF(0, y1, sideMargin - 3, 35), Qt::AlignRight, QString::number(value, 'f', d));
-        painter->drawText(QPointF(xp, y2), TrendText::percentText(value, refPrice));
+        const QString price = QString::number(value, 'f', d);
+        const QString percent = TrendText::percentText(value, refPrice);
+        if (k == numberRows) {
+            // The bottom row's labels stand on the plot's bottom line, above the time axis
+            // and the panes below.
+            const QFontMetricsF metrics(painter->font());
+            drawLeftLabel(painter,
+                QRectF(0, y2 - metrics.height(), sideMargin - 3, metrics.height()), Qt::AlignBottom,
+                price);
+            painter->drawText(
+                QPointF(fittedX(painter, percent, xp, width()), y2 - metrics.descent()), percent);
+            continue;
+        }
+        drawLeftLabel(painter, QRectF(0, y1, sideMargin - 3, 35), Qt::AlignTop, price);
+        // The top row's percentage stays below the top line, clear of what stands over the
+        // header's right end, however tall the font.
+        const double baseline = k == 0
+            ? std::max(y2, T + 1 - QFontMetricsF(painter->font()).tightBoundingRect(percent).top())
+            : y2;
+        painter->drawText(QPointF(fittedX(painter, percent, xp, width()), baseline), percent);
     }
 }
 
@@ -1030,7 +1075,10 @@ void TrendView::_drawTime(QPainter *painter)
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
     const int h = painter->fontMetrics().boundingRect(QStringLiteral("0123456789:")).height();
     const int y = int(height() - b - 1 - h - 11 + 20);
-    double x = sideMargin - 17;
+    // Each label stands centred on its grid line.
+    double x = sideMargin;
+    QStringList texts;
+    QVector<double> centres;
 
     if (hisDataDays > 0) {
         // The last hisDataDays + 1 dates, the newest being today's; a short date list leaves
@@ -1040,8 +1088,8 @@ void TrendView::_drawTime(QPainter *painter)
             const int index = first + k;
             if (index >= 0 && index < hisDates.size() && hisDates.at(index).size() >= 8) {
                 const QString date = hisDates.at(index);
-                painter->drawText(QPointF(x + k * oneHisCellWidth, y),
-                    date.mid(4, 2) + QStringLiteral("/") + date.mid(6, 2));
+                texts << date.mid(4, 2) + QStringLiteral("/") + date.mid(6, 2);
+                centres << x + k * oneHisCellWidth;
             }
         }
         x += hisDataDays * oneHisCellWidth;
@@ -1058,16 +1106,29 @@ void TrendView::_drawTime(QPainter *painter)
         c = numberCurCells + 1;
         t = 570;
         if (auctionShown()) {
-            painter->drawText(QPointF(sideMargin - 17, y), QStringLiteral("09:15"));
-            x = sideMargin + autionWidth - 17;
+            texts << QStringLiteral("09:15");
+            centres << sideMargin;
+            x = sideMargin + autionWidth;
         }
     }
     const QChar zero(QLatin1Char('0'));
     for (int i = 0; i < c; ++i) {
-        painter->drawText(QPointF(x, y),
-            QStringLiteral("%1:%2").arg(t / 60, 2, 10, zero).arg(t % 60, 2, 10, zero));
+        texts << QStringLiteral("%1:%2").arg(t / 60, 2, 10, zero).arg(t % 60, 2, 10, zero);
+        centres << x;
         t = (t == 690 ? 780 : t) + s;
         x += oneCurCellWidth;
+    }
+
+    // Narrow charts and large fonts leave out labels rather than run them together.
+    const QFontMetricsF metrics(painter->font());
+    QVector<double> widths;
+    widths.reserve(texts.size());
+    for (const QString &text : qAsConst(texts))
+        widths << metrics.horizontalAdvance(text);
+    const QVector<double> lefts = axisLabelLefts(centres, widths, 0, width() - 1, 6);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (!std::isnan(lefts.at(i)))
+            painter->drawText(QPointF(lefts.at(i), y), texts.at(i));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "ui/charts/trendgridkey.h"
 #include "ui/charts/trendlayout.h"
 
+#include <QFontMetricsF>
 #include <QList>
 #include <QPixmap>
 #include <QRegion>
@@ -58,6 +59,9 @@ public:
     void setAverage(float average) { averagePrice = average; }
     void setMaxVolumn(double volume) { maxVolumn = volume; }
     double getMaxVolumn() const { return maxVolumn; }
+    // The owner's widgets hold this many pixels at the header's right end: the header's texts
+    // stay left of them, each whole or left out.
+    void setHeaderReservedRight(int pixels);
 
     // Points; the owner calls setNeedsDisplay() after a batch.
     void setTrendDesc(QList<TrendDescModel> list);
@@ -176,6 +180,8 @@ private:
     double plotRight() const;
     double pointX(int i, double x0, double v) const;
     QRect headerRect() const;
+    // Where the header's latest price starts after the name (nameWidth) and the code.
+    double headerPriceX(const QFontMetricsF &codeMetrics, double nameWidth) const;
     // Repaints the header as it was painted and as it is now; returns that rectangle.
     QRect invalidateHeader();
     QRect priceColumnsRect(int index) const;
@@ -237,6 +243,7 @@ private:
     bool isStockIn = false;
     bool autionAllowed = true;
     bool bottomBarHidden = true;
+    int headerReservedRight = 0;
     double autionWidth = 0;
     double sideMargin = TrendMetrics::SIDE_MARGIN;
     double topMargin = TrendMetrics::TOP_MARGIN;

@@ -3,9 +3,7 @@
 
 #include "ui/detail/quotepanel.h"
 
-#include "cache/account.h"
 #include "cache/cachemanager.h"
-#include "cache/loginmodel.h"
 #include "core/eventmanager.h"
 #include "core/logmanager.h"
 #include "core/tokennotrecognizedevent.h"
@@ -13,7 +11,7 @@
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
 #include "network/restclient.h"
-#include "network/sourcemanager.h"
+#include "network/tokenrefresh.h"
 #include "ui/detail/weblinks.h"
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
@@ -122,17 +120,7 @@ void QuotePanel::refreshCode()
 {
     if (oauthThread)
         return;
-    const CacheManager *cache = CacheManager::instance();
-    const SourceManager *source = SourceManager::instance();
-    oauthThread = new OAuthThread;
-    oauthThread->grant_type = QStringLiteral("refresh_token");
-    oauthThread->refresh_token = cache->refreshToken;
-    oauthThread->username = cache->account ? cache->account->sPhoneNum : QString();
-    oauthThread->package_name = source->packageName;
-    oauthThread->platform = source->platform;
-    oauthThread->GUID = QString::fromLatin1(source->getGUID().toHex());
-    oauthThread->scope = QStringLiteral("all");
-    oauthThread->IMEI.clear();
+    oauthThread = TokenRefresh::newThread();
     connect(oauthThread, &OAuthThread::oauthResults, this, &QuotePanel::authCodeSuccess);
     connect(oauthThread, &QThread::finished, this, &QuotePanel::loginThreadFinished);
     oauthThread->start(QThread::InheritPriority);
@@ -152,26 +140,9 @@ void QuotePanel::authCodeSuccess(OAuthRsp *reply)
         EventManager::instance()->post(new TokenNotRecognizedEvent);
         return;
     }
-    if (!reply->getStatus() || !reply->model || reply->model->access_token.isEmpty())
+    if (!TokenRefresh::keepTokens(*reply))
         return;
     logmanager::instance()->logInfo(QStringLiteral("QuotePanel更新token"));
-    CacheManager *cache = CacheManager::instance();
-    cache->accessToken = reply->model->access_token;
-    if (cache->account)
-        cache->account->sAccessToken = reply->model->access_token;
-    // The server hands out a new refresh token with each refresh and may drop the old one: the
-    // session and the saved sign-in keep the new one.
-    const QString rotated = reply->model->refresh_token;
-    if (!rotated.isEmpty() && rotated != cache->refreshToken) {
-        cache->refreshToken = rotated;
-        const QString phone = cache->account ? cache->account->sPhoneNum : QString();
-        const std::unique_ptr<LoginModel> saved(
-            phone.isEmpty() ? nullptr : cache->getUserInfo(phone));
-        if (saved && saved->accountName == phone) {
-            saved->refreshToken = rotated;
-            cache->updateUserInfo(saved.get());
-        }
-    }
     EventManager::instance()->post(new TokenRefreshedEvent);
 }
 

@@ -16,6 +16,7 @@
 #include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "ui/charts/chartview.h"
+#include "ui/strategy/masteradvisorwindow.h"
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
 #include "ui/strategy/stockopwidgetcontainer.h"
@@ -116,6 +117,7 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
         + QStringLiteral(";border-radius:5px;}"));
     _initParentView();
     _initStockOpView();
+    new MasterAdvisorWindow(this);
     installEventFilter(this);
 }
 

@@ -209,7 +209,8 @@ void tst_IntradayIndicators::volumeLabels_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("cursorTop");
 
-    QTest::newRow("800") << qint64(800) << QStringList { "800.00", "400.00", "0" } << "800.00";
+    // Whole hands read without decimals; only a scale in 万 has them.
+    QTest::newRow("800") << qint64(800) << QStringList { "800", "400", "0" } << "800";
     QTest::newRow("8000") << qint64(8000) << QStringList { "8000", "4000", "0" } << "8000";
     QTest::newRow("10000 in 万, cursor not divided")
         << qint64(10000) << QStringList { "1.00", "0.50", "万" } << "10000";
@@ -263,9 +264,9 @@ void tst_IntradayIndicators::auctionScale()
         }
         return texts(device).first();
     };
-    QCOMPARE(topLeftLabel(), QStringLiteral("960.00"));
-    model.calculate(ticks + QList<TrendDescModel> { minute(10, 5000) }, 0, 241);
-    // The decimals follow the minute volumes.
+    QCOMPARE(topLeftLabel(), QStringLiteral("960"));
+    // Minute volumes in 万 do not lend their decimals to the auction's whole hands.
+    model.calculate(ticks + QList<TrendDescModel> { minute(10, 50000) }, 0, 241);
     QCOMPARE(topLeftLabel(), QStringLiteral("960"));
 }
 

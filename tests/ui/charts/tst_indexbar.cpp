@@ -57,6 +57,8 @@ private slots:
 
     void ranges_data();
     void ranges();
+    void layoutFromTextWidths_data();
+    void layoutFromTextWidths();
     void amountTexts_data();
     void amountTexts();
     void listRequestedAndSubscribedAtStart();
@@ -114,8 +116,58 @@ void tst_IndexBar::ranges()
     QFETCH(double, x);
     QFETCH(int, hoverCell);
     QFETCH(int, doubleClickCell);
-    QCOMPARE(IndexBar::hoverCell(x), hoverCell);
-    QCOMPARE(IndexBar::doubleClickCell(qRound(x)), doubleClickCell);
+    QCOMPARE(bar->hoverCell(x), hoverCell);
+    QCOMPARE(bar->doubleClickCell(qRound(x)), doubleClickCell);
+}
+
+void tst_IndexBar::layoutFromTextWidths_data()
+{
+    QTest::addColumn<QList<int>>("widths"); // of label, price, change, percent, amount
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QList<int>>("xs"); // of the second cell's columns, 0: left out
+    QTest::addColumn<int>("end");
+    const QList<int> usual { 26, 56, 36, 42, 56 };
+    QTest::newRow("texts fit their places")
+        << usual << 0 << QList<int> { 310, 350, 420, 480, 535 } << 900;
+    QTest::newRow("room enough") << usual << 1200 << QList<int> { 310, 350, 420, 480, 535 } << 900;
+    // A five-digit level is wider than its 70 pixels: the texts after it move on.
+    QTest::newRow("wide price") << QList<int> { 26, 68, 36, 42, 56 } << 0
+                                << QList<int> { 310, 350, 424, 480, 535 } << 900;
+    QTest::newRow("packed before the right end")
+        << usual << 780 << QList<int> { 266, 298, 360, 402, 450 } << 767;
+    QTest::newRow("packed without the amounts")
+        << usual << 600 << QList<int> { 204, 236, 298, 340, 0 } << 581;
+}
+
+void tst_IndexBar::layoutFromTextWidths()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, right);
+    QFETCH(QList<int>, xs);
+    QFETCH(int, end);
+    int textWidths[3][5];
+    for (int cell = 0; cell < 3; ++cell)
+        for (int column = 0; column < 5; ++column)
+            textWidths[cell][column] = widths.at(column);
+    const IndexBar::Layout layout = IndexBar::layoutCells(textWidths, right);
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(layout.width[1][column] == 0, xs.at(column) == 0);
+        if (xs.at(column) != 0)
+            QCOMPARE(layout.x[1][column], xs.at(column));
+    }
+    QCOMPARE(layout.end, end);
+    // Nothing overlaps, and nothing reaches past the right end.
+    int reached = 0;
+    for (int cell = 0; cell < 3; ++cell) {
+        for (int column = 0; column < 5; ++column) {
+            if (layout.width[cell][column] == 0)
+                continue;
+            QVERIFY(layout.x[cell][column] >= reached);
+            QVERIFY(layout.width[cell][column] >= textWidths[cell][column]);
+            reached = layout.x[cell][column] + textWidths[cell][column];
+        }
+    }
+    QVERIFY(right == 0 || reached <= right);
 }
 
 void tst_IndexBar::amountTexts_data()

@@ -130,6 +130,27 @@ SecQuote quoteAt(
     return q;
 }
 
+// Opens the history pop-up of the bar under the cursor at index with Space and answers its
+// request with one point of date (empty: the reply names no day).
+bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
+{
+    view.cursorIndex = index;
+    const int requestId = Utils::generateRequestId() + 1;
+    QTest::keyClick(&view, Qt::Key_Space);
+    RtMinRsp reply;
+    RtMinDesc day;
+    day.sDate = date;
+    day.fPreClose = 10;
+    TrendDesc point;
+    point.iMinute = 571;
+    point.fNow = 10.1f;
+    point.lVolumn = 500;
+    day.vTrendDesc << point;
+    reply.vRtMinDesc << day;
+    deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
+    return QTest::qWaitFor([&view] { return view.historyTrend && view.historyTrend->isVisible(); });
+}
+
 } // namespace
 
 class tst_KlineView : public QObject
@@ -646,20 +667,7 @@ void tst_KlineView::popUpOpensAtTheLowerRight()
         view->setStockNameAndCode(QStringLiteral("Test"), QStringLiteral("0101600000"));
         view->klineType = E_KLT_DAY;
         view->setKLineDesc(wave(200));
-        view->cursorIndex = 10;
-        const int requestId = Utils::generateRequestId() + 1;
-        QTest::keyClick(view, Qt::Key_Space);
-        RtMinRsp reply;
-        RtMinDesc day;
-        day.fPreClose = 10;
-        TrendDesc point;
-        point.iMinute = 571;
-        point.fNow = 10.1f;
-        point.lVolumn = 500;
-        day.vTrendDesc << point;
-        reply.vRtMinDesc << day;
-        deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
-        QTRY_VERIFY(view->historyTrend && view->historyTrend->isVisible());
+        QVERIFY(openHistoryDay(*view, 10));
         QCOMPARE(view->historyTrend->geometry(), QRect(c.expected, QSize(530, 353)));
         QCOMPARE(view->historyTrend->trendView->size(), QSize(530, 353));
         view->historyTrend->hide();
@@ -676,24 +684,6 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
     view.klineType = E_KLT_DAY;
     view.setKLineDesc(wave(30, 20200715)); // the newest bar is 2020-08-13
     QCOMPARE(view.startIndex, qint64(0));
-    const auto openDayOf = [&view](int index, const QString &date) {
-        view.cursorIndex = index;
-        const int requestId = Utils::generateRequestId() + 1;
-        QTest::keyClick(&view, Qt::Key_Space);
-        RtMinRsp reply;
-        RtMinDesc day;
-        day.sDate = date;
-        day.fPreClose = 10;
-        TrendDesc point;
-        point.iMinute = 571;
-        point.fNow = 10.1f;
-        point.lVolumn = 500;
-        day.vTrendDesc << point;
-        reply.vRtMinDesc << day;
-        deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
-        return QTest::qWaitFor(
-            [&view] { return view.historyTrend && view.historyTrend->isVisible(); });
-    };
     int volume = 1000;
     const auto pushToday = [&] {
         for (const QTime time : { QTime(9, 32), QTime(9, 33) }) {
@@ -702,12 +692,12 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
         }
     };
 
-    QVERIFY(openDayOf(5, QStringLiteral("20200720")));
+    QVERIFY(openHistoryDay(view, 5, QStringLiteral("20200720")));
     TrendView *popUp = view.historyTrend->trendView;
     pushToday();
     QVERIFY(popUp->lastPushRegion().isEmpty());
 
-    QVERIFY(openDayOf(29, QStringLiteral("20200813")));
+    QVERIFY(openHistoryDay(view, 29, QStringLiteral("20200813")));
     pushToday();
     QVERIFY(!popUp->lastPushRegion().isEmpty());
     view.historyTrend->hide();

@@ -278,12 +278,17 @@ void tst_TrendView::auctionAreaLabels()
         QPainter painter(&device);
         view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     }
+    // Each time label centred on its line, by its measured width: the call auction's start
+    // on the left border, the opening where the area ends.
+    const auto centre = [](const RecordedOp &op) {
+        return op.point.x() - 0.5 + QFontMetricsF(op.font).horizontalAdvance(op.text) / 2;
+    };
     const QVector<RecordedOp> start = textsNamed(device, QStringLiteral("09:15"));
     QCOMPARE(start.size(), 1);
-    QCOMPARE(start.first().point.x(), 43.5);
+    QVERIFY(qAbs(centre(start.first()) - 60) < 0.1);
     const QVector<RecordedOp> open = textsNamed(device, QStringLiteral("09:30"));
     QCOMPARE(open.size(), 1);
-    QVERIFY(qAbs(open.first().point.x() - (60 + 878 / 9.0 - 17 + 0.5)) < 0.1);
+    QVERIFY(qAbs(centre(open.first()) - (60 + 878 / 9.0)) < 0.1);
     // Labels every half hour on a day of 8 cells, 11:30 followed by 13:30.
     QCOMPARE(textsNamed(device, QStringLiteral("13:30")).size(), 1);
     QCOMPARE(textsNamed(device, QStringLiteral("13:00")).size(), 0);
@@ -394,7 +399,8 @@ void tst_TrendView::emptyChartDrawsNoLine()
         QVERIFY2(op.polygon.size() == 5, "only the frame is a polyline");
     // Every price label reads the reference, every percent label 0.00%.
     int prices = 0;
-    for (const RecordedOp &op : device.texts()) {
+    // Each label by itself: the bottom row's price and percentage share a base line.
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
         if (op.text.endsWith('%'))
             QCOMPARE(op.text, QStringLiteral("0.00%"));
         else if (op.point.x() < 60 && op.text.contains('.')) {

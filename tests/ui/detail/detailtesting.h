@@ -11,6 +11,8 @@
 #include "domain/tick.h"
 #include "fixtures/syntheticmarket.h"
 #include "model/rdquotesortdescmodel.h"
+#include "network/oauthmodel.h"
+#include "network/oauththread.h"
 #include "network/resttesting.h"
 #include "ui/charts/boxtesting.h"
 #include "widgets/webcontent.h"
@@ -20,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTime>
 #include <QtTest>
+
+#include <memory>
 
 namespace Viroz {
 namespace DetailTesting {
@@ -37,12 +41,14 @@ public:
     ~StubWebContent() override { views().removeAll(this); }
 
     void loadRequest(const QString &url) override { loads.append(url); }
+    void runPageScript(const QString &script) override { scripts.append(script); }
 
     void openWindow(const QString &url) { emit signalCallbackFinish(url); }
     void askRefresh(const QString &id) { emit signalRefreshToken(id); }
     void selectStock(const QString &code) { emit signalStockCode(code); }
 
     QStringList loads;
+    QStringList scripts;
 
     // Every stand-in alive, oldest first.
     static QList<StubWebContent *> &views()
@@ -71,6 +77,25 @@ public:
         cache->account->sPhoneNum = QStringLiteral("13800000001");
         cache->account->sUserNumber = QStringLiteral("10001");
         return tcp.start();
+    }
+
+    // A real session's tokens, from the password grant of the demo account.
+    static bool signIn()
+    {
+        OAuthThread thread;
+        thread.grant_type = QStringLiteral("password");
+        thread.username = QStringLiteral("13800000001");
+        thread.password = QStringLiteral("viroz-demo-1");
+        thread.scope = QStringLiteral("all");
+        const std::unique_ptr<OAuthRsp> reply
+            = RestTesting::runThread(&thread, &OAuthThread::oauthResults);
+        if (!reply || !reply->getStatus() || !reply->model)
+            return false;
+        CacheManager *cache = CacheManager::instance();
+        cache->accessToken = reply->model->access_token;
+        cache->refreshToken = reply->model->refresh_token;
+        cache->account->sAccessToken = reply->model->access_token;
+        return true;
     }
 
     RestTesting::Fixture rest;

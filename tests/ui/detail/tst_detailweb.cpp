@@ -330,19 +330,7 @@ void tst_DetailWeb::newsWindow()
 
 void tst_DetailWeb::signIn()
 {
-    // A real session's tokens, from the password grant.
-    OAuthThread thread;
-    thread.grant_type = QStringLiteral("password");
-    thread.username = QStringLiteral("13800000001");
-    thread.password = QStringLiteral("viroz-demo-1");
-    thread.scope = QStringLiteral("all");
-    const std::unique_ptr<OAuthRsp> reply
-        = RestTesting::runThread(&thread, &OAuthThread::oauthResults);
-    QVERIFY(reply && reply->getStatus() && reply->model);
-    CacheManager *cache = CacheManager::instance();
-    cache->accessToken = reply->model->access_token;
-    cache->refreshToken = reply->model->refresh_token;
-    cache->account->sAccessToken = reply->model->access_token;
+    QVERIFY(Fixture::signIn());
 }
 
 void tst_DetailWeb::oneRefreshAtATime()

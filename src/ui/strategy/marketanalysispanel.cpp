@@ -1,0 +1,281 @@
+#include "ui/strategy/marketanalysispanel.h"
+
+#include "cache/cachemanager.h"
+#include "core/constants.h"
+#include "core/event.h"
+#include "domain/marketanalysis.h"
+#include "domain/secquote.h"
+#include "model/marketanalysisothermodel.h"
+#include "model/marketanalysispaint.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "network/utils.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocktable.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <memory>
+
+namespace Viroz {
+
+namespace {
+
+const QString kFunction = QStringLiteral("getMarketAnalysisOtherEx");
+constexpr int kColumns = 11;
+constexpr int kChangeSection = 3;
+// The server's sort field of each section: the tag of the row field the column shows.
+constexpr int kSortFields[kColumns] = { 0, 1, 2, 3, 9, 10, 4, 5, 6, 7, 8 };
+
+int sortFieldOf(int section, int fallback)
+{
+    return section >= 0 && section < kColumns ? kSortFields[section] : fallback;
+}
+
+bool measuredFromRight(int section)
+{
+    return section == 2 || section == 3 || section >= 6;
+}
+
+} // namespace
+
+MarketAnalysisPanel::MarketAnalysisPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_pTimer(new QTimer(this))
+{
+    connect(m_pTimer, &QTimer::timeout, this, &MarketAnalysisPanel::onTimeOut);
+    setObjectName(QString::number(makeRandomViewId()));
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
+        &MarketAnalysisPanel::getSourceData);
+    // The third index twice, as the server has always been asked for.
+    m_subscribeCodes = QStringList { SH_INDEX_000001, SZ_INDEX_399001, SZ_INDEX_399005,
+        SZ_INDEX_399006, SH_INDEX_000016, SZ_INDEX_399300, SH_INDEX_000905, SZ_INDEX_399005 };
+    _initMarketAnalysis();
+    request(kSortFields[kChangeSection], 1);
+    m_imgUp = QImage(QStringLiteral(":/window/images/up_triangle.png"));
+    m_imgDown = QImage(QStringLiteral(":/window/images/down_triangle.png"));
+    installEventFilter(this);
+}
+
+MarketAnalysisPanel::~MarketAnalysisPanel()
+{
+    SubscribeManager::instance()->setCodes(this, {});
+    delete m_pModel;
+    delete m_pPaint;
+}
+
+ulong MarketAnalysisPanel::windowId() const
+{
+    return objectName().toULong();
+}
+
+void MarketAnalysisPanel::_initMarketAnalysis()
+{
+    m_pTable = new SimpleStockTable(this);
+    m_pModel = new MarketAnalysisOtherModel;
+    m_pPaint = new MarketAnalysisPaint;
+    const QStringList titles = { QStringLiteral("股票名称"), QStringLiteral("股票代码"),
+        QStringLiteral("现价"), QStringLiteral("涨跌幅"), QStringLiteral("短线趋势"),
+        QStringLiteral("中长线趋势"), QStringLiteral("5日涨幅"), QStringLiteral("10日涨幅"),
+        QStringLiteral("20日涨幅"), QStringLiteral("成交量"), QStringLiteral("成交额") };
+    SimpleStockHeaderView *header = m_pTable->horizontalHeader();
+    header->setTitle(titles);
+    QFont font;
+    font.setPointSize(13);
+    header->setFont(font);
+    m_pTable->setModel(m_pModel);
+    m_pModel->setColumnCount(titles.size());
+    _setHeaderStyle();
+    m_pTable->setItemDelegate(m_pPaint);
+    m_pTable->setFocusPolicy(Qt::StrongFocus);
+    m_pTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setDragEnabled(false);
+    m_pTable->setShowGrid(false);
+
+    const CacheManager *cache = CacheManager::instance();
+    const QString &page = cache->backgroundColor;
+    const QString headerStyle = QStringLiteral("QHeaderView::section{background-color: ") + page
+        + QStringLiteral(";border-right: 0.5px solid ") + cache->listBorderColor
+        + QStringLiteral("}QHeaderView{background-color:") + page + QStringLiteral("}");
+    header->setStyleSheet(headerStyle);
+    m_pTable->verticalHeader()->setStyleSheet(headerStyle);
+    m_pTable->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal{height:6px;border:none;background-color:") + page
+        + QStringLiteral("}    QScrollBar::handle:horizontal{background:#23282c;border:none;"
+                         "border-radius:3px}    QScrollBar::add-page:horizontal,"
+                         "QScrollBar::sub-page:horizontal{background-color:none;}"));
+    m_pTable->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{width:6px;border:none;background-color:") + page
+        + QStringLiteral("}    QScrollBar::handle:vertical{background:#23282c;border:none;"
+                         "border-radius:3px;min-height:40px;}    QScrollBar::add-page:vertical,"
+                         "QScrollBar::sub-page:vertical{background-color:none;}"));
+    m_pTable->setStyleSheet(QStringLiteral("QTableView{border:1px solid ") + cache->borderColor
+        + QStringLiteral(";selection-background-color:") + cache->selectionColor
+        + QStringLiteral(";                                         background-color:") + page
+        + QStringLiteral("}QTableCornerButton::section{background-color:") + page
+        + QStringLiteral("}"));
+    m_pTable->verticalHeader()->setMinimumWidth(20);
+    // The columns share the page's width, so no title is cut.
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    if (!m_pTimer->isActive())
+        m_pTimer->start(kRefreshMs);
+    connect(header, &QHeaderView::sectionClicked, this,
+        &MarketAnalysisPanel::onMarketAnalysisSectionClicked);
+    connect(
+        m_pTable, &QAbstractItemView::doubleClicked, this, &MarketAnalysisPanel::onDoubleClicked);
+    connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &MarketAnalysisPanel::onRowChanged);
+}
+
+void MarketAnalysisPanel::_setHeaderStyle()
+{
+    SimpleStockHeaderView *header = m_pTable->horizontalHeader();
+    for (int section = 0; section < kColumns; ++section) {
+        header->setOffset(section, 10, 1,
+            measuredFromRight(section) ? SimpleStockHeaderView::OFFSET_RIGHT
+                                       : SimpleStockHeaderView::OFFSET_LEFT);
+    }
+    header->setBackgroundColor(QColor(CacheManager::instance()->tableHeaderColor));
+    header->setFontColor(QColor(QStringLiteral("#d3d8df")));
+}
+
+void MarketAnalysisPanel::request(int sortField, int direction)
+{
+    SourceManager::instance()->getMarketAnalysisOtherEx(sortField, direction, 0, 0, windowId());
+}
+
+void MarketAnalysisPanel::onMarketAnalysisSectionClicked(int section)
+{
+    if (section == m_nSortSection) {
+        m_nDirection = m_nDirection == 0 ? 1 : 0;
+    } else {
+        m_nSortSection = section;
+        m_nDirection = 1;
+    }
+    const int field = sortFieldOf(section, 0);
+    SimpleStockHeaderView *header = m_pTable->horizontalHeader();
+    header->clearImage();
+    _setHeaderStyle();
+    const QVector3D offset = header->offset(section);
+    header->addImage(section, m_nDirection == 1 ? m_imgDown : m_imgUp, 9, 9,
+        SimpleStockHeaderView::OFFSET_RIGHT);
+    // A title measured from the right moves left to clear the triangle.
+    if (int(offset.z()) == SimpleStockHeaderView::OFFSET_RIGHT)
+        header->setOffset(
+            section, int(offset.x()) + 10, int(offset.y()), SimpleStockHeaderView::OFFSET_RIGHT);
+    m_pTable->selectRow(0);
+    request(field, m_nDirection);
+}
+
+void MarketAnalysisPanel::onTimeOut()
+{
+    request(sortFieldOf(m_nSortSection, kSortFields[kChangeSection]), m_nDirection);
+}
+
+void MarketAnalysisPanel::getSourceData(ulong winId, QString function)
+{
+    if (winId != windowId() || function != kFunction)
+        return;
+    const std::unique_ptr<MarketAnalysisOtherRspEx> reply(
+        SourceManager::instance()->getMarketAnalysisOtherExResult(winId, function));
+    if (!reply)
+        return;
+    // The server decides the order; the rows are overwritten in place.
+    emit m_pModel->layoutAboutToBeChanged();
+    m_pModel->rows = reply->vMarketAnalysisOtherDescEx;
+    rebuildCodeRows();
+    m_pModel->update();
+    if (m_nSortSection == -1)
+        emit m_pTable->horizontalHeader()->sectionClicked(kChangeSection);
+}
+
+void MarketAnalysisPanel::rebuildCodeRows()
+{
+    m_codeRows.clear();
+    m_codeRows.reserve(m_pModel->rows.size());
+    for (int row = m_pModel->rows.size() - 1; row >= 0; --row)
+        m_codeRows.insert(m_pModel->rows.at(row).sDtSecCode, row);
+}
+
+void MarketAnalysisPanel::quotePushed(const SecQuote &quote)
+{
+    const auto found = m_codeRows.constFind(quote.sDtSecCode);
+    if (found == m_codeRows.constEnd() || found.value() >= m_pModel->rows.size())
+        return;
+    m_pModel->rows[found.value()] = quote;
+    const QModelIndex first = m_pModel->index(found.value(), 0);
+    const QModelIndex last = m_pModel->index(found.value(), kColumns - 1);
+    // Only the pushed row repaints.
+    emit m_pModel->dataChanged(first, last);
+}
+
+void MarketAnalysisPanel::onRowChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (current.row() < 0)
+        return;
+    const CacheManager *cache = CacheManager::instance();
+    m_pTable->setRowColor(current.row(), cache->selectionColor);
+    if (previous.row() >= 0)
+        m_pTable->setRowColor(previous.row(), QColor(cache->backgroundColor));
+}
+
+void MarketAnalysisPanel::onDoubleClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QString code = m_pModel->index(index.row(), MarketAnalysisOtherModel::CodeColumn)
+                             .data(Qt::DisplayRole)
+                             .toString();
+    emit gotoQuotePanelByStockcode(code);
+}
+
+void MarketAnalysisPanel::doSubscribe()
+{
+    SubscribeManager::instance()->setCodes(this, m_subscribeCodes);
+}
+
+void MarketAnalysisPanel::undoSucscribe()
+{
+    SubscribeManager::instance()->setCodes(this, {});
+}
+
+void MarketAnalysisPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_pTable->setGeometry(0, 0, width(), height());
+}
+
+void MarketAnalysisPanel::closeEvent(QCloseEvent *event)
+{
+    m_pTimer->stop();
+    event->ignore();
+}
+
+bool MarketAnalysisPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        switch (int(event->type())) {
+        case Event::PageDidShow:
+            doSubscribe();
+            m_pTimer->start(kRefreshMs);
+            return true;
+        case Event::PageWillHide:
+            undoSucscribe();
+            m_pTimer->stop();
+            return true;
+        case Event::PageWillShow:
+        case Event::PageDidHide:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace Viroz

@@ -1,0 +1,79 @@
+#pragma once
+
+// The market-analysis ranking page: the server's extended ranking of the market in one table,
+// refreshed every eight seconds while the page is in view and kept current between refreshes
+// by pushed quotes. Sorting asks the server for another order.
+
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+class QTimer;
+
+namespace Viroz {
+
+class MarketAnalysisOtherModel;
+class MarketAnalysisPaint;
+class SecQuote;
+class SimpleStockTable;
+
+class MarketAnalysisPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRefreshMs = 8000;
+    static constexpr int kRowHeight = 48;
+
+    explicit MarketAnalysisPanel(QWidget *parent = nullptr);
+    ~MarketAnalysisPanel() override;
+
+    ulong windowId() const;
+    void quotePushed(const SecQuote &quote);
+
+    // --- Read-only state, for the main window and tests ---------------------------------------
+    SimpleStockTable *table() const { return m_pTable; }
+    MarketAnalysisOtherModel *model() const { return m_pModel; }
+    QTimer *refreshTimer() const { return m_pTimer; }
+    int sortSection() const { return m_nSortSection; }
+    int sortDirection() const { return m_nDirection; }
+    QStringList subscriptionCodes() const { return m_subscribeCodes; }
+
+signals:
+    void gotoQuotePanelByStockcode(QString code);
+
+public slots:
+    void onMarketAnalysisSectionClicked(int section);
+    void getSourceData(ulong winId, QString function);
+    void onTimeOut();
+    void onRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void onDoubleClicked(const QModelIndex &index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _initMarketAnalysis();
+    void _setHeaderStyle();
+    void doSubscribe();
+    void undoSucscribe();
+    void request(int sortField, int direction);
+    void rebuildCodeRows();
+
+    SimpleStockTable *m_pTable = nullptr;
+    MarketAnalysisOtherModel *m_pModel = nullptr;
+    MarketAnalysisPaint *m_pPaint = nullptr;
+    QTimer *m_pTimer = nullptr;
+    QStringList m_subscribeCodes;
+    // The first row of each code, so a pushed quote finds its row without a walk.
+    QHash<QString, int> m_codeRows;
+    int m_nSortSection = -1;
+    int m_nDirection = 0;
+    QImage m_imgUp;
+    QImage m_imgDown;
+};
+
+} // namespace Viroz

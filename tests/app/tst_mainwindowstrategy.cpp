@@ -1,0 +1,124 @@
+// The main window's side of the strategy pages: the market-analysis ranking, today's bull/bear
+// signal page and the advisor page are made on first opening and lead to the stocks they show.
+
+#include "app/apptesting.h"
+#include "app/mainwindow.h"
+#include "app/sessionwindow.h"
+#include "fixtures/syntheticmarket.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "model/marketanalysisothermodel.h"
+#include "network/sourcemanager.h"
+#include "ui/charts/klineview.h"
+#include "ui/detail/quotepanel.h"
+#include "ui/strategy/advisorpanel.h"
+#include "ui/strategy/bladetodayview.h"
+#include "ui/strategy/marketanalysispanel.h"
+
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+class tst_MainWindowStrategy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init();
+    void cleanup();
+
+    void marketAnalysisPageOpensOnceAndOpensStocks();
+    void signalPageComesAndGoes();
+    void advisorPageTakesItsPlace();
+
+private:
+    SessionTesting::Fixture m_server;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_MainWindowStrategy::init()
+{
+    QVERIFY(beginDemoSession());
+    m_window = quietWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_MainWindowStrategy::cleanup()
+{
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+}
+
+void tst_MainWindowStrategy::marketAnalysisPageOpensOnceAndOpensStocks()
+{
+    MainWindow &w = *m_window;
+    w.openIndexAnaylstMorePage();
+    MarketAnalysisPanel *page = w.marketAnalysisPage();
+    QVERIFY(page);
+    QCOMPARE(w.pageStack()->currentWidget(), page);
+    QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
+    QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() > 0, 30000);
+    w.homePageclicked();
+    QVERIFY(!page->refreshTimer()->isActive());
+    w.openIndexAnaylstMorePage();
+    QCOMPARE(w.marketAnalysisPage(), page);
+    QVERIFY(page->refreshTimer()->isActive());
+
+    const QString code = page->model()->rows.first().sDtSecCode;
+    page->onDoubleClicked(page->model()->index(0, 5));
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, code);
+}
+
+void tst_MainWindowStrategy::signalPageComesAndGoes()
+{
+    MainWindow &w = *m_window;
+    w.homePageclicked();
+    QWidget *home = w.pageStack()->currentWidget();
+    w._getQuotePage();
+    emit w.quotePage()->klineView->bladeviewShow();
+    BladeTodayView *page = w.bladeView();
+    QVERIFY(page);
+    QCOMPARE(w.pageStack()->currentWidget(), page);
+    QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->quoteRows().isEmpty(), 30000);
+    emit page->closed();
+    QCOMPARE(w.pageStack()->currentWidget(), home);
+    QCOMPARE(w.pageStack()->indexOf(page), -1);
+
+    // Shown again, the same page; a double click opens the stock on the detail page.
+    emit w.quotePage()->klineView->bladeviewShow();
+    QCOMPARE(w.bladeView(), page);
+    QCOMPARE(w.pageStack()->currentWidget(), page);
+    const QString code = page->quoteRows().first().dtSecCode;
+    page->doubleClickedStockList(0);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, code);
+}
+
+void tst_MainWindowStrategy::advisorPageTakesItsPlace()
+{
+    MainWindow &w = *m_window;
+    QVERIFY(!w.advisorPage());
+    w.advisorPageClicked();
+    AdvisorPanel *page = w.advisorPage();
+    QVERIFY(page);
+    QCOMPARE(w.currentPage(), int(MainWindow::AdvisorPage));
+    QCOMPARE(w.pageStack()->currentWidget(), page);
+    w.homePageclicked();
+    w.advisorPageClicked();
+    QCOMPARE(w.advisorPage(), page);
+    // A code the advisor's pages name opens that stock.
+    const QString code = Fixtures::market().stocks().first()->code;
+    emit page->receiveCode(code);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, code);
+}
+
+QTEST_MAIN(tst_MainWindowStrategy)
+#include "tst_mainwindowstrategy.moc"

@@ -1,0 +1,403 @@
+// The market-analysis ranking and today's bull/bear signal page against the local server at a
+// fixed clock: their requests, replies, sorting, pushes, keys and screens.
+
+#include "ui/charts/boxtesting.h"
+#include "ui/charts/trendtestowner.h"
+
+#include "core/event.h"
+#include "domain/bullbeartrend.h"
+#include "domain/marketanalysis.h"
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "model/marketanalysisothermodel.h"
+#include "network/subscribemanager.h"
+#include "tars/recordcodec.h"
+#include "ui/market/itemdata.h"
+#include "ui/market/stocklistview.h"
+#include "ui/strategy/bladetodayview.h"
+#include "ui/strategy/marketanalysispanel.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocktable.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItem>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const QString kAnalysis = QStringLiteral("getMarketAnalysisOtherEx");
+const QString kSignals = QStringLiteral("getBullBearTrendList");
+const QString kQuotes = QStringLiteral("getPCQuotePortfiliSort");
+
+QDateTime fixedNow()
+{
+    const QDate day = QDate::fromString(
+        QString::number(BoxTesting::Server::clock().date), QStringLiteral("yyyyMMdd"));
+    return QDateTime(day, QTime(11, 30));
+}
+
+QString screens()
+{
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+class tst_StrategySidePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void analysisFirstReplySortsByChangeOnce();
+    void analysisTickBeforeAnyReply();
+    void analysisSectionClicks_data();
+    void analysisSectionClicks();
+    void analysisPushAndDoubleClick();
+    void analysisFollowsPageEvents();
+    void analysisScreens();
+
+    void signalsFirstRequestThenQuotes();
+    void signalBoxesAndCalendar();
+    void signalKeysAndDoubleClick();
+    void signalHeaderSortsLocally();
+    void signalScreens();
+
+private:
+    QList<MarketAnalysisOtherReqEx> analysisRequests() const
+    {
+        QList<MarketAnalysisOtherReqEx> list;
+        for (const QByteArray &bytes : server.requests(kAnalysis))
+            list.append(decodeRequest<MarketAnalysisOtherReqEx>(bytes));
+        return list;
+    }
+    QList<BullBearTrendListReq> signalRequests() const
+    {
+        QList<BullBearTrendListReq> list;
+        for (const QByteArray &bytes : server.requests(kSignals))
+            list.append(decodeRequest<BullBearTrendListReq>(bytes));
+        return list;
+    }
+    std::unique_ptr<MarketAnalysisPanel> openAnalysis();
+    std::unique_ptr<BladeTodayView> openSignals();
+
+    QTemporaryDir home;
+    BoxTesting::Server server;
+};
+
+void tst_StrategySidePages::initTestCase()
+{
+    qputenv("HOME", home.path().toUtf8());
+    QVERIFY(server.start());
+}
+
+void tst_StrategySidePages::init()
+{
+    server.waitForQuiet();
+    server.seen.clear();
+    server.records.clear();
+    CacheManager::instance()->setDeepStyle();
+}
+
+std::unique_ptr<MarketAnalysisPanel> tst_StrategySidePages::openAnalysis()
+{
+    auto page = std::make_unique<MarketAnalysisPanel>();
+    page->resize(1300, 700);
+    page->show();
+    return page;
+}
+
+std::unique_ptr<BladeTodayView> tst_StrategySidePages::openSignals()
+{
+    auto page = std::make_unique<BladeTodayView>(nullptr, [] { return fixedNow(); });
+    page->resize(1300, 700);
+    page->show();
+    return page;
+}
+
+void tst_StrategySidePages::analysisFirstReplySortsByChangeOnce()
+{
+    auto page = openAnalysis();
+    QVERIFY(server.waitForCount(kAnalysis, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() > 0, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    const QList<MarketAnalysisOtherReqEx> sent = analysisRequests();
+    QCOMPARE(sent.size(), 2);
+    for (const MarketAnalysisOtherReqEx &request : sent) {
+        QCOMPARE(request.eSortField, 3);
+        QCOMPARE(request.eSortDir, 1);
+        QCOMPARE(request.iExtra2, 0);
+        QCOMPARE(request.iExtra3, 0);
+    }
+    QCOMPARE(page->sortSection(), 3);
+    QCOMPARE(page->sortDirection(), 1);
+    // The title measured from the right clears the triangle.
+    const QVector3D offset = page->table()->horizontalHeader()->offset(3);
+    QCOMPARE(offset, QVector3D(20, 1, SimpleStockHeaderView::OFFSET_RIGHT));
+    QCOMPARE(page->table()->horizontalHeader()->offset(2),
+        QVector3D(10, 1, SimpleStockHeaderView::OFFSET_RIGHT));
+    QCOMPARE(page->table()->verticalHeader()->defaultSectionSize(), 48);
+    // The server's order: falling change ratios.
+    const QList<MarketAnalysisOtherDescEx> &rows = page->model()->rows;
+    QVERIFY(rows.size() > 10);
+    QVERIFY(rows.first().fChgRatio >= rows.last().fChgRatio);
+}
+
+void tst_StrategySidePages::analysisTickBeforeAnyReply()
+{
+    auto page = openAnalysis();
+    page->onTimeOut();
+    QVERIFY(server.waitForCount(kAnalysis, 2));
+    const QList<MarketAnalysisOtherReqEx> sent = analysisRequests();
+    QCOMPARE(sent.at(1).eSortField, 3);
+    QCOMPARE(sent.at(1).eSortDir, 0);
+    QVERIFY(page->refreshTimer()->isActive());
+    QCOMPARE(page->refreshTimer()->interval(), MarketAnalysisPanel::kRefreshMs);
+    server.waitForQuiet();
+}
+
+void tst_StrategySidePages::analysisSectionClicks_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("short trend") << QList<int> { 4 } << 9 << 1;
+    QTest::newRow("short trend twice") << QList<int> { 4, 4 } << 9 << 0;
+    QTest::newRow("three times") << QList<int> { 4, 4, 4 } << 9 << 1;
+    QTest::newRow("name") << QList<int> { 0 } << 0 << 1;
+    QTest::newRow("5-day") << QList<int> { 6 } << 4 << 1;
+    QTest::newRow("amount after code") << QList<int> { 1, 10 } << 8 << 1;
+}
+
+void tst_StrategySidePages::analysisSectionClicks()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, field);
+    QFETCH(int, direction);
+    auto page = openAnalysis();
+    QVERIFY(server.waitForCount(kAnalysis, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    for (int section : clicks)
+        emit page->table()->horizontalHeader()->sectionClicked(section);
+    QVERIFY(server.waitForCount(kAnalysis, 2 + clicks.size()));
+    const QList<MarketAnalysisOtherReqEx> sent = analysisRequests();
+    QCOMPARE(sent.size(), 2 + clicks.size());
+    QCOMPARE(sent.last().eSortField, field);
+    QCOMPARE(sent.last().eSortDir, direction);
+    // The next tick repeats the last order.
+    page->onTimeOut();
+    QVERIFY(server.waitForCount(kAnalysis, 3 + clicks.size()));
+    QCOMPARE(analysisRequests().last().eSortField, field);
+    QCOMPARE(analysisRequests().last().eSortDir, direction);
+    server.waitForQuiet();
+}
+
+void tst_StrategySidePages::analysisPushAndDoubleClick()
+{
+    auto page = openAnalysis();
+    QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    page->refreshTimer()->stop();
+    const MarketAnalysisOtherDescEx before = page->model()->rows.at(1);
+    SecQuote quote;
+    quote.sDtSecCode = before.sDtSecCode;
+    quote.sSecName = before.sSecName;
+    quote.fPreClose = 10;
+    quote.fNow = 11;
+    page->quotePushed(quote);
+    const MarketAnalysisOtherDescEx &after = page->model()->rows.at(1);
+    QCOMPARE(after.fNow, 11.0f);
+    QCOMPARE(after.fChgRatio, 0.1f);
+    QCOMPARE(page->model()->rows.at(0).sDtSecCode, page->model()->rows.at(0).sDtSecCode);
+    QCOMPARE(page->model()->index(1, MarketAnalysisOtherModel::PriceColumn).data().toString(),
+        QStringLiteral("11.00"));
+    // A quote of a security not listed changes nothing.
+    const QList<MarketAnalysisOtherDescEx> rows = page->model()->rows;
+    quote.sDtSecCode = QStringLiteral("9999999999");
+    page->quotePushed(quote);
+    QCOMPARE(page->model()->rows.size(), rows.size());
+
+    QSignalSpy opened(page.get(), &MarketAnalysisPanel::gotoQuotePanelByStockcode);
+    page->onDoubleClicked(page->model()->index(1, MarketAnalysisOtherModel::ShortTrendColumn));
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), before.sDtSecCode);
+}
+
+void tst_StrategySidePages::analysisFollowsPageEvents()
+{
+    auto page = openAnalysis();
+    Event shown(Event::PageDidShow);
+    QVERIFY(QCoreApplication::sendEvent(page.get(), &shown));
+    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(QStringLiteral("0005399300")));
+    QVERIFY(page->refreshTimer()->isActive());
+    Event hiding(Event::PageWillHide);
+    QVERIFY(QCoreApplication::sendEvent(page.get(), &hiding));
+    QVERIFY(!page->refreshTimer()->isActive());
+    QVERIFY(
+        !SubscribeManager::instance()->subscribedCodes().contains(QStringLiteral("0005399300")));
+    // A close hides nothing: the page lives as long as the main window.
+    page->refreshTimer()->start();
+    QVERIFY(!page->close());
+    QVERIFY(!page->refreshTimer()->isActive());
+    server.waitForQuiet();
+}
+
+void tst_StrategySidePages::analysisScreens()
+{
+    for (int skin : { 1, 2 }) {
+        if (skin == 2)
+            CacheManager::instance()->setClassicStyle();
+        auto page = openAnalysis();
+        QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
+        server.waitForQuiet();
+        page->table()->selectRow(1);
+        const QImage image = page->grab().toImage();
+        QVERIFY(image.save(screens() + QStringLiteral("/marketanalysis-skin%1.png").arg(skin)));
+        // A row below the header is the page's background, not the white of a bare table.
+        QCOMPARE(image.pixelColor(page->width() / 2, page->height() - 4),
+            QColor(CacheManager::instance()->backgroundColor));
+        QVERIFY(BoxTesting::hasColour(image, QRect(0, 48, page->width(), 400),
+            QColor(CacheManager::instance()->upColor), 10));
+    }
+}
+
+void tst_StrategySidePages::signalsFirstRequestThenQuotes()
+{
+    auto page = openSignals();
+    QVERIFY(server.waitForCount(kSignals, 1));
+    QVERIFY(server.waitForCount(kQuotes, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        page->stockList()->storedRows().size() > 0, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    const QList<BullBearTrendListReq> sent = signalRequests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().vSignalType, (QList<int32_t> { 1, 2, 3 }));
+    QCOMPARE(sent.first().iDate, 0);
+    QCOMPARE(sent.first().stSortAttr.iSortKey, 2);
+    QCOMPARE(sent.first().stSortAttr.iSortOrder, 1);
+    QCOMPARE(sent.first().iExtra7, 1);
+    QCOMPARE(page->dateButton()->text(), fixedNow().date().toString(QStringLiteral("yyyyMMdd")));
+    QCOMPARE(page->calendar()->maximumDate(), fixedNow().date());
+    // The quote request asks for the signal stocks, in the service's order.
+    const RDQuoteportfiliReq quotes
+        = decodeRequest<RDQuoteportfiliReq>(server.requests(kQuotes).first());
+    QCOMPARE(quotes.vSecCode.size(), page->quoteRows().size());
+    // Column 7 shows the main-force net volume of the stock's signal, in percent.
+    const ItemData cell = page->stockList()->cellData(0, 7);
+    QVERIFY(!cell.text.isEmpty());
+    QVERIFY(cell.text.contains(QLatin1Char('.')));
+}
+
+void tst_StrategySidePages::signalBoxesAndCalendar()
+{
+    auto page = openSignals();
+    QVERIFY(server.waitForCount(kQuotes, 1));
+    server.waitForQuiet();
+    const QList<QCheckBox *> boxes = page->signalBoxes();
+    QCOMPARE(boxes.size(), 3);
+    boxes.at(0)->setChecked(false);
+    boxes.at(0)->setChecked(true);
+    QCOMPARE(page->signalTypes(), (QList<int> { 2, 3, 1 }));
+    QVERIFY(server.waitForCount(kSignals, 3));
+    QCOMPARE(signalRequests().last().vSignalType, (QList<int32_t> { 2, 3, 1 }));
+    for (QCheckBox *box : boxes)
+        box->setChecked(false);
+    QVERIFY(server.waitForCount(kSignals, 6));
+    QVERIFY(signalRequests().last().vSignalType.isEmpty());
+
+    QVERIFY(page->calendar()->isHidden());
+    page->dateButton()->click();
+    QVERIFY(page->calendar()->isVisible());
+    const QDate day = fixedNow().date().addDays(-1);
+    emit page->calendar()->clicked(day);
+    QVERIFY(page->calendar()->isHidden());
+    QCOMPARE(page->dateButton()->text(), day.toString(QStringLiteral("yyyyMMdd")));
+    QVERIFY(server.waitForCount(kSignals, 7));
+    QCOMPARE(signalRequests().last().iDate, day.toString(QStringLiteral("yyyyMMdd")).toInt());
+    server.waitForQuiet();
+}
+
+void tst_StrategySidePages::signalKeysAndDoubleClick()
+{
+    auto page = openSignals();
+    QTRY_VERIFY_WITH_TIMEOUT(page->quoteRows().size() > 1, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    QSignalSpy closed(page.get(), &BladeTodayView::closed);
+    QSignalSpy keys(page.get(), &BladeTodayView::keySend);
+    QTest::keyClick(page.get(), Qt::Key_A, Qt::NoModifier);
+    QTest::keyClick(page.get(), Qt::Key_5, Qt::NoModifier);
+    QTest::keyClick(page.get(), Qt::Key_F5, Qt::NoModifier);
+    QCOMPARE(keys.count(), 2);
+    QCOMPARE(closed.count(), 0);
+    QTest::keyClick(page.get(), Qt::Key_Escape, Qt::NoModifier);
+    page->backButton()->click();
+    QCOMPARE(closed.count(), 2);
+
+    QString opened;
+    connect(page.get(), &BladeTodayView::gotoQuotePanelByStockcode, this,
+        [&opened](RDQuoteSortDescModel *row) { opened = row->dtSecCode; });
+    page->doubleClickedStockList(page->quoteRows().size());
+    page->doubleClickedStockList(-1);
+    QVERIFY(opened.isEmpty());
+    QVERIFY(page->isVisible());
+    page->doubleClickedStockList(1);
+    QCOMPARE(opened, page->quoteRows().at(1).dtSecCode);
+    QVERIFY(page->isHidden());
+}
+
+void tst_StrategySidePages::signalHeaderSortsLocally()
+{
+    auto page = openSignals();
+    QTRY_VERIFY_WITH_TIMEOUT(page->quoteRows().size() > 2, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    const int quoteRequests = server.count(kQuotes);
+    const int signalRequestCount = server.count(kSignals);
+    // "流通市值": largest first, then smallest first.
+    emit page->stockList()->horizontalHeader()->sectionClicked(11);
+    const QList<RDQuoteSortDescModel> &rows = page->quoteRows();
+    for (int i = 1; i < rows.size(); ++i)
+        QVERIFY(rows.at(i - 1).circValue >= rows.at(i).circValue);
+    QCOMPARE(page->stockList()->storedRows().first().dtSecCode, rows.first().dtSecCode);
+    emit page->stockList()->horizontalHeader()->sectionClicked(11);
+    for (int i = 1; i < rows.size(); ++i)
+        QVERIFY(rows.at(i - 1).circValue <= rows.at(i).circValue);
+    QCOMPARE(page->stockList()->storedRows().size(), rows.size());
+    QCoreApplication::processEvents();
+    QCOMPARE(server.count(kQuotes), quoteRequests);
+    QCOMPARE(server.count(kSignals), signalRequestCount);
+}
+
+void tst_StrategySidePages::signalScreens()
+{
+    for (int skin : { 1, 2 }) {
+        if (skin == 2)
+            CacheManager::instance()->setClassicStyle();
+        auto page = openSignals();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->stockList()->storedRows().size() > 0, BoxTesting::Server::TIMEOUT);
+        server.waitForQuiet();
+        QTest::qWait(100);
+        const QImage image = page->grab().toImage();
+        QVERIFY(image.save(screens() + QStringLiteral("/bullbear-signals-skin%1.png").arg(skin)));
+        QCOMPARE(image.pixelColor(page->width() / 2, 15),
+            QColor(CacheManager::instance()->backgroundColor));
+    }
+}
+
+QTEST_MAIN(tst_StrategySidePages)
+#include "tst_strategysidepages.moc"
