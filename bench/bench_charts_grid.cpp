@@ -29,8 +29,8 @@ QList<KlineDescModel> gridBars(int cell)
     QDate day(2018, 7, 2);
     for (int i = 0; i < 500; ++i) {
         KlineDescModel b;
-        const float mid = 20.0f + cell + 5.0f * std::sin((i + 13 * cell) / 29.0f)
-            + 1.5f * std::sin(i / 4.0f);
+        const float mid
+            = 20.0f + cell + 5.0f * std::sin((i + 13 * cell) / 29.0f) + 1.5f * std::sin(i / 4.0f);
         b.open = mid - 0.3f * float((i % 5) - 2);
         b.close = mid + 0.3f * float((i % 7) - 3);
         b.high = std::max(b.open, b.close) + 0.2f;
@@ -73,6 +73,9 @@ struct Grid
             cell->setKLineDesc(gridBars(k));
         }
         view->show();
+        // The day-bar cells replaced the minute cells, which go at the event loop's next turn;
+        // the paint is measured once they have gone, as a running program paints the grid.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A push of the newest bar of cell 5.

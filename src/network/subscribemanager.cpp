@@ -9,6 +9,7 @@
 #include "network/subscribethread.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
+#include "tars/recordreset.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -39,6 +40,21 @@ bool readReply(const tars::MapProtoLite &packet, Quelt::protocol::Message &recor
                              << "packet:" << error.what();
         return false;
     }
+}
+
+// The pushes of the read being handed on, and spare quotes whose storage the next pushes are
+// read into: in a steady stream a push allocates nothing. Kept by the thread that hands the frames
+// in (the connection's).
+struct PushReading
+{
+    QVector<SecQuote> read;
+    QVector<SecQuote> reusable;
+};
+
+PushReading &pushReading()
+{
+    thread_local PushReading reading;
+    return reading;
 }
 
 } // namespace
@@ -272,9 +288,8 @@ void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
         emit pushedArrived(quote);
 }
 
-void SubscribeManager::keepPushed(SecQuote &&quote)
+void SubscribeManager::keepPushed(SecQuote &quote)
 {
-    QMutexLocker locker(&m_pendingMutex);
     int index = m_slotOf.value(quote.sDtSecCode, -1);
     if (index < 0) {
         // Codes seen once keep their slot; a flood of ever new codes only makes the table start
@@ -291,7 +306,8 @@ void SubscribeManager::keepPushed(SecQuote &&quote)
         m_newest.append(SecQuote());
         m_isFilled.append(false);
     }
-    m_newest[index] = std::move(quote);
+    // The quote it replaces, if not yet taken, lends its storage to a later push.
+    std::swap(m_newest[index], quote);
     if (!m_isFilled.at(index)) {
         m_isFilled[index] = true;
         m_filled.append(index);
@@ -301,7 +317,16 @@ void SubscribeManager::keepPushed(SecQuote &&quote)
 void SubscribeManager::passOnPushed()
 {
     {
+        PushReading &reading = pushReading();
         QMutexLocker locker(&m_pendingMutex);
+        for (SecQuote &quote : reading.read) {
+            keepPushed(quote);
+            if (!quote.sDtSecCode.isEmpty())
+                reading.reusable.append(std::move(quote));
+        }
+        reading.read.clear();
+        if (reading.reusable.isEmpty())
+            reading.reusable.swap(m_delivered);
         if (m_filled.isEmpty() || m_deliveryPosted)
             return;
         m_deliveryPosted = true;
@@ -322,8 +347,13 @@ void SubscribeManager::deliverPushed()
         }
         m_filled.clear();
     }
-    if (!quotes.isEmpty())
-        deliver(quotes, true);
+    if (quotes.isEmpty())
+        return;
+    deliver(quotes, true);
+    // What the receivers did not keep a share of is read into again on the subscribe thread.
+    QMutexLocker locker(&m_pendingMutex);
+    if (m_delivered.isEmpty())
+        m_delivered.swap(quotes);
 }
 
 void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
@@ -332,9 +362,12 @@ void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
         return;
     const QString function = proto->getFuncName();
     if (function == kRealtime) {
-        SecQuote quote;
+        static const SecQuote blank;
+        PushReading &reading = pushReading();
+        SecQuote quote = reading.reusable.isEmpty() ? SecQuote() : reading.reusable.takeLast();
+        Quelt::protocol::resetKeepingStorage(quote, blank);
         if (readReply(*proto, quote))
-            keepPushed(std::move(quote));
+            reading.read.append(std::move(quote));
     } else if (function == kDoSubscrible) {
         SubInfoRsp reply;
         readReply(*proto, reply);

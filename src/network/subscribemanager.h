@@ -98,8 +98,9 @@ private:
     void heartBeat();
     void resubscribe();
     void forgetOwner(const QObject *owner);
-    // Any thread: keeps quote as the newest of its code until the GUI thread takes it.
-    void keepPushed(SecQuote &&quote);
+    // Under m_pendingMutex: keeps quote as the newest of its code until the GUI thread takes it,
+    // leaving in quote what its slot held before.
+    void keepPushed(SecQuote &quote);
     // GUI thread: takes the quotes kept and delivers them.
     void deliverPushed();
     void deliver(const QVector<SecQuote> &quotes, bool pushed);
@@ -114,6 +115,8 @@ private:
     QVector<int> m_filled;
     QVector<bool> m_isFilled;
     bool m_deliveryPosted = false;
+    // Quotes the GUI thread has delivered, handed back for their texts' and lists' storage.
+    QVector<SecQuote> m_delivered;
 
     // GUI thread: each owner's codes, how many owners hold each code, and their union.
     QHash<const QObject *, QStringList> m_owned;

@@ -172,6 +172,7 @@ private slots:
     void undecodablePushesAreDropped_data();
     void undecodablePushesAreDropped();
     void pushesOfOneReadArriveAsOneBatch();
+    void pushesReadIntoReusedQuotesCarryNothingOver();
 
 private:
     LocalServer server;
@@ -448,6 +449,49 @@ void tst_SubscribeManager::pushesOfOneReadArriveAsOneBatch()
     QCOMPARE(batches.size(), 2);
     QCOMPARE(batches.at(1).size(), 1);
     QCOMPARE(batches.at(1).at(0).fNow, 21.0f);
+    disconnect(connection);
+}
+
+void tst_SubscribeManager::pushesReadIntoReusedQuotesCarryNothingOver()
+{
+    // Delivered quotes lend their memory to later pushes: a sparse push read where a full one
+    // was must arrive exactly as sent. The receiver keeps no copies, so the memory is reused.
+    SubscribeManager *manager = SubscribeManager::instance();
+    QHash<QString, SecQuote> sent;
+    int matched = 0;
+    int mismatched = 0;
+    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
+        this, [&](const QVector<SecQuote> &quotes, bool) {
+            for (const SecQuote &quote : quotes) {
+                const auto it = sent.constFind(quote.sDtSecCode);
+                if (it != sent.constEnd())
+                    ++(quote == *it ? matched : mismatched);
+            }
+        });
+
+    SecQuote full;
+    full.sDtSecCode = stockCode(0);
+    full.sSecName = QStringLiteral("满仓样本");
+    full.fNow = 10.5f;
+    full.lVolumn = 1200;
+    full.vBuyPrice = { 10.49f, 10.48f };
+    full.vBuyVolumn = { 300, 500 };
+    full.vSellPrice = { 10.51f };
+    full.vSellVolumn = { 200 };
+    full.stOtherData.sExtra15 = QStringLiteral("extra");
+    full.stOtherData.iLimitUpCount = 2;
+    SecQuote sparse;
+    sparse.sDtSecCode = stockCode(1);
+    sparse.fNow = 20.25f;
+    for (int round = 0; round < 4; ++round) {
+        for (const SecQuote &quote : { full, sparse }) {
+            sent.insert(quote.sDtSecCode, quote);
+            push(quote);
+            endRead();
+        }
+    }
+    QCOMPARE(mismatched, 0);
+    QCOMPARE(matched, 8);
     disconnect(connection);
 }
 

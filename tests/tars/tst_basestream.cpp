@@ -1,4 +1,5 @@
 #include "tars/recordcodec.h"
+#include "tars/recordreset.h"
 
 #include <QTest>
 
@@ -151,6 +152,7 @@ private slots:
     void integerWidths();
     void roundTripOfEveryKind();
     void readingKeepsAbsentFieldsAndAppends();
+    void resetRecordsReadAsFresh();
     void unknownFieldsAreSkipped();
     void textEndsAtFirstZeroByte();
     void errors_data();
@@ -425,6 +427,58 @@ void TestBaseStream::readingKeepsAbsentFieldsAndAppends()
     leaf.read(zero);
     QCOMPARE(leaf.sName, QString());
     QCOMPARE(zero.buffer()->position(), size_t(2));
+}
+
+void TestBaseStream::resetRecordsReadAsFresh()
+{
+    // Every kind of field goes back to its declared value, nested records' included.
+    Tree tree;
+    tree.bFlag = true;
+    tree.lBig = 1;
+    tree.sRaw = "raw";
+    tree.vtBytes = { 'x' };
+    tree.baBytes = "b";
+    tree.vLeaves = { Leaf() };
+    tree.vNumbers = { 1 };
+    tree.vNested = { { 1.5 } };
+    tree.mPrices.insert(QStringLiteral("p"), 1);
+    tree.mLeaves[1] = Leaf();
+    tree.stLeaf.sName = QStringLiteral("leaf");
+    tree.iOmitted = 3;
+    resetKeepingStorage(tree, Tree());
+    QVERIFY(tree == Tree());
+    Holder holder;
+    holder.stInner.a = 3;
+    resetKeepingStorage(holder, Holder());
+    QCOMPARE(holder.stInner.a, -7);
+
+    // A record read again after a reset holds only what was read, in the memory it owned alone.
+    Leaf next;
+    next.iValue = 4;
+    next.sName = QStringLiteral("next");
+    const QByteArray bytes = encoded(next);
+    Leaf leaf;
+    leaf.iValue = 9;
+    leaf.sName = QString::fromLatin1("a longer name"); // its own memory, not a literal's
+    const QChar *own = leaf.sName.constData();
+    resetKeepingStorage(leaf, Leaf());
+    BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+    leaf.read(is);
+    QVERIFY(leaf == next);
+    QCOMPARE(leaf.sName.constData(), own);
+
+    // Storage shared with a copy, or grown too large, is let go rather than kept.
+    IntList list;
+    list.vValues = { 1, 2 };
+    const IntList copy = list;
+    resetKeepingStorage(list, IntList());
+    QVERIFY(list.vValues.isEmpty());
+    QCOMPARE(copy.vValues, (QList<int32_t> { 1, 2 }));
+    Leaf large;
+    large.sName = QString(1000, QLatin1Char('x'));
+    resetKeepingStorage(large, Leaf());
+    QVERIFY(large.sName.isEmpty());
+    QCOMPARE(large.sName.capacity(), 0);
 }
 
 void TestBaseStream::unknownFieldsAreSkipped()

@@ -110,10 +110,6 @@ KlineView::KlineView(QWidget *parent)
         << QStringLiteral("振幅") << QStringLiteral("成交量") << QStringLiteral("成交额")
         << QStringLiteral("换手率");
 
-    historyTrend = new HistoryTrendContainer(this);
-    historyTrend->setModal(true);
-    historyTrend->setWindowModality(Qt::NonModal);
-
     setAttribute(Qt::WA_Hover);
     installEventFilter(this);
     setMouseTracking(true);
@@ -175,6 +171,16 @@ KlineView::KlineView(QWidget *parent)
 KlineView::~KlineView()
 {
     delete mutex;
+}
+
+HistoryTrendContainer *KlineView::historyTrendWindow()
+{
+    if (!historyTrend) {
+        historyTrend = new HistoryTrendContainer(this);
+        historyTrend->setModal(true);
+        historyTrend->setWindowModality(Qt::NonModal);
+    }
+    return historyTrend;
 }
 
 QPushButton *KlineView::makeButton(

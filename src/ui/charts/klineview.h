@@ -167,6 +167,8 @@ public:
     QLabel *priceLabel = nullptr;
     QLabel *dateLabel = nullptr;
     HoverPanel *hoverPanel = nullptr;
+    // The past day's minute chart, made the first time it is asked for: a grid of K-line cells
+    // would otherwise carry a hidden minute chart per cell through every paint.
     HistoryTrendContainer *historyTrend = nullptr;
     QString stockName;
     QString secCode;
@@ -319,6 +321,7 @@ protected:
 private:
     quint32 &maskRef();
     QPushButton *buttonForBit(quint32 bit) const;
+    HistoryTrendContainer *historyTrendWindow();
     QPushButton *makeButton(const QString &text, const QString &style, void (KlineView::*slot)(),
         bool textButton = true);
     void toggleInducator(quint32 bit);

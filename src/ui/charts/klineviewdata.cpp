@@ -525,6 +525,7 @@ void KlineView::getSourceData(ulong winId, QString function)
         bool dated = false;
         const qint32 replyDate = day.sDate.toInt(&dated);
         historyTrendDate = dated && day.sDate.size() == 8 ? replyDate : historyTrendAsked;
+        historyTrendWindow();
         if (historyTrend->isHidden()) {
             // The panel's own origin on the screen, with the pop-up kept on that screen.
             const QPoint origin = mapToGlobal(QPoint(0, 0));

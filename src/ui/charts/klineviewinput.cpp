@@ -683,7 +683,7 @@ void KlineView::keyStepTail()
     candleView->setNeedsDisplay();
     moveToNextCandle(QPointF(barX(cursorIndex), int(topMargin)));
     emit selectedCandleChanged(int32_t(cursorIndex + startIndex));
-    if (historyTrend->isVisible())
+    if (historyTrend && historyTrend->isVisible())
         getSelectedTrend();
 }
 

@@ -148,7 +148,7 @@ bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
     day.vTrendDesc << point;
     reply.vRtMinDesc << day;
     deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
-    return QTest::qWaitFor([&view] { return view.historyTrend->isVisible(); });
+    return QTest::qWaitFor([&view] { return view.historyTrend && view.historyTrend->isVisible(); });
 }
 
 } // namespace
@@ -684,7 +684,6 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
     view.klineType = E_KLT_DAY;
     view.setKLineDesc(wave(30, 20200715)); // the newest bar is 2020-08-13
     QCOMPARE(view.startIndex, qint64(0));
-    TrendView *popUp = view.historyTrend->trendView;
     int volume = 1000;
     const auto pushToday = [&] {
         for (const QTime time : { QTime(9, 32), QTime(9, 33) }) {
@@ -694,6 +693,7 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
     };
 
     QVERIFY(openHistoryDay(view, 5, QStringLiteral("20200720")));
+    TrendView *popUp = view.historyTrend->trendView;
     pushToday();
     QVERIFY(popUp->lastPushRegion().isEmpty());
 
