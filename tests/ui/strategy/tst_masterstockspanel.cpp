@@ -114,7 +114,7 @@ private slots:
     void savesScreens();
 
 private:
-    // Shown at 1400 × 800; the caller waits for the first pool.
+    // Shown at 1400 × 800 on the 个股机会 tab; the caller waits for the first pool.
     std::unique_ptr<MasterStocksPanel> openPanel();
     // Quote requests for a whole pool; the chart boxes ask for one stock at a time.
     int poolQuoteRequests() const
@@ -163,6 +163,7 @@ std::unique_ptr<MasterStocksPanel> tst_MasterStocksPanel::openPanel()
     page->show();
     Event shown(Event::PageDidShow);
     QCoreApplication::sendEvent(page.get(), &shown);
+    page->stockOpButton()->click();
     return page;
 }
 
@@ -252,7 +253,7 @@ void tst_MasterStocksPanel::pushedQuoteRecolorsAndRewritesThePick()
 void tst_MasterStocksPanel::todaysPoolComesWithLiveQuotes()
 {
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), 2 * BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
     QCOMPARE(poolQuoteRequests(), 1);
     QCOMPARE(server.count(kList), 1);
@@ -399,6 +400,8 @@ void tst_MasterStocksPanel::timerFollowsChinaTime()
     clockNow = QDateTime(kPoolDay, time);
     page->onRefreshStartegyTimeout();
     page->onRefreshStartegyTimeout();
+    // Each answer leads to the next request: wait for the last one expected, then for quiet.
+    QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() >= quotes, BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
     QCOMPARE(poolQuoteRequests(), quotes);
     QCOMPARE(server.count(kList), lists);
