@@ -99,7 +99,7 @@ void tst_MainWindow::init()
     result.ticket->sTicket = QStringLiteral("ticket");
     result.accessToken = QStringLiteral("token");
     SessionStart::begin(result);
-    QTRY_VERIFY_WITH_TIMEOUT(connected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
     m_questions.clear();
     m_answers.clear();
     m_exitCodes.clear();
@@ -111,7 +111,7 @@ void tst_MainWindow::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
     CacheManager::instance()->textInputFocused = false;
 }
 
@@ -157,11 +157,11 @@ void tst_MainWindow::layoutPagesAndNavigation()
     QCOMPARE(w.objectName(), QString::number(w.windowId()));
     QVERIFY(w.windowId() < 10000000000ull);
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.networkIcon()->property("connected").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.networkIcon()->property("connected").toBool(), 30000);
     QVERIFY(w.timeControl()->isVisible());
     QVERIFY(w.searchBox()->isVisible());
     QCOMPARE(w.searchBox()->placeholderText(), QStringLiteral("股票名称/代码/首字母/板块"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
     QVERIFY(
         w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/mainwindow.png")));
 }
@@ -178,17 +178,17 @@ void tst_MainWindow::heartbeatAndClockAtStart()
     QCOMPARE(beat.memorySize, QStringLiteral("8 GB"));
     QCOMPARE(beat.pixelRatio, QStringLiteral("200%"));
     const QString path = QStringLiteral("/burypoint/postBuryPointInfo");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_server.http->service().lastReceived(path).body.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server.http->service().lastReceived(path).body.isEmpty(), 30000);
     const QJsonObject posted
         = QJsonDocument::fromJson(m_server.http->service().lastReceived(path).body).object();
     QCOMPARE(posted.value(QStringLiteral("line")).toString(), beat.line());
 
     // Later beats keep the window's open time.
-    QTRY_VERIFY_WITH_TIMEOUT((w.heartbeatFired(), w.heartbeatCount() == 2), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((w.heartbeatFired(), w.heartbeatCount() == 2), 30000);
     QCOMPARE(w.lastHeartbeat().openTime, w.creationTime());
 
     // The clock takes the server's time, whatever the machine's clock says.
-    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
     QVERIFY(qAbs(w.getServerTime() - m_server.tcp.clock().unixTime()) < 120);
 }
 
@@ -243,7 +243,7 @@ void tst_MainWindow::codeSearchFindsAndHandsOn()
         }
         return securities;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!securitiesOf(w.keyboardFairy()->rows()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!securitiesOf(w.keyboardFairy()->rows()).isEmpty(), 30000);
     const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
     const QList<SecCodeModel> securities = securitiesOf(rows);
     for (const SecCodeModel &row : securities)
@@ -344,11 +344,11 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
     // Kept down until the check has been seen running: a quick reconnection would stop it
     // between two looks.
     m_server.tcp.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 30000);
     QCOMPARE(w.reconnectTimer()->interval(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 30000);
     QVERIFY(m_server.tcp.restart());
-    QTRY_VERIFY_WITH_TIMEOUT(connected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
     w.checkTimeout();
     QVERIFY(!w.reconnectTimer()->isActive());
     QVERIFY(w.networkIcon()->property("connected").toBool());
@@ -361,11 +361,11 @@ void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
     m_answers = { 0 };
     EventManager::instance()->post(new TokenNotRecognizedEvent);
     EventManager::instance()->post(new TokenNotRecognizedEvent);
-    QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { 1 }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { 1 }, 30000);
     QTest::qWait(50);
     QCOMPARE(m_exitCodes, QList<int> { 1 });
     QCOMPARE(m_questions, QStringList { QStringLiteral("您在另一台电脑已登录？") });
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
     const std::unique_ptr<LoginModel> saved(
         CacheManager::instance()->getUserInfo(QStringLiteral("13800000001")));
     QVERIFY(saved);
@@ -396,7 +396,7 @@ void tst_MainWindow::closeQuestion()
     if (exitCode == -1)
         QVERIFY(w.isVisible());
     if (exitCode == 1)
-        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -70,7 +70,7 @@ void tst_MainWindowBar::initTestCase()
     window = quietWindow();
     // The rows asked for while the window was built can go unanswered in this fixture (the
     // session's connections are still settling); ask once more.
-    QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 30000);
 }
 
 void tst_MainWindowBar::cleanupTestCase()

@@ -30,7 +30,7 @@ using namespace Viroz;
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 30000;
 
 bool connected()
 {
@@ -77,11 +77,9 @@ void tst_MainWindowMarket::initTestCase()
     QVERIFY(m_server.start());
 }
 
-// The servers' threads log: they stop while the test's logger still takes messages.
 void tst_MainWindowMarket::cleanupTestCase()
 {
-    m_server.tcp.stop();
-    m_server.http.reset();
+    m_server.stop();
 }
 
 void tst_MainWindowMarket::init()

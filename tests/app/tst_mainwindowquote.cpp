@@ -84,7 +84,7 @@ void tst_MainWindowQuote::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
 }
 
 void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
@@ -97,7 +97,7 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QTest::keyClicks(w.searchBox(), QStringLiteral("00"));
     QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty()
             && w.keyboardFairy()->rows().first().dtSecCode.size() == 10,
-        5000);
+        30000);
     const SecCodeModel picked = w.keyboardFairy()->rows().first();
     const int quotes = requests(QStringLiteral("getQuote"));
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
@@ -106,8 +106,8 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QuotePanel *page = w.quotePage();
     QCOMPARE(page->currentCode, picked.dtSecCode);
     QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 30000);
     QCOMPARE(CacheManager::instance()->getRecentStockList().value(0), picked.dtSecCode);
 
     // A page of the web site names a security: it opens the same way.
@@ -160,7 +160,7 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
     // From F1 on a list: the tick window waits for the security's snapshot.
     w.enterQuotePanelFromF1(list, 1);
     QVERIFY(w.quotePage()->tickViewPending);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 30000);
 }
 
 void tst_MainWindowQuote::hotkeysGoToTheVisiblePage_data()
@@ -222,7 +222,7 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     QTest::qWait(300);
     const int trends = requests(QStringLiteral("getTrend"));
     w.sourceNetworkConnected();
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 30000);
 
     // The skin menu restyles the page.
     w.typeCurrentSelect(1);

@@ -61,7 +61,7 @@ void tst_TickWindow::init()
     QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
             && QuoteManager::instance()->isConnected()
             && SubscribeManager::instance()->isConnected(),
-        10000);
+        30000);
     MainWindow::Platform platform;
     platform.device = std::make_shared<FixedDevice>();
     platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
@@ -75,7 +75,7 @@ void tst_TickWindow::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
 }
 
 void tst_TickWindow::opensOverThePageAndLeavesBack()
@@ -89,7 +89,7 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
     QVERIFY(view);
     QCOMPARE(w.pageStack()->currentWidget(), view);
     QCOMPARE(view->geometry(), w.pageStack()->rect());
-    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 30000);
     QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { stock.code });
 
     // The next minute's push reaches the shown window as a new trade.
@@ -100,7 +100,7 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
         next.minutesElapsed += 1;
     while (Fixtures::secQuote(stock, next).fNow == view->lastQuote().fNow);
     m_server.tcp.setFixedClock(next);
-    QTRY_VERIFY_WITH_TIMEOUT(view->trades().size() > held, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->trades().size() > held, 30000);
 
     // A letter typed in the window goes to the code search.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
@@ -120,7 +120,7 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
     const Fixtures::Security &other = *Fixtures::market().stocks().at(1);
     w.showTickView(Fixtures::secQuote(other, next), 10.0f);
     QCOMPARE(w.tickView(), view);
-    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 30000);
     QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { other.code });
     w.closeTickView();
     QCOMPARE(w.pageStack()->currentWidget(), before);

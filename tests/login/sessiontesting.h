@@ -44,6 +44,14 @@ public:
         return true;
     }
 
+    // The servers' threads log: a test stops them in cleanupTestCase, while the test's logger
+    // still takes messages, not in a destructor after it has gone.
+    void stop()
+    {
+        tcp.stop();
+        http.reset();
+    }
+
     // The production section of a settings file that names these servers, for code that reads
     // its endpoints from the deployment settings itself.
     QString writeSettings() const

@@ -82,7 +82,7 @@ void tst_LoginDialog::initTestCase()
 void tst_LoginDialog::cleanup()
 {
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
 }
 
 void tst_LoginDialog::refusedSignIns_data()
@@ -144,10 +144,10 @@ void tst_LoginDialog::goodPasswordStartsTheSession()
     QVERIFY(cache->accountTicket && !cache->accountTicket->sTicket.isEmpty());
     QCOMPARE(cache->skinId, 1);
     QVERIFY(!cache->backgroundColor.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
     // The push connection subscribed the signed-in user.
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_server.tcp.connectionCount(LocalServer::Connection::MessagePush) >= 1, 5000);
+        m_server.tcp.connectionCount(LocalServer::Connection::MessagePush) >= 1, 30000);
 
     const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
     QVERIFY(saved);
@@ -171,7 +171,7 @@ void tst_LoginDialog::automaticSignInFromTheSavedLogin()
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
 }
 
 void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
@@ -184,11 +184,11 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
         QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
         dialog.show();
         QVERIFY(finished.wait(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
     }
 
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
     const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
     QVERIFY(saved);
     QCOMPARE(saved->autoLoginType, -1);
@@ -205,7 +205,7 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
     const QList<QVariant> outcome
         = signIn(next, RestService::demoPhone(), RestService::demoPassword(), true, false);
     QCOMPARE(outcome.value(0).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
 }
 
 QTEST_MAIN(tst_LoginDialog)

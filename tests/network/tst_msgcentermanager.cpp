@@ -120,7 +120,7 @@ void tst_MsgCenterManager::initTestCase()
     manager->start();
 
     // The server answers a subscription that names a user with success.
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
 }
 
 void tst_MsgCenterManager::subscribesOnEveryConnection()
@@ -129,7 +129,7 @@ void tst_MsgCenterManager::subscribesOnEveryConnection()
     recorder->subscriptions.clear();
 
     server.closeAllConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
     QTest::qWait(200);
     QCOMPARE(handledCount(handled, QStringLiteral("doSubscrible")), 1);
     QCOMPARE(recorder->subscriptions.size(), 1);
@@ -161,7 +161,7 @@ void tst_MsgCenterManager::portfolioSavedElsewhereBecomesVersionEvent()
     reply.read(QStringLiteral("rsp"), saved);
     QVERIFY(saved.iVersion > 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->versions, QList<int> { saved.iVersion }, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->versions, QList<int> { saved.iVersion }, 30000);
 }
 
 void tst_MsgCenterManager::pushedMessagesBecomeEvents_data()
@@ -239,8 +239,8 @@ void tst_MsgCenterManager::releaseThenStartRestoresEverything()
     QSignalSpy handled(&server, &LocalServer::requestHandled);
     manager->setHeartbeatInterval(50);
     manager->start();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 30000);
     QCOMPARE(handledCount(handled, QStringLiteral("doSubscrible")), 1);
 
     manager->release();

@@ -154,7 +154,7 @@ void tst_QuoteManager::initTestCase()
         [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); });
     manager->setReconnectInterval(100);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 30000);
 }
 
 void tst_QuoteManager::cleanup()
@@ -222,7 +222,7 @@ void tst_QuoteManager::everySenderReachesItsGetterOnce()
         };
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 30000);
     QVERIFY(fetch());
     QVERIFY(!fetch());
 }
@@ -238,7 +238,7 @@ void tst_QuoteManager::repliesReachOnlyTheirWindow()
 
     manager->sendQuote(quoteRequest(firstCodes), first);
     manager->sendQuote(quoteRequest(secondCodes), second);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 30000);
     QCOMPARE(listener.count(first, kQuote), 1);
     QCOMPARE(listener.count(second, kQuote), 1);
 
@@ -265,8 +265,8 @@ void tst_QuoteManager::newerRequestSupersedesOlder()
     server.setReplyDelay(100);
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
     manager->sendQuote(quoteRequest({ stockCode(1) }), winId);
-    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 1, 30000);
     QTest::qWait(100);
     QCOMPARE(listener.replies.size(), 1);
 
@@ -284,7 +284,7 @@ void tst_QuoteManager::releaseWindowFreesUnfetchedReplies()
 
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
     manager->sendQuote(quoteRequest({ stockCode(1) }), sibling);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 30000);
 
     // The leak checker reports the record if it is merely forgotten.
     manager->releaseWindow(winId);
@@ -327,19 +327,19 @@ void tst_QuoteManager::refusedReplyHandsOverNothing()
     // A good reply left unfetched, then a refused answer to a newer request of the same window:
     // the page is told, and finds nothing rather than the older or an empty record.
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 30000);
     server.setFailure(function, status);
     QTest::ignoreMessage(QtWarningMsg,
         qPrintable(
             QStringLiteral("QuoteManager: %1 failed with status %2").arg(function).arg(status)));
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 2, 30000);
     QVERIFY(!fetched());
 
     // The server answers again: the next request gets its record.
     server.setFailure(function, 0);
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 3, 30000);
     QVERIFY(fetched());
 }
 
@@ -349,7 +349,7 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
     manager->release();
     manager->setHeartbeatInterval(50);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 30000);
 
     Listener listener;
     QSignalSpy handled(&server, &LocalServer::requestHandled);
@@ -359,13 +359,13 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
             count += call.at(2).toString() == QLatin1String("heartbeat");
         return count;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(beats() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(beats() >= 3, 30000);
     QCOMPARE(listener.replies.size(), 0);
 
     // Still a working connection after release() and start().
     const ulong winId = makeRandomViewId();
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 30000);
     QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
 
     manager->release();

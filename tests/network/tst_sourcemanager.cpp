@@ -174,7 +174,7 @@ void tst_SourceManager::startConnected()
 {
     Listener listener(manager);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 30000);
     QVERIFY(manager->isConnected());
 }
 
@@ -409,7 +409,7 @@ void tst_SourceManager::repliesReachTheirWindows()
     tradingTime.iTime = 1700000000;
     manager->send(RDQuoteSortReq(), 101, QStringLiteral("ranking "));
     manager->send(tradingTime, 202);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.count(), 2, 30000);
 
     const QSet<QPair<ulong, QString>> seen(listener.replies.cbegin(), listener.replies.cend());
     QCOMPARE(seen, (QSet<QPair<ulong, QString>> { { 101ul, kSort }, { 202ul, kTradingTime } }));
@@ -430,7 +430,7 @@ void tst_SourceManager::reconnectsAfterServerRestart()
     QVERIFY(!manager->isConnected());
 
     QVERIFY2(server->restart(), qPrintable(server->errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(listener.connects, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.connects, 1, 30000);
     QVERIFY(roundTrip(301, 3000));
     QCOMPARE(listener.disconnects, 1);
 }

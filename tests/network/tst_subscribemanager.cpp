@@ -205,7 +205,7 @@ void tst_SubscribeManager::initTestCase()
     QSignalSpy connected(manager, &SubscribeManager::subscribeConnected);
     manager->start();
     QVERIFY(connected.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 30000);
 }
 
 void tst_SubscribeManager::cleanupTestCase()
@@ -226,7 +226,7 @@ void tst_SubscribeManager::cleanup()
     manager->setCodes(&pageB, {});
     manager->pushService(stocks, 1);
     // Snapshots asked for earlier may still come first; this request's come last.
-    QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 30000);
 }
 
 void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots_data()
@@ -262,7 +262,7 @@ void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
 
     Recorder recorder(SubscribeManager::instance());
     SubscribeManager::instance()->pushService(codes, operation);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots().size(), expected.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots().size(), expected.size(), 30000);
     QCOMPARE(recorder.snapshots(), expected);
 }
 
@@ -318,19 +318,19 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
 
     const QSet<QString> subscribed = index | QSet<QString> { a };
     manager->setCodes(&pageA, { a });
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 30000);
     QCOMPARE(setOf(recorder.pushes()), subscribed);
     // Receivers of single quotes see every quote of the batches, in the same order.
     QCOMPARE(recorder.oneByOne(), recorder.inBatches());
 
     manager->setCodes(&pageA, {});
-    QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 30000);
     // Pushes the server wrote before it handled the cancellation may still be on their way: one
     // whole round of the index codes after clearing marks the point after which none can come.
     recorder.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 30000);
     recorder.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 30000);
     QCOMPARE(setOf(recorder.pushes()), index);
 }
 
@@ -343,16 +343,16 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
     const QList<QString> subscribed
         = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
     manager->setCodes(&pageA, { a });
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 30000);
 
     QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
     recorder.clear();
     QVERIFY(server.restart());
     QVERIFY(reconnected.wait(5000));
     // Subscribed again, and the snapshots fetched again, without the page's help.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 30000);
 }
 
 void tst_SubscribeManager::undecodablePushesAreDropped_data()

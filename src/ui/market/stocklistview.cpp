@@ -8,7 +8,6 @@
 #include "ui/market/stockheaderview.h"
 #include "ui/market/stocklistitemdelegate.h"
 
-#include <QDebug>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -561,7 +560,6 @@ void StockListView::pageUp()
 
 void StockListView::keyPressEvent(QKeyEvent *event)
 {
-    qDebug() << "StockListView keyPressEvent:" << event->key();
     const int row = currentIndex().isValid() ? currentIndex().row() : -1;
     switch (event->key()) {
     case Qt::Key_Return:

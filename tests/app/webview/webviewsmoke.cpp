@@ -75,12 +75,12 @@ void tst_WebViewSmoke::bridgeFromARealPage()
                            "setTimeout(function(){ document.getElementById('l').click(); }, 50);")),
         kBase);
     QVERIFY(loaded.wait(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(stock.count() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(stock.count() >= 2, 30000);
     QCOMPARE(stock.at(0).at(0).toString(), QStringLiteral("0105600000"));
     QCOMPARE(stock.at(1).at(0).toString(), QStringLiteral("0005000001"));
     QCOMPARE(refresh.count(), 1);
     QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("cb1"));
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QLatin1Char('{')), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QLatin1Char('{')), 30000);
     const QJsonObject info = QJsonDocument::fromJson(view.view()->title().toUtf8())
                                  .object()
                                  .value(QStringLiteral("stAccountInfo"))
@@ -105,9 +105,9 @@ void tst_WebViewSmoke::pageOutsideTheBaseGetsNoAccount()
                             "window.open('https://web.viroz.test/app/news/1');")),
         QUrl(QStringLiteral("https://other.viroz.test/app/")));
     QVERIFY(loaded.wait(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("got:")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("got:")), 30000);
     QCOMPARE(view.view()->title(), QStringLiteral("got:"));
-    QTRY_COMPARE_WITH_TIMEOUT(windows.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windows.count(), 1, 30000);
     QCOMPARE(windows.at(0).at(0).toString(), QStringLiteral("https://web.viroz.test/app/news/1"));
 }
 
@@ -127,7 +127,7 @@ void tst_WebViewSmoke::foreignFrameInATrustedPageGetsNoAccount()
                             "document.body.appendChild(f);")
                  .arg(frame)),
         kBase);
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("frame:")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("frame:")), 30000);
     QCOMPARE(view.view()->title(), QStringLiteral("frame:"));
 }
 

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPair>
 #include <QWidget>
 #include <QtTest>
@@ -34,6 +35,9 @@ public:
 
     bool start()
     {
+        // The server's thread would log each connection, and may still do so while QTest takes
+        // its logger down at exit, which crashes the test.
+        QLoggingCategory::setFilterRules(QStringLiteral("viroz.localserver.debug=false"));
         server = std::make_unique<LocalServer>();
         if (!server->start())
             return false;
@@ -61,9 +65,12 @@ public:
             [subscribe] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), subscribe); });
         SubscribeManager::instance()->start();
         CacheManager::instance()->setDeepStyle();
-        return QTest::qWaitFor([] {
-            return QuoteManager::instance()->isConnected() && SourceManager::instance()->isConnected();
-        }, 5000);
+        return QTest::qWaitFor(
+            [] {
+                return QuoteManager::instance()->isConnected()
+                    && SourceManager::instance()->isConnected();
+            },
+            5000);
     }
 
     int count(const QString &function) const
@@ -84,7 +91,7 @@ public:
     // to wait for: it can only give the connections a while and then look. Waits until no
     // request has reached the server for quietMs (so that a chain of request, reply and follow-up
     // request is seen to its end), counted from the call at the earliest, or until the timeout.
-    void waitForQuiet(int quietMs = 250, int timeout = TIMEOUT)
+    void waitForQuiet(int quietMs = 400, int timeout = TIMEOUT)
     {
         QElapsedTimer called;
         called.start();
@@ -95,7 +102,7 @@ public:
     }
 
     // Generous: under load (two cores, sanitizers) requests and replies arrive late.
-    static constexpr int TIMEOUT = 10000;
+    static constexpr int TIMEOUT = 30000;
 
     // The request records of one function, oldest first.
     QList<QByteArray> requests(const QString &function) const
@@ -132,7 +139,8 @@ inline QString savePng(QWidget *widget, const QString &name)
 }
 
 // True when some pixel inside rect has the colour (within a small tolerance for antialiasing).
-inline bool hasColour(const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 40)
+inline bool hasColour(
+    const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 40)
 {
     const QRect r = rect.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {

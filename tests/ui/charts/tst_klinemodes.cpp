@@ -140,7 +140,8 @@ void tst_KlineModes::stylesCharacterForCharacter()
         QStringLiteral("QPushButton {background-color: #1f1f2a;color:white;}"
                        "QPushButton:hover{background-color: #123455;color:white;}"));
     QCOMPARE(KlineStyles::selectedMode(),
-        QStringLiteral("QPushButton{border-radius:2px;border:none;background-color:#FA2933;color:#fff}"));
+        QStringLiteral(
+            "QPushButton{border-radius:2px;border:none;background-color:#FA2933;color:#fff}"));
     QCOMPARE(KlineStyles::unselectedMode(),
         QStringLiteral("QPushButton{border-radius:2px;border:none;background-color:#1f1f2a;"
                        "color:#fa2933}")
@@ -159,7 +160,8 @@ void tst_KlineModes::defaults_data()
     QTest::addColumn<QList<quint32>>("masks");
     QTest::addColumn<int>("panes");
     QTest::newRow("VOL and MA") << 0x3u
-                                << QList<quint32> { 0x80000003u, 0x46801u, 0x70801u, 0xf00801u } << 1;
+                                << QList<quint32> { 0x80000003u, 0x46801u, 0x70801u, 0xf00801u }
+                                << 1;
     QTest::newRow("MA only") << 0x2u
                              << QList<quint32> { 0x80000002u, 0x46800u, 0x70800u, 0xf00800u } << 0;
 }
@@ -171,8 +173,8 @@ void tst_KlineModes::defaults()
     QFETCH(int, panes);
     auto view = newPanel();
     view->addDefaultInducatorView(defaults);
-    QCOMPARE((QList<quint32> { view->normalMask, view->kestrinMask, view->olvaroMask,
-                 view->taviskMask }),
+    QCOMPARE((QList<quint32> {
+                 view->normalMask, view->kestrinMask, view->olvaroMask, view->taviskMask }),
         masks);
     QCOMPARE(view->bottomView->panes.size(), panes);
     QVERIFY(view->candleView->maShow);
@@ -324,9 +326,12 @@ void tst_KlineModes::requestRecordsCarryTheirValues()
     view->klineType = 4;
     view->capitalFlowClick();
     // Wait for every request rather than a fixed time: a loaded machine delivers them late.
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(), 1, BoxTesting::Server::TIMEOUT);
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getWidthIndicator")).size(), 2, BoxTesting::Server::TIMEOUT);
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getBullBearTrendSecSignal")).size(),
+        1, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getWidthIndicator")).size(), 2,
+        BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests(QStringLiteral("getQuoteAdaptCapitalDDZ")).size(), 2,
+        BoxTesting::Server::TIMEOUT);
 
     const QList<QByteArray> trend = server.requests(QStringLiteral("getBullBearTrendSecSignal"));
     QCOMPARE(trend.size(), 1);
@@ -360,10 +365,10 @@ void tst_KlineModes::reapplyingMasks_data()
     QTest::addColumn<bool>("redBlue");
     QTest::newRow("nothing") << 0u << QList<quint32> {} << false;
     QTest::newRow("MA and BOLL") << 0x42u << QList<quint32> {} << false;
-    QTest::newRow("six pane bits") << 0x3bdu << QList<quint32> { 0x1, 0x4, 0x8, 0x10, 0x200 } << false;
-    QTest::newRow("Tavisk with VOL") << 0xf00801u
-                                     << QList<quint32> { 0x1, 0x100000, 0x200000, 0x400000, 0x800000 }
-                                     << true;
+    QTest::newRow("six pane bits")
+        << 0x3bdu << QList<quint32> { 0x1, 0x4, 0x8, 0x10, 0x200 } << false;
+    QTest::newRow("Tavisk with VOL")
+        << 0xf00801u << QList<quint32> { 0x1, 0x100000, 0x200000, 0x400000, 0x800000 } << true;
 }
 
 void tst_KlineModes::reapplyingMasks()
@@ -429,7 +434,7 @@ void tst_KlineModes::modeClicksWithin500msGiveOneRequest()
     QTest::qWait(300);
     if (clock.elapsed() < 450)
         QCOMPARE(spy.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.first().first().toInt(), 1);
     // A click on the selected button does nothing: no event to wait for, so more than the
     // timer's 500 ms.

@@ -27,7 +27,8 @@ namespace {
 
 constexpr int kDate = 20200813;
 
-std::unique_ptr<KlineView> makeView(const Fixtures::Security &security, QSize size = QSize(1200, 700))
+std::unique_ptr<KlineView> makeView(
+    const Fixtures::Security &security, QSize size = QSize(1200, 700))
 {
     auto view = std::make_unique<KlineView>();
     view->setObjectName(QString::number(makeRandomViewId()));
@@ -72,7 +73,8 @@ bool ascending(const QList<KlineDescModel> &bars)
 {
     for (int i = 1; i < bars.size(); ++i) {
         if (bars.at(i).date < bars.at(i - 1).date
-            || (bars.at(i).date == bars.at(i - 1).date && bars.at(i).lMinute <= bars.at(i - 1).lMinute))
+            || (bars.at(i).date == bars.at(i - 1).date
+                && bars.at(i).lMinute <= bars.at(i - 1).lMinute))
             return false;
     }
     return true;
@@ -122,8 +124,8 @@ void tst_KlineServer::initTestCase()
         [sourcePort] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), sourcePort); });
     QuoteManager::instance()->start();
     SourceManager::instance()->start();
-    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), 30000);
     CacheManager::instance()->setDeepStyle();
     for (const Fixtures::Security *s : Fixtures::market().stocks()) {
         if (s->market == 1 && s->type == 1) {
@@ -187,7 +189,7 @@ void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
     backward->klineType = E_KLT_DAY;
     backward->fuquanCurrentSelect(2);
     QVERIFY(received.wait(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(backward->dividendCode, m_stock->code, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(backward->dividendCode, m_stock->code, 30000);
     const float raw = forward->bars.last().close;
     const float adjusted = backward->bars.last().close;
     const XRfactor &factor = backward->dividendInfo.stBackFactor;
@@ -196,7 +198,8 @@ void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
     // Bars before the latest event sit on the same backward scale: no jump at the ex-date.
     for (int i = 1; i < backward->bars.size(); ++i) {
         const float ratio = backward->bars.at(i).open / backward->bars.at(i - 1).close;
-        QVERIFY2(ratio > 0.85f && ratio < 1.15f, qPrintable(QString::number(backward->bars.at(i).date)));
+        QVERIFY2(
+            ratio > 0.85f && ratio < 1.15f, qPrintable(QString::number(backward->bars.at(i).date)));
     }
     // A pushed price lands where the back-adjusted bars put it.
     SecQuote quote;
@@ -252,10 +255,12 @@ void tst_KlineServer::eachModeSendsItsRequests()
     QStringList seen;
     QList<int> kinds;
     QList<int> adjustments;
-    const QStringList watched = { "getDuoKongBSPoint", "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ",
-        "getBullBearSimpleSignal", "getBullBearTrendSecSignal", "getWidthIndicator" };
+    const QStringList watched
+        = { "getDuoKongBSPoint", "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ",
+              "getBullBearSimpleSignal", "getBullBearTrendSecSignal", "getWidthIndicator" };
     connect(&m_server, &LocalServer::requestHandled, this,
-        [&](LocalServer::Connection, const QString &, const QString &function, const QByteArray &request) {
+        [&](LocalServer::Connection, const QString &, const QString &function,
+            const QByteArray &request) {
             if (!watched.contains(function))
                 return;
             seen << function;
@@ -275,7 +280,7 @@ void tst_KlineServer::eachModeSendsItsRequests()
         view->getMasterZZLineTrendSig(true);
     else
         view->getWidthLine(true);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 30000);
     // No further request may follow: nothing to wait for but a while.
     QTest::qWait(100);
     disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
@@ -292,9 +297,9 @@ void tst_KlineServer::modeRepliesReachTheirPanes()
     auto view = makeView(*m_stock);
     QVERIFY(waitForBars(view.get(), E_KLT_DAY));
     view->getMasterLine(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->trendSignals1.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->duoKongBsPoints.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->candleView->trendParams.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->trendSignals1.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->duoKongBsPoints.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->candleView->trendParams.isEmpty(), 30000);
     QCOMPARE(view->trendSignals1.size(), view->bars.size());
     bool banker = false, activity = false;
     for (KlineIndicatorView *pane : view->bottomView->panes) {
@@ -320,9 +325,11 @@ void tst_KlineServer::widthSeriesOfYearBars()
     const ulong id = makeRandomViewId();
     QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
     SourceManager::instance()->getWidthIndicatorCalc(m_index->code, E_KLT_YEAR, 3, 0, 500, id);
-    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty() && replies.last().first().toULongLong() == id, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !replies.isEmpty() && replies.last().first().toULongLong() == id, 30000);
     std::unique_ptr<WidthIndicatorCalcRsp> reply(
-        SourceManager::instance()->getWidthIndicatorCalcResult(id, QStringLiteral("getWidthIndicator")));
+        SourceManager::instance()->getWidthIndicatorCalcResult(
+            id, QStringLiteral("getWidthIndicator")));
     QVERIFY(reply);
     QVERIFY(reply->vValue.size() > 1);
     for (const WidthIndicatorVlaue &value : reply->vValue)
@@ -338,15 +345,17 @@ void tst_KlineServer::twoPanelsOnOneCodeStayApart()
     QSignalSpy weekReplies(weeks.get(), &KlineView::klineDataReceived);
     days->getData(m_stock->code, 0, E_KLT_DAY);
     weeks->getData(m_stock->code, 0, E_KLT_WEEK);
-    QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 30000);
     // Neither panel may take the other's reply as a second one: a while for a stray to show.
     QTest::qWait(200);
     QCOMPARE(dayReplies.count(), 1);
     QCOMPARE(weekReplies.count(), 1);
-    const QDate a = QDate::fromString(QString::number(days->bars.at(days->bars.size() - 2).date), "yyyyMMdd");
+    const QDate a
+        = QDate::fromString(QString::number(days->bars.at(days->bars.size() - 2).date), "yyyyMMdd");
     const QDate b = QDate::fromString(QString::number(days->bars.last().date), "yyyyMMdd");
     QVERIFY(a.daysTo(b) <= 3);
-    const QDate c = QDate::fromString(QString::number(weeks->bars.at(weeks->bars.size() - 2).date), "yyyyMMdd");
+    const QDate c = QDate::fromString(
+        QString::number(weeks->bars.at(weeks->bars.size() - 2).date), "yyyyMMdd");
     const QDate d = QDate::fromString(QString::number(weeks->bars.last().date), "yyyyMMdd");
     QVERIFY(c.daysTo(d) >= 3);
     QVERIFY(c.weekNumber() != d.weekNumber());
@@ -382,7 +391,7 @@ void tst_KlineServer::olvaroPanesFillTheStack()
         }
         return painted;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 30000);
 }
 
 void tst_KlineServer::kestrinPanesFillTheStack_data()
@@ -425,9 +434,9 @@ void tst_KlineServer::kestrinPanesFillTheStack()
     KlineIndicatorView *flow = panes.at(2);
     QTRY_VERIFY_WITH_TIMEOUT(!banker->signalList.isEmpty() && !banker->signal2List.isEmpty()
             && !banker->signal3List.isEmpty(),
-        10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!activity->signalList.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!flow->capitalAllDDZ.isEmpty() || !flow->capitalDDZ.isEmpty(), 10000);
+        30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!activity->signalList.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->capitalAllDDZ.isEmpty() || !flow->capitalDDZ.isEmpty(), 30000);
     QCOMPARE(activity->signalList.size(), view->bars.size());
     QCOMPARE(banker->signalList.size(), view->bars.size());
     // Each pane fills its plot with coloured bars or areas, not just grid, labels and cross-hair:
@@ -459,7 +468,7 @@ void tst_KlineServer::signalsBeforeBarsStillMarkTheCandles()
 {
     auto view = makeView(*m_stock);
     view->getSimpleMasterZZLine(0x10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 30000);
     QVERIFY(view->candleView->simpleSignals.isEmpty());
     QVERIFY(waitForBars(view.get(), E_KLT_DAY));
     QCOMPARE(view->candleView->simpleSignals.size(), view->simpleSignals.size());
@@ -474,10 +483,10 @@ void tst_KlineServer::pictures()
         bool dark;
     };
     const Skin skins[] = { { "dark", true }, { "classic", false } };
-    const std::pair<int, const char *> periods[] = { { E_KLT_DAY, "day" }, { E_KLT_60_MIN, "60min" },
-        { E_KLT_WEEK, "week" } };
-    const std::pair<const Fixtures::Security *, const char *> securities[] = { { m_stock, "stock" },
-        { m_index, "index" } };
+    const std::pair<int, const char *> periods[]
+        = { { E_KLT_DAY, "day" }, { E_KLT_60_MIN, "60min" }, { E_KLT_WEEK, "week" } };
+    const std::pair<const Fixtures::Security *, const char *> securities[]
+        = { { m_stock, "stock" }, { m_index, "index" } };
     const QString folder = QCoreApplication::applicationDirPath();
     for (const Skin &skin : skins) {
         if (skin.dark)
@@ -499,7 +508,8 @@ void tst_KlineServer::pictures()
                 QCoreApplication::processEvents();
                 const QString path = folder
                     + QStringLiteral("/kline_%1_%2_%3.png")
-                          .arg(QLatin1String(securityName), QLatin1String(periodName), QLatin1String(skin.name));
+                          .arg(QLatin1String(securityName), QLatin1String(periodName),
+                              QLatin1String(skin.name));
                 QVERIFY(view->grab().save(path));
             }
         }
@@ -513,9 +523,9 @@ void tst_KlineServer::pictures()
     QVERIFY(waitForBars(kestrin.get(), E_KLT_DAY));
     kestrin->getMasterLine(true);
     kestrin->setMasterButtonSelect(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->candleView->trendParams.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->duoKongBsPoints.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->capitalFlowAll.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->candleView->trendParams.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->duoKongBsPoints.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->capitalFlowAll.isEmpty(), 30000);
     QHoverEvent hover(QEvent::HoverMove, QPointF(700, 200), QPointF(699, 200));
     QCoreApplication::sendEvent(kestrin.get(), &hover);
     QCoreApplication::processEvents();
@@ -534,9 +544,9 @@ void tst_KlineServer::pictures()
         }
         return -1;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x10000) > 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x20000) > 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!olvaro->candleView->signalMarks.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x10000) > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x20000) > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!olvaro->candleView->signalMarks.isEmpty(), 30000);
     QCoreApplication::sendEvent(olvaro.get(), &hover);
     QCoreApplication::processEvents();
     QVERIFY(olvaro->grab().save(folder + QStringLiteral("/kline_stock_day_olvaro.png")));

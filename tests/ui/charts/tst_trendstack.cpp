@@ -361,7 +361,7 @@ void tst_TrendStack::requestGating()
     if (requests.isEmpty())
         QTest::qWait(200);
     else
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), requests.size(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), requests.size(), 30000);
     seen.sort();
     QStringList expected = requests;
     expected.sort();
@@ -379,22 +379,22 @@ void tst_TrendStack::repliesLandInTheirPane()
     TrendViewTesting t(&view);
     view.addDefaultInducatorView(TrendVolume);
     owner.load(stock());
-    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 30000);
 
     view.canZoom = true;
     QTest::keyClick(&view, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(owner.historyLoaded, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(owner.historyLoaded, 1, 30000);
     QCOMPARE(t.totalHisDays(), 4);
     QCOMPARE(t.hisDataDays(), 1);
     QCOMPARE(view.hisDates.size(), 5);
 
     t.button(TrendVolumeRatio)->click();
     t.button(TrendHotMoney)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!t.hisFVolumeList().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.hisFVolumeList().isEmpty(), 30000);
     // Four days before today; the server's today is dropped.
     QCOMPARE(t.hisFVolumeList().size(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZList().isEmpty(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZHisList().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZList().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZHisList().isEmpty(), 30000);
 
     TrendIndicatorView *hotMoney = nullptr;
     TrendIndicatorView *ratio = nullptr;

@@ -359,7 +359,7 @@ void tst_DetailWeb::oneRefreshAtATime()
     QCOMPARE(m_page->tokenCallbackId, QStringLiteral("cb1"));
     QPointer<OAuthThread> running = m_page->oauthThread;
     QVERIFY(running);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 30000);
     QTRY_VERIFY(running.isNull());
     QCOMPARE(tokenRequests(*m_fixture.rest.server.get()), 1);
     // The next show may refresh again.
@@ -383,7 +383,7 @@ void tst_DetailWeb::refreshedTokensAreKept()
 
     RefreshedCounter refreshed;
     m_page->refreshCode();
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 1, 30000);
     QVERIFY(cache->accessToken != oldAccess);
     QCOMPARE(cache->account->sAccessToken, cache->accessToken);
     QVERIFY(cache->refreshToken != oldRefresh && !cache->refreshToken.isEmpty());
@@ -393,7 +393,7 @@ void tst_DetailWeb::refreshedTokensAreKept()
     // The new refresh token serves the next refresh; the old one is spent.
     QTRY_VERIFY(!m_page->oauthThread);
     m_page->refreshCode();
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 2, 30000);
 }
 
 void tst_DetailWeb::forcedLogoutOncePerPage()
@@ -403,12 +403,12 @@ void tst_DetailWeb::forcedLogoutOncePerPage()
     m_fixture.rest.server->setFault(HttpServer::Fault::ForcedLogout);
     m_page->refreshCode();
     // The REST layer reports the reply; the page adds its own report once.
-    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 30000);
     QVERIFY(m_page->forcedLogoutPosted);
     QTRY_VERIFY(!m_page->oauthThread);
     const QString access = CacheManager::instance()->accessToken;
     m_page->refreshCode();
-    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 30000);
     QTRY_VERIFY(!m_page->oauthThread);
     QTest::qWait(100);
     QCOMPARE(counter.count, 3);

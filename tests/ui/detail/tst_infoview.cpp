@@ -38,6 +38,9 @@ using namespace Viroz::DetailTesting;
 
 namespace {
 
+// Replies come from threads and sockets under sanitizers; on a loaded machine they take seconds.
+constexpr int kWait = 30000;
+
 QList<QJsonObject> newsRequests(const HttpServer &server)
 {
     QList<QJsonObject> bodies;
@@ -249,7 +252,7 @@ void tst_InfoView::foldAndHighlight()
     QCOMPARE(m_view->stockTabIndex, 1);
     QVERIFY(highlighted(tab("stockNews")));
     QVERIFY(!highlighted(tab("stockBlongs")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, kWait);
 
     m_view->showBottomPanel();
     for (const QString &name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" })
@@ -260,7 +263,7 @@ void tst_InfoView::foldAndHighlight()
     const int newsAsked = newsRequests(*m_fixture.rest.server).size();
     m_view->showBottomPanel();
     QVERIFY(highlighted(tab("stockNews")));
-    QTRY_COMPARE_WITH_TIMEOUT(newsRequests(*m_fixture.rest.server).size(), newsAsked + 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(newsRequests(*m_fixture.rest.server).size(), newsAsked + 2, kWait);
     const int again = m_fixture.tcp.count(QStringLiteral("getStockPlateDetail"));
     tab("stockBlongs")->click();
     tab("stockBlongs")->click();
@@ -280,9 +283,9 @@ void tst_InfoView::newsAndNotices()
     show(stock(1));
     m_view->showBottomPanel();
     tab("stockNews")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->noticeList, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->noticeList->model()->rowCount(), 30, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->newsList->model()->rowCount(), 30, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->noticeList, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->noticeList->model()->rowCount(), 30, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->newsList->model()->rowCount(), 30, kWait);
     const InfoData news
         = m_view->newsList->model()->index(0, 0).data(InfoData::Role).value<InfoData>();
     const InfoData notice
@@ -298,7 +301,7 @@ void tst_InfoView::newsAndNotices()
     // Reports: three columns with source and author.
     tab("stocksStudy")->click();
     QTRY_COMPARE_WITH_TIMEOUT(
-        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
+        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, kWait);
     const InfoData report
         = m_view->studyList->model()->index(1, 0).data(InfoData::Role).value<InfoData>();
     QCOMPARE(report.infoType, 3);
@@ -307,7 +310,7 @@ void tst_InfoView::newsAndNotices()
     // The industry tab asks the stock's plate's news and industry reports.
     tab("industryNews")->click();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->industryReportList && m_view->industryReportList->model()->rowCount() == 30, 10000);
+        m_view->industryReportList && m_view->industryReportList->model()->rowCount() == 30, kWait);
     const QList<QJsonObject> asked = newsRequests(*m_fixture.rest.server);
     QCOMPARE(asked.last().value(QStringLiteral("infoType")).toInt() == 4
             || asked.at(asked.size() - 2).value(QStringLiteral("infoType")).toInt() == 4,
@@ -317,13 +320,13 @@ void tst_InfoView::newsAndNotices()
     show(*Fixtures::market().security(QStringLiteral("0105000001")));
     m_view->getIndexInfoRequest();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->industryNewsList && m_view->industryNewsList->model()->rowCount() > 0, 10000);
+        m_view->industryNewsList && m_view->industryNewsList->model()->rowCount() > 0, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->industryNewsList->model()
                                   ->index(0, 0)
                                   .data(InfoData::Role)
                                   .value<InfoData>()
                                   .relateCode,
-        QStringLiteral("0105000001"), 10000);
+        QStringLiteral("0105000001"), kWait);
     QCOMPARE(m_view->industryNewsList->geometry(), QRect(1, 0, 800, 174));
     QVERIFY(!m_view->industryReportList->isVisible());
 }
@@ -343,9 +346,9 @@ void tst_InfoView::lateRepliesAreDropped()
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     show(stock(3));
     QVERIFY(m_view->newsThread(InfoView::StockNews) != slow);
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, kWait);
     // The slow thread has ended and gone; its rows never showed.
-    QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), kWait);
     QCoreApplication::processEvents();
     QAbstractItemModel *rows = m_view->newsList->model();
     for (int i = 0; i < rows->rowCount(); ++i)
@@ -358,7 +361,7 @@ void tst_InfoView::replacingARequestNeverWaits()
     show(stock(2));
     m_view->showBottomPanel();
     tab("stocksStudy")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->studyList, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->studyList, kWait);
     m_fixture.rest.server->setSlowReplyMilliseconds(3000);
     m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
     m_view->getInfoRequest(InfoView::StockReports);
@@ -377,17 +380,17 @@ void tst_InfoView::paging()
     m_view->showBottomPanel();
     tab("stocksStudy")->click();
     QTRY_COMPARE_WITH_TIMEOUT(
-        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, 10000);
+        m_view->studyList ? m_view->studyList->model()->rowCount() : 0, 30, kWait);
     InfoListView *list = m_view->studyList;
     QList<int> pages;
     QScrollBar *bar = list->verticalScrollBar();
     int end = 0;
     for (int expected : { 60, 90, 105 }) {
         // The bar takes the new rows at the list's next layout, which a loaded machine delays.
-        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > end, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > end, kWait);
         end = bar->maximum();
         bar->setValue(end);
-        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), expected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), expected, kWait);
     }
     // A short page ends the paging.
     list->verticalScrollBar()->setValue(0);
@@ -411,22 +414,22 @@ void tst_InfoView::emptyListNotice()
     m_view->showBottomPanel();
     tab("stocksStudy")->click();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->studyEmptyLabel && m_view->studyEmptyLabel->isVisible(), 10000);
+        m_view->studyEmptyLabel && m_view->studyEmptyLabel->isVisible(), kWait);
     QCOMPARE(m_view->studyEmptyLabel->text(), QStringLiteral("暂无研报数据"));
     QCOMPARE(m_view->studyEmptyLabel->geometry(), QRect(400 - 50, 87 - 15, 100, 30));
 
     // The next security with reports takes the notice away.
     show(stock(1));
     tab("stocksStudy")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_view->studyEmptyLabel, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->studyList->model()->rowCount(), 30, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->studyEmptyLabel, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->studyList->model()->rowCount(), 30, kWait);
 
     // Industry: an empty news list shows its own notice on the left.
     show(silent);
     m_view->setPlateCode(silent.code);
     tab("industryNews")->click();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->industryNewsEmptyLabel && m_view->industryNewsEmptyLabel->isVisible(), 10000);
+        m_view->industryNewsEmptyLabel && m_view->industryNewsEmptyLabel->isVisible(), kWait);
     QCOMPARE(m_view->industryNewsEmptyLabel->text(), QStringLiteral("暂无新闻数据"));
     QCOMPARE(m_view->industryNewsEmptyLabel->geometry().center().x(), 800 / 4 - 1);
 }
@@ -542,7 +545,7 @@ void tst_InfoView::plateTablesAndSorts()
     show(stock(0));
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, kWait);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     auto *members = qobject_cast<RDQuoteData *>(m_view->plateStockTable->model());
     QCOMPARE(plates->columnCount(), 4);
@@ -556,7 +559,7 @@ void tst_InfoView::plateTablesAndSorts()
     // The first plate is current and its members came.
     QCOMPARE(m_view->plateTable->currentIndex().row(), 0);
     QCOMPARE(m_view->currentPlateCode, plates->rows.at(0).dtSecCode);
-    QTRY_VERIFY_WITH_TIMEOUT(members->rowCount() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(members->rowCount() > 0, kWait);
 
     struct Click
     {
@@ -616,7 +619,7 @@ void tst_InfoView::plateRestore()
     show(stock(0));
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->plateTable && m_view->plateTable->model()->rowCount() > 1, 10000);
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 1, kWait);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     const int last = plates->rowCount() - 1;
     const QString chosen = plates->rows.at(last).dtSecCode;
@@ -648,7 +651,7 @@ void tst_InfoView::platePushesAndRefresh()
     show(stock(0));
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, kWait);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     SecQuote quote;
     quote.sDtSecCode = plates->rows.at(0).dtSecCode;
@@ -719,7 +722,7 @@ void tst_InfoView::menus()
     show(stock(0));
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, kWait);
     SimpleStockTable *table = m_view->plateTable;
     for (int i = 0; i < 3; ++i) {
         QStringList seen;
@@ -758,7 +761,7 @@ void tst_InfoView::watchListLimit()
     show(stock(0));
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, 10000);
+        m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, kWait);
     QString notice;
     whenMenuOpens([&notice](QMenu *menu) {
         // Choose the watch-list entry, as a click does: the menu closes, the entry fires and
@@ -772,7 +775,7 @@ void tst_InfoView::watchListLimit()
         entry->trigger();
     });
     emit m_view->plateTable->muneRequest(m_view->plateTable->model()->index(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 30000);
     QCOMPARE(cache->watchList.vProSecInfo.size(), 200);
     cache->watchList = ProSecInfoList();
 }

@@ -437,7 +437,7 @@ void tst_QuotePanel::rowPause()
     m_page->leftTable->selectRow(4);
     m_page->leftTable->selectRow(1);
     QVERIFY(m_page->requestTimer && m_page->requestTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
     m_fixture.tcp.waitForQuiet(500);
     QCOMPARE(requests(QStringLiteral("getQuote")), quotes + 1);
     QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), codes);
@@ -466,7 +466,7 @@ void tst_QuotePanel::rowSwitchingByTab()
     m_fixture.tcp.waitForQuiet();
     const int before = requests(asked);
     m_page->leftTable->selectRow(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
     QCOMPARE(m_page->stockBaseView->chipsVisible, chips);
     if (tab == 6) {
@@ -475,7 +475,7 @@ void tst_QuotePanel::rowSwitchingByTab()
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture.tcp.requests(QStringLiteral("getKLine"))
                                      .last()
                                      .contains(codes.at(1).toLatin1()),
-            10000);
+            30000);
     }
 }
 
@@ -519,7 +519,7 @@ void tst_QuotePanel::taviskSurvivesOnlyOnIndexList()
         return std::any_of(asked.cbegin(), asked.cend(),
             [&](const QByteArray &request) { return request.contains(next.toLatin1()); });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 30000);
     m_fixture.tcp.waitForQuiet();
     QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
     // On a loaded machine a request of the set-up can still be on its way after the quiet spell:
@@ -633,7 +633,7 @@ void tst_QuotePanel::tickWindow()
     // F1 before the snapshot opens nothing; the snapshot opens the window once.
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
     QCOMPARE(opened.at(0), stock(0).code);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     m_page->keyPressed(&f1);
@@ -648,7 +648,7 @@ void tst_QuotePanel::tickWindow()
     m_page->setStockBaseData(next);
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 30000);
     QCOMPARE(opened.at(2), stock(1).code);
 }
 
@@ -678,7 +678,7 @@ void tst_QuotePanel::indexNewsAskedOnce()
         }
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 30000);
     // Nothing to wait for when a second request is not to come: give it the time it would take.
     QTest::qWait(300);
     QCOMPARE(asked(), 1);
@@ -809,8 +809,8 @@ void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
     m_page->getData(rows.at(0).dtSecCode, rows.at(0).name);
     m_page->setStockBaseData(rows.at(0));
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
-    QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->pushCount > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->pushCount > 0, 30000);
 }
 
 void tst_QuotePanel::sidePanelEvents()

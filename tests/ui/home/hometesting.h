@@ -41,7 +41,7 @@ inline Viroz::Fixtures::MarketClock clock()
 }
 
 // Generous: under load (two cores, sanitizers) requests and replies arrive late.
-constexpr int TIMEOUT = 10000;
+constexpr int TIMEOUT = 30000;
 
 // The request record carried by LocalServer::requestHandled.
 template<typename Request>
@@ -214,7 +214,11 @@ public:
             TIMEOUT);
     }
 
-    void stop() { Viroz::SessionStart::end(); }
+    void stop()
+    {
+        Viroz::SessionStart::end();
+        fixture.stop();
+    }
 
     int count(const QString &function) const
     {

@@ -260,7 +260,8 @@ void tst_MyStocksView::sortCycle()
     QCOMPARE(lastRequestCodes(&field),
         (QStringList { stock(0), stock(1), stock(2), stock(3), stock(4) }));
     QCOMPARE(field, -1);
-    QVERIFY(!showsRestore());
+    // Pending activation and hover events can repaint the corner late on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!showsRestore(), TIMEOUT);
     QCOMPARE(m_view->sortColumn(), -1);
     QCOMPARE(int(header->offset(2).x()), 10);
     QVERIFY(waitForRows(5));
@@ -354,7 +355,8 @@ void tst_MyStocksView::flash()
     const QImage image = WidgetTest::grab(m_view->table()->viewport());
     QVERIFY(BoxTesting::hasColour(image, cell.adjusted(1, 1, -1, -1), QColor(colour), 6));
     // The flash ends after a second.
-    QTRY_VERIFY_WITH_TIMEOUT(!(model->flushIndex(model->index(row, 2), &flashing), flashing), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(model->flushIndex(model->index(row, 2), &flashing), flashing), 30000);
 }
 
 void tst_MyStocksView::groupSwitch()

@@ -212,6 +212,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
         QTest::qWait(100);
     }
     QCOMPARE(m_session.count(kQuoteSort), 0);
+    if (!requests.isEmpty())
+        QVERIFY(m_session.waitForCount(kQuoteSort, requests.size()));
     m_session.waitForQuiet(PortletContainer::kRankingRequestDelayMs + 300);
     QStringList sent;
     for (const RDQuoteSortReq &request : m_session.requests<RDQuoteSortReq>(kQuoteSort))
@@ -415,7 +417,8 @@ void tst_PortletContainer::newsTile()
     QVERIFY(!first.contains(QStringLiteral("recommend")));
     QVERIFY(!first.contains(QStringLiteral("publishTime")));
     QVERIFY(!tile->replaceRollNews);
-    QVERIFY(!tile->rollNewsThread);
+    // The thread lets go once it has finished, after its result.
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->rollNewsThread, TIMEOUT);
 
     // Only important news: the next result replaces the list.
     tile->importantCheckBox()->setChecked(true);

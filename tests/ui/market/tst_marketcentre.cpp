@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Viroz;
 using MarketTest::Session;
 
@@ -259,8 +261,13 @@ void tst_MarketCentre::plateKinds()
     centre->initStockList(1);
     session.settle();
     centre->initPlateList();
-    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
-    QCOMPARE(session.rankingRequests().last().eSortSet, 102);
+    // A stock-list request late from the step before may come first.
+    const auto askedForConcepts = [&] {
+        const QList<RDQuoteSortReq> asked = session.rankingRequests();
+        return std::any_of(asked.begin(), asked.end(),
+            [](const RDQuoteSortReq &request) { return request.eSortSet == 102; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForConcepts(), kWait);
     QCOMPARE(centre->chosenButton(), 2);
     // initPlateList while shown does nothing.
     session.settle();

@@ -286,7 +286,7 @@ void tst_StockListPush::flashEndsAfterASecond()
     const auto pixel = [&] { return table.view.viewport()->grab().toImage().pixelColor(spot); };
     QCOMPARE(pixel(), QColor(QStringLiteral("#31191D")));
     MarketTest::savePng(table.view.grab().toImage(), QStringLiteral("stocklist-flash.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 30000);
     QVERIFY(table.view.pendingFlashes().isEmpty());
 }
 

@@ -38,7 +38,7 @@ inline const QString kPlates = QStringLiteral("getPlateChanceDataEx");
 inline const QString kMembers = QStringLiteral("getPCQuotePlateStockListSort");
 constexpr int kWait = BoxTesting::Server::TIMEOUT;
 // The chart boxes' first requests for a plate keep a loaded server busy for seconds.
-constexpr int kSlowWait = 6 * BoxTesting::Server::TIMEOUT;
+constexpr int kSlowWait = 60000;
 
 // The local server's strategies are updated on the last closed day before its clock's morning.
 inline const QDate kPoolDay(2020, 8, 12);

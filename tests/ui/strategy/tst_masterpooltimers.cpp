@@ -61,8 +61,11 @@ void tst_MasterPoolTimers::timerFollowsChinaTime()
     clockNow = QDateTime(kPoolDay, time);
     page->onRefreshStartegyTimeout();
     page->onRefreshStartegyTimeout();
-    // Each answer leads to the next request: wait for the last one expected, then for quiet.
-    QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() >= quotes, kSlowWait);
+    // The requests expected come as a chain of replies and follow-ups, slow under load: wait for
+    // them, then for the server to answer everything, so that one too many is still seen.
+    QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() >= quotes && server.count(kList) >= lists
+            && server.count(kDetail) >= details,
+        kSlowWait);
     f.barrier();
     QCOMPARE(poolQuoteRequests(), quotes);
     QCOMPARE(server.count(kList), lists);

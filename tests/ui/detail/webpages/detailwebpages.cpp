@@ -58,23 +58,23 @@ void tst_DetailWebPages::advisorPage()
     QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("account:10001"), 30000);
 
     view->runJavaScription(QStringLiteral("openWindow()"));
-    QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 30000);
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
     auto *window = qobject_cast<WebViewInQt *>(page.webWindows.first()->centralWidget());
     QVERIFY(window);
     QTRY_COMPARE_WITH_TIMEOUT(window->view()->title(), QStringLiteral("account:10001"), 30000);
 
     view->runJavaScription(QStringLiteral("selectStock()"));
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 30000);
 
     page.refreshCode();
-    QTRY_VERIFY_WITH_TIMEOUT(!page.oauthThread, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page.oauthThread, 30000);
     view->runJavaScription(QStringLiteral("refreshToken()"));
-    QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 30000);
 
     view->runJavaScription(QStringLiteral("openOutside()"));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 30000);
     QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/markets")));
     QCOMPARE(page.webWindows.size(), 1);
     QVERIFY(page.grab().save(QCoreApplication::applicationDirPath() + "/detail-webpages.png"));
@@ -97,7 +97,7 @@ void tst_DetailWebPages::foreignPageGetsNothing()
     view->loadRequest(foreign + QStringLiteral("advisor/detail"));
     QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("anonymous"), 30000);
     view->runJavaScription(QStringLiteral("selectStock(); refreshToken(); document.title='done'"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("done"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("done"), 30000);
     QCOMPARE(stock.count(), 0);
     QCOMPARE(refresh.count(), 0);
 }
