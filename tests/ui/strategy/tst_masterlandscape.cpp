@@ -233,7 +233,13 @@ void tst_MasterLandscape::reloadKeepsTheSelection()
     page->plateTable()->selectRow(2);
     const QString plate = plateCodeAt(2);
     QVERIFY(server.waitForCount(kMembers, 2, kSlowWait));
-    QTRY_VERIFY_WITH_TIMEOUT(membersShown() && !page->plateStockPushCodes().isEmpty(), kSlowWait);
+    // The chosen plate's own members, not the first plate's still on show.
+    QSet<QString> own;
+    for (const Fixtures::Security *member : Fixtures::market().plateMembers(plate))
+        own.insert(member->code);
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown() && own.contains(memberCodes().first())
+            && page->plateStockPushCodes() == memberCodes(),
+        kSlowWait);
     f.barrier();
     page->plateStockTable()->selectRow(1);
     const QString member = memberCodes().at(1);

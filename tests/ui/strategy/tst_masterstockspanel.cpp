@@ -93,7 +93,13 @@ private slots:
 
 private:
     // Shown at 1400 × 800 on the 个股机会 tab; the caller waits for the first pool.
-    std::unique_ptr<MasterStocksPanel> openPanel() { return f.open(1, QSize(1400, 800), true); }
+    // The timer's own refreshes are tested elsewhere: here they would add to the counts.
+    std::unique_ptr<MasterStocksPanel> openPanel()
+    {
+        auto page = f.open(1, QSize(1400, 800), true);
+        page->strategyTimer()->stop();
+        return page;
+    }
     int poolQuoteRequests() const { return f.poolQuoteRequests(); }
     bool poolShown() const { return f.poolShown(); }
 
