@@ -8,7 +8,12 @@
 // - "ranked/push": one pushed quote applied to a ranking of 3,000 rows ("viroz") against one of
 //   100 rows ("reference"): only the rows in view are searched and repainted, so the two should
 //   cost the same.
-
+//
+// Discover, IPO calendar:
+// - "newstock/append": the IPO calendar shows the 50th page of 100 rows under the 4,900 it holds.
+//   viroz appends the page's rows and leaves the held ones alone; the reference rebuilds the list
+//   from all 5,000 rows, as a page would that re-fills its table on every reply. newstock/first
+//   shows the first page into an empty list, the cost a later page is held to.
 //
 // Home, unusual movements:
 // unusual/push: one pushed quote into the home page's unusual-movement list (offscreen, shown,
@@ -18,7 +23,6 @@
 // records: a push should cost about the same whatever the length of the list. Each push is
 // followed by the event processing that repaints what changed.
 
-
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
 #include "domain/hshkholding.h"
@@ -27,7 +31,9 @@
 #include "model/chinesenameorder.h"
 #include "model/hshksortdescmodel.h"
 #include "model/stocksrankedmodel.h"
+#include "network/infobriefrequest.h"
 #include "ui/discover/discoverclock.h"
+#include "ui/discover/newstockview.h"
 #include "ui/discover/stockranked.h"
 #include "ui/home/transcationview.h"
 
@@ -170,12 +176,113 @@ void rankedPush(benchmark::State &state, int rows)
     state.SetItemsProcessed(state.iterations());
 }
 
+// --- Discover: IPO calendar ---------------------------------------------------------------
+
+constexpr int kPageSize = 100;
+constexpr int kHeldPages = 49;
+
+InfoBriefModel *shareRow(int i)
+{
+    auto *row = new InfoBriefModel;
+    row->securitycode = QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
+    row->securityname = QStringLiteral("新股%1").arg(i);
+    row->subcode = row->securitycode.mid(4);
+    row->issueprice = 10 + i % 50;
+    row->shareissued = 4000 + i;
+    row->shareissueon = 1600 + i;
+    row->applyont = 1.5;
+    row->needmvalue = 15;
+    row->peissuea = 22.5;
+    row->industrypegg = 31.2;
+    row->purchasedate = QStringLiteral("2020-08-13 00:00:00");
+    row->lwr = 0.04;
+    row->lwrandate = QStringLiteral("2020-08-17 00:00:00");
+    row->payday = QStringLiteral("2020-08-17 00:00:00");
+    row->listingdate = QStringLiteral("2020-08-25 00:00:00");
+    row->profit = 5000 + i;
+    row->connecteddays = i % 9;
+    return row;
+}
+
+InfoBriefRsp *page(int pageNo, int first, int count)
+{
+    auto *reply = new InfoBriefRsp;
+    reply->setStatus(true);
+    reply->pageNo = pageNo;
+    reply->pages = 50;
+    reply->pageSize = kPageSize;
+    reply->total = 50 * kPageSize;
+    for (int i = first; i < first + count; ++i)
+        reply->rows.append(shareRow(i));
+    return reply;
+}
+
+// A shown page holding the first 49 pages.
+struct Calendar
+{
+    Calendar()
+    {
+        view.resize(1400, 800);
+        view.show();
+        QApplication::processEvents();
+    }
+    void holdPages(int pages) { view.queryInfoBriefSuccess(page(1, 0, pages * kPageSize)); }
+
+    NewStockView view;
+};
+
+void appendLastPage(benchmark::State &state)
+{
+    Calendar calendar;
+    for (auto _ : state) {
+        state.PauseTiming();
+        calendar.holdPages(kHeldPages);
+        InfoBriefRsp *last = page(kHeldPages + 1, kHeldPages * kPageSize, kPageSize);
+        state.ResumeTiming();
+        calendar.view.queryInfoBriefSuccess(last);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void rebuildAllRows(benchmark::State &state)
+{
+    Calendar calendar;
+    for (auto _ : state) {
+        state.PauseTiming();
+        calendar.holdPages(kHeldPages);
+        InfoBriefRsp *all = page(1, 0, (kHeldPages + 1) * kPageSize);
+        state.ResumeTiming();
+        calendar.view.queryInfoBriefSuccess(all);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void showFirstPage(benchmark::State &state)
+{
+    Calendar calendar;
+    for (auto _ : state) {
+        state.PauseTiming();
+        calendar.holdPages(0);
+        InfoBriefRsp *first = page(1, 0, kPageSize);
+        state.ResumeTiming();
+        calendar.view.queryInfoBriefSuccess(first);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(rankedPush, rows100, 100)->Name("ranked/push/reference");
 BENCHMARK_CAPTURE(rankedPush, rows3000, 3000)->Name("ranked/push/viroz");
 BENCHMARK(rankedSort_viroz)->Name("ranked/sort/viroz")->Unit(benchmark::kMillisecond);
 BENCHMARK(rankedSort_reference)->Name("ranked/sort/reference")->Unit(benchmark::kMillisecond);
+
+BENCHMARK(appendLastPage)->Name("newstock/append/viroz")->Unit(benchmark::kMicrosecond);
+BENCHMARK(rebuildAllRows)->Name("newstock/append/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(showFirstPage)->Name("newstock/first")->Unit(benchmark::kMicrosecond);
 
 namespace homebench {
 namespace {

@@ -114,6 +114,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keyFile.readAll()));
+    http.service().setClockSource(
+        [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
     if (!http.start(httpPorts)) {
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(http.errorString()));
         return 1;

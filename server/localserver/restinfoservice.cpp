@@ -2,6 +2,8 @@
 // trading and IPO briefs, all derived from the synthetic market so that they name its
 // securities and stay the same from run to run.
 
+#include "fixtures/ipofixtures.h"
+#include "fixtures/marginfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/restservice.h"
 
@@ -92,24 +94,6 @@ int lastTradingDay()
     const QDate today = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
     return Fixtures::SyntheticMarket::tradingDayOnOrBefore(
         today.year() * 10000 + today.month() * 100 + today.day());
-}
-
-// Margin balances of a stock on a day, derived from its traded amount.
-QJsonObject marginDay(const Fixtures::Security &security, const Fixtures::DayBar &bar)
-{
-    const double rzye = bar.amount * 3.2;
-    const double rqye = bar.amount * 0.04;
-    return { { QStringLiteral("securitycode"), security.code },
-        { QStringLiteral("securityname"), security.name }, { QStringLiteral("rzye"), rzye },
-        { QStringLiteral("rqye"), rqye }, { QStringLiteral("rzrqye"), rzye + rqye },
-        { QStringLiteral("rzyehb"), 0.01 }, { QStringLiteral("rzmre"), bar.amount * 0.3 },
-        { QStringLiteral("rzche"), bar.amount * 0.28 },
-        { QStringLiteral("rqmcl"), double(bar.volume / 200) },
-        { QStringLiteral("rqchl"), double(bar.volume / 220) },
-        { QStringLiteral("qfqgj"), bar.close },
-        { QStringLiteral("chg"), bar.preClose > 0 ? (bar.close / bar.preClose - 1) * 100 : 0 },
-        { QStringLiteral("agszbhxs"), 0.5 }, { QStringLiteral("rzrqzb"), 1.2 },
-        { QStringLiteral("tradedate"), dateText(bar.date) } };
 }
 
 // How many items of each kind a security has: most have a page and a half, the first stock a
@@ -257,142 +241,36 @@ RestAnswer RestService::limitUp(const QJsonObject &body)
             QJsonArray { security->industry, QStringLiteral("两融标的") } } });
 }
 
-RestAnswer RestService::marginOverview()
+RestAnswer RestService::marginOverview(const Fixtures::MarketClock &clock)
 {
-    const QVector<int> days = Fixtures::SyntheticMarket::tradingDays(lastTradingDay(), 30);
-    QJsonArray sh, sz, ls;
-    for (int date : days) {
-        double totals[2][2] = { { 0, 0 }, { 0, 0 } };
-        for (const Fixtures::Security *stock : market().stocks()) {
-            const Fixtures::DayBar bar = market().day(*stock, date);
-            totals[stock->market == 1 ? 0 : 1][0] += bar.amount * 3.2;
-            totals[stock->market == 1 ? 0 : 1][1] += bar.amount * 0.04;
-        }
-        auto day = [date](double rzye, double rqye) {
-            return QJsonObject { { QStringLiteral("rzye"), rzye }, { QStringLiteral("rqye"), rqye },
-                { QStringLiteral("rzrqye"), rzye + rqye },
-                { QStringLiteral("tradedate"), dateText(date) } };
-        };
-        sh.append(day(totals[0][0], totals[0][1]));
-        sz.append(day(totals[1][0], totals[1][1]));
-        ls.append(day(totals[0][0] + totals[1][0], totals[0][1] + totals[1][1]));
-    }
-    return ok(QJsonObject {
-        { QStringLiteral("sh"), sh }, { QStringLiteral("sz"), sz }, { QStringLiteral("ls"), ls } });
+    return ok(Fixtures::marginOverview(clock));
 }
 
-RestAnswer RestService::marginTop(const QJsonObject &body)
+RestAnswer RestService::marginTop(const QJsonObject &body, const Fixtures::MarketClock &clock)
 {
-    const int type = intField(body, QStringLiteral("type"), 1);
-    const int date = lastTradingDay();
-    QVector<QPair<double, const Fixtures::Security *>> ranked;
-    for (const Fixtures::Security *stock : market().stocks()) {
-        const bool wanted = type == 2 ? stock->board == Fixtures::Board::Sme
-            : type == 3               ? stock->board == Fixtures::Board::ChiNext
-                                      : stock->board == Fixtures::Board::ShanghaiMain
-                || stock->board == Fixtures::Board::ShenzhenMain;
-        if (wanted)
-            ranked.append({ market().day(*stock, date).amount * 3.24, stock });
-    }
-    std::sort(ranked.begin(), ranked.end(),
-        [](const auto &a, const auto &b) { return a.first > b.first; });
-    QJsonArray top;
-    for (int i = 0; i < std::min(10, int(ranked.size())); ++i)
-        top.append(QJsonObject { { QStringLiteral("securitycode"), ranked[i].second->code },
-            { QStringLiteral("securityname"), ranked[i].second->name },
-            { QStringLiteral("rzrqye"), ranked[i].first } });
-    return ok(top);
+    return ok(Fixtures::marginTop(intField(body, QStringLiteral("type"), 1), clock));
 }
 
-RestAnswer RestService::marginStock(const QJsonObject &body, bool daily)
+RestAnswer RestService::marginStock(
+    const QJsonObject &body, bool daily, const Fixtures::MarketClock &clock)
 {
-    const Fixtures::Security *security = findSecurity(field(body, QStringLiteral("securitycode")));
-    if (!security)
-        return ok(QJsonArray());
-    const int last = lastTradingDay();
-    // The history ends at the market's first day: an offset past it finds nothing, and no
-    // offset makes the history longer.
-    const int held = Fixtures::SyntheticMarket::tradingDaysSinceFirst(last);
-    const int start = std::clamp(intField(body, QStringLiteral("start"), 0), 0, held);
-    const int limit = daily ? std::clamp(intField(body, QStringLiteral("limit"), 91), 0, 250) : 60;
-    // Past the first day there is nothing to draw, and the history would be long to build.
-    if (start >= held)
-        return ok(QJsonArray());
-    const QVector<Fixtures::DayBar> bars
-        = market().dailyHistory(*security, last, std::min(start + limit, held));
-    QJsonArray rows;
-    // Newest first for the daily details, oldest first for the series.
-    for (int i = 0; i < limit && start + i < bars.size(); ++i) {
-        const Fixtures::DayBar &bar = daily ? bars.at(bars.size() - 1 - start - i) : bars.at(i);
-        rows.append(marginDay(*security, bar));
-    }
-    return ok(rows);
+    const QString code = field(body, QStringLiteral("securitycode"));
+    const int start = intField(body, QStringLiteral("start"), 0);
+    if (!daily)
+        return ok(Fixtures::marginStock(code, start, Fixtures::kMarginSeriesDays, clock));
+    return ok(
+        Fixtures::marginStock(code, start, intField(body, QStringLiteral("limit"), 91), clock));
 }
 
-RestAnswer RestService::ipoBriefs(const QJsonObject &body)
+RestAnswer RestService::ipoBriefs(const QJsonObject &body, const Fixtures::MarketClock &clock)
 {
-    const int board = intField(body, QStringLiteral("trademarketType"), 0);
-    const int size = pageSize(body, 100);
-    const int page = pageNumber(body);
-    // The youngest stocks of the synthetic market stand in for new shares.
-    QVector<const Fixtures::Security *> shares;
-    const QVector<const Fixtures::Security *> stocks = market().stocks();
-    for (int i = stocks.size() - 1; i >= 0 && shares.size() < 40; --i) {
-        const Fixtures::Board b = stocks.at(i)->board;
-        const bool wanted = board == 0
-            || (board == 1
-                && (b == Fixtures::Board::ShanghaiMain || b == Fixtures::Board::ShenzhenMain))
-            || (board == 2 && b == Fixtures::Board::ChiNext)
-            || (board == 3 && b == Fixtures::Board::Sme)
-            || (board == 4 && b == Fixtures::Board::Star);
-        if (wanted)
-            shares.append(stocks.at(i));
-    }
-    const int last = lastTradingDay();
-    const QVector<int> days = Fixtures::SyntheticMarket::tradingDays(last, 60);
-    QJsonArray rows;
-    const PageRows shown = pageRows(page, size, int(shares.size()));
-    for (int i = shown.first; i < shown.end; ++i) {
-        const Fixtures::Security &share = *shares.at(i);
-        const double issuePrice = Fixtures::SyntheticMarket::roundPrice(share.basePrice * 0.7);
-        const int purchase = days.at(std::max(0, int(days.size()) - 1 - i));
-        const QJsonArray lots { QJsonObject { { QStringLiteral("securitycode"), share.code },
-            { QStringLiteral("securityname"), share.name },
-            { QStringLiteral("lastfigure"), QStringLiteral("末三位数") },
-            { QStringLiteral("lotnum"), QStringLiteral("%1,%2").arg(100 + i).arg(600 + i) },
-            { QStringLiteral("numgeneratemethod"), QStringLiteral("网上") },
-            { QStringLiteral("lastfiguretype"), QStringLiteral("3") } } };
-        rows.append(QJsonObject { { QStringLiteral("securitycode"), share.code },
-            { QStringLiteral("securityname"), share.name },
-            { QStringLiteral("trademarket"),
-                share.market == 1 ? QStringLiteral("上交所") : QStringLiteral("深交所") },
-            { QStringLiteral("trademarketcode"),
-                share.market == 1 ? QStringLiteral("SH") : QStringLiteral("SZ") },
-            { QStringLiteral("subcode"), share.shortCode() },
-            { QStringLiteral("issueprice"), issuePrice },
-            { QStringLiteral("shareissued"), double(share.totalShares / 10) },
-            { QStringLiteral("shareissueon"), double(share.totalShares / 40) },
-            { QStringLiteral("purchasedate"), dateText(purchase) },
-            { QStringLiteral("applyont"), 1.2 }, { QStringLiteral("needmvalue"), 12.0 },
-            { QStringLiteral("payday"), dateText(purchase) },
-            { QStringLiteral("lwrandate"), dateText(purchase) }, { QStringLiteral("lwr"), 0.035 },
-            { QStringLiteral("peissuea"), 22.9 }, { QStringLiteral("industrypegg"), 31.4 },
-            { QStringLiteral("listingdate"), i < 3 ? QString() : dateText(purchase) },
-            { QStringLiteral("industry"), share.industry },
-            { QStringLiteral("compprofile"),
-                QStringLiteral("%1主营%2业务。").arg(share.name, share.industry) },
-            { QStringLiteral("connecteddays"), i % 5 },
-            { QStringLiteral("price"), QString::number(share.basePrice, 'f', 2) },
-            { QStringLiteral("profit"), (share.basePrice - issuePrice) * 500 },
-            { QStringLiteral("gain"), (share.basePrice / issuePrice - 1) * 100 },
-            { QStringLiteral("openGain"), 44.0 }, { QStringLiteral("closeGain"), 44.0 },
-            { QStringLiteral("licoFpLotnums"), lots },
-            { QStringLiteral("status"), i < 3 ? 1 : 2 } });
-    }
-    return ok(QJsonObject { { QStringLiteral("total"), int(shares.size()) },
-        { QStringLiteral("pages"), (int(shares.size()) + size - 1) / size },
-        { QStringLiteral("pageNo"), page }, { QStringLiteral("pageSize"), size },
-        { QStringLiteral("rows"), rows } });
+    Fixtures::IpoQuery query;
+    query.type = intField(body, QStringLiteral("type"), query.type);
+    query.pageNo = intField(body, QStringLiteral("pageNo"), query.pageNo);
+    query.pageSize = intField(body, QStringLiteral("pageSize"), query.pageSize);
+    query.trademarketType = intField(body, QStringLiteral("trademarketType"), 0);
+    query.orderKey = field(body, QStringLiteral("orderKey"));
+    return ok(Fixtures::ipoCalendar(query, clock));
 }
 
 RestAnswer RestService::marketQuotation()

@@ -3,6 +3,7 @@
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
+#include "localserver/localserver.h"
 #include "localserver/serverlogging.h"
 
 #include <QJsonDocument>
@@ -134,6 +135,18 @@ RestService::RestService(const RestServiceConfig &config)
     m_users.append(demo);
 }
 
+void RestService::setClockSource(ClockSource source)
+{
+    QMutexLocker locker(&m_mutex);
+    m_marketClock = std::move(source);
+}
+
+Fixtures::MarketClock RestService::clock() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_marketClock ? m_marketClock() : LocalServer::realClock();
+}
+
 QList<RestExchange> RestService::received() const
 {
     QMutexLocker locker(&m_mutex);
@@ -259,6 +272,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         return marketQuotation();
     }
 
+    const Fixtures::MarketClock marketNow
+        = m_marketClock ? m_marketClock() : LocalServer::realClock();
     locker.unlock();
     if (exchange.method == QLatin1String("GET") && isWebPage(path))
         return webPage(path, exchange.path);
@@ -271,15 +286,15 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     if (path == QLatin1String("/market/stockDraught"))
         return ok();
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketGlance"))
-        return marginOverview();
+        return marginOverview(marketNow);
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketTop"))
-        return marginTop(body);
+        return marginTop(body, marketNow);
     if (path == QLatin1String("/info-briefing/MarginFinancing/StockTrend"))
-        return marginStock(body, false);
+        return marginStock(body, false, marketNow);
     if (path == QLatin1String("/info-briefing/MarginFinancing/StockKLine"))
-        return marginStock(body, true);
+        return marginStock(body, true, marketNow);
     if (path == QLatin1String("/info-briefing/NewStockCenter/getData"))
-        return ipoBriefs(body);
+        return ipoBriefs(body, marketNow);
 
     RestAnswer missing = fail(404, QStringLiteral("not found"));
     missing.status = 404;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixtures/syntheticmarket.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -71,6 +73,12 @@ public:
     explicit RestService(const RestServiceConfig &config);
 
     RestAnswer handle(const RestExchange &exchange);
+
+    // The market moment the IPO calendar and the margin figures are built for; the local
+    // server's real clock by default, so that they agree with the TCP side.
+    using ClockSource = std::function<Fixtures::MarketClock()>;
+    void setClockSource(ClockSource source);
+    Fixtures::MarketClock clock() const;
 
     // The requests received so far, oldest first (at most the last 200).
     QList<RestExchange> received() const;
@@ -153,10 +161,11 @@ private:
     static RestAnswer news(const QJsonObject &body);
     static RestAnswer rollNews(const QJsonObject &body);
     static RestAnswer limitUp(const QJsonObject &body);
-    static RestAnswer marginOverview();
-    static RestAnswer marginTop(const QJsonObject &body);
-    static RestAnswer marginStock(const QJsonObject &body, bool daily);
-    static RestAnswer ipoBriefs(const QJsonObject &body);
+    static RestAnswer marginOverview(const Fixtures::MarketClock &clock);
+    static RestAnswer marginTop(const QJsonObject &body, const Fixtures::MarketClock &clock);
+    static RestAnswer marginStock(
+        const QJsonObject &body, bool daily, const Fixtures::MarketClock &clock);
+    static RestAnswer ipoBriefs(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer marketQuotation();
 
     // Test pages of the client's web site (restwebpages.cpp): what the client's embedded pages
@@ -190,6 +199,7 @@ private:
     QHash<QString, ScanToken> m_scanTokens;
     QHash<QString, SmsCount> m_smsCounts;
     QList<RestExchange> m_received;
+    ClockSource m_marketClock;
 };
 
 // Envelope helpers shared by the service files.

@@ -2,8 +2,8 @@
 
 #include "cache/cachemanager.h"
 #include "core/stockutil.h"
-#include "keyboarditemdelegate.h"
-#include "searchlist.h"
+#include "widgets/keyboarditemdelegate.h"
+#include "widgets/searchlist.h"
 
 #include <QSet>
 #include <QStandardItemModel>

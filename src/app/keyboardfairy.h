@@ -2,7 +2,7 @@
 
 #include "core/seccodemodel.h"
 #include "domain/secinfo.h"
-#include "keyboarditemdelegate.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QFrame>
 #include <QList>

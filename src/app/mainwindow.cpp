@@ -13,7 +13,6 @@
 #include "domain/tick.h"
 #include "heartbeatcollector.h"
 #include "keyboardfairy.h"
-#include "keyboarditemdelegate.h"
 #include "linuxheartbeatdevice.h"
 #include "login/sessionstart.h"
 #include "navigationbar.h"
@@ -34,6 +33,7 @@
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,12 +3,12 @@
 #include "core/mainwindowinterface.h"
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
-#include "keyboarditemdelegate.h"
 #include "model/rdquotesortdescmodel.h"
 #include "network/heartbeatrequest.h"
 #include "sleepwakemonitor.h"
 #include "ui/charts/multistocksview.h"
 #include "ui/sidepanel/tickview.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -26,6 +26,10 @@ QuotePanel *MainWindow::_getQuotePage()
     connect(m_quotePanel, &QuotePanel::gotoQuotePanel, this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(m_quotePanel, &QuotePanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
+    connect(
+        m_quotePanel->stockBaseView, &StockBaseView::tickviewShow, this, &MainWindow::showTickView);
+    connect(m_quotePanel->stockBaseView, &StockBaseView::gotoQuotePanel, this,
+        QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(m_quotePanel->infoView, &InfoView::receiveCode, this, &MainWindow::getCodeFromAdvisor);
     connect(m_quotePanel->infoView, &InfoView::gotoQuotePanel, this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));

@@ -57,7 +57,7 @@ void fill(InfoBriefModel &row, const QJsonObject &o)
         if (!value.isObject())
             continue;
         const QJsonObject l = value.toObject();
-        LotNumber lot;
+        SignInModel lot;
         lot.securitycode = text(l, QStringLiteral("securitycode"));
         lot.securityname = text(l, QStringLiteral("securityname"));
         lot.lastfigure = text(l, QStringLiteral("lastfigure"));

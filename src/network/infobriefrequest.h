@@ -9,8 +9,9 @@
 
 namespace Viroz {
 
-// One winning-number entry of an allotment draw.
-struct LotNumber
+// One line of a new share's lottery result: its label (lastfigure) and the winning numbers
+// separated by "," (lotnum).
+struct SignInModel
 {
     QString securitycode;
     QString securityname;
@@ -59,7 +60,7 @@ public:
     float gain = 0;
     double openGain = 0;
     double closeGain = 0;
-    QList<LotNumber> licoFpLotnums;
+    QList<SignInModel> licoFpLotnums;
     qint32 status = 0;
 };
 

@@ -285,6 +285,18 @@ void CalendarWidget::nextClick()
     setTitleBtnText();
 }
 
+void CalendarWidget::showMonthOf(const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    m_year = date.year();
+    m_month = date.month();
+    m_page = 0;
+    m_stack->setCurrentIndex(m_page);
+    resizeDays();
+    setTitleBtnText();
+}
+
 void CalendarWidget::titleClick()
 {
     if (m_page == 0) {

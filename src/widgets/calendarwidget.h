@@ -26,6 +26,8 @@ public:
 
     // The days with data, as "yyyy-MM-dd".
     void setDays(const QList<QString> &days);
+    // Turns to the days page of date's month.
+    void showMonthOf(const QDate &date);
 
     int page() const { return m_page; }
     int shownYear() const { return m_year; }

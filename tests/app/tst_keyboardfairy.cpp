@@ -1,7 +1,7 @@
 #include "app/apptesting.h"
 #include "app/keyboardfairy.h"
-#include "app/keyboarditemdelegate.h"
-#include "app/searchlist.h"
+#include "widgets/keyboarditemdelegate.h"
+#include "widgets/searchlist.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

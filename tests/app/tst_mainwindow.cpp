@@ -15,6 +15,7 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "ui/discover/finderpanel.h"
+#include "widgets/calendarwidget.h"
 #include "ui/discover/lgtview.h"
 #include "ui/discover/lhbview.h"
 #include "widgets/inputcontrol.h"
@@ -288,10 +289,10 @@ void tst_MainWindow::discoverPage()
 
     // Each opening of the discover page hides the dragon-tiger calendar.
     panel->setSelectedFinderType(2);
-    const int hidden = panel->lhbView()->hideCalendarCalls;
+    panel->lhbView()->showCalender();
     w.homePageclicked();
     w.findPageClicked();
-    QCOMPARE(panel->lhbView()->hideCalendarCalls, hidden + 1);
+    QVERIFY(panel->lhbView()->calendar()->isHidden());
 
     // A page's detail request reaches the window; pushes pass while the page shows.
     SecQuote quote;

@@ -17,6 +17,7 @@
 #include "ui/charts/klineview.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/sidepanel/stockbaseview.h"
 #include "widgets/inputcontrol.h"
 #include "widgets/simplestocktable.h"
 
@@ -157,10 +158,21 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
     QVERIFY(w.isQuotePageCurrent());
     QCOMPARE(w.quotePage()->currentCode, fourth.dtSecCode);
 
-    // From F1 on a list: the tick window waits for the security's snapshot.
+    // The side panel's plate table.
+    RDQuoteSortDescModel fromPanel = list.at(0);
+    emit w.quotePage()->stockBaseView->gotoQuotePanel(&fromPanel);
+    QCOMPARE(w.quotePage()->currentCode, fromPanel.dtSecCode);
+
+    // From F1 on a list: the tick window waits for the security's snapshot, then opens over
+    // the page through the side panel, and leaves back to it.
     w.enterQuotePanelFromF1(list, 1);
     QVERIFY(w.quotePage()->tickViewPending);
     QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 30000);
+    QVERIFY(w.tickView());
+    QCOMPARE(w.pageStack()->currentWidget(), w.tickView());
+    QCOMPARE(w.tickView()->shownQuote().sDtSecCode, list.at(1).dtSecCode);
+    w.closeTickView();
+    QVERIFY(w.isQuotePageCurrent());
 }
 
 void tst_MainWindowQuote::hotkeysGoToTheVisiblePage_data()
@@ -207,14 +219,17 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     QuotePanel *page = w.quotePage();
 
     // Pushes of the shown security reach the page only while it shows.
-    SecQuote quote;
-    quote.sDtSecCode = row.dtSecCode;
-    const int before = page->stockBaseView->pushCount;
+    // The snapshot first: a later reply would undo the push.
+    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, 30000);
+    SecQuote quote = page->stockBaseView->currentQuote();
+    quote.fNow += 0.01f;
     w.receivedPush(quote);
-    QCOMPARE(page->stockBaseView->pushCount, before + 1);
+    QCOMPARE(page->stockBaseView->currentQuote().fNow, quote.fNow);
     w.homePageclicked();
-    w.receivedPush(quote);
-    QCOMPARE(page->stockBaseView->pushCount, before + 1);
+    SecQuote hidden = quote;
+    hidden.fNow += 0.01f;
+    w.receivedPush(hidden);
+    QCOMPARE(page->stockBaseView->currentQuote().fNow, quote.fNow);
 
     // A reconnection refreshes the shown page's chart.
     RDQuoteSortDescModel again = row;

@@ -1,5 +1,6 @@
 #include "resttesting.h"
 
+#include "fixtures/marginfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "network/circlerequest.h"
 #include "network/heartbeatrequest.h"
@@ -199,8 +200,8 @@ void tst_RestInfo::marginTrading()
         = runThread(&overview, &MarginTradingAllThread::marginTradingAllResults);
     QVERIFY(all && all->getStatus());
     QCOMPARE(lastBody("/info-briefing/MarginFinancing/TrademarketGlance"), QByteArray("{}"));
-    QCOMPARE(all->shList.size(), 30);
-    QCOMPARE(all->lsList.size(), 30);
+    QCOMPARE(all->shList.size(), Fixtures::kMarginOverviewDays);
+    QCOMPARE(all->lsList.size(), Fixtures::kMarginOverviewDays);
     QVERIFY(all->lsList.last()->rzye > all->shList.last()->rzye);
     all->discardPayload();
 
@@ -249,10 +250,12 @@ void tst_RestInfo::ipoBriefs()
             R"({"type":2,"pageNo":1,"pageSize":100,"trademarketType":2,"orderKey":"purchasedate"})"));
     QVERIFY(!reply->rows.isEmpty());
     QCOMPARE(reply->rows.size(), reply->total);
-    const InfoBriefModel *row = reply->rows.first();
-    QCOMPARE(Fixtures::market().security(row->securitycode)->board, Fixtures::Board::ChiNext);
-    QVERIFY(row->price > 0);
-    QCOMPARE(row->licoFpLotnums.size(), 1);
+    for (const InfoBriefModel *row : qAsConst(reply->rows))
+        QCOMPARE(Fixtures::market().security(row->securitycode)->board, Fixtures::Board::ChiNext);
+    const InfoBriefModel *listed = reply->rows.last();
+    QVERIFY(listed->price > 0);
+    QVERIFY(listed->licoFpLotnums.size() >= 2);
+    QCOMPARE(listed->purchasedate.size(), 19);
     reply->discardPayload();
 }
 

@@ -372,6 +372,21 @@ private slots:
         QVERIFY(!dates.vDate.isEmpty());
         QCOMPARE(dates.vDate.first(), QStringLiteral("2020-08-13"));
         QVERIFY(dates.vDate[0] > dates.vDate[1]);
+        // The client always sends 1990 and 2020; the newest lists come first in any year. Before
+        // the close today's list is not published yet, and weekends have none.
+        MarketClock later;
+        later.date = 20210311;
+        later.minutesElapsed = 120;
+        LHBHistoryDateReq fixedYears;
+        fixedYears.iStartYear = 1990;
+        fixedYears.iEndYear = 2020;
+        const auto recent = ask<LHBHistoryDateRsp>(m_registry, fixedYears, later);
+        QCOMPARE(recent.vDate.mid(0, 3),
+            QList<QString>({ QStringLiteral("2021-03-10"), QStringLiteral("2021-03-09"),
+                QStringLiteral("2021-03-08") }));
+        QCOMPARE(recent.vDate.at(3), QStringLiteral("2021-03-05"));
+        QCOMPARE(
+            ask<LHBHistoryDateRsp>(m_registry, LHBHistoryDateReq(), later).vDate, recent.vDate);
 
         LHBStockListReq listReq;
         listReq.sDate = dates.vDate.first();

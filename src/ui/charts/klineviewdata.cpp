@@ -37,16 +37,6 @@ QString requestKey(const QString &function, ulong winId)
     return function + QLatin1Char('@') + QString::number(winId);
 }
 
-qint64 serverNow()
-{
-    if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance())) {
-        const int now = app->getServerTime();
-        if (now > 0)
-            return now;
-    }
-    return QDateTime::currentSecsSinceEpoch();
-}
-
 qint32 dateNumber(const QDate &date)
 {
     return date.year() * 10000 + date.month() * 100 + date.day();
@@ -729,7 +719,7 @@ void KlineView::getSourceData(ulong winId, QString function)
 
 void KlineView::capitalDataCompletion()
 {
-    const qint64 now = serverNow();
+    const qint64 now = GlobalApplication::serverTimeOrNow();
     capitalFlow = KlineBars::alignCapitalFlow(capitalFlow, bars, klineType, now);
     capitalFlowAll = KlineBars::alignCapitalFlow(capitalFlowAll, bars, klineType, now);
     for (KlineIndicatorView *pane : bottomView->panes) {

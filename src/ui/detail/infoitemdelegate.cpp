@@ -12,14 +12,16 @@ namespace {
 
 const QColor kSelectedGround(QStringLiteral("#181b1e"));
 const QColor kText(QStringLiteral("#d3d8df"));
-constexpr int kPointSize = 13;
+constexpr int kTextPixels = 13;
 constexpr int kReportTitleWidth = 400;
 constexpr int kReportTitleLength = 35;
 
 QFont rowFont(const QString &family)
 {
+    // The rows and columns are laid out for 13-pixel text; a point size would grow with the
+    // screen's dots per inch and cut the dates at the rows' right edge.
     QFont font;
-    font.setPointSize(kPointSize);
+    font.setPixelSize(kTextPixels);
     font.setFamily(family);
     return font;
 }

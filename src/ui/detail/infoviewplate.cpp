@@ -35,7 +35,7 @@ namespace Viroz {
 namespace {
 
 constexpr int kRowHeight = 30;
-constexpr int kHeaderPointSize = 13;
+constexpr int kHeaderPixels = 13;
 constexpr int kSecurityStock = 1;
 constexpr int kSecurityIndex = 5;
 constexpr int kSecurityStar = 7;
@@ -109,7 +109,7 @@ QList<int> fieldsOf(const Column (&columns)[N])
 QFont headerFont()
 {
     QFont font;
-    font.setPointSize(kHeaderPointSize);
+    font.setPixelSize(kHeaderPixels);
     return font;
 }
 

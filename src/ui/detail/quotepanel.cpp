@@ -215,7 +215,7 @@ void QuotePanel::buildLeftTable()
 
 void QuotePanel::buildCharts()
 {
-    stockBaseView = new QuoteSidePanel(this);
+    stockBaseView = new StockBaseView(this);
     stockBaseView->installEventFilter(this);
     stockBaseView->setAttribute(Qt::WA_StyledBackground);
     stockBaseView->resize(stockBaseView->size());
@@ -395,6 +395,9 @@ void QuotePanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!refreshTimer->isActive())
         refreshTimer->start(kRefreshIntervalMs);
+    // Leaving the page stopped the side panel's refresh; an index or plate shown again would
+    // otherwise keep its panes as they were.
+    stockBaseView->resumeTimer();
     logmanager::instance()->logInfo(QStringLiteral("quotepanel发起了token刷新操作"));
     refreshCode();
 }

@@ -12,8 +12,8 @@
 #include "domain/trend.h"
 #include "model/rdquotesortdescmodel.h"
 #include "model/trenddescmodel.h"
-#include "ui/detail/detailsidepanel.h"
 #include "ui/detail/infoview.h"
+#include "ui/sidepanel/stockbaseview.h"
 
 #include <QHash>
 #include <QList>
@@ -39,9 +39,6 @@ class StandardPaint;
 class TrendView;
 class WebContent;
 class WebPanel;
-
-// The quote side panel as the page drives it.
-using QuoteSidePanel = DetailSidePanel;
 
 class QuotePanel : public QWidget
 {
@@ -117,7 +114,7 @@ public:
     InfoView *infoView = nullptr;
     TrendView *trendView = nullptr;
     KlineView *klineView = nullptr;
-    QuoteSidePanel *stockBaseView = nullptr;
+    StockBaseView *stockBaseView = nullptr;
     SimpleStockTable *leftTable = nullptr;
     HoverButton *masterPageButton = nullptr;
     bool masterPageButtonPending = false;

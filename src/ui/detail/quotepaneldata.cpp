@@ -138,7 +138,7 @@ void QuotePanel::getData(const QString &code, const QString &name)
     currentCode = code;
     stockBaseView->setChoumaViewVisible(tabIndex > 0);
     if (tabIndex == TrendTab) {
-        stockBaseView->setTickType(0);
+        stockBaseView->setTickType(StockBaseTickPankou);
         // Whether the call auction shows is the new security's matter, not the last one's.
         trendView->setSecCode(secCodeModel);
         getTrendData(code);

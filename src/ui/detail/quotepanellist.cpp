@@ -45,8 +45,9 @@ void QuotePanel::applyHeaderLook()
     SimpleStockHeaderView *header = leftTable->horizontalHeader();
     header->setBackgroundColor(QColor(CacheManager::instance()->tableHeaderColor));
     header->setFontColor(QColor(COLOR_TEXT));
+    // The columns are sized for 13-pixel titles, whatever the screen's dots per inch.
     QFont font;
-    font.setPointSize(13);
+    font.setPixelSize(13);
     header->setFont(font);
 }
 

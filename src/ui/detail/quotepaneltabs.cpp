@@ -42,7 +42,7 @@ void QuotePanel::trendClick()
     if (fuquanButton)
         fuquanButton->hide();
     trendView->setFocus(Qt::OtherFocusReason);
-    stockBaseView->setTickType(0);
+    stockBaseView->setTickType(StockBaseTickPankou);
     stockBaseView->setChoumaViewVisible(false);
     klineView->resetAdvanceInducator();
     klineView->setShowBullBearMasterSignal(false);

@@ -3,8 +3,6 @@
 #include "core/chinatime.h"
 #include "core/globalapplication.h"
 
-#include <QCoreApplication>
-
 namespace Viroz {
 namespace DiscoverClock {
 
@@ -25,14 +23,7 @@ void setSource(Source s)
 
 qint64 serverSeconds()
 {
-    if (source())
-        return source()();
-    if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance())) {
-        const int now = app->getServerTime();
-        if (now > 0)
-            return now;
-    }
-    return QDateTime::currentSecsSinceEpoch();
+    return source() ? source()() : GlobalApplication::serverTimeOrNow();
 }
 
 QDateTime serverDateTime()

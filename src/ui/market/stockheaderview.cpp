@@ -16,7 +16,9 @@ StockHeaderView::StockHeaderView(Qt::Orientation orientation, QWidget *parent)
     initModelResources();
     ascending.load(QStringLiteral(":/window/images/sort_asc@2x.png"));
     descending.load(QStringLiteral(":/window/images/sort_desc@2x.png"));
-    setSectionsClickable(true);
+    // The press itself reports the click; the base class's own report on release would turn a
+    // sort a second time.
+    setSectionsClickable(false);
 }
 
 StockHeaderView::~StockHeaderView() = default;

@@ -10,8 +10,9 @@ namespace Viroz {
 
 // The quote table's column header: titles, grid lines, the sort arrow of the sorted column and,
 // while a sort is active and offering it is wanted, "恢复" (back to the server's order) over the
-// row-number column. A press on a column is reported at once as sectionClicked; presses on the
-// current-volume column (never sortable) are dropped.
+// row-number column. A press on a column is reported at once as sectionClicked, and only then
+// (the release reports nothing); presses on the current-volume column (never sortable) are
+// dropped.
 class StockHeaderView : public QHeaderView
 {
     Q_OBJECT

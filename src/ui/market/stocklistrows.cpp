@@ -4,8 +4,8 @@
 #include "ui/market/stocklistview.h"
 
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
 #include "core/constants.h"
+#include "core/globalapplication.h"
 #include "model/displayrules.h"
 #include "ui/market/itemdata.h"
 #include "ui/market/stockheaderview.h"
@@ -722,13 +722,13 @@ bool StockListView::isPurchaseDateToday(const QString &date)
     if (date.isEmpty())
         return false;
     const QDate day = dateOf(date);
-    return day.isValid() && day == ChinaTime::currentDate();
+    return day.isValid() && day == GlobalApplication::serverDate();
 }
 
 QString StockListView::getLWRDateInfo(const QString &date)
 {
     const QDate day = dateOf(date);
-    if (date.isEmpty() || !day.isValid() || day <= ChinaTime::currentDate())
+    if (date.isEmpty() || !day.isValid() || day <= GlobalApplication::serverDate())
         return QStringLiteral("查看");
     return monthDay(day);
 }

@@ -133,6 +133,8 @@ public:
     bool uplimitShown() const { return uplimitHighlight; }
     int loadedRowCount() const { return rowCount; }
     int lastSortedColumn() const { return lastSortColumn; }
+    // The column a header click counts as sorted already: a click on it turns the direction.
+    void setLastSortedColumn(int column) { lastSortColumn = column; }
     int pageNumber() const { return pageIndex; }
     int rowsPerScreen() const { return showCount; }
     int firstRowInView() const { return topRow; }

@@ -8,6 +8,7 @@
 #include "ui/charts/trendview.h"
 #include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
+#include "widgets/qpushbuttontext.h"
 #include "widgets/simplestocktable.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ void tst_DetailScreens::screens_data()
 
     QTest::newRow("intraday") << "intraday-auction" << stock(0).code << "auction";
     QTest::newRow("day") << "day" << stock(0).code << "tab 1";
+    QTest::newRow("day with chips") << "day-chips" << stock(0).code << "chips";
     QTest::newRow("60 minutes") << "minute60" << stock(1).code << "tab 6";
     QTest::newRow("Kestrin") << "kestrin" << stock(0).code << "tab 11";
     QTest::newRow("index news") << "index-news" << QString(SH_INDEX_000001) << "info";
@@ -138,6 +140,12 @@ void tst_DetailScreens::screens()
             if (!tab.isEmpty())
                 page->infoView->tabBar->findChild<QPushButton *>(tab)->click();
             QTest::qWait(1500); // news come over HTTP, on threads of their own
+        } else if (steps == QLatin1String("chips")) {
+            page->tabButtons.at(QuotePanel::DayTab)->click();
+            // The chips are read from the chart's bars: they come first.
+            QTRY_VERIFY_WITH_TIMEOUT(!page->klineView->bars.isEmpty(), 30000);
+            page->stockBaseView->choumaButton()->click();
+            QCOMPARE(page->stockBaseView->tickType(), int(StockBaseTickChouma));
         } else if (steps == QLatin1String("collapse")) {
             page->leftButton->click();
             page->rightButton->click();

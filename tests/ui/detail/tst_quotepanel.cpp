@@ -1,7 +1,7 @@
-// The stock detail page against the local server in process: its frame, the chart tabs and
-// their requests, list switching, keys and pushes.
+// The stock detail page against the local server in process: its frame and side panel, list
+// switching, keys and pushes.
 
-#include "detailtesting.h"
+#include "quotepaneltesting.h"
 
 #include "core/constants.h"
 #include "core/uplimitevent.h"
@@ -17,39 +17,15 @@
 #include "widgets/simplestocktable.h"
 
 #include "localserver/restservice.h"
+#include <QCheckBox>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QWheelEvent>
-
-#include <memory>
 
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
 namespace {
-
-enum Kind { Stock, Fund, Index };
-
-QString codeOf(Kind kind)
-{
-    switch (kind) {
-    case Fund:
-        return QStringLiteral("0103510050"); // not in the market: shown as a fund by its type
-    case Index:
-        return SH_INDEX_000001;
-    default:
-        return stock(0).code;
-    }
-}
-
-RDQuoteSortDescModel anyRow(const QString &code)
-{
-    if (const Fixtures::Security *security = Fixtures::market().security(code))
-        return rowOf(*security);
-    RDQuoteSortDescModel row;
-    row.dtSecCode = code;
-    row.name = QStringLiteral("维罗基金");
-    return row;
-}
 
 // Paints of a widget's viewport, by region.
 class PaintLog : public QObject
@@ -67,30 +43,22 @@ public:
 
 } // namespace
 
-class tst_QuotePanel : public QObject
+class tst_QuotePanel : public QObject, public PageTests
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { QVERIFY(startServer()); }
     void cleanupTestCase() { settleHubs(); }
-    void init();
-    void cleanup();
+    void init() { QVERIFY(showPage()); }
+    void cleanup() { dropPage(); }
 
     void frame();
-    void tabStates_data();
-    void tabStates();
-    void selectKlineType_data();
-    void selectKlineType();
-    void historyDays_data();
-    void historyDays();
-    void openingAskesForTheVisibleChart_data();
-    void openingAskesForTheVisibleChart();
+    void sidePanelShowsTheSecurity_data();
+    void sidePanelShowsTheSecurity();
     void rowPause();
     void rowSwitchingByTab_data();
     void rowSwitchingByTab();
-    void taviskSurvivesOnlyOnIndexList_data();
-    void taviskSurvivesOnlyOnIndexList();
     void wheel_data();
     void wheel();
     void keys_data();
@@ -105,51 +73,7 @@ private slots:
     void subscriptionsAreThePagesOwn();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
-
-private:
-    void open(Kind kind, const QStringList &list = {}, int row = 0);
-    void click(int tab);
-    int requests(const QString &function) const { return m_fixture.tcp.count(function); }
-
-    Fixture m_fixture;
-    std::unique_ptr<QuotePanel> m_page;
 };
-
-void tst_QuotePanel::initTestCase()
-{
-    QVERIFY(m_fixture.start());
-    StubWebContent::install();
-}
-
-void tst_QuotePanel::init()
-{
-    m_page = std::make_unique<QuotePanel>();
-    m_page->resize(1200, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-}
-
-void tst_QuotePanel::cleanup()
-{
-    m_page.reset();
-    m_fixture.tcp.waitForQuiet();
-}
-
-void tst_QuotePanel::open(Kind kind, const QStringList &list, int row)
-{
-    const QString code = list.isEmpty() ? codeOf(kind) : list.at(row);
-    if (!list.isEmpty())
-        m_page->setStockListData(rowsOf(list), row);
-    const RDQuoteSortDescModel shown = anyRow(code);
-    m_page->getData(shown.dtSecCode, shown.name);
-    m_page->setStockBaseData(shown);
-    m_page->getInfoRequest();
-}
-
-void tst_QuotePanel::click(int tab)
-{
-    m_page->tabButtons.at(tab)->click();
-}
 
 void tst_QuotePanel::frame()
 {
@@ -210,216 +134,68 @@ void tst_QuotePanel::frame()
     QCOMPARE(m_page->masterPageButton->pos(), QPoint(40, 40));
 }
 
-void tst_QuotePanel::tabStates_data()
+void tst_QuotePanel::sidePanelShowsTheSecurity_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("startTab");
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<bool>("kline");
-    QTest::addColumn<int>("highlighted"); // the tab that wears the selected style
-    QTest::addColumn<bool>("adjustment");
-    QTest::addColumn<QString>("request"); // asked for by the action; "-" for nothing new
-
-    QTest::newRow("day of a stock")
-        << int(Stock) << 0 << "tab 1" << 1 << true << 1 << true << "getKLine";
-    QTest::newRow("the same period again asks nothing")
-        << int(Stock) << 6 << "tab 6" << 6 << true << 6 << true << "-";
-    QTest::newRow("intraday again reloads")
-        << int(Stock) << 0 << "tab 0" << 0 << false << 0 << false << "getTrend";
-    QTest::newRow("intraday after Marvok")
-        << int(Stock) << 11 << "tab 0" << 0 << false << 0 << false << "getTrend";
-    QTest::newRow("Marvok of a stock: Kestrin")
-        << int(Stock) << 0 << "tab 11" << 11 << true << 11 << true << "getDuoKongSecSignal";
-    QTest::newRow("Olvaro of a stock")
-        << int(Stock) << 1 << "mode 1" << 11 << true << 11 << true << "getBullBearSimpleSignal";
-    QTest::newRow("Marvok of a fund stays")
-        << int(Fund) << 0 << "tab 11" << 0 << false << 0 << false << "-";
-    QTest::newRow("Olvaro of a fund keeps the tab lit")
-        << int(Fund) << 1 << "mode 1" << 1 << true << 1 << false << "-";
-    QTest::newRow("Tavisk of a stock keeps the tab lit")
-        << int(Stock) << 3 << "mode 2" << 3 << true << 3 << true << "-";
-    QTest::newRow("Tavisk of an index")
-        << int(Index) << 1 << "mode 2" << 11 << true << 11 << false << "getKLine";
-    QTest::newRow("120 minutes") << int(Stock) << 1 << "tab 7" << 7 << true << 7 << true
-                                 << "getKLine";
+    QTest::newRow("stock") << int(Stock);
+    QTest::newRow("index") << int(Index);
 }
 
-void tst_QuotePanel::tabStates()
+void tst_QuotePanel::sidePanelShowsTheSecurity()
 {
     QFETCH(int, kind);
-    QFETCH(int, startTab);
-    QFETCH(QString, action);
-    QFETCH(int, tab);
-    QFETCH(bool, kline);
-    QFETCH(int, highlighted);
-    QFETCH(bool, adjustment);
-    QFETCH(QString, request);
-
+    const QString code = codeOf(Kind(kind));
     open(Kind(kind));
-    if (startTab != 0)
-        click(startTab);
-    // The chart's own follow-up requests (indicator bars) trail the first reply; the 8 s
-    // intraday refresh would count as a chart request on a slow machine.
-    const bool none = request == QLatin1String("-");
-    m_fixture.tcp.waitForQuiet(none ? 1500 : 800);
-    m_page->refreshTimer->stop();
-    const auto charts = [this] {
-        return requests(QStringLiteral("getKLine")) + requests(QStringLiteral("getTrend"));
-    };
-    const int before = none ? charts() : requests(request);
-
-    const int number = action.section(QLatin1Char(' '), 1).toInt();
-    if (action.startsWith(QLatin1String("tab")))
-        click(number);
-    else
-        m_page->clickMasterRecevied(number);
-
-    QCOMPARE(m_page->tabIndex, tab);
-    QCOMPARE(m_page->klineView->isVisible(), kline);
-    QCOMPARE(m_page->trendView->isVisible(), !kline);
-    for (int i = 0; i < m_page->tabButtons.size(); ++i) {
-        const QString sheet = m_page->tabButtons.at(i)->styleSheet();
-        const CacheManager *skin = CacheManager::instance();
-        const bool lit = i == QuotePanel::MasterTab
-            ? sheet.startsWith(QStringLiteral("QPushButton {border:0.5px solid ")
-                + skin->chartLineColor + QStringLiteral(";background-color: ") + skin->upColor)
-            : sheet.contains(skin->selectedButtonColor);
-        QCOMPARE(lit, i == highlighted);
-    }
-    QCOMPARE(m_page->fuquanButton && m_page->fuquanButton->isVisible(), adjustment);
-    if (none) {
-        m_fixture.tcp.waitForQuiet();
-        QCOMPARE(charts(), before);
+    StockBaseView *panel = m_page->stockBaseView;
+    QCOMPARE(panel->parentWidget(), m_page.get());
+    QCOMPARE(panel->geometry(), QRect(955, 0, 245, 800));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->shownRow().dtSecCode, code);
+    QCOMPARE(panel->kind(), m_page->secCodeModel.type);
+    QVERIFY(
+        panel->styleSheet().startsWith(QStringLiteral("Viroz--StockBaseView{border-radius:5px;")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 30000);
+    if (kind == Stock) {
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->tickList().isEmpty(), 30000);
+        QCOMPARE(panel->stockTexts().stockName, stock(0).name);
+        QVERIFY(panel->pankouButton()->isVisibleTo(panel));
     } else {
-        QVERIFY(m_fixture.tcp.waitForCount(request, before + 1));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->pankouPane()->isVisibleTo(panel), 30000);
+        QVERIFY(panel->pankouButton()->isHidden());
     }
-    if (tab == QuotePanel::MasterTab && m_page->klineView->getCurrentInducatorMode() == 1) {
-        QVERIFY(m_page->masterPageButton && m_page->masterPageButton->isVisible());
-        QVERIFY(m_page->infoView->stockListButton);
-        QCOMPARE(
-            m_page->infoView->stockListButton->objectName(), QStringLiteral("masterStockList"));
-    }
-}
-
-void tst_QuotePanel::selectKlineType_data()
-{
-    QTest::addColumn<int>("period");
-    QTest::addColumn<int>("tab");
-
-    QTest::newRow("5 minutes") << 0 << 3;
-    QTest::newRow("15 minutes") << 1 << 4;
-    QTest::newRow("30 minutes") << 2 << 5;
-    QTest::newRow("60 minutes") << 3 << 6;
-    QTest::newRow("day") << 4 << 1;
-    QTest::newRow("week") << 5 << 8;
-    QTest::newRow("month") << 6 << 9;
-    QTest::newRow("1 minute") << 7 << 2;
-    QTest::newRow("year") << 8 << 10;
-    QTest::newRow("120 minutes") << 99 << 7;
-    QTest::newRow("no such period") << 42 << 0;
-}
-
-void tst_QuotePanel::selectKlineType()
-{
-    QFETCH(int, period);
-    QFETCH(int, tab);
-
-    open(Stock);
-    m_page->selectKlineType(period);
-    QCOMPARE(m_page->tabIndex, tab);
-    if (tab != 0)
-        QCOMPARE(m_page->klineView->klineType, period);
-}
-
-void tst_QuotePanel::historyDays_data()
-{
-    QTest::addColumn<int>("days");
-    QTest::addColumn<QStringList>("dates");
-    QTest::addColumn<QList<float>>("closes"); // the previous close each point carries
-
-    QTest::newRow("three days") << 3 << QStringList { "20200811", "20200812", "20200813" }
-                                << QList<float> { 12, 12, 11, 11 };
-    QTest::newRow("today alone") << 1 << QStringList { "20200813" } << QList<float> {};
-    QTest::newRow("no day") << 0 << QStringList {} << QList<float> {};
-}
-
-void tst_QuotePanel::historyDays()
-{
-    QFETCH(int, days);
-    QFETCH(QStringList, dates);
-    QFETCH(QList<float>, closes);
-
-    // Newest first, as the server sends them: each day two points at its own prices.
-    QList<RtMinDesc> reply;
-    for (int i = 0; i < days; ++i) {
-        RtMinDesc day;
-        day.sDate = QString::number(20200813 - i);
-        day.fPreClose = float(10 + i);
-        for (int minute : { 571, 572 }) {
-            TrendDesc point;
-            point.iMinute = minute;
-            point.fNow = float(100 + i);
-            day.vTrendDesc.append(point);
-        }
-        reply.append(day);
-    }
-    QList<TrendDescModel> points;
-    QList<QString> gotDates;
-    QuotePanel::historyOf(reply, &points, &gotDates);
-    QCOMPARE(gotDates, dates);
-    QCOMPARE(points.size(), closes.size());
-    for (int i = 0; i < points.size(); ++i) {
-        QCOMPARE(points.at(i).preClose, closes.at(i));
-        // Never today's points (price 100).
-        QVERIFY(points.at(i).price > 100);
-    }
-}
-
-void tst_QuotePanel::openingAskesForTheVisibleChart_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<QStringList>("asked");
-    QTest::addColumn<QStringList>("notAsked");
-
-    QTest::newRow("stock, intraday with auction")
-        << int(Stock) << 0 << QStringList { "getTrend", "getCallAutionTick", "getQuote" }
-        << QStringList { "getKLine" };
-    QTest::newRow("index, intraday") << int(Index) << 0 << QStringList { "getTrend", "getQuote" }
-                                     << QStringList { "getCallAutionTick", "getKLine" };
-    QTest::newRow("stock, day") << int(Stock) << 1 << QStringList { "getKLine", "getQuote" }
-                                << QStringList { "getTrend" };
-    QTest::newRow("fund on Marvok: bars, no signals")
-        << int(Fund) << 11 << QStringList { "getKLine", "getQuote" }
-        << QStringList { "getDuoKongSecSignal", "getBullBearSimpleSignal", "getTrend" };
-}
-
-void tst_QuotePanel::openingAskesForTheVisibleChart()
-{
-    QFETCH(int, kind);
-    QFETCH(int, tab);
-    QFETCH(QStringList, asked);
-    QFETCH(QStringList, notAsked);
-
-    // Another security first, on the tab wanted: its auction must not decide the new one's.
-    open(kind == Stock ? Index : Stock);
-    m_page->trendView->setAutionTickStatus(true);
-    if (tab != 0)
-        click(tab);
-    // The signals of an analysis mode follow the bars' reply.
-    m_fixture.tcp.waitForQuiet(800);
-    QHash<QString, int> before;
-    for (const QString &function : asked + notAsked)
-        before.insert(function, requests(function));
-
-    open(Kind(kind));
-    for (const QString &function : asked)
-        QVERIFY2(
-            m_fixture.tcp.waitForCount(function, before.value(function) + 1), qPrintable(function));
     m_fixture.tcp.waitForQuiet();
-    for (const QString &function : notAsked)
-        QVERIFY2(requests(function) == before.value(function), qPrintable(function));
+
+    // Drawn where the page puts it, over the page's own ground: the name and figures at the
+    // top, and for a stock the latest trades at the foot.
+    const QImage image
+        = m_page->grab(panel->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = QColor(CacheManager::instance()->backgroundColor).rgb();
+    const auto inked = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 10; x < image.width() - 10; ++x)
+                n += image.pixel(x, y) != ground ? 1 : 0;
+        }
+        return n;
+    };
+    QVERIFY2(inked(5, 70) > 200, qPrintable(QString::number(inked(5, 70))));
+    if (kind == Stock)
+        QVERIFY2(inked(580, 780) > 200, qPrintable(QString::number(inked(580, 780))));
+    // Nothing of the page covers it.
+    const QImage own = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inner = QRect(QPoint(), panel->size()).adjusted(6, 6, -6, -6);
+    QCOMPARE(image.copy(inner), own.copy(inner));
+
+    // Leaving the page stops the panes' refresh; coming back starts it again.
+    if (kind == Index) {
+        QVERIFY(panel->refreshTimerActive());
+        m_page->stopStockBaseTimer();
+        QVERIFY(!panel->refreshTimerActive());
+        m_page->hide();
+        m_page->show();
+        QVERIFY(panel->refreshTimerActive());
+    }
 }
 
 void tst_QuotePanel::rowPause()
@@ -439,7 +215,18 @@ void tst_QuotePanel::rowPause()
     QVERIFY(m_page->requestTimer && m_page->requestTimer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
     m_fixture.tcp.waitForQuiet(500);
-    QCOMPARE(requests(QStringLiteral("getQuote")), quotes + 1);
+    // The page's own snapshot requests name one code; the subscription's name the whole list and
+    // may come late on a loaded machine.
+    const auto asksFor = [&](const QString &code) {
+        int n = 0;
+        for (const QByteArray &request :
+            m_fixture.tcp.requests(QStringLiteral("getQuote")).mid(quotes))
+            n += request.contains(code.toLatin1()) && !request.contains(codes.at(0).toLatin1());
+        return n;
+    };
+    QCOMPARE(asksFor(codes.at(1)), 1);
+    QCOMPARE(asksFor(codes.at(3)), 0);
+    QCOMPARE(asksFor(codes.at(4)), 0);
     QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), codes);
 }
 
@@ -468,7 +255,8 @@ void tst_QuotePanel::rowSwitchingByTab()
     m_page->leftTable->selectRow(1);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
-    QCOMPARE(m_page->stockBaseView->chipsVisible, chips);
+    QCOMPARE(m_page->stockBaseView->choumaButton()->isVisibleTo(m_page->stockBaseView), chips);
+    QCOMPARE(m_page->stockBaseView->shownRow().dtSecCode, codes.at(1));
     if (tab == 6) {
         // A bar request of the set-up may still arrive late on a loaded machine; the switch's
         // own request, for the new row, comes last.
@@ -476,60 +264,6 @@ void tst_QuotePanel::rowSwitchingByTab()
                                      .last()
                                      .contains(codes.at(1).toLatin1()),
             30000);
-    }
-}
-
-void tst_QuotePanel::taviskSurvivesOnlyOnIndexList_data()
-{
-    QTest::addColumn<QString>("next");
-    QTest::addColumn<bool>("kept");
-
-    QTest::newRow("another listed index") << SZ_INDEX_399001 << true;
-    QTest::newRow("an index outside the list") << SZ_INDEX_399300 << false;
-    QTest::newRow("a stock") << stock(0).code << false;
-}
-
-void tst_QuotePanel::taviskSurvivesOnlyOnIndexList()
-{
-    QFETCH(QString, next);
-    QFETCH(bool, kept);
-
-    const QStringList codes = { SH_INDEX_000001, next };
-    RDQuoteSortDescModel first = anyRow(SH_INDEX_000001);
-    m_page->setStockListData({ first, anyRow(next) }, 0);
-    m_page->getData(first.dtSecCode, first.name);
-    m_page->setStockBaseData(first);
-    click(QuotePanel::DayTab);
-    m_page->clickMasterRecevied(2);
-    QCOMPARE(m_page->tabIndex, QuotePanel::MasterTab);
-    QCOMPARE(m_page->klineView->getCurrentInducatorMode(), 3);
-
-    // The set-up's own requests all in before the switch: a long quiet.
-    m_fixture.tcp.waitForQuiet(1000);
-    const int before = requests(QStringLiteral("getKLine"));
-    m_page->selectStock(anyRow(next));
-    QCOMPARE(m_page->currentCode, next);
-    QCOMPARE(m_page->tabIndex, kept ? int(QuotePanel::MasterTab) : int(QuotePanel::DayTab));
-    QCOMPARE(m_page->klineView->getCurrentInducatorMode() == 3, kept);
-    QCOMPARE(m_page->klineView->candleView->getShowWidthSignal(), kept);
-    // Every bar request of the switch, the day tab's included, is for the new security.
-    const auto askedForNext = [&] {
-        const QList<QByteArray> asked
-            = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
-        return std::any_of(asked.cbegin(), asked.cend(),
-            [&](const QByteArray &request) { return request.contains(next.toLatin1()); });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 30000);
-    m_fixture.tcp.waitForQuiet();
-    QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
-    // On a loaded machine a request of the set-up can still be on its way after the quiet spell:
-    // the switch's own requests start with the first for the new security.
-    while (!bars.isEmpty() && !bars.first().contains(next.toLatin1()))
-        bars.removeFirst();
-    QVERIFY(!bars.isEmpty());
-    for (const QByteArray &request : bars) {
-        QVERIFY(request.contains(next.toLatin1()));
-        QVERIFY(!request.contains(QByteArray("0105000001")));
     }
 }
 
@@ -627,14 +361,19 @@ void tst_QuotePanel::keys()
 void tst_QuotePanel::tickWindow()
 {
     QStringList opened; // the code of each tick window's snapshot
-    connect(m_page->stockBaseView, &DetailSidePanel::showTickViewRequested, m_page.get(),
-        [&opened](const SecQuote &quote) { opened.append(quote.sDtSecCode); });
+    QList<float> closes; // and the previous close it was opened with
+    connect(m_page->stockBaseView, &StockBaseView::tickviewShow, m_page.get(),
+        [&](const SecQuote &quote, float preClose) {
+            opened.append(quote.sDtSecCode);
+            closes.append(preClose);
+        });
     open(Stock);
     // F1 before the snapshot opens nothing; the snapshot opens the window once.
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
     QCOMPARE(opened.at(0), stock(0).code);
+    QCOMPARE(closes.at(0), rowOf(stock(0)).preClose);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     m_page->keyPressed(&f1);
     QCOMPARE(opened.size(), 2);
@@ -655,11 +394,17 @@ void tst_QuotePanel::tickWindow()
 void tst_QuotePanel::watchListKeys()
 {
     open(Stock);
-    for (int key : { Qt::Key_Insert, Qt::Key_Delete }) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        m_page->keyPressed(&event);
-    }
-    QCOMPARE(m_page->stockBaseView->watchListChanges, (QList<bool> { false, true }));
+    const QString code = stock(0).code;
+    CacheManager *cache = CacheManager::instance();
+    QVERIFY(!cache->isStockIn(code));
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    m_page->keyPressed(&insert);
+    QVERIFY(m_page->stockBaseView->inWatchList());
+    QTRY_VERIFY(cache->isStockIn(code));
+    QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    m_page->keyPressed(&remove);
+    QVERIFY(!m_page->stockBaseView->inWatchList());
+    QTRY_VERIFY(!cache->isStockIn(code));
 }
 
 void tst_QuotePanel::indexNewsAskedOnce()
@@ -721,7 +466,9 @@ void tst_QuotePanel::pushes()
     open(Stock, codes, 0);
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
     QVERIFY(model);
-    const int pushesBefore = m_page->stockBaseView->pushCount;
+    // The side panel shows the snapshot first: a later reply would undo the push.
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    m_fixture.tcp.waitForQuiet();
     const float was = model->rows.at(0).now;
 
     SecQuote quote;
@@ -739,7 +486,7 @@ void tst_QuotePanel::pushes()
         QCOMPARE(colour.name(), flash);
     QCOMPARE(qFuzzyCompare(model->rows.at(0).now, was + change), updated);
     // The side panel follows the shown security whatever the hour.
-    QCOMPARE(m_page->stockBaseView->pushCount, pushesBefore + 1);
+    QCOMPARE(m_page->stockBaseView->currentQuote().fNow, quote.fNow);
 
     // Another listed code changes its row only.
     SecQuote other = quote;
@@ -748,7 +495,8 @@ void tst_QuotePanel::pushes()
     other.fNow = model->rows.at(1).now + 0.5f;
     m_page->quotePushed(other);
     QVERIFY(qFuzzyCompare(model->rows.at(1).now, other.fNow));
-    QCOMPARE(m_page->stockBaseView->pushCount, pushesBefore + 1);
+    QCOMPARE(m_page->stockBaseView->currentQuote().sDtSecCode, codes.at(0));
+    QCOMPARE(m_page->stockBaseView->currentQuote().fNow, quote.fNow);
 }
 
 void tst_QuotePanel::pushRepaintsOneRow()
@@ -779,7 +527,7 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
 {
     const QStringList codes = { stock(0).code, stock(1).code, stock(2).code };
     open(Stock, codes, 0);
-    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 10000));
+    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
     const QStringList held = SubscribeManager::instance()->codesOf(m_page.get());
     QCOMPARE(held, codes);
     QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(codes.at(2)));
@@ -810,7 +558,8 @@ void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
     m_page->setStockBaseData(rows.at(0));
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
     QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->pushCount > 0, 30000);
+    const SecQuote &shown = m_page->stockBaseView->currentQuote();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.sDtSecCode == rows.at(0).dtSecCode && shown.fNow > 0, 30000);
 }
 
 void tst_QuotePanel::sidePanelEvents()
@@ -845,9 +594,11 @@ void tst_QuotePanel::sidePanelEvents()
     panel.enabled = true;
     QCoreApplication::sendEvent(m_page->stockBaseView, &panel);
     QVERIFY(m_page->klineView->candleView->showUplimit);
+    QVERIFY(m_page->stockBaseView->limitCheckBox()->isChecked());
     panel.enabled = false;
     QCoreApplication::sendEvent(m_page->stockBaseView, &panel);
     QVERIFY(!m_page->klineView->candleView->showUplimit);
+    QVERIFY(!m_page->stockBaseView->limitCheckBox()->isChecked());
     QCOMPARE(seen, 3);
 }
 

@@ -54,15 +54,6 @@ Fixtures::MarketClock marketClock(bool preOpen)
     return clock;
 }
 
-QString screensFolder()
-{
-    // build/<tree>/tests/ui/discover → build/<tree>/screens/discover
-    QDir dir(QCoreApplication::applicationDirPath());
-    if (dir.cd(QStringLiteral("../../..")) && dir.mkpath(QStringLiteral("screens/discover")))
-        return dir.filePath(QStringLiteral("screens/discover"));
-    return QCoreApplication::applicationDirPath();
-}
-
 } // namespace
 
 class tst_DiscoverScreens : public QObject

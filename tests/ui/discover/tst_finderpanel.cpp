@@ -10,6 +10,7 @@
 #include "ui/discover/lhbview.h"
 #include "ui/discover/newstockview.h"
 #include "ui/discover/tendealpage.h"
+#include "widgets/calendarwidget.h"
 #include "widgets/qpushbuttontext.h"
 
 #include <QPushButton>
@@ -20,6 +21,29 @@
 
 using namespace Viroz;
 using namespace Viroz::DiscoverTesting;
+
+namespace {
+
+const QString kNewStock = QStringLiteral("/info-briefing/NewStockCenter/getData");
+const QString kGlance = QStringLiteral("/info-briefing/MarginFinancing/TrademarketGlance");
+const QString kTop = QStringLiteral("/info-briefing/MarginFinancing/TrademarketTop");
+
+// A panel that lets its pages' replies in flight arrive before it goes, so that none is left
+// queued to a page that is gone.
+class SettledPanel : public FinderPanel
+{
+public:
+    using FinderPanel::FinderPanel;
+    ~SettledPanel() override
+    {
+        settled([this] {
+            return (newStockView() ? newStockView()->requestsInFlight() : 0)
+                + (hedgingView() ? hedgingView()->requestsInFlight() : 0);
+        });
+    }
+};
+
+} // namespace
 
 class tst_FinderPanel : public QObject
 {
@@ -38,6 +62,7 @@ private slots:
 private:
     QTemporaryDir m_home;
     Clock m_clock;
+    Servers m_servers;
 };
 
 void tst_FinderPanel::initTestCase()
@@ -46,6 +71,7 @@ void tst_FinderPanel::initTestCase()
     qputenv("HOME", m_home.path().toUtf8());
     useSkin(1);
     m_clock.set(QDate(2020, 8, 13), QTime(10, 0));
+    QVERIFY(m_servers.start());
 }
 
 void tst_FinderPanel::cleanup()
@@ -57,10 +83,11 @@ void tst_FinderPanel::freshPanel()
 {
     QWidget window;
     window.resize(1200, 800);
-    FinderPanel panel(&window);
+    const int newStockRequests = m_servers.restCount(kNewStock);
+    SettledPanel panel(&window);
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
     QVERIFY(panel.newStockView());
-    QCOMPARE(panel.newStockView()->requestDataCalls, 1);
+    QVERIFY(m_servers.waitForRest(kNewStock, newStockRequests + 1));
     QCOMPARE(panel.stack()->currentWidget(), panel.newStockView());
     QVERIFY(!panel.lgtView());
     QVERIFY(!panel.lhbView());
@@ -83,13 +110,13 @@ void tst_FinderPanel::freshPanel()
     QVERIFY(buttons.at(1)->styleSheet().endsWith(QStringLiteral("image:none}")));
 
     // A parent that has not been laid out yet still leaves room for the four buttons.
-    FinderPanel early;
+    SettledPanel early;
     QVERIFY(early.buttonBar()->width() >= 316);
 }
 
 void tst_FinderPanel::selectConnectFlows()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     panel.setSelectedFinderType(7);
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
     QVERIFY(!panel.lgtView());
@@ -110,22 +137,35 @@ void tst_FinderPanel::selectConnectFlows()
 
 void tst_FinderPanel::openingAgain()
 {
-    FinderPanel panel;
+    SettledPanel panel;
+    QVERIFY(settled([&] { return panel.newStockView()->requestsInFlight(); }));
     panel.setSelectedFinderType(3);
+    QVERIFY(settled([&] { return panel.hedgingView()->requestsInFlight(); }));
+    const int glances = m_servers.restCount(kGlance);
+    const QByteArray firstTop = m_servers.restBodies(kTop).constFirst();
+    const int tops = m_servers.restCount(kTop);
     panel.setSelectedFinderType(3);
-    QCOMPARE(panel.hedgingView()->loadMarginDataCalls, 2);
-    QCOMPARE(panel.hedgingView()->loadMarketTopDataTypes, (QList<int> { 1, 1 }));
+    QVERIFY(settled([&] { return panel.hedgingView()->requestsInFlight(); }));
+    // Every opening asks for the markets' figures and the first top list again.
+    QCOMPARE(m_servers.restCount(kGlance), glances + 1);
+    QVERIFY(m_servers.restCount(kTop) > tops);
+    QCOMPARE(m_servers.restBodies(kTop).at(tops), firstTop);
+    const int dates = m_servers.tcp.count(QStringLiteral("getLHBHistoryDateList"));
     panel.setSelectedFinderType(2);
     panel.setSelectedFinderType(2);
-    QCOMPARE(panel.lhbView()->getLHBDateCalls, 1);
+    QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getLHBHistoryDateList"), dates + 1));
+    m_servers.tcp.waitForQuiet();
+    // The day list is asked for once, when the page is built.
+    QCOMPARE(m_servers.tcp.count(QStringLiteral("getLHBHistoryDateList")), dates + 1);
+    const int newStocks = m_servers.restCount(kNewStock);
     panel.buttons().at(0)->click();
-    QCOMPARE(panel.newStockView()->requestDataCalls, 2);
+    QVERIFY(m_servers.waitForRest(kNewStock, newStocks + 1));
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
 }
 
 void tst_FinderPanel::dragonTigerCalendar()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     panel.resize(800, 600);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -135,18 +175,23 @@ void tst_FinderPanel::dragonTigerCalendar()
     panel.setSelectedFinderType(2);
     // The click that creates the page hides the calendar before the page exists.
     LHBView *lhb = panel.lhbView();
-    QCOMPARE(lhb->hideCalendarCalls, 0);
+    QVERIFY(lhb->calendar()->isHidden());
+    lhb->showCalender();
+    QVERIFY(lhb->calendar()->isVisible());
     QTest::mousePress(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(500, 300));
-    QCOMPARE(lhb->hideCalendarCalls, 1);
+    QVERIFY(lhb->calendar()->isHidden());
+    lhb->showCalender();
     panel.buttons().at(3)->click();
-    QCOMPARE(lhb->hideCalendarCalls, 2);
+    QVERIFY(lhb->calendar()->isHidden());
+    panel.setSelectedFinderType(2);
+    lhb->showCalender();
     panel.hideLHBControl();
-    QCOMPARE(lhb->hideCalendarCalls, 3);
+    QVERIFY(lhb->calendar()->isHidden());
 }
 
 void tst_FinderPanel::pushesAndDetailPage()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     SecQuote quote;
     quote.sDtSecCode = QStringLiteral("0101600000");
     // Before the connect-flow page exists the quote is dropped.
@@ -165,7 +210,7 @@ void tst_FinderPanel::pushesAndDetailPage()
 
 void tst_FinderPanel::skinAndLayout()
 {
-    FinderPanel panel;
+    SettledPanel panel;
     panel.resize(1000, 700);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -25,7 +25,7 @@ private slots:
     void sortClicks_data();
     void sortClicks();
     void sortClickRequestsBeforeTheRowsGo();
-    void headerPressReportsAtOnceButNotTheVolumeColumn();
+    void headerClickSortsOnceButNotTheVolumeColumn();
     void scrollingPagesOn_data();
     void scrollingPagesOn();
     void pageDownScrollsOrAsksForTheNextPage();
@@ -142,27 +142,39 @@ void tst_StockListView::sortClickRequestsBeforeTheRowsGo()
     QCOMPARE(table.view.pageNumber(), 0);
 }
 
-void tst_StockListView::headerPressReportsAtOnceButNotTheVolumeColumn()
+void tst_StockListView::headerClickSortsOnceButNotTheVolumeColumn()
 {
     Table table;
     table.fill(5);
     table.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table.view));
     QSignalSpy clicked(table.header, &QHeaderView::sectionClicked);
-    const auto press = [&](int section) {
-        const QPoint at(table.header->sectionViewportPosition(section) + 10, 5);
-        QTest::mousePress(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    };
-    press(7);
-    // Reported on the press; the base class's click on release is not the sort.
-    QVERIFY(!clicked.isEmpty());
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    const QPoint at(table.header->sectionViewportPosition(7) + 10, 5);
+    QTest::mousePress(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // Reported on the press...
+    QCOMPARE(clicked.size(), 1);
     QCOMPARE(clicked.first().first().toInt(), 7);
     QCOMPARE(table.view.sortField, 7);
+    QTest::mouseRelease(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // ... and the release does not turn the sort again: a new column sorts descending.
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(table.view.sortDirection, 0);
+    QCOMPARE(table.header->sortDirection, 0);
+
+    QTest::mouseClick(table.header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(clicked.size(), 2);
+    QCOMPARE(reloads.size(), 2);
+    QCOMPARE(table.view.sortDirection, 1);
+
+    // 现量 never sorts.
     clicked.clear();
-    press(8); // 现量
+    QTest::mouseClick(table.header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(table.header->sectionViewportPosition(8) + 10, 5));
     QVERIFY(clicked.isEmpty());
     QCOMPARE(table.view.sortField, 7);
+    QCOMPARE(reloads.size(), 2);
 }
 
 void tst_StockListView::scrollingPagesOn_data()

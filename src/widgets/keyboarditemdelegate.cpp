@@ -1,4 +1,4 @@
-#include "keyboarditemdelegate.h"
+#include "widgets/keyboarditemdelegate.h"
 
 #include "cache/cachemanager.h"
 

@@ -1,4 +1,4 @@
-#include "searchlist.h"
+#include "widgets/searchlist.h"
 
 #include <QMouseEvent>
 

@@ -1,0 +1,464 @@
+#include "ui/discover/hedgingchartview.h"
+
+#include "cache/cachemanager.h"
+#include "core/constants.h"
+#include "ui/charts/hoverpanel.h"
+#include "widgets/listformat.h"
+
+#include <QFontMetricsF>
+#include <QHoverEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Viroz {
+
+namespace {
+
+// The widest value a 64-bit balance can take; the starting bounds of an axis.
+constexpr double kUnbounded = 9.223372036854776e18;
+constexpr double kPadding = 0.02;
+// Date labels keep clear of the first and last dates at the bottom corners.
+constexpr int kDateLabelWidth = 80;
+constexpr int kDateLabelLead = 50;
+constexpr int kStartDateRight = 105;
+constexpr int kEndDateLeft = 110;
+
+enum class Field { MarginTotal, Finance, Lending, Close };
+
+struct Series
+{
+    int bit;
+    const char16_t *title;
+    QString CacheManager::*colour;
+    bool rightAxis;
+    Field field;
+};
+
+const Series kMarketSeries[] = {
+    { HedgingDrawMarginTotal, u"融资融券余额", &CacheManager::orangeTextColor, false,
+        Field::MarginTotal },
+    { HedgingDrawFinance, u"融资余额", &CacheManager::marginLineColor, false, Field::Finance },
+    { HedgingDrawLending, u"融券余额", &CacheManager::comboAccentColor, true, Field::Lending },
+};
+const Series kSecuritySeries[] = {
+    { HedgingDrawSecurityTotal, u"融资融券余额", &CacheManager::orangeTextColor, false,
+        Field::MarginTotal },
+    { HedgingDrawSecurityClose, u"收盘价", &CacheManager::comboAccentColor, true, Field::Close },
+};
+
+double valueOf(const MarginTrading &day, Field field)
+{
+    switch (field) {
+    case Field::MarginTotal:
+        return day.rzrqye;
+    case Field::Finance:
+        return day.rzye;
+    case Field::Lending:
+        return day.rqye;
+    case Field::Close:
+        break;
+    }
+    return 0;
+}
+
+double valueOf(const StockTrend &day, Field field)
+{
+    return field == Field::Close ? day.qfqgj : day.rzrqye;
+}
+
+// The font shrunk so that text fits width: an amount cut at its box would lose its unit and read
+// as another number.
+QFont fitted(QFont font, const QString &text, qreal width)
+{
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance <= width || advance <= 0)
+        return font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * width / advance)));
+    else
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * width / advance));
+    return font;
+}
+
+// Draws text into box in the font, shrunk to fit the box's width when it is wider.
+void drawFitted(QPainter &painter, const QFont &font, const QRectF &box, const QString &text)
+{
+    painter.setFont(fitted(font, text, box.width()));
+    painter.drawText(box, text);
+}
+
+QString dateText(const QString &tradeDate)
+{
+    const int blank = tradeDate.indexOf(QLatin1Char(' '));
+    return blank < 0 ? tradeDate : tradeDate.left(blank);
+}
+
+} // namespace
+
+QStringList getLabelList(const MarginTrading *day, HedgingDrawType drawType)
+{
+    QStringList labels;
+    if (!day)
+        return labels;
+    for (const Series &series : kMarketSeries) {
+        if (drawType & series.bit)
+            labels.append(ListFormat::formatAmount(valueOf(*day, series.field)));
+    }
+    return labels;
+}
+
+QStringList getLabelList(const StockTrend *day)
+{
+    if (!day)
+        return {};
+    return { ListFormat::formatAmount(day->rzrqye), ListFormat::twoDecimals(day->qfqgj) };
+}
+
+HedgingChartView::Axis HedgingChartView::Axis::empty()
+{
+    return { -kUnbounded, kUnbounded };
+}
+
+void HedgingChartView::Axis::widen(double value)
+{
+    if (value > maximum)
+        maximum = value;
+    if (value < minimum)
+        minimum = value;
+}
+
+void HedgingChartView::Axis::pad()
+{
+    maximum += std::abs(maximum) * kPadding;
+    minimum -= std::abs(minimum) * kPadding;
+}
+
+int HedgingChartView::Axis::toY(double value, int rows) const
+{
+    const double range = maximum - minimum;
+    if (rows <= 0)
+        return kPlotTop;
+    if (!(range > 0))
+        return kPlotTop + kRowHeight * rows / 2;
+    return int((maximum - value) * kRowHeight * rows / range + kPlotTop);
+}
+
+double HedgingChartView::Axis::lineValue(int i, int rows) const
+{
+    return rows > 0 ? maximum - (maximum - minimum) * i / rows : maximum;
+}
+
+HedgingChartView::HedgingChartView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    installEventFilter(this);
+    m_hoverPanel = new HoverPanel(this);
+    m_hoverPanel->setPanelType(HoverPanelHeaderDots);
+    m_hoverPanel->hide();
+    m_hoverPanel->setAttribute(Qt::WA_StyledBackground);
+    m_hoverPanel->setStyleSheet(
+        QStringLiteral("background-color:rgba(19, 21, 24, 150); border:1px solid ")
+        + COLOR_INFO_BOX_BORDER);
+    // Titles and values share the panel's 170 pixels: text at the size the panel is laid out for.
+    QFont panelFont = m_hoverPanel->font();
+    panelFont.setPixelSize(kHoverTextPixels);
+    m_hoverPanel->setFont(panelFont);
+    m_hoverLine = new QWidget(this);
+    m_hoverLine->setAttribute(Qt::WA_StyledBackground);
+    m_hoverLine->setStyleSheet(QStringLiteral("background-color: #ffffff"));
+    m_hoverLine->hide();
+}
+
+void HedgingChartView::setPanelRows(bool selectedOnly)
+{
+    m_hoverPanel->titleList.clear();
+    m_hoverPanel->colorList.clear();
+    auto add = [&](const Series &series) {
+        if (selectedOnly && !(m_drawType & series.bit))
+            return;
+        m_hoverPanel->titleList.append(QString::fromUtf16(series.title));
+        m_hoverPanel->colorList.append(CacheManager::instance()->*series.colour);
+    };
+    if (m_type == HedgingSecurity) {
+        for (const Series &series : kSecuritySeries)
+            add(series);
+    } else if (m_type >= HedgingBothMarkets && m_type <= HedgingShenzhen) {
+        for (const Series &series : kMarketSeries)
+            add(series);
+    }
+}
+
+void HedgingChartView::setType(HedgingType type)
+{
+    m_type = type;
+    setPanelRows(false);
+}
+
+void HedgingChartView::setDrawType(HedgingDrawType drawType)
+{
+    m_drawType = drawType;
+    setPanelRows(true);
+    setNeedsDisplay();
+}
+
+void HedgingChartView::setData(const QList<MarginTrading *> &days)
+{
+    m_marketDays.clear();
+    m_left = Axis::empty();
+    m_right = Axis::empty();
+    for (const MarginTrading *day : days) {
+        if (!day)
+            continue;
+        m_marketDays.append(*day);
+        m_left.widen(day->rzrqye);
+        m_left.widen(day->rzye);
+        m_right.widen(day->rqye);
+    }
+    if (!m_marketDays.isEmpty()) {
+        m_endDate = dateText(m_marketDays.first().tradedate);
+        m_startDate = dateText(m_marketDays.last().tradedate);
+    }
+    m_left.pad();
+    m_right.pad();
+    setNeedsDisplay();
+}
+
+void HedgingChartView::setStockData(const QList<StockTrend *> &days)
+{
+    m_securityDays.clear();
+    m_left = Axis::empty();
+    m_right = Axis::empty();
+    for (const StockTrend *day : days) {
+        if (!day)
+            continue;
+        m_securityDays.append(*day);
+        m_left.widen(day->rzrqye);
+        m_right.widen(day->qfqgj);
+    }
+    if (!m_securityDays.isEmpty()) {
+        m_endDate = dateText(m_securityDays.first().tradedate);
+        m_startDate = dateText(m_securityDays.last().tradedate);
+    }
+    m_left.pad();
+    m_right.pad();
+    setNeedsDisplay();
+}
+
+void HedgingChartView::setTitle(const QString &title)
+{
+    m_title = title;
+    setNeedsDisplay();
+}
+
+void HedgingChartView::setNeedsDisplay()
+{
+    update();
+}
+
+void HedgingChartView::setNeedsDisplay(const QRect &rect)
+{
+    update(rect);
+}
+
+int HedgingChartView::recordCount() const
+{
+    return m_type == HedgingSecurity ? m_securityDays.size() : m_marketDays.size();
+}
+
+int HedgingChartView::recordX(int k, int n, double plotWidth)
+{
+    if (n <= 0)
+        return kLeftMargin;
+    return int(kLeftMargin + plotWidth - plotWidth / n * k);
+}
+
+QVector<int> HedgingChartView::dateLabelRecords(int width, int n)
+{
+    QVector<int> records;
+    const int labelSlots = (width - 394) / 200;
+    if (labelSlots <= 0)
+        return records;
+    const int interval = n / labelSlots;
+    if (interval <= 0)
+        return records;
+    const double plot = width - 130;
+    for (int k = interval; k < n; k += interval) {
+        const int x = recordX(k, n, plot);
+        if (x - kDateLabelLead >= kStartDateRight
+            && x - kDateLabelLead + kDateLabelWidth <= width - kEndDateLeft)
+            records.append(k);
+    }
+    return records;
+}
+
+int HedgingChartView::hoverRecord(int x, int width, int n)
+{
+    if (n <= 0)
+        return -1;
+    const float step = float(width - 130) / float(n);
+    if (!(step > 0))
+        return -1;
+    const int i = int(float(x - kLeftMargin) / step);
+    if (i < 0 || i >= n)
+        return -1;
+    return n - 1 - i;
+}
+
+void HedgingChartView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_rowCount = std::max(0, int((height() - 60) / double(kRowHeight)));
+    m_plotWidth = width() - 130;
+}
+
+void HedgingChartView::paintEvent(QPaintEvent *)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const int w = width();
+    const int h = height();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0.5, 0.5);
+
+    painter.setBrush(QColor(cache->backgroundColor));
+    painter.setPen(QColor(cache->panelHeaderColor));
+    painter.drawRoundedRect(QRectF(0, 0, w - 1, h - 1), 5, 5);
+
+    painter.setPen(QColor(m_type == HedgingSecurity ? cache->orangeTextColor : COLOR_TEXT));
+    drawFitted(painter, cache->textFont, QRectF(5, 5, 150, 25), m_title);
+
+    const QFont numbers = cache->digitFont;
+    painter.setPen(QColor(COLOR_TEXT));
+    // Both dates in the size the narrower end date's box allows.
+    painter.setFont(fitted(
+        numbers, m_endDate.size() > m_startDate.size() ? m_endDate : m_startDate, kDateLabelWidth));
+    painter.drawText(QRectF(5, h - 20, 100, 25), m_startDate);
+    painter.drawText(QRectF(w - 110, h - 20, kDateLabelWidth, 25), m_endDate);
+
+    QPen grid(QColor(cache->panelHeaderColor), 1, Qt::DotLine);
+    painter.setPen(grid);
+    const int plotRight = kLeftMargin + int(m_plotWidth);
+    for (int i = 0; i <= m_rowCount; ++i) {
+        const int y = kPlotTop + i * kRowHeight;
+        painter.drawLine(QPointF(kLeftMargin, y), QPointF(plotRight, y));
+    }
+
+    const int n = recordCount();
+    if (n == 0 || m_rowCount <= 0)
+        return;
+
+    painter.setPen(QColor(COLOR_TEXT));
+    const bool leftLabels
+        = m_drawType & (HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawSecurityTotal);
+    const bool rightLabels = m_drawType & (HedgingDrawLending | HedgingDrawSecurityClose);
+    for (int i = 0; i <= m_rowCount; ++i) {
+        const int y = kTopMargin + i * kRowHeight + (i == m_rowCount ? 10 : 20);
+        if (leftLabels)
+            drawFitted(painter, numbers, QRectF(5, y, 60, 30),
+                ListFormat::formatAmount(m_left.lineValue(i, m_rowCount)));
+        if (rightLabels) {
+            const double value = m_right.lineValue(i, m_rowCount);
+            drawFitted(painter, numbers, QRectF(w - 60, y, 60, 30),
+                (m_drawType & HedgingDrawSecurityClose) ? ListFormat::twoDecimals(value)
+                                                        : ListFormat::formatAmount(value));
+        }
+    }
+
+    auto drawSeries = [&](const Series &series, auto valueAt) {
+        if (!(m_drawType & series.bit))
+            return;
+        const Axis &axis = series.rightAxis ? m_right : m_left;
+        painter.setPen(QPen(QColor(cache->*series.colour), 1, Qt::SolidLine));
+        for (int k = 1; k < n; ++k) {
+            painter.drawLine(QPointF(recordX(k, n, m_plotWidth), axis.toY(valueAt(k), m_rowCount)),
+                QPointF(recordX(k - 1, n, m_plotWidth), axis.toY(valueAt(k - 1), m_rowCount)));
+        }
+    };
+    if (m_type == HedgingSecurity) {
+        for (const Series &series : kSecuritySeries)
+            drawSeries(series, [&](int k) { return valueOf(m_securityDays.at(k), series.field); });
+        painter.setPen(QColor(COLOR_TEXT));
+        for (int k : dateLabelRecords(w, n)) {
+            drawFitted(painter, numbers,
+                QRectF(recordX(k, n, m_plotWidth) - kDateLabelLead, h - 20, kDateLabelWidth, 25),
+                dateText(m_securityDays.at(k).tradedate));
+        }
+    } else {
+        for (const Series &series : kMarketSeries)
+            drawSeries(series, [&](int k) { return valueOf(m_marketDays.at(k), series.field); });
+    }
+}
+
+bool HedgingChartView::hoverArea(const QPoint &point) const
+{
+    return point.x() >= kLeftMargin && point.x() <= kLeftMargin + m_plotWidth
+        && point.y() >= kPlotTop && point.y() <= kPlotTop + m_rowCount * kRowHeight;
+}
+
+void HedgingChartView::hideHover()
+{
+    m_hoverLine->hide();
+    m_hoverPanel->hide();
+}
+
+void HedgingChartView::showHover(const QPoint &point)
+{
+    const int x = point.x();
+    m_hoverLine->setGeometry(x, kPlotTop, 1, m_rowCount * kRowHeight);
+    m_hoverLine->show();
+    const int rows = m_hoverPanel->titleList.size() + 1;
+    m_hoverPanel->setGeometry(
+        x < kHoverWidth ? x + 10 : x - kHoverWidth - 10, point.y(), kHoverWidth, 23 * rows);
+    m_hoverPanel->show();
+    m_hoverPanel->raise();
+
+    const int n = recordCount();
+    const int record = hoverRecord(x, width(), n);
+    if (record < 0) {
+        hideHover();
+        return;
+    }
+    if (m_type == HedgingSecurity) {
+        const StockTrend &day = m_securityDays.at(record);
+        const QStringList both = getLabelList(&day);
+        QStringList values;
+        if (m_drawType & HedgingDrawSecurityTotal)
+            values.append(both.at(0));
+        if (m_drawType & HedgingDrawSecurityClose)
+            values.append(both.at(1));
+        m_hoverPanel->valueList = values;
+        m_hoverPanel->headerText = dateText(day.tradedate);
+    } else {
+        const MarginTrading &day = m_marketDays.at(record);
+        m_hoverPanel->valueList = getLabelList(&day, m_drawType);
+        m_hoverPanel->headerText = dateText(day.tradedate);
+    }
+    m_hoverPanel->setNeedsDisplay();
+}
+
+bool HedgingChartView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != this)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::HoverLeave:
+        hideHover();
+        return true;
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove: {
+        const QPoint point = static_cast<QHoverEvent *>(event)->pos();
+        if (!hoverArea(point))
+            hideHover();
+        else if (event->type() == QEvent::HoverMove)
+            showHover(point);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+} // namespace Viroz

@@ -1,0 +1,284 @@
+// The IPO calendar and the margin-trading figures of the REST information service.
+
+#include "fixtures/ipofixtures.h"
+#include "fixtures/marginfixtures.h"
+#include "fixtures/syntheticmarket.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace Viroz::Fixtures;
+
+namespace {
+
+// 2020-08-13, a Thursday, after the close.
+const MarketClock kClock;
+
+QJsonArray rowsOf(const IpoQuery &query)
+{
+    return ipoCalendar(query, kClock).value(QStringLiteral("rows")).toArray();
+}
+
+QString text(const QJsonValue &row, const char *key)
+{
+    return row.toObject().value(QLatin1String(key)).toString();
+}
+
+double number(const QJsonValue &row, const char *key)
+{
+    return row.toObject().value(QLatin1String(key)).toDouble();
+}
+
+const Security &securityOf(const QJsonValue &row)
+{
+    const Security *security = market().security(text(row, "securitycode"));
+    Q_ASSERT(security);
+    return *security;
+}
+
+} // namespace
+
+class tst_InfoFixtures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ipoPages_data();
+    void ipoPages();
+    void ipoScheduleAroundToday();
+    void ipoBoards_data();
+    void ipoBoards();
+    void ipoOrder_data();
+    void ipoOrder();
+    void marginOverviewNewestFirst();
+    void marginTopLists_data();
+    void marginTopLists();
+    void marginOfOneStock();
+};
+
+void tst_InfoFixtures::ipoPages_data()
+{
+    QTest::addColumn<int>("pageNo");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("pageNoAnswered");
+    QTest::newRow("first") << 1 << 100 << 100 << 3 << 1;
+    QTest::newRow("last, partly filled") << 3 << 100 << 25 << 3 << 3;
+    QTest::newRow("past the end") << 4 << 100 << 0 << 3 << 4;
+    QTest::newRow("page 0 is the first") << 0 << 100 << 100 << 3 << 1;
+    QTest::newRow("page size bounded") << 1 << 100000 << 200 << 2 << 1;
+    QTest::newRow("page size at least one") << 2 << 0 << 1 << 225 << 2;
+}
+
+void tst_InfoFixtures::ipoPages()
+{
+    QFETCH(int, pageNo);
+    QFETCH(int, pageSize);
+    IpoQuery query;
+    query.pageNo = pageNo;
+    query.pageSize = pageSize;
+    const QJsonObject data = ipoCalendar(query, kClock);
+    QCOMPARE(data.value(QStringLiteral("total")).toInt(), 225);
+    QTEST(data.value(QStringLiteral("rows")).toArray().size(), "rows");
+    QTEST(data.value(QStringLiteral("pages")).toInt(), "pages");
+    QTEST(data.value(QStringLiteral("pageNo")).toInt(), "pageNoAnswered");
+    QCOMPARE(ipoCalendar(query, kClock), data);
+}
+
+// Newest first: three issues a day from two trading days ahead (Monday the 17th) back.
+void tst_InfoFixtures::ipoScheduleAroundToday()
+{
+    const QJsonArray rows = rowsOf(IpoQuery());
+    QCOMPARE(text(rows.at(0), "purchasedate"), QStringLiteral("2020-08-17 00:00:00"));
+    QCOMPARE(text(rows.at(3), "purchasedate"), QStringLiteral("2020-08-14 00:00:00"));
+    int today = 0;
+    int lotteries = 0;
+    int listed = 0;
+    for (const QJsonValue &row : rows) {
+        const QString purchase = text(row, "purchasedate").left(10);
+        const QString lottery = text(row, "lwrandate").left(10);
+        const bool lines
+            = !row.toObject().value(QStringLiteral("licoFpLotnums")).toArray().isEmpty();
+        today += purchase == QLatin1String("2020-08-13");
+        // Prices are fixed on the subscription day; until then the list carries estimates.
+        QCOMPARE(number(row, "issueprice") > 0, purchase <= QLatin1String("2020-08-13"));
+        QVERIFY(number(row, "ycjg") > 0);
+        // The winning numbers come with their day, two trading days after the subscription.
+        QCOMPARE(lines, lottery <= QLatin1String("2020-08-13"));
+        lotteries += lines;
+        if (text(row, "listingdate").isEmpty()) {
+            QVERIFY(purchase > QLatin1String("2020-07-30"));
+        } else {
+            QCOMPARE(text(row, "listingdate").size(), 19);
+            QVERIFY(text(row, "listingdate") > text(row, "purchasedate"));
+        }
+        const bool isListed = row.toObject().value(QStringLiteral("status")).toInt() == 2;
+        listed += isListed;
+        QCOMPARE(text(row, "price") != QLatin1String("0"), isListed);
+        QCOMPARE(number(row, "profit") > 0, isListed);
+    }
+    QCOMPARE(today, 3);
+    QVERIFY(lotteries > 50);
+    QVERIFY(listed > 30);
+    // Today's subscriptions learn their winning numbers on Monday.
+    QCOMPARE(text(rows.at(6), "lwrandate"), QStringLiteral("2020-08-17 00:00:00"));
+}
+
+void tst_InfoFixtures::ipoBoards_data()
+{
+    QTest::addColumn<int>("trademarketType");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("boards");
+    const QList<int> main { int(Board::ShanghaiMain), int(Board::ShenzhenMain) };
+    QTest::newRow("main boards") << 1 << 90 << main;
+    QTest::newRow("ChiNext") << 2 << 45 << QList<int> { int(Board::ChiNext) };
+    QTest::newRow("SME") << 3 << 45 << QList<int> { int(Board::Sme) };
+    QTest::newRow("STAR") << 4 << 45 << QList<int> { int(Board::Star) };
+    QTest::newRow("unknown") << 9 << 0 << QList<int>();
+}
+
+void tst_InfoFixtures::ipoBoards()
+{
+    QFETCH(int, trademarketType);
+    QFETCH(QList<int>, boards);
+    IpoQuery query;
+    query.trademarketType = trademarketType;
+    const QJsonObject data = ipoCalendar(query, kClock);
+    QTEST(data.value(QStringLiteral("total")).toInt(), "total");
+    for (const QJsonValue &row : data.value(QStringLiteral("rows")).toArray()) {
+        const Security &share = securityOf(row);
+        QVERIFY(boards.contains(int(share.board)));
+        const bool listed = row.toObject().value(QStringLiteral("status")).toInt() == 2;
+        // First-day gains on the boards without a first-day limit, limit-up days elsewhere.
+        const bool gains = share.board == Board::Star || share.board == Board::ChiNext;
+        QCOMPARE(number(row, "openGain") > 0, listed && gains);
+        QCOMPARE(number(row, "connecteddays") > 0, listed && !gains);
+    }
+}
+
+void tst_InfoFixtures::ipoOrder_data()
+{
+    QTest::addColumn<QString>("orderKey");
+    QTest::addColumn<int>("type");
+    QTest::newRow("issue price, ascending") << "issueprice" << 1;
+    QTest::newRow("issue price, descending") << "issueprice" << 2;
+    QTest::newRow("lottery rate, descending") << "lwr" << 2;
+    QTest::newRow("initials, ascending") << "spell" << 1;
+    QTest::newRow("listing date, ascending") << "listingdate" << 1;
+    QTest::newRow("code, descending") << "securitycode" << 2;
+}
+
+void tst_InfoFixtures::ipoOrder()
+{
+    QFETCH(QString, orderKey);
+    QFETCH(int, type);
+    IpoQuery query;
+    query.orderKey = orderKey;
+    query.type = type;
+    query.pageSize = 200;
+    const QJsonArray rows = rowsOf(query);
+    QCOMPARE(rows.size(), 200);
+    // The key as the list shows it: a price still to be fixed by its estimate.
+    auto key = [&](const QJsonValue &row) -> QVariant {
+        if (orderKey == QLatin1String("spell"))
+            return securityOf(row).pinyin;
+        if (orderKey == QLatin1String("issueprice"))
+            return number(row, "issueprice") > 0 ? number(row, "issueprice") : number(row, "ycjg");
+        const QJsonValue value = row.toObject().value(orderKey);
+        return value.isString() ? QVariant(value.toString()) : QVariant(value.toDouble());
+    };
+    for (int i = 1; i < rows.size(); ++i) {
+        const QVariant a = key(rows.at(i - 1));
+        const QVariant b = key(rows.at(i));
+        const bool inOrder = a.type() == QVariant::String
+            ? (type == 1 ? a.toString() <= b.toString() : a.toString() >= b.toString())
+            : (type == 1 ? a.toDouble() <= b.toDouble() : a.toDouble() >= b.toDouble());
+        QVERIFY2(inOrder, qPrintable(QStringLiteral("rows %1 and %2").arg(i - 1).arg(i)));
+    }
+    query.orderKey = QStringLiteral("no such key");
+    query.type = 2;
+    QCOMPARE(text(rowsOf(query).at(0), "purchasedate"), QStringLiteral("2020-08-17 00:00:00"));
+}
+
+void tst_InfoFixtures::marginOverviewNewestFirst()
+{
+    const QJsonObject overview = marginOverview(kClock);
+    const QJsonArray sh = overview.value(QStringLiteral("sh")).toArray();
+    const QJsonArray sz = overview.value(QStringLiteral("sz")).toArray();
+    const QJsonArray ls = overview.value(QStringLiteral("ls")).toArray();
+    QCOMPARE(sh.size(), kMarginOverviewDays);
+    QCOMPARE(sz.size(), kMarginOverviewDays);
+    QCOMPARE(ls.size(), kMarginOverviewDays);
+    // The figures of a day are published on the next trading day.
+    QCOMPARE(text(ls.at(0), "tradedate"), QStringLiteral("2020-08-12 00:00:00"));
+    for (int i = 0; i < ls.size(); ++i) {
+        if (i > 0)
+            QVERIFY(text(ls.at(i), "tradedate") < text(ls.at(i - 1), "tradedate"));
+        QCOMPARE(number(ls.at(i), "rzye"), number(sh.at(i), "rzye") + number(sz.at(i), "rzye"));
+        QCOMPARE(number(ls.at(i), "rzrqye"), number(ls.at(i), "rzye") + number(ls.at(i), "rqye"));
+        QVERIFY(number(ls.at(i), "rqye") > 0);
+        QVERIFY(number(ls.at(i), "rqye") < number(ls.at(i), "rzye"));
+    }
+    // Balances drift with prices; a day never moves the market's balance by a tenth.
+    for (int i = 1; i < ls.size(); ++i)
+        QVERIFY(qAbs(number(ls.at(i), "rzye") / number(ls.at(i - 1), "rzye") - 1) < 0.1);
+}
+
+void tst_InfoFixtures::marginTopLists_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("prefixes");
+    QTest::newRow("main boards") << 1 << QStringList { "60", "000" };
+    QTest::newRow("SME") << 2 << QStringList { "002" };
+    QTest::newRow("ChiNext") << 3 << QStringList { "300" };
+    QTest::newRow("unknown") << 4 << QStringList();
+}
+
+void tst_InfoFixtures::marginTopLists()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, prefixes);
+    const QJsonArray top = marginTop(type, kClock);
+    QCOMPARE(top.size(), prefixes.isEmpty() ? 0 : 10);
+    bool sixty = false;
+    for (int i = 0; i < top.size(); ++i) {
+        const QString code = text(top.at(i), "securitycode").mid(4);
+        QVERIFY2(std::any_of(prefixes.begin(), prefixes.end(),
+                     [&](const QString &p) { return code.startsWith(p); }),
+            qPrintable(code));
+        QVERIFY(hasMarginData(securityOf(top.at(i))));
+        sixty = sixty || code.startsWith(QLatin1String("60"));
+        if (i > 0)
+            QVERIFY(number(top.at(i), "rzrqye") <= number(top.at(i - 1), "rzrqye"));
+    }
+    QCOMPARE(sixty, type == 1);
+}
+
+void tst_InfoFixtures::marginOfOneStock()
+{
+    const QJsonArray series = marginStock(QStringLiteral("0101600000"), 0, 90, kClock);
+    QCOMPARE(series.size(), 90);
+    QCOMPARE(text(series.at(0), "tradedate"), QStringLiteral("2020-08-12 00:00:00"));
+    for (int i = 1; i < series.size(); ++i)
+        QVERIFY(text(series.at(i), "tradedate") < text(series.at(i - 1), "tradedate"));
+    QCOMPARE(text(series.at(0), "securitycode"), QStringLiteral("0101600000"));
+    QCOMPARE(number(series.at(0), "rzrqye"),
+        number(series.at(0), "rzye") + number(series.at(0), "rqye"));
+    QVERIFY(number(series.at(0), "qfqgj") > 0);
+
+    const QJsonArray page = marginStock(QStringLiteral("600000"), 1, 5, kClock);
+    QCOMPARE(page.size(), 5);
+    QCOMPARE(page.at(0), series.at(1));
+    QCOMPARE(marginStock(QStringLiteral("0101600000"), 0, 100000, kClock).size(), 250);
+
+    // The IPO calendar's shares and the indices have no margin figures.
+    IpoQuery query;
+    const QString newShare = text(rowsOf(query).at(0), "securitycode");
+    QVERIFY(marginStock(newShare, 0, 91, kClock).isEmpty());
+    QVERIFY(marginStock(QStringLiteral("0105000001"), 0, 91, kClock).isEmpty());
+    QVERIFY(marginStock(QStringLiteral("nothing"), 0, 91, kClock).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_InfoFixtures)
+#include "tst_infofixtures.moc"

@@ -1,0 +1,306 @@
+// The stock detail page's chart tabs and analysis modes against the local server in process:
+// what each tab shows and asks for, the K-line periods the main window selects, the earlier days
+// of the intraday chart and a Tavisk mode kept across a list.
+
+#include "quotepaneltesting.h"
+
+#include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/trendview.h"
+#include "widgets/hoverbutton.h"
+#include "widgets/qpushbuttontext.h"
+
+
+using namespace Viroz;
+using namespace Viroz::DetailTesting;
+
+class tst_QuotePanelTabs : public QObject, public PageTests
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(startServer()); }
+    void cleanupTestCase() { settleHubs(); }
+    void init() { QVERIFY(showPage()); }
+    void cleanup() { dropPage(); }
+
+    void tabStates_data();
+    void tabStates();
+    void selectKlineType_data();
+    void selectKlineType();
+    void historyDays_data();
+    void historyDays();
+    void openingAskesForTheVisibleChart_data();
+    void openingAskesForTheVisibleChart();
+    void taviskSurvivesOnlyOnIndexList_data();
+    void taviskSurvivesOnlyOnIndexList();
+};
+
+void tst_QuotePanelTabs::tabStates_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("startTab");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("kline");
+    QTest::addColumn<int>("highlighted"); // the tab that wears the selected style
+    QTest::addColumn<bool>("adjustment");
+    QTest::addColumn<QString>("request"); // asked for by the action; "-" for nothing new
+
+    QTest::newRow("day of a stock")
+        << int(Stock) << 0 << "tab 1" << 1 << true << 1 << true << "getKLine";
+    QTest::newRow("the same period again asks nothing")
+        << int(Stock) << 6 << "tab 6" << 6 << true << 6 << true << "-";
+    QTest::newRow("intraday again reloads")
+        << int(Stock) << 0 << "tab 0" << 0 << false << 0 << false << "getTrend";
+    QTest::newRow("intraday after Marvok")
+        << int(Stock) << 11 << "tab 0" << 0 << false << 0 << false << "getTrend";
+    QTest::newRow("Marvok of a stock: Kestrin")
+        << int(Stock) << 0 << "tab 11" << 11 << true << 11 << true << "getDuoKongSecSignal";
+    QTest::newRow("Olvaro of a stock")
+        << int(Stock) << 1 << "mode 1" << 11 << true << 11 << true << "getBullBearSimpleSignal";
+    QTest::newRow("Marvok of a fund stays")
+        << int(Fund) << 0 << "tab 11" << 0 << false << 0 << false << "-";
+    QTest::newRow("Olvaro of a fund keeps the tab lit")
+        << int(Fund) << 1 << "mode 1" << 1 << true << 1 << false << "-";
+    QTest::newRow("Tavisk of a stock keeps the tab lit")
+        << int(Stock) << 3 << "mode 2" << 3 << true << 3 << true << "-";
+    QTest::newRow("Tavisk of an index")
+        << int(Index) << 1 << "mode 2" << 11 << true << 11 << false << "getKLine";
+    QTest::newRow("120 minutes") << int(Stock) << 1 << "tab 7" << 7 << true << 7 << true
+                                 << "getKLine";
+}
+
+void tst_QuotePanelTabs::tabStates()
+{
+    QFETCH(int, kind);
+    QFETCH(int, startTab);
+    QFETCH(QString, action);
+    QFETCH(int, tab);
+    QFETCH(bool, kline);
+    QFETCH(int, highlighted);
+    QFETCH(bool, adjustment);
+    QFETCH(QString, request);
+
+    open(Kind(kind));
+    if (startTab != 0)
+        click(startTab);
+    // The chart's own follow-up requests (indicator bars) trail the first reply; the 8 s
+    // intraday refresh would count as a chart request on a slow machine.
+    const bool none = request == QLatin1String("-");
+    m_fixture.tcp.waitForQuiet(none ? 1500 : 800);
+    m_page->refreshTimer->stop();
+    const auto charts = [this] {
+        return requests(QStringLiteral("getKLine")) + requests(QStringLiteral("getTrend"));
+    };
+    const int before = none ? charts() : requests(request);
+
+    const int number = action.section(QLatin1Char(' '), 1).toInt();
+    if (action.startsWith(QLatin1String("tab")))
+        click(number);
+    else
+        m_page->clickMasterRecevied(number);
+
+    QCOMPARE(m_page->tabIndex, tab);
+    QCOMPARE(m_page->klineView->isVisible(), kline);
+    QCOMPARE(m_page->trendView->isVisible(), !kline);
+    for (int i = 0; i < m_page->tabButtons.size(); ++i) {
+        const QString sheet = m_page->tabButtons.at(i)->styleSheet();
+        const CacheManager *skin = CacheManager::instance();
+        const bool lit = i == QuotePanel::MasterTab
+            ? sheet.startsWith(QStringLiteral("QPushButton {border:0.5px solid ")
+                + skin->chartLineColor + QStringLiteral(";background-color: ") + skin->upColor)
+            : sheet.contains(skin->selectedButtonColor);
+        QCOMPARE(lit, i == highlighted);
+    }
+    QCOMPARE(m_page->fuquanButton && m_page->fuquanButton->isVisible(), adjustment);
+    if (none) {
+        m_fixture.tcp.waitForQuiet();
+        QCOMPARE(charts(), before);
+    } else {
+        QVERIFY(m_fixture.tcp.waitForCount(request, before + 1));
+    }
+    if (tab == QuotePanel::MasterTab && m_page->klineView->getCurrentInducatorMode() == 1) {
+        QVERIFY(m_page->masterPageButton && m_page->masterPageButton->isVisible());
+        QVERIFY(m_page->infoView->stockListButton);
+        QCOMPARE(
+            m_page->infoView->stockListButton->objectName(), QStringLiteral("masterStockList"));
+    }
+}
+
+void tst_QuotePanelTabs::selectKlineType_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("tab");
+
+    QTest::newRow("5 minutes") << 0 << 3;
+    QTest::newRow("15 minutes") << 1 << 4;
+    QTest::newRow("30 minutes") << 2 << 5;
+    QTest::newRow("60 minutes") << 3 << 6;
+    QTest::newRow("day") << 4 << 1;
+    QTest::newRow("week") << 5 << 8;
+    QTest::newRow("month") << 6 << 9;
+    QTest::newRow("1 minute") << 7 << 2;
+    QTest::newRow("year") << 8 << 10;
+    QTest::newRow("120 minutes") << 99 << 7;
+    QTest::newRow("no such period") << 42 << 0;
+}
+
+void tst_QuotePanelTabs::selectKlineType()
+{
+    QFETCH(int, period);
+    QFETCH(int, tab);
+
+    open(Stock);
+    m_page->selectKlineType(period);
+    QCOMPARE(m_page->tabIndex, tab);
+    if (tab != 0)
+        QCOMPARE(m_page->klineView->klineType, period);
+}
+
+void tst_QuotePanelTabs::historyDays_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QList<float>>("closes"); // the previous close each point carries
+
+    QTest::newRow("three days") << 3 << QStringList { "20200811", "20200812", "20200813" }
+                                << QList<float> { 12, 12, 11, 11 };
+    QTest::newRow("today alone") << 1 << QStringList { "20200813" } << QList<float> {};
+    QTest::newRow("no day") << 0 << QStringList {} << QList<float> {};
+}
+
+void tst_QuotePanelTabs::historyDays()
+{
+    QFETCH(int, days);
+    QFETCH(QStringList, dates);
+    QFETCH(QList<float>, closes);
+
+    // Newest first, as the server sends them: each day two points at its own prices.
+    QList<RtMinDesc> reply;
+    for (int i = 0; i < days; ++i) {
+        RtMinDesc day;
+        day.sDate = QString::number(20200813 - i);
+        day.fPreClose = float(10 + i);
+        for (int minute : { 571, 572 }) {
+            TrendDesc point;
+            point.iMinute = minute;
+            point.fNow = float(100 + i);
+            day.vTrendDesc.append(point);
+        }
+        reply.append(day);
+    }
+    QList<TrendDescModel> points;
+    QList<QString> gotDates;
+    QuotePanel::historyOf(reply, &points, &gotDates);
+    QCOMPARE(gotDates, dates);
+    QCOMPARE(points.size(), closes.size());
+    for (int i = 0; i < points.size(); ++i) {
+        QCOMPARE(points.at(i).preClose, closes.at(i));
+        // Never today's points (price 100).
+        QVERIFY(points.at(i).price > 100);
+    }
+}
+
+void tst_QuotePanelTabs::openingAskesForTheVisibleChart_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("notAsked");
+
+    QTest::newRow("stock, intraday with auction")
+        << int(Stock) << 0 << QStringList { "getTrend", "getCallAutionTick", "getQuote" }
+        << QStringList { "getKLine" };
+    QTest::newRow("index, intraday") << int(Index) << 0 << QStringList { "getTrend", "getQuote" }
+                                     << QStringList { "getCallAutionTick", "getKLine" };
+    QTest::newRow("stock, day") << int(Stock) << 1 << QStringList { "getKLine", "getQuote" }
+                                << QStringList { "getTrend" };
+    QTest::newRow("fund on Marvok: bars, no signals")
+        << int(Fund) << 11 << QStringList { "getKLine", "getQuote" }
+        << QStringList { "getDuoKongSecSignal", "getBullBearSimpleSignal", "getTrend" };
+}
+
+void tst_QuotePanelTabs::openingAskesForTheVisibleChart()
+{
+    QFETCH(int, kind);
+    QFETCH(int, tab);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, notAsked);
+
+    // Another security first, on the tab wanted: its auction must not decide the new one's.
+    open(kind == Stock ? Index : Stock);
+    m_page->trendView->setAutionTickStatus(true);
+    if (tab != 0)
+        click(tab);
+    // The signals of an analysis mode follow the bars' reply.
+    m_fixture.tcp.waitForQuiet(800);
+    QHash<QString, int> before;
+    for (const QString &function : asked + notAsked)
+        before.insert(function, requests(function));
+
+    open(Kind(kind));
+    for (const QString &function : asked)
+        QVERIFY2(
+            m_fixture.tcp.waitForCount(function, before.value(function) + 1), qPrintable(function));
+    m_fixture.tcp.waitForQuiet();
+    for (const QString &function : notAsked)
+        QVERIFY2(requests(function) == before.value(function), qPrintable(function));
+}
+
+void tst_QuotePanelTabs::taviskSurvivesOnlyOnIndexList_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("another listed index") << SZ_INDEX_399001 << true;
+    QTest::newRow("an index outside the list") << SZ_INDEX_399300 << false;
+    QTest::newRow("a stock") << stock(0).code << false;
+}
+
+void tst_QuotePanelTabs::taviskSurvivesOnlyOnIndexList()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, kept);
+
+    const QStringList codes = { SH_INDEX_000001, next };
+    RDQuoteSortDescModel first = anyRow(SH_INDEX_000001);
+    m_page->setStockListData({ first, anyRow(next) }, 0);
+    m_page->getData(first.dtSecCode, first.name);
+    m_page->setStockBaseData(first);
+    click(QuotePanel::DayTab);
+    m_page->clickMasterRecevied(2);
+    QCOMPARE(m_page->tabIndex, QuotePanel::MasterTab);
+    QCOMPARE(m_page->klineView->getCurrentInducatorMode(), 3);
+
+    // The set-up's own requests all in before the switch: a long quiet.
+    m_fixture.tcp.waitForQuiet(1000);
+    const int before = requests(QStringLiteral("getKLine"));
+    m_page->selectStock(anyRow(next));
+    QCOMPARE(m_page->currentCode, next);
+    QCOMPARE(m_page->tabIndex, kept ? int(QuotePanel::MasterTab) : int(QuotePanel::DayTab));
+    QCOMPARE(m_page->klineView->getCurrentInducatorMode() == 3, kept);
+    QCOMPARE(m_page->klineView->candleView->getShowWidthSignal(), kept);
+    // Every bar request of the switch, the day tab's included, is for the new security.
+    const auto askedForNext = [&] {
+        const QList<QByteArray> asked
+            = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
+        return std::any_of(asked.cbegin(), asked.cend(),
+            [&](const QByteArray &request) { return request.contains(next.toLatin1()); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 30000);
+    m_fixture.tcp.waitForQuiet();
+    QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
+    // On a loaded machine a request of the set-up can still be on its way after the quiet spell:
+    // the switch's own requests start with the first for the new security.
+    while (!bars.isEmpty() && !bars.first().contains(next.toLatin1()))
+        bars.removeFirst();
+    QVERIFY(!bars.isEmpty());
+    for (const QByteArray &request : bars) {
+        QVERIFY(request.contains(next.toLatin1()));
+        QVERIFY(!request.contains(QByteArray("0105000001")));
+    }
+}
+
+QTEST_MAIN(tst_QuotePanelTabs)
+#include "tst_quotepaneltabs.moc"

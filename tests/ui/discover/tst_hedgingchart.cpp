@@ -1,0 +1,386 @@
+// The margin-trading chart: its axes, the places of its records and date labels, the series
+// the draw types select, the lines in both skins and the hover read-out.
+
+#include "cache/cachemanager.h"
+#include "painttesting.h"
+#include "ui/charts/boxtesting.h"
+#include "ui/charts/hoverpanel.h"
+#include "ui/discover/hedgingchartview.h"
+
+#include <QHoverEvent>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace Viroz;
+
+namespace {
+
+// n market days, newest first, balances rising towards the newest.
+std::vector<std::unique_ptr<MarginTrading>> marketDays(int n)
+{
+    std::vector<std::unique_ptr<MarginTrading>> days;
+    QDate date(2020, 8, 12);
+    for (int i = 0; i < n; ++i) {
+        auto day = std::make_unique<MarginTrading>();
+        day->rzye = 1.0e12 - i * 1.0e9;
+        day->rqye = 1.0e10 + i * 1.0e7;
+        day->rzrqye = day->rzye + day->rqye;
+        day->tradedate = date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+        date = date.addDays(-1);
+        days.push_back(std::move(day));
+    }
+    return days;
+}
+
+std::vector<std::unique_ptr<StockTrend>> securityDays(int n)
+{
+    std::vector<std::unique_ptr<StockTrend>> days;
+    QDate date(2020, 8, 12);
+    for (int i = 0; i < n; ++i) {
+        auto day = std::make_unique<StockTrend>();
+        day->securitycode = QStringLiteral("0101600000");
+        day->securityname = QStringLiteral("华远科技");
+        day->rzrqye = 5.0e9 + i * 1.0e7;
+        day->qfqgj = 10 + (i % 7);
+        day->tradedate = date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+        date = date.addDays(-1);
+        days.push_back(std::move(day));
+    }
+    return days;
+}
+
+template<typename T>
+QList<T *> pointers(const std::vector<std::unique_ptr<T>> &owned)
+{
+    QList<T *> list;
+    for (const auto &item : owned)
+        list.append(item.get());
+    return list;
+}
+
+QVector<RecordedOp> recordOps(QWidget &widget, RecordedOp::Kind kind)
+{
+    RecordingPaintDevice device(widget.size());
+    {
+        QPainter painter(&device);
+        widget.render(&painter);
+    }
+    return kind == RecordedOp::Text ? PaintTesting::joinedTexts(device) : device.ops(kind);
+}
+
+void hover(QWidget &widget, QEvent::Type type, const QPoint &point)
+{
+    QHoverEvent event(type, point, QPoint(-1, -1));
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+class tst_HedgingChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CacheManager::instance()->setDeepStyle(); }
+
+    void axis_data();
+    void axis();
+    void recordPlaces();
+    void dateLabels_data();
+    void dateLabels();
+    void hoverRecord_data();
+    void hoverRecord();
+    void labelLists_data();
+    void labelLists();
+    void drawTypesSelectSeries_data();
+    void drawTypesSelectSeries();
+    void oneRecord();
+    void linesAtTheNewestRecord_data();
+    void linesAtTheNewestRecord();
+    void hoverPanel();
+};
+
+void tst_HedgingChart::axis_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("minimum");
+    QTest::newRow("positive") << QList<double> { 100, 50 } << 102.0 << 49.0;
+    QTest::newRow("negative, widened outward") << QList<double> { -100, -50 } << -49.0 << -102.0;
+    QTest::newRow("across zero") << QList<double> { -100, 50 } << 51.0 << -102.0;
+    QTest::newRow("one value") << QList<double> { 10 } << 10.2 << 9.8;
+}
+
+void tst_HedgingChart::axis()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(double, maximum);
+    QFETCH(double, minimum);
+    HedgingChartView::Axis axis = HedgingChartView::Axis::empty();
+    for (double value : values)
+        axis.widen(value);
+    axis.pad();
+    QCOMPARE(axis.maximum, maximum);
+    QCOMPARE(axis.minimum, minimum);
+    // Top and bottom of a plot of 5 rows (35 to 235).
+    QCOMPARE(axis.toY(maximum, 5), 35);
+    // Truncated: the bottom may come out a pixel short.
+    QVERIFY(qAbs(axis.toY(minimum, 5) - 235) <= 1);
+    QCOMPARE(axis.lineValue(0, 5), maximum);
+    QCOMPARE(axis.lineValue(5, 5), minimum);
+
+    // Every value 0: one value, drawn at mid height.
+    HedgingChartView::Axis flat = HedgingChartView::Axis::empty();
+    flat.widen(0);
+    flat.pad();
+    QCOMPARE(flat.toY(0, 5), 135);
+    QCOMPARE(flat.toY(0, 0), 35);
+}
+
+void tst_HedgingChart::recordPlaces()
+{
+    // The newest record at the right edge of the plot, the others a step each to the left.
+    QCOMPARE(HedgingChartView::recordX(0, 90, 870), 935);
+    QCOMPARE(HedgingChartView::recordX(1, 90, 870), 925);
+    QCOMPARE(HedgingChartView::recordX(89, 90, 870), 74);
+    QCOMPARE(HedgingChartView::recordX(0, 0, 870), 65);
+}
+
+void tst_HedgingChart::dateLabels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QVector<int>>("labelled");
+    // Every 30th record; the 90th would cover the first date in the corner.
+    QTest::newRow("1000 px") << 1000 << 91 << QVector<int> { 30, 60 };
+    QTest::newRow("1400 px") << 1400 << 91 << QVector<int> { 18, 36, 54, 72 };
+    QTest::newRow("700 px, every 91st of 91") << 700 << 91 << QVector<int>();
+    QTest::newRow("593 px, no room") << 593 << 91 << QVector<int>();
+    QTest::newRow("narrower still") << 300 << 91 << QVector<int>();
+    QTest::newRow("fewer records than labels") << 1000 << 2 << QVector<int>();
+}
+
+void tst_HedgingChart::dateLabels()
+{
+    QFETCH(int, width);
+    QFETCH(int, records);
+    QTEST(HedgingChartView::dateLabelRecords(width, records), "labelled");
+}
+
+void tst_HedgingChart::hoverRecord_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("record");
+    // 1000 px wide, 90 records: steps of 9.67 px from x 65.
+    QTest::newRow("left edge, the oldest") << 65 << 89;
+    QTest::newRow("right edge, the newest") << 934 << 0;
+    QTest::newRow("past the last step") << 936 << -1;
+    QTest::newRow("left of the plot") << 50 << -1;
+    QTest::newRow("second step") << 75 << 88;
+}
+
+void tst_HedgingChart::hoverRecord()
+{
+    QFETCH(int, x);
+    QTEST(HedgingChartView::hoverRecord(x, 1000, 90), "record");
+    QCOMPARE(HedgingChartView::hoverRecord(500, 1000, 0), -1);
+}
+
+void tst_HedgingChart::labelLists_data()
+{
+    QTest::addColumn<int>("drawType");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("all three") << 15 << QStringList { "1.01万亿", "1.00万亿", "100.00亿" };
+    QTest::newRow("balance and lending") << (1 + 2 + 8) << QStringList { "1.01万亿", "100.00亿" };
+    QTest::newRow("financing only") << (1 + 4) << QStringList { "1.00万亿" };
+    QTest::newRow("none") << 1 << QStringList();
+}
+
+void tst_HedgingChart::labelLists()
+{
+    QFETCH(int, drawType);
+    MarginTrading day;
+    day.rzye = 1.0e12;
+    day.rqye = 1.0e10;
+    day.rzrqye = day.rzye + day.rqye;
+    QTEST(getLabelList(&day, drawType), "labels");
+
+    StockTrend security;
+    security.rzrqye = 5.0e9;
+    security.qfqgj = 12.5;
+    QCOMPARE(getLabelList(&security), QStringList({ "50.00亿", "12.50" }));
+}
+
+void tst_HedgingChart::drawTypesSelectSeries_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("drawType");
+    QTest::addColumn<QStringList>("colours");
+    QTest::addColumn<bool>("leftLabels");
+    QTest::addColumn<bool>("rightLabels");
+    QTest::addColumn<QStringList>("hoverTitles");
+    QTest::newRow("market, all") << 0 << 14 << QStringList { "#f5a623", "#dd3481", "#188be6" }
+                                 << true << true
+                                 << QStringList { "融资融券余额", "融资余额", "融券余额" };
+    QTest::newRow("market, lending only")
+        << 1 << (1 + 8) << QStringList { "#188be6" } << false << true << QStringList { "融券余额" };
+    QTest::newRow("market, none") << 2 << 1 << QStringList() << false << false << QStringList();
+    QTest::newRow("security, both") << 3 << 48 << QStringList { "#f5a623", "#188be6" } << true
+                                    << true << QStringList { "融资融券余额", "收盘价" };
+    QTest::newRow("security, close only")
+        << 3 << (1 + 32) << QStringList { "#188be6" } << false << true << QStringList { "收盘价" };
+}
+
+// Each selected series draws n - 1 segments in its colour; the axes of unselected series have
+// no labels.
+void tst_HedgingChart::drawTypesSelectSeries()
+{
+    QFETCH(int, type);
+    QFETCH(int, drawType);
+    QFETCH(QStringList, colours);
+    QFETCH(bool, leftLabels);
+    QFETCH(bool, rightLabels);
+    HedgingChartView chart;
+    chart.resize(1000, 460);
+    chart.setType(HedgingType(type));
+    chart.setDrawType(drawType);
+    const auto market = marketDays(90);
+    const auto security = securityDays(90);
+    if (type == HedgingSecurity)
+        chart.setStockData(pointers(security));
+    else
+        chart.setData(pointers(market));
+    QTEST(chart.hoverPanel()->titleList, "hoverTitles");
+
+    QMap<QString, int> segments;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Line)) {
+        if (op.pen.style() == Qt::SolidLine)
+            ++segments[op.pen.color().name()];
+    }
+    QCOMPARE(segments.keys(), [&] {
+        QStringList sorted = colours;
+        sorted.sort();
+        return sorted;
+    }());
+    for (const QString &colour : colours)
+        QCOMPARE(segments.value(colour), 89);
+
+    const QVector<RecordedOp> texts = recordOps(chart, RecordedOp::Text);
+    bool left = false;
+    bool right = false;
+    for (const RecordedOp &op : texts) {
+        if (op.point.y() < 35 || op.point.y() > 460 - 25)
+            continue;
+        left = left || op.point.x() < 65;
+        right = right || op.point.x() >= 1000 - 60;
+    }
+    QCOMPARE(left, leftLabels);
+    QCOMPARE(right, rightLabels);
+}
+
+void tst_HedgingChart::oneRecord()
+{
+    HedgingChartView chart;
+    chart.resize(600, 300);
+    chart.setType(HedgingBothMarkets);
+    chart.setDrawType(14);
+    const auto days = marketDays(1);
+    chart.setData(pointers(days));
+    QCOMPARE(chart.leftAxis().maximum, days[0]->rzrqye * 1.02);
+    QCOMPARE(chart.leftAxis().minimum, days[0]->rzye * 0.98);
+    QCOMPARE(chart.startDate(), QStringLiteral("2020-08-12"));
+    QCOMPARE(chart.endDate(), QStringLiteral("2020-08-12"));
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Line))
+        QCOMPARE(op.pen.style(), Qt::DotLine);
+
+    // An empty list keeps the grid, the title and the dates, without labels or lines.
+    chart.setTitle(QStringLiteral("沪深两市"));
+    chart.setData({});
+    const QVector<RecordedOp> texts = recordOps(chart, RecordedOp::Text);
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(chart.endDate(), QStringLiteral("2020-08-12"));
+}
+
+void tst_HedgingChart::linesAtTheNewestRecord_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("dark") << false;
+    QTest::newRow("classic") << true;
+}
+
+// The three lines end at the newest record's x, each at its value's y, in the skin's colours;
+// the background is the skin's page colour.
+void tst_HedgingChart::linesAtTheNewestRecord()
+{
+    QFETCH(bool, classic);
+    if (classic)
+        CacheManager::instance()->setClassicStyle();
+    const CacheManager *cache = CacheManager::instance();
+    HedgingChartView chart;
+    chart.resize(1000, 460);
+    chart.setType(HedgingBothMarkets);
+    chart.setDrawType(14);
+    const auto days = marketDays(90);
+    chart.setData(pointers(days));
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QImage image = chart.grab().toImage();
+    const int x = HedgingChartView::recordX(0, 90, chart.plotWidth());
+    QCOMPARE(x, 935);
+    const int rows = chart.rowCount();
+    QCOMPARE(rows, 10);
+    const int total = chart.leftAxis().toY(days[0]->rzrqye, rows);
+    const int finance = chart.leftAxis().toY(days[0]->rzye, rows);
+    const int lending = chart.rightAxis().toY(days[0]->rqye, rows);
+    using BoxTesting::hasColour;
+    QVERIFY(hasColour(image, QRect(x - 3, total - 2, 4, 5), QColor(cache->orangeTextColor)));
+    QVERIFY(hasColour(image, QRect(x - 3, finance - 2, 4, 5), QColor(cache->marginLineColor)));
+    QVERIFY(hasColour(image, QRect(x - 3, lending - 2, 4, 5), QColor(cache->comboAccentColor)));
+    QVERIFY(!hasColour(image, QRect(x + 3, 35, 20, 400), QColor(cache->orangeTextColor)));
+    QCOMPARE(image.pixelColor(500, 450), QColor(cache->backgroundColor));
+}
+
+// The read-out follows the mouse over the plot: the line at x, the panel right of it near the
+// left edge and left of it elsewhere, with the day under the mouse.
+void tst_HedgingChart::hoverPanel()
+{
+    HedgingChartView chart;
+    chart.resize(1000, 460);
+    chart.setType(HedgingSecurity);
+    chart.setDrawType(48);
+    const auto days = securityDays(90);
+    chart.setStockData(pointers(days));
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+
+    hover(chart, QEvent::HoverMove, QPoint(934, 100));
+    QVERIFY(chart.hoverLine()->isVisible());
+    QCOMPARE(chart.hoverLine()->geometry(), QRect(934, 35, 1, 400));
+    QVERIFY(chart.hoverPanel()->isVisible());
+    QCOMPARE(chart.hoverPanel()->geometry(), QRect(934 - 180, 100, 170, 69));
+    QCOMPARE(chart.hoverPanel()->headerText, QStringLiteral("2020-08-12"));
+    QCOMPARE(chart.hoverPanel()->valueList, QStringList({ "50.00亿", "10.00" }));
+
+    hover(chart, QEvent::HoverMove, QPoint(100, 50));
+    QCOMPARE(chart.hoverPanel()->geometry(), QRect(110, 50, 170, 69));
+    QCOMPARE(chart.hoverPanel()->headerText, days[86]->tradedate.left(10));
+
+    chart.setDrawType(1 + 32);
+    hover(chart, QEvent::HoverMove, QPoint(934, 100));
+    QCOMPARE(chart.hoverPanel()->titleList, QStringList({ "收盘价" }));
+    QCOMPARE(chart.hoverPanel()->valueList, QStringList({ "10.00" }));
+    QCOMPARE(chart.hoverPanel()->height(), 46);
+
+    hover(chart, QEvent::HoverMove, QPoint(40, 100));
+    QVERIFY(chart.hoverPanel()->isHidden());
+    QVERIFY(chart.hoverLine()->isHidden());
+    hover(chart, QEvent::HoverMove, QPoint(500, 100));
+    QVERIFY(chart.hoverPanel()->isVisible());
+    hover(chart, QEvent::HoverLeave, QPoint(500, 100));
+    QVERIFY(chart.hoverPanel()->isHidden());
+}
+
+QTEST_MAIN(tst_HedgingChart)
+#include "tst_hedgingchart.moc"
