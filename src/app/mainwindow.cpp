@@ -921,6 +921,14 @@ void MainWindow::_getMasterStockPage()
     if (m_masterStockPage)
         return;
     m_masterStockPage = new MasterStocksPanel(1, m_pageStack);
+    connect(m_masterStockPage, &MasterStocksPanel::gotoQuotePanel, this,
+        qOverload<RDQuoteSortDescModel *>(&MainWindow::enterQuotePanel));
+    connect(m_masterStockPage, &MasterStocksPanel::gotoQuotePanelByStockcode, this,
+        [this](const QString &code) {
+            RDQuoteSortDescModel row;
+            row.dtSecCode = code;
+            enterQuotePanel(&row);
+        });
     QWidget *placeholder = m_pages.at(StrategyPage);
     m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_masterStockPage);
     m_pages[StrategyPage] = m_masterStockPage;

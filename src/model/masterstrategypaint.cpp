@@ -69,7 +69,11 @@ void MasterStrategyPaint::paint(
         if (rating >= 0 && rating < m_stars.size()) {
             const QRect stars(cell.left() + qMax(0, (cell.width() - STAR_WIDTH) / 2),
                 cell.top() + bounds.height() + 1, STAR_WIDTH, STAR_HEIGHT);
+            // Rows too low for the stars keep them inside their own cell.
+            painter->save();
+            painter->setClipRect(cell);
             painter->drawImage(stars, m_stars.at(rating));
+            painter->restore();
         }
         return;
     }

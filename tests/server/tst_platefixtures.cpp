@@ -133,6 +133,39 @@ private slots:
         }
     }
 
+    // The strategy page's plate opportunities: each plate gets its members, sorted as asked with
+    // all of them in one page, and the quotes of those members.
+    void opportunityPlatesHaveMembersAndQuotes()
+    {
+        PlateChanceReq request;
+        request.iExtra0 = 20;
+        const PlateChanceRsp reply = ask<PlateChanceRsp>(request, midMorning());
+        QVERIFY(!reply.vStPlateChance.isEmpty());
+        QVERIFY(reply.vStPlateChance.size() <= 20);
+        for (const StPlateChance &plate : reply.vStPlateChance) {
+            RDQuotePlateStockListReq members;
+            members.sPlateCode = plate.sDtSecCode;
+            members.eSortField = 14; // change %
+            members.eSortDir = 0;
+            const auto list = ask<RDQuotePlateStockListRsp>(members, midMorning());
+            QCOMPARE(list.vRDQuoteSortDesc.size(), market().plateMembers(plate.sDtSecCode).size());
+            QVERIFY2(!list.vRDQuoteSortDesc.isEmpty(), qPrintable(plate.sDtSecCode));
+            const auto change = [&](int i) {
+                const RDQuoteSortDesc &row = list.vRDQuoteSortDesc.at(i);
+                return row.fPreClose > 0 ? (row.fNow - row.fPreClose) / row.fPreClose : 0.0f;
+            };
+            for (int i = 1; i < list.vRDQuoteSortDesc.size(); ++i)
+                QVERIFY(change(i - 1) >= change(i) - 1e-6f);
+
+            RDQuoteportfiliReq quotes;
+            for (const RDQuoteSortDesc &row : list.vRDQuoteSortDesc)
+                quotes.vSecCode.append(row.sDtSecCode);
+            quotes.eSortField = 14;
+            const auto rows = ask<RDQuoteportfiliRsp>(quotes, midMorning());
+            QCOMPARE(rows.vRDQuoteSortDesc.size(), quotes.vSecCode.size());
+        }
+    }
+
     void indexMemberCountsAreItsConstituents_data()
     {
         QTest::addColumn<QString>("index");

@@ -16,10 +16,12 @@
 #include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/strategy/masteradvisorwindow.h"
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
 #include "ui/strategy/stockopwidgetcontainer.h"
+#include "ui/strategy/strategypage.h"
 #include "widgets/frozentable.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
@@ -50,12 +52,12 @@ void initStrategyResources()
 
 namespace Viroz {
 
+using namespace StrategyPage;
+
 namespace {
 
-constexpr int kTimerMs = 8000;
 constexpr int kAntiShakeMs = 3000;
 constexpr int kReloadEveryTicks = 15;
-constexpr int kFieldRole = 259;
 const QString kBullSignal = QStringLiteral("牛信号");
 
 // The strategy pool's fixed quote columns and their field ids.
@@ -116,7 +118,7 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
         + cache->backgroundColor + QStringLiteral(";border:1px solid ") + cache->borderColor
         + QStringLiteral(";border-radius:5px;}"));
     _initParentView();
-    _initStockOpView();
+    _initLandscapeView();
     new MasterAdvisorWindow(this);
     installEventFilter(this);
 }
@@ -160,13 +162,22 @@ void MasterStocksPanel::_initParentView()
     m_pTabBar->setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor
         + QStringLiteral(";border:0px;border-bottom:1px solid ") + cache->borderColor
         + QStringLiteral(";"));
+    m_pLandscapeButton = new QPushButton(QStringLiteral("综合全景"), m_pTabBar);
     m_pStockOpButton = new QPushButton(QStringLiteral("个股机会"), m_pTabBar);
-    m_pStockOpButton->setFixedSize(80, 24);
-    m_pStockOpButton->setFont(cache->textFont);
-    m_pStockOpButton->setStyleSheet(QStringLiteral("background-color:transparent;color:")
+    for (QPushButton *button : { m_pLandscapeButton, m_pStockOpButton }) {
+        button->setFixedSize(80, 24);
+        button->setFont(cache->textFont);
+    }
+    m_pLandscapeButton->setStyleSheet(QStringLiteral("background-color:transparent;color:")
         + cache->accentColor + QStringLiteral(";border:0px;border-right:1px solid ")
         + cache->borderColor + QStringLiteral(";border-bottom:1px solid ") + cache->accentColor
+        + (m_nPanelType == 1 ? QStringLiteral(";border-bottom-style:{width:10px;height:3px;}")
+                             : QStringLiteral(";")));
+    m_pStockOpButton->setStyleSheet(QStringLiteral("background-color:transparent;color:")
+        + cache->plainTextColor + QStringLiteral(";border:0px;border-right:1px solid ")
+        + cache->borderColor + QStringLiteral(";border-bottom:1px solid ") + cache->borderColor
         + QStringLiteral(";"));
+    connect(m_pLandscapeButton, &QPushButton::clicked, this, &MasterStocksPanel::landscapeClicked);
     connect(m_pStockOpButton, &QPushButton::clicked, this, &MasterStocksPanel::stockOpClicked);
 }
 
@@ -177,7 +188,8 @@ void MasterStocksPanel::resizeEvent(QResizeEvent *event)
     const int h = height();
     if (m_pTabBar) {
         m_pTabBar->setGeometry(2, 2, w - 4, 25);
-        m_pStockOpButton->move(1, 1);
+        m_pLandscapeButton->move(1, 1);
+        m_pStockOpButton->move(81, 1);
         m_pStackWidget->setGeometry(2, 27, w - 4, h - 29);
     } else {
         m_pStackWidget->setGeometry(2, 3, w - 4, h - 5);
@@ -185,6 +197,7 @@ void MasterStocksPanel::resizeEvent(QResizeEvent *event)
     if (m_pStockOpPage)
         m_pStockOpPage->setGeometry(0, 0, m_pStackWidget->width(), m_pStackWidget->height());
     layoutStockOpPage();
+    layoutLandscapePage();
 }
 
 void MasterStocksPanel::layoutStockOpPage()
@@ -208,10 +221,30 @@ void MasterStocksPanel::layoutStockOpPage()
 
 void MasterStocksPanel::stockOpClicked()
 {
+    const bool built = m_pStockOpPage != nullptr;
     _initStockOpView();
+    setTabStyles(false);
+    if (m_pLandscapeTimer)
+        m_pLandscapeTimer->stop();
+    _subscribePlateStock(false);
+    _subscibePlate(false);
     if (m_pStrategyTimer && !m_pStrategyTimer->isActive())
         m_pStrategyTimer->start(kTimerMs);
     _subscribeStrategyStock(true);
+    // Back on a tab built before: today's pool of the strategy in use is asked again.
+    const QModelIndex current = m_pStockOpListView->currentIndex();
+    if (built && current.isValid()) {
+        m_curStockOp = current.data(StockOpData::Role).value<StockOpData>();
+        m_pStockOpPage->setStockOpData(m_curStockOp);
+        if (m_curStockOp.updateDate.toInt() == dateNumber(today())) {
+            m_pStraStockTable->hide();
+            m_pPickingTip->show();
+            m_pPickingTip->raise();
+            m_pDateButton->setText(m_curStockOp.updateDate);
+            m_pCalendar->setSelectedDate(today());
+            requestPoolDetail(m_curStockOp.strategyId, m_curStockOp.updateDate.toInt());
+        }
+    }
     m_bPoolSelectFirst = true;
 }
 
@@ -220,16 +253,29 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched != this || int(event->type()) <= 1000)
         return QWidget::eventFilter(watched, event);
     switch (int(event->type())) {
-    case Event::PageDidShow:
+    case Event::PageDidShow: {
         m_bShown = true;
-        if (m_pStrategyTimer && SourceManager::instance()->isConnected())
-            m_pStrategyTimer->start(kTimerMs);
-        _subscribeStrategyStock(true);
+        const bool connected = SourceManager::instance()->isConnected();
+        if (landscapeCurrent()) {
+            if (connected)
+                m_pLandscapeTimer->start(kTimerMs);
+            _subscibePlate(true);
+            _subscribePlateStock(true);
+        } else {
+            if (m_pStrategyTimer && connected)
+                m_pStrategyTimer->start(kTimerMs);
+            _subscribeStrategyStock(true);
+        }
         break;
+    }
     case Event::PageWillHide:
         m_bShown = false;
+        if (m_pLandscapeTimer)
+            m_pLandscapeTimer->stop();
         if (m_pStrategyTimer)
             m_pStrategyTimer->stop();
+        _subscibePlate(false);
+        _subscribePlateStock(false);
         _subscribeStrategyStock(false);
         break;
     default:
@@ -240,7 +286,7 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
 
 void MasterStocksPanel::refresh()
 {
-    if (!m_pCalendar)
+    if (!m_pCalendar || m_pStackWidget->currentWidget() != m_pStockOpPage)
         return;
     if (!m_bTodayClicked) {
         m_bTodayClicked = true;
@@ -254,6 +300,15 @@ void MasterStocksPanel::refresh()
 
 void MasterStocksPanel::quotePushed(const SecQuote &quote)
 {
+    if (m_pIndexAnalystView)
+        m_pIndexAnalystView->quotePushed(quote);
+    if (landscapeCurrent()) {
+        _plateQuotePushed(quote);
+        _plateStockQuotePushed(quote);
+        if (m_pChartView)
+            m_pChartView->quotePushed(quote);
+        return;
+    }
     _strategyStockQuotePushed(quote);
     if (m_pStraTrendChart)
         m_pStraTrendChart->quotePushed(quote);
@@ -263,6 +318,10 @@ void MasterStocksPanel::quotePushed(const SecQuote &quote)
 
 void MasterStocksPanel::onConnected()
 {
+    if (landscapeCurrent()) {
+        m_pLandscapeTimer->start(kTimerMs);
+        return;
+    }
     if (m_pStraStockTable && m_curStockOp.strategyId >= 0 && m_pCalendar)
         requestPoolDetail(m_curStockOp.strategyId, dateNumber(m_pCalendar->selectedDate()));
     if (m_pStrategyTimer)
@@ -271,14 +330,29 @@ void MasterStocksPanel::onConnected()
 
 void MasterStocksPanel::onDisconnected()
 {
+    if (m_pLandscapeTimer)
+        m_pLandscapeTimer->stop();
     if (m_pStrategyTimer)
         m_pStrategyTimer->stop();
 }
 
 void MasterStocksPanel::onRowChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    Q_UNUSED(previous);
     QObject *from = sender();
+    if (m_pPlateTable && from == m_pPlateTable->selectionModel()) {
+        if (current.row() < 0)
+            m_strPlateCode.clear();
+        else
+            plateRowChanged(current, previous);
+        return;
+    }
+    if (m_pPlateStockTable && from == m_pPlateStockTable->selectionModel()) {
+        if (current.row() < 0)
+            m_strPlateStockCode.clear();
+        else
+            plateStockRowChanged(current);
+        return;
+    }
     const bool fromPool = m_pStraStockTable && from == m_pStraStockTable->selectionModel();
     const bool fromList = m_pStockOpListView && from == m_pStockOpListView->selectionModel();
     if (current.row() < 0) {
@@ -398,6 +472,9 @@ void MasterStocksPanel::_initStockOpView()
         &MasterStocksPanel::headerSectionClicked);
     connect(m_pStraStockTable->verticalScrollBar(), &QScrollBar::valueChanged, this,
         &MasterStocksPanel::onStraStockScrollChanged);
+    m_pStraStockTable->openCustonMenu();
+    connect(
+        m_pStraStockTable, &SimpleStockTable::muneRequest, this, &MasterStocksPanel::onMenuRequest);
     m_pAntiShakeTimer = new QTimer(this);
     connect(m_pAntiShakeTimer, &QTimer::timeout, this, &MasterStocksPanel::onAntiShakeTimeout);
 
@@ -478,6 +555,7 @@ void MasterStocksPanel::_getStrategyStockByStraId(const StraPCDetailRsp &reply)
     if (todayChosen()) {
         RDQuoteportfiliReq request;
         request.vSecCode = codes;
+        m_quoteTarget = QuoteTarget::Pool;
         SourceManager::instance()->sendQuotePortfili(
             request, CacheManager::instance()->accessToken, windowId());
     } else {
@@ -489,14 +567,7 @@ void MasterStocksPanel::_getStrategyStockByStraId(const StraPCDetailRsp &reply)
 void MasterStocksPanel::_updateStrategyStock(const RDQuoteportfiliRsp &reply)
 {
     emit m_pPoolModel->layoutAboutToBeChanged();
-    QList<MasterStrategyModel::Row> &rows = m_pPoolModel->m_stockList;
-    const int n = reply.vRDQuoteSortDesc.size();
-    while (rows.size() > n)
-        rows.removeLast();
-    while (rows.size() < n)
-        rows.append(MasterStrategyModel::Row());
-    for (int i = 0; i < n; ++i)
-        rows[i] = reply.vRDQuoteSortDesc.at(i);
+    overwriteRows(m_pPoolModel->m_stockList, reply.vRDQuoteSortDesc);
     if (m_pPoolModel->m_extraFieldData.isEmpty()) {
         _setStockDetailBaseField();
         _setStockDetailExtraFeild();
@@ -601,6 +672,7 @@ void MasterStocksPanel::onRefreshStartegyTimeout()
     RDQuoteportfiliReq request;
     for (const MasterStrategyModel::Row &row : m_pPoolModel->m_stockList)
         request.vSecCode.append(row.dtSecCode);
+    m_quoteTarget = QuoteTarget::Pool;
     if (!request.vSecCode.isEmpty())
         SourceManager::instance()->sendQuotePortfili(
             request, CacheManager::instance()->accessToken, windowId());
@@ -664,14 +736,23 @@ void MasterStocksPanel::_getHisQuoteError()
 
 void MasterStocksPanel::getSourceData(ulong winId, QString function)
 {
-    if (winId != windowId() || !m_pStockOpPage)
+    // The page never asks for the bull/bear calendar; whoever did takes that reply.
+    if (function == QLatin1String("getBullBearPolicyCalendar") || winId != windowId())
         return;
-    if (function == QLatin1String("getStrategySelectList"))
+    if (function == QLatin1String("getProPlateChance"))
+        onPlateList(true);
+    else if (function == QLatin1String("getPlateChanceDataEx"))
+        onPlateList(false);
+    else if (function == QLatin1String("getPCQuotePlateStockListSort"))
+        onPlateStockList();
+    else if (function == QLatin1String("getStrategySelectList"))
         onStrategyList();
     else if (function == QLatin1String("getStrategyPCDetail"))
         onPoolDetail();
     else if (function == QLatin1String("getPCQuotePortfiliSort"))
         onPoolQuotes();
+    else if (function == QLatin1String("getMarketAnalysisOtherEx"))
+        onMarketAnalysis();
     else if (function == QLatin1String("getHisQuote"))
         onHistoryQuotes();
 }
@@ -680,6 +761,8 @@ void MasterStocksPanel::onStrategyList()
 {
     std::unique_ptr<StrategySelectRsp> reply(SourceManager::instance()->getStrategySelectListResult(
         windowId(), QStringLiteral("getStrategySelectList")));
+    if (!m_pStockOpPage)
+        return;
     if (!reply) {
         _strategySelectListError();
         return;
@@ -723,6 +806,8 @@ void MasterStocksPanel::onPoolDetail()
 {
     std::unique_ptr<StraPCDetailRsp> reply(SourceManager::instance()->getStrategyPcDetailResult(
         windowId(), QStringLiteral("getStrategyPCDetail")));
+    if (!m_pStockOpPage)
+        return;
     if (!reply) {
         _strategyPCDetailError();
         return;
@@ -758,6 +843,17 @@ void MasterStocksPanel::onPoolQuotes()
 {
     std::unique_ptr<RDQuoteportfiliRsp> reply(SourceManager::instance()->getQuoteportfiliResult(
         windowId(), QStringLiteral("getPCQuotePortfiliSort")));
+    // Each request remembers the table it serves: a reply for the plate stocks reaches them
+    // only while their tab is in view, and never takes the pool's place or its error path.
+    if (m_quoteTarget == QuoteTarget::PlateStocks) {
+        if (reply && !reply->vRDQuoteSortDesc.isEmpty() && landscapeCurrent()) {
+            _updatePlateStock(*reply);
+            bindSelectedPlateStock();
+        }
+        return;
+    }
+    if (!m_pStockOpPage)
+        return;
     if (!reply || reply->vRDQuoteSortDesc.isEmpty()) {
         _pCQuotePortfiliSortError();
         return;
@@ -784,26 +880,22 @@ void MasterStocksPanel::onPoolQuotes()
 
 void MasterStocksPanel::onHistoryQuotes()
 {
-    m_pStraStockTable->hide();
     std::unique_ptr<HisQuoteRsp> reply(
         SourceManager::instance()->getHisQuoteResult(windowId(), QStringLiteral("getHisQuote")));
+    if (!m_pStockOpPage)
+        return;
+    m_pStraStockTable->hide();
     if (!reply) {
         _getHisQuoteError();
         return;
     }
     emit m_pPoolModel->layoutAboutToBeChanged();
-    QList<MasterStrategyModel::Row> &rows = m_pPoolModel->m_stockList;
-    const int n = reply->vSecHisQuote.size();
-    while (rows.size() > n)
-        rows.removeLast();
-    while (rows.size() < n)
-        rows.append(MasterStrategyModel::Row());
     m_pPoolModel->setExtraStockData(m_extraStockData);
     m_pPoolModel->setExtraFieldData(m_extraFields);
     _setStockDetailBaseField();
     _setStockDetailExtraFeild();
-    for (int i = 0; i < n; ++i)
-        rows[i] = reply->vSecHisQuote.at(i).stSecQuote;
+    overwriteRows(m_pPoolModel->m_stockList, reply->vSecHisQuote,
+        [](const SecHisQuote &day) -> const SecQuote & { return day.stSecQuote; });
     emit m_pPoolModel->layoutChanged();
     setPoolRowHeight(28, 48);
     m_pStraStockTable->updateGeometry();
@@ -962,7 +1054,15 @@ void MasterStocksPanel::_strategySort()
 
 void MasterStocksPanel::headerSectionClicked(int section)
 {
-    if (section < 0 || sender() != m_pStraStockTable->horizontalHeader()
+    if (m_pPlateTable && sender() == m_pPlateTable->horizontalHeader()) {
+        plateHeaderClicked(section);
+        return;
+    }
+    if (m_pPlateStockTable && sender() == m_pPlateStockTable->horizontalHeader()) {
+        plateStockHeaderClicked(section);
+        return;
+    }
+    if (section < 0 || !m_pStraStockTable || sender() != m_pStraStockTable->horizontalHeader()
         || section >= m_pPoolModel->columnCount())
         return;
     _stockDetailTableSort(section);

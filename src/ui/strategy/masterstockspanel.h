@@ -1,9 +1,11 @@
 #pragma once
 
-// The strategy page: the stock pools of the server's stock-picking strategies. On the left the
-// strategies as cards; right of them the summary of the strategy in use, a date choice and the
-// pool's stocks with the strategy's own columns; on the right an intraday and a day chart of
-// the selected pool stock. Today's pool stays current by quote refreshes and pushed quotes.
+// The strategy page, in two tabs. 综合全景: the market analysis and a day chart above the
+// strongest plates and the stocks of the chosen plate. 个股机会: the stock pools of the server's
+// stock-picking strategies; on the left the strategies as cards; right of them the summary of
+// the strategy in use, a date choice and the pool's stocks with the strategy's own columns; on
+// the right an intraday and a day chart of the selected pool stock. Shown tables stay current
+// by quote refreshes and pushed quotes.
 
 #include "domain/strategydetail.h"
 #include "ui/strategy/stockopdata.h"
@@ -11,12 +13,15 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QAction;
 class QCalendarWidget;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
@@ -26,11 +31,15 @@ namespace Viroz {
 
 class ChartView;
 class FrozenTable;
+class IndexAnalystView;
 class MasterStrategyModel;
 class MasterStrategyPaint;
+class RDQuotePlateSortModel;
 class RDQuoteSortDescModel;
 class RDQuoteportfiliRsp;
 class SecQuote;
+class SimpleStockModel;
+class SimpleStockTable;
 class StockOpDelegate;
 class StockOpListView;
 class StockOpWidgetContainer;
@@ -54,6 +63,17 @@ public:
     void quotePushed(const SecQuote &quote);
 
     // --- Read-only state, for the main window and tests ---------------------------------------
+    QPushButton *landscapeButton() const { return m_pLandscapeButton; }
+    QPushButton *stockOpButton() const { return m_pStockOpButton; }
+    QWidget *landscapePage() const { return m_pLandscapePage; }
+    IndexAnalystView *indexAnalystView() const { return m_pIndexAnalystView; }
+    ChartView *landscapeChart() const { return m_pChartView; }
+    FrozenTable *plateTable() const { return m_pPlateTable; }
+    SimpleStockModel *plateModel() const { return m_pPlateModel; }
+    FrozenTable *plateStockTable() const { return m_pPlateStockTable; }
+    RDQuotePlateSortModel *plateStockModel() const { return m_pPlateStockModel; }
+    QTimer *landscapeTimer() const { return m_pLandscapeTimer; }
+    bool landscapeCurrent() const;
     StockOpListView *stockOpList() const { return m_pStockOpListView; }
     StockOpWidgetContainer *stockOpPage() const { return m_pStockOpPage; }
     FrozenTable *poolTable() const { return m_pStraStockTable; }
@@ -66,22 +86,27 @@ public:
     QString selectedDate() const { return m_strSelectedDate; }
     // The codes this page holds with the subscribe manager.
     QStringList pushCodes() const { return m_pushCodes; }
+    QStringList platePushCodes() const { return m_platePushCodes; }
+    QStringList plateStockPushCodes() const { return m_plateStockPushCodes; }
 
 signals:
     // The record lives only while the signal is delivered: receivers copy it.
     void gotoQuotePanel(Viroz::RDQuoteSortDescModel *row);
+    void gotoQuotePanelByStockcode(const QString &code);
 
 public slots:
     void getSourceData(ulong winId, QString function);
     void onRefreshStartegyTimeout();
     void onAntiShakeTimeout();
+    void onTimeout();
+    void landscapeClicked();
+    void stockOpClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void stockOpClicked();
     void showCalender();
     void on_calendar_clicked(const QDate &date);
     void onRowChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -90,8 +115,51 @@ private slots:
     void headerSectionClicked(int section);
     void onConnected();
     void onDisconnected();
+    void onPlateStockDoubleClicked(const QModelIndex &index);
+    void onMenuRequest(const QModelIndex &index);
+    void onModifyMyStock();
+    void onGroupsTriggered(QAction *action);
 
 private:
+    // Which table the last "getPCQuotePortfiliSort" request serves.
+    enum class QuoteTarget { None, PlateStocks, Pool };
+
+    // --- 综合全景 (masterlandscapetab.cpp) ----------------------------------------------------
+    void _initLandscapeView();
+    void _initLandList();
+    void _initStockList();
+    void styleLandscapeTable(FrozenTable *table, bool longHandle);
+    void layoutLandscapePage();
+    void _setPlateHeaderStyle();
+    void _setPlateStockHeaderStyle();
+    void _getPlateStock();
+    void requestPlateStocks(const QString &plateCode);
+    void requestPlates();
+    int plateStockSortField() const;
+    int plateStockSortDirection() const;
+    QString plateCode(int row) const;
+    void _subscibePlate(bool subscribe);
+    void _subscribePlateStock(bool subscribe);
+    void _updatePlateStock(const RDQuoteportfiliRsp &reply);
+    void _refreshPlateStockOnTimeout();
+    void _leftTableSort(int column, Qt::SortOrder order);
+    void _rightTableSort(int column, Qt::SortOrder order);
+    void plateHeaderClicked(int section);
+    void plateStockHeaderClicked(int section);
+    void _plateQuotePushed(const SecQuote &quote);
+    void _plateStockQuotePushed(const SecQuote &quote);
+    void setChartView(int row, const QAbstractItemModel *model);
+    void plateRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void plateStockRowChanged(const QModelIndex &current);
+    void bindSelectedPlate();
+    void bindSelectedPlateStock();
+    void onPlateList(bool pro);
+    void onPlateStockList();
+    void onMarketAnalysis();
+    void setTabStyles(bool landscape);
+    // The code and name of a row of any of the page's stock tables.
+    bool rowIdentity(const QAbstractItemModel *model, int row, QString *code, QString *name) const;
+
     QDateTime now() const;
     QDate today() const;
     bool todayChosen() const;
@@ -128,7 +196,25 @@ private:
     QStackedWidget *m_pStackWidget = nullptr;
     QWidget *m_pTabBar = nullptr;
     PanelType m_nPanelType = 1;
+    QPushButton *m_pLandscapeButton = nullptr;
     QPushButton *m_pStockOpButton = nullptr;
+
+    QWidget *m_pLandscapePage = nullptr;
+    QLabel *m_pPlateTitleLabel = nullptr;
+    IndexAnalystView *m_pIndexAnalystView = nullptr;
+    ChartView *m_pChartView = nullptr;
+    FrozenTable *m_pPlateTable = nullptr;
+    SimpleStockModel *m_pPlateModel = nullptr;
+    FrozenTable *m_pPlateStockTable = nullptr;
+    RDQuotePlateSortModel *m_pPlateStockModel = nullptr;
+    QTimer *m_pLandscapeTimer = nullptr;
+    QModelIndex m_curPlateIndex;
+    QString m_strPlateCode;
+    QString m_strPlateStockCode;
+    QStringList m_platePushCodes;
+    QStringList m_plateStockPushCodes;
+    bool m_bRequestPlateStock = true;
+    QuoteTarget m_quoteTarget = QuoteTarget::None;
 
     StockOpWidgetContainer *m_pStockOpPage = nullptr;
     StockOpListView *m_pStockOpListView = nullptr;

@@ -19,6 +19,11 @@ const QColor kGrey(QStringLiteral("#6b737d"));
 
 } // namespace
 
+QRectF StockOpDelegate::badgeRect(qreal x, qreal y, const QFont &font, const QString &labels)
+{
+    return QRectF(x, y, qMax(50, QFontMetrics(font).horizontalAdvance(labels) + 8), 16);
+}
+
 QFont StockOpDelegate::textFont(int points)
 {
     QFont font;
@@ -69,18 +74,21 @@ void StockOpDelegate::paint(
     painter->setFont(font);
     painter->setBrush(kBadge);
     painter->setPen(fill);
-    const QRectF badge(x + 10, y + 30, 50, 16);
+    const QRectF badge = badgeRect(x + 10, y + 30, font, data.labels);
     painter->drawRoundedRect(badge, 2, 2);
     painter->setPen(Qt::white);
     painter->drawText(badge, Qt::AlignHCenter | Qt::AlignVCenter, data.labels);
 
+    // The label ends where the date begins, however wide the date's figures are.
     painter->setPen(kGrey);
-    painter->drawText(QRectF(r - 124, y + 25, 65, 25), Qt::AlignRight | Qt::AlignVCenter,
+    QFont digits = font;
+    digits.setFamily(FONT_FAMILY_DIGITS);
+    const int dateLeft = int(r) - 10 - QFontMetrics(digits).horizontalAdvance(data.updateDate);
+    painter->drawText(QRectF(dateLeft - 102, y + 25, 100, 25), Qt::AlignRight | Qt::AlignVCenter,
         QStringLiteral("更新时间："));
-    font.setFamily(FONT_FAMILY_DIGITS);
-    painter->setFont(font);
+    painter->setFont(digits);
     painter->drawText(
-        QRectF(r - 70, y + 25, 60, 25), Qt::AlignRight | Qt::AlignVCenter, data.updateDate);
+        QRectF(r - 110, y + 25, 100, 25), Qt::AlignRight | Qt::AlignVCenter, data.updateDate);
 
     painter->setFont(textFont(13));
     painter->drawText(QPointF(x + 10, y + 70), data.brief);

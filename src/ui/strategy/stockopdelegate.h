@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QStyledItemDelegate>
 
 namespace Viroz {
@@ -18,6 +19,8 @@ public:
 
     // The text font of the cards and the summary, at a size in points.
     static QFont textFont(int points);
+    // The red label badge: 50 wide, wider when the labels need it.
+    static QRectF badgeRect(qreal x, qreal y, const QFont &font, const QString &labels);
 
     // The skin's colours of rising and falling changes; the owner sets them again after a skin
     // change.

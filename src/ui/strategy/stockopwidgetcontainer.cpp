@@ -45,11 +45,12 @@ void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
     const int nameWidth = QFontMetrics(font).boundingRect(m_stockOpData.name).width();
     painter.drawText(QRectF(kLeft, 10, nameWidth + 10, 28), m_stockOpData.name, QTextOption());
 
-    const QRectF badge(nameWidth + 376, 18, 50, 16);
+    font.setPointSize(10);
+    const QRectF badge
+        = StockOpDelegate::badgeRect(nameWidth + 376, 18, font, m_stockOpData.labels);
     painter.setBrush(QColor(QStringLiteral("#8C1724")));
     painter.setPen(QColor(CacheManager::instance()->backgroundColor));
     painter.drawRoundedRect(badge, 2, 2);
-    font.setPointSize(10);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(badge, Qt::AlignHCenter | Qt::AlignVCenter, m_stockOpData.labels);
@@ -61,7 +62,7 @@ void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_stockOpData.description);
 
     painter.setPen(QColor(COLOR_TEXT));
-    painter.drawText(QRectF(kLeft, 90, 120, 20), Qt::AlignLeft | Qt::AlignTop,
+    painter.drawText(QRectF(kLeft, 90, 240, 28), Qt::AlignLeft | Qt::AlignTop,
         QStringLiteral("共选出") + QString::number(m_nStockTotalCount) + QStringLiteral("只股票"));
 }
 

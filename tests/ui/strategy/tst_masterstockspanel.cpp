@@ -1,5 +1,4 @@
-#include "ui/charts/boxtesting.h"
-#include "ui/charts/trendtestowner.h"
+#include "strategytesting.h"
 
 #include "core/constants.h"
 #include "core/event.h"
@@ -29,16 +28,9 @@
 #include <memory>
 
 using namespace Viroz;
+using namespace StrategyTesting;
 
 namespace {
-
-const QString kDetail = QStringLiteral("getStrategyPCDetail");
-const QString kList = QStringLiteral("getStrategySelectList");
-const QString kQuotes = QStringLiteral("getPCQuotePortfiliSort");
-const QString kHistory = QStringLiteral("getHisQuote");
-
-// The local server's strategies are updated on the last closed day before its clock's morning.
-const QDate kPoolDay(2020, 8, 12);
 
 StockOpData card(int picks, const QList<float> &ratios = {})
 {
@@ -74,15 +66,6 @@ QImage paintCard(const StockOpData &data, bool selected)
     return image;
 }
 
-SecQuote quote(const QString &code, float preClose, float now)
-{
-    SecQuote q;
-    q.sDtSecCode = code;
-    q.fPreClose = preClose;
-    q.fNow = now;
-    return q;
-}
-
 } // namespace
 
 class tst_MasterStocksPanel : public QObject
@@ -92,7 +75,6 @@ class tst_MasterStocksPanel : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void cardPixels_data();
     void cardPixels();
@@ -106,64 +88,34 @@ private slots:
     void bullSignalPoolHasTallerRows();
     void foreignRepliesAreLeftAlone();
     void shorterListDropsSurplusRows();
-    void timerFollowsChinaTime_data();
-    void timerFollowsChinaTime();
-    void pushesFollowTheRowsInViewAndTheHour();
-    void pushedQuoteReachesTheVisibleRow();
     void headerClicksSortLocally();
     void savesScreens();
 
 private:
-    // Shown at 1400 × 800; the caller waits for the first pool.
-    std::unique_ptr<MasterStocksPanel> openPanel();
-    // Quote requests for a whole pool; the chart boxes ask for one stock at a time.
-    int poolQuoteRequests() const
+    // Shown at 1400 × 800 on the 个股机会 tab; the caller waits for the first pool.
+    // The timer's own refreshes are tested elsewhere: here they would add to the counts.
+    std::unique_ptr<MasterStocksPanel> openPanel()
     {
-        int n = 0;
-        for (const QByteArray &bytes : server.requests(kQuotes))
-            n += decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode.size() > 1 ? 1 : 0;
-        return n;
+        auto page = f.open(1, QSize(1400, 800), true);
+        page->strategyTimer()->stop();
+        return page;
     }
-    bool poolShown() const
-    {
-        return panel && panel->poolTable()->isVisible() && panel->poolModel()->rowCount() > 0;
-    }
+    int poolQuoteRequests() const { return f.poolQuoteRequests(); }
+    bool poolShown() const { return f.poolShown(); }
 
-    QTemporaryDir home;
-    BoxTesting::Server server;
-    QDateTime clockNow;
-    MasterStocksPanel *panel = nullptr;
+    Fixture f;
+    BoxTesting::Server &server = f.server;
+    QDateTime &clockNow = f.clockNow;
 };
 
 void tst_MasterStocksPanel::initTestCase()
 {
-    qputenv("HOME", home.path().toUtf8());
-    QVERIFY(server.start());
+    QVERIFY(f.start());
 }
 
 void tst_MasterStocksPanel::init()
 {
-    server.waitForQuiet();
-    server.seen.clear();
-    server.records.clear();
-    clockNow = QDateTime(kPoolDay, QTime(11, 30));
-    CacheManager::instance()->setDeepStyle();
-}
-
-void tst_MasterStocksPanel::cleanup()
-{
-    panel = nullptr;
-}
-
-std::unique_ptr<MasterStocksPanel> tst_MasterStocksPanel::openPanel()
-{
-    auto page = std::make_unique<MasterStocksPanel>(1, nullptr, [this] { return clockNow; });
-    panel = page.get();
-    page->resize(1400, 800);
-    page->show();
-    Event shown(Event::PageDidShow);
-    QCoreApplication::sendEvent(page.get(), &shown);
-    return page;
+    f.reset();
 }
 
 void tst_MasterStocksPanel::cardPixels_data()
@@ -252,8 +204,8 @@ void tst_MasterStocksPanel::pushedQuoteRecolorsAndRewritesThePick()
 void tst_MasterStocksPanel::todaysPoolComesWithLiveQuotes()
 {
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    server.waitForQuiet();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
     QCOMPARE(poolQuoteRequests(), 1);
     QCOMPARE(server.count(kList), 1);
     QCOMPARE(server.count(kDetail), 1);
@@ -285,8 +237,8 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
 {
     clockNow = QDateTime(kPoolDay.addDays(1), QTime(10, 0));
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    server.waitForQuiet();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
     QCOMPARE(server.count(kDetail), 1);
     QCOMPARE(server.count(kHistory), 1);
     QCOMPARE(poolQuoteRequests(), 0);
@@ -294,9 +246,9 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     // A date picked in the calendar asks that day's pool again.
     page->calendar()->setDateRange(kPoolDay.addDays(-30), kPoolDay.addDays(1));
     emit page->calendar()->clicked(kPoolDay.addDays(-1));
-    QVERIFY(server.waitForCount(kDetail, 2));
-    QVERIFY(server.waitForCount(kHistory, 2));
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QVERIFY(server.waitForCount(kDetail, 2, kSlowWait));
+    QVERIFY(server.waitForCount(kHistory, 2, kSlowWait));
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(page->dateButton()->text(), QStringLiteral("20200811"));
 }
 
@@ -314,7 +266,7 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
     QFETCH(int, height);
     clockNow = QDateTime(kPoolDay.addDays(daysLater), QTime(10, 0));
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(page->poolTable()->rowHeight(0), 28);
     QAbstractItemModel *list = page->stockOpList()->model();
     int row = 0;
@@ -326,15 +278,15 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
     page->stockOpList()->setCurrentIndex(list->index(row, 0));
     QCOMPARE(page->currentStrategy().name, QStringLiteral("牛信号"));
     QVERIFY(!page->poolTable()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(page->poolTable()->rowHeight(0), height);
 }
 
 void tst_MasterStocksPanel::foreignRepliesAreLeftAlone()
 {
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    server.waitForQuiet();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
     const int rows = page->poolModel()->rowCount();
     for (const QString &function : { kList, kDetail, kQuotes, kHistory,
              QStringLiteral("getBullBearPolicyCalendar"), QStringLiteral("getSomethingElse") }) {
@@ -353,7 +305,7 @@ void tst_MasterStocksPanel::foreignRepliesAreLeftAlone()
 void tst_MasterStocksPanel::shorterListDropsSurplusRows()
 {
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     auto *model = qobject_cast<QStandardItemModel *>(page->stockOpList()->model());
     const int rows = model->rowCount();
     QVERIFY(rows >= 3);
@@ -363,97 +315,17 @@ void tst_MasterStocksPanel::shorterListDropsSurplusRows()
     // The 15th counted tick reloads the list; it keeps the current row and asks its pool again.
     for (int tick = 0; tick < 15; ++tick)
         page->onRefreshStartegyTimeout();
-    QVERIFY(server.waitForCount(kList, 1));
-    QVERIFY(server.waitForCount(kDetail, 1));
+    QVERIFY(server.waitForCount(kList, 1, kSlowWait));
+    QVERIFY(server.waitForCount(kDetail, 1, kSlowWait));
     QTRY_COMPARE(model->rowCount(), rows);
     QCOMPARE(page->stockOpList()->currentIndex().row(), 0);
-}
-
-void tst_MasterStocksPanel::timerFollowsChinaTime_data()
-{
-    QTest::addColumn<QTime>("time");
-    QTest::addColumn<int>("quotes");
-    QTest::addColumn<int>("lists");
-    QTest::addColumn<int>("details");
-    QTest::newRow("08:59 idle") << QTime(8, 59) << 0 << 0 << 0;
-    QTest::newRow("15:30:00 idle") << QTime(15, 30) << 0 << 0 << 0;
-    QTest::newRow("15:29:59 refreshes") << QTime(15, 29, 59) << 2 << 0 << 0;
-    // The first tick picks today's pool and reloads the list, whose answer asks the pool of
-    // the date shown again: two pools, each with its quotes. The second tick finds the pool
-    // table hidden while it is fetched and waits.
-    QTest::newRow("09:25 chooses today once") << QTime(9, 25, 10) << 2 << 1 << 2;
-}
-
-void tst_MasterStocksPanel::timerFollowsChinaTime()
-{
-    QFETCH(QTime, time);
-    QFETCH(int, quotes);
-    QFETCH(int, lists);
-    QFETCH(int, details);
-    auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    page->strategyTimer()->stop();
-    server.waitForQuiet();
-    server.seen.clear();
-    server.records.clear();
-    clockNow = QDateTime(kPoolDay, time);
-    page->onRefreshStartegyTimeout();
-    page->onRefreshStartegyTimeout();
-    // The requests expected come as a chain of replies and follow-ups, slow under load: wait for
-    // them, then for quiet, so that one too many is still seen.
-    QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() >= quotes && server.count(kList) >= lists
-            && server.count(kDetail) >= details,
-        BoxTesting::Server::TIMEOUT);
-    server.waitForQuiet();
-    QCOMPARE(poolQuoteRequests(), quotes);
-    QCOMPARE(server.count(kList), lists);
-    QCOMPARE(server.count(kDetail), details);
-}
-
-void tst_MasterStocksPanel::pushesFollowTheRowsInViewAndTheHour()
-{
-    auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    QTRY_VERIFY(!page->pushCodes().isEmpty());
-    const QPair<int, int> range = page->poolTable()->visibileRow();
-    QCOMPARE(page->pushCodes().size(), range.second - range.first);
-    QVERIFY(range.second <= page->poolModel()->rowCount());
-    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(page->pushCodes().first()));
-
-    // At 17:00 a renewal changes nothing; hiding the page always gives its codes up.
-    const QStringList before = page->pushCodes();
-    clockNow = QDateTime(kPoolDay, QTime(17, 0));
-    page->poolTable()->verticalScrollBar()->setValue(3);
-    page->onAntiShakeTimeout();
-    QCOMPARE(page->pushCodes(), before);
-    Event hide(Event::PageWillHide);
-    QCoreApplication::sendEvent(page.get(), &hide);
-    QVERIFY(page->pushCodes().isEmpty());
-}
-
-void tst_MasterStocksPanel::pushedQuoteReachesTheVisibleRow()
-{
-    auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    MasterStrategyModel *model = page->poolModel();
-    const QString code = model->m_stockList.at(0).dtSecCode;
-    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-    SecQuote pushed = quote(code, 10.0f, 11.0f);
-    pushed.sSecName = model->m_stockList.at(0).name;
-    page->quotePushed(pushed);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
-    page->quotePushed(quote(QStringLiteral("0199999999"), 10.0f, 11.0f));
-    QCOMPARE(changed.count(), 1);
 }
 
 void tst_MasterStocksPanel::headerClicksSortLocally()
 {
     auto page = openPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-    server.waitForQuiet();
-    server.seen.clear();
-    server.records.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.settle();
     SimpleStockHeaderView *header = page->poolTable()->horizontalHeader();
     MasterStrategyModel *model = page->poolModel();
     const int column = 3;
@@ -464,7 +336,7 @@ void tst_MasterStocksPanel::headerClicksSortLocally()
     emit header->sectionClicked(column);
     QCOMPARE(model->sortOrder(), int(Qt::AscendingOrder));
     QCOMPARE(page->poolTable()->currentIndex().row(), 0);
-    server.waitForQuiet();
+    f.barrier();
     for (const QString &function : { kList, kDetail, kHistory })
         QCOMPARE(server.count(function), 0);
     QCOMPARE(poolQuoteRequests(), 0);
@@ -479,8 +351,8 @@ void tst_MasterStocksPanel::savesScreens()
         if (skin == 2)
             CacheManager::instance()->setClassicStyle();
         auto page = openPanel();
-        QTRY_VERIFY_WITH_TIMEOUT(poolShown(), BoxTesting::Server::TIMEOUT);
-        server.waitForQuiet();
+        QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+        f.barrier();
         QTRY_VERIFY(page->poolTable()->isVisible());
         QTest::qWait(300);
         const QImage image = page->grab().toImage();

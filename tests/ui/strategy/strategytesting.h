@@ -1,0 +1,185 @@
+#pragma once
+
+// The strategy page tests' shared fixture: the local server in process, a signed-in user with a
+// watch list of their own, the page at a fixed China-time clock, and the row-menu helpers.
+
+#include "ui/charts/boxtesting.h"
+#include "ui/charts/trendtestowner.h"
+
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "core/event.h"
+#include "core/optionalstockevent.h"
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "model/masterstrategymodel.h"
+#include "network/sourcemanager.h"
+#include "ui/strategy/masterstockspanel.h"
+#include "widgets/frozentable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace StrategyTesting {
+
+using namespace Viroz;
+
+inline const QString kDetail = QStringLiteral("getStrategyPCDetail");
+inline const QString kList = QStringLiteral("getStrategySelectList");
+inline const QString kQuotes = QStringLiteral("getPCQuotePortfiliSort");
+inline const QString kHistory = QStringLiteral("getHisQuote");
+inline const QString kPlates = QStringLiteral("getPlateChanceDataEx");
+inline const QString kMembers = QStringLiteral("getPCQuotePlateStockListSort");
+constexpr int kWait = BoxTesting::Server::TIMEOUT;
+// The chart boxes' first requests for a plate keep a loaded server busy for seconds.
+constexpr int kSlowWait = 60000;
+
+// The local server's strategies are updated on the last closed day before its clock's morning.
+inline const QDate kPoolDay(2020, 8, 12);
+
+inline SecQuote quote(const QString &code, float preClose, float now)
+{
+    SecQuote q;
+    q.sDtSecCode = code;
+    q.fPreClose = preClose;
+    q.fNow = now;
+    return q;
+}
+
+inline void edit(OptionalStockEvent::OptionalStockEnum kind, const QString &code,
+    const QString &groupId = QString(), const QString &groupName = QString())
+{
+    auto *event = new OptionalStockEvent(kind);
+    event->secCode = code;
+    event->secName = code;
+    event->groupId = groupId;
+    event->groupName = groupName;
+    CacheManager::instance()->operateSelfStock(event);
+}
+
+struct MenuSeen
+{
+    QStringList entries; // "|" for a separator
+    QStringList groups;
+};
+
+// Runs a table's row menu and closes it once it is open.
+inline MenuSeen openMenu(SimpleStockTable *table, const QModelIndex &index)
+{
+    MenuSeen seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions()) {
+            seen.entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+            if (action->menu()) {
+                for (QAction *group : action->menu()->actions())
+                    seen.groups.append(group->text());
+            }
+        }
+        menu->close();
+    });
+    poll.start(20);
+    emit table->muneRequest(index);
+    return seen;
+}
+
+inline QAction *entry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+class Fixture
+{
+public:
+    bool start()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        CacheManager *cache = CacheManager::instance();
+        account.iAccountId = 7;
+        cache->account = &account;
+        cache->initUserSetting();
+        cache->getOptionalStockData();
+        return server.start();
+    }
+
+    // Returns once the server has answered every request sent before: it answers in order.
+    void barrier()
+    {
+        constexpr ulong kBarrierId = 4242424242UL;
+        const QString function = QStringLiteral("getTradingTime");
+        const int before = server.count(function);
+        SourceManager::instance()->sendTradingTime(0, kBarrierId);
+        server.waitForCount(function, before + 1, kSlowWait);
+        SourceManager::instance()->releaseWindow(kBarrierId);
+        server.waitForQuiet();
+    }
+
+    // Forgets what was asked so far, once it is answered.
+    void settle()
+    {
+        barrier();
+        server.seen.clear();
+        server.records.clear();
+    }
+
+    // Before each test: nothing in flight, nothing counted, the pool day's morning, dark skin.
+    void reset()
+    {
+        settle();
+        clockNow = QDateTime(kPoolDay, QTime(11, 30));
+        CacheManager::instance()->setDeepStyle();
+        panel = nullptr;
+    }
+
+    // Shown at size, on the 个股机会 tab when stockOp; the caller waits for the data it needs.
+    std::unique_ptr<MasterStocksPanel> open(int type, QSize size, bool stockOp)
+    {
+        auto page = std::make_unique<MasterStocksPanel>(type, nullptr, [this] { return clockNow; });
+        panel = page.get();
+        page->resize(size);
+        page->show();
+        Event shown(Event::PageDidShow);
+        QCoreApplication::sendEvent(page.get(), &shown);
+        if (stockOp)
+            page->stockOpButton()->click();
+        return page;
+    }
+
+    bool poolShown() const
+    {
+        return panel && panel->poolTable() && panel->poolTable()->isVisible()
+            && panel->poolModel()->rowCount() > 0;
+    }
+
+    // Quote requests for a whole pool; the chart boxes ask for one stock at a time.
+    int poolQuoteRequests() const
+    {
+        int n = 0;
+        for (const QByteArray &bytes : server.requests(kQuotes))
+            n += decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode.size() > 1 ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir home;
+    Account account;
+    BoxTesting::Server server;
+    QDateTime clockNow;
+    MasterStocksPanel *panel = nullptr;
+};
+
+} // namespace StrategyTesting

@@ -1,0 +1,331 @@
+#include "strategytesting.h"
+
+#include "domain/platechance.h"
+#include "model/rdquoteplatesortmodel.h"
+#include "model/tsszzmodel.h"
+#include "network/subscribemanager.h"
+#include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
+#include "widgets/simplestockheaderview.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+using namespace Viroz;
+using namespace StrategyTesting;
+
+class tst_MasterLandscape : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void platesThenMembersQuotesAndPushes();
+    void layoutAndTabs();
+    void headerClicks();
+    void reloadKeepsTheSelection();
+    void quoteReplyServesTheTableThatAskedForIt();
+    void foreignAndMissingRepliesChangeNothing();
+    void savesScreens();
+
+private:
+    std::unique_ptr<MasterStocksPanel> openPanel(int type = 1);
+    bool membersShown() const
+    {
+        return panel && panel->plateStockModel() && !panel->plateStockModel()->rows.isEmpty();
+    }
+    QStringList memberCodes() const
+    {
+        QStringList codes;
+        for (const auto &row : panel->plateStockModel()->rows)
+            codes.append(row.dtSecCode);
+        return codes;
+    }
+    QString plateCodeAt(int row) const
+    {
+        return qobject_cast<TSSZZModel *>(panel->plateModel())->rows.at(row).sDtSecCode;
+    }
+
+    Fixture f;
+    BoxTesting::Server &server = f.server;
+    QDateTime &clockNow = f.clockNow;
+    MasterStocksPanel *&panel = f.panel;
+};
+
+void tst_MasterLandscape::initTestCase()
+{
+    QVERIFY(f.start());
+}
+
+void tst_MasterLandscape::init()
+{
+    f.reset();
+}
+
+std::unique_ptr<MasterStocksPanel> tst_MasterLandscape::openPanel(int type)
+{
+    // The tab page is 1000 × 600.
+    return f.open(type, QSize(1004, 629), false);
+}
+
+void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    // The tab's timer may have asked again on a slow machine: the same request each time.
+    QVERIFY(server.count(kPlates) >= 1);
+    for (const QByteArray &bytes : server.requests(kPlates))
+        QCOMPARE(decodeRequest<PlateChanceReq>(bytes).iExtra0, 20);
+    SimpleStockModel *plates = page->plateModel();
+    QVERIFY(plates->rowCount() > 0);
+    QCOMPARE(plates->columnCount(), 19);
+    QCOMPARE(page->plateTable()->currentIndex().row(), 0);
+
+    // The first plate's members, asked by change %, descending, then sorted here the same way.
+    const auto asked = decodeRequest<RDQuotePlateStockListReq>(server.requests(kMembers).first());
+    QCOMPARE(asked.sPlateCode, plateCodeAt(0));
+    QCOMPARE(asked.eSortField, 14);
+    QCOMPARE(asked.eSortDir, 0);
+    RDQuotePlateSortModel *members = page->plateStockModel();
+    QCOMPARE(members->columnCount(), 25);
+    QCOMPARE(members->sortColumn(), 2);
+    QCOMPARE(members->sortOrder(), int(Qt::DescendingOrder));
+    const auto change = [&](int row) {
+        const auto &r = members->rows.at(row);
+        return r.preClose > 0 ? r.now / r.preClose : 0;
+    };
+    for (int row = 1; row < members->rows.size(); ++row)
+        QVERIFY(change(row - 1) >= change(row));
+
+    // Both tables' rows are pushed while the tab is in view.
+    QStringList plateCodes;
+    for (int row = 0; row < plates->rowCount(); ++row)
+        plateCodes.append(plateCodeAt(row));
+    QCOMPARE(page->platePushCodes(), plateCodes);
+    QTRY_COMPARE(page->plateStockPushCodes(), memberCodes());
+    for (const QString &code : memberCodes())
+        QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(code));
+
+    // A tick asks the members' quotes in row order with the table's sort, and the plates again.
+    f.settle();
+    page->onTimeout();
+    QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
+    QVERIFY(server.waitForCount(kPlates, 1, kSlowWait));
+    const auto quotes = decodeRequest<RDQuoteportfiliReq>(server.requests(kQuotes).first());
+    QCOMPARE(quotes.vSecCode, memberCodes());
+    QCOMPARE(quotes.eSortField, 14);
+    QCOMPARE(quotes.eSortDir, 0);
+    f.barrier();
+    QVERIFY(membersShown());
+
+    // A pushed quote reaches its row in each table and nothing else.
+    QSignalSpy memberChanged(members, &QAbstractItemModel::dataChanged);
+    QSignalSpy plateChanged(plates, &QAbstractItemModel::dataChanged);
+    SecQuote pushed;
+    pushed.sDtSecCode = members->rows.at(1).dtSecCode;
+    pushed.sSecName = members->rows.at(1).name;
+    pushed.fPreClose = 10;
+    pushed.fNow = 10.5f;
+    page->quotePushed(pushed);
+    QCOMPARE(memberChanged.count(), 1);
+    QCOMPARE(memberChanged.first().first().toModelIndex().row(), 1);
+    QCOMPARE(members->rows.at(1).now, 10.5f);
+    pushed.sDtSecCode = plateCodeAt(0);
+    page->quotePushed(pushed);
+    QCOMPARE(plateChanged.count(), 1);
+    pushed.sDtSecCode = QStringLiteral("0199999999");
+    page->quotePushed(pushed);
+    QCOMPARE(memberChanged.count(), 1);
+    QCOMPARE(plateChanged.count(), 1);
+}
+
+void tst_MasterLandscape::layoutAndTabs()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    QCOMPARE(page->landscapePage()->size(), QSize(1000, 600));
+    QCOMPARE(page->indexAnalystView()->geometry(), QRect(0, 0, 666, 400));
+    QCOMPARE(page->landscapeChart()->geometry(), QRect(666, 0, 333, 400));
+    QCOMPARE(page->plateTable()->geometry(), QRect(0, 429, 550, 172));
+    QCOMPARE(page->plateStockTable()->geometry(), QRect(550, 429, 449, 172));
+    QCOMPARE(page->landscapeButton()->geometry(), QRect(1, 1, 80, 24));
+    QCOMPARE(page->stockOpButton()->geometry(), QRect(81, 1, 80, 24));
+    const QString accent = CacheManager::instance()->accentColor;
+    QVERIFY(page->landscapeButton()->styleSheet().contains(QStringLiteral("color:") + accent));
+    QVERIFY(page->landscapeTimer()->isActive());
+
+    // 个股机会: its own timer and pushes; the plates' stop.
+    page->stockOpButton()->click();
+    QVERIFY(!page->landscapeCurrent());
+    QVERIFY(!page->landscapeTimer()->isActive());
+    QVERIFY(page->strategyTimer()->isActive());
+    QVERIFY(page->platePushCodes().isEmpty());
+    QVERIFY(page->plateStockPushCodes().isEmpty());
+    QVERIFY(page->stockOpButton()->styleSheet().contains(QStringLiteral("color:") + accent));
+    QVERIFY(!page->landscapeButton()->styleSheet().contains(QStringLiteral("color:") + accent));
+    page->landscapeButton()->click();
+    QVERIFY(page->landscapeCurrent());
+    QVERIFY(page->landscapeTimer()->isActive());
+    QVERIFY(!page->strategyTimer()->isActive());
+    QVERIFY(!page->plateStockPushCodes().isEmpty());
+
+    // Hidden, the page holds no codes and runs no timer.
+    Event hide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &hide);
+    QVERIFY(!page->landscapeTimer()->isActive());
+    QVERIFY(page->platePushCodes().isEmpty());
+    QVERIFY(page->plateStockPushCodes().isEmpty());
+
+    // Any other type has no tab bar: the stack fills the page.
+    auto other = openPanel(2);
+    QVERIFY(!other->stockOpButton());
+    auto *stack = other->findChild<QStackedWidget *>();
+    QCOMPARE(stack->geometry(), QRect(2, 3, 1000, 624));
+}
+
+void tst_MasterLandscape::headerClicks()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    f.settle();
+    SimpleStockModel *plates = page->plateModel();
+    emit page->plateTable()->horizontalHeader()->sectionClicked(2);
+    QCOMPARE(plates->sortColumn(), 2);
+    QCOMPARE(plates->sortOrder(), int(Qt::DescendingOrder));
+    emit page->plateTable()->horizontalHeader()->sectionClicked(2);
+    QCOMPARE(plates->sortOrder(), int(Qt::AscendingOrder));
+    emit page->plateTable()->horizontalHeader()->sectionClicked(5);
+    QCOMPARE(plates->sortOrder(), int(Qt::DescendingOrder));
+    QCOMPARE(page->plateTable()->currentIndex().row(), 0);
+    // Each click asks the members of the new first plate, once.
+    QVERIFY(server.waitForCount(kMembers, 3, kSlowWait));
+    f.barrier();
+    QCOMPARE(server.count(kMembers), 3);
+    QCOMPARE(decodeRequest<RDQuotePlateStockListReq>(server.requests(kMembers).last()).sPlateCode,
+        plateCodeAt(0));
+
+    // The members sort here; later requests carry that column's server field.
+    RDQuotePlateSortModel *members = page->plateStockModel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    emit page->plateStockTable()->horizontalHeader()->sectionClicked(3);
+    QCOMPARE(members->sortColumn(), 3);
+    QCOMPARE(members->sortOrder(), int(Qt::DescendingOrder));
+    for (int row = 1; row < members->rows.size(); ++row)
+        QVERIFY(members->rows.at(row - 1).now >= members->rows.at(row).now);
+    QCOMPARE(page->plateStockTable()->currentIndex().row(), 0);
+    f.barrier();
+    QCOMPARE(server.count(kMembers), 3);
+    page->plateTable()->selectRow(1);
+    QVERIFY(server.waitForCount(kMembers, 4, kSlowWait));
+    const auto asked = decodeRequest<RDQuotePlateStockListReq>(server.requests(kMembers).last());
+    QCOMPARE(asked.eSortField, 5);
+    QCOMPARE(asked.eSortDir, 0);
+}
+
+void tst_MasterLandscape::reloadKeepsTheSelection()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    page->plateTable()->selectRow(2);
+    const QString plate = plateCodeAt(2);
+    QVERIFY(server.waitForCount(kMembers, 2, kSlowWait));
+    // The chosen plate's own members, not the first plate's still on show.
+    QSet<QString> own;
+    for (const Fixtures::Security *member : Fixtures::market().plateMembers(plate))
+        own.insert(member->code);
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown() && own.contains(memberCodes().first())
+            && page->plateStockPushCodes() == memberCodes(),
+        kSlowWait);
+    f.barrier();
+    page->plateStockTable()->selectRow(1);
+    const QString member = memberCodes().at(1);
+    f.settle();
+    page->onTimeout();
+    QVERIFY(server.waitForCount(kPlates, 1, kSlowWait));
+    QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
+    f.barrier();
+    QCOMPARE(plateCodeAt(page->plateTable()->currentIndex().row()), plate);
+    QCOMPARE(memberCodes().at(page->plateStockTable()->currentIndex().row()), member);
+    QCOMPARE(server.count(kMembers), 0);
+}
+
+void tst_MasterLandscape::quoteReplyServesTheTableThatAskedForIt()
+{
+    // A later day: the pool shows that day's quotes and a tab switch asks nothing again.
+    clockNow = QDateTime(kPoolDay.addDays(1), QTime(10, 0));
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    page->stockOpButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        page->poolTable()->isVisible() && page->poolModel()->rowCount() > 0, kSlowWait);
+    f.barrier();
+    const auto poolCodes = [&] {
+        QStringList codes;
+        for (const auto &row : page->poolModel()->m_stockList)
+            codes.append(row.dtSecCode);
+        return codes;
+    };
+    const QStringList pool = poolCodes();
+    page->landscapeButton()->click();
+    const QStringList before = memberCodes();
+    f.settle();
+    // The members' quotes are asked, and their answer arrives on the other tab.
+    page->onTimeout();
+    page->stockOpButton()->click();
+    QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
+    f.barrier();
+    QTest::qWait(50);
+    QCOMPARE(poolCodes(), pool);
+    QVERIFY(page->poolTable()->isVisible());
+    QVERIFY(page->calendar()->isEnabled());
+    QCOMPARE(memberCodes(), before);
+}
+
+void tst_MasterLandscape::foreignAndMissingRepliesChangeNothing()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    f.barrier();
+    const int plates = page->plateModel()->rowCount();
+    const QStringList members = memberCodes();
+    const QStringList names = { QStringLiteral("getProPlateChance"), kPlates, kMembers,
+        QStringLiteral("getStrategySelectList"), QStringLiteral("getStrategyPCDetail"), kQuotes,
+        QStringLiteral("getBullBearPolicyCalendar"), QStringLiteral("getMarketAnalysisOtherEx"),
+        QStringLiteral("getHisQuote"), QStringLiteral("getSomethingElse") };
+    for (const QString &function : names) {
+        page->getSourceData(page->windowId() + 1, function);
+        page->getSourceData(page->windowId(), function);
+    }
+    QCOMPARE(page->plateModel()->rowCount(), plates);
+    QCOMPARE(memberCodes(), members);
+    QCOMPARE(page->plateTable()->currentIndex().row(), 0);
+}
+
+void tst_MasterLandscape::savesScreens()
+{
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    for (int skin : { 1, 2 }) {
+        if (skin == 2)
+            CacheManager::instance()->setClassicStyle();
+        auto page = openPanel();
+        page->resize(1400, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+        f.barrier();
+        QTest::qWait(300);
+        const QImage image = page->grab().toImage();
+        QVERIFY(image.save(folder + QStringLiteral("/landscape-skin%1.png").arg(skin)));
+        QCOMPARE(image.pixelColor(700, 5), QColor(CacheManager::instance()->backgroundColor));
+        // The selected tab's text is in the accent colour.
+        QVERIFY(BoxTesting::hasColour(
+            image, QRect(3, 3, 80, 24), QColor(CacheManager::instance()->accentColor), 40));
+    }
+}
+
+QTEST_MAIN(tst_MasterLandscape)
+#include "tst_masterlandscape.moc"

@@ -1,0 +1,113 @@
+#include "strategytesting.h"
+
+#include "network/subscribemanager.h"
+#include "widgets/frozentable.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using namespace Viroz;
+using namespace StrategyTesting;
+
+// The 个股机会 tab over time: the China-time clock of its timer and the pushes of its pool.
+class tst_MasterPoolTimers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(f.start()); }
+    void init() { f.reset(); }
+
+    void timerFollowsChinaTime_data();
+    void timerFollowsChinaTime();
+    void pushesFollowTheRowsInViewAndTheHour();
+    void pushedQuoteReachesTheVisibleRow();
+
+private:
+    std::unique_ptr<MasterStocksPanel> openPanel() { return f.open(1, QSize(1400, 800), true); }
+    int poolQuoteRequests() const { return f.poolQuoteRequests(); }
+    bool poolShown() const { return f.poolShown(); }
+
+    Fixture f;
+    BoxTesting::Server &server = f.server;
+    QDateTime &clockNow = f.clockNow;
+};
+
+void tst_MasterPoolTimers::timerFollowsChinaTime_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("quotes");
+    QTest::addColumn<int>("lists");
+    QTest::addColumn<int>("details");
+    QTest::newRow("08:59 idle") << QTime(8, 59) << 0 << 0 << 0;
+    QTest::newRow("15:30:00 idle") << QTime(15, 30) << 0 << 0 << 0;
+    QTest::newRow("15:29:59 refreshes") << QTime(15, 29, 59) << 2 << 0 << 0;
+    // The first tick picks today's pool and reloads the list, whose answer asks the pool of
+    // the date shown again: two pools, each with its quotes. The second tick finds the pool
+    // table hidden while it is fetched and waits.
+    QTest::newRow("09:25 chooses today once") << QTime(9, 25, 10) << 2 << 1 << 2;
+}
+
+void tst_MasterPoolTimers::timerFollowsChinaTime()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, quotes);
+    QFETCH(int, lists);
+    QFETCH(int, details);
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    page->strategyTimer()->stop();
+    f.settle();
+    clockNow = QDateTime(kPoolDay, time);
+    page->onRefreshStartegyTimeout();
+    page->onRefreshStartegyTimeout();
+    // The requests expected come as a chain of replies and follow-ups, slow under load: wait for
+    // them, then for the server to answer everything, so that one too many is still seen.
+    QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() >= quotes && server.count(kList) >= lists
+            && server.count(kDetail) >= details,
+        kSlowWait);
+    f.barrier();
+    QCOMPARE(poolQuoteRequests(), quotes);
+    QCOMPARE(server.count(kList), lists);
+    QCOMPARE(server.count(kDetail), details);
+}
+
+void tst_MasterPoolTimers::pushesFollowTheRowsInViewAndTheHour()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QTRY_VERIFY(!page->pushCodes().isEmpty());
+    const QPair<int, int> range = page->poolTable()->visibileRow();
+    QCOMPARE(page->pushCodes().size(), range.second - range.first);
+    QVERIFY(range.second <= page->poolModel()->rowCount());
+    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(page->pushCodes().first()));
+
+    // At 17:00 a renewal changes nothing; hiding the page always gives its codes up.
+    const QStringList before = page->pushCodes();
+    clockNow = QDateTime(kPoolDay, QTime(17, 0));
+    page->poolTable()->verticalScrollBar()->setValue(3);
+    page->onAntiShakeTimeout();
+    QCOMPARE(page->pushCodes(), before);
+    Event hide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &hide);
+    QVERIFY(page->pushCodes().isEmpty());
+}
+
+void tst_MasterPoolTimers::pushedQuoteReachesTheVisibleRow()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    MasterStrategyModel *model = page->poolModel();
+    const QString code = model->m_stockList.at(0).dtSecCode;
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    SecQuote pushed = quote(code, 10.0f, 11.0f);
+    pushed.sSecName = model->m_stockList.at(0).name;
+    page->quotePushed(pushed);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    page->quotePushed(quote(QStringLiteral("0199999999"), 10.0f, 11.0f));
+    QCOMPARE(changed.count(), 1);
+}
+
+QTEST_MAIN(tst_MasterPoolTimers)
+#include "tst_masterpooltimers.moc"
