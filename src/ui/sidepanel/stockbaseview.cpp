@@ -18,6 +18,7 @@
 #include "widgets/simplestocklistview.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -95,6 +96,8 @@ StockBaseView::~StockBaseView()
     // reply itself instead of posting it to a panel that is going.
     for (RealTimeUplimitDataThread *thread : findChildren<RealTimeUplimitDataThread *>())
         disconnect(thread, nullptr, this, nullptr);
+    // An answer already posted here is taken and freed now; dropped with the panel, it leaked.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     // Replies still on their way for this panel would otherwise wait with the managers forever.
     QuoteManager::instance()->releaseWindow(windowId());
     SourceManager::instance()->releaseWindow(windowId());
