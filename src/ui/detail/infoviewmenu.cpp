@@ -3,10 +3,9 @@
 #include "ui/detail/infoview.h"
 
 #include "cache/cachemanager.h"
-#include "core/optionalstockevent.h"
 #include "model/rdquotedata.h"
 #include "ui/detail/detailstyles.h"
-#include "widgets/popinfodialog.h"
+#include "widgets/mystockedit.h"
 #include "widgets/simplestocktable.h"
 
 #include <QAction>
@@ -17,26 +16,8 @@ namespace Viroz {
 
 namespace {
 
-const QString kWholeList = QStringLiteral("自选");
 const QString kRemove = QStringLiteral("删除自选股");
 const QString kAdd = QStringLiteral("添加自选股");
-
-void showLimitNotice(QWidget *parent)
-{
-    PopInfoDialog notice(parent);
-    notice.pop(PopInfoDialog::Error, QStringLiteral("提示"),
-        QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！"),
-        QStringLiteral("确认"));
-}
-
-void addToWatchList(const QString &groupId, const QString &code, const QString &name)
-{
-    auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
-    event->groupId = groupId;
-    event->secCode = code;
-    event->secName = name;
-    CacheManager::instance()->operateSelfStock(event);
-}
 
 } // namespace
 
@@ -85,16 +66,10 @@ void InfoView::onModifyMyStock()
         return;
     const QString &code = target.at(0);
     if (action->text() == kRemove) {
-        auto *event = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
-        event->secCode = code;
-        CacheManager::instance()->operateSelfStock(event);
+        MyStockEdit::removeStock(QString(), code);
         return;
     }
-    if (CacheManager::instance()->isBeyondMax(kWholeList, { code })) {
-        showLimitNotice(this);
-        return;
-    }
-    addToWatchList(QString(), code, target.at(1));
+    MyStockEdit::addStock(this, QString(), code, target.at(1));
 }
 
 void InfoView::onGroupsTriggered(QAction *action)
@@ -104,11 +79,7 @@ void InfoView::onGroupsTriggered(QAction *action)
     const QStringList target = action->data().toStringList();
     if (target.size() < 3)
         return;
-    if (CacheManager::instance()->isBeyondMax(target.at(0), { target.at(1) })) {
-        showLimitNotice(this);
-        return;
-    }
-    addToWatchList(target.at(0), target.at(1), target.at(2));
+    MyStockEdit::addStock(this, target.at(0), target.at(1), target.at(2));
 }
 
 } // namespace Viroz

@@ -1,9 +1,8 @@
 #include "ui/discover/watchlistmenu.h"
 
 #include "cache/cachemanager.h"
-#include "core/optionalstockevent.h"
 #include "domain/portfolio.h"
-#include "widgets/popinfodialog.h"
+#include "widgets/mystockedit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +14,6 @@ namespace {
 
 const QString kAdd = QStringLiteral("添加自选股");
 const QString kRemove = QStringLiteral("删除自选股");
-const QString kWholeList = QStringLiteral("自选");
 
 QString groupMenuStyle()
 {
@@ -26,20 +24,6 @@ QString groupMenuStyle()
         + QStringLiteral("QMenu::item{color:#000; padding:5px 15px 5px 15px;}") + gap
         + QStringLiteral("QMenu::item:selected{color:#fff;background-color:")
         + cache->menuHighlightColor + QStringLiteral(";}");
-}
-
-void addStock(const QString &groupId, const QString &code, const QString &name, QWidget *parent)
-{
-    CacheManager *cache = CacheManager::instance();
-    if (cache->isBeyondMax(groupId.isEmpty() ? kWholeList : groupId, { code })) {
-        showLimitNotice(parent);
-        return;
-    }
-    auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
-    event->groupId = groupId;
-    event->secCode = code;
-    event->secName = name;
-    cache->operateSelfStock(event);
 }
 
 } // namespace
@@ -81,12 +65,10 @@ void modifyMyStock(QAction *main, QWidget *parent)
     const QStringList fields = main->data().toStringList();
     const QString code = fields.value(0);
     if (main->text() == kRemove) {
-        auto *event = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
-        event->secCode = code;
-        CacheManager::instance()->operateSelfStock(event);
+        MyStockEdit::removeStock(QString(), code);
         return;
     }
-    addStock(QString(), code, fields.value(1), parent);
+    MyStockEdit::addStock(parent, QString(), code, fields.value(1));
 }
 
 void addToGroup(QAction *entry, QWidget *parent)
@@ -94,15 +76,7 @@ void addToGroup(QAction *entry, QWidget *parent)
     if (!entry)
         return;
     const QStringList fields = entry->data().toStringList();
-    addStock(fields.value(0), fields.value(1), fields.value(2), parent);
-}
-
-void showLimitNotice(QWidget *parent)
-{
-    PopInfoDialog dialog(parent);
-    dialog.pop(PopInfoDialog::Error, QStringLiteral("提示"),
-        QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！"),
-        QStringLiteral("确认"));
+    MyStockEdit::addStock(parent, fields.value(0), fields.value(1), fields.value(2));
 }
 
 } // namespace WatchListMenu

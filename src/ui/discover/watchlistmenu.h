@@ -42,8 +42,5 @@ void modifyMyStock(QAction *main, QWidget *parent);
 // A group entry chosen: adds the stock to that group unless the group is full.
 void addToGroup(QAction *entry, QWidget *parent);
 
-// "你添加的股票已超过自选股200只上限…", modal over parent.
-void showLimitNotice(QWidget *parent);
-
 } // namespace WatchListMenu
 } // namespace Viroz

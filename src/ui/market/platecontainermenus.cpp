@@ -5,10 +5,9 @@
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
-#include "core/optionalstockevent.h"
 #include "ui/market/marketstyles.h"
 #include "ui/market/stocklistview.h"
-#include "widgets/popinfodialog.h"
+#include "widgets/mystockedit.h"
 
 #include <QMenu>
 
@@ -19,15 +18,6 @@ namespace {
 const QString kShow = QStringLiteral("显示");
 const QString kHide = QStringLiteral("不显示");
 const QString kTick = QStringLiteral("   √");
-const QString kWholeList = QStringLiteral("自选");
-
-void notifyLimit(QWidget *parent)
-{
-    PopInfoDialog notice(parent);
-    notice.pop(PopInfoDialog::Error, QStringLiteral("提示"),
-        QStringLiteral("你添加的股票已超过自选股200只上限，请删除部分股票后再添加！"),
-        QStringLiteral("确认"));
-}
 
 } // namespace
 
@@ -92,25 +82,14 @@ void PlateContainer::onHotMuneLoaded(QModelIndex &index)
 void PlateContainer::addToWatchList(
     const QString &code, const QString &name, const QString &groupId)
 {
-    CacheManager *cache = CacheManager::instance();
-    if (cache->isBeyondMax(groupId.isEmpty() ? kWholeList : groupId, { code })) {
-        notifyLimit(this);
-        return;
-    }
-    auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
-    event->groupId = groupId;
-    event->secCode = code;
-    event->secName = name;
-    cache->operateSelfStock(event);
+    MyStockEdit::addStock(this, groupId, code, name);
 }
 
 void PlateContainer::removeFromWatchList(const QString &code)
 {
     if (!CacheManager::instance()->isStockIn(code))
         return;
-    auto *event = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
-    event->secCode = code;
-    CacheManager::instance()->operateSelfStock(event);
+    MyStockEdit::removeStock(QString(), code);
 }
 
 void PlateContainer::modifyMyStock()
