@@ -1,6 +1,7 @@
 // The market-analysis ranking and today's bull/bear signal page against the local server at a
 // fixed clock: their requests, replies, sorting, pushes, keys and screens.
 
+#include "strategytesting.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendtestowner.h"
 
@@ -236,6 +237,22 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
     page->onDoubleClicked(page->model()->index(1, MarketAnalysisOtherModel::ShortTrendColumn));
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toString(), before.sDtSecCode);
+
+    // After the server sent another order, a push reaches the row its stock is in now.
+    QStringList order;
+    for (const MarketAnalysisOtherDescEx &row : qAsConst(page->model()->rows))
+        order.append(row.sDtSecCode);
+    QSignalSpy reloaded(page->model(), &QAbstractItemModel::layoutChanged);
+    emit page->table()->horizontalHeader()->sectionClicked(0);
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() > 0, BoxTesting::Server::TIMEOUT);
+    const QString moved = page->model()->rows.first().sDtSecCode;
+    QVERIFY(order.indexOf(moved) > 0);
+    QSignalSpy changed(page->model(), &QAbstractItemModel::dataChanged);
+    quote.sDtSecCode = moved;
+    quote.fNow = 9;
+    page->quotePushed(quote);
+    QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { 0 });
+    QCOMPARE(page->model()->rows.first().fNow, 9.0f);
 }
 
 void tst_StrategySidePages::analysisFollowsPageEvents()
