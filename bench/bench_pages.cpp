@@ -523,7 +523,9 @@ void processEvents(benchmark::State &state, bool repaint, int step)
     }
 }
 
-void pushViroz(benchmark::State &state, int stocks, bool repaint)
+// One push through both pages: through the pages themselves (maps), or as the reference does
+// it, the same work with each table walked instead of asked.
+void push(benchmark::State &state, int stocks, bool repaint, bool maps)
 {
     StrategyPages pages(stocks);
     if (!pages.ready()) {
@@ -533,29 +535,16 @@ void pushViroz(benchmark::State &state, int stocks, bool repaint)
     int step = 0;
     for (auto _ : state) {
         const SecQuote quote = pushOf(stocks, step++);
-        pages.landscape.quotePushed(quote);
-        pages.market.quotePushed(quote);
-        processEvents(state, repaint, step);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void pushReference(benchmark::State &state, int stocks, bool repaint)
-{
-    StrategyPages pages(stocks);
-    if (!pages.ready()) {
-        state.SkipWithError("the 综合全景 tab is not in view");
-        return;
-    }
-    int step = 0;
-    for (auto _ : state) {
-        const SecQuote quote = pushOf(stocks, step++);
-        // What the tab does with a push, each table walked instead of asked.
-        pages.landscape.indexAnalystView()->quotePushed(quote);
-        pushByWalk(pages.plates, &StPlateChance::sDtSecCode, quote);
-        pushByWalk(pages.members, &ModelInternal::RDQuoteSortDesc::dtSecCode, quote);
-        pages.landscape.landscapeChart()->quotePushed(quote);
-        pushByWalk(pages.analysis, &MarketAnalysisOtherDescEx::sDtSecCode, quote);
+        if (maps) {
+            pages.landscape.quotePushed(quote);
+            pages.market.quotePushed(quote);
+        } else {
+            pages.landscape.indexAnalystView()->quotePushed(quote);
+            pushByWalk(pages.plates, &StPlateChance::sDtSecCode, quote);
+            pushByWalk(pages.members, &ModelInternal::RDQuoteSortDesc::dtSecCode, quote);
+            pages.landscape.landscapeChart()->quotePushed(quote);
+            pushByWalk(pages.analysis, &MarketAnalysisOtherDescEx::sDtSecCode, quote);
+        }
         processEvents(state, repaint, step);
     }
     state.SetItemsProcessed(state.iterations());
@@ -597,18 +586,23 @@ int main(int argc, char **argv)
         [](benchmark::State &state) { homebench::pushReference(state, 1000); });
     benchmark::RegisterBenchmark(
         "unusual/push-50/viroz", [](benchmark::State &state) { homebench::pushViroz(state, 50); });
-    benchmark::RegisterBenchmark("strategy/push/viroz",
-        [](benchmark::State &state) { strategybench::pushViroz(state, 3000, true); });
-    benchmark::RegisterBenchmark("strategy/push/reference",
-        [](benchmark::State &state) { strategybench::pushReference(state, 3000, true); });
-    benchmark::RegisterBenchmark("strategy/push-100/viroz",
-        [](benchmark::State &state) { strategybench::pushViroz(state, 100, true); });
-    benchmark::RegisterBenchmark("strategy/apply/viroz",
-        [](benchmark::State &state) { strategybench::pushViroz(state, 3000, false); });
-    benchmark::RegisterBenchmark("strategy/apply/reference",
-        [](benchmark::State &state) { strategybench::pushReference(state, 3000, false); });
-    benchmark::RegisterBenchmark("strategy/apply-100/viroz",
-        [](benchmark::State &state) { strategybench::pushViroz(state, 100, false); });
+    const struct
+    {
+        const char *name;
+        int stocks;
+        bool repaint;
+        bool maps;
+    } strategyPushes[] = { { "strategy/push/viroz", 3000, true, true },
+        { "strategy/push/reference", 3000, true, false },
+        { "strategy/push-100/viroz", 100, true, true },
+        { "strategy/apply/viroz", 3000, false, true },
+        { "strategy/apply/reference", 3000, false, false },
+        { "strategy/apply-100/viroz", 100, false, true } };
+    for (const auto &c : strategyPushes) {
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State &state) {
+            strategybench::push(state, c.stocks, c.repaint, c.maps);
+        });
+    }
     benchmark::RegisterBenchmark("strategy/find/viroz",
         [](benchmark::State &state) { strategybench::findRows(state, true); });
     benchmark::RegisterBenchmark("strategy/find/reference",
