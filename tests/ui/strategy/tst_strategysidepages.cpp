@@ -242,17 +242,27 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
     QStringList order;
     for (const MarketAnalysisOtherDescEx &row : qAsConst(page->model()->rows))
         order.append(row.sDtSecCode);
-    QSignalSpy reloaded(page->model(), &QAbstractItemModel::layoutChanged);
+    // A new column sorts descending first.
+    const auto byName = [&] {
+        const QList<MarketAnalysisOtherDescEx> &rows = page->model()->rows;
+        for (int i = 1; i < rows.size(); ++i) {
+            if (rows.at(i - 1).sSecName.compare(rows.at(i).sSecName) < 0)
+                return false;
+        }
+        return !rows.isEmpty();
+    };
     emit page->table()->horizontalHeader()->sectionClicked(0);
-    QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() > 0, BoxTesting::Server::TIMEOUT);
-    const QString moved = page->model()->rows.first().sDtSecCode;
-    QVERIFY(order.indexOf(moved) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(byName(), BoxTesting::Server::TIMEOUT);
+    int moved = 0;
+    while (moved < order.size() && order.at(moved) == page->model()->rows.at(moved).sDtSecCode)
+        ++moved;
+    QVERIFY(moved < order.size());
     QSignalSpy changed(page->model(), &QAbstractItemModel::dataChanged);
-    quote.sDtSecCode = moved;
+    quote.sDtSecCode = page->model()->rows.at(moved).sDtSecCode;
     quote.fNow = 9;
     page->quotePushed(quote);
-    QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { 0 });
-    QCOMPARE(page->model()->rows.first().fNow, 9.0f);
+    QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
+    QCOMPARE(page->model()->rows.at(moved).fNow, 9.0f);
 }
 
 void tst_StrategySidePages::analysisFollowsPageEvents()
