@@ -52,14 +52,7 @@ std::unique_ptr<Page> makePage(const QSize &size, QStackedWidget *stack = nullpt
     page->setStyleSheet(
         QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor);
     MyStocksView *view = page->myStocksView();
-    QObject::connect(view, &MyStocksView::getQuoteportfili, view,
-        [](QList<QString> codes, int32_t field, int32_t direction, ulong winId) {
-            RDQuoteportfiliReq request;
-            request.vSecCode = codes;
-            request.eSortField = field;
-            request.eSortDir = direction;
-            SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
-        });
+    HomeTesting::sendPortfolioRequests(view);
     view->initSelfStock();
     page->resize(size);
     page->show();
