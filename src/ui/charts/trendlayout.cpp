@@ -1,6 +1,7 @@
 #include "ui/charts/trendlayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Viroz {
@@ -49,7 +50,8 @@ TrendLayout computeTrendLayout(const TrendLayoutInput &in)
     trendColumns(in.width, out.numberCells, in.auctionShown, &out.cellWidth, &out.autionWidth);
 
     const double q = double(free) * 2 / (n + 2);
-    out.rowHeight = (q - 2) / out.numberRows;
+    const double labelRoom = n == 0 ? 0 : std::ceil(in.labelHeight / 2);
+    out.rowHeight = std::max(0.0, q - 2 - labelRoom) / out.numberRows;
     return out;
 }
 

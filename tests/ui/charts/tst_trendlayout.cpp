@@ -86,6 +86,13 @@ void tst_TrendLayout::stackShare()
     QCOMPARE(out.stackHeight, int(free * 3.0f / 5));
     QCOMPARE(out.stackTop, 549 - 24 - out.stackHeight - 25);
 
+    // Half a scale label's height stays free above the stack; the stack keeps its place.
+    in.labelHeight = 17;
+    const TrendLayout spaced = computeTrendLayout(in);
+    QCOMPARE(spaced.rowHeight * spaced.numberRows, free * 2.0 / 5 - 2 - 9);
+    QCOMPARE(spaced.stackTop, out.stackTop);
+    QCOMPARE(spaced.stackHeight, out.stackHeight);
+
     in.paneCount = 0;
     const TrendLayout none = computeTrendLayout(in);
     QCOMPARE(none.stackHeight, 0);
