@@ -44,14 +44,14 @@ TrendLayout computeTrendLayout(const TrendLayoutInput &in)
     }
 
     const int free = in.height - int(TOP_MARGIN) - TIME_AXIS_HEIGHT - b;
-    out.stackHeight = n == 0 ? 0 : int(float(n) / float(n + 2) * free);
+    const int labelRoom = int(std::ceil(in.labelHeight / 2));
+    out.stackHeight = n == 0 ? 0 : std::max(0, int(float(n) / float(n + 2) * free) - labelRoom);
     out.stackTop = int(in.height - b - out.stackHeight - TIME_AXIS_HEIGHT);
 
     trendColumns(in.width, out.numberCells, in.auctionShown, &out.cellWidth, &out.autionWidth);
 
     const double q = double(free) * 2 / (n + 2);
-    const double labelRoom = n == 0 ? 0 : std::ceil(in.labelHeight / 2);
-    out.rowHeight = std::max(0.0, q - 2 - labelRoom) / out.numberRows;
+    out.rowHeight = (q - 2) / out.numberRows;
     return out;
 }
 

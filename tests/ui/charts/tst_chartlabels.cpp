@@ -120,9 +120,10 @@ void tst_ChartLabels::check(const QList<QWidget *> &widgets, QWidget *shown, con
 }
 
 // The price labels over the pane stack and the panes' own labels below them: their lines (ascent
-// and descent, as the fonts measure them) apart wherever they share columns.
+// and descent, as the fonts measure them) half a line apart wherever they share columns.
 void tst_ChartLabels::checkRoomAbovePanes(TrendView *chart)
 {
+    const double room = QFontMetricsF(chart->font()).height() / 2;
     const QVector<LabelTesting::PlacedText> prices = LabelTesting::placedTexts(chart);
     for (TrendIndicatorView *pane : chart->getBottomView()->getPanes()) {
         const QPointF offset = pane->mapTo(chart, QPoint(0, 0));
@@ -133,8 +134,7 @@ void tst_ChartLabels::checkRoomAbovePanes(TrendView *chart)
                 if (upper.bottom() > offset.y() || upper.right() <= lower.left()
                     || lower.right() <= upper.left())
                     continue;
-                qInfo().noquote() << above.text << below.text << lower.top() - upper.bottom();
-                QVERIFY2(lower.top() - upper.bottom() >= 0,
+                QVERIFY2(lower.top() - upper.bottom() >= room,
                     qPrintable(QStringLiteral("\"%1\" on \"%2\" (%3 px apart)")
                                    .arg(above.text, below.text)
                                    .arg(lower.top() - upper.bottom())));
