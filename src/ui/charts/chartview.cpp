@@ -82,7 +82,7 @@ void ChartView::changeType()
         for (int i = 0; i < COMBO_ROWS; ++i)
             texts.append(periodText(i));
         periodCombo = new CustomQComboBox(texts, this);
-        periodCombo->setStyleSheet(QStringLiteral("background-color:#1C1F28;"));
+        periodCombo->setStyleSheet(CustomQComboBox::chartFaceSheet());
         periodCombo->setGeometry(width() - kComboWidth, 0, kComboWidth, 25);
     }
     disconnect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
