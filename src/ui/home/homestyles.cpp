@@ -91,7 +91,10 @@ QString rankingCombo()
     return QStringLiteral("QComboBox{color:") + text + QStringLiteral(";background-color:") + face
         + QStringLiteral(";border:1px solid ") + frame
         + QStringLiteral(";border-radius:2px;padding-left:4px;}")
-        + QStringLiteral("QComboBox::drop-down{border:none;}")
+        + QStringLiteral("QComboBox::drop-down{border:none;width:16px;}")
+        // A styled drop-down draws no arrow of its own: without one the box did not look like a
+        // choice.
+        + QStringLiteral("QComboBox::down-arrow{image:url(:/window/images/down_triangle.png);}")
         + QStringLiteral("QComboBox QAbstractItemView{color:") + text
         + QStringLiteral(";background-color:") + face + QStringLiteral(";border:1px solid ") + frame
         + QStringLiteral(";selection-color:") + text

@@ -208,6 +208,13 @@ void tst_HomeSkins::rankingCombos()
                 written += WidgetTest::near(image.pixel(x, y), text, 40) ? 1 : 0;
         }
         QVERIFY2(written > 20, qPrintable(face.name()));
+        // The drop-down arrow shows at the right end: pixels there that are not the face's.
+        int arrow = 0;
+        for (int y = 2; y < image.height() - 2; ++y) {
+            for (int x = image.width() - 16; x < image.width() - 2; ++x)
+                arrow += WidgetTest::near(image.pixel(x, y), face, 60) ? 0 : 1;
+        }
+        QVERIFY2(arrow > 6, qPrintable(QString::number(arrow)));
     }
 }
 
