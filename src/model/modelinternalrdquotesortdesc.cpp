@@ -22,7 +22,7 @@ bool readsSignedZero(float value)
     return text == QLatin1String("0.00") || text == QLatin1String("-0.00");
 }
 
-QString dayChangeText(float now, float base)
+QString rowDayChangeText(float now, float base)
 {
     // A base that reads zero would divide by zero; the change is unknown, not infinite.
     if (readsZero(now) || readsSignedZero(base))
@@ -263,9 +263,9 @@ void RDQuoteSortDesc::_calDisplayData()
     sealRatioText
         = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
 
-    day5ChgText = dayChangeText(now, day5Base);
-    day10ChgText = dayChangeText(now, day10Base);
-    day20ChgText = dayChangeText(now, day20Base);
+    day5ChgText = rowDayChangeText(now, day5Base);
+    day10ChgText = rowDayChangeText(now, day10Base);
+    day20ChgText = rowDayChangeText(now, day20Base);
 
     volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
     amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));

@@ -49,7 +49,7 @@ QString selectedSignalStyle()
     return KlineStyles::checkedSignal();
 }
 
-QString backgroundStyle()
+QString klineBackgroundStyle()
 {
     return QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor;
 }
@@ -69,7 +69,7 @@ KlineView::KlineView(QWidget *parent)
     // Embedded in another panel, the strip under the panes (the cross-hair's date row) shows
     // this widget's own background.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(backgroundStyle());
+    setStyleSheet(klineBackgroundStyle());
 
     candleView = new KlineCandleView(this);
     candleView->setOpaqueBackground(true);
@@ -79,7 +79,7 @@ KlineView::KlineView(QWidget *parent)
     bottomView = new KlineBottomView(this);
     connect(bottomView, &KlineBottomView::hideInducatorType, this, &KlineView::hideInducator);
     bottomView->setAttribute(Qt::WA_StyledBackground);
-    bottomView->setStyleSheet(backgroundStyle());
+    bottomView->setStyleSheet(klineBackgroundStyle());
     bottomView->setObjectName(QString::number(makeRandomViewId()));
     bottomView->show();
 
@@ -117,7 +117,7 @@ KlineView::KlineView(QWidget *parent)
     setFocus();
 
     buttonBar = new QWidget;
-    buttonBar->setStyleSheet(backgroundStyle());
+    buttonBar->setStyleSheet(klineBackgroundStyle());
     buttonScroll = new CustomScrollArea(this);
     buttonScroll->setWidget(buttonBar);
     buttonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -29,8 +29,6 @@ namespace Viroz {
 
 namespace {
 
-constexpr int POINTS_PER_DAY = TrendIndexModel::POINTS_PER_DAY;
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -46,9 +44,9 @@ void TrendView::moveToNext(bool showPrice)
     if (trendList.isEmpty())
         return;
     const double W = plotWidth();
-    const double c = W / (hisDataDays * POINTS_PER_DAY + 240);
+    const double c = W / (hisDataDays * TrendIndexModel::POINTS_PER_DAY + 240);
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
-    const int first = (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+    const int first = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
 
     if (selectOnHis && (selectIndex < 0 || selectIndex >= hisTrendList.size())) {
         // No history point under the selection (none held, or it lies past the list): the
@@ -71,7 +69,7 @@ void TrendView::moveToNext(bool showPrice)
         labelWidth = 110;
         ref = point.preClose;
         paneIndex = long(selectIndex - first);
-        const int day = int(selectIndex / POINTS_PER_DAY);
+        const int day = int(selectIndex / TrendIndexModel::POINTS_PER_DAY);
         QString date;
         if (day < hisDates.size() && hisDates.at(day).size() >= 8) {
             const QString mmdd = hisDates.at(day).mid(4, 4);
@@ -80,7 +78,7 @@ void TrendView::moveToNext(bool showPrice)
         timeText = date + TrendText::timeText(point.time);
     } else {
         point = trendList.at(int(selectIndex));
-        paneIndex = long(hisDataDays * POINTS_PER_DAY + selectIndex);
+        paneIndex = long(hisDataDays * TrendIndexModel::POINTS_PER_DAY + selectIndex);
         if (openAutionTick) {
             if (selectIndex < trendTickCount && trendTickCount > 0)
                 x = sideMargin + selectIndex * (autionWidth / trendTickCount);
@@ -89,7 +87,9 @@ void TrendView::moveToNext(bool showPrice)
                     + (selectIndex - trendTickCount) * ((W - autionWidth) / 240);
         } else {
             x = sideMargin
-                + c * (hisDataDays * POINTS_PER_DAY + selectIndex - std::max(0, trendTickCount));
+                + c
+                    * (hisDataDays * TrendIndexModel::POINTS_PER_DAY + selectIndex
+                        - std::max(0, trendTickCount));
         }
         timeText = TrendText::timeText(point.time);
     }
@@ -248,13 +248,13 @@ void TrendView::hoverMove(const QPointF &pos)
             selectIndex = qint64((dx - autionWidth) / (W - autionWidth) * 241) + trendTickCount;
         }
     } else {
-        const qint64 i = qint64((hisDataDays * POINTS_PER_DAY + 241) * (dx / W));
-        if (i >= hisDataDays * POINTS_PER_DAY) {
+        const qint64 i = qint64((hisDataDays * TrendIndexModel::POINTS_PER_DAY + 241) * (dx / W));
+        if (i >= hisDataDays * TrendIndexModel::POINTS_PER_DAY) {
             selectOnHis = false;
-            selectIndex = i - hisDataDays * POINTS_PER_DAY + trendTickCount;
+            selectIndex = i - hisDataDays * TrendIndexModel::POINTS_PER_DAY + trendTickCount;
         } else {
             selectOnHis = true;
-            selectIndex = (totalHisDays - hisDataDays) * POINTS_PER_DAY + i;
+            selectIndex = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY + i;
         }
     }
     const qint64 size = selectOnHis ? hisTrendList.size() : trendList.size();
@@ -303,7 +303,7 @@ void TrendView::placeHoverPanel(double px)
 void TrendView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    const int first = (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+    const int first = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
     switch (key) {
     case Qt::Key_Return:
         emit keyEnter();
@@ -449,7 +449,7 @@ void TrendView::_resetSelectIndex()
         selectOnHis = false;
     } else if (hisDataDays > 0) {
         selectOnHis = true;
-        selectIndex = (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+        selectIndex = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
     } else {
         selectIndex = trendTickCount;
         selectOnHis = false;
