@@ -19,7 +19,7 @@ const int rollNewsDataRegistered = qRegisterMetaType<RollNewsData>("RollNewsData
 
 RollNewsData rowData(const QStandardItemModel *model, int row)
 {
-    return model->item(row)->data(kNewsRole).value<RollNewsData>();
+    return model->item(row)->data(RollNewsView::kNewsRole).value<RollNewsData>();
 }
 
 } // namespace
