@@ -15,9 +15,9 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "ui/discover/finderpanel.h"
-#include "widgets/calendarwidget.h"
 #include "ui/discover/lgtview.h"
 #include "ui/discover/lhbview.h"
+#include "widgets/calendarwidget.h"
 #include "widgets/inputcontrol.h"
 
 #include <QAbstractButton>
@@ -73,6 +73,7 @@ private:
     SessionTesting::Fixture m_server;
     qint64 m_wall = 1700000000000;
     qint64 m_monotonic = 0;
+    qint64 m_windowMadeFrom = 0; // the machine's seconds when init began making the window
     QStringList m_questions;
     QList<int> m_answers;
     QList<int> m_exitCodes;
@@ -105,6 +106,7 @@ void tst_MainWindow::init()
     m_answers.clear();
     m_exitCodes.clear();
     m_server.http->service().clearReceived();
+    m_windowMadeFrom = QDateTime::currentSecsSinceEpoch();
     m_window = makeWindow();
 }
 
@@ -175,7 +177,9 @@ void tst_MainWindow::heartbeatAndClockAtStart()
     const HeartbeatFields &beat = w.lastHeartbeat();
     QCOMPARE(beat.userNumber, QString::number(kAccountId));
     QCOMPARE(beat.openTime, w.creationTime());
-    QVERIFY(qAbs(beat.beatTime - QDateTime::currentSecsSinceEpoch()) < 5);
+    // Stamped while the window was made: a loaded machine may take seconds over that.
+    QVERIFY(beat.beatTime >= m_windowMadeFrom);
+    QVERIFY(beat.beatTime <= QDateTime::currentSecsSinceEpoch());
     QCOMPARE(beat.memorySize, QStringLiteral("8 GB"));
     QCOMPARE(beat.pixelRatio, QStringLiteral("200%"));
     const QString path = QStringLiteral("/burypoint/postBuryPointInfo");
