@@ -532,6 +532,8 @@ int main(int argc, char **argv)
         LocalServer server;
         const Listener pushListener;
         if (startHub(server, pushListener)) {
+            // Built here, not on the writer's first round, which would time the fixture.
+            pushFrames();
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
         } else {

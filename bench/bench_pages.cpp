@@ -22,20 +22,41 @@
 // checking each record and its related stocks for the code. unusual/push-50 is the list at 50
 // records: a push should cost about the same whatever the length of the list. Each push is
 // followed by the event processing that repaints what changed.
+//
+// Strategy, 综合全景 and market analysis:
+// strategy/push: one pushed quote through the strategy page's 综合全景 tab (shown at 1000x600:
+// 60 plates, 3,000 stocks of the chosen plate) and the market-analysis page (3,000 rows, the
+// same stocks in the opposite order), then the event processing that repaints what changed.
+// Both tables find the pushed row through their models' code maps; the reference does the same
+// work but finds each row by walking the rows for the first match. Pushes take turns between a
+// code near the top of the plate stocks and one near their end, so each push has one row in
+// view. strategy/push-100 is the same with 100 stocks: a push should cost about the same
+// whatever the length of the lists. strategy/apply and apply-100: the same pushes with the
+// repaints left out of the timing, so that finding and rewriting the rows is what is measured.
+// strategy/find: the three tables' row lookups of those pushes alone, maps against walks.
 
+#include "cache/cachemanager.h"
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
 #include "domain/hshkholding.h"
 #include "domain/secquote.h"
 #include "domain/unusualrecord.h"
 #include "model/chinesenameorder.h"
+#include "model/findrow.h"
 #include "model/hshksortdescmodel.h"
+#include "model/marketanalysisothermodel.h"
+#include "model/rdquoteplatesortmodel.h"
 #include "model/stocksrankedmodel.h"
+#include "model/tsszzmodel.h"
 #include "network/infobriefrequest.h"
+#include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/discover/discoverclock.h"
 #include "ui/discover/newstockview.h"
 #include "ui/discover/stockranked.h"
 #include "ui/home/transcationview.h"
+#include "ui/strategy/marketanalysispanel.h"
+#include "ui/strategy/masterstockspanel.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -390,16 +411,202 @@ void pushReference(benchmark::State &state, int n)
 
 } // namespace homebench
 
+namespace strategybench {
+namespace {
+
+using namespace Viroz;
+
+constexpr int kPlates = 60;
+
+QString stockCode(int i)
+{
+    return QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
+}
+
+// The 综合全景 tab of the full layout and the market-analysis page, shown, with stocks stocks.
+struct StrategyPages
+{
+    explicit StrategyPages(int stocks)
+        : landscape(1)
+    {
+        CacheManager::instance()->setDeepStyle();
+        plates = qobject_cast<TSSZZModel *>(landscape.plateModel());
+        members = landscape.plateStockModel();
+        analysis = market.model();
+
+        // Filled as the pages' replies fill them: rows overwritten inside layout signals.
+        emit plates->layoutAboutToBeChanged();
+        for (int i = 0; i < kPlates; ++i) {
+            StPlateChance plate;
+            plate.sDtSecCode = QStringLiteral("0201%1").arg(880000 + i);
+            plate.sSecName = QStringLiteral("板块%1").arg(i);
+            plate.fChgRatio = 0.001f * float(kPlates - i);
+            plates->rows.append(plate);
+        }
+        emit plates->layoutChanged();
+
+        emit members->layoutAboutToBeChanged();
+        emit analysis->layoutAboutToBeChanged();
+        for (int i = 0; i < stocks; ++i) {
+            RDQuoteSortDesc wire;
+            wire.sDtSecCode = stockCode(i);
+            wire.sSecName = QStringLiteral("维罗%1").arg(i);
+            wire.fPreClose = 10.0f + float(i % 50) * 0.1f;
+            wire.fNow = wire.fPreClose * 1.01f;
+            ModelInternal::RDQuoteSortDesc member;
+            member = wire;
+            members->rows.append(member);
+
+            MarketAnalysisOtherDescEx row;
+            row.sDtSecCode = stockCode(stocks - 1 - i);
+            row.sSecName = QStringLiteral("维罗%1").arg(stocks - 1 - i);
+            row.fNow = wire.fNow;
+            row.fChgRatio = 0.01f;
+            analysis->rows.append(row);
+        }
+        emit members->layoutChanged();
+        emit analysis->layoutChanged();
+
+        landscape.resize(1000, 600);
+        landscape.show();
+        market.resize(1000, 600);
+        market.show();
+        QApplication::processEvents();
+    }
+
+    bool ready() const
+    {
+        return plates && landscape.landscapeCurrent() && members->rowCount() > 0
+            && analysis->rowCount() > 0;
+    }
+
+    MasterStocksPanel landscape;
+    MarketAnalysisPanel market;
+    TSSZZModel *plates = nullptr;
+    RDQuotePlateSortModel *members = nullptr;
+    MarketAnalysisOtherModel *analysis = nullptr;
+};
+
+// A code near the top of the plate stocks, then one near their end, in turn.
+SecQuote pushOf(int stocks, int step)
+{
+    SecQuote quote;
+    const int row = step % 2 == 0 ? (step / 2) % 5 : stocks - 1 - (step / 2) % 5;
+    quote.sDtSecCode = stockCode(row);
+    quote.fPreClose = 10.0f;
+    quote.fNow = 10.0f + 0.01f * float(step % 50);
+    return quote;
+}
+
+// The row of model holding code, found by walking rows for the first match, rewritten and
+// repainted alone.
+template<typename Model, typename Row>
+void pushByWalk(Model *model, QString Row::*field, const SecQuote &quote)
+{
+    const int row = findRow(model->rows, quote.sDtSecCode, -1, field);
+    if (row < 0)
+        return;
+    model->rows[row] = quote;
+    model->rowChanged(row);
+}
+
+// Repaints after every push, or (apply) outside the timing every 64 pushes: what is left is
+// finding, rewriting and announcing the rows.
+void processEvents(benchmark::State &state, bool repaint, int step)
+{
+    if (repaint) {
+        QApplication::processEvents();
+    } else if (step % 64 == 0) {
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// One push through both pages: through the pages themselves (maps), or as the reference does
+// it, the same work with each table walked instead of asked.
+void push(benchmark::State &state, int stocks, bool repaint, bool maps)
+{
+    StrategyPages pages(stocks);
+    if (!pages.ready()) {
+        state.SkipWithError("the 综合全景 tab is not in view");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const SecQuote quote = pushOf(stocks, step++);
+        if (maps) {
+            pages.landscape.quotePushed(quote);
+            pages.market.quotePushed(quote);
+        } else {
+            pages.landscape.indexAnalystView()->quotePushed(quote);
+            pushByWalk(pages.plates, &StPlateChance::sDtSecCode, quote);
+            pushByWalk(pages.members, &ModelInternal::RDQuoteSortDesc::dtSecCode, quote);
+            pages.landscape.landscapeChart()->quotePushed(quote);
+            pushByWalk(pages.analysis, &MarketAnalysisOtherDescEx::sDtSecCode, quote);
+        }
+        processEvents(state, repaint, step);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The three tables' row lookups alone: the code maps against the first-match walks.
+void findRows(benchmark::State &state, bool maps)
+{
+    StrategyPages pages(3000);
+    int step = 0;
+    for (auto _ : state) {
+        const QString code = pushOf(3000, step++).sDtSecCode;
+        if (maps) {
+            benchmark::DoNotOptimize(pages.plates->findStockByCode(code, -1));
+            benchmark::DoNotOptimize(pages.members->findStockByCode(code, -1));
+            benchmark::DoNotOptimize(pages.analysis->findStockByCode(code, -1));
+        } else {
+            benchmark::DoNotOptimize(
+                findRow(pages.plates->rows, code, -1, &StPlateChance::sDtSecCode));
+            benchmark::DoNotOptimize(
+                findRow(pages.members->rows, code, -1, &ModelInternal::RDQuoteSortDesc::dtSecCode));
+            benchmark::DoNotOptimize(
+                findRow(pages.analysis->rows, code, -1, &MarketAnalysisOtherDescEx::sDtSecCode));
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+} // namespace strategybench
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::RegisterBenchmark("unusual/push/viroz",
-        [](benchmark::State &state) { homebench::pushViroz(state, 1000); });
+    benchmark::RegisterBenchmark(
+        "unusual/push/viroz", [](benchmark::State &state) { homebench::pushViroz(state, 1000); });
     benchmark::RegisterBenchmark("unusual/push/reference",
         [](benchmark::State &state) { homebench::pushReference(state, 1000); });
-    benchmark::RegisterBenchmark("unusual/push-50/viroz",
-        [](benchmark::State &state) { homebench::pushViroz(state, 50); });
+    benchmark::RegisterBenchmark(
+        "unusual/push-50/viroz", [](benchmark::State &state) { homebench::pushViroz(state, 50); });
+    const struct
+    {
+        const char *name;
+        int stocks;
+        bool repaint;
+        bool maps;
+    } strategyPushes[] = { { "strategy/push/viroz", 3000, true, true },
+        { "strategy/push/reference", 3000, true, false },
+        { "strategy/push-100/viroz", 100, true, true },
+        { "strategy/apply/viroz", 3000, false, true },
+        { "strategy/apply/reference", 3000, false, false },
+        { "strategy/apply-100/viroz", 100, false, true } };
+    for (const auto &c : strategyPushes) {
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State &state) {
+            strategybench::push(state, c.stocks, c.repaint, c.maps);
+        });
+    }
+    benchmark::RegisterBenchmark("strategy/find/viroz",
+        [](benchmark::State &state) { strategybench::findRows(state, true); });
+    benchmark::RegisterBenchmark("strategy/find/reference",
+        [](benchmark::State &state) { strategybench::findRows(state, false); });
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -88,7 +88,13 @@ QList<SecCodeModel> KeyboardFairy::matchEntries(
 QList<SecCodeModel> KeyboardFairy::buildRows(
     const QList<SecInfo> &hits, const QList<SecCodeModel> &entries, const QString &text)
 {
+    // An entry named exactly by the text leads, so that a typed function code is what Return
+    // picks, whatever securities start with the same digits or when the server answers.
+    const QString key = text.trimmed().toUpper();
     QList<SecCodeModel> rows;
+    QList<SecCodeModel> others;
+    for (const SecCodeModel &entry : matchEntries(entries, text))
+        (entry.code.toUpper() == key ? rows : others).append(entry);
     for (const SecInfo &hit : hits) {
         if (hit.sDtSecCode.size() < 6)
             continue;
@@ -96,7 +102,7 @@ QList<SecCodeModel> KeyboardFairy::buildRows(
         model.displayName = hit.sName;
         rows.append(model);
     }
-    rows.append(matchEntries(entries, text));
+    rows.append(others);
     return rows;
 }
 

@@ -41,8 +41,8 @@ public:
     // Entries whose code, initials or pinyin contain text in upper case, each once, in order.
     static QList<SecCodeModel> matchEntries(
         const QList<SecCodeModel> &entries, const QString &text);
-    // The rows for hits and text: every hit with a code of at least six characters, then the
-    // matching entries.
+    // The rows for hits and text: the matching entries whose code is the text, every hit with a
+    // code of at least six characters, then the other matching entries.
     static QList<SecCodeModel> buildRows(
         const QList<SecInfo> &hits, const QList<SecCodeModel> &entries, const QString &text);
 

@@ -11,6 +11,7 @@
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "domain/tick.h"
+#include "functioncodes.h"
 #include "heartbeatcollector.h"
 #include "keyboardfairy.h"
 #include "linuxheartbeatdevice.h"
@@ -163,9 +164,9 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     EventManager::instance()->regist(this, Event::TokenNotRecognized);
 
     CacheManager::instance()->initUserSetting();
-    // The market centre's function codes are found by the code search like the indicators.
+    // The function codes are found by the code search like the indicators.
     QList<SecCodeModel> &entries = CacheManager::instance()->keyboardEntries;
-    for (const SecCodeModel &entry : PlatePanel::functionEntries()) {
+    for (const SecCodeModel &entry : FunctionCodes::entries()) {
         const bool known
             = std::any_of(entries.cbegin(), entries.cend(), [&entry](const SecCodeModel &e) {
                   return e.type == entry.type && e.code == entry.code;
@@ -652,7 +653,8 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     }
     PlateType plateType = PlateTypeBoards;
     int plateIndex = 0;
-    if (entry.type == 99 && PlatePanel::functionTarget(entry.code, &plateType, &plateIndex)) {
+    if (entry.type == FunctionCodes::kSecurityType
+        && PlatePanel::functionTarget(entry.code, &plateType, &plateIndex)) {
         _getPlatePage()->getStockInfo(plateType, plateIndex);
         showPage(QuotePage);
         return;

@@ -101,4 +101,9 @@ void MarketAnalysisOtherModel::appendItem(MarketAnalysisOtherDescEx &row)
     insertItem(rows.size(), row);
 }
 
+int MarketAnalysisOtherModel::findStockByCode(QString code, int hintRow)
+{
+    return m_codeRows.find(code, hintRow);
+}
+
 } // namespace Viroz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/marketanalysis.h"
+#include "model/coderows.h"
 #include "widgets/simplestockmodel.h"
 
 #include <QList>
@@ -35,9 +36,15 @@ public:
 
     void insertItem(int position, MarketAnalysisOtherDescEx &row);
     void appendItem(MarketAnalysisOtherDescEx &row);
+    // The first row of code, through the code map; hintRow as the other quote tables take it.
+    int findStockByCode(QString code, int hintRow) override;
 
     // The page resizes and overwrites the rows directly, then calls update().
     QList<MarketAnalysisOtherDescEx> rows;
+
+private:
+    CodeRows<MarketAnalysisOtherDescEx> m_codeRows { this, rows,
+        &MarketAnalysisOtherDescEx::sDtSecCode };
 };
 
 } // namespace Viroz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/boundedsort.h"
+#include "model/coderows.h"
 #include "model/findrow.h"
 #include "model/platechancecells.h"
 #include "widgets/simplestockmodel.h"
@@ -71,7 +72,7 @@ public:
 
     int findStockByCode(QString code, int hintRow) override
     {
-        return findRow(rows, code, hintRow, &Row::sDtSecCode);
+        return m_codeRows.find(code, hintRow);
     }
 
     int findStockByName(QString name, int hintRow) override
@@ -93,6 +94,7 @@ public:
     QList<Row> rows;
 
 private:
+    CodeRows<Row> m_codeRows { this, rows, &Row::sDtSecCode };
     int m_sortColumn = -1;
     int m_sortOrder = Qt::DescendingOrder;
 };

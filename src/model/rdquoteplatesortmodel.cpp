@@ -307,7 +307,7 @@ int RDQuotePlateSortModel::sortColumn()
 
 int RDQuotePlateSortModel::findStockByCode(QString code, int hintRow)
 {
-    return findRow(rows, code, hintRow, &Row::dtSecCode);
+    return m_codeRows.find(code, hintRow);
 }
 
 int RDQuotePlateSortModel::findStockByName(QString name, int hintRow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/coderows.h"
 #include "model/modelinternalrdquotesortdesc.h"
 #include "widgets/simplestockmodel.h"
 
@@ -32,7 +33,8 @@ public:
 
     int sortOrder() override;
     int sortColumn() override;
-    // The row of code, trying hintRow first; -1 at once when hintRow is at or beyond the rows.
+    // The row of code, trying hintRow first, then the code map; -1 at once when hintRow is at
+    // or beyond the rows.
     int findStockByCode(QString code, int hintRow) override;
     int findStockByName(QString name, int hintRow) override;
 
@@ -44,6 +46,7 @@ public:
     QList<Row> rows;
 
 private:
+    CodeRows<Row> m_codeRows { this, rows, &Row::dtSecCode };
     int m_sortColumn = -1;
     int m_sortOrder = Qt::AscendingOrder;
 };

@@ -42,13 +42,14 @@ bool readReply(const tars::MapProtoLite &packet, Quelt::protocol::Message &recor
     }
 }
 
-// The pushes of the read being handed on, and spare quotes whose storage the next pushes are
-// read into: in a steady stream a push allocates nothing. Kept by the thread that hands the frames
-// in (the connection's).
+// The pushes of the read being handed on, each read into the storage of a quote that went before
+// it: read[0, count) hold this read's pushes, the rest wait to be read into. In a steady stream a
+// push allocates nothing and no quote is moved between containers. Kept by the thread that hands
+// the frames in (the connection's).
 struct PushReading
 {
     QVector<SecQuote> read;
-    QVector<SecQuote> reusable;
+    int count = 0;
 };
 
 PushReading &pushReading()
@@ -319,14 +320,19 @@ void SubscribeManager::passOnPushed()
     {
         PushReading &reading = pushReading();
         QMutexLocker locker(&m_pendingMutex);
-        for (SecQuote &quote : reading.read) {
-            keepPushed(quote);
-            if (!quote.sDtSecCode.isEmpty())
-                reading.reusable.append(std::move(quote));
+        // Each quote trades places with what its code's slot held: an older push not yet taken,
+        // or the emptied shell of one that was.
+        for (int i = 0; i < reading.count; ++i)
+            keepPushed(reading.read[i]);
+        reading.count = 0;
+        // The quotes last delivered are read into next; the shells go to the GUI thread, which
+        // moves the next delivery into them.
+        if (!m_delivered.isEmpty()) {
+            reading.read.swap(m_delivered);
+            if (m_spent.isEmpty())
+                m_spent.swap(m_delivered);
+            m_delivered.clear();
         }
-        reading.read.clear();
-        if (reading.reusable.isEmpty())
-            reading.reusable.swap(m_delivered);
         if (m_filled.isEmpty() || m_deliveryPosted)
             return;
         m_deliveryPosted = true;
@@ -340,9 +346,12 @@ void SubscribeManager::deliverPushed()
     {
         QMutexLocker locker(&m_pendingMutex);
         m_deliveryPosted = false;
-        quotes.reserve(m_filled.size());
-        for (int index : qAsConst(m_filled)) {
-            quotes.append(std::move(m_newest[index]));
+        quotes.swap(m_spent);
+        quotes.resize(m_filled.size());
+        for (int k = 0; k < m_filled.size(); ++k) {
+            const int index = m_filled.at(k);
+            // Moving swaps the members: the slot keeps the shell, as it would an empty quote.
+            quotes[k] = std::move(m_newest[index]);
             m_isFilled[index] = false;
         }
         m_filled.clear();
@@ -350,7 +359,10 @@ void SubscribeManager::deliverPushed()
     if (quotes.isEmpty())
         return;
     deliver(quotes, true);
-    // What the receivers did not keep a share of is read into again on the subscribe thread.
+    // Unless a receiver kept a share of them, the quotes are read into again on the subscribe
+    // thread.
+    if (!quotes.isDetached())
+        return;
     QMutexLocker locker(&m_pendingMutex);
     if (m_delivered.isEmpty())
         m_delivered.swap(quotes);
@@ -360,14 +372,16 @@ void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
 {
     if (!proto)
         return;
-    const QString function = proto->getFuncName();
+    const QString &function = proto->packet().sFuncName;
     if (function == kRealtime) {
         static const SecQuote blank;
         PushReading &reading = pushReading();
-        SecQuote quote = reading.reusable.isEmpty() ? SecQuote() : reading.reusable.takeLast();
+        if (reading.count == reading.read.size())
+            reading.read.append(SecQuote());
+        SecQuote &quote = reading.read[reading.count];
         Quelt::protocol::resetKeepingStorage(quote, blank);
         if (readReply(*proto, quote))
-            reading.read.append(std::move(quote));
+            ++reading.count;
     } else if (function == kDoSubscrible) {
         SubInfoRsp reply;
         readReply(*proto, reply);

@@ -115,8 +115,10 @@ private:
     QVector<int> m_filled;
     QVector<bool> m_isFilled;
     bool m_deliveryPosted = false;
-    // Quotes the GUI thread has delivered, handed back for their texts' and lists' storage.
+    // Quotes the GUI thread has delivered, handed back for their texts' and lists' storage, and
+    // the emptied quotes the subscribe thread gave up for them, which the next delivery fills.
     QVector<SecQuote> m_delivered;
+    QVector<SecQuote> m_spent;
 
     // GUI thread: each owner's codes, how many owners hold each code, and their union.
     QHash<const QObject *, QStringList> m_owned;

@@ -39,7 +39,7 @@ void resetKeepingStorage(R &record, const R &blank)
         [&](const auto &...spec) {
             (detail::resetMember(record.*(spec.member), blank.*(spec.member)), ...);
         },
-        R::fields());
+        fieldsOf<R>);
 }
 
 namespace detail {

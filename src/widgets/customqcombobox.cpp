@@ -1,5 +1,7 @@
 #include "widgets/customqcombobox.h"
 
+#include "core/constants.h"
+
 #include <QStyledItemDelegate>
 
 namespace Viroz {
@@ -12,6 +14,11 @@ CustomQComboBox::CustomQComboBox(const QStringList &items, QWidget *parent)
     setItemDelegate(new QStyledItemDelegate(this));
     insertItems(count(), items);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+QString CustomQComboBox::chartFaceSheet()
+{
+    return QStringLiteral("background-color:#1C1F28;color:") + COLOR_TEXT + QLatin1Char(';');
 }
 
 } // namespace Viroz

@@ -7,6 +7,17 @@
 
 namespace Viroz {
 
+namespace {
+
+// The overlay lies inside the table's frame: it takes the table's rules without a frame of its
+// own.
+QString overlaySheet(const QString &tableSheet)
+{
+    return tableSheet + QStringLiteral("QTableView{border:none;border-radius:0px;}");
+}
+
+} // namespace
+
 FrozenTable::FrozenTable(QWidget *parent)
     : SimpleStockTable(parent)
     , m_frozen(new SimpleStockTable(this))
@@ -44,7 +55,7 @@ void FrozenTable::frozenColumns(int n)
         &FrozenTable::updateGeometry);
 
     m_frozen->setModel(model());
-    m_frozen->setStyleSheet(QStringLiteral("border:none"));
+    m_frozen->setStyleSheet(overlaySheet(styleSheet()));
     m_frozen->verticalHeader()->setStyleSheet(QStringLiteral("border:none"));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
@@ -128,6 +139,7 @@ void FrozenTable::resizeColumnToContents(int column)
 void FrozenTable::setStyleSheet(const QString &styleSheet)
 {
     SimpleStockTable::setStyleSheet(styleSheet);
+    m_frozen->setStyleSheet(overlaySheet(styleSheet));
 }
 
 void FrozenTable::openCustonMenu()

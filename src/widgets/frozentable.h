@@ -32,7 +32,9 @@ public:
     void setSelectionMode(QAbstractItemView::SelectionMode mode);
     void setDragEnabled(bool enable);
     void resizeColumnToContents(int column);
-    // The overlay receives these rules through the style-sheet cascade.
+    // The overlay gets these rules as its own sheet, less the frame: rules it only inherited from
+    // the table did not always reach its palette, and an empty table then showed a white base
+    // under the frozen columns.
     void setStyleSheet(const QString &styleSheet);
     void openCustonMenu();
 

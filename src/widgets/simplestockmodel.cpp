@@ -141,6 +141,17 @@ void SimpleStockModel::update()
     emit layoutChanged();
 }
 
+void SimpleStockModel::rowChanged(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const int columns = columnCount();
+    for (int column = 0; column < columns; ++column) {
+        const QModelIndex cell = index(row, column);
+        emit dataChanged(cell, cell);
+    }
+}
+
 int SimpleStockModel::sortOrder()
 {
     return 0;

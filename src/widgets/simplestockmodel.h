@@ -47,6 +47,9 @@ public:
     // Emits layoutChanged so that views repaint every cell; pages call it after changing rows
     // in place.
     virtual void update();
+    // Announces a row changed in place cell by cell: views repaint a one-cell change alone, but
+    // the whole viewport for a range, so a pushed quote repaints its row only this way.
+    void rowChanged(int row);
     virtual int sortOrder();
     virtual int sortColumn();
     virtual int findStockByCode(QString code, int hintRow);

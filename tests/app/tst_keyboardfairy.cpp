@@ -27,6 +27,15 @@ SecCodeModel indicator(const QString &code, const QString &initials, const QStri
     return SecCodeModel(code, 100, initials, pinyin, chart, name, 1);
 }
 
+SecCodeModel function(const QString &code, const QString &name)
+{
+    SecCodeModel entry;
+    entry.code = code;
+    entry.type = 99;
+    entry.displayName = name;
+    return entry;
+}
+
 const QList<SecCodeModel> kEntries = {
     indicator("MACD", "ZSPHYTPJX", "ZHISHUPINGHUA", 4, "指数平滑异同平均线(系统)"),
     indicator("KDJ", "SJZB", "SUIJIZHIBIAO", 4, "随机指标(系统)"),
@@ -34,6 +43,8 @@ const QList<SecCodeModel> kEntries = {
     indicator("游资动向", "YZDX", "YOUZIDONGXIANG", 4, "游资动向(系统)"),
     indicator("游资动向", "YZDX", "YOUZIDONGXIANG", 7, "游资动向分时(系统)"),
     indicator("游资动向", "YZDX", "YOUZIDONGXIANG", 7, "游资动向分时(系统)"),
+    function("05", "切换分时/K线"),
+    function("15", "陆股通"),
 };
 
 QStringList codesOf(const QList<SecCodeModel> &rows)
@@ -80,6 +91,15 @@ void tst_KeyboardFairy::rows_data()
         << QStringList { "600000/5", "000001/5", "KDJ/100" };
     QTest::newRow("hits with short codes are left out") << QList<SecInfo> { hit("01056", "x"),
         hit("0101600519", "贵州茅台") } << "6" << QStringList { "600519/1" };
+    QTest::newRow("a function code typed whole leads the securities")
+        << QList<SecInfo> { hit("0003150001", "甲基金"), hit("0003159901", "乙基金") } << "15"
+        << QStringList { "15/99", "150001/3", "159901/3" };
+    QTest::newRow("function codes that only contain the text follow them")
+        << QList<SecInfo> { hit("0001000005", "丙股份") } << "5"
+        << QStringList { "000005/1", "05/99", "15/99" };
+    QTest::newRow("an indicator named whole leads as well")
+        << QList<SecInfo> { hit("0001000002", "丁股份") } << "kdj"
+        << QStringList { "KDJ/100", "000002/1" };
 }
 
 void tst_KeyboardFairy::rows()

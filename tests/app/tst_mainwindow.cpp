@@ -14,11 +14,14 @@
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "ui/detail/quotepanel.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/lgtview.h"
 #include "ui/discover/lhbview.h"
 #include "widgets/calendarwidget.h"
 #include "widgets/inputcontrol.h"
+#include "widgets/keyboarditemdelegate.h"
+#include "widgets/searchlist.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -60,6 +63,7 @@ private slots:
     void keyboardFairyEventDecisions();
     void codeSearchFindsAndHandsOn();
     void discoverPage();
+    void functionCodesAreTypedAndChosen();
     void wakeRefreshesOnlyAfterLongSleeps_data();
     void wakeRefreshesOnlyAfterLongSleeps();
     void droppedConnectionIsCheckedUntilBack();
@@ -306,6 +310,62 @@ void tst_MainWindow::discoverPage()
     w.homePageclicked();
     QVERIFY(!panel->isVisible());
     QVERIFY(!panel->lgtView()->isVisible());
+}
+
+void tst_MainWindow::functionCodesAreTypedAndChosen()
+{
+    MainWindow &w = *m_window;
+    // Every code the window acts on is offered once, however many windows were built.
+    QStringList codes;
+    for (const SecCodeModel &entry : CacheManager::instance()->keyboardEntries) {
+        if (entry.type == 99)
+            codes.append(entry.code);
+    }
+    for (const char *code : { "006", "05", "08", "15", "60", "69", "80", "88" })
+        QVERIFY2(codes.count(QLatin1String(code)) == 1, code);
+
+    const auto type = [&w](const QString &text) {
+        QTest::keyClicks(w.searchBox(), text);
+        return w.searchBox()->text() == text && w.keyboardFairy()->isVisible();
+    };
+    const auto isSecurity = [](const SecCodeModel &row) { return row.dtSecCode.size() == 10; };
+
+    // "60" names a function and starts many stocks: the function stays on top when they come.
+    QVERIFY(type(QStringLiteral("60")));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(w.keyboardFairy()->rows().cbegin(),
+                                 w.keyboardFairy()->rows().cend(), isSecurity),
+        30000);
+    QCOMPARE(w.keyboardFairy()->rows().first().code, QStringLiteral("60"));
+    QCOMPARE(w.keyboardFairy()->list()->currentIndex().row(), 0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(w.keyPressed(&escape));
+
+    // "15" and Return: the discover page on its connect-flow page.
+    QVERIFY(type(QStringLiteral("15")));
+    const SecCodeModel lgt = w.keyboardFairy()->rows().value(0);
+    QCOMPARE(lgt.code, QStringLiteral("15"));
+    QCOMPARE(lgt.displayName, QStringLiteral("陆股通"));
+    QCOMPARE(KeyboardItemDelegate::typeTag(lgt.type), QStringLiteral("功能"));
+    QVERIFY(w.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/codesearch-function.png")));
+    QTest::keyClick(w.searchBox(), Qt::Key_Return);
+    QVERIFY(!w.keyboardFairy()->isVisible());
+    QVERIFY(w.searchBox()->text().isEmpty());
+    QCOMPARE(w.currentPage(), int(MainWindow::FindPage));
+    QCOMPARE(w.finderPanel()->getCurrentSelectedIndex(), 1);
+    QVERIFY(w.finderPanel()->lgtView() && w.finderPanel()->lgtView()->isVisible());
+
+    // A stock code still opens the detail page.
+    QVERIFY(type(QStringLiteral("600")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !w.keyboardFairy()->rows().isEmpty() && isSecurity(w.keyboardFairy()->rows().first()),
+        30000);
+    const SecCodeModel stock = w.keyboardFairy()->rows().first();
+    QVERIFY(stock.code.startsWith(QLatin1String("600")));
+    QTest::keyClick(w.searchBox(), Qt::Key_Return);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, stock.dtSecCode);
+    QVERIFY(!w.finderPanel()->isVisible());
 }
 
 void tst_MainWindow::wakeRefreshesOnlyAfterLongSleeps_data()

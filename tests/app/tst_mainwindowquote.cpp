@@ -15,6 +15,7 @@
 #include "ui/charts/indexbar.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
+#include "ui/charts/trendview.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/sidepanel/stockbaseview.h"
@@ -56,6 +57,7 @@ private slots:
     void everySeamOpensTheDetailPage();
     void hotkeysGoToTheVisiblePage_data();
     void hotkeysGoToTheVisiblePage();
+    void searchFunctionCodesSwitchTheChart();
     void pushesRefreshSkinAndGap();
 
 private:
@@ -209,6 +211,39 @@ void tst_MainWindowQuote::hotkeysGoToTheVisiblePage()
     QTRY_VERIFY(w.searchBox()->hasFocus());
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QVERIFY(!w.keyPressed(&space));
+}
+
+void tst_MainWindowQuote::searchFunctionCodesSwitchTheChart()
+{
+    MainWindow &w = *m_window;
+    const auto choose = [&w](const QString &code) {
+        QTest::keyClicks(w.searchBox(), code);
+        if (w.keyboardFairy()->rows().value(0).code != code)
+            return false;
+        QTest::keyClick(w.searchBox(), Qt::Key_Return);
+        return !w.keyboardFairy()->isVisible() && w.searchBox()->text().isEmpty();
+    };
+    RDQuoteSortDescModel row = rowOf(*Fixtures::market().stocks().at(0));
+    w.enterQuotePanel(&row);
+    QuotePanel *page = w.quotePage();
+    QCOMPARE(page->tabIndex, int(QuotePanel::TrendTab));
+
+    // "05" flips between the intraday chart and day bars, "08" steps to the next period.
+    QVERIFY(choose(QStringLiteral("05")));
+    QCOMPARE(page->tabIndex, int(QuotePanel::DayTab));
+    QVERIFY(page->trendView->isHidden());
+    QVERIFY(choose(QStringLiteral("08")));
+    QCOMPARE(page->tabIndex, int(QuotePanel::DayTab) + 1);
+    QVERIFY(choose(QStringLiteral("05")));
+    QCOMPARE(page->tabIndex, int(QuotePanel::TrendTab));
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(page->currentCode, row.dtSecCode);
+
+    // Elsewhere they are not the detail page's.
+    w.homePageclicked();
+    QVERIFY(choose(QStringLiteral("05")));
+    QCOMPARE(w.currentPage(), int(MainWindow::HomePage));
+    QCOMPARE(page->tabIndex, int(QuotePanel::TrendTab));
 }
 
 void tst_MainWindowQuote::pushesRefreshSkinAndGap()

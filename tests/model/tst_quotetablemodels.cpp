@@ -89,6 +89,7 @@ private slots:
     void plateListCells_data();
     void plateListCells();
     void plateListFindAndSort();
+    void codeMapFollowsTheRows();
     void plateListServerSortField_data();
     void plateListServerSortField();
 
@@ -323,10 +324,15 @@ void tst_QuoteTableModels::plateListFindAndSort()
     QCOMPARE(model.findStockByCode("X", 5), -1);
     QCOMPARE(model.findStockByCode("X", 3), -1);
     QCOMPARE(model.findStockByCode("Z", -1), 2);
+    // Owners change rows inside layout signals.
+    emit model.layoutAboutToBeChanged();
     model.rows[1].dtSecCode = "Z";
+    emit model.layoutChanged();
     QCOMPARE(model.findStockByCode("Z", 2), 2); // the hint wins over an earlier match
     QCOMPARE(model.findStockByCode("Z", 0), 1);
+    emit model.layoutAboutToBeChanged();
     model.rows[1].dtSecCode = "Y";
+    emit model.layoutChanged();
     QCOMPARE(model.findStockByName("Y", -1), 1);
 
     QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
@@ -345,6 +351,76 @@ void tst_QuoteTableModels::plateListFindAndSort()
     model.sort(1, Qt::DescendingOrder);
     QCOMPARE(model.rows.at(0).dtSecCode, QString("X"));
     QCOMPARE(model.rows.at(2).dtSecCode, QString("Z"));
+}
+
+// A pushed quote looks its row up in the model's code map: after every reload, sort, insertion
+// or clearing, the map must name the row now holding the code, the first one of a repeated code.
+void tst_QuoteTableModels::codeMapFollowsTheRows()
+{
+    RDQuotePlateSortModel model;
+    model.setColumnCount(2);
+    model.bindFields({ 1003, 1007 });
+    // Filled before any signal, as the detail page fills a new list.
+    for (const char *code : { "A", "B", "C" })
+        model.rows.append(plateRow(code, 10, 10));
+    QCOMPARE(model.findStockByCode("C", -1), 2);
+    QCOMPARE(model.findStockByCode("Q", -1), -1);
+
+    const auto reload = [&](const QList<std::pair<const char *, float>> &rows) {
+        emit model.layoutAboutToBeChanged();
+        model.rows.clear();
+        for (const auto &[code, now] : rows)
+            model.rows.append(plateRow(code, now, 10));
+        emit model.layoutChanged();
+    };
+    // Same size, other order: the old rows of each code would be wrong.
+    reload({ { "C", 9 }, { "A", 11 }, { "B", 10 } });
+    QCOMPARE(model.findStockByCode("C", -1), 0);
+    QCOMPARE(model.findStockByCode("A", -1), 1);
+    model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(model.findStockByCode("A", -1), 0);
+    QCOMPARE(model.findStockByCode("B", -1), 1);
+    QCOMPARE(model.findStockByCode("C", -1), 2);
+    auto front = plateRow("D", 10, 10);
+    model.insertItem(0, front);
+    QCOMPARE(model.findStockByCode("D", -1), 0);
+    QCOMPARE(model.findStockByCode("C", -1), 3);
+    reload({ { "E", 10 }, { "F", 10 }, { "E", 12 }, { "A", 10 } });
+    QCOMPARE(model.findStockByCode("E", -1), 0);
+    QCOMPARE(model.findStockByCode("E", 1), 0);
+    QCOMPARE(model.findStockByCode("E", 2), 2);
+    QCOMPARE(model.findStockByCode("C", -1), -1);
+    model.clear();
+    QCOMPARE(model.findStockByCode("A", -1), -1);
+
+    // The plate and market-analysis tables keep the same map over their own rows.
+    TSSZZModel plates;
+    plates.setColumnCount(2);
+    StPlateChance plate;
+    for (const char *code : { "P1", "P2" }) {
+        plate.sDtSecCode = code;
+        plates.appendItem(plate);
+    }
+    plates.sort(0, Qt::AscendingOrder);
+    QCOMPARE(plates.findStockByCode("P2", -1), 1);
+    emit plates.layoutAboutToBeChanged();
+    std::swap(plates.rows[0], plates.rows[1]);
+    emit plates.layoutChanged();
+    QCOMPARE(plates.findStockByCode("P2", -1), 0);
+
+    MarketAnalysisOtherModel analysis;
+    analysis.setColumnCount(11);
+    MarketAnalysisOtherDescEx row;
+    for (const char *code : { "M1", "M2", "M3" }) {
+        row.sDtSecCode = code;
+        analysis.appendItem(row);
+    }
+    QCOMPARE(analysis.findStockByCode("M3", -1), 2);
+    emit analysis.layoutAboutToBeChanged();
+    analysis.rows.move(2, 0);
+    analysis.update();
+    QCOMPARE(analysis.findStockByCode("M3", -1), 0);
+    QCOMPARE(analysis.findStockByCode("M2", -1), 2);
 }
 
 void tst_QuoteTableModels::plateListServerSortField_data()

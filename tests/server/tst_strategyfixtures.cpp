@@ -349,6 +349,9 @@ private slots:
             QVERIFY(std::abs(row.fChgRatio) < 0.1);
             QVERIFY(row.lVolumn > 0 && row.fLTSZ > 0 && row.fZSZ >= row.fLTSZ);
             QVERIFY(std::abs(row.fAmountRatio - row.fAmount / row.fLTSZ) < 1e-6);
+            // Big orders' net volume, in lots as the row's volume: a real part of it.
+            QVERIFY2(std::abs(row.fNetVolumn) >= 100 && std::abs(row.fNetVolumn) < row.lVolumn,
+                qPrintable(QString::number(row.fNetVolumn)));
             QVERIFY(!row.vStCodeChance.isEmpty());
             QVERIFY(QList<int>({ 1, 20, 30, 31 }).contains(row.stShortTrend.eSignal));
         }
@@ -453,10 +456,12 @@ private slots:
             if (i > 0 && (buy > 0) != (entries[i - 1].mValue.value(QStringLiteral("BUYSIG")) > 0))
                 ++signChanges;
         }
-        QVERIFY2(positive > 100 && negative > 100, qPrintable(QStringLiteral("%1 above, %2 below").arg(positive).arg(negative)));
+        QVERIFY2(positive > 100 && negative > 100,
+            qPrintable(QStringLiteral("%1 above, %2 below").arg(positive).arg(negative)));
         QVERIFY(notFlags > 400);
         // Runs several bars long on average: a strip of areas, not a comb.
-        QVERIFY2(signChanges > 5 && signChanges < entries.size() / 3, qPrintable(QString::number(signChanges)));
+        QVERIFY2(signChanges > 5 && signChanges < entries.size() / 3,
+            qPrintable(QString::number(signChanges)));
     }
 
     void longShortPoints()

@@ -87,8 +87,10 @@ void IndexBSModel::appendPoint(const TrendDescModel &point)
 
 void IndexBSModel::draw(QPainter *painter, int, int)
 {
+    // 13 pixels, as the pane's layout assumes: a point size grows with the screen's dots per
+    // inch (17 pixels at 96).
     QFont font;
-    font.setPointSize(13);
+    font.setPixelSize(13);
     painter->setFont(font);
     if (strengthList.isEmpty())
         return;

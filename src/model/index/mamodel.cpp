@@ -201,8 +201,10 @@ void MAModel::drawPriceMAText(
 
 void MAModel::drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float close, int index)
 {
+    // 13 pixels, as the pane's layout assumes: a point size grows with the screen's dots per
+    // inch (17 pixels at 96).
     QFont font;
-    font.setPointSize(13);
+    font.setPixelSize(13);
     painter->setFont(font);
     int x = legendX + 20;
     for (E_K_LINE_MA_TYPE type : allTypes) {

@@ -97,10 +97,12 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     painter->drawText(QPointF(10, 12), title);
     legendX = std::max(originX + 50, 10 + textWidth(painter, title) + 8);
 
-    // The legend keeps the pane's font, which fits its base line; the scale is larger.
+    // The legend keeps the pane's font, which fits its base line; the scale is larger. The
+    // right margin is sized for 13-pixel figures: a point size would grow with the screen's dots
+    // per inch (17 pixels at 96) and push the figures over the bars.
     const QFont paneFont = painter->font();
     QFont font;
-    font.setPointSize(13);
+    font.setPixelSize(13);
     painter->setFont(font);
 
     painter->setPen(IndexColors::neutral());

@@ -31,6 +31,8 @@ const Period PERIODS[] = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15
     { "60分", 3 }, { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
 const int COMBO_ROWS = 10; // 年线 is not offered in the combo
 const int kComboWidth = 80;
+// The period combo stands over the right end of the charts' header: their texts end before it.
+const int kHeaderReserved = kComboWidth + 6;
 
 QString backgroundStyle()
 {
@@ -80,7 +82,7 @@ void ChartView::changeType()
         for (int i = 0; i < COMBO_ROWS; ++i)
             texts.append(periodText(i));
         periodCombo = new CustomQComboBox(texts, this);
-        periodCombo->setStyleSheet(QStringLiteral("background-color:#1C1F28;"));
+        periodCombo->setStyleSheet(CustomQComboBox::chartFaceSheet());
         periodCombo->setGeometry(width() - kComboWidth, 0, kComboWidth, 25);
     }
     disconnect(periodCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -126,8 +128,7 @@ TrendView *ChartView::getTrendView()
         trendView->setObjectName(QString::number(makeRandomViewId()));
         trendView->setStyleSheet(backgroundStyle());
         trendView->setGeometry(rect());
-        // The period combo stands over the header's right end.
-        trendView->setHeaderReservedRight(kComboWidth + 6);
+        trendView->setHeaderReservedRight(kHeaderReserved);
         trendView->addDefaultInducatorView(TrendVolume);
         connect(trendView, &TrendView::trendViewDoubleClicked, this,
             QOverload<RDQuoteSortDescModel>::of(&ChartView::mouseDoubleClicked));
@@ -149,6 +150,7 @@ KlineView *ChartView::getKlineView()
         klineView->setStyleSheet(backgroundStyle());
         klineView->setGeometry(rect());
         klineView->hideLeftLabel();
+        klineView->setHeaderReservedRight(kHeaderReserved);
         klineView->addDefaultInducatorView(3);
         connect(klineView, &KlineView::klineViewDoubleClicked, this,
             QOverload<RDQuoteSortDescModel *>::of(&ChartView::mouseDoubleClicked));

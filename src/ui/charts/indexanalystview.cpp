@@ -43,8 +43,8 @@ QString f2(double v)
 
 const QStringList &buttonNames()
 {
-    static const QStringList names = { QStringLiteral("上证指数"), QStringLiteral("深证成指"),
-        QStringLiteral("创业板指") };
+    static const QStringList names
+        = { QStringLiteral("上证指数"), QStringLiteral("深证成指"), QStringLiteral("创业板指") };
     return names;
 }
 
@@ -58,8 +58,8 @@ const QStringList &IndexAnalystView::indexCodes()
 
 QPair<QString, QString> IndexAnalystView::adviceOf(int operation)
 {
-    static const char *const texts[] = { "买入", "加仓", "加仓持有", "持有", "减仓", "空仓",
-        "继续空仓" };
+    static const char *const texts[]
+        = { "买入", "加仓", "加仓持有", "持有", "减仓", "空仓", "继续空仓" };
     if (operation < 0 || operation > 6)
         return { QString(), GREY };
     return { QString::fromUtf8(texts[operation]), operation <= 3 ? upColor() : downColor() };
@@ -142,8 +142,8 @@ void IndexAnalystView::_initButtons()
     }
     m_moreButton = new QPushButtonText(this);
     m_moreButton->setText(QStringLiteral("更多 >"));
-    m_moreButton->setStyleSheet(
-        QStringLiteral("color:") + GREY + QStringLiteral(";border:none;background-color:transparent;"));
+    m_moreButton->setStyleSheet(QStringLiteral("color:") + GREY
+        + QStringLiteral(";border:none;background-color:transparent;"));
     connect(m_moreButton, &QPushButton::clicked, this, &IndexAnalystView::gotoMoreIndexs);
 }
 
@@ -153,6 +153,7 @@ void IndexAnalystView::requestMarketAnalysis()
     if (!m_combo) {
         m_combo = new CustomQComboBox(
             { QStringLiteral("周K趋势线"), QStringLiteral("月K趋势线") }, this);
+        m_combo->setStyleSheet(CustomQComboBox::chartFaceSheet());
         m_combo->setCurrentIndex(0);
         connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &IndexAnalystView::changeInducator);
@@ -297,8 +298,8 @@ void IndexAnalystView::marketClicked()
     auto *sender = qobject_cast<QPushButton *>(this->sender());
     if (!sender)
         return;
-    const QString plain =
-        QStringLiteral("border:none;background-color:transparent;border-radius: 2px;");
+    const QString plain
+        = QStringLiteral("border:none;background-color:transparent;border-radius: 2px;");
     // Only the box's own buttons: the K-line panel keeps its on/off state in its buttons' sheets.
     for (QPushButton *button : findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (button != sender && button != m_moreButton)

@@ -225,7 +225,7 @@ void KlineCandleView::reCalculate()
         maModel->calculate(bars, int(drawIndex), int(visibleCount));
         maModel->setPos(
             int(leftMargin), int(topMargin), std::max(titleWidth, int(std::ceil(titleEnd)) - 10));
-        maModel->legendRight = width() - 1;
+        maModel->legendRight = int(titleRight());
         maModel->setDrawHeight(h);
         maModel->setCandleSpace(candleSpace);
         maModel->setCandleWidth(candleWidth);
@@ -285,6 +285,16 @@ void KlineCandleView::setKlineBaseData(const RDQuoteSortDescModel &row)
     baseData = row;
     stockName = row.name;
     secCode = row.dtSecCode;
+}
+
+void KlineCandleView::setHeaderReservedRight(int pixels)
+{
+    if (pixels == headerReservedRight)
+        return;
+    headerReservedRight = pixels;
+    if (maModel)
+        maModel->legendRight = int(titleRight());
+    update(0, 0, width(), int(topMargin));
 }
 
 void KlineCandleView::setStockNameAndCode(const QString &name, const QString &code)
@@ -639,11 +649,20 @@ double KlineCandleView::titleNameX(const QFontMetricsF &metrics) const
 
 void KlineCandleView::drawTitle(QPainter &painter)
 {
-    const double nameX = titleNameX(QFontMetricsF(painter.font()));
+    const QFontMetricsF metrics(painter.font());
+    const double nameX = titleNameX(metrics);
+    const auto fits = [&](double x, const QString &text) {
+        return x + metrics.horizontalAdvance(text) <= titleRight();
+    };
     if (!leftLabelHidden) {
+        const QString period = klinePeriodName(klineType);
+        if (!fits(10, period))
+            return;
         painter.setPen(colours().title);
-        m_titleTexts[0].draw(painter, QPointF(10, 18), klinePeriodName(klineType));
+        m_titleTexts[0].draw(painter, QPointF(10, 18), period);
     }
+    if (!fits(nameX, stockName))
+        return;
     painter.setPen(NEUTRAL);
     m_titleTexts[1].draw(painter, QPointF(nameX, 18), stockName);
 }

@@ -75,6 +75,9 @@ public:
     void setStockNameAndCode(const QString &name, const QString &code);
     void setGapType(int gap) { gapType = gap; }
     void hideLeftLabel() { leftLabelHidden = true; }
+    // The owner's widgets hold this many pixels at the title line's right end: the title and the
+    // MA legend stay left of them, each text whole or left out.
+    void setHeaderReservedRight(int pixels);
     // Paint the whole rectangle, the skin's background included, instead of leaving the
     // background to a style sheet underneath (Qt::WA_OpaquePaintEvent).
     void setOpaqueBackground(bool on);
@@ -143,6 +146,7 @@ public:
     double topMargin = 30;
     bool showUplimit = false;
     bool leftLabelHidden = false;
+    int headerReservedRight = 0;
     bool maShow = false;
     bool bollShow = false;
     bool redBlueShow = false;
@@ -209,6 +213,8 @@ private:
     void drawTitle(QPainter &painter);
     // Where the title's name starts: after the period label as metrics measure it.
     double titleNameX(const QFontMetricsF &metrics) const;
+    // Where the title line's texts must end.
+    double titleRight() const { return width() - 1 - headerReservedRight; }
     void drawBorders(QPainter &painter);
     void drawPrice(QPainter &painter);
     void drawCandles(QPainter &painter);

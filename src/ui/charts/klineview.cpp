@@ -277,6 +277,11 @@ void KlineView::hideLeftLabel()
     candleView->hideLeftLabel();
 }
 
+void KlineView::setHeaderReservedRight(int pixels)
+{
+    candleView->setHeaderReservedRight(pixels);
+}
+
 void KlineView::setShowBullBearMasterSignal(bool on)
 {
     candleView->setShowBullBearMasterSignal(on);

@@ -63,6 +63,8 @@ public:
     void setIsFullChart(bool on) { isFullChart = on; }
     void setGapType(int gap);
     void hideLeftLabel();
+    // Pixels the owner's widgets hold at the right end of the price pane's title line.
+    void setHeaderReservedRight(int pixels);
     void setShowBullBearMasterSignal(bool on);
     void setShowBullBearLongBullSignal(bool on);
     void setShowWidthSignal(bool on);

@@ -1,6 +1,7 @@
 #include "ui/charts/trendlayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Viroz {
@@ -43,7 +44,8 @@ TrendLayout computeTrendLayout(const TrendLayoutInput &in)
     }
 
     const int free = in.height - int(TOP_MARGIN) - TIME_AXIS_HEIGHT - b;
-    out.stackHeight = n == 0 ? 0 : int(float(n) / float(n + 2) * free);
+    const int labelRoom = int(std::ceil(in.labelHeight / 2));
+    out.stackHeight = n == 0 ? 0 : std::max(0, int(float(n) / float(n + 2) * free) - labelRoom);
     out.stackTop = int(in.height - b - out.stackHeight - TIME_AXIS_HEIGHT);
 
     trendColumns(in.width, out.numberCells, in.auctionShown, &out.cellWidth, &out.autionWidth);

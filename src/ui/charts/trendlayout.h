@@ -28,6 +28,9 @@ struct TrendLayoutInput
     bool auctionShown = false;
     // The area's width as held before this layout: the day widths leave it out.
     double previousAutionWidth = 0;
+    // Height of a scale label: the pane stack starts half of it lower, so that the price area's
+    // bottom labels and the top labels of the pane below stand apart.
+    double labelHeight = 0;
 };
 
 struct TrendLayout

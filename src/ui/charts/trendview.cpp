@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDebug>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -550,6 +551,7 @@ void TrendView::setNeedsLayout()
     in.hisDataDays = hisDataDays;
     in.auctionShown = auctionShown();
     in.previousAutionWidth = autionWidth;
+    in.labelHeight = QFontMetricsF(font()).height();
     const TrendLayout layout = computeTrendLayout(in);
 
     oneHisCellWidth = layout.oneHisCellWidth;

@@ -133,15 +133,10 @@ void HomePanel::hideEvent(QHideEvent *event)
 
 bool HomePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    const int type = event->type();
-    if (watched != this || type <= 1000)
-        return QWidget::eventFilter(watched, event);
-    if (type == Event::PageDidShow)
-        selfStockView->startTimer();
-    else if (type == Event::PageWillHide)
-        selfStockView->stopTimer();
     // The watch list follows its own changes; every other page event ends here.
-    return true;
+    if (watched == this && selfStockView->followPageEvent(event, 1000))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<QString> HomePanel::getPushedStockList() const

@@ -81,6 +81,27 @@ QString rankingTable()
         + QStringLiteral(";}");
 }
 
+// Light text on the title bar's face, and the same in the drop-down list, whose chosen entry
+// takes the skin's drop-down accent.
+QString rankingCombo()
+{
+    const QString text = skin().plainTextColor;
+    const QString face = skin().backgroundColor;
+    const QString frame = skin().borderColor;
+    return QStringLiteral("QComboBox{color:") + text + QStringLiteral(";background-color:") + face
+        + QStringLiteral(";border:1px solid ") + frame
+        + QStringLiteral(";border-radius:2px;padding-left:4px;}")
+        + QStringLiteral("QComboBox::drop-down{border:none;width:16px;}")
+        // A styled drop-down draws no arrow of its own: without one the box did not look like a
+        // choice.
+        + QStringLiteral("QComboBox::down-arrow{image:url(:/window/images/down_triangle.png);}")
+        + QStringLiteral("QComboBox QAbstractItemView{color:") + text
+        + QStringLiteral(";background-color:") + face + QStringLiteral(";border:1px solid ") + frame
+        + QStringLiteral(";selection-color:") + text
+        + QStringLiteral(";selection-background-color:") + skin().comboAccentColor
+        + QStringLiteral(";outline:none;}");
+}
+
 QString plateHeader()
 {
     return QStringLiteral("QHeaderView::section, QTableCornerButton::section{border:1px solid ")

@@ -20,6 +20,7 @@ QString selectedButton();
 QString normalButton();
 QString chart();
 QString rankingTable();
+QString rankingCombo();
 QString plateHeader();
 QString noticeBar();
 QString newsList();

@@ -1,7 +1,6 @@
 #include "ui/home/mystockspanel.h"
 
 #include "cache/cachemanager.h"
-#include "core/event.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
 #include "domain/trend.h"
@@ -80,14 +79,9 @@ void MyStocksPanel::resizeEvent(QResizeEvent *event)
 
 bool MyStocksPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    const int type = event->type();
-    if (watched != this || type <= 256)
-        return QWidget::eventFilter(watched, event);
-    if (type == Event::PageDidShow)
-        selfStockView->startTimer();
-    else if (type == Event::PageWillHide)
-        selfStockView->stopTimer();
-    return true;
+    if (watched == this && selfStockView->followPageEvent(event, 256))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void MyStocksPanel::onSelectStock(RDQuoteSortDescModel row)

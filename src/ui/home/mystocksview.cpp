@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "core/event.h"
 #include "core/eventmanager.h"
 #include "core/optionalstockevent.h"
 #include "core/uplimitevent.h"
@@ -462,6 +463,18 @@ void MyStocksView::stopTimer()
 {
     ensureRefreshTimer();
     m_pRefreshTimer->stop();
+}
+
+bool MyStocksView::followPageEvent(const QEvent *event, int passedUpTo)
+{
+    const int type = event->type();
+    if (type <= passedUpTo)
+        return false;
+    if (type == Event::PageDidShow)
+        startTimer();
+    else if (type == Event::PageWillHide)
+        stopTimer();
+    return true;
 }
 
 void MyStocksView::refreshData()

@@ -56,6 +56,10 @@ public:
     void refreshData();
     // Rebuilds the style sheets from the skin now in force.
     void reloadStyle();
+    // Follows the main window's page events for the page that holds this list: shown starts the
+    // refresh timer, hidden stops it. True when the page consumes the event, which it does with
+    // every event type above passedUpTo.
+    bool followPageEvent(const QEvent *event, int passedUpTo);
 
     // The index row: the Shanghai composite index, shown where no stock is selected.
     static RDQuoteSortDescModel indexRow();

@@ -150,6 +150,10 @@ void PortletContainer::reloadStyle()
         if (list)
             list->setStyleSheet(HomeStyles::rankingTable());
     }
+    for (QComboBox *combo : { leftCombo(), rightCombo() }) {
+        if (combo)
+            combo->setStyleSheet(HomeStyles::rankingCombo());
+    }
     // The ranking cells carry their colours: asked for again, they come in the new skin.
     if (panelType == PortletIndex1List || panelType == PortletIndex2List)
         timerFired();
@@ -267,11 +271,13 @@ void PortletContainer::_initRankingLists(const QStringList &leftItems,
     auto *leftCombo = new CustomQComboBox(leftItems, indexBar);
     connect(leftCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &PortletContainer::leftComboBoxIndexChanged, Qt::UniqueConnection);
+    leftCombo->setStyleSheet(HomeStyles::rankingCombo());
     leftCombo->setGeometry(4, leftComboY, 170, 20);
     leftCombo->show();
     auto *rightCombo = new CustomQComboBox(rightItems, indexBar);
     connect(rightCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &PortletContainer::rightComboBoxIndexChanged, Qt::UniqueConnection);
+    rightCombo->setStyleSheet(HomeStyles::rankingCombo());
     rightCombo->setGeometry(width() / 2 + 4, 3, 170, 20);
     rightCombo->show();
 

@@ -188,30 +188,18 @@ void MarketAnalysisPanel::getSourceData(ulong winId, QString function)
     // The server decides the order; the rows are overwritten in place.
     emit m_pModel->layoutAboutToBeChanged();
     m_pModel->rows = reply->vMarketAnalysisOtherDescEx;
-    rebuildCodeRows();
     m_pModel->update();
     if (m_nSortSection == -1)
         emit m_pTable->horizontalHeader()->sectionClicked(kChangeSection);
 }
 
-void MarketAnalysisPanel::rebuildCodeRows()
-{
-    m_codeRows.clear();
-    m_codeRows.reserve(m_pModel->rows.size());
-    for (int row = m_pModel->rows.size() - 1; row >= 0; --row)
-        m_codeRows.insert(m_pModel->rows.at(row).sDtSecCode, row);
-}
-
 void MarketAnalysisPanel::quotePushed(const SecQuote &quote)
 {
-    const auto found = m_codeRows.constFind(quote.sDtSecCode);
-    if (found == m_codeRows.constEnd() || found.value() >= m_pModel->rows.size())
+    const int row = m_pModel->findStockByCode(quote.sDtSecCode, -1);
+    if (row < 0)
         return;
-    m_pModel->rows[found.value()] = quote;
-    const QModelIndex first = m_pModel->index(found.value(), 0);
-    const QModelIndex last = m_pModel->index(found.value(), kColumns - 1);
-    // Only the pushed row repaints.
-    emit m_pModel->dataChanged(first, last);
+    m_pModel->rows[row] = quote;
+    m_pModel->rowChanged(row);
 }
 
 void MarketAnalysisPanel::onRowChanged(const QModelIndex &current, const QModelIndex &previous)

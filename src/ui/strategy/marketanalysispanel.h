@@ -4,7 +4,6 @@
 // refreshed every eight seconds while the page is in view and kept current between refreshes
 // by pushed quotes. Sorting asks the server for another order.
 
-#include <QHash>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -61,15 +60,12 @@ private:
     void doSubscribe();
     void undoSucscribe();
     void request(int sortField, int direction);
-    void rebuildCodeRows();
 
     SimpleStockTable *m_pTable = nullptr;
     MarketAnalysisOtherModel *m_pModel = nullptr;
     MarketAnalysisPaint *m_pPaint = nullptr;
     QTimer *m_pTimer = nullptr;
     QStringList m_subscribeCodes;
-    // The first row of each code, so a pushed quote finds its row without a walk.
-    QHash<QString, int> m_codeRows;
     int m_nSortSection = -1;
     int m_nDirection = 0;
     QImage m_imgUp;

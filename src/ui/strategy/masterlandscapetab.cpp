@@ -172,7 +172,7 @@ bool plateRowPushed(SimpleStockModel *plates, const SecQuote &quote)
     if (row < 0)
         return true;
     model->rows[row] = quote;
-    emit model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    model->rowChanged(row);
     return true;
 }
 
@@ -687,8 +687,7 @@ void MasterStocksPanel::_plateStockQuotePushed(const SecQuote &quote)
     if (row < 0)
         return;
     m_pPlateStockModel->rows[row] = quote;
-    emit m_pPlateStockModel->dataChanged(m_pPlateStockModel->index(row, 0),
-        m_pPlateStockModel->index(row, m_pPlateStockModel->columnCount() - 1));
+    m_pPlateStockModel->rowChanged(row);
 }
 
 } // namespace Viroz

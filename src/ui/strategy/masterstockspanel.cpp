@@ -639,8 +639,7 @@ void MasterStocksPanel::_strategyStockQuotePushed(const SecQuote &quote)
         if (stock.dtSecCode != quote.sDtSecCode)
             continue;
         stock = quote;
-        emit m_pPoolModel->dataChanged(
-            m_pPoolModel->index(row, 0), m_pPoolModel->index(row, m_pPoolModel->columnCount() - 1));
+        m_pPoolModel->rowChanged(row);
         break;
     }
     m_pStockOpListView->quotePushed(quote);

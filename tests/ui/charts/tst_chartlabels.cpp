@@ -7,6 +7,7 @@
 #include "trendtesting.h"
 
 #include "core/constants.h"
+#include "fixtures/quotesortfixtures.h"
 #include "network/utils.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
@@ -88,14 +89,15 @@ private slots:
     void indexDayChart();
     void grids_data();
     void grids();
-    void intradayBox_data();
-    void intradayBox();
+    void chartBox_data();
+    void chartBox();
     void indexBarAndItsPopUp_data();
     void indexBarAndItsPopUp();
     void analysisBox();
 
 private:
     void check(const QList<QWidget *> &widgets, QWidget *shown, const QString &picture);
+    void checkRoomAbovePanes(TrendView *chart);
 
     BoxTesting::Server m_server;
 };
@@ -115,6 +117,30 @@ void tst_ChartLabels::check(const QList<QWidget *> &widgets, QWidget *shown, con
     qInfo().noquote() << "saved" << BoxTesting::savePng(shown, picture);
     const QStringList problems = problemsOf(widgets);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// The price labels over the pane stack and the panes' own labels below them: their lines (ascent
+// and descent, as the fonts measure them) half a line apart wherever they share columns.
+void tst_ChartLabels::checkRoomAbovePanes(TrendView *chart)
+{
+    const double room = QFontMetricsF(chart->font()).height() / 2;
+    const QVector<LabelTesting::PlacedText> prices = LabelTesting::placedTexts(chart);
+    for (TrendIndicatorView *pane : chart->getBottomView()->getPanes()) {
+        const QPointF offset = pane->mapTo(chart, QPoint(0, 0));
+        for (const LabelTesting::PlacedText &below : LabelTesting::placedTexts(pane)) {
+            const QRectF lower = below.box.translated(offset);
+            for (const LabelTesting::PlacedText &above : prices) {
+                const QRectF &upper = above.box;
+                if (upper.bottom() > offset.y() || upper.right() <= lower.left()
+                    || lower.right() <= upper.left())
+                    continue;
+                QVERIFY2(lower.top() - upper.bottom() >= room,
+                    qPrintable(QStringLiteral("\"%1\" on \"%2\" (%3 px apart)")
+                                   .arg(above.text, below.text)
+                                   .arg(lower.top() - upper.bottom())));
+            }
+        }
+    }
 }
 
 // Index levels of five digits and more on the candle and indicator scales, at full size.
@@ -179,27 +205,54 @@ void tst_ChartLabels::grids()
     check(widgets, grid, QStringLiteral("labels-grid-%1.png").arg(QTest::currentDataTag()));
 }
 
-// The chart box of a list page: name, code, latest price and average on one line.
-void tst_ChartLabels::intradayBox_data()
+// The chart box of a list page and the two of the market centre's hot-spot column, intraday and
+// K-line: the header (name, code, latest price and average) or the title and MA legend on one
+// line before the period combo, the scale labels clear of the pane below.
+void tst_ChartLabels::chartBox_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("list page") << QSize(640, 400);
-    QTest::newRow("hot-spot column") << QSize(320, 330);
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("code");
+    const QString stock = BoxTesting::stockCode(1);
+    const QString plate = Fixtures::syntheticPlates().first().code;
+    QTest::newRow("list-page") << QSize(640, 400) << int(ChartViewTrend) << stock;
+    QTest::newRow("list-page-day") << QSize(640, 400) << int(ChartViewDay) << stock;
+    QTest::newRow("list-page-week") << QSize(500, 400) << int(ChartViewWeek) << stock;
+    QTest::newRow("hot-spot") << QSize(313, 332) << int(ChartViewTrend) << stock;
+    QTest::newRow("hot-spot-day") << QSize(313, 332) << int(ChartViewDay) << stock;
+    // The main window at its smallest size: the column's plate and member charts.
+    QTest::newRow("hot-spot-plate-small") << QSize(301, 260) << int(ChartViewTrend) << plate;
+    QTest::newRow("hot-spot-member-small") << QSize(300, 260) << int(ChartViewTrend) << stock;
 }
 
-void tst_ChartLabels::intradayBox()
+void tst_ChartLabels::chartBox()
 {
     QFETCH(QSize, size);
-    ChartView box(ChartViewTrend);
+    QFETCH(int, type);
+    QFETCH(QString, code);
+    ChartView box { ChartViewType(type) };
     box.resize(size);
     box.show();
-    box.setBaseData(rowOf(BoxTesting::stockCode(1)));
-    TrendView *chart = box.getTrendView();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !TrendViewTesting(chart).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+    box.setBaseData(rowOf(code));
+    QList<QWidget *> widgets;
+    QWidget *chart = nullptr;
+    if (type == ChartViewTrend) {
+        TrendView *trend = box.getTrendView();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !TrendViewTesting(trend).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+        widgets = trendWidgets(trend);
+        chart = trend;
+    } else {
+        KlineView *kline = box.getKlineView();
+        QTRY_VERIFY_WITH_TIMEOUT(!kline->bars.isEmpty(), BoxTesting::Server::TIMEOUT);
+        QVERIFY(kline->candleView->maShow);
+        widgets = klineWidgets(kline);
+        chart = kline->candleView;
+    }
     m_server.waitForQuiet();
-    check(
-        trendWidgets(chart), &box, QStringLiteral("labels-intraday-box-%1.png").arg(size.width()));
+    check(widgets, &box, QStringLiteral("labels-box-%1.png").arg(QTest::currentDataTag()));
+    if (type == ChartViewTrend)
+        checkRoomAbovePanes(static_cast<TrendView *>(chart));
     // The period combo stands over the chart: no text of the chart under it.
     const QRect combo = box.combo()->geometry();
     for (const LabelTesting::PlacedText &text : LabelTesting::placedTexts(chart))

@@ -1,9 +1,10 @@
 #include "boxtesting.h"
+#include "core/constants.h"
 
+#include "trendtesting.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
-#include "trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "widgets/customqcombobox.h"
 
@@ -164,7 +165,8 @@ void tst_ChartView::sameCodeIsSkippedUntilCleared()
     box.clearData();
     QVERIFY(box.code().isEmpty());
     box.setBaseData(row);
-    QTRY_COMPARE_WITH_TIMEOUT(server.count(QStringLiteral("getTrend")), 2, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.count(QStringLiteral("getTrend")), 2, BoxTesting::Server::TIMEOUT);
 }
 
 void tst_ChartView::selectingTheRowByCodeAsksNothing()
@@ -193,8 +195,10 @@ void tst_ChartView::emptyPortfolioReplyChangesNothing()
     QCOMPARE(server.count(QStringLiteral("getTrend")), 0);
 
     box.setStockNameAndCode(QStringLiteral("name"), BoxTesting::stockCode(6));
-    QTRY_COMPARE_WITH_TIMEOUT(box.row().dtSecCode, BoxTesting::stockCode(6), BoxTesting::Server::TIMEOUT);
-    QTRY_COMPARE_WITH_TIMEOUT(server.count(QStringLiteral("getTrend")), 1, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        box.row().dtSecCode, BoxTesting::stockCode(6), BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server.count(QStringLiteral("getTrend")), 1, BoxTesting::Server::TIMEOUT);
 }
 
 void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()
@@ -206,8 +210,8 @@ void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()
     box.setBaseData(stockRow(7));
     box.combo()->setCurrentIndex(7);
     // The late minutes reach the hidden intraday chart.
-    QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(box.getTrendView()).trendList().isEmpty(),
-        BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TrendViewTesting(box.getTrendView()).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
     server.server->setReplyDelay(0);
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QVERIFY(box.getKlineView()->isVisible());
@@ -223,8 +227,8 @@ void tst_ChartView::pushesGoToTheVisibleChart()
     box.setBaseData(row);
     // The minutes and the snapshot arrive before the push, so that neither replaces it later.
     TrendViewTesting trend(box.getTrendView());
-    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty() && trend.baseQuote().high > 0,
-        BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !trend.trendList().isEmpty() && trend.baseQuote().high > 0, BoxTesting::Server::TIMEOUT);
     SecQuote quote;
     quote.sDtSecCode = row.dtSecCode;
     quote.fNow = 12.5f;
@@ -264,6 +268,10 @@ void tst_ChartView::comboSitsInTheTopRightCorner()
     box.show();
     QCOMPARE(box.combo()->geometry(), QRect(320, 0, 80, 25));
     QCOMPARE(box.getTrendView()->geometry(), QRect(0, 0, 400, 300));
+    // The period name reads light on the combo's dark face.
+    const QImage face = BoxTesting::grab(box.combo());
+    QVERIFY(BoxTesting::hasColour(face, face.rect(), QColor(QStringLiteral("#1C1F28")), 10));
+    QVERIFY(BoxTesting::hasColour(face, QRect(0, 0, 60, 25), QColor(COLOR_TEXT), 60));
 }
 
 void tst_ChartView::savesIntradayAndDayPictures()
@@ -278,8 +286,8 @@ void tst_ChartView::savesIntradayAndDayPictures()
     day.getSimpleMasterZZLine(1);
     day.setBaseData(stockRow(10));
     // The pictures wait for the minutes, the bars and the long-bull signals over the bars.
-    QTRY_VERIFY_WITH_TIMEOUT(!TrendViewTesting(trend.getTrendView()).trendList().isEmpty(),
-        BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TrendViewTesting(trend.getTrendView()).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
     KlineView *kline = day.getKlineView();
     QTRY_VERIFY_WITH_TIMEOUT(!kline->bars.isEmpty() && !kline->candleView->trendParams.isEmpty()
             && !kline->candleView->simpleSignals.isEmpty(),

@@ -86,6 +86,13 @@ void tst_TrendLayout::stackShare()
     QCOMPARE(out.stackHeight, int(free * 3.0f / 5));
     QCOMPARE(out.stackTop, 549 - 24 - out.stackHeight - 25);
 
+    // The stack starts half a scale label's height lower; the price area keeps its rows.
+    in.labelHeight = 17;
+    const TrendLayout spaced = computeTrendLayout(in);
+    QCOMPARE(spaced.rowHeight, out.rowHeight);
+    QCOMPARE(spaced.stackTop, out.stackTop + 9);
+    QCOMPARE(spaced.stackHeight, out.stackHeight - 9);
+
     in.paneCount = 0;
     const TrendLayout none = computeTrendLayout(in);
     QCOMPARE(none.stackHeight, 0);

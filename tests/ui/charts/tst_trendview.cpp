@@ -11,10 +11,13 @@
 #include "ui/charts/trendview.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace Viroz;
 using namespace Viroz::TrendTesting;
@@ -251,13 +254,16 @@ void tst_TrendView::layoutFromTheWidget()
     view.showBottomBar();
     view.resize(1000, 573);
     view.setNeedsLayout();
-    // Three panes: the stack takes 3/5 of 573 − 24 − 25 − 24 = 500.
-    QCOMPARE(view.getBottomView()->geometry(), QRect(1, 573 - 24 - 300 - 25, 998, 300));
+    // Three panes: the stack takes 3/5 of 573 − 24 − 25 − 24 = 500, less half a scale label
+    // above it.
+    const int room = int(std::ceil(QFontMetricsF(view.font()).height() / 2));
+    const int stack = 300 - room;
+    QCOMPARE(view.getBottomView()->geometry(), QRect(1, 573 - 24 - stack - 25, 998, stack));
     QCOMPARE(t.rowHeight() * t.numberRows(), 200.0 - 2);
     const QList<TrendIndicatorView *> panes = view.getBottomView()->getPanes();
     QCOMPARE(panes.size(), 3);
     QCOMPARE(panes.first()->getInducatorType(), quint32(TrendVolume));
-    QCOMPARE(panes.at(1)->geometry(), QRect(0, 100, 998, 100));
+    QCOMPARE(panes.at(1)->geometry().top(), panes.at(0)->geometry().bottom() + 1);
     QCOMPARE(panes.at(1)->columns, 4);
 }
 

@@ -86,14 +86,23 @@ void tst_QuotePanelTabs::tabStates()
     open(Kind(kind));
     if (startTab != 0)
         click(startTab);
+    // Chart requests for the security shown: a slow server may still be answering the last
+    // test's security when this one starts.
+    const QByteArray code = codeOf(Kind(kind)).toLatin1();
+    const auto charts = [this, &code] {
+        int n = 0;
+        for (const char *function : { "getKLine", "getTrend" }) {
+            for (const QByteArray &record : m_fixture.tcp.requests(QLatin1String(function)))
+                n += record.contains(code) ? 1 : 0;
+        }
+        return n;
+    };
     // The chart's own follow-up requests (indicator bars) trail the first reply; the 8 s
     // intraday refresh would count as a chart request on a slow machine.
     const bool none = request == QLatin1String("-");
+    QTRY_VERIFY_WITH_TIMEOUT(charts() > 0, BoxTesting::Server::TIMEOUT);
     m_fixture.tcp.waitForQuiet(none ? 1500 : 800);
     m_page->refreshTimer->stop();
-    const auto charts = [this] {
-        return requests(QStringLiteral("getKLine")) + requests(QStringLiteral("getTrend"));
-    };
     const int before = none ? charts() : requests(request);
 
     const int number = action.section(QLatin1Char(' '), 1).toInt();

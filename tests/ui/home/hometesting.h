@@ -8,6 +8,7 @@
 #include "cache/cachemanager.h"
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
+#include "domain/quotesort.h"
 #include "localserver/restservice.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
@@ -17,6 +18,7 @@
 #include "network/subscribemanager.h"
 #include "tars/basestream.h"
 #include "tars/mapprotolite.h"
+#include "ui/home/mystocksview.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -54,6 +56,19 @@ Request decodeRequest(const QByteArray &bytes)
 }
 
 constexpr qint32 kAccountId = 30030;
+
+// Sends a watch list's quote requests as the main window does.
+inline void sendPortfolioRequests(Viroz::MyStocksView *view)
+{
+    QObject::connect(view, &Viroz::MyStocksView::getQuoteportfili, view,
+        [](QList<QString> codes, int32_t field, int32_t direction, ulong winId) {
+            Viroz::RDQuoteportfiliReq request;
+            request.vSecCode = codes;
+            request.eSortField = field;
+            request.eSortDir = direction;
+            Viroz::SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
+        });
+}
 
 // Runs handler on the next modal dialog or pop-up menu, from inside the event loop that shows it
 // (the handler closes it).

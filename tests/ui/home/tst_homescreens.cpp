@@ -45,18 +45,6 @@ ProSecInfoList watchList()
     return list;
 }
 
-void sendPortfolioRequests(MyStocksView *view)
-{
-    QObject::connect(view, &MyStocksView::getQuoteportfili, view,
-        [](QList<QString> codes, int32_t field, int32_t direction, ulong winId) {
-            RDQuoteportfiliReq request;
-            request.vSecCode = codes;
-            request.eSortField = field;
-            request.eSortDir = direction;
-            SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
-        });
-}
-
 int rowsOf(const QAbstractItemView *view)
 {
     return view && view->model() ? view->model()->rowCount() : 0;
@@ -119,7 +107,7 @@ void tst_HomeScreens::screens()
         HomePanel home;
         home.setAttribute(Qt::WA_StyledBackground);
         home.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
-        sendPortfolioRequests(home.myStocksView());
+        HomeTesting::sendPortfolioRequests(home.myStocksView());
         home.myStocksView()->initSelfStock();
         home.resize(1440, 860);
         home.show();
@@ -146,7 +134,7 @@ void tst_HomeScreens::screens()
         page.setAttribute(Qt::WA_StyledBackground);
         page.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
         MyStocksView *view = page.myStocksView();
-        sendPortfolioRequests(view);
+        HomeTesting::sendPortfolioRequests(view);
         view->initSelfStock();
         page.resize(1200, 800);
         page.show();

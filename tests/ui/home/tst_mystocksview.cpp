@@ -156,14 +156,7 @@ void tst_MyStocksView::cleanupTestCase()
 
 void tst_MyStocksView::connectRequests(MyStocksView *view)
 {
-    connect(view, &MyStocksView::getQuoteportfili, this,
-        [](QList<QString> codes, int32_t field, int32_t direction, ulong winId) {
-            RDQuoteportfiliReq request;
-            request.vSecCode = codes;
-            request.eSortField = field;
-            request.eSortDir = direction;
-            SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
-        });
+    HomeTesting::sendPortfolioRequests(view);
 }
 
 QStringList tst_MyStocksView::lastRequestCodes(int *field, int *direction) const

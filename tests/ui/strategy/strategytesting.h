@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,6 +51,20 @@ inline SecQuote quote(const QString &code, float preClose, float now)
     q.fPreClose = preClose;
     q.fNow = now;
     return q;
+}
+
+// The rows a spy on dataChanged saw, each once, in order; -1 for a signal over more than one
+// cell, which repaints the whole table.
+inline QList<int> changedRows(const QSignalSpy &spy)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &signal : spy) {
+        const QModelIndex first = signal.at(0).toModelIndex();
+        const int row = first == signal.at(1).toModelIndex() ? first.row() : -1;
+        if (!rows.contains(row))
+            rows.append(row);
+    }
+    return rows;
 }
 
 inline void edit(OptionalStockEvent::OptionalStockEnum kind, const QString &code,

@@ -131,16 +131,17 @@ void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
     pushed.fPreClose = 10;
     pushed.fNow = 10.5f;
     page->quotePushed(pushed);
-    QCOMPARE(memberChanged.count(), 1);
-    QCOMPARE(memberChanged.first().first().toModelIndex().row(), 1);
+    QCOMPARE(changedRows(memberChanged), QList<int> { 1 });
     QCOMPARE(members->rows.at(1).now, 10.5f);
     pushed.sDtSecCode = plateCodeAt(0);
     page->quotePushed(pushed);
-    QCOMPARE(plateChanged.count(), 1);
+    QCOMPARE(changedRows(plateChanged), QList<int> { 0 });
+    const int memberSignals = memberChanged.count();
+    const int plateSignals = plateChanged.count();
     pushed.sDtSecCode = QStringLiteral("0199999999");
     page->quotePushed(pushed);
-    QCOMPARE(memberChanged.count(), 1);
-    QCOMPARE(plateChanged.count(), 1);
+    QCOMPARE(memberChanged.count(), memberSignals);
+    QCOMPARE(plateChanged.count(), plateSignals);
 }
 
 void tst_MasterLandscape::layoutAndTabs()
@@ -217,6 +218,12 @@ void tst_MasterLandscape::headerClicks()
     for (int row = 1; row < members->rows.size(); ++row)
         QVERIFY(members->rows.at(row - 1).now >= members->rows.at(row).now);
     QCOMPARE(page->plateStockTable()->currentIndex().row(), 0);
+    // A push after the sort reaches the row its stock moved to.
+    const int last = members->rows.size() - 1;
+    QSignalSpy memberChanged(members, &QAbstractItemModel::dataChanged);
+    page->quotePushed(quote(members->rows.at(last).dtSecCode, 10, 10.25f));
+    QCOMPARE(changedRows(memberChanged), QList<int> { last });
+    QCOMPARE(members->rows.at(last).now, 10.25f);
     f.barrier();
     QCOMPARE(server.count(kMembers), 3);
     page->plateTable()->selectRow(1);

@@ -103,10 +103,10 @@ void tst_MasterPoolTimers::pushedQuoteReachesTheVisibleRow()
     SecQuote pushed = quote(code, 10.0f, 11.0f);
     pushed.sSecName = model->m_stockList.at(0).name;
     page->quotePushed(pushed);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(changedRows(changed), QList<int> { 0 });
+    const int signalsSeen = changed.count();
     page->quotePushed(quote(QStringLiteral("0199999999"), 10.0f, 11.0f));
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.count(), signalsSeen);
 }
 
 QTEST_MAIN(tst_MasterPoolTimers)

@@ -1,6 +1,7 @@
 // The market-analysis ranking and today's bull/bear signal page against the local server at a
 // fixed clock: their requests, replies, sorting, pushes, keys and screens.
 
+#include "strategytesting.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendtestowner.h"
 
@@ -236,6 +237,32 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
     page->onDoubleClicked(page->model()->index(1, MarketAnalysisOtherModel::ShortTrendColumn));
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(0).toString(), before.sDtSecCode);
+
+    // After the server sent another order, a push reaches the row its stock is in now.
+    QStringList order;
+    for (const MarketAnalysisOtherDescEx &row : qAsConst(page->model()->rows))
+        order.append(row.sDtSecCode);
+    // A new column sorts descending first.
+    const auto byName = [&] {
+        const QList<MarketAnalysisOtherDescEx> &rows = page->model()->rows;
+        for (int i = 1; i < rows.size(); ++i) {
+            if (rows.at(i - 1).sSecName.compare(rows.at(i).sSecName) < 0)
+                return false;
+        }
+        return !rows.isEmpty();
+    };
+    emit page->table()->horizontalHeader()->sectionClicked(0);
+    QTRY_VERIFY_WITH_TIMEOUT(byName(), BoxTesting::Server::TIMEOUT);
+    int moved = 0;
+    while (moved < order.size() && order.at(moved) == page->model()->rows.at(moved).sDtSecCode)
+        ++moved;
+    QVERIFY(moved < order.size());
+    QSignalSpy changed(page->model(), &QAbstractItemModel::dataChanged);
+    quote.sDtSecCode = page->model()->rows.at(moved).sDtSecCode;
+    quote.fNow = 9;
+    page->quotePushed(quote);
+    QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
+    QCOMPARE(page->model()->rows.at(moved).fNow, 9.0f);
 }
 
 void tst_StrategySidePages::analysisFollowsPageEvents()
