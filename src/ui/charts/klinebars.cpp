@@ -14,7 +14,7 @@ namespace Viroz {
 
 namespace KlineBars {
 
-QList<KlineDescModel> fromWire(const QList<KLineDesc> &bars)
+QList<KlineDescModel> fromWire(const QVector<KLineDesc> &bars)
 {
     KlineAdapter adapter;
     QList<KlineDescModel> result;

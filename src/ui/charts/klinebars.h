@@ -20,7 +20,7 @@ namespace Viroz {
 namespace KlineBars {
 
 // Every wire bar, field for field.
-QList<KlineDescModel> fromWire(const QList<KLineDesc> &bars);
+QList<KlineDescModel> fromWire(const QVector<KLineDesc> &bars);
 
 // 60-minute bars (oldest first) merged into 120-minute bars. Hours pair within one half of a
 // trading day (the hour ending 10:30 with 11:30, 14:00 with 15:00). An hour without its partner

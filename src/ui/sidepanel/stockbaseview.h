@@ -178,7 +178,7 @@ private:
     // Requests and replies (stockbaseviewrequests.cpp).
     void _getRealTimeUplimitData(const QString &code);
     void sendTickRequest(const QString &code);
-    void rebuildTable(int which, const QList<RDQuoteSortDesc> &wire);
+    void rebuildTable(int which, const QVector<RDQuoteSortDesc> &wire);
     // The table's model, header and delegate, built afresh from its rows in the current skin.
     void fillTable(int which);
     void restylePanes();
