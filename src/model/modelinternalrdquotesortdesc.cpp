@@ -22,12 +22,78 @@ bool readsSignedZero(float value)
     return text == QLatin1String("0.00") || text == QLatin1String("-0.00");
 }
 
-QString dayChangeText(float now, float base)
+QString dayChangeText(float now, bool nowReadsZero, float base)
 {
     // A base that reads zero would divide by zero; the change is unknown, not infinite.
-    if (readsZero(now) || readsSignedZero(base))
+    if (nowReadsZero || readsSignedZero(base))
         return TEXT_MISSING;
     return percentTextZeroFixed((now - base) * 100 / base);
+}
+
+// The texts of the figures a pushed snapshot refreshes; the name text only when named says the
+// name or code changed.
+void quoteTexts(RDQuoteSortDesc &r, bool named)
+{
+    if (named)
+        r.nameCodeText = r.name + QLatin1Char('\n') + r.dtSecCode;
+
+    const float now = r.now;
+    const float preClose = r.preClose;
+    if (now == 0)
+        r.chgText = TEXT_MISSING;
+    else if (preClose == 0)
+        r.chgText = QStringLiteral("0.00%");
+    else
+        r.chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
+    r.nowText = f2(now);
+    r.chgValueText = f2(now - preClose);
+    r.speedText = percentTextZeroFixed(r.speed * 100);
+    r.turnoverText = percentTextZeroFixed(r.turnoverRate * 100);
+    r.volumeRatioText = readsSignedZero(r.volumeRatio) ? TEXT_MISSING : f2(r.volumeRatio);
+
+    if (readsZero(r.open))
+        r.amplitudeText = TEXT_MISSING;
+    else if (preClose == 0)
+        r.amplitudeText = QStringLiteral("0.00%");
+    else
+        r.amplitudeText = percentTextZeroFixed((r.high - r.low) * 100 / preClose);
+
+    const bool nowReadsZero = r.nowText == QLatin1String("0.00");
+    r.day5ChgText = dayChangeText(now, nowReadsZero, r.day5Base);
+    r.day10ChgText = dayChangeText(now, nowReadsZero, r.day10Base);
+    r.day20ChgText = dayChangeText(now, nowReadsZero, r.day20Base);
+
+    r.volumeText = r.volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(r.volume));
+    r.amountText = r.volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(r.amount));
+    r.circValueText
+        = readsZero(r.circValue) ? TEXT_MISSING : DisplayRules::amountText(double(r.circValue));
+    r.totalValueText = DisplayRules::amountText(double(r.totalValue));
+    if (readsZero(r.amount) || isMissing(r.circValue))
+        r.amountRatioText = TEXT_MISSING;
+    else
+        r.amountRatioText = percentText(r.amount * 100 / r.circValue);
+}
+
+// The texts of the figures only a wire row brings.
+void wireTexts(RDQuoteSortDesc &r)
+{
+    const float inflow = r.mainInflow1 + r.mainInflow2;
+    const float outflow = r.mainOutflow1 + r.mainOutflow2;
+    r.netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
+    r.turnoverZText = percentText(r.turnoverZ * 100);
+    if (r.turnoverZText == QLatin1String("0.00%") || r.turnoverZText == QLatin1String("-0.00%"))
+        r.turnoverZText = TEXT_MISSING;
+    r.sealAmountText
+        = readsZero(r.sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(r.sealAmount));
+    r.sealVolumeRatioText
+        = readsSignedZero(r.sealVolumeRatio) ? TEXT_MISSING : f2(r.sealVolumeRatio);
+    const float sealPercent = r.sealRatio * 100;
+    r.sealRatioText
+        = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
+    r.circValueZText
+        = readsZero(r.circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(r.circValueZ));
+    r.netVolumeText
+        = netVolumeText64(r.orderVolume1, r.orderVolume2, r.orderVolume3, r.orderVolume4);
 }
 
 } // namespace
@@ -117,6 +183,7 @@ RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::RDQuoteSortDesc &w)
 
 RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::SecQuote &q)
 {
+    const bool named = nameCodeText.isEmpty() || dtSecCode != q.sDtSecCode || name != q.sSecName;
     dtSecCode = q.sDtSecCode;
     name = q.sSecName;
     now = q.fNow;
@@ -140,7 +207,8 @@ RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::SecQuote &q)
     day10Base = o.fDay10Base;
     day20Base = o.fDay20Base;
     value26 = o.fExtra6;
-    _calDisplayData();
+    // Only the texts of what a snapshot brings change.
+    quoteTexts(*this, named);
     return *this;
 }
 
@@ -229,56 +297,8 @@ Viroz::RDQuoteSortDesc RDQuoteSortDesc::toJce() const
 
 void RDQuoteSortDesc::_calDisplayData()
 {
-    nameCodeText = name + QLatin1Char('\n') + dtSecCode;
-
-    if (now == 0)
-        chgText = TEXT_MISSING;
-    else if (preClose == 0)
-        chgText = QStringLiteral("0.00%");
-    else
-        chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
-    nowText = f2(now);
-    chgValueText = f2(now - preClose);
-    speedText = percentTextZeroFixed(speed * 100);
-    const float inflow = mainInflow1 + mainInflow2;
-    const float outflow = mainOutflow1 + mainOutflow2;
-    netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
-    turnoverText = percentTextZeroFixed(turnoverRate * 100);
-    turnoverZText = percentText(turnoverZ * 100);
-    if (turnoverZText == QLatin1String("0.00%") || turnoverZText == QLatin1String("-0.00%"))
-        turnoverZText = TEXT_MISSING;
-    volumeRatioText = readsSignedZero(volumeRatio) ? TEXT_MISSING : f2(volumeRatio);
-
-    if (readsZero(open))
-        amplitudeText = TEXT_MISSING;
-    else if (preClose == 0)
-        amplitudeText = QStringLiteral("0.00%");
-    else
-        amplitudeText = percentTextZeroFixed((high - low) * 100 / preClose);
-
-    sealAmountText
-        = readsZero(sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(sealAmount));
-    sealVolumeRatioText = readsSignedZero(sealVolumeRatio) ? TEXT_MISSING : f2(sealVolumeRatio);
-    const float sealPercent = sealRatio * 100;
-    sealRatioText
-        = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
-
-    day5ChgText = dayChangeText(now, day5Base);
-    day10ChgText = dayChangeText(now, day10Base);
-    day20ChgText = dayChangeText(now, day20Base);
-
-    volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
-    amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
-    circValueText
-        = readsZero(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));
-    circValueZText
-        = readsZero(circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(circValueZ));
-    totalValueText = DisplayRules::amountText(double(totalValue));
-    if (readsZero(amount) || isMissing(circValue))
-        amountRatioText = TEXT_MISSING;
-    else
-        amountRatioText = percentText(amount * 100 / circValue);
-    netVolumeText = netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4);
+    quoteTexts(*this, true);
+    wireTexts(*this);
 }
 
 } // namespace ModelInternal
