@@ -146,10 +146,8 @@ void SimpleStockModel::rowChanged(int row)
     if (row < 0 || row >= rowCount())
         return;
     const int columns = columnCount();
-    for (int column = 0; column < columns; ++column) {
-        const QModelIndex cell = index(row, column);
-        emit dataChanged(cell, cell);
-    }
+    if (columns > 0)
+        emit dataChanged(index(row, 0), index(row, columns - 1));
 }
 
 int SimpleStockModel::sortOrder()

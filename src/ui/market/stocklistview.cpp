@@ -55,7 +55,7 @@ int fittedWidth(const QString &text)
 } // namespace
 
 StockListView::StockListView(QWidget *parent, bool noFrozenTable)
-    : QTableView(parent)
+    : RowRepaintTableView(parent)
     , noFrozen(noFrozenTable)
 {
     initModelResources();
@@ -66,7 +66,7 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
     delegate_ = new StockListItemDelegate(this);
     setItemDelegate(delegate_);
     if (!noFrozen) {
-        frozenTable = new QTableView(this);
+        frozenTable = new RowRepaintTableView(this);
         frozenTable->setModel(model_);
         frozenTable->setItemDelegate(delegate_);
     }
