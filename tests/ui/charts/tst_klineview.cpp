@@ -46,9 +46,9 @@ KlineDescModel bar(qint64 date, float open, float high, float low, float close)
     return KlineTest::datedBar(date, open, high, low, close);
 }
 
-QList<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
+QVector<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QDate day(int(firstDate / 10000), int(firstDate / 100 % 100), int(firstDate % 100));
     for (int i = 0; i < count; ++i) {
         const float mid = 20.0f + 5.0f * std::sin(i / 15.0f);
@@ -77,7 +77,7 @@ bool near(QRgb pixel, const QColor &colour, int tolerance = 48)
 }
 
 // Candle pane of 400 × 300 with the bars laid out from slot 0.
-void setUpPane(KlineCandleView &pane, const QList<KlineDescModel> &bars, int period = E_KLT_DAY)
+void setUpPane(KlineCandleView &pane, const QVector<KlineDescModel> &bars, int period = E_KLT_DAY)
 {
     pane.resize(400, 300);
     pane.setKlineType(period);
@@ -196,7 +196,7 @@ void tst_KlineView::initTestCase()
 void tst_KlineView::candleBodies()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 12, 12.5f, 9.5f, 10) << bar(20200811, 10, 12.5f, 9.5f, 12)
          << bar(20200812, 11, 11.5f, 10.5f, 11);
     setUpPane(pane, bars);
@@ -239,7 +239,7 @@ void tst_KlineView::limitColourOnlyOnStockDayBars()
     row.dtSecCode = code;
     pane.setKlineBaseData(row);
     pane.showUplimit = true;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 10, 10.2f, 9.8f, 10) << bar(20200811, 10, 11, 10, 11);
     bars[1].limitUp = 11;
     setUpPane(pane, bars, period);
@@ -254,7 +254,7 @@ void tst_KlineView::limitColourOnlyOnStockDayBars()
 void tst_KlineView::gapBand()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 9.5f, 10, 9, 9.8f) << bar(20200811, 11.2f, 12, 11, 11.8f)
          << bar(20200812, 11.8f, 12.5f, 11.5f, 12.2f);
     setUpPane(pane, bars);
@@ -281,7 +281,7 @@ void tst_KlineView::gapBand()
 void tst_KlineView::extremeLabelFlipsNearTheRightEdge()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars = wave(33);
+    QVector<KlineDescModel> bars = wave(33);
     bars[32].high = 40; // the highest high on the rightmost slot
     bars[3].low = 5; // the lowest low far left
     setUpPane(pane, bars);
@@ -303,7 +303,7 @@ void tst_KlineView::extremeLabelFlipsNearTheRightEdge()
 void tst_KlineView::trendBarsAndPeriodBand()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars = wave(20);
+    QVector<KlineDescModel> bars = wave(20);
     setUpPane(pane, bars);
     QList<BullBearTrendSigParam> params;
     for (int i = 0; i < 2; ++i) {
@@ -369,7 +369,7 @@ void tst_KlineView::trendBarsAndPeriodBand()
 void tst_KlineView::emptyRangeDividesNothing()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 0, 0, 0, 0) << bar(20200811, 0, 0, 0, 0);
     setUpPane(pane, bars);
     QCOMPARE(pane.topPrice, pane.bottomPrice);
@@ -598,7 +598,7 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
     QTest::keyClick(&view, Qt::Key_Left);
     QCOMPARE(view.pageOffset, 20); // an older page asked for, its reply still out
 
-    QList<KlineDescModel> next = wave(20, 20200301);
+    QVector<KlineDescModel> next = wave(20, 20200301);
     for (KlineDescModel &b : next) {
         b.open += 100;
         b.high += 100;
@@ -619,7 +619,7 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
     }
     view.setKLineDesc(next);
     QCOMPARE(view.bars.size(), 20);
-    QCOMPARE(view.candleView->bars.size(), 20);
+    QCOMPARE(view.candleView->bars().size(), 20);
     for (const KlineDescModel &b : qAsConst(view.bars))
         QVERIFY(b.low > 100);
     QCOMPARE(view.startIndex, qint64(0));
@@ -792,7 +792,7 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     view.setInducatorType(0x1);
     view.setInducatorType(0x2);
     view.setInducatorType(0x8);
-    QList<KlineDescModel> bars = wave(400, 20180101);
+    QVector<KlineDescModel> bars = wave(400, 20180101);
     bars.last().volume = bars[bars.size() - 2].volume = 1; // room for the push's volume
     view.setKLineDesc(bars);
     view.setNeedsLayout(false);
