@@ -49,8 +49,8 @@ void addVolume(qint64 &sum, qint64 value)
 
 } // namespace
 
-void AnteDistribution::calculate(const QVector<KlineDescModel> &bars, const QString &code, int index,
-    float top, float bottom, int gridRowsValue, double rowHeightValue)
+void AnteDistribution::calculate(const QVector<KlineDescModel> &bars, const QString &code,
+    int index, float top, float bottom, int gridRowsValue, double rowHeightValue)
 {
     if (bars.isEmpty() || index < 0 || index >= bars.size())
         return;

@@ -93,8 +93,8 @@ void MAModel::takePushedBars(const QVector<KlineDescModel> &bars, int from, int 
     const int shown = std::min(count, n);
     // Only a changed last bar inside the window of the last calculation keeps the other
     // averages; anything else is a new calculation.
-    if (n == 0 || shown <= 0 || n != m_calculatedSize || from != m_from || count != m_count || first < 0
-        || qint64(first) + shown != n) {
+    if (n == 0 || shown <= 0 || n != m_calculatedSize || from != m_from || count != m_count
+        || first < 0 || qint64(first) + shown != n) {
         calculate(bars, from, count);
         return;
     }
@@ -259,7 +259,7 @@ void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, flo
             if (!std::isnan(average))
                 text = label + QString::number(average, 'f', 2);
         }
-        const int width = textWidth(painter, text);
+        const int width = m_legendWidths.width(painter->font(), text);
         if (legendRight > 0 && x + width > legendRight)
             return;
         painter->setPen(periodColor(period));

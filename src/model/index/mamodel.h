@@ -60,11 +60,13 @@ private:
         E_K_LINE_MA_TYPE type, const QVector<KlineDescModel> &bars, int count, int from);
     void priceCaculate(float high, float low);
     void applyRangeRule();
-    void drawPriceMAText(QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count);
+    void drawPriceMAText(
+        QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count);
     void drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index);
     void maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count);
 
     KlineBarSource m_bars;
+    TextMeasures m_legendWidths;
     int m_from = 0;
     int m_count = 0;
     int m_calculatedSize = 0;

@@ -139,8 +139,8 @@ BullBearTrendSigParam filler(qint64 date, const QStringList &keys)
 
 } // namespace
 
-QList<BullBearTrendSigParam> completeSignals(QList<BullBearTrendSigParam> list,
-    const QVector<KlineDescModel> &bars, const QStringList &keys)
+QList<BullBearTrendSigParam> completeSignals(
+    QList<BullBearTrendSigParam> list, const QVector<KlineDescModel> &bars, const QStringList &keys)
 {
     if (list.isEmpty() || bars.isEmpty() || list.size() >= bars.size())
         return list;
@@ -361,7 +361,8 @@ qint64 timeOf(const CapitalAllDDZDesc &entry)
 }
 
 template<typename T>
-QList<T> alignFlow(QList<T> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
+QList<T> alignFlow(
+    QList<T> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
 {
     if (isMinutePeriod(period) || !isDayOrLonger(period))
         return {};
@@ -402,8 +403,8 @@ QList<T> alignFlow(QList<T> list, const QVector<KlineDescModel> &bars, int perio
 
 } // namespace
 
-QList<CapitalDDZDesc> alignCapitalFlow(QList<CapitalDDZDesc> list,
-    const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
+QList<CapitalDDZDesc> alignCapitalFlow(
+    QList<CapitalDDZDesc> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
 {
     return alignFlow(std::move(list), bars, period, serverTime);
 }

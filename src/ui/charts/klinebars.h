@@ -68,8 +68,8 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
 // The capital-flow series (received newest first) made to run oldest first with one entry per
 // bar; serverTime in seconds since the epoch. Minute periods get an empty series: the server
 // sends day values for them.
-QList<CapitalDDZDesc> alignCapitalFlow(QList<CapitalDDZDesc> list,
-    const QVector<KlineDescModel> &bars, int period, qint64 serverTime);
+QList<CapitalDDZDesc> alignCapitalFlow(
+    QList<CapitalDDZDesc> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime);
 QList<CapitalAllDDZDesc> alignCapitalFlow(QList<CapitalAllDDZDesc> list,
     const QVector<KlineDescModel> &bars, int period, qint64 serverTime);
 // The holdings (oldest first) made to hold one entry per day bar; other periods leave them.

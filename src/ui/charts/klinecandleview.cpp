@@ -232,7 +232,8 @@ void KlineCandleView::calculateRange(bool pushed)
         const int titleWidth = QFontMetrics(QFont()).boundingRect(title).width();
         // The legend begins after the title as it is drawn, and its entries stay whole.
         const QFontMetricsF metrics(font());
-        const double titleEnd = titleNameX(metrics) + metrics.horizontalAdvance(stockName);
+        const double titleEnd = titleNameX(metrics.horizontalAdvance(klinePeriodName(klineType)))
+            + metrics.horizontalAdvance(stockName);
         maModel->setBarOwner(m_bars.owner());
         if (pushed)
             maModel->takePushedBars(bars(), int(drawIndex), int(visibleCount));
@@ -658,20 +659,21 @@ void KlineCandleView::CachedText::draw(
     layout->draw(&painter, QPointF(baseline.x(), baseline.y() - ascent));
 }
 
-double KlineCandleView::titleNameX(const QFontMetricsF &metrics) const
+double KlineCandleView::titleNameX(qreal periodAdvance) const
 {
     if (leftLabelHidden)
         return 10;
     // A period label wider than its 35 pixels pushes the name on instead of touching it.
-    return std::max(45.0, 10 + metrics.horizontalAdvance(klinePeriodName(klineType)) + 6);
+    return std::max(45.0, 10 + periodAdvance + 6);
 }
 
 void KlineCandleView::drawTitle(QPainter &painter)
 {
-    const QFontMetricsF metrics(painter.font());
-    const double nameX = titleNameX(metrics);
+    // Measured in the painter's font, as drawn: it may differ from the widget's in resolution.
+    const QFont font = painter.font();
+    const double nameX = titleNameX(m_measures.advance(font, klinePeriodName(klineType)));
     const auto fits = [&](double x, const QString &text) {
-        return x + metrics.horizontalAdvance(text) <= titleRight();
+        return x + m_measures.advance(font, text) <= titleRight();
     };
     if (!leftLabelHidden) {
         const QString period = klinePeriodName(klineType);

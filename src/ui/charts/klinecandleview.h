@@ -11,6 +11,7 @@
 #include "domain/bullbeartrend.h"
 #include "domain/duokong.h"
 #include "domain/stockpolicy.h"
+#include "model/index/baseindexmodel.h"
 #include "model/klinebarsource.h"
 #include "model/klinedescmodel.h"
 #include "model/rdquotesortdescmodel.h"
@@ -220,8 +221,8 @@ private:
     void drawBackdrop(QPainter &painter);
     bool isLimitColoured() const;
     void drawTitle(QPainter &painter);
-    // Where the title's name starts: after the period label as metrics measure it.
-    double titleNameX(const QFontMetricsF &metrics) const;
+    // Where the title's name starts: after a period label that wide.
+    double titleNameX(qreal periodAdvance) const;
     // Where the title line's texts must end.
     double titleRight() const { return width() - 1 - headerReservedRight; }
     void drawBorders(QPainter &painter);
@@ -268,6 +269,8 @@ private:
     // Text bounds the extreme labels are placed by, for the texts measured last.
     mutable QFont m_boundsFont;
     mutable QHash<QString, QRect> m_textBounds;
+    // The title's texts as painted.
+    TextMeasures m_measures;
 
     // The bounding rectangle of what is being painted: what lies wholly outside it is skipped.
     QRect m_paintBounds;

@@ -332,8 +332,8 @@ QRegion KlineIndicatorView::pushBars(const QVector<KlineDescModel> &list)
 {
     const qint64 held = bars().size();
     const bool incremental = model && !isPeriodType() && inducatorType != 0x40000
-        && inducatorType != 0x1000000 && held > 0 && !list.isEmpty()
-        && model->bars().size() == held && (list.size() == held || list.size() == held + 1);
+        && inducatorType != 0x1000000 && held > 0 && !list.isEmpty() && model->bars().size() == held
+        && (list.size() == held || list.size() == held + 1);
     if (!incremental) {
         m_bars.assign(list);
         setNeedsLayout();

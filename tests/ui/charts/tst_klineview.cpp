@@ -186,6 +186,8 @@ private slots:
     void pushesApplyAdjustmentAndLot();
     void infoBoxFollowsOnlyTheNewestBar();
     void pushRepaintsOnlyTheNewestColumns();
+    void pushReadsOneBarListAndMatchesAFullCalculation_data();
+    void pushReadsOneBarListAndMatchesAFullCalculation();
 };
 
 void tst_KlineView::initTestCase()
@@ -826,6 +828,83 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     const QWidget *volumePane = view.bottomView->panes.at(0);
     QVERIFY(!panePainted.isEmpty());
     QVERIFY(!panePainted.contains(QPoint(100, volumePane->height() - 5)));
+}
+
+void tst_KlineView::pushReadsOneBarListAndMatchesAFullCalculation_data()
+{
+    QTest::addColumn<bool>("boll");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("newDay");
+    QTest::newRow("MA, more bars than fit, same day") << false << 400 << false;
+    QTest::newRow("MA, more bars than fit, next day") << false << 400 << true;
+    QTest::newRow("MA, fewer bars than fit, same day") << false << 30 << false;
+    QTest::newRow("MA, fewer bars than fit, next day") << false << 30 << true;
+    QTest::newRow("BOLL, more bars than fit, same day") << true << 400 << false;
+    QTest::newRow("BOLL, fewer bars than fit, next day") << true << 30 << true;
+}
+
+void tst_KlineView::pushReadsOneBarListAndMatchesAFullCalculation()
+{
+    QFETCH(bool, boll);
+    QFETCH(int, held);
+    QFETCH(bool, newDay);
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.secCodeModel.type = 1;
+    view.setInducatorType(0x1);
+    view.setInducatorType(0x8);
+    KlineCandleView *candle = view.candleView;
+    if (boll)
+        candle->setBoolShow(true);
+    else
+        candle->setMAShow(true);
+    view.setKLineDesc(wave(held, 20180101));
+    view.setNeedsLayout(false);
+    QCoreApplication::processEvents();
+
+    const KlineDescModel *before = view.bars.constData();
+    const KlineDescModel last = view.bars.constLast();
+    const QDate day = QDate::fromString(QString::number(last.date), QStringLiteral("yyyyMMdd"));
+    const QDate pushDay = newDay ? day.addDays(1) : day;
+    const int date = pushDay.year() * 10000 + pushDay.month() * 100 + pushDay.day();
+    // Above every close: the newest averages and bands move, and the price range with them.
+    view.quotePushed(quoteAt(code, last.high + 3.0f, 5, 1000, date, QTime(10, 0)));
+    QCOMPARE(view.bars.size(), held + (newDay ? 1 : 0));
+    QCOMPARE(view.bars.constLast().close, last.high + 3.0f);
+    if (!newDay)
+        QCOMPARE(view.bars.constData(), before); // written in place, no list copied
+
+    // Every pane and model reads the panel's own list.
+    QCOMPARE(candle->bars().constData(), view.bars.constData());
+    for (KlineIndicatorView *pane : view.bottomView->panes) {
+        QCOMPARE(pane->bars().constData(), view.bars.constData());
+        QVERIFY(pane->mainModel());
+        QCOMPARE(pane->mainModel()->bars().constData(), view.bars.constData());
+    }
+
+    // What the push left equals a calculation over the whole list.
+    const float top = candle->topPrice, bottom = candle->bottomPrice;
+    const QMap<int, QList<float>> averages
+        = candle->maModel ? candle->maModel->maSeries : QMap<int, QList<float>>();
+    QList<float> bands[3];
+    if (candle->bollModel) {
+        bands[0] = candle->bollModel->ma20List;
+        bands[1] = candle->bollModel->upperList;
+        bands[2] = candle->bollModel->lowerList;
+    }
+    QVERIFY(boll ? !bands[0].isEmpty() : !averages.value(5).isEmpty());
+    candle->reCalculate();
+    QCOMPARE(candle->topPrice, top);
+    QCOMPARE(candle->bottomPrice, bottom);
+    if (candle->maModel)
+        QCOMPARE(candle->maModel->maSeries, averages);
+    if (candle->bollModel) {
+        QCOMPARE(candle->bollModel->ma20List, bands[0]);
+        QCOMPARE(candle->bollModel->upperList, bands[1]);
+        QCOMPARE(candle->bollModel->lowerList, bands[2]);
+    }
 }
 
 QTEST_MAIN(tst_KlineView)
