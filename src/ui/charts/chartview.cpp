@@ -360,7 +360,7 @@ void ChartView::setKlineType(int period)
         getKlineView()->setKlineType(period);
 }
 
-void ChartView::setKLineDesc(QList<KlineDescModel> list)
+void ChartView::setKLineDesc(QVector<KlineDescModel> list)
 {
     if (viewType != ChartViewTrend)
         getKlineView()->setKLineDesc(list);

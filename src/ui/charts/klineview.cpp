@@ -72,6 +72,7 @@ KlineView::KlineView(QWidget *parent)
     setStyleSheet(backgroundStyle());
 
     candleView = new KlineCandleView(this);
+    candleView->setBarOwner(&bars);
     candleView->setOpaqueBackground(true);
     candleView->setObjectName(QString::number(makeRandomViewId()));
     candleView->show();
@@ -373,6 +374,7 @@ void KlineView::reloadStyle()
 KlineIndicatorView *KlineView::newPane(quint32 type)
 {
     auto *pane = new KlineIndicatorView(bottomView);
+    pane->setBarOwner(&bars);
     pane->candleWidth = candleWidth;
     pane->candleSpace = candleSpace;
     pane->setInducatorType(type);
@@ -651,7 +653,7 @@ void KlineView::refreshBullBearKlineData(int period)
     if (period != E_KLT_WEEK && period != E_KLT_MONTH)
         return;
     const quint32 bit = period == E_KLT_WEEK ? 0x10000 : 0x20000;
-    const QList<KlineDescModel> &source = period == E_KLT_WEEK ? weekBars : monthBars;
+    const QVector<KlineDescModel> &source = period == E_KLT_WEEK ? weekBars : monthBars;
     bool found = false;
     const QList<KlineIndicatorView *> panes = bottomView->panes;
     for (KlineIndicatorView *pane : panes) {

@@ -77,7 +77,7 @@ public:
     // Bars.
     void getData(const QString &code, int offset, int period);
     void getDataForInducatorView(const QString &code, int offset, int period);
-    void setKLineDesc(const QList<KlineDescModel> &list);
+    void setKLineDesc(const QVector<KlineDescModel> &list);
     void clearKlineData();
     void setKlineType(int period);
     void setWantedCount(int count) { wantedCount = count; }
@@ -175,13 +175,15 @@ public:
     QString stockName;
     QString secCode;
     QString shortCode;
-    QList<KlineDescModel> bars;
+    // The one list of the bars held: the price pane, the indicator panes and their models read
+    // it in place, so a push writes its bar here and copies nothing.
+    QVector<KlineDescModel> bars;
     QList<BullBearTrendSigParam> trendSignals2;
     QList<BullBearTrendSigParam> trendSignals1;
     QList<BullBearTrendSigParam> trendSignals3;
     QList<BullBearSimpleSignal> simpleSignals;
-    QList<KlineDescModel> weekBars;
-    QList<KlineDescModel> monthBars;
+    QVector<KlineDescModel> weekBars;
+    QVector<KlineDescModel> monthBars;
     QList<DuoKongBSPoint> duoKongBsPoints;
     QList<CapitalAllDDZDesc> capitalFlowAll;
     QList<CapitalDDZDesc> capitalFlow;

@@ -587,7 +587,7 @@ void tst_StockBaseView::chipSwitch()
     panel.resize(245, 800);
     panel.setStockBaseData(row(kStock));
     panel.setQuote(quote(kStock));
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int i = 0; i < 30; ++i) {
         KlineDescModel bar;
         bar.date = 20200701 + i;
