@@ -29,7 +29,7 @@ RDQuoteSortDescModel quoteRow(const QString &code, float now, float preClose)
 {
     RDQuoteSortDescModel row;
     row.dtSecCode = code;
-    row.name = "平安银行";
+    row.name = "鹏润银行";
     row.now = now;
     row.preClose = preClose;
     row.open = preClose;
@@ -175,7 +175,7 @@ void tst_QuoteTableModels::quoteDataCells_data()
     QTest::addColumn<QVariant>("display");
     QTest::addColumn<QColor>("foreground");
 
-    QTest::newRow("name") << 1002 << 11.f << QVariant("平安银行") << orange;
+    QTest::newRow("name") << 1002 << 11.f << QVariant("鹏润银行") << orange;
     QTest::newRow("code") << 1003 << 11.f << QVariant("0101600000") << grey;
     QTest::newRow("rise") << 1006 << 11.f << QVariant("10.00%") << rise;
     QTest::newRow("fall") << 1006 << 9.875f << QVariant("-1.25%") << fall;
@@ -533,7 +533,7 @@ void tst_QuoteTableModels::marketAnalysisCells()
     model.setColumnCount(11);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     MarketAnalysisOtherDescEx row;
-    row.sSecName = "浦发银行";
+    row.sSecName = "泰鑫银行";
     row.sDtSecCode = "0101600000";
     row.fNow = 8.5f;
     row.fChgRatio = -0.00001f;
@@ -605,7 +605,7 @@ void tst_QuoteTableModels::topTenCells()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     GgtItem wire;
     wire.sDtSecCode = "0101600519";
-    wire.sSecName = "贵州茅台";
+    wire.sSecName = "岭泉酒业";
     wire.fChgRate = -1.5f;
     wire.fNowPrice = 1700;
     emit model.layoutAboutToBeChanged();

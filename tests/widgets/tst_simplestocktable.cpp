@@ -247,7 +247,7 @@ void tst_SimpleStockTable::plainPainter()
     RowsModel *model = install(table, 2, 2);
     // The row background the plain painter shows is the one the table stores in the row's cells.
     table.setRowColor(0, QColor(Qt::blue));
-    model->setData(model->index(0, 0), QStringLiteral("平安银行"), Qt::DisplayRole);
+    model->setData(model->index(0, 0), QStringLiteral("鹏润银行"), Qt::DisplayRole);
     model->setData(model->index(0, 0), QColor(Qt::yellow), Qt::ForegroundRole);
     model->setData(
         model->index(0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
