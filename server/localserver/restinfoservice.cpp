@@ -27,10 +27,12 @@ constexpr qint64 kRollNewsStep = 600; // seconds between rolling news items
 
 std::atomic<qint64> s_newsClock { 0 };
 
-qint64 newsNow()
+// The newest item is as old as the market the server plays: its clock replays a trading day
+// at any hour, and news timed by the wall clock would stand hours apart from the quotes.
+qint64 newsNow(const Fixtures::MarketClock &clock)
 {
     const qint64 fixed = s_newsClock.load();
-    return fixed > 0 ? fixed : QDateTime::currentSecsSinceEpoch();
+    return fixed > 0 ? fixed : clock.unixTime();
 }
 
 const Fixtures::SyntheticMarket &market()
@@ -170,13 +172,13 @@ void RestService::setNewsClock(qint64 secondsSinceEpoch)
     s_newsClock.store(secondsSinceEpoch);
 }
 
-RestAnswer RestService::rollNews(const QJsonObject &body)
+RestAnswer RestService::rollNews(const QJsonObject &body, const Fixtures::MarketClock &clock)
 {
     const int size = pageSize(body, 30);
     const bool important = intField(body, QStringLiteral("recommend"), 0) == 1;
     const QString cursor = field(body, QStringLiteral("publishTime"));
     // Items fall on every tenth minute ; a cursor asks for the items before it.
-    qint64 time = newsNow() / kRollNewsStep * kRollNewsStep;
+    qint64 time = newsNow(clock) / kRollNewsStep * kRollNewsStep;
     if (!cursor.isEmpty()) {
         bool valid = false;
         const qint64 before = cursor.toLongLong(&valid);

@@ -280,7 +280,7 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     if (path == QLatin1String("/info-news/info/qryNews"))
         return news(body);
     if (path == QLatin1String("/info-news/info/qryRollNews"))
-        return rollNews(body);
+        return rollNews(body, marketNow);
     if (path == QLatin1String("/market/stockDraught/getRealTimeLimitData"))
         return limitUp(body);
     if (path == QLatin1String("/market/stockDraught"))

@@ -159,7 +159,7 @@ private:
 
     // Information services (restinfoservice.cpp); they need no lock.
     static RestAnswer news(const QJsonObject &body);
-    static RestAnswer rollNews(const QJsonObject &body);
+    static RestAnswer rollNews(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer limitUp(const QJsonObject &body);
     static RestAnswer marginOverview(const Fixtures::MarketClock &clock);
     static RestAnswer marginTop(const QJsonObject &body, const Fixtures::MarketClock &clock);

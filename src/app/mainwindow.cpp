@@ -16,6 +16,7 @@
 #include "keyboardfairy.h"
 #include "linuxheartbeatdevice.h"
 #include "login/sessionstart.h"
+#include "model/rdquotesortdescadapter.h"
 #include "navigationbar.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
@@ -69,6 +70,7 @@ const QStringList kPageNames = { QStringLiteral("homePage"), QStringLiteral("myS
     QStringLiteral("findPage") };
 const QString kTradingTime = QStringLiteral("getTradingTime");
 const QString kCommonSearch = QStringLiteral("doCommonSearch");
+const QString kQuotePortfili = QStringLiteral("getPCQuotePortfiliSort");
 // Security type of the code search's indicator entries.
 constexpr int kIndicatorEntry = 100;
 
@@ -510,6 +512,12 @@ void MainWindow::getSourceData(ulong winId, QString function)
         // A reply for text the user has since cleared opens nothing.
         if (!m_searchBox->text().isEmpty())
             m_keyboardFairy->setSecInfoList(hits);
+    } else if (function == kQuotePortfili) {
+        const std::unique_ptr<RDQuoteportfiliRsp> reply(
+            source->getQuoteportfiliResult(winId, function));
+        if (reply)
+            showRecentStocks(
+                RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc));
     }
 }
 

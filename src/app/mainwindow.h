@@ -212,6 +212,10 @@ private:
     // Makes next the current page of the stack with the page events on both sides.
     void switchTo(QWidget *next);
     void showQuotePage();
+    // Opens the detail page on one row; the public overloads decide what the page lists.
+    void openQuotePage(const Viroz::RDQuoteSortDescModel &shown);
+    void requestRecentStocks();
+    void showRecentStocks(const QList<Viroz::RDQuoteSortDescModel> &rows);
     // The page takes the hotkey; false when it is not the page's.
     bool quotePageKey(QKeyEvent *event);
     void applyGapSetting();
@@ -244,6 +248,7 @@ private:
     Viroz::FinderPanel *m_finderPanel = nullptr;
     Viroz::PlatePanel *m_platePage = nullptr;
     Viroz::QuotePanel *m_quotePanel = nullptr;
+    QStringList m_recentCodes; // of the recent-stock request in flight, newest visit first
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;

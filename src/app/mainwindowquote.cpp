@@ -10,8 +10,15 @@
 #include "ui/market/platepanel.h"
 #include "widgets/inputcontrol.h"
 
+#include "domain/quotesort.h"
+#include "network/sourcemanager.h"
+
+#include <QHash>
 #include <QKeyEvent>
+
 #include <QStackedWidget>
+#include <algorithm>
+#include <utility>
 
 using namespace Viroz;
 
@@ -56,10 +63,28 @@ void MainWindow::enterQuotePanel(RDQuoteSortDescModel *row)
 {
     if (!row || row->dtSecCode.isEmpty())
         return;
-    if (m_platePage)
-        m_platePage->stopTimer();
     // The row may live in the sender's model, which the calls below can change.
     const RDQuoteSortDescModel shown = *row;
+    openQuotePage(shown);
+    // Opened from one row, the page lists the securities visited last beside the chart.
+    requestRecentStocks();
+}
+
+void MainWindow::enterQuotePanel(QList<RDQuoteSortDescModel> list, int row)
+{
+    if (row < 0 || row >= list.size())
+        return;
+    _getQuotePage()->setStockListData(list, row);
+    // The list the page was opened with stays; a recent-stock reply still on its way does not
+    // replace it.
+    m_recentCodes.clear();
+    openQuotePage(list.at(row));
+}
+
+void MainWindow::openQuotePage(const RDQuoteSortDescModel &shown)
+{
+    if (m_platePage)
+        m_platePage->stopTimer();
     QuotePanel *page = _getQuotePage();
     showQuotePage();
     CacheManager::instance()->updateRecentStockList(shown.dtSecCode);
@@ -68,13 +93,39 @@ void MainWindow::enterQuotePanel(RDQuoteSortDescModel *row)
     page->getInfoRequest();
 }
 
-void MainWindow::enterQuotePanel(QList<RDQuoteSortDescModel> list, int row)
+void MainWindow::requestRecentStocks()
 {
-    if (row < 0 || row >= list.size())
+    m_recentCodes = CacheManager::instance()->getRecentStockList();
+    if (m_recentCodes.isEmpty())
         return;
-    _getQuotePage()->setStockListData(list, row);
-    RDQuoteSortDescModel shown = list.at(row);
-    enterQuotePanel(&shown);
+    RDQuoteportfiliReq request;
+    request.vSecCode = m_recentCodes;
+    request.eSortField = -1; // newest visit first, as asked
+    SourceManager::instance()->sendQuotePortfili(request, QString(), m_windowId);
+}
+
+void MainWindow::showRecentStocks(const QList<RDQuoteSortDescModel> &rows)
+{
+    const QStringList codes = std::exchange(m_recentCodes, {});
+    if (!m_quotePanel || codes.isEmpty())
+        return;
+    // Newest visit first, whatever order the rows came in; a reply for a security the page
+    // has since left is dropped.
+    QHash<QString, int> rowOf;
+    for (int i = 0; i < rows.size(); ++i)
+        rowOf.insert(rows.at(i).dtSecCode, i);
+    QList<RDQuoteSortDescModel> ordered;
+    ordered.reserve(rows.size());
+    for (const QString &code : codes) {
+        const auto found = rowOf.constFind(code);
+        if (found != rowOf.cend())
+            ordered.append(rows.at(*found));
+    }
+    const auto shown = std::find_if(ordered.cbegin(), ordered.cend(),
+        [this](const RDQuoteSortDescModel &r) { return r.dtSecCode == m_quotePanel->currentCode; });
+    if (shown == ordered.cend())
+        return;
+    m_quotePanel->setStockListData(ordered, int(shown - ordered.cbegin()));
 }
 
 void MainWindow::enterQuotePanelFromF1(QList<RDQuoteSortDescModel> list, int row)

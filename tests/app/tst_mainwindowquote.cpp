@@ -42,6 +42,14 @@ RDQuoteSortDescModel rowOf(const Fixtures::Security &security)
     return row;
 }
 
+QStringList codesOf(const QList<RDQuoteSortDescModel> &rows)
+{
+    QStringList codes;
+    for (const RDQuoteSortDescModel &row : rows)
+        codes.append(row.dtSecCode);
+    return codes;
+}
+
 } // namespace
 
 class tst_MainWindowQuote : public QObject
@@ -111,12 +119,20 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 30000);
-    QCOMPARE(CacheManager::instance()->getRecentStockList().value(0), picked.dtSecCode);
+    QStringList recent = CacheManager::instance()->getRecentStockList();
+    QCOMPARE(recent.value(0), picked.dtSecCode);
+    // Opened from one row, the page lists the securities visited last, newest first, on the
+    // shown one.
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 30000);
+    QCOMPARE(page->leftTable->currentIndex().row(), 0);
 
     // A page of the web site names a security: it opens the same way.
     const QString other = Fixtures::market().stocks().at(3)->code;
     w.getCodeFromAdvisor(other);
     QCOMPARE(page->currentCode, other);
+    recent = CacheManager::instance()->getRecentStockList();
+    QCOMPARE(recent.mid(0, 2), (QStringList { other, picked.dtSecCode }));
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 30000);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-detail.png"));
 }
 
@@ -167,7 +183,10 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
 
     // From F1 on a list: the tick window waits for the security's snapshot, then opens over
     // the page through the side panel, and leaves back to it.
+    // A list given with the row stays, though the recent-stock reply of the opening before is
+    // still on its way.
     w.enterQuotePanelFromF1(list, 1);
+    QCOMPARE(codesOf(w.quotePage()->stockList), codesOf(list));
     QVERIFY(w.quotePage()->tickViewPending);
     QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 30000);
     QVERIFY(w.tickView());
@@ -175,6 +194,7 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
     QCOMPARE(w.tickView()->shownQuote().sDtSecCode, list.at(1).dtSecCode);
     w.closeTickView();
     QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(codesOf(w.quotePage()->stockList), codesOf(list));
 }
 
 void tst_MainWindowQuote::hotkeysGoToTheVisiblePage_data()

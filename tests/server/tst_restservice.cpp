@@ -165,6 +165,7 @@ class tst_RestService : public QObject
 private slots:
     void anyPageNumberIsAnswered_data();
     void anyPageNumberIsAnswered();
+    void rollingNewsFollowTheMarketClock();
     void smsCodeCountsForItsPhoneOnceAndInTime();
     void refreshTokensRenewOnceAndExpire();
     void repeatedWrongPasswordsLockBriefly();
@@ -234,6 +235,25 @@ void tst_RestService::anyPageNumberIsAnswered()
     QCOMPARE(codeOf(answer), 0);
     QCOMPARE(rowsOf(answer), rows);
     QVERIFY(!answer.body.contains("第-"));
+}
+
+// The newest rolling item is no newer than the market the server plays, whatever the hour of
+// the wall clock.
+void tst_RestService::rollingNewsFollowTheMarketClock()
+{
+    Fixtures::MarketClock market;
+    market.date = 20240315;
+    market.minutesElapsed = 64; // 10:33
+    Stand stand;
+    stand.service.setClockSource([market] { return market; });
+    const RestAnswer answer = stand.post(QStringLiteral("/info-news/info/qryRollNews"),
+        QJsonObject { { QStringLiteral("pageSize"), 3 } }, stand.clientToken());
+    const QJsonArray items = bodyOf(answer).value(QStringLiteral("data")).toArray();
+    QCOMPARE(items.size(), 3);
+    const qint64 newest
+        = items.first().toObject().value(QStringLiteral("publishTime")).toString().toLongLong();
+    QVERIFY(newest <= market.unixTime());
+    QVERIFY(newest > market.unixTime() - 600);
 }
 
 void tst_RestService::smsCodeCountsForItsPhoneOnceAndInTime()

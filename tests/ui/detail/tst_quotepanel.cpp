@@ -214,7 +214,6 @@ void tst_QuotePanel::rowPause()
     m_page->leftTable->selectRow(1);
     QVERIFY(m_page->requestTimer && m_page->requestTimer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
-    m_fixture.tcp.waitForQuiet(500);
     // The page's own snapshot requests name one code; the subscription's name the whole list and
     // may come late on a loaded machine.
     const auto asksFor = [&](const QString &code) {
@@ -224,6 +223,8 @@ void tst_QuotePanel::rowPause()
             n += request.contains(code.toLatin1()) && !request.contains(codes.at(0).toLatin1());
         return n;
     };
+    QTRY_VERIFY_WITH_TIMEOUT(asksFor(codes.at(1)) > 0, 30000);
+    m_fixture.tcp.waitForQuiet(500);
     QCOMPARE(asksFor(codes.at(1)), 1);
     QCOMPARE(asksFor(codes.at(3)), 0);
     QCOMPARE(asksFor(codes.at(4)), 0);

@@ -101,7 +101,8 @@ void tst_QuotePanelTabs::tabStates()
     // intraday refresh would count as a chart request on a slow machine.
     const bool none = request == QLatin1String("-");
     QTRY_VERIFY_WITH_TIMEOUT(charts() > 0, BoxTesting::Server::TIMEOUT);
-    m_fixture.tcp.waitForQuiet(none ? 1500 : 800);
+    // A loaded machine may take seconds to send a follow-up after its reply arrived.
+    m_fixture.tcp.waitForQuiet(none ? 3000 : 800);
     m_page->refreshTimer->stop();
     const int before = none ? charts() : requests(request);
 
