@@ -25,23 +25,12 @@
 #include <memory>
 
 using namespace Viroz;
+using HomeTesting::rowsOf;
+using HomeTesting::stock;
 using HomeTesting::TIMEOUT;
+using HomeTesting::useSkin;
 
 namespace {
-
-void useSkin(int skin)
-{
-    CacheManager *cache = CacheManager::instance();
-    if (skin == 2)
-        cache->setClassicStyle();
-    else
-        cache->setDeepStyle();
-}
-
-QString stock(int i)
-{
-    return Fixtures::market().stocks().at(i)->code;
-}
 
 ProSecInfoList watchList()
 {
@@ -49,11 +38,6 @@ ProSecInfoList watchList()
     for (int i = 0; i < 12; ++i)
         list.vProSecInfo.append(HomeTesting::entry(stock(3 * i), stock(3 * i), 1600001000 - i));
     return list;
-}
-
-int rowsOf(const QAbstractItemView *view)
-{
-    return view && view->model() ? view->model()->rowCount() : 0;
 }
 
 // A page as the main window holds it, on the skin's background, its watch list asked for.
