@@ -305,12 +305,10 @@ void tst_QuoteTableModels::plateListCells()
     model.appendItem(row);
     QTEST(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "display");
     QTEST(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), "foreground");
-    // The row after the last answers an empty text, whatever the role.
-    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) }) {
-        const QVariant past = model.data(model.index(1, 0), role);
-        QCOMPARE(past.userType(), int(QMetaType::QString));
-        QVERIFY(past.toString().isEmpty());
-    }
+    // The row after the last has no index, and nothing to show, whatever the role.
+    QVERIFY(!model.index(1, 0).isValid());
+    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) })
+        QVERIFY(model.data(model.index(1, 0), role).toString().isEmpty());
 }
 
 void tst_QuoteTableModels::plateListFindAndSort()
