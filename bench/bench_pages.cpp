@@ -88,8 +88,8 @@ HSHKSortDesc rankedWireRow(int i)
     };
     HSHKSortDesc row;
     row.sDtSecCode = QStringLiteral("0101%1").arg(600000 + (i * 7919) % 400000);
-    static const QStringList names { "华能", "ST中天", "长江", "万科", "平安", "招商", "浦发",
-        "中信", "国电", "*ST海润", "宝钢", "民生" };
+    static const QStringList names { "岳川", "ST川禾", "澜远", "博岳", "鹏润", "卓瑞", "泰鑫",
+        "林峰", "禾川", "*ST澜远", "川岳", "岭泉" };
     row.sSecName = names.at(i % names.size()) + QString::number(i % 37);
     row.fQuoteChange = v(2) / 1000;
     row.fNow = std::abs(v(3));

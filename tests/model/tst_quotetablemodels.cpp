@@ -33,7 +33,7 @@ RDQuoteSortDescModel quoteRow(const QString &code, float now, float preClose)
 {
     RDQuoteSortDescModel row;
     row.dtSecCode = code;
-    row.name = "平安银行";
+    row.name = "鹏润银行";
     row.now = now;
     row.preClose = preClose;
     row.open = preClose;
@@ -181,7 +181,7 @@ void tst_QuoteTableModels::quoteDataCells_data()
     QTest::addColumn<QVariant>("display");
     QTest::addColumn<QColor>("foreground");
 
-    QTest::newRow("name") << 1002 << 11.f << QVariant("平安银行") << orange;
+    QTest::newRow("name") << 1002 << 11.f << QVariant("鹏润银行") << orange;
     QTest::newRow("code") << 1003 << 11.f << QVariant("0101600000") << grey;
     QTest::newRow("rise") << 1006 << 11.f << QVariant("10.00%") << rise;
     QTest::newRow("fall") << 1006 << 9.875f << QVariant("-1.25%") << fall;
@@ -311,12 +311,10 @@ void tst_QuoteTableModels::plateListCells()
     model.appendItem(row);
     QTEST(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "display");
     QTEST(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), "foreground");
-    // The row after the last answers an empty text, whatever the role.
-    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) }) {
-        const QVariant past = model.data(model.index(1, 0), role);
-        QCOMPARE(past.userType(), int(QMetaType::QString));
-        QVERIFY(past.toString().isEmpty());
-    }
+    // The row after the last has no index, and nothing to show, whatever the role.
+    QVERIFY(!model.index(1, 0).isValid());
+    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) })
+        QVERIFY(model.data(model.index(1, 0), role).toString().isEmpty());
 }
 
 namespace {
@@ -605,7 +603,7 @@ void tst_QuoteTableModels::marketAnalysisCells()
     model.setColumnCount(11);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     MarketAnalysisOtherDescEx row;
-    row.sSecName = "浦发银行";
+    row.sSecName = "泰鑫银行";
     row.sDtSecCode = "0101600000";
     row.fNow = 8.5f;
     row.fChgRatio = -0.00001f;
@@ -677,7 +675,7 @@ void tst_QuoteTableModels::topTenCells()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     GgtItem wire;
     wire.sDtSecCode = "0101600519";
-    wire.sSecName = "贵州茅台";
+    wire.sSecName = "岭泉酒业";
     wire.fChgRate = -1.5f;
     wire.fNowPrice = 1700;
     emit model.layoutAboutToBeChanged();

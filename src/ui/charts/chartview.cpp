@@ -161,8 +161,10 @@ KlineView *ChartView::getKlineView()
 
 void ChartView::reloadStyle()
 {
-    if (trendView)
+    if (trendView) {
         trendView->setStyleSheet(backgroundStyle());
+        trendView->reloadStyle();
+    }
     if (klineView) {
         klineView->setStyleSheet(backgroundStyle());
         klineView->reloadStyle();

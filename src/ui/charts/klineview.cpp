@@ -363,6 +363,9 @@ QPushButton *KlineView::buttonForBit(quint32 bit) const
 
 void KlineView::reloadStyle()
 {
+    // The parts' backgrounds as at construction; the owner restyles the sheet it gave the view.
+    bottomView->setStyleSheet(backgroundStyle());
+    buttonBar->setStyleSheet(backgroundStyle());
     const quint32 mask = maskInForce();
     for (quint32 bit :
         { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })

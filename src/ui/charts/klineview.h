@@ -72,6 +72,8 @@ public:
     int getBottomHeight() const;
     void keyPressedFromParent(QKeyEvent *event) { keyPressEvent(event); }
     void resetAdvanceInducator() { }
+    // Gives the view's own parts (indicator buttons, the panes' background) the colours of the
+    // skin now in force.
     void reloadStyle();
 
     // Bars.

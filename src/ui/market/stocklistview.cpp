@@ -285,6 +285,10 @@ void StockListView::reloadStyle()
     setStyleSheet(tableSheet(QStringLiteral("0px solid ") + CacheManager::instance()->borderColor));
     if (frozenTable)
         frozenTable->setStyleSheet(tableSheet(QStringLiteral("none")));
+    // The scroll bars' tracks are the page background: after a switch, the new skin's.
+    const QString background = CacheManager::instance()->backgroundColor;
+    horizontalScrollBar()->setStyleSheet(scrollBarSheet(background, true));
+    verticalScrollBar()->setStyleSheet(scrollBarSheet(background, false));
 }
 
 // --- Sorting -----------------------------------------------------------------------------------

@@ -29,16 +29,12 @@
 #include <memory>
 
 using namespace Viroz;
+using HomeTesting::stock;
 using HomeTesting::TIMEOUT;
 
 namespace {
 
 const QString kPortfolioSort = QStringLiteral("getPCQuotePortfiliSort");
-
-QString stock(int i)
-{
-    return Fixtures::market().stocks().at(i)->code;
-}
 
 // Five stocks newest first (s0 … s4), a deleted one, a group of two, an empty group and a
 // deleted group.
