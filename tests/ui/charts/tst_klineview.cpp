@@ -43,6 +43,18 @@ bool showPanel(KlineView &view, QSize size)
     return QTest::qWaitForWindowExposed(&view);
 }
 
+// A stock's chart shown at 1000x600 with its first indicator pane; false when its window never
+// appeared.
+bool showStockPanel(KlineView &view, const QString &code)
+{
+    if (!showPanel(view, QSize(1000, 600)))
+        return false;
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.secCodeModel.type = 1;
+    view.setInducatorType(0x1);
+    return true;
+}
+
 KlineDescModel bar(qint64 date, float open, float high, float low, float close)
 {
     return KlineTest::datedBar(date, open, high, low, close);
@@ -790,10 +802,7 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
 {
     const QString code = QStringLiteral("0101600000");
     KlineView view;
-    QVERIFY(showPanel(view, QSize(1000, 600)));
-    view.setStockNameAndCode(QStringLiteral("Test"), code);
-    view.secCodeModel.type = 1;
-    view.setInducatorType(0x1);
+    QVERIFY(showStockPanel(view, code));
     view.setInducatorType(0x2);
     view.setInducatorType(0x8);
     QVector<KlineDescModel> bars = wave(400, 20180101);
@@ -852,10 +861,7 @@ void tst_KlineView::pushReadsOneBarListAndMatchesAFullCalculation()
     QFETCH(bool, newDay);
     const QString code = QStringLiteral("0101600000");
     KlineView view;
-    QVERIFY(showPanel(view, QSize(1000, 600)));
-    view.setStockNameAndCode(QStringLiteral("Test"), code);
-    view.secCodeModel.type = 1;
-    view.setInducatorType(0x1);
+    QVERIFY(showStockPanel(view, code));
     view.setInducatorType(0x8);
     KlineCandleView *candle = view.candleView;
     if (boll)
