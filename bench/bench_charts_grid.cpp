@@ -23,9 +23,9 @@ namespace {
 
 using namespace Viroz;
 
-QList<KlineDescModel> gridBars(int cell)
+QVector<KlineDescModel> gridBars(int cell)
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QDate day(2018, 7, 2);
     for (int i = 0; i < 500; ++i) {
         KlineDescModel b;

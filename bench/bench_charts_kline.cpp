@@ -28,9 +28,9 @@ using namespace Viroz;
 
 const QString kKlineCode = QStringLiteral("0105000001");
 
-QList<KlineDescModel> dayBars(int count)
+QVector<KlineDescModel> dayBars(int count)
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QDate day(1985, 1, 1);
     for (int i = 0; i < count; ++i) {
         KlineDescModel b;
@@ -90,7 +90,7 @@ struct Chart
     // A push that changes only the newest bar, inside the range.
     void push()
     {
-        const KlineDescModel &last = view->bars.last();
+        const KlineDescModel &last = view->bars.constLast();
         SecQuote quote;
         quote.sDtSecCode = kKlineCode;
         quote.fNow = (last.high + last.low) / 2 + ((pushes % 2) ? 0.01f : -0.01f);

@@ -34,10 +34,10 @@ namespace {
 constexpr int BARS = 10000;
 constexpr int VISIBLE = 120;
 
-const QList<KlineDescModel> &bars()
+const QVector<KlineDescModel> &bars()
 {
-    static const QList<KlineDescModel> list = [] {
-        QList<KlineDescModel> out;
+    static const QVector<KlineDescModel> list = [] {
+        QVector<KlineDescModel> out;
         uint64_t state = 20200813;
         float close = 10;
         for (int i = 0; i < BARS; ++i) {

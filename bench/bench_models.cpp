@@ -82,7 +82,7 @@ struct Table
     }
 
     RDQuoteData model;
-    QList<RDQuoteSortDesc> wires;
+    QVector<RDQuoteSortDesc> wires;
     QList<SecQuote> pushes;
 };
 

@@ -24,16 +24,22 @@
 // followed by the event processing that repaints what changed.
 //
 // Strategy, 综合全景 and market analysis:
-// strategy/push: one pushed quote through the strategy page's 综合全景 tab (shown at 1000x600:
-// 60 plates, 3,000 stocks of the chosen plate) and the market-analysis page (3,000 rows, the
-// same stocks in the opposite order), then the event processing that repaints what changed.
-// Both tables find the pushed row through their models' code maps; the reference does the same
-// work but finds each row by walking the rows for the first match. Pushes take turns between a
-// code near the top of the plate stocks and one near their end, so each push has one row in
-// view. strategy/push-100 is the same with 100 stocks: a push should cost about the same
-// whatever the length of the lists. strategy/apply and apply-100: the same pushes with the
-// repaints left out of the timing, so that finding and rewriting the rows is what is measured.
-// strategy/find: the three tables' row lookups of those pushes alone, maps against walks.
+// The strategy page's 综合全景 tab (shown at 1000x600: 60 plates, 3,000 stocks of the chosen
+// plate) and the market-analysis page (3,000 rows, the same stocks in the opposite order). Each
+// table finds a pushed row through its model's code map; each reference does the same work but
+// finds every row by walking the rows for the first match. Pushes take turns between a code near
+// the top of the plate stocks and one near their end, so each push has one row in view.
+// - strategy/push: one pushed quote as the program takes it: through both pages (charts and
+//   tables), rows rewritten and announced, and the views scheduling the repaint of those rows.
+//   The paint itself comes once per frame, whatever the number of pushes since the last one, so
+//   it is timed apart (push+paint); here the accumulated repaints are done every 64 pushes,
+//   outside the timing. strategy/push-100 is the same with 100 stocks: a push should cost about
+//   the same whatever the length of the lists.
+// - strategy/push+paint: a frame's worth of pushes, then the one paint of what they changed,
+//   timed per push; push+paint-100 at 100 stocks.
+// - strategy/apply: the three tables' share of a push alone (row found, rewritten, announced,
+//   repaint scheduled), without the charts; apply-100 at 100 stocks.
+// - strategy/find: the three tables' row lookups of those pushes alone, maps against walks.
 
 #include "cache/cachemanager.h"
 #include "comparisonreporter.h"
@@ -82,8 +88,8 @@ HSHKSortDesc rankedWireRow(int i)
     };
     HSHKSortDesc row;
     row.sDtSecCode = QStringLiteral("0101%1").arg(600000 + (i * 7919) % 400000);
-    static const QStringList names { "华能", "ST中天", "长江", "万科", "平安", "招商", "浦发",
-        "中信", "国电", "*ST海润", "宝钢", "民生" };
+    static const QStringList names { "岳川", "ST川禾", "澜远", "博岳", "鹏润", "卓瑞", "泰鑫",
+        "林峰", "禾川", "*ST澜远", "川岳", "岭泉" };
     row.sSecName = names.at(i % names.size()) + QString::number(i % 37);
     row.fQuoteChange = v(2) / 1000;
     row.fNow = std::abs(v(3));
@@ -498,54 +504,65 @@ SecQuote pushOf(int stocks, int step)
     return quote;
 }
 
-// The row of model holding code, found by walking rows for the first match, rewritten and
-// repainted alone.
+// Quotes reaching a desktop client between two frames at 60 Hz in a busy session: a few hundred
+// pushes a second over the subscribed codes make a burst of about 16 per frame.
+constexpr int kPushesPerFrame = 16;
+// Without painting, the accumulated repaints are done this often, outside the timing.
+constexpr int kPushesBetweenPaints = 64;
+
+// The row of model holding code, found through the model's code map (as the pages find it) or by
+// walking the rows for the first match, rewritten and announced.
 template<typename Model, typename Row>
-void pushByWalk(Model *model, QString Row::*field, const SecQuote &quote)
+void pushRow(Model *model, QString Row::*field, const SecQuote &quote, bool maps)
 {
-    const int row = findRow(model->rows, quote.sDtSecCode, -1, field);
+    const int row = maps ? model->findStockByCode(quote.sDtSecCode, -1)
+                         : findRow(model->rows, quote.sDtSecCode, -1, field);
     if (row < 0)
         return;
     model->rows[row] = quote;
     model->rowChanged(row);
 }
 
-// Repaints after every push, or (apply) outside the timing every 64 pushes: what is left is
-// finding, rewriting and announcing the rows.
-void processEvents(benchmark::State &state, bool repaint, int step)
+// One push through both pages: through the pages themselves (maps), or as the reference does
+// it, the same work with each table walked instead of asked. tablesOnly leaves the charts out.
+void pushOnce(StrategyPages &pages, const SecQuote &quote, bool maps, bool tablesOnly)
 {
-    if (repaint) {
-        QApplication::processEvents();
-    } else if (step % 64 == 0) {
-        state.PauseTiming();
-        QApplication::processEvents();
-        state.ResumeTiming();
+    if (maps && !tablesOnly) {
+        pages.landscape.quotePushed(quote);
+        pages.market.quotePushed(quote);
+        return;
     }
+    if (!tablesOnly)
+        pages.landscape.indexAnalystView()->quotePushed(quote);
+    pushRow(pages.plates, &StPlateChance::sDtSecCode, quote, maps);
+    pushRow(pages.members, &ModelInternal::RDQuoteSortDesc::dtSecCode, quote, maps);
+    if (!tablesOnly)
+        pages.landscape.landscapeChart()->quotePushed(quote);
+    pushRow(pages.analysis, &MarketAnalysisOtherDescEx::sDtSecCode, quote, maps);
 }
 
-// One push through both pages: through the pages themselves (maps), or as the reference does
-// it, the same work with each table walked instead of asked.
-void push(benchmark::State &state, int stocks, bool repaint, bool maps)
+enum class Timing { Push, PushAndPaint, TablesOnly };
+
+void push(benchmark::State &state, int stocks, Timing timing, bool maps)
 {
     StrategyPages pages(stocks);
     if (!pages.ready()) {
         state.SkipWithError("the 综合全景 tab is not in view");
         return;
     }
+    const bool tablesOnly = timing == Timing::TablesOnly;
     int step = 0;
     for (auto _ : state) {
-        const SecQuote quote = pushOf(stocks, step++);
-        if (maps) {
-            pages.landscape.quotePushed(quote);
-            pages.market.quotePushed(quote);
-        } else {
-            pages.landscape.indexAnalystView()->quotePushed(quote);
-            pushByWalk(pages.plates, &StPlateChance::sDtSecCode, quote);
-            pushByWalk(pages.members, &ModelInternal::RDQuoteSortDesc::dtSecCode, quote);
-            pages.landscape.landscapeChart()->quotePushed(quote);
-            pushByWalk(pages.analysis, &MarketAnalysisOtherDescEx::sDtSecCode, quote);
+        pushOnce(pages, pushOf(stocks, step++), maps, tablesOnly);
+        // One iteration is one push: the frame's paint falls to every 16th.
+        if (timing == Timing::PushAndPaint) {
+            if (step % kPushesPerFrame == 0)
+                QApplication::processEvents();
+        } else if (step % kPushesBetweenPaints == 0) {
+            state.PauseTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
         }
-        processEvents(state, repaint, step);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -586,21 +603,25 @@ int main(int argc, char **argv)
         [](benchmark::State &state) { homebench::pushReference(state, 1000); });
     benchmark::RegisterBenchmark(
         "unusual/push-50/viroz", [](benchmark::State &state) { homebench::pushViroz(state, 50); });
+    using strategybench::Timing;
     const struct
     {
         const char *name;
         int stocks;
-        bool repaint;
+        Timing timing;
         bool maps;
-    } strategyPushes[] = { { "strategy/push/viroz", 3000, true, true },
-        { "strategy/push/reference", 3000, true, false },
-        { "strategy/push-100/viroz", 100, true, true },
-        { "strategy/apply/viroz", 3000, false, true },
-        { "strategy/apply/reference", 3000, false, false },
-        { "strategy/apply-100/viroz", 100, false, true } };
+    } strategyPushes[] = { { "strategy/push/viroz", 3000, Timing::Push, true },
+        { "strategy/push/reference", 3000, Timing::Push, false },
+        { "strategy/push-100/viroz", 100, Timing::Push, true },
+        { "strategy/push+paint/viroz", 3000, Timing::PushAndPaint, true },
+        { "strategy/push+paint/reference", 3000, Timing::PushAndPaint, false },
+        { "strategy/push+paint-100/viroz", 100, Timing::PushAndPaint, true },
+        { "strategy/apply/viroz", 3000, Timing::TablesOnly, true },
+        { "strategy/apply/reference", 3000, Timing::TablesOnly, false },
+        { "strategy/apply-100/viroz", 100, Timing::TablesOnly, true } };
     for (const auto &c : strategyPushes) {
         benchmark::RegisterBenchmark(c.name, [c](benchmark::State &state) {
-            strategybench::push(state, c.stocks, c.repaint, c.maps);
+            strategybench::push(state, c.stocks, c.timing, c.maps);
         });
     }
     benchmark::RegisterBenchmark("strategy/find/viroz",

@@ -58,7 +58,7 @@ struct Row : Quelt::protocol::Record<Row>
 
 struct Reply : Quelt::protocol::Record<Reply>
 {
-    QList<Row> vRows;
+    QVector<Row> vRows;
     static constexpr auto fields()
     {
         return std::make_tuple(Quelt::protocol::field(0, &Reply::vRows));

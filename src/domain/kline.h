@@ -96,7 +96,7 @@ public:
 class KLineRsp : public Quelt::protocol::Record<KLineRsp>
 {
 public:
-    QList<KLineDesc> vKLineDesc; // oldest first
+    QVector<KLineDesc> vKLineDesc; // oldest first
     int32_t eKLineType = 0;
 
     static constexpr auto fields()

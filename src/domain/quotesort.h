@@ -135,7 +135,7 @@ template<typename Derived>
 class RDQuoteSortPage : public Quelt::protocol::Record<Derived>
 {
 public:
-    QList<RDQuoteSortDesc> vRDQuoteSortDesc;
+    QVector<RDQuoteSortDesc> vRDQuoteSortDesc;
     int32_t iTotal = 0;
 
     // clang-format off

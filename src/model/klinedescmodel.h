@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QVector>
 
 namespace Viroz {
 

@@ -524,6 +524,9 @@ void MasterStrategyModel::clear()
     emit layoutAboutToBeChanged();
     m_stockList.clear();
     clearCellData();
+    // No row is left: the indexes views keep point nowhere after the change.
+    const QModelIndexList kept = persistentIndexList();
+    changePersistentIndexList(kept, QVector<QModelIndex>(kept.size()).toList());
     emit layoutChanged();
 }
 

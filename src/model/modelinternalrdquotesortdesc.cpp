@@ -3,6 +3,8 @@
 #include "domain/secquote.h"
 #include "model/displayrules.h"
 
+#include <cmath>
+
 namespace Viroz {
 namespace ModelInternal {
 
@@ -10,24 +12,154 @@ namespace {
 
 using namespace DisplayRules;
 
-// This row counts a value as missing when its two-decimal text is zero.
+// This row counts a value as missing when its two-decimal text is zero. Only values under a
+// hundredth need their text to tell; a push asks this of several figures.
 bool readsZero(float value)
 {
+    if (value == 0 && !std::signbit(value))
+        return true;
+    if (std::fabs(value) >= 0.01f)
+        return false;
     return f2(value) == QLatin1String("0.00");
 }
 
 bool readsSignedZero(float value)
 {
+    if (value == 0)
+        return true;
+    if (std::fabs(value) >= 0.01f)
+        return false;
     const QString text = f2(value);
     return text == QLatin1String("0.00") || text == QLatin1String("-0.00");
 }
 
-QString rowDayChangeText(float now, float base)
+QString rowDayChangeText(float now, bool nowReadsZero, float base)
 {
     // A base that reads zero would divide by zero; the change is unknown, not infinite.
-    if (readsZero(now) || readsSignedZero(base))
+    if (nowReadsZero || readsSignedZero(base))
         return TEXT_MISSING;
     return percentTextZeroFixed((now - base) * 100 / base);
+}
+
+// The figures a pushed snapshot refreshes, as they were before it.
+struct QuoteFigures
+{
+    explicit QuoteFigures(const RDQuoteSortDesc &r)
+        : now(r.now)
+        , open(r.open)
+        , high(r.high)
+        , low(r.low)
+        , preClose(r.preClose)
+        , volume(r.volume)
+        , amount(r.amount)
+        , circValue(r.circValue)
+        , totalValue(r.totalValue)
+        , turnoverRate(r.turnoverRate)
+        , volumeRatio(r.volumeRatio)
+        , speed(r.speed)
+        , day5Base(r.day5Base)
+        , day10Base(r.day10Base)
+        , day20Base(r.day20Base)
+    { }
+    float now, open, high, low, preClose;
+    qint64 volume;
+    float amount, circValue, totalValue, turnoverRate, volumeRatio, speed;
+    float day5Base, day10Base, day20Base;
+};
+
+// The texts of the figures a pushed snapshot refreshes. With before, only the texts whose figures
+// changed are made again (a push moves a few figures, and formatting is most of its cost); the
+// name text only when named says the name or code changed.
+void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nullptr)
+{
+    // NaN never equals itself, so its texts are always made again.
+    const auto changed = [before](float QuoteFigures::*field, float value) {
+        return !before || !(before->*field == value);
+    };
+    if (named)
+        r.nameCodeText = r.name + QLatin1Char('\n') + r.dtSecCode;
+
+    const float now = r.now;
+    const float preClose = r.preClose;
+    const bool nowChanged = changed(&QuoteFigures::now, now);
+    const bool closeChanged = changed(&QuoteFigures::preClose, preClose);
+    if (nowChanged || closeChanged) {
+        if (now == 0)
+            r.chgText = TEXT_MISSING;
+        else if (preClose == 0)
+            r.chgText = QStringLiteral("0.00%");
+        else
+            r.chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
+        r.chgValueText = f2(now - preClose);
+    }
+    if (nowChanged)
+        r.nowText = f2(now);
+    if (changed(&QuoteFigures::speed, r.speed))
+        r.speedText = percentTextZeroFixed(r.speed * 100);
+    if (changed(&QuoteFigures::turnoverRate, r.turnoverRate))
+        r.turnoverText = percentTextZeroFixed(r.turnoverRate * 100);
+    if (changed(&QuoteFigures::volumeRatio, r.volumeRatio))
+        r.volumeRatioText = readsSignedZero(r.volumeRatio) ? TEXT_MISSING : f2(r.volumeRatio);
+
+    if (closeChanged || changed(&QuoteFigures::open, r.open) || changed(&QuoteFigures::high, r.high)
+        || changed(&QuoteFigures::low, r.low)) {
+        if (readsZero(r.open))
+            r.amplitudeText = TEXT_MISSING;
+        else if (preClose == 0)
+            r.amplitudeText = QStringLiteral("0.00%");
+        else
+            r.amplitudeText = percentTextZeroFixed((r.high - r.low) * 100 / preClose);
+    }
+
+    const bool nowReadsZero = r.nowText == QLatin1String("0.00");
+    if (nowChanged || changed(&QuoteFigures::day5Base, r.day5Base))
+        r.day5ChgText = rowDayChangeText(now, nowReadsZero, r.day5Base);
+    if (nowChanged || changed(&QuoteFigures::day10Base, r.day10Base))
+        r.day10ChgText = rowDayChangeText(now, nowReadsZero, r.day10Base);
+    if (nowChanged || changed(&QuoteFigures::day20Base, r.day20Base))
+        r.day20ChgText = rowDayChangeText(now, nowReadsZero, r.day20Base);
+
+    const bool volumeChanged = !before || before->volume != r.volume;
+    const bool amountChanged = changed(&QuoteFigures::amount, r.amount);
+    const bool circChanged = changed(&QuoteFigures::circValue, r.circValue);
+    if (volumeChanged)
+        r.volumeText = r.volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(r.volume));
+    if (volumeChanged || amountChanged)
+        r.amountText = r.volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(r.amount));
+    if (circChanged) {
+        r.circValueText
+            = readsZero(r.circValue) ? TEXT_MISSING : DisplayRules::amountText(double(r.circValue));
+    }
+    if (changed(&QuoteFigures::totalValue, r.totalValue))
+        r.totalValueText = DisplayRules::amountText(double(r.totalValue));
+    if (amountChanged || circChanged) {
+        if (readsZero(r.amount) || isMissing(r.circValue))
+            r.amountRatioText = TEXT_MISSING;
+        else
+            r.amountRatioText = percentText(r.amount * 100 / r.circValue);
+    }
+}
+
+// The texts of the figures only a wire row brings.
+void wireTexts(RDQuoteSortDesc &r)
+{
+    const float inflow = r.mainInflow1 + r.mainInflow2;
+    const float outflow = r.mainOutflow1 + r.mainOutflow2;
+    r.netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
+    r.turnoverZText = percentText(r.turnoverZ * 100);
+    if (r.turnoverZText == QLatin1String("0.00%") || r.turnoverZText == QLatin1String("-0.00%"))
+        r.turnoverZText = TEXT_MISSING;
+    r.sealAmountText
+        = readsZero(r.sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(r.sealAmount));
+    r.sealVolumeRatioText
+        = readsSignedZero(r.sealVolumeRatio) ? TEXT_MISSING : f2(r.sealVolumeRatio);
+    const float sealPercent = r.sealRatio * 100;
+    r.sealRatioText
+        = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
+    r.circValueZText
+        = readsZero(r.circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(r.circValueZ));
+    r.netVolumeText
+        = netVolumeText64(r.orderVolume1, r.orderVolume2, r.orderVolume3, r.orderVolume4);
 }
 
 } // namespace
@@ -117,6 +249,10 @@ RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::RDQuoteSortDesc &w)
 
 RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::SecQuote &q)
 {
+    // A row whose texts were never made gets them all.
+    const bool fresh = nameCodeText.isEmpty();
+    const bool named = fresh || dtSecCode != q.sDtSecCode || name != q.sSecName;
+    const QuoteFigures before(*this);
     dtSecCode = q.sDtSecCode;
     name = q.sSecName;
     now = q.fNow;
@@ -140,7 +276,8 @@ RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::SecQuote &q)
     day10Base = o.fDay10Base;
     day20Base = o.fDay20Base;
     value26 = o.fExtra6;
-    _calDisplayData();
+    // Only the texts of what a snapshot brings change.
+    quoteTexts(*this, named, fresh ? nullptr : &before);
     return *this;
 }
 
@@ -229,56 +366,8 @@ Viroz::RDQuoteSortDesc RDQuoteSortDesc::toJce() const
 
 void RDQuoteSortDesc::_calDisplayData()
 {
-    nameCodeText = name + QLatin1Char('\n') + dtSecCode;
-
-    if (now == 0)
-        chgText = TEXT_MISSING;
-    else if (preClose == 0)
-        chgText = QStringLiteral("0.00%");
-    else
-        chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
-    nowText = f2(now);
-    chgValueText = f2(now - preClose);
-    speedText = percentTextZeroFixed(speed * 100);
-    const float inflow = mainInflow1 + mainInflow2;
-    const float outflow = mainOutflow1 + mainOutflow2;
-    netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
-    turnoverText = percentTextZeroFixed(turnoverRate * 100);
-    turnoverZText = percentText(turnoverZ * 100);
-    if (turnoverZText == QLatin1String("0.00%") || turnoverZText == QLatin1String("-0.00%"))
-        turnoverZText = TEXT_MISSING;
-    volumeRatioText = readsSignedZero(volumeRatio) ? TEXT_MISSING : f2(volumeRatio);
-
-    if (readsZero(open))
-        amplitudeText = TEXT_MISSING;
-    else if (preClose == 0)
-        amplitudeText = QStringLiteral("0.00%");
-    else
-        amplitudeText = percentTextZeroFixed((high - low) * 100 / preClose);
-
-    sealAmountText
-        = readsZero(sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(sealAmount));
-    sealVolumeRatioText = readsSignedZero(sealVolumeRatio) ? TEXT_MISSING : f2(sealVolumeRatio);
-    const float sealPercent = sealRatio * 100;
-    sealRatioText
-        = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
-
-    day5ChgText = rowDayChangeText(now, day5Base);
-    day10ChgText = rowDayChangeText(now, day10Base);
-    day20ChgText = rowDayChangeText(now, day20Base);
-
-    volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
-    amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
-    circValueText
-        = readsZero(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));
-    circValueZText
-        = readsZero(circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(circValueZ));
-    totalValueText = DisplayRules::amountText(double(totalValue));
-    if (readsZero(amount) || isMissing(circValue))
-        amountRatioText = TEXT_MISSING;
-    else
-        amountRatioText = percentText(amount * 100 / circValue);
-    netVolumeText = netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4);
+    quoteTexts(*this, true);
+    wireTexts(*this);
 }
 
 } // namespace ModelInternal

@@ -152,6 +152,9 @@ void RDQuotePlateSortModel::clear()
     emit layoutAboutToBeChanged();
     rows.clear();
     clearCellData();
+    // No row is left: the indexes views keep point nowhere after the change.
+    const QModelIndexList kept = persistentIndexList();
+    changePersistentIndexList(kept, QVector<QModelIndex>(kept.size()).toList());
     emit layoutChanged();
 }
 

@@ -129,7 +129,7 @@ RDQuoteSortDescModel RDQuoteSortDescAdapter::getRDQuoteSortDescModel(const RDQuo
 }
 
 QList<RDQuoteSortDescModel> RDQuoteSortDescAdapter::getRDQuoteSortDescModelList(
-    const QList<RDQuoteSortDesc> &wires) const
+    const QVector<RDQuoteSortDesc> &wires) const
 {
     QList<RDQuoteSortDescModel> rows;
     rows.reserve(wires.size());

@@ -16,7 +16,7 @@ public:
     RDQuoteSortDescModel getRDQuoteSortDescModel(const RDQuoteSortDesc &wire) const;
     // One row per wire row, same order.
     QList<RDQuoteSortDescModel> getRDQuoteSortDescModelList(
-        const QList<RDQuoteSortDesc> &wires) const;
+        const QVector<RDQuoteSortDesc> &wires) const;
     // Updates row in place from a pushed quote: the price, volume, value and further-data
     // figures; the current volume, capital flow, seal figures, limit prices, order counters, tags,
     // map and sub-records keep their values. Recomputes the display strings.

@@ -746,16 +746,66 @@ private:
     static void decodeText(QString &text, const uint8_t *in, size_t used, bool utf8)
     {
         if (utf8) {
-            text = QString::fromUtf8(reinterpret_cast<const char *>(in), int(used));
+            ushort units[kShortUtf8Bytes];
+            const size_t n = used <= kShortUtf8Bytes ? decodeShortUtf8(units, in, used) : 0;
+            if (n == 0) {
+                text = QString::fromUtf8(reinterpret_cast<const char *>(in), int(used));
+                return;
+            }
+            std::memcpy(textStorage(text, n), units, n * sizeof(ushort));
             return;
         }
-        if (text.isDetached() && size_t(text.capacity()) >= used)
-            text.resize(int(used));
-        else
-            text = QString(int(used), Qt::Uninitialized);
-        ushort *out = reinterpret_cast<ushort *>(text.data());
+        ushort *out = textStorage(text, used);
         for (size_t i = 0; i < used; ++i)
             out[i] = in[i];
+    }
+
+    // text resized to n units, in the storage it owns alone when that is large enough.
+    static ushort *textStorage(QString &text, size_t n)
+    {
+        if (text.isDetached() && size_t(text.capacity()) >= n)
+            text.resize(int(n));
+        else
+            text = QString(int(n), Qt::Uninitialized);
+        return reinterpret_cast<ushort *>(text.data());
+    }
+
+    // Names, industries and concepts are a few Chinese characters: three-byte sequences that a
+    // general decoder takes a call and a scratch buffer for. Decodes in[0..n) into out when it
+    // is well-formed UTF-8 of ordinary characters of the Basic Multilingual Plane and returns the
+    // number of units; 0 for anything else (malformed or overlong sequences, surrogates,
+    // characters beyond the plane, byte-order marks and non-characters), which the general
+    // decoder then handles, so the result is always the one it gives.
+    static constexpr size_t kShortUtf8Bytes = 64;
+    static size_t decodeShortUtf8(ushort *out, const uint8_t *in, size_t n)
+    {
+        size_t units = 0;
+        size_t i = 0;
+        while (i < n) {
+            const uint8_t b = in[i];
+            uint32_t c;
+            if (b < 0x80) {
+                c = b;
+                i += 1;
+            } else if (b >= 0xC2 && b <= 0xDF) {
+                if (n - i < 2 || (in[i + 1] & 0xC0) != 0x80)
+                    return 0;
+                c = uint32_t(b & 0x1F) << 6 | (in[i + 1] & 0x3F);
+                i += 2;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                if (n - i < 3 || (in[i + 1] & 0xC0) != 0x80 || (in[i + 2] & 0xC0) != 0x80)
+                    return 0;
+                c = uint32_t(b & 0x0F) << 12 | uint32_t(in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF
+                    || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE)
+                    return 0;
+                i += 3;
+            } else {
+                return 0;
+            }
+            out[units++] = ushort(c);
+        }
+        return units;
     }
 
     struct RecentText

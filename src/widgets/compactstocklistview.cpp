@@ -54,8 +54,8 @@ bool afterClose(int seconds)
 } // namespace
 
 CompactStockListView::CompactStockListView(QWidget *parent)
-    : QTableView(parent)
-    , m_frozen(new QTableView(this))
+    : RowRepaintTableView(parent)
+    , m_frozen(new RowRepaintTableView(this))
     , m_model(new CompactItemModel(this))
     , m_delegate(new CompactStockListItemDelegate(this))
     , m_menu(new QMenu(this))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "domain/secquote.h"
+#include "widgets/rowrepainttableview.h"
 
 #include <QStringList>
-#include <QTableView>
 
 #include <vector>
 
@@ -20,7 +20,7 @@ class CompactStockListItemDelegate;
 // columns in a frozen overlay, sorts by header clicks with the server's sort fields, asks for
 // further pages while scrolling, offers a context menu that its user fills, moves the current
 // row with the keys and updates rows in place from pushed quotes with a one-second flash.
-class CompactStockListView : public QTableView
+class CompactStockListView : public RowRepaintTableView
 {
     Q_OBJECT
 

@@ -15,8 +15,8 @@ void SimpleStockItemDelegate::paint(
     const QAbstractItemModel *model = index.model();
     if (index.row() < 0 || index.column() < 0 || !model)
         return;
-    // The row background is asked of the row header's cell.
-    const QVariant background = model->data(model->index(index.row(), -1), Qt::BackgroundRole);
+    // The row background is stored in each cell of the row (SimpleStockTable::setRowColor).
+    const QVariant background = index.data(Qt::BackgroundRole);
     const QColor rowColor = background.canConvert<QColor>() ? background.value<QColor>() : QColor();
     // No colour means no background of the row's own, not a black one.
     if (rowColor.isValid())

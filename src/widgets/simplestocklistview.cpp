@@ -10,7 +10,7 @@
 namespace Viroz {
 
 SimpleStockListView::SimpleStockListView(QWidget *parent)
-    : QTableView(parent)
+    : RowRepaintTableView(parent)
 {
     const QString background = WidgetSkin::baseBackgroundColor();
     setStyleSheet(QStringLiteral("QTableView::item:hover{background-color:#333945}"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTableView>
+#include "widgets/rowrepainttableview.h"
 
 namespace Viroz {
 
@@ -9,7 +9,7 @@ class SimpleStockHeaderView;
 // The table view of the small fixed lists built on SimpleItemModel: whole-row single selection,
 // no grid, no row header, a SimpleStockHeaderView as column header and thin scroll bars.
 // rowChanged tells which row was pressed, rowDoubleClicked which row was double-clicked.
-class SimpleStockListView : public QTableView
+class SimpleStockListView : public RowRepaintTableView
 {
     Q_OBJECT
 

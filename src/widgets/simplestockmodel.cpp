@@ -52,9 +52,11 @@ QModelIndex SimpleStockModel::key(int row, int column) const
     return createIndex(row, column);
 }
 
-QModelIndex SimpleStockModel::index(int row, int column, const QModelIndex &) const
+QModelIndex SimpleStockModel::index(int row, int column, const QModelIndex &parent) const
 {
-    return createIndex(row, column);
+    // A cell outside the rows the subclass holds has no index, so callers learn of a stale row
+    // number from isValid() instead of reading past the end.
+    return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
 }
 
 int SimpleStockModel::rowCount(const QModelIndex &) const
@@ -146,10 +148,8 @@ void SimpleStockModel::rowChanged(int row)
     if (row < 0 || row >= rowCount())
         return;
     const int columns = columnCount();
-    for (int column = 0; column < columns; ++column) {
-        const QModelIndex cell = index(row, column);
-        emit dataChanged(cell, cell);
-    }
+    if (columns > 0)
+        emit dataChanged(index(row, 0), index(row, columns - 1));
 }
 
 int SimpleStockModel::sortOrder()
@@ -288,10 +288,12 @@ void SimpleStockModel::onFlush()
         if (it == m_flushCells.end())
             continue;
         it->remaining -= m_flushInterval;
-        const bool done = it->remaining <= 0;
-        if (done)
+        // A cell whose row went away since it started flashing has nothing left to repaint.
+        const bool gone = !hasIndex(cell.row(), cell.column());
+        if (gone || it->remaining <= 0)
             m_flushCells.erase(it);
-        emit dataChanged(cell, cell);
+        if (!gone)
+            emit dataChanged(cell, cell);
     }
     if (m_flushCells.isEmpty())
         m_flushTimer->stop();

@@ -47,8 +47,8 @@ public:
     // Emits layoutChanged so that views repaint every cell; pages call it after changing rows
     // in place.
     virtual void update();
-    // Announces a row changed in place cell by cell: views repaint a one-cell change alone, but
-    // the whole viewport for a range, so a pushed quote repaints its row only this way.
+    // Announces a row changed in place, such as by a pushed quote, as one range over its
+    // columns; the quote tables (RowRepaintTableView) repaint that row's cells alone.
     void rowChanged(int row);
     virtual int sortOrder();
     virtual int sortColumn();

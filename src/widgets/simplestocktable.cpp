@@ -13,7 +13,7 @@
 namespace Viroz {
 
 SimpleStockTable::SimpleStockTable(QWidget *parent)
-    : QTableView(parent)
+    : RowRepaintTableView(parent)
 {
     m_header = new SimpleStockHeaderView(Qt::Horizontal);
     m_menu = new QMenu(this);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/rowrepainttableview.h"
+
 #include <QPair>
-#include <QTableView>
 
 class QAbstractButton;
 class QMenu;
@@ -14,7 +15,7 @@ class SimpleStockHeaderView;
 // SimpleStockModel as first model and a styled context menu that pages fill and show when
 // muneRequest arrives. Adds row colours from colour texts, the selected row, the rows on
 // screen, flashing one cell and the border style of the cell painters.
-class SimpleStockTable : public QTableView
+class SimpleStockTable : public RowRepaintTableView
 {
     Q_OBJECT
 

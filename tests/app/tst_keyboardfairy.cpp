@@ -87,10 +87,10 @@ void tst_KeyboardFairy::rows_data()
         << none << "YZDX" << QStringList { "游资动向/100", "游资动向/100" };
     QTest::newRow("no match") << none << "XYZ" << QStringList();
     QTest::newRow("securities first, split from their codes")
-        << QList<SecInfo> { hit("0105600000", "浦发银行"), hit("0005000001", "平安银行") } << "K"
+        << QList<SecInfo> { hit("0105600000", "泰鑫银行"), hit("0005000001", "鹏润银行") } << "K"
         << QStringList { "600000/5", "000001/5", "KDJ/100" };
     QTest::newRow("hits with short codes are left out") << QList<SecInfo> { hit("01056", "x"),
-        hit("0101600519", "贵州茅台") } << "6" << QStringList { "600519/1" };
+        hit("0101600519", "岭泉酒业") } << "6" << QStringList { "600519/1" };
     QTest::newRow("a function code typed whole leads the securities")
         << QList<SecInfo> { hit("0003150001", "甲基金"), hit("0003159901", "乙基金") } << "15"
         << QStringList { "15/99", "150001/3", "159901/3" };
@@ -121,7 +121,7 @@ void tst_KeyboardFairy::arrowsStopAtTheEndsAndReturnHandsTheRowOn()
     KeyboardFairy fairy;
     fairy.setKeyboardEntries(kEntries);
     fairy.setKeyword(QStringLiteral("A"));
-    fairy.setSecInfoList({ hit("0105600000", "浦发银行"), hit("0005000001", "平安银行") });
+    fairy.setSecInfoList({ hit("0105600000", "泰鑫银行"), hit("0005000001", "鹏润银行") });
     const int count = fairy.rows().size();
     QVERIFY(count >= 4);
     QCOMPARE(fairy.list()->currentIndex().row(), 0);
@@ -158,7 +158,7 @@ void tst_KeyboardFairy::modelIsSound()
     QAbstractItemModelTester tester(
         fairy.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     fairy.setKeyword(QStringLiteral("M"));
-    fairy.setSecInfoList({ hit("0105600000", "浦发银行") });
+    fairy.setSecInfoList({ hit("0105600000", "泰鑫银行") });
     const QVariant data = fairy.list()->model()->index(0, 0).data(KeyboardItemDelegate::kRole);
     QCOMPARE(data.userType(), QMetaType::type("KeyboardData"));
     QCOMPARE(data.value<SecCodeModel>().dtSecCode, QStringLiteral("0105600000"));

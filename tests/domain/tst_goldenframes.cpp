@@ -14,7 +14,7 @@
 
 namespace {
 
-const char16_t *const kNames[] = { u"华达科技", u"中兴通讯", u"", u"平安银行", u"金地集团" };
+const char16_t *const kNames[] = { u"瑞博科技", u"东澜通信", u"", u"鹏润银行", u"岳川集团" };
 
 Viroz::LongShortTag trendTag(int i, int salt)
 {
@@ -224,7 +224,7 @@ void TestGoldenFrames::largeReplyFrames_data()
         << frameOf(
                makeSortRsp(5000), QStringLiteral("QuotePCSort"), QStringLiteral("getPCQuoteSort"))
         << 2073908
-        << QByteArray("8c39286f203e690950070db6ed33b44b9ec418c38dcea1db413e9c79d63bc345");
+        << QByteArray("a137cfb80528709aba153399baa8cdeb4c5905e2961ea74ba5a0b4cf19ba410e");
     QTest::newRow("10,000 K-line bars")
         << frameOf(makeKLineRsp(10000), QStringLiteral("quote"), QStringLiteral("getKLine"))
         << 876898 << QByteArray("3e6a03ee7e0b3f43d51a344bcfa0029688f0f5fa31d14880cc01d883b59fe032");
@@ -247,7 +247,7 @@ void TestGoldenFrames::damagedFrames_data()
     const QByteArray sort = frameOf(
         makeSortRsp(120), QStringLiteral("QuotePCSort"), QStringLiteral("getPCQuoteSort"));
     QTest::newRow("sort rows") << damagedOutcomes<Viroz::RDQuoteSortRsp>(
-        sort, 37) << QByteArray("1c23eb867879afb78c9543bde7d819b1ab1eabfe7710a47146437561f4ec448d");
+        sort, 37) << QByteArray("184df766be64757e8e553e5d87119ddd37cdb78de57ac549dcc4486750d23c04");
     const QByteArray kline
         = frameOf(makeKLineRsp(300), QStringLiteral("quote"), QStringLiteral("getKLine"));
     QTest::newRow("K-line bars") << damagedOutcomes<Viroz::KLineRsp>(kline,

@@ -54,7 +54,7 @@ SecQuote quote(float now, float preClose)
 {
     SecQuote q;
     q.sDtSecCode = QStringLiteral("0101600000");
-    q.sSecName = QStringLiteral("华达科技");
+    q.sSecName = QStringLiteral("瑞博科技");
     q.fNow = now;
     q.fPreClose = preClose;
     q.lVolumn = 123456;

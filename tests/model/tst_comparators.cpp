@@ -42,8 +42,8 @@ LongShortTag tag(int kind, int number)
     return t;
 }
 
-const QStringList NAMES = { "平安银行", "招商银行", "*ST海润", "万科A", "ST康美", "浦发银行",
-    "st小写", "中国平安", "平安银行" };
+const QStringList NAMES = { "鹏润银行", "卓瑞银行", "*ST澜远", "博岳A", "ST岳林", "泰鑫银行",
+    "st小写", "安瑞保险", "鹏润银行" };
 const QList<int> KINDS = { 0, 1, 2, 4, 5, 6, 7, 12, 13, 20, 30, 31, 40, 41, 52, 53, 99 };
 
 // Few distinct values, so that most comparisons meet equal keys; now and then not a number.
@@ -139,18 +139,18 @@ void tst_Comparators::chineseNameOrder_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("ascending");
-    QTest::newRow("pinyin") << "平安银行"
-                            << "招商银行" << true;
-    QTest::newRow("pinyin reversed") << "招商银行"
-                                     << "平安银行" << false;
-    QTest::newRow("special treatment last") << "*ST海润"
-                                            << "招商银行" << false;
-    QTest::newRow("before special treatment") << "招商银行"
-                                              << "*ST海润" << true;
+    QTest::newRow("pinyin") << "鹏润银行"
+                            << "卓瑞银行" << true;
+    QTest::newRow("pinyin reversed") << "卓瑞银行"
+                                     << "鹏润银行" << false;
+    QTest::newRow("special treatment last") << "*ST澜远"
+                                            << "卓瑞银行" << false;
+    QTest::newRow("before special treatment") << "卓瑞银行"
+                                              << "*ST澜远" << true;
     QTest::newRow("lower-case st is a name") << "st小写"
-                                             << "*ST海润" << true;
-    QTest::newRow("equal names") << "万科A"
-                                 << "万科A" << true;
+                                             << "*ST澜远" << true;
+    QTest::newRow("equal names") << "博岳A"
+                                 << "博岳A" << true;
 }
 
 void tst_Comparators::chineseNameOrder()
@@ -304,7 +304,7 @@ void tst_Comparators::plainKeys()
     QVERIFY(!HSHKSortDescModelSort::sortSecCodeAsc(b, a));
     a.now = std::nanf("");
     QVERIFY(!HSHKSortDescModelSort::sortNowAsc(a, b) && !HSHKSortDescModelSort::sortNowDesc(a, b));
-    a.secName = b.secName = "茅台";
+    a.secName = b.secName = "岭泉";
     QVERIFY(HSHKSortDescModelSort::sortSecNameAsc(a, b));
 }
 

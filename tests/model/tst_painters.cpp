@@ -220,7 +220,7 @@ void tst_Painters::textPlacement()
     QFETCH(QVariant, placement);
     QFETCH(QString, where);
     QuoteTable quotes({ 1007 });
-    quotes.model->rows = { quoteRow("0101600000", "浦发银行", 12.34f, 12) };
+    quotes.model->rows = { quoteRow("0101600000", "泰鑫银行", 12.34f, 12) };
     if (placement.userType() == QMetaType::QVector3D) {
         const QVector3D offset = placement.value<QVector3D>();
         quotes.table.horizontalHeader()->setOffset(0, int(offset.x()), int(offset.y()),
@@ -278,7 +278,7 @@ void tst_Painters::codeAndNameCells()
 void tst_Painters::limitBox()
 {
     QuoteTable quotes({ 1006 });
-    RDQuoteSortDescModel row = quoteRow("0101600000", "浦发银行", 10.98f, 9.98f);
+    RDQuoteSortDescModel row = quoteRow("0101600000", "泰鑫银行", 10.98f, 9.98f);
     row.limitUp = 10.98f;
     quotes.model->rows = { row };
     const QRect cell(0, 0, 100, 28);
@@ -327,7 +327,7 @@ void tst_Painters::tagIcons()
     QFETCH(int, number);
     QFETCH(QString, icon);
     QuoteTable quotes({ 1017 });
-    RDQuoteSortDescModel row = quoteRow("0101600000", "浦发银行", 10, 10);
+    RDQuoteSortDescModel row = quoteRow("0101600000", "泰鑫银行", 10, 10);
     row.shortTrendTag.kind = kind;
     row.shortTrendTag.number = number;
     quotes.model->rows = { row };
@@ -522,12 +522,12 @@ void tst_Painters::paintedTablePng()
         int longKind;
         int signal;
     } stocks[] = {
-        { "0101600000", "浦发银行", 8.52f, 8.41f, 1, 4, 52 },
-        { "0001000001", "平安银行", 11.02f, 11.20f, 30, 5, 53 },
-        { "0101601318", "中国平安", 45.60f, 45.60f, 20, 40, 0 },
-        { "0001000002", "万科A", 9.24f, 8.40f, 31, 41, 52 },
-        { "0101600519", "贵州茅台", 1688.00f, 1702.50f, 2, 7, 0 },
-        { "0001300750", "宁德时代", 0, 212.30f, 0, 0, 0 },
+        { "0101600000", "泰鑫银行", 8.52f, 8.41f, 1, 4, 52 },
+        { "0001000001", "鹏润银行", 11.02f, 11.20f, 30, 5, 53 },
+        { "0101601318", "安瑞保险", 45.60f, 45.60f, 20, 40, 0 },
+        { "0001000002", "博岳A", 9.24f, 8.40f, 31, 41, 52 },
+        { "0101600519", "岭泉酒业", 1688.00f, 1702.50f, 2, 7, 0 },
+        { "0001300750", "澜川能源", 0, 212.30f, 0, 0, 0 },
     };
     QList<RDQuoteSortDescModel> rows;
     for (const auto &stock : stocks) {
@@ -615,7 +615,7 @@ void tst_Painters::paintedStrategyAndAnalysisPng()
         stocks.append(stock);
         RDQuoteSortDesc wire;
         wire.sDtSecCode = stock.sDtSecCode;
-        wire.sSecName = QStringList({ "浦发银行", "*ST海润", "中国平安", "万科A" }).at(i);
+        wire.sSecName = QStringList({ "泰鑫银行", "*ST澜远", "安瑞保险", "博岳A" }).at(i);
         wire.fNow = 10 + i;
         wire.fPreClose = 11;
         ModelInternal::RDQuoteSortDesc row;
@@ -642,7 +642,7 @@ void tst_Painters::paintedStrategyAndAnalysisPng()
         "中长线趋势", "5日涨幅", "10日涨幅", "20日涨幅", "成交量", "成交额" });
     for (int i = 0; i < 4; ++i) {
         MarketAnalysisOtherDescEx row;
-        row.sSecName = QStringList({ "浦发银行", "平安银行", "中国平安", "万科A" }).at(i);
+        row.sSecName = QStringList({ "泰鑫银行", "鹏润银行", "安瑞保险", "博岳A" }).at(i);
         row.sDtSecCode = QStringLiteral("010160000%1").arg(i);
         row.fNow = 10.5f + i;
         row.fChgRatio = 0.012f * (i - 1);

@@ -1,7 +1,9 @@
 #include "cache/cachemanager.h"
+#include "domain/secquote.h"
 #include "model/ggttoptenmodel.h"
 #include "model/longshorttagmodel.h"
 #include "model/marketanalysisothermodel.h"
+#include "model/modelinternalrdquotesortdesc.h"
 #include "model/rdquotedata.h"
 #include "model/rdquoteplatesortmodel.h"
 #include "model/stocksrankedmodel.h"
@@ -17,6 +19,8 @@
 
 using namespace Viroz;
 
+Q_DECLARE_METATYPE(Viroz::SecQuote)
+
 namespace {
 
 const QColor grey("#d3d8df");
@@ -29,7 +33,7 @@ RDQuoteSortDescModel quoteRow(const QString &code, float now, float preClose)
 {
     RDQuoteSortDescModel row;
     row.dtSecCode = code;
-    row.name = "平安银行";
+    row.name = "鹏润银行";
     row.now = now;
     row.preClose = preClose;
     row.open = preClose;
@@ -89,6 +93,8 @@ private slots:
     void plateListCells_data();
     void plateListCells();
     void plateListFindAndSort();
+    void pushedRowTextsMatchAFreshRow_data();
+    void pushedRowTextsMatchAFreshRow();
     void codeMapFollowsTheRows();
     void plateListServerSortField_data();
     void plateListServerSortField();
@@ -175,7 +181,7 @@ void tst_QuoteTableModels::quoteDataCells_data()
     QTest::addColumn<QVariant>("display");
     QTest::addColumn<QColor>("foreground");
 
-    QTest::newRow("name") << 1002 << 11.f << QVariant("平安银行") << orange;
+    QTest::newRow("name") << 1002 << 11.f << QVariant("鹏润银行") << orange;
     QTest::newRow("code") << 1003 << 11.f << QVariant("0101600000") << grey;
     QTest::newRow("rise") << 1006 << 11.f << QVariant("10.00%") << rise;
     QTest::newRow("fall") << 1006 << 9.875f << QVariant("-1.25%") << fall;
@@ -305,12 +311,76 @@ void tst_QuoteTableModels::plateListCells()
     model.appendItem(row);
     QTEST(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "display");
     QTEST(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), "foreground");
-    // The row after the last answers an empty text, whatever the role.
-    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) }) {
-        const QVariant past = model.data(model.index(1, 0), role);
-        QCOMPARE(past.userType(), int(QMetaType::QString));
-        QVERIFY(past.toString().isEmpty());
-    }
+    // The row after the last has no index, and nothing to show, whatever the role.
+    QVERIFY(!model.index(1, 0).isValid());
+    for (int role : { int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::UserRole) })
+        QVERIFY(model.data(model.index(1, 0), role).toString().isEmpty());
+}
+
+namespace {
+
+SecQuote snapshot(float now, float open, float high, float low, qint64 volume, float amount)
+{
+    SecQuote q;
+    q.sDtSecCode = QStringLiteral("0101600000");
+    q.sSecName = QStringLiteral("维罗");
+    q.fPreClose = 10;
+    q.fNow = now;
+    q.fOpen = open;
+    q.fHigh = high;
+    q.fLow = low;
+    q.lVolumn = volume;
+    q.fAmount = amount;
+    q.fLTSZ = 5e9f;
+    q.fZSZ = 8e9f;
+    q.fHSL = 0.012f;
+    q.fVolumnRatio = 1.5f;
+    q.stOtherData.fChgSpeed = 0.001f;
+    q.stOtherData.fDay5Base = 9.5f;
+    q.stOtherData.fDay10Base = 0;
+    q.stOtherData.fDay20Base = 11;
+    return q;
+}
+
+QStringList quoteTexts(const ModelInternal::RDQuoteSortDesc &r)
+{
+    return { r.nameCodeText, r.chgText, r.nowText, r.chgValueText, r.speedText, r.turnoverText,
+        r.volumeRatioText, r.amplitudeText, r.day5ChgText, r.day10ChgText, r.day20ChgText,
+        r.volumeText, r.amountText, r.circValueText, r.totalValueText, r.amountRatioText };
+}
+
+} // namespace
+
+void tst_QuoteTableModels::pushedRowTextsMatchAFreshRow_data()
+{
+    QTest::addColumn<SecQuote>("first");
+    QTest::addColumn<SecQuote>("second");
+    const SecQuote base = snapshot(10.5f, 10.1f, 10.6f, 9.9f, 120000, 1.3e6f);
+    QTest::newRow("price only") << base << snapshot(10.51f, 10.1f, 10.6f, 9.9f, 120000, 1.3e6f);
+    QTest::newRow("new high, volume")
+        << base << snapshot(10.7f, 10.1f, 10.7f, 9.9f, 150000, 1.6e6f);
+    QTest::newRow("same snapshot") << base << base;
+    QTest::newRow("to zero") << base << snapshot(0, 0, 0, 0, 0, 0);
+    QTest::newRow("from zero") << snapshot(0, 0, 0, 0, 0, 0) << base;
+    QTest::newRow("tiny figures") << base << snapshot(0.004f, -0.004f, 0.009f, 0, 1, 0.004f);
+    SecQuote renamed = base;
+    renamed.sSecName = QStringLiteral("维罗新");
+    QTest::newRow("renamed") << base << renamed;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("not a number") << base << snapshot(nan, 10.1f, nan, 9.9f, 120000, nan);
+}
+
+void tst_QuoteTableModels::pushedRowTextsMatchAFreshRow()
+{
+    QFETCH(SecQuote, first);
+    QFETCH(SecQuote, second);
+    // A wire row, then two pushes: its texts are those of a row made from the last push alone.
+    ModelInternal::RDQuoteSortDesc pushed = plateRow(first.sDtSecCode, 9, 10);
+    pushed = first;
+    pushed = second;
+    ModelInternal::RDQuoteSortDesc fresh;
+    fresh = second;
+    QCOMPARE(quoteTexts(pushed), quoteTexts(fresh));
 }
 
 void tst_QuoteTableModels::plateListFindAndSort()
@@ -533,7 +603,7 @@ void tst_QuoteTableModels::marketAnalysisCells()
     model.setColumnCount(11);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     MarketAnalysisOtherDescEx row;
-    row.sSecName = "浦发银行";
+    row.sSecName = "泰鑫银行";
     row.sDtSecCode = "0101600000";
     row.fNow = 8.5f;
     row.fChgRatio = -0.00001f;
@@ -605,7 +675,7 @@ void tst_QuoteTableModels::topTenCells()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     GgtItem wire;
     wire.sDtSecCode = "0101600519";
-    wire.sSecName = "贵州茅台";
+    wire.sSecName = "岭泉酒业";
     wire.fChgRate = -1.5f;
     wire.fNowPrice = 1700;
     emit model.layoutAboutToBeChanged();

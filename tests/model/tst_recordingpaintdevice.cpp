@@ -64,15 +64,15 @@ void tst_RecordingPaintDevice::recordsTextAtItsBaseLine()
         painter.setPen(QColor("#f5a623"));
         painter.drawText(QRect(10, 20, 200, 30), Qt::TextWordWrap, QStringLiteral("600000"));
         // A fallback font splits a mixed text into runs; texts() joins them again.
-        painter.drawText(QRect(10, 60, 200, 30), Qt::TextWordWrap, QStringLiteral("平安银行ST"));
+        painter.drawText(QRect(10, 60, 200, 30), Qt::TextWordWrap, QStringLiteral("鹏润银行ST"));
     }
-    QVERIFY(device.text(QStringLiteral("平安银行ST")).kind == RecordedOp::Text);
+    QVERIFY(device.text(QStringLiteral("鹏润银行ST")).kind == RecordedOp::Text);
     const RecordedOp text = device.text(QStringLiteral("600000"));
     QCOMPARE(text.kind, RecordedOp::Text);
     QCOMPARE(text.pen.color(), QColor("#f5a623"));
     QCOMPARE(text.point.x(), 10.);
     QCOMPARE(RecordingPaintDevice::textTop(text), 20.);
-    QCOMPARE(RecordingPaintDevice::textTop(device.text(QStringLiteral("平安银行ST"))), 60.);
+    QCOMPARE(RecordingPaintDevice::textTop(device.text(QStringLiteral("鹏润银行ST"))), 60.);
 }
 
 QTEST_MAIN(tst_RecordingPaintDevice)

@@ -106,6 +106,15 @@ inline QJsonObject postJson(const QString &url, const QStringList &fields)
     return QJsonDocument::fromJson(response.getStreams()).object();
 }
 
+// How many access-token requests (any grant) the local server has received.
+inline int tokenRequests(Viroz::HttpServer &server)
+{
+    int n = 0;
+    for (const Viroz::RestExchange &exchange : server.service().received())
+        n += exchange.path.startsWith(QLatin1String("/auth/oauth/token")) ? 1 : 0;
+    return n;
+}
+
 // Counts the forced-logout events that reach it through the event bus.
 class ForcedLogoutCounter : public QObject
 {

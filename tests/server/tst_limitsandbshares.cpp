@@ -32,7 +32,7 @@ QVector<Sealed> sealedOn(int date)
     return sealed;
 }
 
-QStringList codesOf(const QList<RDQuoteSortDesc> &rows)
+QStringList codesOf(const QVector<RDQuoteSortDesc> &rows)
 {
     QStringList codes;
     for (const RDQuoteSortDesc &row : rows)

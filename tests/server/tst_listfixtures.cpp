@@ -39,7 +39,7 @@ Rsp call(const FixtureRegistry &registry, const Req &request, const MarketClock 
     return reply;
 }
 
-QStringList codesOf(const QList<RDQuoteSortDesc> &rows)
+QStringList codesOf(const QVector<RDQuoteSortDesc> &rows)
 {
     QStringList codes;
     for (const RDQuoteSortDesc &row : rows)
@@ -47,7 +47,7 @@ QStringList codesOf(const QList<RDQuoteSortDesc> &rows)
     return codes;
 }
 
-bool isSorted(const QList<RDQuoteSortDesc> &rows, int field, int dir)
+bool isSorted(const QVector<RDQuoteSortDesc> &rows, int field, int dir)
 {
     for (int i = 1; i < rows.size(); ++i) {
         const double a = sortValue(rows.at(i - 1), field);

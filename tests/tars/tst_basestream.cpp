@@ -155,6 +155,8 @@ private slots:
     void resetRecordsReadAsFresh();
     void unknownFieldsAreSkipped();
     void textEndsAtFirstZeroByte();
+    void textsDecodeAsUtf8_data();
+    void textsDecodeAsUtf8();
     void errors_data();
     void errors();
     void hostileInput_data();
@@ -516,6 +518,46 @@ void TestBaseStream::textEndsAtFirstZeroByte()
 {
     Leaf leaf = decoded<Leaf>(hex("1603610062"));
     QCOMPARE(leaf.sName, QStringLiteral("a"));
+}
+
+void TestBaseStream::textsDecodeAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QByteArray("600519");
+    QTest::newRow("chinese") << QStringLiteral("贵州茅台").toUtf8();
+    QTest::newRow("two-byte") << QStringLiteral("café").toUtf8();
+    QTest::newRow("mixed widths") << QStringLiteral("A股ＡＢ-é").toUtf8();
+    QTest::newRow("longer than the short path") << QStringLiteral("板块").repeated(20).toUtf8();
+    QTest::newRow("lone continuation") << hex("80");
+    QTest::newRow("overlong two-byte") << hex("c18f");
+    QTest::newRow("overlong three-byte") << hex("e08080");
+    QTest::newRow("surrogate") << hex("eda080");
+    QTest::newRow("cut short") << hex("41e4b8");
+    QTest::newRow("bad continuation") << hex("e4b841");
+    QTest::newRow("four-byte") << hex("f09f9880");
+    QTest::newRow("invalid lead") << hex("f888");
+    QTest::newRow("byte-order mark first") << hex("efbbbf616263");
+    QTest::newRow("byte-order mark inside") << hex("61efbbbf");
+    QTest::newRow("non-character") << hex("efbfbf");
+    QTest::newRow("non-character block") << hex("efb790");
+}
+
+// Whatever the bytes, a text reads as the general UTF-8 decoder reads them, through the record
+// reader's fast path and through the general reader alike.
+void TestBaseStream::textsDecodeAsUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    const QString expected = QString::fromUtf8(bytes);
+    const QByteArray field = hex("16") + char(bytes.size()) + bytes;
+    QCOMPARE(decoded<Leaf>(field).sName, expected);
+    BaseInputStream is(field.constData(), size_t(field.size()));
+    QString text;
+    is.readField(1, text, true);
+    QCOMPARE(text, expected);
+    // Read again into storage it owns, as a reused record does.
+    BaseInputStream again(field.constData(), size_t(field.size()));
+    again.readField(1, text, true);
+    QCOMPARE(text, expected);
 }
 
 void TestBaseStream::errors_data()

@@ -1,3 +1,4 @@
+#include "common/paintregions.h"
 #include "widgets/frozentable.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
@@ -87,6 +88,7 @@ private slots:
     void clicksArriveAtTheMainTable();
     void contextMenuOnEitherTable();
     void rowHeightAfterWiring();
+    void changedRowRepaintsThatRowOnly();
 
 private:
     QTemporaryDir m_home;
@@ -229,6 +231,51 @@ void tst_FrozenTable::rowHeightAfterWiring()
     QCOMPARE(f.table.frozenView()->rowHeight(7), f.table.rowHeight(7));
     f.table.setRowHeight(3, 60);
     QCOMPARE(f.table.frozenView()->rowHeight(3), 60);
+}
+
+void tst_FrozenTable::changedRowRepaintsThatRowOnly()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QApplication::processEvents();
+    auto *overlay = f.table.frozenView();
+    PaintRegions table(f.table.viewport());
+    PaintRegions frozen(overlay->viewport());
+    const auto rowRect = [](QTableView *view, int row) {
+        return QRect(
+            0, view->rowViewportPosition(row), view->viewport()->width(), view->rowHeight(row));
+    };
+
+    // A row announced as one range repaints that row in both tables, the overlay its frozen
+    // columns only; a row off screen repaints nothing.
+    f.model->rowChanged(45);
+    f.model->rowChanged(3);
+    QTRY_VERIFY(table.paints() > 0 && frozen.paints() > 0);
+    QCOMPARE(table.painted(), QRegion(rowRect(&f.table, 3)));
+    QCOMPARE(frozen.painted(), QRegion(QRect(0, overlay->rowViewportPosition(3), 160, 28)));
+    QCOMPARE(f.table.rowCellsRect(45, 0, 9), QRect());
+
+    // Part of a row scrolled sideways: the cells of columns 8 and 9 only.
+    table.clear();
+    f.table.horizontalScrollBar()->setValue(f.table.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    table.clear();
+    emit f.model->dataChanged(f.model->index(5, 8), f.model->index(5, 9));
+    QTRY_VERIFY(table.paints() > 0);
+    const QRect cells = f.table.visualRect(f.model->index(5, 8))
+                            .united(f.table.visualRect(f.model->index(5, 9)))
+                            .intersected(f.table.viewport()->rect());
+    QCOMPARE(table.painted(), QRegion(cells));
+
+    // Several rows, or a change of size hints, repaint the whole viewport as Qt does.
+    table.clear();
+    emit f.model->dataChanged(f.model->index(2, 0), f.model->index(3, 9));
+    QTRY_VERIFY(table.paints() > 0);
+    QCOMPARE(table.painted(), QRegion(f.table.viewport()->rect()));
+    table.clear();
+    emit f.model->dataChanged(f.model->index(2, 0), f.model->index(2, 9), { Qt::SizeHintRole });
+    QTRY_VERIFY(table.paints() > 0);
+    QCOMPARE(table.painted(), QRegion(f.table.viewport()->rect()));
 }
 
 QTEST_MAIN(tst_FrozenTable)

@@ -136,7 +136,7 @@ void tst_SimpleList::cells_data()
     QTest::addColumn<QString>("color");
     QTest::addColumn<int>("align");
 
-    const QString n = QStringLiteral("平安银行");
+    const QString n = QStringLiteral("鹏润银行");
     const QString c = QStringLiteral("0105000001");
     QTest::newRow("code") << 0 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0 << QString()
                           << QStringLiteral("000001") << "secondary" << 2;
@@ -230,7 +230,7 @@ void tst_SimpleList::modelRoles()
     QAbstractItemModelTester tester(
         model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto *row = new SimpleModel;
-    row->name = QStringLiteral("平安银行");
+    row->name = QStringLiteral("鹏润银行");
     model->beginUpdate();
     model->addItem(row);
     model->endUpdate();
@@ -256,7 +256,7 @@ void tst_SimpleList::modelRoles()
 void tst_SimpleList::painterShortensAndSplitsLines()
 {
     SimpleItemData shortCell;
-    shortCell.text = QStringLiteral("平安");
+    shortCell.text = QStringLiteral("鹏润");
     shortCell.color = QStringLiteral("#ffffff");
     SimpleItemData longCell = shortCell;
     longCell.text = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");

@@ -23,6 +23,12 @@ public:
     {
         return parent.isValid() ? 0 : m_rows;
     }
+    void removeLastRows(int count)
+    {
+        beginRemoveRows(QModelIndex(), m_rows - count, m_rows - 1);
+        m_rows -= count;
+        endRemoveRows();
+    }
 
 private:
     int m_rows;
@@ -43,9 +49,12 @@ private slots:
     void fieldMapper_data();
     void fieldMapper();
     void cellStore();
+    void indexOutsideTheTable_data();
+    void indexOutsideTheTable();
     void flashCountsDownAndStops();
     void flashesOfDifferentLengths();
     void flashRestartAndInvalidCells();
+    void flashOfARemovedRow();
     void rowHeader();
     void columnHeaderComesFromTheTable();
     void modelTester();
@@ -177,6 +186,45 @@ void tst_SimpleStockModel::cellStore()
     QCOMPARE(model.data(cell).toInt(), 5);
 }
 
+void tst_SimpleStockModel::indexOutsideTheTable_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("valid");
+    // Three columns throughout.
+    QTest::newRow("first cell") << 3 << 0 << 0 << true;
+    QTest::newRow("last cell") << 3 << 2 << 2 << true;
+    QTest::newRow("row past the end") << 3 << 3 << 0 << false;
+    QTest::newRow("row far past the end") << 3 << 1000 << 1 << false;
+    QTest::newRow("column past the end") << 3 << 1 << 3 << false;
+    QTest::newRow("negative row") << 3 << -1 << 0 << false;
+    QTest::newRow("row header column") << 3 << 1 << -1 << false;
+    QTest::newRow("empty table") << 0 << 0 << 0 << false;
+}
+
+void tst_SimpleStockModel::indexOutsideTheTable()
+{
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, valid);
+    RowsModel model(rows);
+    model.setColumnCount(3);
+    const QModelIndex index = model.index(row, column);
+    QCOMPARE(index.isValid(), valid);
+    if (valid) {
+        QCOMPARE(index.row(), row);
+        QCOMPARE(index.column(), column);
+        QCOMPARE(index.model(), &model);
+        // A table's cells have no children.
+        QVERIFY(!model.index(0, 0, index).isValid());
+    } else {
+        QCOMPARE(index, QModelIndex());
+        QVERIFY(!model.setData(index, QStringLiteral("x")));
+    }
+}
+
 void tst_SimpleStockModel::flashCountsDownAndStops()
 {
     RowsModel model(5);
@@ -251,6 +299,24 @@ void tst_SimpleStockModel::flashRestartAndInvalidCells()
     model.setFlush(0, 0, Qt::red, 1000);
     model.flushIndex(other.index(0, 0), &flashing);
     QVERIFY(!flashing);
+}
+
+void tst_SimpleStockModel::flashOfARemovedRow()
+{
+    RowsModel model(5);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setColumnCount(2);
+    model.setFlush(4, 1, Qt::red, 1000);
+    model.setFlush(0, 1, Qt::green, 1000);
+    model.removeLastRows(2);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.onFlush();
+    // Only the remaining row repaints; the removed one stops flashing for good.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(0, 1));
+    for (int tick = 0; tick < 10; ++tick)
+        model.onFlush();
+    QVERIFY(!model.isFlushTimerActive());
 }
 
 void tst_SimpleStockModel::rowHeader()

@@ -26,14 +26,6 @@ public:
     {
         return parent.isValid() ? 0 : m_rows;
     }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        // The row background for the plain painter comes from column -1.
-        if (role == Qt::BackgroundRole && index.column() == -1)
-            return rowColor;
-        return SimpleStockModel::data(index, role);
-    }
-    QVariant rowColor;
 
 private:
     int m_rows;
@@ -253,8 +245,9 @@ void tst_SimpleStockTable::plainPainter()
 {
     SimpleStockTable table;
     RowsModel *model = install(table, 2, 2);
-    model->rowColor = QColor(Qt::blue);
-    model->setData(model->index(0, 0), QStringLiteral("平安银行"), Qt::DisplayRole);
+    // The row background the plain painter shows is the one the table stores in the row's cells.
+    table.setRowColor(0, QColor(Qt::blue));
+    model->setData(model->index(0, 0), QStringLiteral("鹏润银行"), Qt::DisplayRole);
     model->setData(model->index(0, 0), QColor(Qt::yellow), Qt::ForegroundRole);
     model->setData(
         model->index(0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);

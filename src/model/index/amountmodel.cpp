@@ -27,7 +27,7 @@ QString amountWithUnit(double x)
     return QString::number(x, 'g', 6);
 }
 
-void AmountModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void AmountModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     if (bars.isEmpty())
         return;
@@ -36,8 +36,8 @@ void AmountModel::calculate(QList<KlineDescModel> bars, int from, int count)
     minAmount = std::numeric_limits<qint64>::max();
     bool found = false;
     for (int i = visibleBegin(); i < visibleEnd(); ++i) {
-        maxAmount = std::max(maxAmount, m_bars.at(i).amount);
-        minAmount = std::min(minAmount, m_bars.at(i).amount);
+        maxAmount = std::max(maxAmount, bars.at(i).amount);
+        minAmount = std::min(minAmount, bars.at(i).amount);
         found = true;
     }
     if (!found) {
@@ -111,7 +111,7 @@ void AmountModel::draw(QPainter *painter, int from, int count)
 void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int count)
 {
     const IndexPalette palette = IndexPalette::current();
-    const int n = int(m_bars.size());
+    const int n = int(bars().size());
     const int shown = std::min(count, n);
     const int first = n < count ? 0 : from;
     const double plot = gridCount * rowHeight;
@@ -129,14 +129,14 @@ void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
             continue;
         if (i >= n)
             break;
-        const KlineDescModel &bar = m_bars.at(int(i));
+        const KlineDescModel &bar = bars().at(int(i));
         bool rising;
         if (bar.close > bar.open)
             rising = true;
         else if (bar.open > bar.close)
             rising = false;
         else
-            rising = i > 0 && bar.close > m_bars.at(int(i) - 1).close;
+            rising = i > 0 && bar.close > bars().at(int(i) - 1).close;
         const auto offset = barScale.offset(double(bar.amount));
         const double height = plot * double(bar.amount) / maxValue;
         if (!offset || !(std::fabs(height) < 16777216.0))
@@ -154,15 +154,15 @@ void AmountModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
 
 void AmountModel::drawAmountMAText(QPainter *painter, int from, int count)
 {
-    const int idx = legendBarIndex(int(m_bars.size()), from, count);
+    const int idx = legendBarIndex(int(bars().size()), from, count);
     if (idx >= 0)
-        drawAmountMA(painter, m_bars.at(idx).amount, idx);
+        drawAmountMA(painter, bars().at(idx).amount, idx);
 }
 
 void AmountModel::drawAmountMA(QPainter *painter, qint64 amount, int index)
 {
     const IndexPalette palette = IndexPalette::current();
-    const int n = int(m_bars.size());
+    const int n = int(bars().size());
     const QString total = amountWithUnit(double(amount));
     // One after the other from the end of the title, each whole or not at all.
     LegendWriter legend(painter, legendX, 12, int(paneRight));
@@ -171,7 +171,7 @@ void AmountModel::drawAmountMA(QPainter *painter, qint64 amount, int index)
     auto average = [&](int period) {
         qint64 sum = 0;
         for (int j = index - period + 1; j <= index; ++j)
-            sum += m_bars.at(j).amount;
+            sum += bars().at(j).amount;
         return sum / period;
     };
     QString ma5Text = QStringLiteral("MA5:--");
@@ -195,7 +195,7 @@ void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
     const IndexPalette palette = IndexPalette::current();
     const int period = type == E_K_LINE_MA10 ? 10 : 5;
     painter->setPen(QPen(type == E_K_LINE_MA10 ? palette.title : IndexColors::neutral(), 1));
-    const int n = int(m_bars.size());
+    const int n = int(bars().size());
     const int shown = std::min(count, n);
     const int first = n < count ? 0 : from;
     const IndexScale lineScale(maxValue, 0.0, gridCount * rowHeight);
@@ -216,7 +216,7 @@ void AmountModel::maAmountCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
         }
         qint64 sum = 0;
         for (qint64 j = b - period + 1; j <= b; ++j)
-            sum += m_bars.at(int(j)).amount;
+            sum += bars().at(int(j)).amount;
         const auto y = lineScale.offset(double(sum / period));
         if (hasPrevious && y) {
             const QLineF segment(x(k - 1), 20 + previous, x(k), 20 + *y);

@@ -9,7 +9,7 @@ namespace Viroz {
 class AmountModel : public KLineIndexModel
 {
 public:
-    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count) override;
     void draw(QPainter *painter, int from, int count) override;
 
     qint64 maxAmount = 0;

@@ -49,8 +49,8 @@ void addVolume(qint64 &sum, qint64 value)
 
 } // namespace
 
-void AnteDistribution::calculate(QList<KlineDescModel> bars, const QString &code, int index,
-    float top, float bottom, int gridRowsValue, double rowHeightValue)
+void AnteDistribution::calculate(const QVector<KlineDescModel> &bars, const QString &code,
+    int index, float top, float bottom, int gridRowsValue, double rowHeightValue)
 {
     if (bars.isEmpty() || index < 0 || index >= bars.size())
         return;
@@ -171,7 +171,7 @@ void AnteDistribution::updateLast(const KlineDescModel &bar)
         appendBar(bar);
         return;
     }
-    klineList.last() = bar;
+    replaceLastBar(klineList, bar);
     recalculateLast();
 }
 
@@ -184,7 +184,7 @@ void AnteDistribution::appendBar(const KlineDescModel &bar)
 void AnteDistribution::recalculateLast()
 {
     // Only the last 90 bars count; the reuse check would keep results of the old bar.
-    const QList<KlineDescModel> bars = klineList;
+    const QVector<KlineDescModel> bars = klineList;
     selectedIndex = -1;
     calculate(bars, stockCode, int(bars.size()) - 1, topPrice, bottomPrice, gridRows, rowHeight);
     setCursorPrice(cursorPrice);

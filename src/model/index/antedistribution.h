@@ -5,6 +5,7 @@
 // average cost and the 90 % and 70 % cost ranges with their concentration. Drawn beside the
 // K-line chart on the candles' price scale, over a block of eight labelled values.
 
+#include "model/klinebarsource.h"
 #include "model/klinedescmodel.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ struct ChoumaLevel
 class AnteDistribution
 {
 public:
-    void calculate(QList<KlineDescModel> bars, const QString &code, int index, float top,
+    void calculate(const QVector<KlineDescModel> &bars, const QString &code, int index, float top,
         float bottom, int gridRows, double rowHeightValue);
     // Pushed bars: the distribution follows the last bar, as the side panel selects the last
     // bar of a new list. The results equal a full calculate() as of the changed last bar.
@@ -34,7 +35,7 @@ public:
     void setDrawHeight(float height, int view);
     void draw(QPainter *painter, int width);
 
-    QList<KlineDescModel> klineList;
+    QVector<KlineDescModel> klineList;
     QMap<QString, qint64> chipVolumeMap; // level volume by the level price with two decimals
     QList<ChoumaLevel> choumaList; // ascending price
     QString stockCode;

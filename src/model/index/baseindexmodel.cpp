@@ -293,6 +293,35 @@ int textWidth(QPainter *painter, const QString &text)
     return QFontMetrics(painter->font()).boundingRect(text).width();
 }
 
+void TextMeasures::follow(const QFont &font)
+{
+    // Legends carry pushed values: the texts of past values go now and then.
+    constexpr int kTexts = 32;
+    if (!(font == m_font) || m_widths.size() > kTexts || m_advances.size() > kTexts) {
+        m_font = font;
+        m_widths.clear();
+        m_advances.clear();
+    }
+}
+
+int TextMeasures::width(const QFont &font, const QString &text)
+{
+    follow(font);
+    auto it = m_widths.constFind(text);
+    if (it == m_widths.constEnd())
+        it = m_widths.insert(text, QFontMetrics(font).boundingRect(text).width());
+    return *it;
+}
+
+qreal TextMeasures::advance(const QFont &font, const QString &text)
+{
+    follow(font);
+    auto it = m_advances.constFind(text);
+    if (it == m_advances.constEnd())
+        it = m_advances.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+    return *it;
+}
+
 void drawLeftLabel(QPainter *painter, const QRectF &box, int verticalAlignment, const QString &text)
 {
     const bool fits = QFontMetricsF(painter->font()).horizontalAdvance(text) <= box.width();

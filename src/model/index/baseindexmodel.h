@@ -14,6 +14,8 @@
 #include "model/index/indexscale.h"
 #include "model/secquotemodel.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRectF>
@@ -149,6 +151,24 @@ private:
 
 // Width of the bounding rectangle of text in the painter's font.
 int textWidth(QPainter *painter, const QString &text);
+
+// Measures of the texts a pane draws again on every paint (titles, legends), taken once per
+// font: they change far less often than the pane paints. A few texts are kept per font.
+class TextMeasures
+{
+public:
+    // textWidth() of text in font.
+    int width(const QFont &font, const QString &text);
+    // The horizontal advance of text in font.
+    qreal advance(const QFont &font, const QString &text);
+
+private:
+    void follow(const QFont &font);
+
+    QFont m_font;
+    QHash<QString, int> m_widths;
+    QHash<QString, qreal> m_advances;
+};
 // Where a label of text wanted at x starts so that it ends before right: x, or as far left as
 // that needs, but not left of 0. A label never shows cut at a pane's edge.
 double fittedX(QPainter *painter, const QString &text, double x, double right);

@@ -10,7 +10,7 @@
 
 namespace Viroz {
 
-void BIASModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void BIASModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -32,8 +32,8 @@ void BIASModel::computeFrom(int first)
     truncateList(bias12List, first);
     truncateList(bias24List, first);
     QList<float> *const lists[3] = { &bias6List, &bias12List, &bias24List };
-    for (int i = first; i < m_bars.size(); ++i) {
-        const float close = m_bars.at(i).close;
+    for (int i = first; i < bars().size(); ++i) {
+        const float close = bars().at(i).close;
         Step step;
         if (i == 0) {
             for (int p = 0; p < 3; ++p) {
@@ -48,7 +48,7 @@ void BIASModel::computeFrom(int first)
             const int n = periods[p];
             double average;
             if (i >= n) {
-                step.sums[p] = before.sums[p] + (close - m_bars.at(i - n).close);
+                step.sums[p] = before.sums[p] + (close - bars().at(i - n).close);
                 average = step.sums[p] / n;
             } else {
                 step.sums[p] = before.sums[p] + close;

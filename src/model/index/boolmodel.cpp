@@ -16,30 +16,40 @@ void BoolModel::setPos(int x, int y)
     posY = y;
 }
 
-void BoolModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void BoolModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
-    m_bars = bars;
+    m_bars.assign(bars);
     m_from = from;
     m_count = count;
     computeFrom(0);
     updateRange();
 }
 
+void BoolModel::takePushedBars(const QVector<KlineDescModel> &bars, int from, int count)
+{
+    m_bars.assign(bars);
+    m_from = from;
+    m_count = count;
+    // The bar before the push is recomputed too: a new period may have closed it.
+    computeFrom(std::min(int(m_squares.size()), int(bars.size())) - 1);
+    updateRange();
+}
+
 void BoolModel::updateLast(const KlineDescModel &bar)
 {
-    if (m_bars.isEmpty()) {
+    if (m_bars.list().isEmpty()) {
         appendBar(bar);
         return;
     }
-    m_bars.last() = bar;
-    computeFrom(int(m_bars.size()) - 1);
+    replaceLastBar(m_bars.writable(), bar);
+    computeFrom(int(m_bars.list().size()) - 1);
     updateRange();
 }
 
 void BoolModel::appendBar(const KlineDescModel &bar)
 {
-    m_bars.append(bar);
-    computeFrom(int(m_bars.size()) - 1);
+    m_bars.writable().append(bar);
+    computeFrom(int(m_bars.list().size()) - 1);
     updateRange();
 }
 
@@ -50,8 +60,8 @@ void BoolModel::computeFrom(int first)
     truncateList(lowerList, first);
     truncateList(ma20List, first);
     m_squares.resize(first);
-    for (int i = first; i < m_bars.size(); ++i) {
-        const float c = m_bars.at(i).close;
+    for (int i = first; i < m_bars.list().size(); ++i) {
+        const float c = m_bars.list().at(i).close;
         float mean;
         float squares;
         if (i == 0) {
@@ -61,7 +71,7 @@ void BoolModel::computeFrom(int first)
             mean = (c + float(i) * ma20List.at(i - 1)) / float(i + 1);
             squares = m_squares.at(i - 1) + c * c;
         } else {
-            const float leaving = m_bars.at(i - 20).close;
+            const float leaving = m_bars.list().at(i - 20).close;
             mean = (c + 20.0f * ma20List.at(i - 1) - leaving) / 20.0f;
             squares = m_squares.at(i - 1) + c * c - leaving * leaving;
         }

@@ -17,10 +17,15 @@ class BoolModel
 public:
     BoolModel() = default;
 
-    void calculate(QList<KlineDescModel> bars, int from, int count);
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count);
     // Pushed bars; the same results as calculate() over the changed list.
     void updateLast(const KlineDescModel &bar);
     void appendBar(const KlineDescModel &bar);
+    // The list of the last calculation with its last bar changed or one bar appended: the
+    // same results as calculate(), recomputed from the pushed bar on.
+    void takePushedBars(const QVector<KlineDescModel> &bars, int from, int count);
+    // The chart's list, read in place whenever a calculation hands it over.
+    void setBarOwner(const QVector<KlineDescModel> *owner) { m_bars.setOwner(owner); }
     void draw(QPainter *painter, int from, int count);
 
     void setMaxValue(float value) { maxValue = value; }
@@ -47,7 +52,7 @@ private:
     void computeFrom(int first);
     void updateRange();
 
-    QList<KlineDescModel> m_bars;
+    KlineBarSource m_bars;
     QVector<float> m_squares; // running sums of the squared closes
     int m_from = 0;
     int m_count = 0;

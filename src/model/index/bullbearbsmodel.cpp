@@ -20,7 +20,7 @@ double valueOf(const BullBearTrendSigParam &record, const char *key)
 
 } // namespace
 
-void BullBearBSModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void BullBearBSModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     if (bars.isEmpty()) {
         maxValue = 0;
@@ -96,16 +96,16 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     const QBrush noBrush(Qt::NoBrush);
     // 1 rising, −1 falling, 0 flat against the previous close too.
     const auto direction = [&](int i) {
-        const KlineDescModel &bar = m_bars.at(i);
+        const KlineDescModel &bar = bars().at(i);
         if (bar.close != bar.open)
             return bar.close > bar.open ? 1 : -1;
         if (i == 0)
             return 0;
-        const float previousClose = m_bars.at(i - 1).close;
+        const float previousClose = bars().at(i - 1).close;
         return bar.close > previousClose ? 1 : (bar.close < previousClose ? -1 : 0);
     };
     const int begin = std::max(from, 0);
-    const int end = int(std::min<qint64>(qint64(from) + std::max(count, 0), m_bars.size()));
+    const int end = int(std::min<qint64>(qint64(from) + std::max(count, 0), bars().size()));
     const IndexRange columns = clippedRange(
         painter, originX, candleWidth + candleSpace, begin - from, std::max(begin, end) - from);
     const ClipBounds clip(painter);
@@ -121,7 +121,7 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     }
     for (int i = columns.begin + from; i < columns.end + from; ++i) {
         const int k = i - from;
-        const KlineDescModel &bar = m_bars.at(i);
+        const KlineDescModel &bar = bars().at(i);
         const int d = direction(i);
         if (d != 0) {
             pen = d > 0 ? &risePen : &fallPen;
@@ -180,7 +180,7 @@ void BullBearBSModel::computeTrendRuns()
     trendRunLength = 0;
     if (trendParamList.isEmpty())
         return;
-    const int bars = int(m_bars.size());
+    const int bars = int(this->bars().size());
     const int records = int(trendParamList.size());
     const int shown = std::min(visibleCount, bars);
     const int first = visibleCount > bars ? 0 : visibleFrom;
@@ -241,7 +241,7 @@ void BullBearBSModel::drawTrendSignal(QPainter *painter)
         painter->setPen(segment->red ? redPen : bluePen);
         painter->drawLine(x0, *y0, x1, *y1);
     }
-    const int shown = std::min(visibleCount, int(m_bars.size()));
+    const int shown = std::min(visibleCount, int(bars().size()));
     const int s = int(trendRunLengths.size());
     const int e = selectIndex == -1 ? s - 1 : s - shown + selectIndex;
     if (s == 0 || e < 0 || e >= s)
@@ -267,9 +267,9 @@ void BullBearBSModel::drawMaxAndMinPrice(QPainter *painter)
     const QPen leaderPen(IndexColors::neutral(), 1, Qt::DotLine);
     const IndexScale priceScale(maxValue, minValue, gridCount * rowHeight);
     auto label = [&](int index, bool high) {
-        if (index < 0 || index >= m_bars.size())
+        if (index < 0 || index >= bars().size())
             return;
-        const float price = high ? m_bars.at(index).high : m_bars.at(index).low;
+        const float price = high ? bars().at(index).high : bars().at(index).low;
         const auto offset = priceScale.offset(price);
         if (!offset)
             return;

@@ -12,7 +12,7 @@ namespace Viroz {
 class BullBearBSModel : public KLineIndexModel
 {
 public:
-    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count) override;
     void draw(QPainter *painter, int from, int count) override;
 
     void setPeriods(QList<BullBearPeriodBS> periods) { periodList = periods; }

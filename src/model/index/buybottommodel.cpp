@@ -15,7 +15,7 @@ BuybottomModel::BuybottomModel()
     resetRange();
 }
 
-void BuybottomModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void BuybottomModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -34,13 +34,13 @@ void BuybottomModel::computeFrom(int first)
     m_means.resize(first);
     truncateList(rList, first);
     truncateList(kList, first);
-    for (int i = first; i < m_bars.size(); ++i) {
-        const KlineDescModel &bar = m_bars.at(i);
+    for (int i = first; i < bars().size(); ++i) {
+        const KlineDescModel &bar = bars().at(i);
         float highest = bar.high;
         float lowest = bar.low;
         for (int j = std::max(0, i - 8); j < i; ++j) {
-            highest = std::max(highest, m_bars.at(j).high);
-            lowest = std::min(lowest, m_bars.at(j).low);
+            highest = std::max(highest, bars().at(j).high);
+            lowest = std::min(lowest, bars().at(j).low);
         }
         float rsv = (bar.close - lowest) / (highest - lowest) * 100.0f;
         if (!std::isfinite(rsv))
@@ -48,7 +48,7 @@ void BuybottomModel::computeFrom(int first)
         const float previousK = i == 0 ? 50.0f : kList.at(i - 1);
         kList.append((rsv + 2.0f * previousK) / 3.0f);
 
-        const float change = i == 0 ? bar.close : bar.close - m_bars.at(i - 1).close;
+        const float change = i == 0 ? bar.close : bar.close - bars().at(i - 1).close;
         Means means = i == 0 ? Means() : m_means.at(i - 1);
         means.up = float((double(8.0f * means.up) + double(std::max(change, 0.0f))) / 9.0);
         means.move = (8.0f * means.move + std::fabs(change)) / 9.0f;

@@ -13,7 +13,7 @@ class BuybottomModel : public KLineIndexModel
 public:
     BuybottomModel();
 
-    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count) override;
     void draw(QPainter *painter, int from, int count) override;
 
     QList<float> rList;

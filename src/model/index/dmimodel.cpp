@@ -7,7 +7,7 @@
 
 namespace Viroz {
 
-void DMIModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void DMIModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -28,7 +28,7 @@ void DMIModel::computeFrom(int first)
     truncateList(di2List, first);
     truncateList(adxList, first);
     truncateList(adxrList, first);
-    for (int i = first; i < m_bars.size(); ++i) {
+    for (int i = first; i < bars().size(); ++i) {
         if (i == 0) {
             m_steps.append(Step());
             di1List.append(0);
@@ -37,8 +37,8 @@ void DMIModel::computeFrom(int first)
             adxrList.append(0);
             continue;
         }
-        const KlineDescModel &bar = m_bars.at(i);
-        const KlineDescModel &previous = m_bars.at(i - 1);
+        const KlineDescModel &bar = bars().at(i);
+        const KlineDescModel &previous = bars().at(i - 1);
         const Step &before = m_steps.at(i - 1);
         Step step;
         const float highMove = std::max(bar.high - previous.high, 0.0f);

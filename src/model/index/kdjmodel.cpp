@@ -7,7 +7,7 @@
 
 namespace Viroz {
 
-void KDJModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void KDJModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -26,14 +26,14 @@ void KDJModel::computeFrom(int first)
     truncateList(jList, first);
     m_prefixMax.resize(first);
     m_prefixMin.resize(first);
-    for (int i = first; i < m_bars.size(); ++i) {
-        float highest = m_bars.at(i).high;
-        float lowest = m_bars.at(i).low;
+    for (int i = first; i < bars().size(); ++i) {
+        float highest = bars().at(i).high;
+        float lowest = bars().at(i).low;
         for (int j = std::max(0, i - 8); j < i; ++j) {
-            highest = std::max(highest, m_bars.at(j).high);
-            lowest = std::min(lowest, m_bars.at(j).low);
+            highest = std::max(highest, bars().at(j).high);
+            lowest = std::min(lowest, bars().at(j).low);
         }
-        float rsv = (m_bars.at(i).close - lowest) / (highest - lowest) * 100.0f;
+        float rsv = (bars().at(i).close - lowest) / (highest - lowest) * 100.0f;
         // A flat window has no stochastic (0 / 0, or a close off that level): 0.
         if (!std::isfinite(rsv))
             rsv = 0;

@@ -116,43 +116,42 @@ const QPen &SignPens::of(double value) const
     return v < 0 ? fall : flat;
 }
 
-void KLineIndexModel::calculate(QList<KlineDescModel>, int, int) { }
+void KLineIndexModel::calculate(const QVector<KlineDescModel> &, int, int) { }
 
 void KLineIndexModel::updateLast(const KlineDescModel &bar)
 {
-    if (m_bars.isEmpty()) {
+    if (bars().isEmpty()) {
         appendBar(bar);
         return;
     }
-    m_bars.last() = bar;
-    barsChanged(int(m_bars.size()) - 1);
+    replaceLastBar(m_bars.writable(), bar);
+    barsChanged(int(bars().size()) - 1);
 }
 
 void KLineIndexModel::appendBar(const KlineDescModel &bar)
 {
-    m_bars.append(bar);
-    barsChanged(int(m_bars.size()) - 1);
+    m_bars.writable().append(bar);
+    barsChanged(int(bars().size()) - 1);
 }
 
-void KLineIndexModel::takePushedBars(const QList<KlineDescModel> &bars)
+void KLineIndexModel::takePushedBars(const QVector<KlineDescModel> &bars)
 {
     if (bars.isEmpty())
         return;
-    m_bars = bars;
-    barsChanged(int(m_bars.size()) - 1);
+    m_bars.assign(bars);
+    barsChanged(int(bars.size()) - 1);
 }
 
-void KLineIndexModel::setBars(const QList<KlineDescModel> &bars, int from, int count)
+void KLineIndexModel::setBars(const QVector<KlineDescModel> &bars, int from, int count)
 {
-    m_bars = bars;
+    m_bars.assign(bars);
     m_from = from;
     m_count = count;
 }
 
 void KLineIndexModel::barsChanged(int)
 {
-    const QList<KlineDescModel> bars = m_bars;
-    calculate(bars, m_from, m_count);
+    calculate(bars(), m_from, m_count);
 }
 
 int KLineIndexModel::visibleBegin() const
@@ -165,7 +164,7 @@ int KLineIndexModel::visibleEnd() const
     if (m_count <= 0)
         return visibleBegin();
     const qint64 end = qint64(m_from) + m_count;
-    return int(std::max<qint64>(visibleBegin(), std::min<qint64>(end, m_bars.size())));
+    return int(std::max<qint64>(visibleBegin(), std::min<qint64>(end, bars().size())));
 }
 
 void KLineIndexModel::drawOscillator(QPainter *painter, int from, int count, const QString &title,

@@ -9,6 +9,7 @@
 // recompute only from the changed bar on, from the state they kept for the bar before.
 
 #include "model/index/baseindexmodel.h"
+#include "model/klinebarsource.h"
 #include "model/klinedescmodel.h"
 
 #include <QColor>
@@ -70,22 +71,24 @@ int maPeriod(E_K_LINE_MA_TYPE type);
 class KLineIndexModel : public BaseIndexModel
 {
 public:
-    virtual void calculate(QList<KlineDescModel> bars, int from, int count);
+    virtual void calculate(const QVector<KlineDescModel> &bars, int from, int count);
 
     void updateLast(const KlineDescModel &bar);
     void appendBar(const KlineDescModel &bar);
     // The same for a pane whose list already holds the push (its last bar changed, or one more
     // bar): the model shares that list rather than writing into its own copy, which would copy
     // every bar the two lists share.
-    void takePushedBars(const QList<KlineDescModel> &bars);
+    void takePushedBars(const QVector<KlineDescModel> &bars);
 
-    const QList<KlineDescModel> &bars() const { return m_bars; }
+    const QVector<KlineDescModel> &bars() const { return m_bars.list(); }
+    // The chart's list, read in place whenever a calculation or push hands it over.
+    void setBarOwner(const QVector<KlineDescModel> *owner) { m_bars.setOwner(owner); }
     int calculatedFrom() const { return m_from; }
     int calculatedCount() const { return m_count; }
 
 protected:
     // Keeps the list and the visible range of a calculation.
-    void setBars(const QList<KlineDescModel> &bars, int from, int count);
+    void setBars(const QVector<KlineDescModel> &bars, int from, int count);
     // Bars from index first on changed or were appended. The default recalculates over the
     // whole list; recursive models recompute from first on.
     virtual void barsChanged(int first);
@@ -109,7 +112,7 @@ protected:
     // −1 when no legend is drawn.
     int legendIndex(int from, int size) const;
 
-    QList<KlineDescModel> m_bars;
+    KlineBarSource m_bars;
     int m_from = 0;
     int m_count = 0;
 };

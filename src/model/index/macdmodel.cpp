@@ -9,7 +9,7 @@
 
 namespace Viroz {
 
-void MACDModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void MACDModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -29,8 +29,8 @@ void MACDModel::computeFrom(int first)
     truncateList(diffList, first);
     truncateList(deaList, first);
     truncateList(macdList, first);
-    for (int i = first; i < m_bars.size(); ++i) {
-        const float close = m_bars.at(i).close;
+    for (int i = first; i < bars().size(); ++i) {
+        const float close = bars().at(i).close;
         const MacdPoint point = i == 0 ? macdSeed(close) : macdNext(m_points.at(i - 1), close);
         m_points.append(point);
         diffList.append(point.diff);

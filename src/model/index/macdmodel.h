@@ -11,7 +11,7 @@ namespace Viroz {
 class MACDModel : public KLineIndexModel
 {
 public:
-    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count) override;
     void draw(QPainter *painter, int from, int count) override;
 
     QList<float> diffList;

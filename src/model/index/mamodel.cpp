@@ -41,11 +41,12 @@ void MAModel::setPos(int x, int y, int legend)
     legendX = legend;
 }
 
-void MAModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void MAModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
-    m_bars = bars;
+    m_bars.assign(bars);
     m_from = from;
     m_count = count;
+    m_calculatedSize = int(bars.size());
     highValue = 0;
     lowValue = 2147483648.0f;
     const int n = int(bars.size());
@@ -71,20 +72,54 @@ void MAModel::calculate(QList<KlineDescModel> bars, int from, int count)
 
 void MAModel::updateLast(const KlineDescModel &bar)
 {
-    if (m_bars.isEmpty()) {
+    if (m_bars.list().isEmpty()) {
         appendBar(bar);
         return;
     }
-    m_bars.last() = bar;
-    const QList<KlineDescModel> bars = m_bars;
-    calculate(bars, m_from, m_count);
+    replaceLastBar(m_bars.writable(), bar);
+    calculate(m_bars.list(), m_from, m_count);
 }
 
 void MAModel::appendBar(const KlineDescModel &bar)
 {
-    m_bars.append(bar);
-    const QList<KlineDescModel> bars = m_bars;
-    calculate(bars, m_from, m_count);
+    m_bars.writable().append(bar);
+    calculate(m_bars.list(), m_from, m_count);
+}
+
+void MAModel::takePushedBars(const QVector<KlineDescModel> &bars, int from, int count)
+{
+    const int n = int(bars.size());
+    const int first = n < count ? 0 : from;
+    const int shown = std::min(count, n);
+    // Only a changed last bar inside the window of the last calculation keeps the other
+    // averages; anything else is a new calculation.
+    if (n == 0 || shown <= 0 || n != m_calculatedSize || from != m_from || count != m_count
+        || first < 0 || qint64(first) + shown != n) {
+        calculate(bars, from, count);
+        return;
+    }
+    m_bars.assign(bars);
+    for (E_K_LINE_MA_TYPE type : allTypes) {
+        const int period = maPeriod(type);
+        auto found = maSeries.find(period);
+        if (found != maSeries.end() && !found->isEmpty() && n >= period)
+            found->last() = maAt(bars, period, n - 1);
+    }
+    highValue = 0;
+    lowValue = 2147483648.0f;
+    for (int i = first; i < n; ++i) {
+        highValue = std::max(highValue, bars.at(i).high);
+        lowValue = std::min(lowValue, bars.at(i).low);
+    }
+    for (const QList<float> &series : qAsConst(maSeries)) {
+        for (const float average : series) {
+            if (average > highValue)
+                highValue = average;
+            if (average < lowValue)
+                lowValue = average;
+        }
+    }
+    applyRangeRule();
 }
 
 void MAModel::applyRangeRule()
@@ -114,8 +149,16 @@ void MAModel::priceCaculate(float high, float low)
         applyRangeRule();
 }
 
+float MAModel::maAt(const QVector<KlineDescModel> &bars, int period, qint64 i) const
+{
+    double sum = 0;
+    for (qint64 j = i - period + 1; j <= i; ++j)
+        sum += bars.at(int(j)).close;
+    return float(sum / period);
+}
+
 void MAModel::maReCalculate(
-    E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count, int from)
+    E_K_LINE_MA_TYPE type, const QVector<KlineDescModel> &bars, int count, int from)
 {
     const int period = maPeriod(type);
     QList<float> list;
@@ -126,17 +169,14 @@ void MAModel::maReCalculate(
         // A window past the list keeps what exists of it.
         if (i >= bars.size())
             break;
-        double sum = 0;
-        for (qint64 j = i - period + 1; j <= i; ++j)
-            sum += bars.at(int(j)).close;
-        const float average = float(sum / period);
+        const float average = maAt(bars, period, i);
         priceCaculate(average, average);
         list.append(average);
     }
     maSeries.insert(period, list);
 }
 
-void MAModel::draw(QPainter *painter, QList<KlineDescModel> bars, int from, int count)
+void MAModel::draw(QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count)
 {
     drawPriceMAText(painter, bars, from, count);
     const int shown = std::min(int(bars.size()), count);
@@ -177,7 +217,7 @@ void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int coun
 }
 
 void MAModel::drawPriceMAText(
-    QPainter *painter, const QList<KlineDescModel> &bars, int from, int count)
+    QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count)
 {
     const int n = int(bars.size());
     if (n == 0)
@@ -199,7 +239,7 @@ void MAModel::drawPriceMAText(
     drawMA(painter, bars, bars.at(int(idx)).close, int(idx));
 }
 
-void MAModel::drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float close, int index)
+void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index)
 {
     // 13 pixels, as the pane's layout assumes: a point size grows with the screen's dots per
     // inch (17 pixels at 96).
@@ -219,7 +259,7 @@ void MAModel::drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float
             if (!std::isnan(average))
                 text = label + QString::number(average, 'f', 2);
         }
-        const int width = textWidth(painter, text);
+        const int width = m_legendWidths.width(painter->font(), text);
         if (legendRight > 0 && x + width > legendRight)
             return;
         painter->setPen(periodColor(period));

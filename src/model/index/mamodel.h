@@ -17,11 +17,16 @@ class MAModel
 public:
     MAModel() = default;
 
-    void calculate(QList<KlineDescModel> bars, int from, int count);
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count);
     // Pushed bars; the same results as calculate() over the changed list.
     void updateLast(const KlineDescModel &bar);
     void appendBar(const KlineDescModel &bar);
-    void draw(QPainter *painter, QList<KlineDescModel> bars, int from, int count);
+    // The list of the last calculation with its last bar changed: the same results as
+    // calculate(), with only the averages of that bar recomputed.
+    void takePushedBars(const QVector<KlineDescModel> &bars, int from, int count);
+    // The chart's list, read in place whenever a calculation hands it over.
+    void setBarOwner(const QVector<KlineDescModel> *owner) { m_bars.setOwner(owner); }
+    void draw(QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count);
 
     void setPos(int x, int y, int legend);
     void setDrawHeight(float value) { drawHeight = value; }
@@ -50,17 +55,21 @@ public:
     QMap<int, QList<float>> maSeries; // period → averages of the visible bars with a full window
 
 private:
+    float maAt(const QVector<KlineDescModel> &bars, int period, qint64 i) const;
     void maReCalculate(
-        E_K_LINE_MA_TYPE type, const QList<KlineDescModel> &bars, int count, int from);
+        E_K_LINE_MA_TYPE type, const QVector<KlineDescModel> &bars, int count, int from);
     void priceCaculate(float high, float low);
     void applyRangeRule();
-    void drawPriceMAText(QPainter *painter, const QList<KlineDescModel> &bars, int from, int count);
-    void drawMA(QPainter *painter, const QList<KlineDescModel> &bars, float close, int index);
+    void drawPriceMAText(
+        QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count);
+    void drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index);
     void maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int count);
 
-    QList<KlineDescModel> m_bars;
+    KlineBarSource m_bars;
+    TextMeasures m_legendWidths;
     int m_from = 0;
     int m_count = 0;
+    int m_calculatedSize = 0;
 };
 
 } // namespace Viroz

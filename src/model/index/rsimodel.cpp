@@ -7,7 +7,7 @@
 
 namespace Viroz {
 
-void RSIModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void RSIModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -29,10 +29,10 @@ void RSIModel::computeFrom(int first)
     truncateList(rsi2List, first);
     truncateList(rsi3List, first);
     QList<float> *const lists[3] = { &rsi1List, &rsi2List, &rsi3List };
-    for (int i = first; i < m_bars.size(); ++i) {
+    for (int i = first; i < bars().size(); ++i) {
         // The first close counts as a move up from 0.
-        const float previousClose = i == 0 ? 0.0f : m_bars.at(i - 1).close;
-        const float change = m_bars.at(i).close - previousClose;
+        const float previousClose = i == 0 ? 0.0f : bars().at(i - 1).close;
+        const float change = bars().at(i).close - previousClose;
         const float up = std::max(change, 0.0f);
         const float move = std::fabs(change);
         Means means = i == 0 ? Means() : m_means.at(i - 1);

@@ -10,7 +10,7 @@ namespace Viroz {
 class RSIModel : public KLineIndexModel
 {
 public:
-    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count) override;
     void draw(QPainter *painter, int from, int count) override;
 
     QList<float> rsi1List;

@@ -26,21 +26,30 @@ void VolumnFSModel::calculateHis(QList<TrendDescModel> points, int from, int)
     historyPoints = points.mid(std::max(0, from));
 }
 
-void VolumnFSModel::push(const TrendDescModel &point, const IndexPalette &palette)
+QColor VolumnFSModel::barColor(const VolumnBar &bar, const IndexPalette &palette)
+{
+    if (bar.move > 0)
+        return palette.risingVolume;
+    if (bar.move < 0)
+        return palette.fallingBar;
+    return IndexColors::neutral();
+}
+
+void VolumnFSModel::push(const TrendDescModel &point)
 {
     const double volume = double(point.volume);
     if (volume > m_state.maxValue)
         m_state.maxValue = volume;
     if (volume < m_state.minValue)
         m_state.minValue = volume;
-    QColor color = IndexColors::neutral();
+    int move = 0;
     if (m_state.count > 0) {
         if (point.price > m_state.lastPrice)
-            color = palette.risingVolume;
+            move = 1;
         else if (point.price < m_state.lastPrice)
-            color = palette.fallingBar;
+            move = -1;
     }
-    volumnList.append(VolumnBar { volume, color });
+    volumnList.append(VolumnBar { volume, move });
     m_state.lastPrice = point.price;
     ++m_state.count;
 }
@@ -54,16 +63,15 @@ void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
     maxValue = UNSET_VOLUME;
     minValue = 0;
 
-    const IndexPalette palette = IndexPalette::current();
     m_state = State();
     m_beforeLast = m_state;
     for (const TrendDescModel &point : qAsConst(historyPoints)) {
         m_beforeLast = m_state;
-        push(point, palette);
+        push(point);
     }
     for (int i = firstMinuteIndex(points); i < points.size(); ++i) {
         m_beforeLast = m_state;
-        push(points.at(i), palette);
+        push(points.at(i));
     }
     maxValue = m_state.maxValue;
     minValue = m_state.minValue;
@@ -96,7 +104,7 @@ void VolumnFSModel::updateLast(const TrendDescModel &point)
     }
     volumnList.removeLast();
     m_state = m_beforeLast;
-    push(point, IndexPalette::current());
+    push(point);
     maxValue = m_state.maxValue;
     minValue = m_state.minValue;
 }
@@ -106,7 +114,7 @@ void VolumnFSModel::appendPoint(const TrendDescModel &point)
     if (!isMinutePoint(point))
         return;
     m_beforeLast = m_state;
-    push(point, IndexPalette::current());
+    push(point);
     maxValue = m_state.maxValue;
     minValue = m_state.minValue;
 }
@@ -174,6 +182,7 @@ void VolumnFSModel::_drawVolumn(QPainter *painter, int, int)
         / float(hisDataDays * POINTS_PER_DAY + 240);
     const int bottom = int(top + plotHeight);
     const ClipBounds clip = clipBounds(painter);
+    const IndexPalette palette = IndexPalette::current();
     PenCache pens(painter);
     // Bars of one colour in a row go to the painter together: the same lines in the same
     // order, at a fraction of the calls.
@@ -197,9 +206,10 @@ void VolumnFSModel::_drawVolumn(QPainter *painter, int, int)
         if (!clip.reachesRows(bottom, barTop))
             continue;
         const int x = int(leftMargin + autionWidth + float(i * cell));
-        if (bar.color != runColor)
+        const QColor color = barColor(bar, palette);
+        if (color != runColor)
             flush();
-        runColor = bar.color;
+        runColor = color;
         run.append(QLine(x, bottom, x, barTop));
     }
     flush();

@@ -15,7 +15,9 @@ namespace Viroz {
 struct VolumnBar
 {
     double volumn = 0;
-    QColor color;
+    // The price move from the minute before: 1 up, -1 down, 0 level (and the first minute).
+    // The colour is the skin's at paint time, so a skin switch recolours the bars drawn.
+    int move = 0;
 };
 
 struct AutionTickBar
@@ -33,6 +35,9 @@ public:
     static constexpr double UNSET_VOLUME = -2147483648.0;
 
     VolumnFSModel();
+
+    // The colour a bar is painted in with the given skin palette.
+    static QColor barColor(const VolumnBar &bar, const IndexPalette &palette);
 
     void draw(QPainter *painter, int from, int count) override;
     bool hasLegend() const override { return false; }
@@ -60,7 +65,7 @@ private:
         double minValue = 0;
     };
 
-    void push(const TrendDescModel &point, const IndexPalette &palette);
+    void push(const TrendDescModel &point);
     void _drawAutionTick(QPainter *painter, int from, int count);
     void _drawVolumn(QPainter *painter, int from, int count);
     void _drawLeftScale(QPainter *painter);

@@ -31,7 +31,7 @@ qint64 VolumnModel::handsOf(const KlineDescModel &bar) const
     return bar.volume / std::max(hands, 1);
 }
 
-void VolumnModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void VolumnModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     if (bars.isEmpty())
         return;
@@ -40,7 +40,7 @@ void VolumnModel::calculate(QList<KlineDescModel> bars, int from, int count)
     minVolume = std::numeric_limits<qint64>::max();
     bool found = false;
     for (int i = visibleBegin(); i < visibleEnd(); ++i) {
-        const qint64 q = handsOf(m_bars.at(i));
+        const qint64 q = handsOf(bars.at(i));
         maxVolume = std::max(maxVolume, q);
         minVolume = std::min(minVolume, q);
         found = true;
@@ -58,7 +58,7 @@ void VolumnModel::calculate(QList<KlineDescModel> bars, int from, int count)
     maxValue = double(maxVolume + (widened - range) / 2);
 
     // The averages belong to the window that draw() shows; a heavy average may raise the scale.
-    const int n = int(m_bars.size());
+    const int n = int(bars.size());
     const int shownCount = std::min(count, n);
     const int shownFrom = n < count ? 0 : from;
     caculateMa(E_K_LINE_MA5, shownCount, shownFrom);
@@ -74,11 +74,11 @@ void VolumnModel::caculateMa(E_K_LINE_MA_TYPE type, int count, int from)
         const qint64 i = qint64(from) + k;
         if (i < period - 1)
             continue;
-        if (i >= m_bars.size())
+        if (i >= bars().size())
             break;
         qint64 sum = 0;
         for (qint64 j = i - period + 1; j <= i; ++j)
-            sum += handsOf(m_bars.at(int(j)));
+            sum += handsOf(bars().at(int(j)));
         const qint64 average = sum / period;
         if (double(average) > maxValue)
             maxValue = 1.2 * double(average);
@@ -143,8 +143,8 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     drawVolumnOrAmountCandle(painter, from, count);
     painter->setFont(paneFont);
     drawVolumnMAText(painter, from, count);
-    if ((from != 0 || count != 0) && !m_bars.isEmpty()) {
-        const int shown = std::min(count, int(m_bars.size()));
+    if ((from != 0 || count != 0) && !bars().isEmpty()) {
+        const int shown = std::min(count, int(bars().size()));
         maVolumnCaculate(painter, E_K_LINE_MA5, shown);
         maVolumnCaculate(painter, E_K_LINE_MA10, shown);
     }
@@ -155,7 +155,7 @@ void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
     if (from == 0 && count == 0)
         return;
     const IndexPalette palette = IndexPalette::current();
-    const int n = int(m_bars.size());
+    const int n = int(bars().size());
     const int shown = std::min(count, n);
     const int first = n < count ? 0 : from;
     const double plot = gridCount * rowHeight;
@@ -174,14 +174,14 @@ void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int coun
             continue;
         if (i >= n)
             break;
-        const KlineDescModel &bar = m_bars.at(int(i));
+        const KlineDescModel &bar = bars().at(int(i));
         bool rising;
         if (bar.close > bar.open)
             rising = true;
         else if (bar.open > bar.close)
             rising = false;
         else
-            rising = i == 0 || bar.close > m_bars.at(int(i) - 1).close;
+            rising = i == 0 || bar.close > bars().at(int(i) - 1).close;
         const auto offset = barScale.offset(double(handsOf(bar)));
         // Height from the share count, so 99 shares of a stock still count as 0.99 hands.
         const double height = double(bar.volume) * plot / std::max(hands, 1) / maxValue;
@@ -202,9 +202,9 @@ void VolumnModel::drawVolumnMAText(QPainter *painter, int from, int count)
 {
     if (from == 0 && count == 0)
         return;
-    const int idx = legendBarIndex(int(m_bars.size()), from, count);
+    const int idx = legendBarIndex(int(bars().size()), from, count);
     if (idx >= 0)
-        drawVolumnMA(painter, m_bars.at(idx).volume, idx);
+        drawVolumnMA(painter, bars().at(idx).volume, idx);
 }
 
 void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
@@ -217,11 +217,11 @@ void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
     legend.add(QStringLiteral("总量:") + total, palette.fall);
 
     auto average = [&](int period) -> QString {
-        if (index < period - 1 || m_bars.size() < period)
+        if (index < period - 1 || bars().size() < period)
             return QString();
         qint64 sum = 0;
         for (int j = index - period + 1; j <= index; ++j)
-            sum += handsOf(m_bars.at(j));
+            sum += handsOf(bars().at(j));
         return getHandsString(sum * (100 / period)) + QStringLiteral("手");
     };
     const QString ma5 = average(5);

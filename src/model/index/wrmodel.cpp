@@ -7,7 +7,7 @@
 
 namespace Viroz {
 
-void WRModel::calculate(QList<KlineDescModel> bars, int from, int count)
+void WRModel::calculate(const QVector<KlineDescModel> &bars, int from, int count)
 {
     setBars(bars, from, count);
     computeFrom(0);
@@ -22,16 +22,16 @@ void WRModel::barsChanged(int first)
 
 float WRModel::williams(int i, int n) const
 {
-    float highest = m_bars.at(i).high;
-    float lowest = m_bars.at(i).low;
+    float highest = bars().at(i).high;
+    float lowest = bars().at(i).low;
     for (int j = std::max(0, i - n + 1); j < i; ++j) {
-        highest = std::max(highest, m_bars.at(j).high);
-        lowest = std::min(lowest, m_bars.at(j).low);
+        highest = std::max(highest, bars().at(j).high);
+        lowest = std::min(lowest, bars().at(j).low);
     }
     const float span = highest - lowest;
     if (!(span > 0))
         return 100.0f;
-    const float value = float(double(highest - m_bars.at(i).close) * 100.0 / double(span));
+    const float value = float(double(highest - bars().at(i).close) * 100.0 / double(span));
     return std::isfinite(value) ? value : 100.0f;
 }
 
@@ -40,7 +40,7 @@ void WRModel::computeFrom(int first)
     first = std::clamp(first, 0, int(wr1List.size()));
     truncateList(wr1List, first);
     truncateList(wr2List, first);
-    for (int i = first; i < m_bars.size(); ++i) {
+    for (int i = first; i < bars().size(); ++i) {
         wr2List.append(williams(i, 10));
         wr1List.append(williams(i, 6));
     }

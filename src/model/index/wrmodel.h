@@ -8,7 +8,7 @@ namespace Viroz {
 class WRModel : public KLineIndexModel
 {
 public:
-    void calculate(QList<KlineDescModel> bars, int from, int count) override;
+    void calculate(const QVector<KlineDescModel> &bars, int from, int count) override;
     void draw(QPainter *painter, int from, int count) override;
 
     QList<float> wr1List; // 6 bars

@@ -162,8 +162,10 @@ KlineView *ChartView::getKlineView()
 
 void ChartView::reloadStyle()
 {
-    if (trendView)
+    if (trendView) {
         trendView->setStyleSheet(chartBackgroundStyle());
+        trendView->reloadStyle();
+    }
     if (klineView) {
         klineView->setStyleSheet(chartBackgroundStyle());
         klineView->reloadStyle();
@@ -361,7 +363,7 @@ void ChartView::setKlineType(int period)
         getKlineView()->setKlineType(period);
 }
 
-void ChartView::setKLineDesc(QList<KlineDescModel> list)
+void ChartView::setKLineDesc(QVector<KlineDescModel> list)
 {
     if (viewType != ChartViewTrend)
         getKlineView()->setKLineDesc(list);

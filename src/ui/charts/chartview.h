@@ -65,7 +65,7 @@ public:
     void clearTrendData();
     void setTrendDesc(QList<TrendDescModel> list);
     void setKlineType(int period);
-    void setKLineDesc(QList<KlineDescModel> list);
+    void setKLineDesc(QVector<KlineDescModel> list);
     void setNeedsDisplay();
 
     void quotePushed(SecQuote quote);

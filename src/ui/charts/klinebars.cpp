@@ -14,10 +14,10 @@ namespace Viroz {
 
 namespace KlineBars {
 
-QList<KlineDescModel> fromWire(const QList<KLineDesc> &bars)
+QVector<KlineDescModel> fromWire(const QVector<KLineDesc> &bars)
 {
     KlineAdapter adapter;
-    QList<KlineDescModel> result;
+    QVector<KlineDescModel> result;
     result.reserve(bars.size());
     for (const KLineDesc &bar : bars)
         result.append(adapter.getKlineModel(bar));
@@ -55,10 +55,10 @@ KlineDescModel mergeTwo(const KlineDescModel &first, const KlineDescModel &secon
 
 } // namespace
 
-QList<KlineDescModel> mergeHourPairs(
-    const QList<KlineDescModel> &hours, bool keepUnpairedNewest, int *usedHours)
+QVector<KlineDescModel> mergeHourPairs(
+    const QVector<KlineDescModel> &hours, bool keepUnpairedNewest, int *usedHours)
 {
-    QList<KlineDescModel> result;
+    QVector<KlineDescModel> result;
     int used = 0;
     int i = 0;
     const int n = hours.size();
@@ -139,8 +139,8 @@ BullBearTrendSigParam filler(qint64 date, const QStringList &keys)
 
 } // namespace
 
-QList<BullBearTrendSigParam> completeSignals(QList<BullBearTrendSigParam> list,
-    const QList<KlineDescModel> &bars, const QStringList &keys)
+QList<BullBearTrendSigParam> completeSignals(
+    QList<BullBearTrendSigParam> list, const QVector<KlineDescModel> &bars, const QStringList &keys)
 {
     if (list.isEmpty() || bars.isEmpty() || list.size() >= bars.size())
         return list;
@@ -158,7 +158,7 @@ QList<BullBearTrendSigParam> completeSignals(QList<BullBearTrendSigParam> list,
 }
 
 QList<BullBearTrendSigParam> fillDaySignals(
-    const QList<BullBearTrendSigParam> &signalList, const QList<KlineDescModel> &bars)
+    const QList<BullBearTrendSigParam> &signalList, const QVector<KlineDescModel> &bars)
 {
     if (signalList.isEmpty() || bars.isEmpty() || signalList.size() >= bars.size())
         return signalList;
@@ -231,7 +231,7 @@ float turnoverOf(qint64 volume, float capital)
 
 } // namespace
 
-PushResult applyPush(QList<KlineDescModel> &bars, const SecQuote &quote, int period,
+PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
     int securityType, qint64 lot, const QDateTime &chinaTime)
 {
     if (bars.isEmpty())
@@ -356,7 +356,8 @@ qint64 timeOf(const CapitalAllDDZDesc &entry)
 }
 
 template<typename T>
-QList<T> alignFlow(QList<T> list, const QList<KlineDescModel> &bars, int period, qint64 serverTime)
+QList<T> alignFlow(
+    QList<T> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
 {
     if (isMinutePeriod(period) || !isDayOrLonger(period))
         return {};
@@ -397,20 +398,20 @@ QList<T> alignFlow(QList<T> list, const QList<KlineDescModel> &bars, int period,
 
 } // namespace
 
-QList<CapitalDDZDesc> alignCapitalFlow(QList<CapitalDDZDesc> list,
-    const QList<KlineDescModel> &bars, int period, qint64 serverTime)
+QList<CapitalDDZDesc> alignCapitalFlow(
+    QList<CapitalDDZDesc> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
 {
     return alignFlow(std::move(list), bars, period, serverTime);
 }
 
 QList<CapitalAllDDZDesc> alignCapitalFlow(QList<CapitalAllDDZDesc> list,
-    const QList<KlineDescModel> &bars, int period, qint64 serverTime)
+    const QVector<KlineDescModel> &bars, int period, qint64 serverTime)
 {
     return alignFlow(std::move(list), bars, period, serverTime);
 }
 
 QList<HSHKPositionKline> alignHoldings(
-    QList<HSHKPositionKline> list, const QList<KlineDescModel> &bars, int period)
+    QList<HSHKPositionKline> list, const QVector<KlineDescModel> &bars, int period)
 {
     if (period != E_KLT_DAY || bars.isEmpty() || list.isEmpty())
         return list;

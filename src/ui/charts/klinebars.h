@@ -20,15 +20,15 @@ namespace Viroz {
 namespace KlineBars {
 
 // Every wire bar, field for field.
-QList<KlineDescModel> fromWire(const QList<KLineDesc> &bars);
+QVector<KlineDescModel> fromWire(const QVector<KLineDesc> &bars);
 
 // 60-minute bars (oldest first) merged into 120-minute bars. Hours pair within one half of a
 // trading day (the hour ending 10:30 with 11:30, 14:00 with 15:00). An hour without its partner
 // is dropped, except the newest one when keepUnpairedNewest is set (the half-day in progress),
 // which then ends with its half-day (11:30 or 15:00).
 // usedHours receives the number of 60-minute bars that went into the result.
-QList<KlineDescModel> mergeHourPairs(
-    const QList<KlineDescModel> &hours, bool keepUnpairedNewest, int *usedHours = nullptr);
+QVector<KlineDescModel> mergeHourPairs(
+    const QVector<KlineDescModel> &hours, bool keepUnpairedNewest, int *usedHours = nullptr);
 
 // The filler key sets of the signal series.
 const QStringList &trendBuySellKeys();
@@ -39,7 +39,7 @@ const QStringList &controlKeys();
 // The series followed by one zero filler per bar date that it lacks (newest bar first), when
 // it holds at least one entry and fewer entries than there are bars.
 QList<BullBearTrendSigParam> completeSignals(QList<BullBearTrendSigParam> list,
-    const QList<KlineDescModel> &bars, const QStringList &keys);
+    const QVector<KlineDescModel> &bars, const QStringList &keys);
 // The list in reverse order.
 template<typename T>
 QList<T> reversed(const QList<T> &list)
@@ -52,7 +52,7 @@ QList<T> reversed(const QList<T> &list)
 }
 // The day control series filled to one entry per bar, ordered by date, oldest first.
 QList<BullBearTrendSigParam> fillDaySignals(
-    const QList<BullBearTrendSigParam> &signalList, const QList<KlineDescModel> &bars);
+    const QList<BullBearTrendSigParam> &signalList, const QVector<KlineDescModel> &bars);
 
 // Trading windows 09:30–11:30 and 13:00–15:00, both ends included, to the millisecond.
 bool isTradingTime(const QTime &time);
@@ -62,19 +62,19 @@ enum class PushResult { Ignored, Updated, Appended };
 // The pushed quote applied to the newest bar (bars oldest first, not empty): the quote's prices
 // are used as given (the caller back-adjusts them); lot is the shares per trading unit the
 // volume counts in; chinaTime the quote's moment in China time.
-PushResult applyPush(QList<KlineDescModel> &bars, const SecQuote &quote, int period,
+PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
     int securityType, qint64 lot, const QDateTime &chinaTime);
 
 // The capital-flow series (received newest first) made to run oldest first with one entry per
 // bar; serverTime in seconds since the epoch. Minute periods get an empty series: the server
 // sends day values for them.
-QList<CapitalDDZDesc> alignCapitalFlow(QList<CapitalDDZDesc> list,
-    const QList<KlineDescModel> &bars, int period, qint64 serverTime);
+QList<CapitalDDZDesc> alignCapitalFlow(
+    QList<CapitalDDZDesc> list, const QVector<KlineDescModel> &bars, int period, qint64 serverTime);
 QList<CapitalAllDDZDesc> alignCapitalFlow(QList<CapitalAllDDZDesc> list,
-    const QList<KlineDescModel> &bars, int period, qint64 serverTime);
+    const QVector<KlineDescModel> &bars, int period, qint64 serverTime);
 // The holdings (oldest first) made to hold one entry per day bar; other periods leave them.
 QList<HSHKPositionKline> alignHoldings(
-    QList<HSHKPositionKline> list, const QList<KlineDescModel> &bars, int period);
+    QList<HSHKPositionKline> list, const QVector<KlineDescModel> &bars, int period);
 
 } // namespace KlineBars
 

@@ -152,7 +152,7 @@ void KlineBottomView::resizeEvent(QResizeEvent *)
     layoutPanes();
 }
 
-void KlineBottomView::setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition)
+void KlineBottomView::setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition)
 {
     for (KlineIndicatorView *pane : panes) {
         if (!pane->isPeriodType())

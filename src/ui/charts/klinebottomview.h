@@ -36,7 +36,7 @@ public:
     void setSecCode(const SecCodeModel &model);
     void setNeedsLayout(int width, int height);
 
-    void setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition);
+    void setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition);
     void setBullBearTrendSignalList(const QList<BullBearTrendSigParam> &list);
     void setDrawCandleIndex(long index);
     void setSpecialCandleIndex(long long date);

@@ -120,7 +120,7 @@ void KlineCandleView::layoutFor(int w, int h)
     visibleCount = qint64((w - leftMargin - rightMargin) / (candleWidth + 2.0));
     if (visibleCount < 0)
         visibleCount = 0;
-    drawIndex = std::max<qint64>(bars.size() - visibleCount, 0);
+    drawIndex = std::max<qint64>(bars().size() - visibleCount, 0);
     chartWidth = w - leftMargin - rightMargin;
     gridRows = h >= 601 ? 12 : (h >= 301 ? 6 : 3);
     rowHeight = (h - topMargin - 10) / gridRows;
@@ -133,22 +133,22 @@ void KlineCandleView::resizeEvent(QResizeEvent *)
     update();
 }
 
-void KlineCandleView::setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition)
+void KlineCandleView::setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition)
 {
     if (keepPosition) {
-        bars = list;
+        m_bars.assign(list);
         reCalculate();
         return;
     }
     visibleCount = std::max<qint64>(qint64((width() - leftMargin - rightMargin) / (candleWidth + 2.0)), 0);
-    bars = list;
-    drawIndex = std::max<qint64>(bars.size() - visibleCount, 0);
+    m_bars.assign(list);
+    drawIndex = std::max<qint64>(bars().size() - visibleCount, 0);
     reCalculate();
 }
 
 qint64 KlineCandleView::firstVisible() const
 {
-    return visibleCount > bars.size() ? 0 : drawIndex;
+    return visibleCount > bars().size() ? 0 : drawIndex;
 }
 
 double KlineCandleView::priceY(double price) const
@@ -162,10 +162,21 @@ double KlineCandleView::priceY(double price) const
     return std::clamp(y, -1e6, 1e6);
 }
 
+void KlineCandleView::takePushedBars(const QVector<KlineDescModel> &list)
+{
+    m_bars.assign(list);
+    calculateRange(true);
+}
+
 void KlineCandleView::reCalculate()
 {
+    calculateRange(false);
+}
+
+void KlineCandleView::calculateRange(bool pushed)
+{
     gaps.clear();
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     if (n == 0 || visibleCount <= 0)
         return;
     maxPrice = 0;
@@ -175,7 +186,7 @@ void KlineCandleView::reCalculate()
     const qint64 s = firstVisible();
     const qint64 end = std::min(s + visibleCount, n);
     for (qint64 j = std::max<qint64>(s, 0); j < end; ++j) {
-        const KlineDescModel &bar = bars.at(int(j));
+        const KlineDescModel &bar = bars().at(int(j));
         if (bar.high > maxPrice) {
             maxPrice = bar.high;
             maxIndex = j;
@@ -185,7 +196,7 @@ void KlineCandleView::reCalculate()
             minIndex = j;
         }
         if (j > 0) {
-            const KlineDescModel &prev = bars.at(int(j - 1));
+            const KlineDescModel &prev = bars().at(int(j - 1));
             if (bar.low > prev.high)
                 gaps.append({ j, bar.low, prev.high, true });
             else if (prev.low > bar.high)
@@ -221,8 +232,13 @@ void KlineCandleView::reCalculate()
         const int titleWidth = QFontMetrics(QFont()).boundingRect(title).width();
         // The legend begins after the title as it is drawn, and its entries stay whole.
         const QFontMetricsF metrics(font());
-        const double titleEnd = titleNameX(metrics) + metrics.horizontalAdvance(stockName);
-        maModel->calculate(bars, int(drawIndex), int(visibleCount));
+        const double titleEnd = titleNameX(metrics.horizontalAdvance(klinePeriodName(klineType)))
+            + metrics.horizontalAdvance(stockName);
+        maModel->setBarOwner(m_bars.owner());
+        if (pushed)
+            maModel->takePushedBars(bars(), int(drawIndex), int(visibleCount));
+        else
+            maModel->calculate(bars(), int(drawIndex), int(visibleCount));
         maModel->setPos(
             int(leftMargin), int(topMargin), std::max(titleWidth, int(std::ceil(titleEnd)) - 10));
         maModel->legendRight = int(titleRight());
@@ -240,7 +256,11 @@ void KlineCandleView::reCalculate()
             maModel->setMinValue(bottomPrice);
     }
     if (bollShow && bollModel) {
-        bollModel->calculate(bars, int(drawIndex), int(visibleCount));
+        bollModel->setBarOwner(m_bars.owner());
+        if (pushed)
+            bollModel->takePushedBars(bars(), int(drawIndex), int(visibleCount));
+        else
+            bollModel->calculate(bars(), int(drawIndex), int(visibleCount));
         bollModel->setPos(int(leftMargin), int(topMargin));
         bollModel->setDrawHeight(h);
         bollModel->setCandleSpace(candleSpace);
@@ -263,7 +283,7 @@ void KlineCandleView::setNeedsDisplay()
 
 void KlineCandleView::clearKlineData()
 {
-    bars.clear();
+    m_bars.clear();
     stockName.clear();
     secCode.clear();
     maxPrice = 0;
@@ -364,19 +384,19 @@ void KlineCandleView::setSigType(const QMap<int, int> &types)
 
 void KlineCandleView::setBullBearSimpleSignal(const QList<BullBearSimpleSignal> &list)
 {
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     if (n == 0)
         return;
     signalMarks.clear();
     simpleSignals.clear();
-    signalMarks.append({ n - 1, 0, bars.last().close });
+    signalMarks.append({ n - 1, 0, bars().last().close });
     for (int i = list.size() - 1; i >= 0; --i) {
         const BullBearSimpleSignal &signal = list.at(i);
         simpleSignals.append(signal);
         if (signal.eMarker != 0 || (signal.eBullBear != 1 && signal.eBullBear != 2))
             continue;
         for (qint64 j = n - 1; j >= 0; --j) {
-            if (bars.at(int(j)).date == qint64(signal.iDate)) {
+            if (bars().at(int(j)).date == qint64(signal.iDate)) {
                 signalMarks.append({ j, signal.eBullBear, signal.fPrice });
                 break;
             }
@@ -420,7 +440,7 @@ KlineCandleView::ViewState KlineCandleView::viewState() const
 QRegion KlineCandleView::pushRegion() const
 {
     QRegion region(0, 0, width(), int(topMargin) + 1);
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 s = firstVisible();
     const int plotTop = int(topMargin);
     const int plotBottom = int(topMargin + plotHeight()) + 2;
@@ -437,10 +457,10 @@ QRegion KlineCandleView::pushRegion() const
     // is painted again with them).
     ExtremeLabel label;
     if (maxIndex >= n - 2
-        && extremeLabel(maxIndex, maxIndex < n ? bars.at(int(maxIndex)).high : 0, label))
+        && extremeLabel(maxIndex, maxIndex < n ? bars().at(int(maxIndex)).high : 0, label))
         region += label.bounds;
     if (minIndex >= n - 2
-        && extremeLabel(minIndex, minIndex < n ? bars.at(int(minIndex)).low : 0, label))
+        && extremeLabel(minIndex, minIndex < n ? bars().at(int(minIndex)).low : 0, label))
         region += label.bounds;
     return region;
 }
@@ -539,12 +559,12 @@ void KlineCandleView::paintContent(QPainter &painter)
         drawDuoKongBSPoint(painter);
     if (longBullSignalShow && dayBars)
         drawTrendSimpleSignal(painter);
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 from = visibleCount > n ? 0 : drawIndex;
     const qint64 count = visibleCount > n ? n : visibleCount;
     if (from >= 0) {
         if (maShow && maModel)
-            maModel->draw(&painter, bars, int(from), int(count));
+            maModel->draw(&painter, bars(), int(from), int(count));
         if (bollShow && bollModel)
             bollModel->draw(&painter, int(from), int(count));
         if (gapType != E_GAP_NONE)
@@ -639,20 +659,21 @@ void KlineCandleView::CachedText::draw(
     layout->draw(&painter, QPointF(baseline.x(), baseline.y() - ascent));
 }
 
-double KlineCandleView::titleNameX(const QFontMetricsF &metrics) const
+double KlineCandleView::titleNameX(qreal periodAdvance) const
 {
     if (leftLabelHidden)
         return 10;
     // A period label wider than its 35 pixels pushes the name on instead of touching it.
-    return std::max(45.0, 10 + metrics.horizontalAdvance(klinePeriodName(klineType)) + 6);
+    return std::max(45.0, 10 + periodAdvance + 6);
 }
 
 void KlineCandleView::drawTitle(QPainter &painter)
 {
-    const QFontMetricsF metrics(painter.font());
-    const double nameX = titleNameX(metrics);
+    // Measured in the painter's font, as drawn: it may differ from the widget's in resolution.
+    const QFont font = painter.font();
+    const double nameX = titleNameX(m_measures.advance(font, klinePeriodName(klineType)));
     const auto fits = [&](double x, const QString &text) {
-        return x + metrics.horizontalAdvance(text) <= titleRight();
+        return x + m_measures.advance(font, text) <= titleRight();
     };
     if (!leftLabelHidden) {
         const QString period = klinePeriodName(klineType);
@@ -712,7 +733,7 @@ void KlineCandleView::drawPrice(QPainter &painter)
 void KlineCandleView::drawCandles(QPainter &painter)
 {
     const Colours &skin = colours();
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 s = firstVisible();
     const bool limits = isLimitColoured();
     const double h = plotHeight();
@@ -747,11 +768,11 @@ void KlineCandleView::drawCandles(QPainter &painter)
             break;
         if (j < 0)
             continue;
-        const KlineDescModel &bar = bars.at(int(j));
+        const KlineDescModel &bar = bars().at(int(j));
         int colour = FallCandle;
         bool hollow = false;
         if (bar.close > bar.open
-            || (bar.close == bar.open && j > 0 && bar.open > bars.at(int(j - 1)).close)) {
+            || (bar.close == bar.open && j > 0 && bar.open > bars().at(int(j - 1)).close)) {
             colour = Rise;
             hollow = true;
         }
@@ -822,7 +843,7 @@ void KlineCandleView::drawCandles(QPainter &painter)
 
 bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &label) const
 {
-    if (index < 0 || index >= bars.size())
+    if (index < 0 || index >= bars().size())
         return false;
     const QFontMetrics metrics = fontMetrics();
     if (!(m_boundsFont == font()) || m_textBounds.size() > 16) {
@@ -860,7 +881,7 @@ bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &labe
 
 void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
 {
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     if (n == 0)
         return;
     const QPen textPen(kCandleNeutral, 1.1);
@@ -875,15 +896,15 @@ void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
         painter.setPen(leaderPen);
         painter.drawLine(label.leader);
     };
-    draw(minIndex, minIndex >= 0 && minIndex < n ? bars.at(int(minIndex)).low : 0,
+    draw(minIndex, minIndex >= 0 && minIndex < n ? bars().at(int(minIndex)).low : 0,
         m_extremeTexts[0]);
-    draw(maxIndex, maxIndex >= 0 && maxIndex < n ? bars.at(int(maxIndex)).high : 0,
+    draw(maxIndex, maxIndex >= 0 && maxIndex < n ? bars().at(int(maxIndex)).high : 0,
         m_extremeTexts[1]);
 }
 
 void KlineCandleView::drawGaps(QPainter &painter)
 {
-    if (gaps.isEmpty() || bars.isEmpty())
+    if (gaps.isEmpty() || bars().isEmpty())
         return;
     QFont font(QStringLiteral("DIN"));
     font.setPointSize(12);
@@ -920,7 +941,7 @@ void KlineCandleView::drawGaps(QPainter &painter)
 void KlineCandleView::drawTrendSignal(QPainter &painter)
 {
     const CacheManager *cache = CacheManager::instance();
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 s = firstVisible();
     const qint64 size = trendParams.size();
     const double h = plotHeight();
@@ -983,7 +1004,7 @@ void KlineCandleView::drawMasterZZ(QPainter &painter)
 {
     if (selectedIndex < 0 || !longBullSignalShow || !cursorInside || signalMarks.size() < 2)
         return;
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 target = selectedIndex + drawIndex;
     for (int k = 1; k < signalMarks.size(); ++k) {
         const SignalMark &a = signalMarks.at(k);
@@ -1030,11 +1051,11 @@ void KlineCandleView::drawMasterZZ(QPainter &painter)
 
 void KlineCandleView::drawDuoKongPeriods(QPainter &painter)
 {
-    if (selectedIndex < 0 || duoKongPoints.isEmpty() || bars.isEmpty())
+    if (selectedIndex < 0 || duoKongPoints.isEmpty() || bars().isEmpty())
         return;
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const double right = leftMargin + chartWidth;
-    const float newestClose = bars.last().close;
+    const float newestClose = bars().last().close;
     for (int i = 0; i < duoKongPoints.size(); ++i) {
         const DuoKongBSPoint &p = duoKongPoints.at(i);
         const DuoKongBSPoint &next = i + 1 < duoKongPoints.size() ? duoKongPoints.at(i + 1) : p;
@@ -1042,7 +1063,7 @@ void KlineCandleView::drawDuoKongPeriods(QPainter &painter)
         double x0 = 0;
         for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
             const qint64 t = j - drawIndex;
-            const qint64 date = bars.at(int(j)).date;
+            const qint64 date = bars().at(int(j)).date;
             if (ts < 0) {
                 if (date != qint64(p.iDate))
                     continue;
@@ -1080,11 +1101,11 @@ void KlineCandleView::drawDuoKongPeriods(QPainter &painter)
 
 void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
 {
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const double right = leftMargin + chartWidth;
     for (const DuoKongBSPoint &point : duoKongPoints) {
         for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
-            const KlineDescModel &bar = bars.at(int(j));
+            const KlineDescModel &bar = bars().at(int(j));
             if (bar.date != qint64(point.iDate))
                 continue;
             const double cx = centreX(j - drawIndex);
@@ -1100,11 +1121,11 @@ void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
 
 void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
 {
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const double right = leftMargin + chartWidth;
     for (const BullBearSimpleSignal &signal : simpleSignals) {
         for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
-            const KlineDescModel &bar = bars.at(int(j));
+            const KlineDescModel &bar = bars().at(int(j));
             if (bar.date != qint64(signal.iDate))
                 continue;
             const double cx = centreX(j - drawIndex);

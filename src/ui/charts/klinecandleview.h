@@ -11,6 +11,8 @@
 #include "domain/bullbeartrend.h"
 #include "domain/duokong.h"
 #include "domain/stockpolicy.h"
+#include "model/index/baseindexmodel.h"
+#include "model/klinebarsource.h"
 #include "model/klinedescmodel.h"
 #include "model/rdquotesortdescmodel.h"
 #include "model/secquotemodel.h"
@@ -63,7 +65,13 @@ public:
     explicit KlineCandleView(QWidget *parent = nullptr);
     ~KlineCandleView() override;
 
-    void setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition);
+    void setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition);
+    // The list shown with its last bar changed or one bar appended, the window kept: the
+    // averages and bands recompute only what the push changed.
+    void takePushedBars(const QVector<KlineDescModel> &list);
+    // The chart's list, read in place whenever it is handed over.
+    void setBarOwner(const QVector<KlineDescModel> *owner) { m_bars.setOwner(owner); }
+    const QVector<KlineDescModel> &bars() const { return m_bars.list(); }
     void reCalculate();
     void setNeedsDisplay();
     void clearKlineData();
@@ -171,7 +179,6 @@ public:
     qint64 periodEndSlot = 0;
     int gapType = E_GAP_NONE;
     qint32 gridRows = 3;
-    QList<KlineDescModel> bars;
     QList<BullBearTrendSigParam> trendParams;
     QList<int> sigTypeKeys;
     QList<BullBearSimpleSignal> simpleSignals;
@@ -184,6 +191,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void calculateRange(bool pushed);
+
+    KlineBarSource m_bars;
     // The skin's colours as parsed for the last paint, and what they were parsed from.
     struct Colours
     {
@@ -211,8 +221,8 @@ private:
     void drawBackdrop(QPainter &painter);
     bool isLimitColoured() const;
     void drawTitle(QPainter &painter);
-    // Where the title's name starts: after the period label as metrics measure it.
-    double titleNameX(const QFontMetricsF &metrics) const;
+    // Where the title's name starts: after a period label that wide.
+    double titleNameX(qreal periodAdvance) const;
     // Where the title line's texts must end.
     double titleRight() const { return width() - 1 - headerReservedRight; }
     void drawBorders(QPainter &painter);
@@ -259,6 +269,8 @@ private:
     // Text bounds the extreme labels are placed by, for the texts measured last.
     mutable QFont m_boundsFont;
     mutable QHash<QString, QRect> m_textBounds;
+    // The title's texts as painted.
+    TextMeasures m_measures;
 
     // The bounding rectangle of what is being painted: what lies wholly outside it is skipped.
     QRect m_paintBounds;

@@ -146,14 +146,14 @@ void KlineIndicatorView::computeDrawCount()
     drawCount = qint64(float(width() - leftMargin - rightMargin) / (candleWidth + 2.0f));
 }
 
-void KlineIndicatorView::setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition)
+void KlineIndicatorView::setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition)
 {
     if (keepPosition) {
-        bars = list;
+        m_bars.assign(list);
     } else {
         computeDrawCount();
-        bars = list;
-        startIndex = drawCount < bars.size() ? bars.size() - drawCount : 0;
+        m_bars.assign(list);
+        startIndex = drawCount < bars().size() ? bars().size() - drawCount : 0;
     }
     setNeedsLayout();
 }
@@ -247,8 +247,8 @@ void KlineIndicatorView::setSpecialCandleIndex(long long date)
 {
     if (!isPeriodType())
         return;
-    for (int i = bars.size() - 1; i >= 1; --i) {
-        if (bars.at(i).date >= date && bars.at(i - 1).date < date) {
+    for (int i = bars().size() - 1; i >= 1; --i) {
+        if (bars().at(i).date >= date && bars().at(i - 1).date < date) {
             selectedIndex = i - startIndex;
             if (model)
                 model->setSelectIndex(int(selectedIndex));
@@ -300,7 +300,8 @@ void KlineIndicatorView::setNeedsLayout()
         } else if (inducatorType == 0x1000000) {
             static_cast<LGTHoadStockModel *>(model)->calculate(holdings, from, count);
         } else {
-            model->calculate(bars, from, count);
+            model->setBarOwner(m_bars.owner());
+            model->calculate(bars(), from, count);
         }
     }
     if (signalModel) {
@@ -327,27 +328,28 @@ void KlineIndicatorView::setNeedsLayout()
     }
 }
 
-QRegion KlineIndicatorView::pushBars(const QList<KlineDescModel> &list)
+QRegion KlineIndicatorView::pushBars(const QVector<KlineDescModel> &list)
 {
+    const qint64 held = bars().size();
     const bool incremental = model && !isPeriodType() && inducatorType != 0x40000
-        && inducatorType != 0x1000000 && !bars.isEmpty() && !list.isEmpty()
-        && model->bars().size() == bars.size()
-        && (list.size() == bars.size() || list.size() == bars.size() + 1);
+        && inducatorType != 0x1000000 && held > 0 && !list.isEmpty() && model->bars().size() == held
+        && (list.size() == held || list.size() == held + 1);
     if (!incremental) {
-        bars = list;
+        m_bars.assign(list);
         setNeedsLayout();
         return QRegion(rect());
     }
     const double oldMax = model->maxValue, oldMin = model->minValue;
-    bars = list;
-    model->takePushedBars(bars);
+    m_bars.assign(list);
+    model->setBarOwner(m_bars.owner());
+    model->takePushedBars(bars());
     if (model->maxValue != oldMax || model->minValue != oldMin)
         return QRegion(rect());
     // The legend line ends above the plot's top frame line: that line runs across the whole
     // pane and costs more than the rest of a push to draw, so only the pushed columns take it.
     const int legendBottom = topMargin - 1;
     QRegion region(0, 0, width(), legendBottom);
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 s = drawCount > n ? 0 : startIndex;
     for (qint64 j = std::max<qint64>(n - 2, s); j < n; ++j) {
         const qint64 slot = j - s;
@@ -366,7 +368,7 @@ void KlineIndicatorView::setNeedsDisplay()
 
 void KlineIndicatorView::clearData()
 {
-    bars.clear();
+    m_bars.clear();
     if (model)
         model->clearData();
     if (widthModel)
@@ -379,7 +381,7 @@ void KlineIndicatorView::clearBullBearData()
     signalList.clear();
     signal2List.clear();
     signal3List.clear();
-    bars.clear();
+    m_bars.clear();
 }
 
 void KlineIndicatorView::setFullscreen()
@@ -434,7 +436,7 @@ void KlineIndicatorView::paintEvent(QPaintEvent *event)
     if (region != QRegion(rect()))
         painter.setClipRegion(region, Qt::IntersectClip);
     painter.translate(0.5, 0.5);
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     const qint64 m = signalList.size();
     qint64 from = startIndex;
     qint64 count = drawCount;
@@ -468,7 +470,7 @@ void KlineIndicatorView::paintEvent(QPaintEvent *event)
 void KlineIndicatorView::resizeEvent(QResizeEvent *)
 {
     computeDrawCount();
-    const qint64 n = bars.size();
+    const qint64 n = bars().size();
     startIndex = n - drawCount > 0 ? n - drawCount : 0;
     vLine->setGeometry(lineX(), topMargin, 1, std::max(height() - 1 - topMargin, 0));
     setNeedsLayout();

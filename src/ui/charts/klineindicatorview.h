@@ -10,6 +10,7 @@
 #include "domain/capitalddz.h"
 #include "domain/hshkholding.h"
 #include "domain/widthindicator.h"
+#include "model/klinebarsource.h"
 #include "model/klinedescmodel.h"
 #include "model/secquotemodel.h"
 
@@ -35,7 +36,7 @@ public:
 
     void setInducatorType(quint32 type);
 
-    void setKLineDesc(const QList<KlineDescModel> &list, bool keepPosition);
+    void setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition);
     void setBullBearTrendSignalList(const QList<BullBearTrendSigParam> &list);
     void setBullBearTrendSignal2List(const QList<BullBearTrendSigParam> &list);
     void setBullBearTrendSignal3List(const QList<BullBearTrendSigParam> &list);
@@ -64,7 +65,10 @@ public:
     // A pushed bar: the model follows incrementally when only the newest bar changed or one was
     // appended, else recomputes. Returns the region to repaint: the two newest columns and the
     // legend line while the range stays, the whole pane otherwise.
-    QRegion pushBars(const QList<KlineDescModel> &list);
+    QRegion pushBars(const QVector<KlineDescModel> &list);
+    // The chart's list, read in place whenever it is handed over.
+    void setBarOwner(const QVector<KlineDescModel> *owner) { m_bars.setOwner(owner); }
+    const QVector<KlineDescModel> &bars() const { return m_bars.list(); }
 
     double getDrawHeight() const { return rows * rowHeight; }
     int getNumberOfCounts() const { return rows; }
@@ -90,7 +94,6 @@ public:
     qint64 drawCount = 0;
     qint64 selectedIndex = -1;
     qint64 startIndex = 0;
-    QList<KlineDescModel> bars;
     QList<BullBearTrendSigParam> signalList;
     QList<BullBearTrendSigParam> signal2List;
     QList<BullBearTrendSigParam> signal3List;
@@ -114,6 +117,8 @@ protected:
 private:
     void computeDrawCount();
     int lineX() const;
+
+    KlineBarSource m_bars;
 };
 
 } // namespace Viroz

@@ -72,6 +72,7 @@ KlineView::KlineView(QWidget *parent)
     setStyleSheet(klineBackgroundStyle());
 
     candleView = new KlineCandleView(this);
+    candleView->setBarOwner(&bars);
     candleView->setOpaqueBackground(true);
     candleView->setObjectName(QString::number(makeRandomViewId()));
     candleView->show();
@@ -362,6 +363,9 @@ QPushButton *KlineView::buttonForBit(quint32 bit) const
 
 void KlineView::reloadStyle()
 {
+    // The parts' backgrounds as at construction; the owner restyles the sheet it gave the view.
+    bottomView->setStyleSheet(klineBackgroundStyle());
+    buttonBar->setStyleSheet(klineBackgroundStyle());
     const quint32 mask = maskInForce();
     for (quint32 bit :
         { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })
@@ -373,6 +377,7 @@ void KlineView::reloadStyle()
 KlineIndicatorView *KlineView::newPane(quint32 type)
 {
     auto *pane = new KlineIndicatorView(bottomView);
+    pane->setBarOwner(&bars);
     pane->candleWidth = candleWidth;
     pane->candleSpace = candleSpace;
     pane->setInducatorType(type);
@@ -651,7 +656,7 @@ void KlineView::refreshBullBearKlineData(int period)
     if (period != E_KLT_WEEK && period != E_KLT_MONTH)
         return;
     const quint32 bit = period == E_KLT_WEEK ? 0x10000 : 0x20000;
-    const QList<KlineDescModel> &source = period == E_KLT_WEEK ? weekBars : monthBars;
+    const QVector<KlineDescModel> &source = period == E_KLT_WEEK ? weekBars : monthBars;
     bool found = false;
     const QList<KlineIndicatorView *> panes = bottomView->panes;
     for (KlineIndicatorView *pane : panes) {

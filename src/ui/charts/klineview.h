@@ -72,12 +72,14 @@ public:
     int getBottomHeight() const;
     void keyPressedFromParent(QKeyEvent *event) { keyPressEvent(event); }
     void resetAdvanceInducator() { }
+    // Gives the view's own parts (indicator buttons, the panes' background) the colours of the
+    // skin now in force.
     void reloadStyle();
 
     // Bars.
     void getData(const QString &code, int offset, int period);
     void getDataForInducatorView(const QString &code, int offset, int period);
-    void setKLineDesc(const QList<KlineDescModel> &list);
+    void setKLineDesc(const QVector<KlineDescModel> &list);
     void clearKlineData();
     void setKlineType(int period);
     void setWantedCount(int count) { wantedCount = count; }
@@ -175,13 +177,15 @@ public:
     QString stockName;
     QString secCode;
     QString shortCode;
-    QList<KlineDescModel> bars;
+    // The one list of the bars held: the price pane, the indicator panes and their models read
+    // it in place, so a push writes its bar here and copies nothing.
+    QVector<KlineDescModel> bars;
     QList<BullBearTrendSigParam> trendSignals2;
     QList<BullBearTrendSigParam> trendSignals1;
     QList<BullBearTrendSigParam> trendSignals3;
     QList<BullBearSimpleSignal> simpleSignals;
-    QList<KlineDescModel> weekBars;
-    QList<KlineDescModel> monthBars;
+    QVector<KlineDescModel> weekBars;
+    QVector<KlineDescModel> monthBars;
     QList<DuoKongBSPoint> duoKongBsPoints;
     QList<CapitalAllDDZDesc> capitalFlowAll;
     QList<CapitalDDZDesc> capitalFlow;

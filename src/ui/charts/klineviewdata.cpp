@@ -229,7 +229,7 @@ void KlineView::getDataForInducatorView(const QString &code, int offset, int per
     QuoteManager::instance()->sendKlines(request, candleId() + (period == E_KLT_MONTH ? 1 : 0));
 }
 
-void KlineView::setKLineDesc(const QList<KlineDescModel> &list)
+void KlineView::setKLineDesc(const QVector<KlineDescModel> &list)
 {
     drawCount = qint64((width() - leftMargin - rightMargin) / (candleWidth + 2));
     if (drawCount < 0)
@@ -294,8 +294,8 @@ void KlineView::getQuoteData(ulong winId, QString function)
         std::unique_ptr<KLineRsp> reply(quotes->getKlinesResult(winId, function));
         if (!reply)
             return;
-        const QList<KlineDescModel> converted = KlineBars::fromWire(reply->vKLineDesc);
-        QList<KlineDescModel> list;
+        const QVector<KlineDescModel> converted = KlineBars::fromWire(reply->vKLineDesc);
+        QVector<KlineDescModel> list;
         if (candleView->klineType == E_KLT_120_MIN) {
             int used = 0;
             list = KlineBars::mergeHourPairs(converted, pageOffset == 0, &used);
@@ -307,7 +307,7 @@ void KlineView::getQuoteData(ulong winId, QString function)
         if (pageOffset == 0 || !list.isEmpty())
             setKLineDesc(list);
         pageOffset = 0;
-        if (simpleSignalsPending && !candleView->bars.isEmpty()) {
+        if (simpleSignalsPending && !candleView->bars().isEmpty()) {
             candleView->setBullBearSimpleSignal(simpleSignals);
             simpleSignalsPending = false;
         }
@@ -462,7 +462,7 @@ void KlineView::refreshInfoBoxForPush()
 void KlineView::applyPushedBars(bool appended)
 {
     const KlineCandleView::ViewState before = candleView->viewState();
-    candleView->setKLineDesc(bars, true);
+    candleView->takePushedBars(bars);
     const bool candleSame = !appended && candleView->viewState() == before;
     bool panesSame = !appended;
     QList<QRegion> regions;
@@ -587,7 +587,7 @@ void KlineView::getSourceData(ulong winId, QString function)
         if (!reply)
             return;
         simpleSignals = reply->vSimpleSignal;
-        simpleSignalsPending = candleView->bars.isEmpty();
+        simpleSignalsPending = candleView->bars().isEmpty();
         candleView->setBullBearSimpleSignal(simpleSignals);
         return;
     }

@@ -361,7 +361,7 @@ void MultiStocksView::getQuoteData(unsigned long winId, QString function)
         if (!reply)
             return;
         cell->compactMode = true;
-        QList<KlineDescModel> bars;
+        QVector<KlineDescModel> bars;
         bars.reserve(reply->vKLineDesc.size());
         const KlineAdapter adapter;
         for (const KLineDesc &desc : qAsConst(reply->vKLineDesc))

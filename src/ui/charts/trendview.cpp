@@ -114,7 +114,7 @@ TrendView::TrendView(QWidget *parent)
     for (int i = 0; i < buttonNames.size(); ++i) {
         auto *button = new QPushButtonText(buttonBar);
         button->setText(buttonNames.at(i));
-        button->setStyleSheet(i == 0 ? TrendStyles::selectedButton() : TrendStyles::plainButton());
+        restyleButton(button, i == 0);
         connect(button, &QPushButton::clicked, this, &TrendView::InducatorClick);
         *fields[i] = button;
     }

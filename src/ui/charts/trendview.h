@@ -62,6 +62,9 @@ public:
     // The owner's widgets hold this many pixels at the header's right end: the header's texts
     // stay left of them, each whole or left out.
     void setHeaderReservedRight(int pixels);
+    // Gives the view's own parts (indicator buttons and panes, their backgrounds) the colours
+    // of the skin now in force; the owner restyles the sheet it gave the view itself.
+    void reloadStyle();
 
     // Points; the owner calls setNeedsDisplay() after a batch.
     void setTrendDesc(QList<TrendDescModel> list);

@@ -29,6 +29,9 @@ namespace Viroz {
 
 namespace {
 
+// The dynamic property of an indicator button that says whether it is shown selected.
+const char *const kSelectedProperty = "indicatorSelected";
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -501,9 +504,29 @@ TrendIndicatorView *TrendView::firstPaneOf(TrendInducatorType type) const
 
 void TrendView::restyleButton(QPushButton *button, bool selected)
 {
-    if (button)
-        button->setStyleSheet(
-            selected ? TrendStyles::selectedButton() : TrendStyles::plainButton());
+    if (!button)
+        return;
+    // Kept on the button, so that a skin switch lights the same buttons in the new colours.
+    button->setProperty(kSelectedProperty, selected);
+    button->setStyleSheet(selected ? TrendStyles::selectedButton() : TrendStyles::plainButton());
+}
+
+void TrendView::reloadStyle()
+{
+    const QString background
+        = QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor;
+    buttonBar->setStyleSheet(background);
+    bottomView->setStyleSheet(background);
+    for (QPushButton *button : buttonBar->findChildren<QPushButton *>())
+        restyleButton(button, button->property(kSelectedProperty).toBool());
+    for (TrendIndicatorView *pane : bottomView->getPanes()) {
+        if (pane->selected)
+            pane->setStyleSheet(QStringLiteral("#") + pane->objectName()
+                + QStringLiteral("{border:1px solid ") + CacheManager::instance()->accentColor
+                + QStringLiteral(";}"));
+        pane->update();
+    }
+    update();
 }
 
 void TrendView::InducatorClick()

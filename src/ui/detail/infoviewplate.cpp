@@ -115,16 +115,6 @@ RDQuoteData *quoteModel(const SimpleStockTable *table)
     return table ? qobject_cast<RDQuoteData *>(table->model()) : nullptr;
 }
 
-// Announces a changed row cell by cell, so that views repaint that row only.
-void announceRow(RDQuoteData *model, int row)
-{
-    const int columns = model->columnCount();
-    for (int column = 0; column < columns; ++column) {
-        const QModelIndex cell = model->index(row, column);
-        emit model->dataChanged(cell, cell);
-    }
-}
-
 } // namespace
 
 // --- Requests ------------------------------------------------------------------------------
@@ -306,7 +296,7 @@ void InfoView::quotePushed(const SecQuote &quote)
         if (row < 0 || row >= model->rows.size())
             continue;
         RDQuoteSortDescAdapter().getRDQuoteSortDescModel(model->rows[row], quote);
-        announceRow(model, row);
+        model->rowChanged(row);
     }
 }
 

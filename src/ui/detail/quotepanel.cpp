@@ -485,6 +485,7 @@ void QuotePanel::reloadStyle()
     applyFrameStyles();
     applyHeaderLook();
     infoView->reloadStyle();
+    trendView->reloadStyle();
     klineView->reloadStyle();
     stockBaseView->reloadStyle();
     update();

@@ -303,12 +303,7 @@ void QuotePanel::_recentQuotePushed(SecQuote &quote)
         leftTable->flushIndex(
             row, kChangeColumn, quote.fNow > item.now ? kRiseFlash : kFallFlash, kFlashMs);
     item = quote;
-    // Cell by cell: a change over a range would repaint the whole table.
-    const int columns = model->columnCount();
-    for (int column = 0; column < columns; ++column) {
-        const QModelIndex cell = model->index(row, column);
-        emit model->dataChanged(cell, cell);
-    }
+    model->rowChanged(row);
 }
 
 } // namespace Viroz

@@ -46,7 +46,7 @@ void BXCapitalPage::setHisCapitalKlineValue(QList<HSHKCapitalFlowKline> days)
     m_history->setCapitalKlineValue(std::move(days));
 }
 
-void BXCapitalPage::setKlineData(QList<KLineDesc> bars)
+void BXCapitalPage::setKlineData(QVector<KLineDesc> bars)
 {
     m_history->setKlineData(std::move(bars));
 }

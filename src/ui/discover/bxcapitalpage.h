@@ -30,7 +30,7 @@ public:
     void setTrendData(QList<TrendDesc> points);
     void setTitleDate(const QDate &date);
     void setHisCapitalKlineValue(QList<HSHKCapitalFlowKline> days);
-    void setKlineData(QList<KLineDesc> bars);
+    void setKlineData(QVector<KLineDesc> bars);
     void setTodayIsWork(bool today);
     void setServerMinute(int minute);
     bool todayIsWork() const;

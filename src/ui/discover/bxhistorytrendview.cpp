@@ -132,7 +132,7 @@ void BXHistoryTrendView::setCapitalKlineValue(QList<HSHKCapitalFlowKline> days)
     packageKlineData();
 }
 
-void BXHistoryTrendView::setKlineData(QList<KLineDesc> bars)
+void BXHistoryTrendView::setKlineData(QVector<KLineDesc> bars)
 {
     m_bars = std::move(bars);
     if (!m_series.net.isEmpty())

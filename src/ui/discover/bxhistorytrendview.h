@@ -38,7 +38,7 @@ public:
     ~BXHistoryTrendView() override;
 
     void setCapitalKlineValue(QList<HSHKCapitalFlowKline> days);
-    void setKlineData(QList<KLineDesc> bars);
+    void setKlineData(QVector<KLineDesc> bars);
     QString getStockCode() const;
     void setTodayIsWork(bool today);
     bool todayIsWork() const { return m_todayIsWork; }
@@ -94,7 +94,7 @@ private:
     float plotHeight() const { return height() - 90.f; }
 
     Northbound::FlowSeries m_series;
-    QList<KLineDesc> m_bars;
+    QVector<KLineDesc> m_bars;
     QList<IndexPoint> m_index;
     Northbound::Range m_netRange;
     Northbound::Range m_cumulativeRange;

@@ -277,7 +277,6 @@ void StockRanked::quotePushed(SecQuote quote)
     if (!Northbound::inTradingWindow(DiscoverClock::serverMinute()))
         return;
     const QPair<int, int> view = _rowsInView(m_table->verticalScrollBar()->value());
-    const int lastColumn = m_model->columnCount() - 1;
     for (int i = view.first; i < view.first + view.second; ++i) {
         HSHKSortDescModel &row = m_model->rows[i];
         if (row.secCode != quote.sDtSecCode)
@@ -291,7 +290,7 @@ void StockRanked::quotePushed(SecQuote quote)
         row.pbRatio = quote.fExtra201;
         row.totalMarketCZ = quote.fZSZ;
         // Only this row's cells repaint; the order of the rows stays.
-        emit m_model->dataChanged(m_model->index(i, 0), m_model->index(i, lastColumn));
+        m_model->rowChanged(i);
     }
 }
 

@@ -155,7 +155,7 @@ void MyStocksPanel::getQuoteData(ulong winId, QString function)
     if (!reply)
         return;
     box->setKlineType(reply->eKLineType);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars.reserve(reply->vKLineDesc.size());
     const KlineAdapter adapter;
     for (const KLineDesc &bar : reply->vKLineDesc)

@@ -607,11 +607,7 @@ void MyStocksView::quotePushed(const SecQuote &quote)
     RDQuoteSortDescModel &shown = model->rows[row];
     const float before = shown.now;
     RDQuoteSortDescAdapter().getRDQuoteSortDescModel(shown, quote);
-    // One signal per cell: each repaints its own cell, so a push repaints one row.
-    for (int column = 0; column < model->columnCount(); ++column) {
-        const QModelIndex cell = model->index(row, column);
-        emit model->dataChanged(cell, cell);
-    }
+    model->rowChanged(row);
     if (cents(shown.now) != cents(before))
         m_pTable->flushIndex(
             row, kPriceColumn, shown.now > before ? kRiseFlash : kFallFlash, kFlashMs);

@@ -167,6 +167,9 @@ void MyStocksView::_resetStockBtn(const QList<GroupInfo> &groups)
     m_pGroupBar->adjustSize();
     m_pGroupScrollArea->adjustSize();
     m_pGroupScrollArea->setGeometry(0, 0, width() - m_pAddGroupButton->width() - 2, 23);
+    // Laid out at once as a resize would: waiting for the next resize, a bar rebuilt after the
+    // view was shown covers the frame's top and left border.
+    resizeEvent(nullptr);
 }
 
 void MyStocksView::_addStockBtn(QPushButton *button, bool checked)

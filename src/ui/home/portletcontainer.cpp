@@ -134,8 +134,10 @@ void PortletContainer::reloadStyle()
 {
     indexBar->setStyleSheet(HomeStyles::titleBar());
     restyleButtons(m_selectedButton);
-    if (trendView)
+    if (trendView) {
         trendView->setStyleSheet(HomeStyles::chart());
+        trendView->reloadStyle();
+    }
     if (noticeBar)
         noticeBar->setStyleSheet(HomeStyles::noticeBar());
     if (rollNewsView)
@@ -154,8 +156,10 @@ void PortletContainer::reloadStyle()
         if (combo)
             combo->setStyleSheet(HomeStyles::rankingCombo());
     }
-    // The ranking cells carry their colours: asked for again, they come in the new skin.
-    if (panelType == PortletIndex1List || panelType == PortletIndex2List)
+    // The plate and ranking cells carry their colours: asked for again, they come in the new
+    // skin.
+    if (panelType == PortletPlate || panelType == PortletIndex1List
+        || panelType == PortletIndex2List)
         timerFired();
 }
 
@@ -241,6 +245,9 @@ void PortletContainer::_initPlateListView()
     plateListView->fieldIds = fields;
     plateListView->setAttribute(Qt::WA_StyledBackground);
     plateListView->setAttribute(Qt::WA_MouseTracking);
+    // The table's sheet from the start is the one a skin switch gives it (no frame of its own
+    // inside the tile's), so that a switched tile equals one built in the new skin.
+    plateListView->reloadStyle();
     connect(plateListView, &StockListView::rowDoubleClicked, this,
         &PortletContainer::doubleClickedStockList);
     connect(plateListView, &StockListView::reload, this, &PortletContainer::reloadStockList);

@@ -55,7 +55,7 @@ int fittedWidth(const QString &text)
 } // namespace
 
 StockListView::StockListView(QWidget *parent, bool noFrozenTable)
-    : QTableView(parent)
+    : RowRepaintTableView(parent)
     , noFrozen(noFrozenTable)
 {
     initModelResources();
@@ -66,7 +66,7 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
     delegate_ = new StockListItemDelegate(this);
     setItemDelegate(delegate_);
     if (!noFrozen) {
-        frozenTable = new QTableView(this);
+        frozenTable = new RowRepaintTableView(this);
         frozenTable->setModel(model_);
         frozenTable->setItemDelegate(delegate_);
     }
@@ -285,6 +285,10 @@ void StockListView::reloadStyle()
     setStyleSheet(tableSheet(QStringLiteral("0px solid ") + CacheManager::instance()->borderColor));
     if (frozenTable)
         frozenTable->setStyleSheet(tableSheet(QStringLiteral("none")));
+    // The scroll bars' tracks are the page background: after a switch, the new skin's.
+    const QString background = CacheManager::instance()->backgroundColor;
+    horizontalScrollBar()->setStyleSheet(scrollBarSheet(background, true));
+    verticalScrollBar()->setStyleSheet(scrollBarSheet(background, false));
 }
 
 // --- Sorting -----------------------------------------------------------------------------------

@@ -11,13 +11,13 @@
 #include "model/rdquotesortdescmodel.h"
 #include "network/infobriefrequest.h"
 #include "ui/charts/multistocksview.h"
+#include "widgets/rowrepainttableview.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
-#include <QTableView>
 #include <QVector>
 
 #include <vector>
@@ -32,7 +32,7 @@ class StockHeaderView;
 class StockListItemDelegate;
 struct ItemData;
 
-class StockListView : public QTableView
+class StockListView : public RowRepaintTableView
 {
     Q_OBJECT
 

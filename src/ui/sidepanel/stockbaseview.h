@@ -73,7 +73,7 @@ public:
     void setNeedsDisplay(const QRect &rect);
 
     // The chart's bars, selected bar, cursor price and candle-pane height for the chip pane.
-    void setKlineDesc(QList<KlineDescModel> bars, float topPrice, float bottomPrice, int gridRows,
+    void setKlineDesc(QVector<KlineDescModel> bars, float topPrice, float bottomPrice, int gridRows,
         double gridRowHeight);
     void setSelectedKlineIndex(
         int index, float topPrice, float bottomPrice, int gridRows, double gridRowHeight);
@@ -178,7 +178,7 @@ private:
     // Requests and replies (stockbaseviewrequests.cpp).
     void _getRealTimeUplimitData(const QString &code);
     void sendTickRequest(const QString &code);
-    void rebuildTable(int which, const QList<RDQuoteSortDesc> &wire);
+    void rebuildTable(int which, const QVector<RDQuoteSortDesc> &wire);
     // The table's model, header and delegate, built afresh from its rows in the current skin.
     void fillTable(int which);
     void restylePanes();
@@ -220,7 +220,7 @@ private:
     SecQuote m_quote;
     SecCodeModel m_secCode;
     QList<TickDesc> m_ticks;
-    QList<KlineDescModel> m_bars;
+    QVector<KlineDescModel> m_bars;
     QList<RDQuoteSortDescModel> m_plateStockRows;
     std::array<QList<RDQuoteSortDescModel>, IndexTableCount> m_indexRows;
     bool m_inWatchList = false;

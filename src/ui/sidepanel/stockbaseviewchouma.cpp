@@ -21,7 +21,7 @@ const QString kNoCursorFigure = QStringLiteral("--");
 
 } // namespace
 
-void StockBaseView::setKlineDesc(QList<KlineDescModel> bars, float topPrice, float bottomPrice,
+void StockBaseView::setKlineDesc(QVector<KlineDescModel> bars, float topPrice, float bottomPrice,
     int gridRows, double gridRowHeight)
 {
     m_bars = std::move(bars);

@@ -312,7 +312,7 @@ void StockBaseView::onGetRealTimeUplimit(RealTimeUplimitDataRsp *reply)
 
 // --- Tables ---------------------------------------------------------------------------------
 
-void StockBaseView::rebuildTable(int which, const QList<RDQuoteSortDesc> &wire)
+void StockBaseView::rebuildTable(int which, const QVector<RDQuoteSortDesc> &wire)
 {
     if (!paneTable(which))
         return;

@@ -13,8 +13,8 @@ constexpr int kFieldRole = 259;
 
 // Refreshes a table's rows in place: surplus rows go from the end, missing ones are appended,
 // then every row is overwritten from the reply's row of the same index.
-template<typename Row, typename Source, typename Take>
-void overwriteRows(QList<Row> &rows, const QList<Source> &source, Take take)
+template<typename Row, typename Sources, typename Take>
+void overwriteRows(QList<Row> &rows, const Sources &source, Take take)
 {
     const int n = source.size();
     while (rows.size() > n)
@@ -26,9 +26,10 @@ void overwriteRows(QList<Row> &rows, const QList<Source> &source, Take take)
         rows[i] = take(source.at(i));
 }
 
-template<typename Row, typename Source>
-void overwriteRows(QList<Row> &rows, const QList<Source> &source)
+template<typename Row, typename Sources>
+void overwriteRows(QList<Row> &rows, const Sources &source)
 {
+    using Source = typename Sources::value_type;
     overwriteRows(rows, source, [](const Source &s) -> const Source & { return s; });
 }
 

@@ -5,7 +5,7 @@
 
 #include "model/klinedescmodel.h"
 
-#include <QList>
+#include <QVector>
 
 #include <cmath>
 #include <cstdint>
@@ -72,10 +72,10 @@ inline Viroz::KlineDescModel walkBar(Random &random, float previousClose, int da
     return b;
 }
 
-inline QList<Viroz::KlineDescModel> walk(uint64_t seed, int count, float start = 10.0f)
+inline QVector<Viroz::KlineDescModel> walk(uint64_t seed, int count, float start = 10.0f)
 {
     Random random(seed);
-    QList<Viroz::KlineDescModel> bars;
+    QVector<Viroz::KlineDescModel> bars;
     float close = start;
     for (int i = 0; i < count; ++i) {
         bars.append(walkBar(random, close, i));

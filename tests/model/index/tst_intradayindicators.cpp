@@ -93,7 +93,7 @@ QByteArray fingerprint(const TrendIndexModel &model)
     QByteArray result = bytesOf(model.maxValue) + bytesOf(model.minValue);
     if (auto m = dynamic_cast<const VolumnFSModel *>(&model)) {
         for (const VolumnBar &bar : m->volumnList)
-            result += bytesOf(bar.volumn) + bar.color.name().toLatin1();
+            result += bytesOf(bar.volumn) + QByteArray::number(bar.move);
     } else if (auto m = dynamic_cast<const MACDFSModel *>(&model)) {
         result += bytes(m->diffList) + bytes(m->deaList) + bytes(m->macdList);
     } else if (auto m = dynamic_cast<const KDJFSModel *>(&model)) {
@@ -192,15 +192,18 @@ void tst_IntradayIndicators::volumeColours()
     VolumnFSModel model;
     model.calculate(minutes({ 10.00f, 10.02f, 10.02f, 10.01f }), 0, 241);
     QCOMPARE(model.volumnList.size(), 4);
-    QCOMPARE(model.volumnList.at(0).color, QColor("#d3d8df"));
-    QCOMPARE(model.volumnList.at(1).color, QColor("#fa2933"));
-    QCOMPARE(model.volumnList.at(2).color, QColor("#d3d8df"));
-    QCOMPARE(model.volumnList.at(3).color, QColor("#00c2cb"));
+    const auto colourOf = [&model](int i) {
+        return VolumnFSModel::barColor(model.volumnList.at(i), IndexPalette::current());
+    };
+    QCOMPARE(colourOf(0), QColor("#d3d8df"));
+    QCOMPARE(colourOf(1), QColor("#fa2933"));
+    QCOMPARE(colourOf(2), QColor("#d3d8df"));
+    QCOMPARE(colourOf(3), QColor("#00c2cb"));
 
+    // The bars already computed take the new skin's colours: nothing is computed again.
     CacheManager::instance()->setClassicStyle();
-    model.calculate(minutes({ 10.00f, 10.02f, 10.01f }), 0, 241);
-    QCOMPARE(model.volumnList.at(1).color, QColor("#f0f888"));
-    QCOMPARE(model.volumnList.at(2).color, QColor("#54ffff"));
+    QCOMPARE(colourOf(1), QColor("#f0f888"));
+    QCOMPARE(colourOf(3), QColor("#54ffff"));
 }
 
 void tst_IntradayIndicators::volumeLabels_data()

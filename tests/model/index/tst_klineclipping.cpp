@@ -67,7 +67,7 @@ void layOut(Model &model, const Geometry &geometry)
 }
 
 template<typename Model>
-Draw pane(const QList<KlineDescModel> &bars, const Geometry &geometry)
+Draw pane(const QVector<KlineDescModel> &bars, const Geometry &geometry)
 {
     auto model = std::make_shared<Model>();
     layOut(*model, geometry);
@@ -117,7 +117,7 @@ Draw signalStrip(const Geometry &geometry)
 
 Draw makeDraw(const QString &name, const Geometry &geometry)
 {
-    const QList<KlineDescModel> bars = KlineTest::walk(7, BAR_COUNT);
+    const QVector<KlineDescModel> bars = KlineTest::walk(7, BAR_COUNT);
     if (name == QLatin1String("VOL"))
         return pane<VolumnModel>(bars, geometry);
     if (name == QLatin1String("AMOUNT"))
@@ -195,7 +195,7 @@ Draw makeDraw(const QString &name, const Geometry &geometry)
         auto model = std::make_shared<BullBearBSModel>();
         layOut(*model, geometry);
         model->inducatorType = KlineWeekTrend;
-        QList<KlineDescModel> flatted = bars;
+        QVector<KlineDescModel> flatted = bars;
         for (int i = 0; i < flatted.size(); i += 5)
             flatted[i].open = flatted[i].close; // flat bars keep the colour before them
         model->calculate(flatted, FROM, geometry.count);

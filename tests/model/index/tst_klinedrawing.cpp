@@ -34,9 +34,9 @@ constexpr int VISIBLE = 60;
 constexpr int PANE_WIDTH = 680; // drawing width 600 and the margins 10 and 70
 
 // The local server's day bars of one stock.
-QList<KlineDescModel> marketBars(const Security &security, int count)
+QVector<KlineDescModel> marketBars(const Security &security, int count)
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (const DayBar &day : market().dailyHistory(security, MarketClock().date, count)) {
         KlineDescModel bar;
         bar.date = day.date;
@@ -71,7 +71,7 @@ struct Pane
 
 QVector<Pane> panes(const Security &security)
 {
-    const QList<KlineDescModel> bars = marketBars(security, 200);
+    const QVector<KlineDescModel> bars = marketBars(security, 200);
     const int from = bars.size() - VISIBLE;
     QVector<Pane> out;
 
@@ -158,7 +158,7 @@ QVector<Pane> panes(const Security &security)
 
     trendRequest.ePeriod = 5;
     const BullBearTrendSigRsp weekReply = bullBearTrendSigReply(trendRequest, MarketClock());
-    QList<KlineDescModel> weeks;
+    QVector<KlineDescModel> weeks;
     for (int i = 0; i + 4 < bars.size(); i += 5) {
         KlineDescModel week = bars[i];
         for (int j = i + 1; j < i + 5; ++j) {
@@ -183,7 +183,7 @@ QVector<Pane> panes(const Security &security)
 // The price pane of the PNG: candles drawn plainly, the MA and BOLL overlays on top.
 void drawPricePane(QPainter *painter, const Security &security, int height)
 {
-    const QList<KlineDescModel> bars = marketBars(security, 200);
+    const QVector<KlineDescModel> bars = marketBars(security, 200);
     const int from = bars.size() - VISIBLE;
     MAModel ma;
     ma.calculate(bars, from, VISIBLE);
@@ -311,7 +311,7 @@ void tst_KlineDrawing::macdHistogramByPixel()
 {
     MACDModel macd;
     layOut(macd, 100);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (float close : { 10.0f, 11.0f, 12.0f, 11.0f, 9.0f })
         bars.append([close] {
             KlineDescModel b;
@@ -342,7 +342,7 @@ void tst_KlineDrawing::macdHistogramByPixel()
 
 void tst_KlineDrawing::chipsBesideTheCandles()
 {
-    const QList<KlineDescModel> bars = marketBars(stock(), 120);
+    const QVector<KlineDescModel> bars = marketBars(stock(), 120);
     AnteDistribution chips;
     float high = bars.last().high;
     float low = bars.last().low;
@@ -392,7 +392,7 @@ void tst_KlineDrawing::marketPanesImage()
                 painter.restore();
                 y += p.height;
             }
-            const QList<KlineDescModel> bars = marketBars(stock(), 120);
+            const QVector<KlineDescModel> bars = marketBars(stock(), 120);
             AnteDistribution chips;
             chips.calculate(bars, stock().code, bars.size() - 1, 0, 0, 3, 60);
             float high = 0;

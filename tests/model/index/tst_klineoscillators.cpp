@@ -126,7 +126,7 @@ QMap<QString, ModelKind> modelKinds()
 }
 
 // Float references written from the formulas, independently of the models' recurrences.
-float windowHigh(const QList<KlineDescModel> &bars, int i, int n)
+float windowHigh(const QVector<KlineDescModel> &bars, int i, int n)
 {
     float value = bars[i].high;
     for (int j = std::max(0, i - n + 1); j <= i; ++j)
@@ -134,7 +134,7 @@ float windowHigh(const QList<KlineDescModel> &bars, int i, int n)
     return value;
 }
 
-float windowLow(const QList<KlineDescModel> &bars, int i, int n)
+float windowLow(const QVector<KlineDescModel> &bars, int i, int n)
 {
     float value = bars[i].low;
     for (int j = std::max(0, i - n + 1); j <= i; ++j)
@@ -142,7 +142,7 @@ float windowLow(const QList<KlineDescModel> &bars, int i, int n)
     return value;
 }
 
-float meanClose(const QList<KlineDescModel> &bars, int i, int n)
+float meanClose(const QVector<KlineDescModel> &bars, int i, int n)
 {
     float sum = 0;
     int taken = 0;
@@ -325,7 +325,7 @@ void tst_KlineOscillators::bottomFishingFirstBar()
     model.calculate({ closeBar(0) }, 0, 1);
     QCOMPARE(model.rList, QList<float> { 0 });
     // Each calculation fits the visible bars anew: scrolling back lowers the scale again.
-    QList<KlineDescModel> bars = walk(7, 60);
+    QVector<KlineDescModel> bars = walk(7, 60);
     model.calculate(bars, 40, 20);
     const double scrolled = model.maxValue;
     model.calculate(bars.mid(0, 10), 0, 10);
@@ -356,7 +356,7 @@ void tst_KlineOscillators::volumeAndAmountHeadroom()
 
 void tst_KlineOscillators::rangesCoverTheDrawnBars()
 {
-    const QList<KlineDescModel> bars = walk(11, 80);
+    const QVector<KlineDescModel> bars = walk(11, 80);
     MACDModel macd;
     macd.calculate(bars, 10, 50);
     double high = -1e300;
@@ -379,7 +379,7 @@ void tst_KlineOscillators::rangesCoverTheDrawnBars()
 
 void tst_KlineOscillators::matchesFloatReference()
 {
-    const QList<KlineDescModel> bars = walk(20200813, 300);
+    const QVector<KlineDescModel> bars = walk(20200813, 300);
     const int n = bars.size();
 
     MACDModel macd;
@@ -499,7 +499,7 @@ void tst_KlineOscillators::incrementalEqualsFull()
     QFETCH(QString, kind);
     const ModelKind model = modelKinds().value(kind);
     Random random(qHash(kind));
-    QList<KlineDescModel> bars = walk(99, 150);
+    QVector<KlineDescModel> bars = walk(99, 150);
     const int from = 120;
     const int count = 40; // reaches past the end, as the last page does
     auto pushed = model.make();
@@ -531,18 +531,18 @@ void tst_KlineOscillators::incrementalEqualsFull()
 void tst_KlineOscillators::degenerateInputsDrawInsideThePane_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QList<KlineDescModel>>("bars");
+    QTest::addColumn<QVector<KlineDescModel>>("bars");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("count");
-    QList<KlineDescModel> flat;
-    QList<KlineDescModel> zeroVolume;
-    QList<KlineDescModel> zeroClose;
+    QVector<KlineDescModel> flat;
+    QVector<KlineDescModel> zeroVolume;
+    QVector<KlineDescModel> zeroClose;
     for (int i = 0; i < 30; ++i) {
         flat.append(closeBar(10));
         zeroVolume.append(bar(10 + i % 3, 11 + i % 3, 9 + i % 3, 10 + i % 2, 0, 0));
         zeroClose.append(bar(0, 0, 0, 0, 0, 0));
     }
-    const QList<KlineDescModel> inputs[] = { {}, { closeBar(10) }, flat, zeroVolume, zeroClose };
+    const QVector<KlineDescModel> inputs[] = { {}, { closeBar(10) }, flat, zeroVolume, zeroClose };
     const char *names[] = { "empty", "one bar", "flat", "zero volume", "zero close" };
     for (const QString &kind : modelKinds().keys()) {
         for (int i = 0; i < 5; ++i) {
@@ -557,7 +557,7 @@ void tst_KlineOscillators::degenerateInputsDrawInsideThePane_data()
 void tst_KlineOscillators::degenerateInputsDrawInsideThePane()
 {
     QFETCH(QString, kind);
-    QFETCH(QList<KlineDescModel>, bars);
+    QFETCH(QVector<KlineDescModel>, bars);
     QFETCH(int, from);
     QFETCH(int, count);
     auto model = modelKinds().value(kind).make();

@@ -130,7 +130,7 @@ void tst_KlinePanes::volumeLegendInHands()
 void tst_KlinePanes::maOverlayRange()
 {
     MAModel model;
-    QList<KlineDescModel> flat;
+    QVector<KlineDescModel> flat;
     for (int i = 0; i < 10; ++i)
         flat.append(closeBar(10));
     model.calculate(flat, 0, 10);
@@ -148,7 +148,7 @@ void tst_KlinePanes::maOverlayRange()
 void tst_KlinePanes::maOverlayLegendForEveryBar()
 {
     MAModel model;
-    const QList<KlineDescModel> bars = walk(5, 30);
+    const QVector<KlineDescModel> bars = walk(5, 30);
     model.calculate(bars, 0, 30);
     model.setPos(10, 20, 40);
     model.setDrawHeight(200);
@@ -179,7 +179,7 @@ void tst_KlinePanes::maOverlayLegendForEveryBar()
 
 void tst_KlinePanes::maOverlayPushedBars()
 {
-    QList<KlineDescModel> bars = walk(8, 100);
+    QVector<KlineDescModel> bars = walk(8, 100);
     MAModel pushed;
     pushed.calculate(bars, 40, 60);
     Random random(4);
@@ -203,7 +203,7 @@ void tst_KlinePanes::maOverlayPushedBars()
 
 void tst_KlinePanes::bollMatchesReferenceAndPushes()
 {
-    QList<KlineDescModel> bars = walk(20200813, 300);
+    QVector<KlineDescModel> bars = walk(20200813, 300);
     BoolModel model;
     model.calculate(bars, 200, 100);
     for (int i = 0; i < bars.size(); ++i) {
@@ -370,7 +370,7 @@ void tst_KlinePanes::hotMoneyLegendAverages()
 void tst_KlinePanes::volumeAverageRaisesTheScale()
 {
     // Heavy bars just left of the window: the MA5 of the first visible bars tops the scale.
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int i = 0; i < 20; ++i)
         bars.append(bar(10, 10, 10, 10, i < 10 ? 1000000 : 10000));
     VolumnModel model;
@@ -478,7 +478,7 @@ void tst_KlinePanes::trendLineJoinsColouredRecords()
     layOut(model);
     model.inducatorType = KlineWeekTrend;
     model.setSelectIndex(-1);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int i = 0; i < 6; ++i)
         bars.append(bar(10, 11, 9, 10));
     model.calculate(bars, 0, 6);
@@ -509,7 +509,7 @@ void tst_KlinePanes::trendLineJoinsColouredRecords()
 void tst_KlinePanes::trendLineScale()
 {
     BullBearBSModel model;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int i = 0; i < 5; ++i)
         bars.append(bar(10, 10 + i * 0.25f, 9 + i * 0.25f, 10));
     model.calculate(bars, 0, 5);
@@ -522,7 +522,7 @@ void tst_KlinePanes::trendLineScale()
 void tst_KlinePanes::chipsProfitAtHighest()
 {
     AnteDistribution chips;
-    QList<KlineDescModel> bars = walk(12, 120);
+    QVector<KlineDescModel> bars = walk(12, 120);
     bars.last().high = 40;
     bars.last().close = 40;
     chips.calculate(bars, QStringLiteral("0101600000"), bars.size() - 1, 41, 5, 2, 40);
@@ -547,7 +547,7 @@ void tst_KlinePanes::chipsGridAboveTwoToThe18()
     // At prices above 2^18 a step of 0.01 vanishes in single precision; the levels still
     // climb to the highest high.
     AnteDistribution chips;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int i = 0; i < 5; ++i)
         bars.append(bar(300000.0f, 300000.5f + i, 300000.0f, 300000.25f));
     chips.calculate(bars, QStringLiteral("x"), 4, 300010, 299990, 2, 40);
@@ -587,7 +587,7 @@ void tst_KlinePanes::chipsDegenerate()
 
 void tst_KlinePanes::chipsFollowPushedBars()
 {
-    QList<KlineDescModel> bars = walk(31, 150);
+    QVector<KlineDescModel> bars = walk(31, 150);
     AnteDistribution pushed;
     pushed.calculate(bars, QStringLiteral("s"), bars.size() - 1, 20, 5, 2, 40);
     pushed.setCursorPrice(10);

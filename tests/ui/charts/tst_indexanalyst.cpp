@@ -51,7 +51,7 @@ int paneBars(KlineView *view, quint32 type)
 {
     for (KlineIndicatorView *pane : view->bottomView->panes) {
         if (pane->inducatorType == type)
-            return int(pane->bars.size());
+            return int(pane->bars().size());
     }
     return -1;
 }

@@ -21,7 +21,7 @@ KlineDescModel bar(qint64 date, float open, float high, float low, float close)
     return KlineTest::datedBar(date, open, high, low, close);
 }
 
-void setUpPane(KlineCandleView &pane, const QList<KlineDescModel> &bars)
+void setUpPane(KlineCandleView &pane, const QVector<KlineDescModel> &bars)
 {
     pane.resize(400, 300);
     pane.setKlineType(E_KLT_DAY);
@@ -103,7 +103,7 @@ void tst_KlineCandlePaint::candlePixels()
     pane.setKlineBaseData(row);
     pane.showUplimit = limitUp;
     const float open = rising ? 10 : 11, close = rising ? 11 : 10;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, open, 12, 9, close) << bar(20200811, 10.4f, 12.5f, 8.5f, 10.5f);
     if (limitUp)
         bars[0].limitUp = close;
@@ -174,7 +174,7 @@ void tst_KlineCandlePaint::skinSwitchRepaintsWithTheNewColours()
 {
     KlineCandleView pane;
     pane.setOpaqueBackground(true);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 10, 12, 9, 11) << bar(20200811, 10.4f, 12.5f, 8.5f, 10.5f);
     setUpPane(pane, bars);
     const QPoint edge(int(pane.slotX(0)), int((pane.priceY(11) + pane.priceY(10)) / 2));
@@ -206,7 +206,7 @@ void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint()
     QFETCH(QRect, single);
     KlineCandleView pane;
     pane.setOpaqueBackground(true);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QDate day(2020, 1, 1);
     for (int i = 0; i < 80; ++i) {
         const float mid = 20.0f + 4.0f * std::sin(i / 9.0f);

@@ -210,7 +210,7 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
 {
     // A page that starts with an afternoon's second hour, two full days, and the morning's first
     // hour of the third day in progress.
-    QList<KlineDescModel> hours;
+    QVector<KlineDescModel> hours;
     hours << bar(20200811, 900, 9, 9.5f, 8.9f, 9.2f);
     for (int date : { 20200812, 20200813 }) {
         hours << bar(date, 630, 10, 11, 9, 10.5f) << bar(date, 690, 10.5f, 12, 10, 11)
@@ -218,7 +218,7 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
     }
     hours << bar(20200814, 630, 10, 10.2f, 9.8f, 10.1f);
     int used = 0;
-    const QList<KlineDescModel> merged = KlineBars::mergeHourPairs(hours, true, &used);
+    const QVector<KlineDescModel> merged = KlineBars::mergeHourPairs(hours, true, &used);
     QCOMPARE(merged.size(), 5);
     QCOMPARE(used, 9);
     QCOMPARE(merged.at(0).date, qint64(20200812));
@@ -234,19 +234,19 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
     QCOMPARE(merged.last().date, qint64(20200814)); // the hour in progress stays
     QCOMPARE(merged.last().lMinute, qint64(690)); // ending with its half-day
     // The next hour's pushes join it instead of opening a second morning bar.
-    QList<KlineDescModel> live = merged;
+    QVector<KlineDescModel> live = merged;
     QCOMPARE(KlineBars::applyPush(
                  live, push(10.3f, 2, 900), E_KLT_120_MIN, 1, 100, china(20200814, QTime(10, 31))),
         KlineBars::PushResult::Updated);
     QCOMPARE(live.size(), merged.size());
     QCOMPARE(live.last().close, 10.3f);
     // So do an afternoon's: the kept 14:00 hour ends at 15:00.
-    const QList<KlineDescModel> afternoon
+    const QVector<KlineDescModel> afternoon
         = { bar(20200814, 690, 10, 11, 9, 10.5f), bar(20200814, 840, 10.5f, 11, 10, 10.8f) };
-    const QList<KlineDescModel> kept = KlineBars::mergeHourPairs(afternoon, true, &used);
+    const QVector<KlineDescModel> kept = KlineBars::mergeHourPairs(afternoon, true, &used);
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept.last().lMinute, qint64(900));
-    QList<KlineDescModel> afterLunch = kept;
+    QVector<KlineDescModel> afterLunch = kept;
     QCOMPARE(KlineBars::applyPush(afterLunch, push(10.9f, 2, 900), E_KLT_120_MIN, 1, 100,
                  china(20200814, QTime(14, 5))),
         KlineBars::PushResult::Updated);
@@ -258,7 +258,7 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
 
 void tst_KlineFormat::completionAddsFillersNewestFirst()
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int d = 10; d <= 14; ++d)
         bars << bar(20200800 + d, 20200800 + d, 1, 1, 1, 1);
     QList<BullBearTrendSigParam> list;
@@ -287,7 +287,7 @@ void tst_KlineFormat::completionAddsFillersNewestFirst()
 
 void tst_KlineFormat::daySignalsFillToOneEntryPerBar()
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QList<BullBearTrendSigParam> signalList;
     for (int i = 0; i < 500; ++i) {
         const QDate day = QDate(2019, 1, 1).addDays(i);
@@ -315,7 +315,7 @@ void tst_KlineFormat::daySignalsFillToOneEntryPerBar()
 
 void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
 {
-    QList<KlineDescModel> days;
+    QVector<KlineDescModel> days;
     for (int d = 10; d <= 14; ++d)
         days << bar(20200800 + d, 20200800 + d, 1, 1, 1, 1);
     QList<CapitalDDZDesc> flow;
@@ -337,7 +337,7 @@ void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
     const qint64 morning = secs(20200814) + 9 * 3600 + 10 * 60;
     QCOMPARE(KlineBars::alignCapitalFlow(flow, days, E_KLT_DAY, morning).last().fMainBuy1, 0.0f);
     // Week bars: a Monday entry matches the bar dated that week's Friday.
-    QList<KlineDescModel> weeks;
+    QVector<KlineDescModel> weeks;
     weeks << bar(20200807, 20200807, 1, 1, 1, 1) << bar(20200814, 20200814, 1, 1, 1, 1);
     QList<CapitalAllDDZDesc> all;
     CapitalAllDDZDesc monday;
@@ -352,7 +352,7 @@ void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
 
 void tst_KlineFormat::capitalFlowStaysEmptyOnMinuteBars()
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200814, 630, 1, 1, 1, 1) << bar(20200814, 690, 1, 1, 1, 1);
     QList<CapitalDDZDesc> flow;
     flow << CapitalDDZDesc();
@@ -361,7 +361,7 @@ void tst_KlineFormat::capitalFlowStaysEmptyOnMinuteBars()
 
 void tst_KlineFormat::holdingsAlignToDayBars()
 {
-    QList<KlineDescModel> days;
+    QVector<KlineDescModel> days;
     for (int d : { 12, 13, 14 })
         days << bar(20200800 + d, 20200800 + d, 1, 1, 1, 1);
     QList<HSHKPositionKline> holdings;
@@ -425,7 +425,7 @@ void tst_KlineFormat::minutePushes()
     QFETCH(int, expectedBars);
     QFETCH(qint64, newestMinute);
     QFETCH(qint64, newestDate);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(lastDate, lastMinute, 10, 10.5f, 9.5f, 10);
     KlineBars::applyPush(bars, push(10.8f, 3, 5000), period, securityType, 100, china(20200813, time));
     QCOMPARE(bars.size(), expectedBars);
@@ -440,7 +440,7 @@ void tst_KlineFormat::minutePushes()
 
 void tst_KlineFormat::dayWeekYearPushes()
 {
-    QList<KlineDescModel> days;
+    QVector<KlineDescModel> days;
     days << bar(20200812, 20200812, 10, 10.5f, 9.5f, 10);
     SecQuote q = push(10.8f, 7, 5000);
     QCOMPARE(KlineBars::applyPush(days, q, E_KLT_DAY, 1, 100, china(20200813, QTime(9, 31))),
@@ -459,7 +459,7 @@ void tst_KlineFormat::dayWeekYearPushes()
     QCOMPARE(days.last().volume, qint64(707));
 
     // The same ISO week updates the week bar, which takes the push's date.
-    QList<KlineDescModel> weeks;
+    QVector<KlineDescModel> weeks;
     weeks << bar(20200812, 20200812, 10, 10.5f, 9.5f, 10);
     QCOMPARE(KlineBars::applyPush(weeks, q, E_KLT_WEEK, 1, 100, china(20200813, QTime(9, 31))),
         KlineBars::PushResult::Updated);
@@ -470,7 +470,7 @@ void tst_KlineFormat::dayWeekYearPushes()
         KlineBars::PushResult::Appended);
     QCOMPARE(weeks.size(), 2);
 
-    QList<KlineDescModel> years;
+    QVector<KlineDescModel> years;
     years << bar(20200102, 20200102, 10, 10.5f, 9.5f, 10);
     QCOMPARE(KlineBars::applyPush(years, q, E_KLT_YEAR, 1, 100, china(20200813, QTime(9, 31))),
         KlineBars::PushResult::Updated);

@@ -16,9 +16,9 @@ using namespace Viroz;
 
 namespace {
 
-QList<KlineDescModel> wave(int count)
+QVector<KlineDescModel> wave(int count)
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QDate day(2015, 1, 5);
     for (int i = 0; i < count; ++i) {
         KlineDescModel b;
@@ -99,7 +99,7 @@ void tst_KlineIndicatorPush::patchedPaneEqualsWholeRepaint()
         pane.candleSpace = 2;
     }
     pane.setInducatorType(type);
-    QList<KlineDescModel> bars = wave(600);
+    QVector<KlineDescModel> bars = wave(600);
     pane.setKLineDesc(bars, false);
     QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);

@@ -69,7 +69,7 @@ Request decodeRequest(const QByteArray &bytes)
     return request;
 }
 
-bool ascending(const QList<KlineDescModel> &bars)
+bool ascending(const QVector<KlineDescModel> &bars)
 {
     for (int i = 1; i < bars.size(); ++i) {
         if (bars.at(i).date < bars.at(i - 1).date
@@ -540,7 +540,7 @@ void tst_KlineServer::pictures()
     const auto periodPaneBars = [&olvaro](quint32 type) {
         for (KlineIndicatorView *pane : olvaro->bottomView->panes) {
             if (pane->inducatorType == type)
-                return int(pane->bars.size());
+                return int(pane->bars().size());
         }
         return -1;
     };

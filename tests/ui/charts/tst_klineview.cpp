@@ -5,7 +5,9 @@
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
 #include "domain/trend.h"
+#include "model/index/boolmodel.h"
 #include "model/index/klinetestbars.h"
+#include "model/index/mamodel.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -41,14 +43,26 @@ bool showPanel(KlineView &view, QSize size)
     return QTest::qWaitForWindowExposed(&view);
 }
 
+// A stock's chart shown at 1000x600 with its first indicator pane; false when its window never
+// appeared.
+bool showStockPanel(KlineView &view, const QString &code)
+{
+    if (!showPanel(view, QSize(1000, 600)))
+        return false;
+    view.setStockNameAndCode(QStringLiteral("Test"), code);
+    view.secCodeModel.type = 1;
+    view.setInducatorType(0x1);
+    return true;
+}
+
 KlineDescModel bar(qint64 date, float open, float high, float low, float close)
 {
     return KlineTest::datedBar(date, open, high, low, close);
 }
 
-QList<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
+QVector<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
 {
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     QDate day(int(firstDate / 10000), int(firstDate / 100 % 100), int(firstDate % 100));
     for (int i = 0; i < count; ++i) {
         const float mid = 20.0f + 5.0f * std::sin(i / 15.0f);
@@ -77,7 +91,7 @@ bool near(QRgb pixel, const QColor &colour, int tolerance = 48)
 }
 
 // Candle pane of 400 × 300 with the bars laid out from slot 0.
-void setUpPane(KlineCandleView &pane, const QList<KlineDescModel> &bars, int period = E_KLT_DAY)
+void setUpPane(KlineCandleView &pane, const QVector<KlineDescModel> &bars, int period = E_KLT_DAY)
 {
     pane.resize(400, 300);
     pane.setKlineType(period);
@@ -186,6 +200,8 @@ private slots:
     void pushesApplyAdjustmentAndLot();
     void infoBoxFollowsOnlyTheNewestBar();
     void pushRepaintsOnlyTheNewestColumns();
+    void pushReadsOneBarListAndMatchesAFullCalculation_data();
+    void pushReadsOneBarListAndMatchesAFullCalculation();
 };
 
 void tst_KlineView::initTestCase()
@@ -196,7 +212,7 @@ void tst_KlineView::initTestCase()
 void tst_KlineView::candleBodies()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 12, 12.5f, 9.5f, 10) << bar(20200811, 10, 12.5f, 9.5f, 12)
          << bar(20200812, 11, 11.5f, 10.5f, 11);
     setUpPane(pane, bars);
@@ -239,7 +255,7 @@ void tst_KlineView::limitColourOnlyOnStockDayBars()
     row.dtSecCode = code;
     pane.setKlineBaseData(row);
     pane.showUplimit = true;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 10, 10.2f, 9.8f, 10) << bar(20200811, 10, 11, 10, 11);
     bars[1].limitUp = 11;
     setUpPane(pane, bars, period);
@@ -254,7 +270,7 @@ void tst_KlineView::limitColourOnlyOnStockDayBars()
 void tst_KlineView::gapBand()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 9.5f, 10, 9, 9.8f) << bar(20200811, 11.2f, 12, 11, 11.8f)
          << bar(20200812, 11.8f, 12.5f, 11.5f, 12.2f);
     setUpPane(pane, bars);
@@ -281,7 +297,7 @@ void tst_KlineView::gapBand()
 void tst_KlineView::extremeLabelFlipsNearTheRightEdge()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars = wave(33);
+    QVector<KlineDescModel> bars = wave(33);
     bars[32].high = 40; // the highest high on the rightmost slot
     bars[3].low = 5; // the lowest low far left
     setUpPane(pane, bars);
@@ -303,7 +319,7 @@ void tst_KlineView::extremeLabelFlipsNearTheRightEdge()
 void tst_KlineView::trendBarsAndPeriodBand()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars = wave(20);
+    QVector<KlineDescModel> bars = wave(20);
     setUpPane(pane, bars);
     QList<BullBearTrendSigParam> params;
     for (int i = 0; i < 2; ++i) {
@@ -369,7 +385,7 @@ void tst_KlineView::trendBarsAndPeriodBand()
 void tst_KlineView::emptyRangeDividesNothing()
 {
     KlineCandleView pane;
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     bars << bar(20200810, 0, 0, 0, 0) << bar(20200811, 0, 0, 0, 0);
     setUpPane(pane, bars);
     QCOMPARE(pane.topPrice, pane.bottomPrice);
@@ -598,7 +614,7 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
     QTest::keyClick(&view, Qt::Key_Left);
     QCOMPARE(view.pageOffset, 20); // an older page asked for, its reply still out
 
-    QList<KlineDescModel> next = wave(20, 20200301);
+    QVector<KlineDescModel> next = wave(20, 20200301);
     for (KlineDescModel &b : next) {
         b.open += 100;
         b.high += 100;
@@ -619,7 +635,7 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
     }
     view.setKLineDesc(next);
     QCOMPARE(view.bars.size(), 20);
-    QCOMPARE(view.candleView->bars.size(), 20);
+    QCOMPARE(view.candleView->bars().size(), 20);
     for (const KlineDescModel &b : qAsConst(view.bars))
         QVERIFY(b.low > 100);
     QCOMPARE(view.startIndex, qint64(0));
@@ -786,13 +802,10 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
 {
     const QString code = QStringLiteral("0101600000");
     KlineView view;
-    QVERIFY(showPanel(view, QSize(1000, 600)));
-    view.setStockNameAndCode(QStringLiteral("Test"), code);
-    view.secCodeModel.type = 1;
-    view.setInducatorType(0x1);
+    QVERIFY(showStockPanel(view, code));
     view.setInducatorType(0x2);
     view.setInducatorType(0x8);
-    QList<KlineDescModel> bars = wave(400, 20180101);
+    QVector<KlineDescModel> bars = wave(400, 20180101);
     bars.last().volume = bars[bars.size() - 2].volume = 1; // room for the push's volume
     view.setKLineDesc(bars);
     view.setNeedsLayout(false);
@@ -826,6 +839,80 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     const QWidget *volumePane = view.bottomView->panes.at(0);
     QVERIFY(!panePainted.isEmpty());
     QVERIFY(!panePainted.contains(QPoint(100, volumePane->height() - 5)));
+}
+
+void tst_KlineView::pushReadsOneBarListAndMatchesAFullCalculation_data()
+{
+    QTest::addColumn<bool>("boll");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("newDay");
+    QTest::newRow("MA, more bars than fit, same day") << false << 400 << false;
+    QTest::newRow("MA, more bars than fit, next day") << false << 400 << true;
+    QTest::newRow("MA, fewer bars than fit, same day") << false << 30 << false;
+    QTest::newRow("MA, fewer bars than fit, next day") << false << 30 << true;
+    QTest::newRow("BOLL, more bars than fit, same day") << true << 400 << false;
+    QTest::newRow("BOLL, fewer bars than fit, next day") << true << 30 << true;
+}
+
+void tst_KlineView::pushReadsOneBarListAndMatchesAFullCalculation()
+{
+    QFETCH(bool, boll);
+    QFETCH(int, held);
+    QFETCH(bool, newDay);
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showStockPanel(view, code));
+    view.setInducatorType(0x8);
+    KlineCandleView *candle = view.candleView;
+    if (boll)
+        candle->setBoolShow(true);
+    else
+        candle->setMAShow(true);
+    view.setKLineDesc(wave(held, 20180101));
+    view.setNeedsLayout(false);
+    QCoreApplication::processEvents();
+
+    const KlineDescModel *before = view.bars.constData();
+    const KlineDescModel last = view.bars.constLast();
+    const QDate day = QDate::fromString(QString::number(last.date), QStringLiteral("yyyyMMdd"));
+    const QDate pushDay = newDay ? day.addDays(1) : day;
+    const int date = pushDay.year() * 10000 + pushDay.month() * 100 + pushDay.day();
+    // Above every close: the newest averages and bands move, and the price range with them.
+    view.quotePushed(quoteAt(code, last.high + 3.0f, 5, 1000, date, QTime(10, 0)));
+    QCOMPARE(view.bars.size(), held + (newDay ? 1 : 0));
+    QCOMPARE(view.bars.constLast().close, last.high + 3.0f);
+    if (!newDay)
+        QCOMPARE(view.bars.constData(), before); // written in place, no list copied
+
+    // Every pane and model reads the panel's own list.
+    QCOMPARE(candle->bars().constData(), view.bars.constData());
+    for (KlineIndicatorView *pane : view.bottomView->panes) {
+        QCOMPARE(pane->bars().constData(), view.bars.constData());
+        QVERIFY(pane->mainModel());
+        QCOMPARE(pane->mainModel()->bars().constData(), view.bars.constData());
+    }
+
+    // What the push left equals a calculation over the whole list.
+    const float top = candle->topPrice, bottom = candle->bottomPrice;
+    const QMap<int, QList<float>> averages
+        = candle->maModel ? candle->maModel->maSeries : QMap<int, QList<float>>();
+    QList<float> bands[3];
+    if (candle->bollModel) {
+        bands[0] = candle->bollModel->ma20List;
+        bands[1] = candle->bollModel->upperList;
+        bands[2] = candle->bollModel->lowerList;
+    }
+    QVERIFY(boll ? !bands[0].isEmpty() : !averages.value(5).isEmpty());
+    candle->reCalculate();
+    QCOMPARE(candle->topPrice, top);
+    QCOMPARE(candle->bottomPrice, bottom);
+    if (candle->maModel)
+        QCOMPARE(candle->maModel->maSeries, averages);
+    if (candle->bollModel) {
+        QCOMPARE(candle->bollModel->ma20List, bands[0]);
+        QCOMPARE(candle->bollModel->upperList, bands[1]);
+        QCOMPARE(candle->bollModel->lowerList, bands[2]);
+    }
 }
 
 QTEST_MAIN(tst_KlineView)

@@ -1,6 +1,7 @@
 // The detail page's web pages with a stand-in browser: the security a page names, the windows
 // its pages open, the news addresses, and the access-token refresh against the local server.
 
+#include "common/desktopbrowser.h"
 #include "detailtesting.h"
 
 #include "cache/loginmodel.h"
@@ -15,7 +16,6 @@
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,28 +28,6 @@ using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
 namespace {
-
-// Receives the addresses the desktop browser is asked to open.
-class DesktopBrowser : public QObject
-{
-    Q_OBJECT
-
-public:
-    DesktopBrowser()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-    }
-    ~DesktopBrowser() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // Counts the token-refreshed events of the bus.
 class RefreshedCounter : public QObject
@@ -70,14 +48,6 @@ public:
     }
     int count = 0;
 };
-
-int tokenRequests(HttpServer &server)
-{
-    int n = 0;
-    for (const RestExchange &exchange : server.service().received())
-        n += exchange.path.startsWith(QLatin1String("/auth/oauth/token")) ? 1 : 0;
-    return n;
-}
 
 } // namespace
 
@@ -349,7 +319,7 @@ void tst_DetailWeb::oneRefreshAtATime()
     QVERIFY(running);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 30000);
     QTRY_VERIFY(running.isNull());
-    QCOMPARE(tokenRequests(*m_fixture.rest.server.get()), 1);
+    QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
     // The next show may refresh again.
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_page->hide();

@@ -9,6 +9,7 @@
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
 #include "domain/quotesort.h"
+#include "fixtures/syntheticmarket.h"
 #include "localserver/restservice.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
@@ -20,6 +21,7 @@
 #include "tars/mapprotolite.h"
 #include "ui/home/mystocksview.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -44,6 +46,27 @@ inline Viroz::Fixtures::MarketClock clock()
 
 // Generous: under load (two cores, sanitizers) requests and replies arrive late.
 constexpr int TIMEOUT = 30000;
+
+// Puts skin 1 (dark) or 2 (classic) in force.
+inline void useSkin(int skin)
+{
+    Viroz::CacheManager *cache = Viroz::CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    else
+        cache->setDeepStyle();
+}
+
+// The code of the fixtures' i-th stock.
+inline QString stock(int i)
+{
+    return Viroz::Fixtures::market().stocks().at(i)->code;
+}
+
+inline int rowsOf(const QAbstractItemView *view)
+{
+    return view && view->model() ? view->model()->rowCount() : 0;
+}
 
 // The request record carried by LocalServer::requestHandled.
 template<typename Request>

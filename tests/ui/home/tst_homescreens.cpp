@@ -26,14 +26,11 @@
 #include <memory>
 
 using namespace Viroz;
+using HomeTesting::rowsOf;
+using HomeTesting::stock;
 using HomeTesting::TIMEOUT;
 
 namespace {
-
-QString stock(int i)
-{
-    return Fixtures::market().stocks().at(i)->code;
-}
 
 ProSecInfoList watchList()
 {
@@ -43,11 +40,6 @@ ProSecInfoList watchList()
     list.vGroupInfo.append(
         HomeTesting::group(QStringLiteral("g1"), QStringLiteral("科技"), { stock(0), stock(3) }));
     return list;
-}
-
-int rowsOf(const QAbstractItemView *view)
-{
-    return view && view->model() ? view->model()->rowCount() : 0;
 }
 
 QString save(QWidget *widget, const QString &name)

@@ -26,17 +26,9 @@
 
 using namespace Viroz;
 using HomeTesting::TIMEOUT;
+using HomeTesting::useSkin;
 
 namespace {
-
-void useSkin(int skin)
-{
-    CacheManager *cache = CacheManager::instance();
-    if (skin == 2)
-        cache->setClassicStyle();
-    else
-        cache->setDeepStyle();
-}
 
 // A page as the main window holds it: on the skin's background, watch-list requests sent; made
 // in the window's page stack when one is given.

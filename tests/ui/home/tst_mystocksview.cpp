@@ -29,16 +29,12 @@
 #include <memory>
 
 using namespace Viroz;
+using HomeTesting::stock;
 using HomeTesting::TIMEOUT;
 
 namespace {
 
 const QString kPortfolioSort = QStringLiteral("getPCQuotePortfiliSort");
-
-QString stock(int i)
-{
-    return Fixtures::market().stocks().at(i)->code;
-}
 
 // Five stocks newest first (s0 … s4), a deleted one, a group of two, an empty group and a
 // deleted group.
@@ -333,10 +329,10 @@ void tst_MyStocksView::flash()
     m_view->quotePushed(quote);
     QCOMPARE(model->rows.at(row).now, after);
     QCOMPARE(layout.count(), 0);
-    // Every change names one cell of the pushed row.
+    // Every change stays within the pushed row.
     for (const QList<QVariant> &call : changed) {
         QCOMPARE(call.at(0).toModelIndex().row(), row);
-        QCOMPARE(call.at(0), call.at(1));
+        QCOMPARE(call.at(1).toModelIndex().row(), row);
     }
     bool flashing = false;
     const QColor shown = model->flushIndex(model->index(row, 2), &flashing);

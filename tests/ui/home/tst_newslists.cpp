@@ -326,7 +326,7 @@ void tst_NewsLists::newsSizes()
     data.news = news("a", 1, QStringLiteral("一行消息"));
     data.news.topics = topics;
     if (withStock)
-        data.news.stockList.append({ QStringLiteral("0101600000"), QStringLiteral("浦发") });
+        data.news.stockList.append({ QStringLiteral("0101600000"), QStringLiteral("泰鑫") });
     data.expanded = expanded;
     const int width = 320;
     const int text
@@ -349,8 +349,8 @@ void tst_NewsLists::newsPressesAndPaging()
     for (int i = 0; i < 8; ++i) {
         RollNews n = news(QString::number(i), k0930 - i * 600, QStringLiteral("消息%1").arg(i));
         n.topics = QStringLiteral("芯片");
-        n.stockList = { { QStringLiteral("0101600000"), QStringLiteral("浦发") },
-            { QStringLiteral("0000000001"), QStringLiteral("平安") } };
+        n.stockList = { { QStringLiteral("0101600000"), QStringLiteral("泰鑫") },
+            { QStringLiteral("0000000001"), QStringLiteral("鹏润") } };
         page.append(n);
     }
     view.setDataSource(page, true);
@@ -418,7 +418,7 @@ void tst_NewsLists::newsPixels()
     important.recommend = 1;
     important.topics = QStringLiteral("芯片");
     RollNews plain = news("2", k0930, QStringLiteral("普通消息普通消息"));
-    plain.stockList = { { QStringLiteral("0101600000"), QStringLiteral("浦发银行") } };
+    plain.stockList = { { QStringLiteral("0101600000"), QStringLiteral("泰鑫银行") } };
     RollNewsView view;
     view.setStyleSheet(QStringLiteral("background-color:#080B12;border:none;"));
     view.resize(360, 240);

@@ -64,7 +64,7 @@ inline Viroz::RDQuoteSortDescModel stockRow(int n = 0)
 {
     Viroz::RDQuoteSortDescModel row;
     row.dtSecCode = QStringLiteral("0101%1").arg(600000 + n, 6, 10, QLatin1Char('0'));
-    row.name = QStringLiteral("华达科技%1").arg(n);
+    row.name = QStringLiteral("瑞博科技%1").arg(n);
     row.preClose = 10;
     row.open = 10.1f;
     row.high = 10.6f;

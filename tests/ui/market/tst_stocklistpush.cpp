@@ -155,7 +155,7 @@ void tst_StockListPush::boardCells()
     QCOMPARE(table.cell(0, 20).text, QStringLiteral("90.00亿"));
     QCOMPARE(table.cell(0, 23).text, QStringLiteral("5.00%"));
     // Columns a push carries nothing for keep the list's figures.
-    QCOMPARE(table.cell(0, 1).text, QStringLiteral("华达科技0"));
+    QCOMPARE(table.cell(0, 1).text, QStringLiteral("瑞博科技0"));
     QCOMPARE(table.cell(0, 39).text, table.cell(1, 39).text);
     QCOMPARE(table.cell(0, 1001).text, QStringLiteral("--"));
     // The stored row is the list's.

@@ -88,7 +88,7 @@ void tst_StockListRows::quoteCells_data()
     QTest::newRow("code") << none << false << 0 << "600000"
                           << "grey"
                           << "";
-    QTest::newRow("name") << none << false << 1 << "华达科技0"
+    QTest::newRow("name") << none << false << 1 << "瑞博科技0"
                           << "highlight"
                           << "";
     QTest::newRow("price") << none << false << 5 << "10.50"
@@ -237,7 +237,7 @@ void tst_StockListRows::quoteCells_data()
     QTest::newRow("volume") << none << false << 21 << "12.35万"
                             << "highlight"
                             << "";
-    QTest::newRow("name and code") << none << false << 1000 << "华达科技0\n600000"
+    QTest::newRow("name and code") << none << false << 1000 << "瑞博科技0\n600000"
                                    << "grey"
                                    << "";
     QTest::newRow("name and code without a name")
@@ -365,7 +365,7 @@ void tst_StockListRows::lightFillAndSingleCells()
     table.view.addItem(MarketTest::stockRow(4), 2);
     QCOMPARE(table.cell(2, -1).text, QStringLiteral("3"));
     QCOMPARE(table.cell(2, 0).text, QStringLiteral("600004"));
-    QCOMPARE(table.cell(2, 1).text, QStringLiteral("华达科技4"));
+    QCOMPARE(table.cell(2, 1).text, QStringLiteral("瑞博科技4"));
     QVERIFY(!table.view.cellItem(2, 3));
     QCOMPARE(table.view.storedRows().size(), 0);
 
@@ -489,7 +489,7 @@ void tst_StockListRows::dragonTigerCells()
     Table table(false, { -1, 0, 1, 2, 3, 4, 5, 6, 7 });
     LHBStockListItem item;
     item.sDtSecCode = QStringLiteral("0101600519");
-    item.sSecName = QStringLiteral("华达科技");
+    item.sSecName = QStringLiteral("瑞博科技");
     item.eReasonType = kind;
     item.fNow = 12.3f;
     item.dZhangdiefu = change;
@@ -641,7 +641,7 @@ void tst_StockListRows::newShareAndDragonTigerScreens()
     for (int i = 0; i < 4; ++i) {
         LHBStockListItem item;
         item.sDtSecCode = QStringLiteral("0101%1").arg(600510 + i);
-        item.sSecName = QStringLiteral("华达科技%1").arg(i);
+        item.sSecName = QStringLiteral("瑞博科技%1").arg(i);
         item.eReasonType = i == 2 ? 3 : 1;
         item.fNow = float(12.3 * (1 + changes[i]));
         item.dZhangdiefu = changes[i];

@@ -46,14 +46,14 @@ void setLimitHighlight(bool on)
 }
 
 // The K-line bars of a stock up to the clock's day, for the chip pane.
-QList<KlineDescModel> dayBars(const QString &code, const Fixtures::MarketClock &clock)
+QVector<KlineDescModel> dayBars(const QString &code, const Fixtures::MarketClock &clock)
 {
     KLineReq request;
     request.sDtSecCode = code;
     request.eKLineType = 4;
     request.iCount = 120;
     const KLineRsp reply = Fixtures::klineReply(request, clock);
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (const KLineDesc &bar : reply.vKLineDesc)
         bars.append(KlineAdapter().getKlineModel(bar));
     return bars;
@@ -484,7 +484,7 @@ void tst_SidePanelServer::chipPane()
     Host host;
     QVERIFY(host.open(code, m_servers.clock()));
     StockBaseView &panel = host.panel;
-    const QList<KlineDescModel> bars = dayBars(code, m_servers.clock());
+    const QVector<KlineDescModel> bars = dayBars(code, m_servers.clock());
     QVERIFY(bars.size() > 90);
     float top = bars.first().high;
     float bottom = bars.first().low;

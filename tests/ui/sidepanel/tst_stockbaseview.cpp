@@ -37,7 +37,7 @@ RDQuoteSortDescModel row(const QString &code, float preClose = 10.0f)
 {
     RDQuoteSortDescModel r;
     r.dtSecCode = code;
-    r.name = QStringLiteral("华达");
+    r.name = QStringLiteral("瑞博");
     r.preClose = preClose;
     r.now = preClose;
     return r;
@@ -47,7 +47,7 @@ SecQuote quote(const QString &code, float now = 10.2f)
 {
     SecQuote q;
     q.sDtSecCode = code;
-    q.sSecName = QStringLiteral("华达");
+    q.sSecName = QStringLiteral("瑞博");
     q.fOpen = 10.05f;
     q.fHigh = 10.3f;
     q.fLow = 9.95f;
@@ -412,7 +412,7 @@ void tst_StockBaseView::nothingDrawnWithoutAPrice()
     panel.setQuote(q);
     const QVector<RecordedOp> ops = record(panel);
     QVERIFY(findText(ops, QStringLiteral("五档盘口")));
-    QVERIFY(findText(ops, QStringLiteral("华达")));
+    QVERIFY(findText(ops, QStringLiteral("瑞博")));
     QVERIFY(findText(ops, QStringLiteral("600000")));
     for (const RecordedOp &op : ops) {
         if (op.kind == RecordedOp::Text)
@@ -587,7 +587,7 @@ void tst_StockBaseView::chipSwitch()
     panel.resize(245, 800);
     panel.setStockBaseData(row(kStock));
     panel.setQuote(quote(kStock));
-    QList<KlineDescModel> bars;
+    QVector<KlineDescModel> bars;
     for (int i = 0; i < 30; ++i) {
         KlineDescModel bar;
         bar.date = 20200701 + i;

@@ -19,7 +19,7 @@ SecQuote stockQuote()
 {
     SecQuote q;
     q.sDtSecCode = QStringLiteral("0101600000");
-    q.sSecName = QStringLiteral("华达科技");
+    q.sSecName = QStringLiteral("瑞博科技");
     q.fOpen = 10.05f;
     q.fHigh = 10.30f;
     q.fLow = 9.95f;
@@ -60,7 +60,7 @@ RDQuoteSortDescModel row(float preClose = 10.0f)
 {
     RDQuoteSortDescModel r;
     r.dtSecCode = QStringLiteral("0101600000");
-    r.name = QStringLiteral("华达科技");
+    r.name = QStringLiteral("瑞博科技");
     r.preClose = preClose;
     return r;
 }
@@ -307,7 +307,7 @@ void tst_StockPaneModel::headerAndIndexGrid()
     QCOMPARE(t.nameTone, Tone::Highlight);
     QCOMPARE(t.code, QStringLiteral("600000"));
     QCOMPARE(t.percent, QStringLiteral("2.00%"));
-    b.quote.sSecName = QStringLiteral("华达");
+    b.quote.sSecName = QStringLiteral("瑞博");
     QVERIFY(b.build(1, false).stockNameFits);
     b.quote.sSecName = QStringLiteral("很长很长很长很长的股票名称");
     QVERIFY(!b.build(1, false).stockNameFits);

@@ -54,13 +54,13 @@ inline SecQuote quote(const QString &code, float preClose, float now)
 }
 
 // The rows a spy on dataChanged saw, each once, in order; -1 for a signal over more than one
-// cell, which repaints the whole table.
+// row, which repaints the whole table.
 inline QList<int> changedRows(const QSignalSpy &spy)
 {
     QList<int> rows;
     for (const QList<QVariant> &signal : spy) {
         const QModelIndex first = signal.at(0).toModelIndex();
-        const int row = first == signal.at(1).toModelIndex() ? first.row() : -1;
+        const int row = first.row() == signal.at(1).toModelIndex().row() ? first.row() : -1;
         if (!rows.contains(row))
             rows.append(row);
     }

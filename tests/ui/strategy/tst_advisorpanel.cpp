@@ -1,6 +1,7 @@
 // The advisor page with a stand-in browser: its address, the windows its pages open, the
 // scripts it runs in them, and the access-token refresh against the local server.
 
+#include "common/desktopbrowser.h"
 #include "ui/detail/detailtesting.h"
 
 #include "cache/loginmodel.h"
@@ -14,7 +15,6 @@
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,36 +28,6 @@ using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
 namespace {
-
-// Receives the addresses the desktop browser is asked to open.
-class Desktop : public QObject
-{
-    Q_OBJECT
-
-public:
-    Desktop()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-    }
-    ~Desktop() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
-int tokenRequests(HttpServer &server)
-{
-    int n = 0;
-    for (const RestExchange &exchange : server.service().received())
-        n += exchange.path.startsWith(QLatin1String("/auth/oauth/token")) ? 1 : 0;
-    return n;
-}
 
 StubWebContent *stubOf(QWidget *widget)
 {
@@ -135,7 +105,7 @@ void tst_AdvisorPanel::addressFollowsTheEnvironment()
 
 void tst_AdvisorPanel::windowsOpenOnceAndForeignOnesGoOutside()
 {
-    Desktop desktop;
+    DesktopBrowser desktop;
     StubWebContent *view = stubOf(m_page->webView());
     QSignalSpy named(m_page.get(), &AdvisorPanel::receiveCode);
     const QString own = m_base + QStringLiteral("advisor/detail?id=7&secCode=0105000001");
@@ -240,7 +210,7 @@ void tst_AdvisorPanel::quickRefreshesStartOne()
     QCOMPARE(m_page->webHost()->refreshThread(), running.data());
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 15000);
     QTRY_VERIFY(running.isNull());
-    QCOMPARE(tokenRequests(*m_fixture.rest.server.get()), 1);
+    QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!view->scripts.isEmpty(), 15000);
 
     // Asked again at once, the page gets the token it has without a new request.
@@ -249,7 +219,7 @@ void tst_AdvisorPanel::quickRefreshesStartOne()
     QVERIFY(!m_page->webHost()->refreshThread());
     QCOMPARE(view->scripts,
         QStringList { AdvisorWebHost::tokenScript(CacheManager::instance()->accessToken) });
-    QCOMPARE(tokenRequests(*m_fixture.rest.server.get()), 1);
+    QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
 }
 
 void tst_AdvisorPanel::rotatedRefreshTokenIsStored()

@@ -1,5 +1,7 @@
 #include "strategytesting.h"
 
+#include "common/paintregions.h"
+
 #include "domain/platechance.h"
 #include "model/rdquoteplatesortmodel.h"
 #include "model/tsszzmodel.h"
@@ -25,6 +27,7 @@ private slots:
     void init();
 
     void platesThenMembersQuotesAndPushes();
+    void pushRepaintsItsRowOnly();
     void layoutAndTabs();
     void headerClicks();
     void reloadKeepsTheSelection();
@@ -142,6 +145,35 @@ void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
     page->quotePushed(pushed);
     QCOMPARE(memberChanged.count(), memberSignals);
     QCOMPARE(plateChanged.count(), plateSignals);
+}
+
+void tst_MasterLandscape::pushRepaintsItsRowOnly()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    f.settle();
+    page->onTimeout();
+    QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
+    f.barrier();
+    QApplication::processEvents();
+    FrozenTable *table = page->plateStockTable();
+    SimpleStockTable *overlay = table->frozenView();
+    QVERIFY(table->frozenColumnCount() > 0);
+    PaintRegions painted(table->viewport());
+    PaintRegions frozenPainted(overlay->viewport());
+    RDQuotePlateSortModel *members = page->plateStockModel();
+    // Each table repaints the pushed row's cells on screen, the overlay its frozen ones.
+    const int row = 1;
+    page->quotePushed(quote(members->rows.at(row).dtSecCode, 10, 10.5f));
+    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0 && frozenPainted.paints() > 0, kWait);
+    const QRect rowRect(
+        0, table->rowViewportPosition(row), table->viewport()->width(), table->rowHeight(row));
+    QVERIFY(!painted.painted().isEmpty());
+    QVERIFY(rowRect.contains(painted.painted().boundingRect()));
+    const QRect frozenRect = overlay->rowCellsRect(row, 0, members->columnCount() - 1);
+    QCOMPARE(frozenRect.height(), overlay->rowHeight(row));
+    QVERIFY(frozenRect.contains(frozenPainted.painted().boundingRect()));
+    QVERIFY(!frozenPainted.painted().isEmpty());
 }
 
 void tst_MasterLandscape::layoutAndTabs()

@@ -5,6 +5,7 @@
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendtestowner.h"
 
+#include "common/paintregions.h"
 #include "core/event.h"
 #include "domain/bullbeartrend.h"
 #include "domain/marketanalysis.h"
@@ -258,11 +259,19 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
         ++moved;
     QVERIFY(moved < order.size());
     QSignalSpy changed(page->model(), &QAbstractItemModel::dataChanged);
+    QApplication::processEvents();
+    PaintRegions painted(page->table()->viewport());
     quote.sDtSecCode = page->model()->rows.at(moved).sDtSecCode;
     quote.fNow = 9;
     page->quotePushed(quote);
     QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
     QCOMPARE(page->model()->rows.at(moved).fNow, 9.0f);
+    // Only that row's cells repaint.
+    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, BoxTesting::Server::TIMEOUT);
+    const QRect rowRect = page->table()->rowCellsRect(moved, 0, page->model()->columnCount() - 1);
+    QVERIFY(!rowRect.isEmpty());
+    QVERIFY(!painted.painted().isEmpty());
+    QVERIFY(rowRect.contains(painted.painted().boundingRect()));
 }
 
 void tst_StrategySidePages::analysisFollowsPageEvents()

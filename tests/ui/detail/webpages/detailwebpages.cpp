@@ -3,12 +3,12 @@
 // token refresh and sends its outside link to the desktop; a page from elsewhere gets nothing.
 
 #include "app/webviewinqt.h"
+#include "common/desktopbrowser.h"
 #include "ui/detail/detailtesting.h"
 #include "ui/detail/quotepanel.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEngineView>
@@ -17,19 +17,6 @@
 
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
-
-class DesktopBrowser : public QObject
-{
-    Q_OBJECT
-
-public:
-    DesktopBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-    ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class tst_DetailWebPages : public QObject
 {

@@ -4,6 +4,7 @@
 // elsewhere gets nothing.
 
 #include "app/webviewinqt.h"
+#include "common/desktopbrowser.h"
 #include "core/eventmanager.h"
 #include "core/tokenrefreshedevent.h"
 #include "domain/accountticket.h"
@@ -14,7 +15,6 @@
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QSignalSpy>
@@ -25,27 +25,6 @@ using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
 namespace {
-
-class Desktop : public QObject
-{
-    Q_OBJECT
-
-public:
-    Desktop()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-    }
-    ~Desktop() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // The value of a script expression in the page shown.
 QVariant evaluate(WebContent *content, const QString &expression)
@@ -100,7 +79,7 @@ void tst_StrategyWebPages::initTestCase()
 
 void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
 {
-    Desktop desktop;
+    DesktopBrowser desktop;
     AdvisorPanel page;
     page.resize(1200, 800);
     page.show();
@@ -143,7 +122,7 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
 
 void tst_StrategyWebPages::foreignPageGetsNothing()
 {
-    Desktop desktop;
+    DesktopBrowser desktop;
     AdvisorPanel page;
     page.resize(1000, 700);
     page.show();
@@ -168,7 +147,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
 
 void tst_StrategyWebPages::strategyAdvisorWindow()
 {
-    Desktop desktop;
+    DesktopBrowser desktop;
     QWidget strategyPage;
     auto *advisor = new MasterAdvisorWindow(&strategyPage);
     strategyPage.resize(1400, 800);
