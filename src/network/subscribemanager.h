@@ -97,6 +97,9 @@ private:
 
     void heartBeat();
     void resubscribe();
+    // Subscribe thread: reads a pushed quote from its packet where it lies, as
+    // onSubscribeReciveData would from the decoded packet; false for any other packet.
+    bool readPushedPacket(const char *bytes, int length);
     void forgetOwner(const QObject *owner);
     // Under m_pendingMutex: keeps quote as the newest of its code until the GUI thread takes it,
     // leaving in quote what its slot held before.
@@ -115,10 +118,10 @@ private:
     QVector<int> m_filled;
     QVector<bool> m_isFilled;
     bool m_deliveryPosted = false;
-    // Quotes the GUI thread has delivered, handed back for their texts' and lists' storage, and
-    // the emptied quotes the subscribe thread gave up for them, which the next delivery fills.
-    QVector<SecQuote> m_delivered;
+    // GUI thread: the quotes last delivered, kept for their texts' and lists' storage, which the
+    // next delivery trades for the slots' newest quotes.
     QVector<SecQuote> m_spent;
+    QVector<SecQuote> m_spare;
 
     // GUI thread: each owner's codes, how many owners hold each code, and their union.
     QHash<const QObject *, QStringList> m_owned;
