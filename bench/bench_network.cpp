@@ -26,9 +26,9 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
-#include <sys/resource.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

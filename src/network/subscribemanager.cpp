@@ -65,24 +65,6 @@ PushReading &pushReading()
     return reading;
 }
 
-// The next quote of the read, emptied for a push to be read into; it joins the read once
-// pushCompleted() says so.
-SecQuote &nextPushQuote()
-{
-    static const SecQuote blank;
-    PushReading &reading = pushReading();
-    if (reading.count == reading.read.size())
-        reading.read.append(SecQuote());
-    SecQuote &quote = reading.read[reading.count];
-    Quelt::protocol::resetKeepingStorage(quote, blank);
-    return quote;
-}
-
-void pushCompleted()
-{
-    ++pushReading().count;
-}
-
 } // namespace
 
 const QStringList &SubscribeManager::indexCodes()
@@ -123,7 +105,7 @@ void SubscribeManager::start()
     if (m_endpointProvider)
         socket->setEndpointProvider(m_endpointProvider);
     socket->setReconnectInterval(m_reconnectInterval);
-    if (!qEnvironmentVariableIsSet("S6_NOREADER")) socket->setPacketReader(
+    socket->setPacketReader(
         [this](const char *bytes, int length) { return readPushedPacket(bytes, length); });
     socket->moveToThread(thread);
 
@@ -401,10 +383,8 @@ void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
     if (!proto)
         return;
     const QString &function = proto->packet().sFuncName;
-    if (function == kRealtime) {
-        if (readReply(*proto, nextPushQuote()))
-            pushCompleted();
-    } else if (function == kDoSubscrible) {
+    // Pushes never come here: readPushedPacket takes them.
+    if (function == kDoSubscrible) {
         SubInfoRsp reply;
         readReply(*proto, reply);
     } else if (function == kHeartbeat) {
@@ -420,7 +400,12 @@ bool SubscribeManager::readPushedPacket(const char *bytes, int length)
     if (!packet.isFunction(QLatin1String("realtime")))
         return false;
     const tars::PacketView::Bytes value = packet.value(QLatin1String("rsp"));
-    SecQuote &quote = nextPushQuote();
+    static const SecQuote blank;
+    PushReading &reading = pushReading();
+    if (reading.count == reading.read.size())
+        reading.read.append(SecQuote());
+    SecQuote &quote = reading.read[reading.count];
+    Quelt::protocol::resetKeepingStorage(quote, blank);
     if (value.size > 0) {
         try {
             Quelt::protocol::BaseInputStream is(value.data, value.size);
@@ -430,7 +415,7 @@ bool SubscribeManager::readPushedPacket(const char *bytes, int length)
             return true;
         }
     }
-    pushCompleted();
+    ++reading.count;
     return true;
 }
 

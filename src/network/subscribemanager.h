@@ -83,6 +83,10 @@ public slots:
     // Subscribe thread, called directly by the socket and the timer.
     void onSubscribeocketConnected();
     void onSubscribeSocketDisconnected();
+    // Reads a pushed quote from its packet (the frame without its length word) where it lies;
+    // false, to have it decoded and handed to onSubscribeReciveData, for any other packet.
+    // Throws std::runtime_error for a malformed packet.
+    bool readPushedPacket(const char *bytes, int length);
     void onSubscribeReciveData(tars::MapProtoLite *proto);
     // Sends what the last read brought on to the GUI thread, unless a batch is already on its
     // way there (then those quotes join it).
@@ -97,9 +101,6 @@ private:
 
     void heartBeat();
     void resubscribe();
-    // Subscribe thread: reads a pushed quote from its packet where it lies, as
-    // onSubscribeReciveData would from the decoded packet; false for any other packet.
-    bool readPushedPacket(const char *bytes, int length);
     void forgetOwner(const QObject *owner);
     // Under m_pendingMutex: keeps quote as the newest of its code until the GUI thread takes it,
     // leaving in quote what its slot held before.
