@@ -364,8 +364,9 @@ void SubscribeManager::deliverPushed()
         quotes.resize(count);
         for (int k = 0; k < m_filled.size(); ++k) {
             const int index = m_filled.at(k);
-            // Moving swaps the members: the slot keeps the shell, as it would an empty quote.
-            quotes[k] = std::move(m_newest[index]);
+            // A swap, not a move: moving into a quote would free its lists, which the slot
+            // keeps for a later push instead.
+            std::swap(quotes[k], m_newest[index]);
             m_isFilled[index] = false;
         }
         m_filled.clear();
