@@ -20,15 +20,19 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -285,6 +289,32 @@ void echoRoundTrips(benchmark::State &state)
 
 constexpr int kModelRows = 5000;
 
+// CPU time of every thread of the process so far, in microseconds.
+double processCpuUs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
+}
+
+// CPU time so far of the subscribe connection's thread, found by its name, in microseconds; 0
+// where the system does not tell.
+double subscribeThreadCpuUs()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Viroz::Subscrib"))
+            continue;
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        return stat.readAll().split(' ').value(0).toDouble() / 1e3;
+    }
+    return 0;
+}
+
 // A quote list's rows as a page's model keeps them: a few figures per code, found by code, each
 // push announced as its row's change.
 class QuoteRowsModel : public QAbstractTableModel
@@ -436,6 +466,19 @@ void pushedQuotes_viroz(benchmark::State &state)
     QObject::connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, &model,
         [&model](const QVector<SecQuote> &quotes, bool) { model.apply(quotes); });
 
+    // One untimed round first: the slots of 5,000 codes being made is not the steady stream, and
+    // the first round sets how many rounds every repetition times.
+    const auto oneRound = [&] {
+        const qint64 target = model.applied + kModelRows;
+        pushWriter->writeOnce();
+        return runUntil([&] { return model.applied >= target; });
+    };
+    if (!oneRound()) {
+        state.SkipWithError("pushes were not delivered");
+        return;
+    }
+    const double cpuBefore = processCpuUs();
+    const double connectionBefore = subscribeThreadCpuUs();
     for (auto _ : state) {
         const qint64 target = model.applied + kModelRows;
         pushWriter->writeOnce();
@@ -444,6 +487,11 @@ void pushedQuotes_viroz(benchmark::State &state)
             break;
         }
     }
+    // What a quote costs on all threads together (writer, connection and GUI thread), and on the
+    // connection's thread alone.
+    const double quotes = double(std::max<int64_t>(1, state.iterations() * kModelRows));
+    state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore) / quotes;
+    state.counters["conn_us_per_quote"] = (subscribeThreadCpuUs() - connectionBefore) / quotes;
     state.SetItemsProcessed(state.iterations() * kModelRows);
     state.SetBytesProcessed(state.iterations() * pushFrames().size());
 }
@@ -460,6 +508,7 @@ void pushedQuotes_reference(benchmark::State &state)
     {
         PushWriter writer(server);
         QByteArray incoming(pushFrames().size(), Qt::Uninitialized);
+        const double cpuBefore = processCpuUs();
         for (auto _ : state) {
             writer.writeOnce();
             if (!readExactly(reader, incoming.data(), size_t(incoming.size()))) {
@@ -467,6 +516,8 @@ void pushedQuotes_reference(benchmark::State &state)
                 break;
             }
         }
+        state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore)
+            / double(std::max<int64_t>(1, state.iterations() * kModelRows));
     }
     ::close(reader);
     state.SetItemsProcessed(state.iterations() * kModelRows);

@@ -118,6 +118,11 @@ void AnsycSocket::setReconnectInterval(int msec)
     m_reconnectTimer->setInterval(msec);
 }
 
+void AnsycSocket::setPacketReader(PacketReader reader)
+{
+    m_packetReader = std::move(reader);
+}
+
 AnsycSocket::Endpoint AnsycSocket::endpoint() const
 {
     return m_endpointProvider ? m_endpointProvider() : cacheManagerEndpoint(m_type);
@@ -378,6 +383,10 @@ void AnsycSocket::handOn(int offset, int length)
 {
     tars::MapProtoLite packet;
     try {
+        if (m_packetReader
+            && m_packetReader(m_buffer.constData() + offset + int(tars::kFrameHeaderLength),
+                length - int(tars::kFrameHeaderLength)))
+            return;
         packet.decode(m_buffer, offset + int(tars::kFrameHeaderLength),
             length - int(tars::kFrameHeaderLength),
             m_type == SubscribeSocket ? tars::MapProtoLite::SkipHeaderMaps

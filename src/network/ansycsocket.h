@@ -39,6 +39,11 @@ public:
     using Endpoint = QPair<QString, quint16>;
     // Asked on the connection's thread at every connection attempt.
     using EndpointProvider = std::function<Endpoint()>;
+    // Offered every received packet (the frame without its length word) on the connection's
+    // thread before it is decoded; true when the reader took it, which then skips the decode and
+    // the received-data signal. May throw std::runtime_error for a malformed packet, which is
+    // then dropped.
+    using PacketReader = std::function<bool(const char *packet, int length)>;
 
     // Frames kept while the connection is down; beyond either bound the oldest are dropped.
     static constexpr int kMaxPendingFrames = 1000;
@@ -63,6 +68,7 @@ public:
     // this type is read from CacheManager.
     void setEndpointProvider(EndpointProvider provider);
     void setReconnectInterval(int msec);
+    void setPacketReader(PacketReader reader);
     // How long a connection attempt may block the connection's thread.
     void setConnectTimeout(int msec) { m_connectTimeout = msec; }
     // How long a write waits for incoming data, which is handled inside the wait. The wait ends
@@ -122,6 +128,7 @@ private:
     QList<QByteArray> m_pendingList;
     qint64 m_pendingBytes = 0;
     EndpointProvider m_endpointProvider;
+    PacketReader m_packetReader;
     int m_connectTimeout = kDefaultConnectTimeout;
     int m_postWriteWait = kDefaultPostWriteWait;
     // Set while a write waits for data: frames sent meanwhile go out without a wait of their own.

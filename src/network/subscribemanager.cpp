@@ -9,6 +9,7 @@
 #include "network/subscribethread.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
+#include "tars/packetview.h"
 #include "tars/recordreset.h"
 
 #include <QDebug>
@@ -28,6 +29,12 @@ const QString kRealtime = QStringLiteral("realtime");
 const QString kHeartbeat = QStringLiteral("heartbeat");
 const QString kGetQuote = QStringLiteral("getQuote");
 
+void warnUndecodable(const QString &function, const std::exception &error)
+{
+    qWarning().noquote() << "SubscribeManager dropped undecodable" << function
+                         << "packet:" << error.what();
+}
+
 // Reads the packet's "rsp" into record; false, with a log line, when it cannot be decoded.
 bool readReply(const tars::MapProtoLite &packet, Quelt::protocol::Message &record)
 {
@@ -35,16 +42,16 @@ bool readReply(const tars::MapProtoLite &packet, Quelt::protocol::Message &recor
         packet.read(QStringLiteral("rsp"), record);
         return true;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "SubscribeManager dropped undecodable" << packet.getFuncName()
-                             << "packet:" << error.what();
+        warnUndecodable(packet.getFuncName(), error);
         return false;
     }
 }
 
 // The pushes of the read being handed on, each read into the storage of a quote that went before
-// it: read[0, count) hold this read's pushes, the rest wait to be read into. In a steady stream a
-// push allocates nothing and no quote is moved between containers. Kept by the thread that hands
-// the frames in (the connection's).
+// it: read[0, count) hold this read's pushes, the rest wait to be read into. Each then trades
+// places with its code's slot, so the list keeps its quotes (and their storage) from read to
+// read: in a steady stream a push allocates nothing. Kept by the thread that hands the frames in
+// (the connection's).
 struct PushReading
 {
     QVector<SecQuote> read;
@@ -97,6 +104,8 @@ void SubscribeManager::start()
     if (m_endpointProvider)
         socket->setEndpointProvider(m_endpointProvider);
     socket->setReconnectInterval(m_reconnectInterval);
+    socket->setPacketReader(
+        [this](const char *bytes, int length) { return readPushedPacket(bytes, length); });
     socket->moveToThread(thread);
 
     // The timer and the socket belong to the subscribe thread and are destroyed there, as it
@@ -324,14 +333,6 @@ void SubscribeManager::passOnPushed()
         for (int i = 0; i < reading.count; ++i)
             keepPushed(reading.read[i]);
         reading.count = 0;
-        // The quotes last delivered are read into next; the shells go to the GUI thread, which
-        // moves the next delivery into them.
-        if (!m_delivered.isEmpty()) {
-            reading.read.swap(m_delivered);
-            if (m_spent.isEmpty())
-                m_spent.swap(m_delivered);
-            m_delivered.clear();
-        }
         if (m_filled.isEmpty() || m_deliveryPosted)
             return;
         m_deliveryPosted = true;
@@ -341,16 +342,30 @@ void SubscribeManager::passOnPushed()
 
 void SubscribeManager::deliverPushed()
 {
+    // The quotes of the last delivery lend their storage to this one: each trades places with
+    // its slot's newest quote.
     QVector<SecQuote> quotes;
+    quotes.swap(m_spent);
     {
         QMutexLocker locker(&m_pendingMutex);
         m_deliveryPosted = false;
-        quotes.swap(m_spent);
-        quotes.resize(m_filled.size());
+        // Batches differ in size: the quotes one does not need wait for a larger one rather than
+        // give their storage up.
+        const int count = m_filled.size();
+        while (quotes.size() > count) {
+            m_spare.append(std::move(quotes.last()));
+            quotes.removeLast();
+        }
+        while (quotes.size() < count && !m_spare.isEmpty()) {
+            quotes.append(std::move(m_spare.last()));
+            m_spare.removeLast();
+        }
+        quotes.resize(count);
         for (int k = 0; k < m_filled.size(); ++k) {
             const int index = m_filled.at(k);
-            // Moving swaps the members: the slot keeps the shell, as it would an empty quote.
-            quotes[k] = std::move(m_newest[index]);
+            // A swap, not a move: moving into a quote would free its lists, which the slot
+            // keeps for a later push instead.
+            std::swap(quotes[k], m_newest[index]);
             m_isFilled[index] = false;
         }
         m_filled.clear();
@@ -358,13 +373,9 @@ void SubscribeManager::deliverPushed()
     if (quotes.isEmpty())
         return;
     deliver(quotes, true);
-    // Unless a receiver kept a share of them, the quotes are read into again on the subscribe
-    // thread.
-    if (!quotes.isDetached())
-        return;
-    QMutexLocker locker(&m_pendingMutex);
-    if (m_delivered.isEmpty())
-        m_delivered.swap(quotes);
+    // Unless a receiver kept a share of them.
+    if (quotes.isDetached())
+        m_spent.swap(quotes);
 }
 
 void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
@@ -372,22 +383,40 @@ void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
     if (!proto)
         return;
     const QString &function = proto->packet().sFuncName;
-    if (function == kRealtime) {
-        static const SecQuote blank;
-        PushReading &reading = pushReading();
-        if (reading.count == reading.read.size())
-            reading.read.append(SecQuote());
-        SecQuote &quote = reading.read[reading.count];
-        Quelt::protocol::resetKeepingStorage(quote, blank);
-        if (readReply(*proto, quote))
-            ++reading.count;
-    } else if (function == kDoSubscrible) {
+    // Pushes never come here: readPushedPacket takes them.
+    if (function == kDoSubscrible) {
         SubInfoRsp reply;
         readReply(*proto, reply);
     } else if (function == kHeartbeat) {
         Heartbeat reply;
         readReply(*proto, reply);
     }
+}
+
+bool SubscribeManager::readPushedPacket(const char *bytes, int length)
+{
+    // Pushes are read straight from the frame; the rare other packets take the general decode.
+    const tars::PacketView packet(bytes, size_t(length));
+    if (!packet.isFunction(QLatin1String("realtime")))
+        return false;
+    const tars::PacketView::Bytes value = packet.value(QLatin1String("rsp"));
+    static const SecQuote blank;
+    PushReading &reading = pushReading();
+    if (reading.count == reading.read.size())
+        reading.read.append(SecQuote());
+    SecQuote &quote = reading.read[reading.count];
+    Quelt::protocol::resetKeepingStorage(quote, blank);
+    if (value.size > 0) {
+        try {
+            Quelt::protocol::BaseInputStream is(value.data, value.size);
+            is.readField(0, quote, true);
+        } catch (const std::exception &error) {
+            warnUndecodable(kRealtime, error);
+            return true;
+        }
+    }
+    ++reading.count;
+    return true;
 }
 
 void SubscribeManager::onSubscribeocketConnected()

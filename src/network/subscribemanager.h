@@ -83,6 +83,10 @@ public slots:
     // Subscribe thread, called directly by the socket and the timer.
     void onSubscribeocketConnected();
     void onSubscribeSocketDisconnected();
+    // Reads a pushed quote from its packet (the frame without its length word) where it lies;
+    // false, to have it decoded and handed to onSubscribeReciveData, for any other packet.
+    // Throws std::runtime_error for a malformed packet.
+    bool readPushedPacket(const char *bytes, int length);
     void onSubscribeReciveData(tars::MapProtoLite *proto);
     // Sends what the last read brought on to the GUI thread, unless a batch is already on its
     // way there (then those quotes join it).
@@ -115,10 +119,10 @@ private:
     QVector<int> m_filled;
     QVector<bool> m_isFilled;
     bool m_deliveryPosted = false;
-    // Quotes the GUI thread has delivered, handed back for their texts' and lists' storage, and
-    // the emptied quotes the subscribe thread gave up for them, which the next delivery fills.
-    QVector<SecQuote> m_delivered;
+    // GUI thread: the quotes last delivered, kept for their texts' and lists' storage, which the
+    // next delivery trades for the slots' newest quotes.
     QVector<SecQuote> m_spent;
+    QVector<SecQuote> m_spare;
 
     // GUI thread: each owner's codes, how many owners hold each code, and their union.
     QHash<const QObject *, QStringList> m_owned;

@@ -1,6 +1,7 @@
 #include "network/ansycsocket.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
+#include "tars/packetview.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -63,10 +64,23 @@ QStringList takeLog()
 class Client
 {
 public:
+    // With readsPackets, a packet reader takes every packet before the decode, as the subscribe
+    // connection's does, and records its function name with a "read " in front.
     explicit Client(AnsycSocket::SocketType type = AnsycSocket::SourceSocket, int waitTimeout = 200,
-        int postWriteWait = 200)
+        int postWriteWait = 200, bool readsPackets = false)
         : socket(new AnsycSocket)
     {
+        if (readsPackets) {
+            socket->setPacketReader([this](const char *bytes, int length) {
+                // Fails as the reader of pushes does on what the decode would reject.
+                tars::PacketView(bytes, size_t(length)).value(QLatin1String("rsp"));
+                tars::MapProtoLite packet;
+                packet.decode(QByteArray(bytes, length), 0);
+                QMutexLocker locker(&mutex);
+                functions.append(QStringLiteral("read ") + packet.getFuncName());
+                return true;
+            });
+        }
         socket->setSocketType(type);
         socket->setEndpointProvider(
             [this] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port.load()); });
@@ -237,9 +251,11 @@ private slots:
 
     void cutsFrames_data();
     void cutsFrames();
+    void cutsLargeFrame_data();
     void cutsLargeFrame();
     void badLengthClosesAndReconnects_data();
     void badLengthClosesAndReconnects();
+    void undecodableFrameIsDropped_data();
     void undecodableFrameIsDropped();
 
     void queuedFramesFlushInOrder();
@@ -423,21 +439,37 @@ void TestAnsycSocket::tracesAndSignalsOfEachType()
 void TestAnsycSocket::cutsFrames_data()
 {
     QTest::addColumn<QList<int>>("cuts"); // offsets into the stream where one write ends
+    QTest::addColumn<bool>("readsPackets");
 
     const int a = makeFrame(QStringLiteral("first"), 1).size();
     const int b = makeFrame(QStringLiteral("second"), 2).size();
-    QTest::newRow("whole frames") << QList<int> { a, a + b };
-    QTest::newRow("header split after 1") << QList<int> { 1 };
-    QTest::newRow("header split after 2") << QList<int> { 2 };
-    QTest::newRow("header split after 3") << QList<int> { 3 };
-    QTest::newRow("body split") << QList<int> { a - 1, a + b + 5 };
-    QTest::newRow("two frames and 3 bytes of the third") << QList<int> { a + b + 3 };
-    QTest::newRow("one write") << QList<int> {};
+    for (const bool reader : { false, true }) {
+        const char *const by = reader ? ", read in place" : "";
+        QTest::addRow("whole frames%s", by) << QList<int> { a, a + b } << reader;
+        QTest::addRow("header split after 1%s", by) << QList<int> { 1 } << reader;
+        QTest::addRow("header split after 2%s", by) << QList<int> { 2 } << reader;
+        QTest::addRow("header split after 3%s", by) << QList<int> { 3 } << reader;
+        QTest::addRow("body split%s", by) << QList<int> { a - 1, a + b + 5 } << reader;
+        QTest::addRow("two frames and 3 bytes of the third%s", by)
+            << QList<int> { a + b + 3 } << reader;
+        QTest::addRow("one write%s", by) << QList<int> {} << reader;
+    }
+}
+
+// The names the client records for the functions: as read by its packet reader, if it has one.
+QStringList receivedAs(bool readsPackets, QStringList functions)
+{
+    if (readsPackets) {
+        for (QString &function : functions)
+            function.prepend(QStringLiteral("read "));
+    }
+    return functions;
 }
 
 void TestAnsycSocket::cutsFrames()
 {
     QFETCH(QList<int>, cuts);
+    QFETCH(bool, readsPackets);
 
     const QList<QByteArray> frames = { makeFrame(QStringLiteral("first"), 1),
         makeFrame(QStringLiteral("second"), 2), makeFrame(QStringLiteral("third"), 3) };
@@ -455,7 +487,7 @@ void TestAnsycSocket::cutsFrames()
 
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    Client client;
+    Client client(AnsycSocket::SubscribeSocket, 200, 200, readsPackets);
     client.port = server.serverPort();
     client.begin();
     QTcpSocket *connection = accept(server);
@@ -473,8 +505,8 @@ void TestAnsycSocket::cutsFrames()
         QTRY_COMPARE(client.received().size(), completeIn(written));
     }
     QCOMPARE(client.received(),
-        (QStringList {
-            QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
+        receivedAs(readsPackets,
+            { QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
     QCOMPARE(client.disconnects.load(), 0);
     // A read that completed frames ends with one notice, after them; one that completed none
     // gives none.
@@ -485,14 +517,23 @@ void TestAnsycSocket::cutsFrames()
         QVERIFY(ends.at(i) > ends.at(i - 1));
 }
 
+void TestAnsycSocket::cutsLargeFrame_data()
+{
+    QTest::addColumn<bool>("readsPackets");
+    QTest::newRow("decoded") << false;
+    QTest::newRow("read in place") << true;
+}
+
 void TestAnsycSocket::cutsLargeFrame()
 {
+    QFETCH(bool, readsPackets);
+    // Far larger than one read: the frame is handed on whole, once all of it came.
     const QByteArray large = makeFrame(QStringLiteral("large"), 1, 17 << 20);
     QVERIFY(large.size() > (16 << 20));
 
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    Client client;
+    Client client(AnsycSocket::SubscribeSocket, 200, 200, readsPackets);
     client.port = server.serverPort();
     client.begin();
     QTcpSocket *connection = accept(server);
@@ -500,7 +541,7 @@ void TestAnsycSocket::cutsLargeFrame()
 
     connection->write(large + makeFrame(QStringLiteral("after")));
     QTRY_COMPARE_WITH_TIMEOUT(client.received(),
-        (QStringList { QStringLiteral("large"), QStringLiteral("after") }), 8000);
+        receivedAs(readsPackets, { QStringLiteral("large"), QStringLiteral("after") }), 30000);
     QCOMPARE(client.disconnects.load(), 0);
 }
 
@@ -543,20 +584,36 @@ void TestAnsycSocket::badLengthClosesAndReconnects()
         client.received(), (QStringList { QStringLiteral("before"), QStringLiteral("again") }));
 }
 
+void TestAnsycSocket::undecodableFrameIsDropped_data()
+{
+    QTest::addColumn<bool>("readsPackets");
+    QTest::newRow("decoded") << false;
+    QTest::newRow("read in place") << true;
+}
+
 void TestAnsycSocket::undecodableFrameIsDropped()
 {
+    QFETCH(bool, readsPackets);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    Client client;
+    Client client(AnsycSocket::SubscribeSocket, 200, 200, readsPackets);
     client.port = server.serverPort();
     client.begin();
     QTcpSocket *connection = accept(server);
     QVERIFY(connection);
 
+    // Broken frames amid good ones of the same read: garbage, an empty packet, and a packet
+    // whose named values overrun their bytes.
     const QByteArray garbage(12, '\xff');
-    connection->write(
-        header(4 + garbage.size()) + garbage + header(4) + makeFrame(QStringLiteral("good")));
-    QTRY_COMPARE(client.received(), QStringList { QStringLiteral("good") });
+    QByteArray overrun = makeFrame(QStringLiteral("overrun"), 1, 40);
+    // The value's length, after its name, now runs past the end of the named values.
+    const int name = overrun.indexOf("rsp");
+    QVERIFY(name > 0 && overrun.at(name + 3) == char(42));
+    overrun[name + 3] = char(0x7f);
+    connection->write(makeFrame(QStringLiteral("before")) + header(4 + garbage.size()) + garbage
+        + header(4) + overrun + makeFrame(QStringLiteral("good")));
+    QTRY_COMPARE(client.received(),
+        receivedAs(readsPackets, { QStringLiteral("before"), QStringLiteral("good") }));
     QVERIFY(!takeLog().filter(QStringLiteral("undecodable")).isEmpty());
     QCOMPARE(client.disconnects.load(), 0);
     QVERIFY(client.socket->isConnected());

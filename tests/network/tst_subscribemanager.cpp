@@ -129,10 +129,20 @@ QList<QPair<int, QStringList>> subscriptionFrames(const QSignalSpy &written)
     return frames;
 }
 
-tars::MapProtoLite *received(tars::MapProtoLite &packet, tars::MapProtoLite &decoded)
+// Hands the manager a received packet as the subscribe connection does: to its packet reader
+// first, decoded only when the reader declines it, dropped when malformed.
+void handIn(tars::MapProtoLite &packet)
 {
-    decoded.decode(packet.encode(), int(tars::kFrameHeaderLength));
-    return &decoded;
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QByteArray frame = packet.encode();
+    const int header = int(tars::kFrameHeaderLength);
+    try {
+        if (!manager->readPushedPacket(frame.constData() + header, frame.size() - header)) {
+            tars::MapProtoLite decoded;
+            decoded.decode(frame, header);
+            manager->onSubscribeReciveData(&decoded);
+        }
+    } catch (const std::exception &) { }
 }
 
 // Hands the manager a pushed quote as the subscribe connection would.
@@ -142,8 +152,7 @@ void push(const SecQuote &quote)
     packet.setServantName(QStringLiteral("SubscribleObj"));
     packet.setFuncName(QStringLiteral("realtime"));
     packet.write(QStringLiteral("rsp"), quote);
-    tars::MapProtoLite decoded;
-    SubscribeManager::instance()->onSubscribeReciveData(received(packet, decoded));
+    handIn(packet);
 }
 
 // Ends a read as the connection does, and runs the delivery it posts to this thread.
@@ -397,8 +406,7 @@ void tst_SubscribeManager::undecodablePushesAreDropped()
     } else {
         packet.write(QStringLiteral("rsp"), Heartbeat());
     }
-    tars::MapProtoLite decoded;
-    manager->onSubscribeReciveData(received(packet, decoded));
+    handIn(packet);
     endRead();
     disconnect(connection);
 
