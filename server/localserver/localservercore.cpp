@@ -34,6 +34,21 @@ const QString kMessagePushServant = QStringLiteral("MsgPushToPC");
 // The status of a reply refused because it would not fit in one frame.
 constexpr int kReplyTooLarge = -3;
 
+// The most codes of a snapshot request answered on the connections' own thread.
+constexpr int kQuickSnapshotCodes = 40;
+
+// Whether request is built fast enough to answer where it was read.
+bool isQuickRequest(LocalServer::Connection kind, const QString &servant, const QString &function,
+    const tars::MapProtoLite &request)
+{
+    if (kind != LocalServer::Connection::Quote || servant != QLatin1String("quote")
+        || function != QLatin1String("getQuote"))
+        return false;
+    QuoteReq snapshot;
+    request.read(kReq, snapshot);
+    return snapshot.vSecCode.size() <= kQuickSnapshotCodes;
+}
+
 const char *nameOf(LocalServer::Connection connection)
 {
     return QMetaEnum::fromType<LocalServer::Connection>().valueToKey(int(connection));
@@ -302,6 +317,15 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
         return;
     }
 
+    // A snapshot of a few codes comes from the market's cached days in microseconds: answered
+    // here rather than queued behind a long build, which would hold it for the whole build.
+    if (isQuickRequest(kind, servant, function, request)) {
+        const QByteArray frame = replyFrame(kind, request, clock, failure);
+        if (!frame.isEmpty())
+            deliver(connection, request, frame, failure);
+        return;
+    }
+
     // The packet lives only while it is being handed out; the builder gets its own.
     const QPointer<ServerConnection> target(connection);
     const QByteArray bytes = frameOf(request, nullptr);
@@ -320,10 +344,12 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
             [this, target, copy, frame, error, failure] {
                 if (!target || !m_connections.contains(target.data()))
                     return;
-                if (!error.isNull())
+                if (!error.isNull()) {
                     target->reject(error);
-                else if (!frame.isEmpty())
+                } else if (!frame.isEmpty()) {
                     deliver(target.data(), *copy, frame, failure);
+                    target->flush();
+                }
             },
             Qt::QueuedConnection);
     });

@@ -31,6 +31,12 @@ void ServerConnection::send(const QByteArray &bytes)
         m_socket->write(bytes);
 }
 
+void ServerConnection::flush()
+{
+    if (m_open && m_socket->bytesToWrite() > 0)
+        m_socket->flush();
+}
+
 void ServerConnection::close()
 {
     if (!m_open)
@@ -77,8 +83,11 @@ void ServerConnection::readFrames()
         reject(QString::fromUtf8(error.what()));
         return;
     }
-    if (m_open)
+    if (m_open) {
         m_buffer.remove(0, offset);
+        // The replies answered while reading leave together, without another pass of the loop.
+        flush();
+    }
 }
 
 void ServerConnection::onDisconnected()
