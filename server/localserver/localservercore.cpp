@@ -344,12 +344,10 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
             [this, target, copy, frame, error, failure] {
                 if (!target || !m_connections.contains(target.data()))
                     return;
-                if (!error.isNull()) {
+                if (!error.isNull())
                     target->reject(error);
-                } else if (!frame.isEmpty()) {
+                else if (!frame.isEmpty())
                     deliver(target.data(), *copy, frame, failure);
-                    target->flush();
-                }
             },
             Qt::QueuedConnection);
     });

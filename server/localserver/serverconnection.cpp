@@ -1,5 +1,6 @@
 #include "localserver/serverconnection.h"
 
+#include "core/socketwrite.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
 
@@ -27,14 +28,8 @@ ServerConnection::~ServerConnection() = default;
 
 void ServerConnection::send(const QByteArray &bytes)
 {
-    if (m_open && !bytes.isEmpty())
-        m_socket->write(bytes);
-}
-
-void ServerConnection::flush()
-{
-    if (m_open && m_socket->bytesToWrite() > 0)
-        m_socket->flush();
+    if (m_open)
+        writeNow(m_socket, bytes);
 }
 
 void ServerConnection::close()
@@ -83,11 +78,8 @@ void ServerConnection::readFrames()
         reject(QString::fromUtf8(error.what()));
         return;
     }
-    if (m_open) {
+    if (m_open)
         m_buffer.remove(0, offset);
-        // The replies answered while reading leave together, without another pass of the loop.
-        flush();
-    }
 }
 
 void ServerConnection::onDisconnected()

@@ -28,11 +28,8 @@ public:
     LocalServer::Connection kind() const { return m_kind; }
     bool isOpen() const { return m_open; }
 
-    // Writes raw bytes; does nothing once the connection is closed. They leave when the
-    // thread's event loop next runs, or at flush().
+    // Writes raw bytes at once (see writeNow); does nothing once the connection is closed.
     void send(const QByteArray &bytes);
-    // Hands what was sent to the system now.
-    void flush();
     // Drops the connection at once; closed() follows.
     void close();
     // Logs why the client is cut off, reports it and closes the connection.
