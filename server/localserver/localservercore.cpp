@@ -34,19 +34,17 @@ const QString kMessagePushServant = QStringLiteral("MsgPushToPC");
 // The status of a reply refused because it would not fit in one frame.
 constexpr int kReplyTooLarge = -3;
 
-// The most codes of a snapshot request answered on the connections' own thread.
-constexpr int kQuickSnapshotCodes = 40;
+// The largest snapshot request answered on the connections' own thread: some 40 codes.
+constexpr size_t kQuickRequestBytes = 512;
 
-// Whether request is built fast enough to answer where it was read.
+// Whether request is built fast enough to answer where it was read. Told by its size, not by
+// decoding it, which for a long request would be the very work kept off that thread.
 bool isQuickRequest(LocalServer::Connection kind, const QString &servant, const QString &function,
     const tars::MapProtoLite &request)
 {
-    if (kind != LocalServer::Connection::Quote || servant != QLatin1String("quote")
-        || function != QLatin1String("getQuote"))
-        return false;
-    QuoteReq snapshot;
-    request.read(kReq, snapshot);
-    return snapshot.vSecCode.size() <= kQuickSnapshotCodes;
+    return kind == LocalServer::Connection::Quote && servant == QLatin1String("quote")
+        && function == QLatin1String("getQuote")
+        && request.namedValues().encodedSize() <= kQuickRequestBytes;
 }
 
 const char *nameOf(LocalServer::Connection connection)
