@@ -34,6 +34,19 @@ const QString kMessagePushServant = QStringLiteral("MsgPushToPC");
 // The status of a reply refused because it would not fit in one frame.
 constexpr int kReplyTooLarge = -3;
 
+// The largest snapshot request answered on the connections' own thread: some 40 codes.
+constexpr size_t kQuickRequestBytes = 512;
+
+// Whether request is built fast enough to answer where it was read. Told by its size, not by
+// decoding it, which for a long request would be the very work kept off that thread.
+bool isQuickRequest(LocalServer::Connection kind, const QString &servant, const QString &function,
+    const tars::MapProtoLite &request)
+{
+    return kind == LocalServer::Connection::Quote && servant == QLatin1String("quote")
+        && function == QLatin1String("getQuote")
+        && request.namedValues().encodedSize() <= kQuickRequestBytes;
+}
+
 const char *nameOf(LocalServer::Connection connection)
 {
     return QMetaEnum::fromType<LocalServer::Connection>().valueToKey(int(connection));
@@ -299,6 +312,15 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
         if (failure == 0)
             applySubscription(connection, request, clock);
         deliver(connection, request, frame, failure);
+        return;
+    }
+
+    // A snapshot of a few codes comes from the market's cached days in microseconds: answered
+    // here rather than queued behind a long build, which would hold it for the whole build.
+    if (isQuickRequest(kind, servant, function, request)) {
+        const QByteArray frame = replyFrame(kind, request, clock, failure);
+        if (!frame.isEmpty())
+            deliver(connection, request, frame, failure);
         return;
     }
 

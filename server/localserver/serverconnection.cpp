@@ -1,5 +1,6 @@
 #include "localserver/serverconnection.h"
 
+#include "core/socketwrite.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
 
@@ -27,8 +28,8 @@ ServerConnection::~ServerConnection() = default;
 
 void ServerConnection::send(const QByteArray &bytes)
 {
-    if (m_open && !bytes.isEmpty())
-        m_socket->write(bytes);
+    if (m_open)
+        writeNow(m_socket, bytes);
 }
 
 void ServerConnection::close()

@@ -28,7 +28,7 @@ public:
     LocalServer::Connection kind() const { return m_kind; }
     bool isOpen() const { return m_open; }
 
-    // Writes raw bytes; does nothing once the connection is closed.
+    // Writes raw bytes at once (see writeNow); does nothing once the connection is closed.
     void send(const QByteArray &bytes);
     // Drops the connection at once; closed() follows.
     void close();

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
+#include "core/socketwrite.h"
 #include "tars/mapprotolite.h"
 
 #include <QCoreApplication>
@@ -190,10 +191,9 @@ void AnsycSocket::enqueue(const QByteArray &frame)
 
 void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 {
+    // The bytes go to the system now rather than when the event loop next gets to them.
     for (const QByteArray &frame : frames)
-        m_socket->write(frame);
-    // Hands the bytes to the system now rather than when the event loop next gets to them.
-    m_socket->flush();
+        writeNow(m_socket, frame);
     // A frame sent while an earlier write waits goes out at once: that wait already handles
     // whatever arrives, and nesting waits would only stack them up.
     if (m_waiting || m_postWriteWait <= 0)

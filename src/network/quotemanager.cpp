@@ -155,12 +155,13 @@ void QuoteManager::sendRequest(
     }
     packet.write(QStringLiteral("req"), request);
     const QByteArray frame = packet.encode();
+    // On its way before the log line is written, which would only delay it.
+    emit sendQuoteMessage(frame);
 
     auto line = qDebug().noquote() << QString::fromUtf8(label);
     if (!code.isEmpty())
         line << code;
     line << request.funcName() << " send len: " << frame.size();
-    emit sendQuoteMessage(frame);
 }
 
 void QuoteManager::sendTrends(TrendReq request, ulong winId)

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -237,6 +238,18 @@ void tst_SubscribeManager::cleanup()
     manager->pushService(stocks, 1);
     // Snapshots asked for earlier may still come first; this request's come last.
     QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 30000);
+    // A snapshot may be answered before the server has read the subscriptions sent on the other
+    // connection. It reports one connection's requests in the order they came: once a keep-alive
+    // sent now is reported, no report of this test is left to reach the next test's spies.
+    QSignalSpy handled(&server, &LocalServer::requestHandled);
+    manager->processHeartbeat();
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(handled.cbegin(), handled.cend(),
+                                 [](const QList<QVariant> &call) {
+                                     return call.at(0).value<LocalServer::Connection>()
+                                         == LocalServer::Connection::Subscribe
+                                         && call.at(2).toString() == QLatin1String("heartbeat");
+                                 }),
+        30000);
 }
 
 void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots_data()

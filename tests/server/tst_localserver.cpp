@@ -176,6 +176,7 @@ private slots:
     void closesOnlyTheConnectionOfAMalformedFrame();
     void injectsFaults();
     void boundsTheWorkOfARequest();
+    void answersHeartbeatsWhileLongRequestsRun_data();
     void answersHeartbeatsWhileLongRequestsRun();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
@@ -504,8 +505,17 @@ void TestLocalServer::boundsTheWorkOfARequest()
     QCOMPARE(small.getTotalResultCode(), 0);
 }
 
+void TestLocalServer::answersHeartbeatsWhileLongRequestsRun_data()
+{
+    QTest::addColumn<bool>("snapshot");
+    QTest::newRow("keep-alive") << false;
+    // A snapshot of a few codes is cheap: it does not wait for the long builds either.
+    QTest::newRow("snapshot") << true;
+}
+
 void TestLocalServer::answersHeartbeatsWhileLongRequestsRun()
 {
+    QFETCH(bool, snapshot);
     Client quote(port(Connection::Quote));
     Client source(port(Connection::Source));
     QVERIFY(quote.isConnected() && source.isConnected());
@@ -523,13 +533,18 @@ void TestLocalServer::answersHeartbeatsWhileLongRequestsRun()
     }
     source.sendHeartbeat();
     QCOMPARE(source.nextFunction(), QStringLiteral("heartbeat"));
-    quote.sendHeartbeat();
+    QuoteReq snapshotRequest;
+    snapshotRequest.vSecCode = { stocks.at(0)->code, stocks.at(1)->code };
+    const int cheapId = snapshot ? quote.send(snapshotRequest) : quote.sendHeartbeat();
     int barsBefore = 0;
     for (;;) {
-        const QString function = quote.nextFunction();
-        QVERIFY(!function.isEmpty());
-        if (function == QLatin1String("heartbeat"))
+        tars::MapProtoLite packet;
+        QVERIFY(quote.next(packet, 30000));
+        if (packet.getRequestId() == cheapId) {
+            QCOMPARE(packet.getFuncName(),
+                snapshot ? QStringLiteral("getQuote") : QStringLiteral("heartbeat"));
             break;
+        }
         ++barsBefore;
     }
     QVERIFY2(barsBefore < burst, qPrintable(QString::number(barsBefore)));
