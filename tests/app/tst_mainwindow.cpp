@@ -78,6 +78,7 @@ private:
     qint64 m_wall = 1700000000000;
     qint64 m_monotonic = 0;
     qint64 m_windowMadeFrom = 0; // the machine's seconds when init began making the window
+    qint64 m_serverTimeFrom = 0; // the local server's market clock then
     QStringList m_questions;
     QList<int> m_answers;
     QList<int> m_exitCodes;
@@ -111,6 +112,7 @@ void tst_MainWindow::init()
     m_exitCodes.clear();
     m_server.http->service().clearReceived();
     m_windowMadeFrom = QDateTime::currentSecsSinceEpoch();
+    m_serverTimeFrom = m_server.tcp.clock().unixTime();
     m_window = makeWindow();
 }
 
@@ -197,8 +199,18 @@ void tst_MainWindow::heartbeatAndClockAtStart()
     QCOMPARE(w.lastHeartbeat().openTime, w.creationTime());
 
     // The clock takes the server's time, whatever the machine's clock says.
+    // The demo market's clock runs faster than the machine's, and the window counts machine
+    // seconds from its sync: its time lies between the server's at the window's making and the
+    // server's now, plus the machine seconds since (for a clock that stands still).
     QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
-    QVERIFY(qAbs(w.getServerTime() - m_server.tcp.clock().unixTime()) < 120);
+    const qint64 synced = w.getServerTime();
+    const qint64 serverNow = m_server.tcp.clock().unixTime();
+    const qint64 machineSeconds = QDateTime::currentSecsSinceEpoch() - m_windowMadeFrom;
+    QVERIFY2(synced >= m_serverTimeFrom - 2 && synced <= serverNow + machineSeconds + 2,
+        qPrintable(QStringLiteral("%1 not in [%2, %3]")
+                .arg(synced)
+                .arg(m_serverTimeFrom - 2)
+                .arg(serverNow + machineSeconds + 2)));
 }
 
 void tst_MainWindow::keyboardFairyEventDecisions_data()
