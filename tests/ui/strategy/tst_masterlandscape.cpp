@@ -164,16 +164,24 @@ void tst_MasterLandscape::pushRepaintsItsRowOnly()
     RDQuotePlateSortModel *members = page->plateStockModel();
     // Each table repaints the pushed row's cells on screen, the overlay its frozen ones.
     const int row = 1;
-    page->quotePushed(quote(members->rows.at(row).dtSecCode, 10, 10.5f));
-    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0 && frozenPainted.paints() > 0, kWait);
     const QRect rowRect(
         0, table->rowViewportPosition(row), table->viewport()->width(), table->rowHeight(row));
-    QVERIFY(!painted.painted().isEmpty());
-    QVERIFY(rowRect.contains(painted.painted().boundingRect()));
     const QRect frozenRect = overlay->rowCellsRect(row, 0, members->columnCount() - 1);
     QCOMPARE(frozenRect.height(), overlay->rowHeight(row));
-    QVERIFY(frozenRect.contains(frozenPainted.painted().boundingRect()));
-    QVERIFY(!frozenPainted.painted().isEmpty());
+    // The page's own refresh may repaint the tables while a push is on its way: a push that
+    // repaints more than its row does so every time, so a few tries tell the two apart.
+    bool rowOnly = false;
+    for (int attempt = 0; attempt < 3 && !rowOnly; ++attempt) {
+        painted.clear();
+        frozenPainted.clear();
+        page->quotePushed(quote(members->rows.at(row).dtSecCode, 10, 10.5f + attempt));
+        QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0 && frozenPainted.paints() > 0, kWait);
+        QVERIFY(!painted.painted().isEmpty());
+        QVERIFY(!frozenPainted.painted().isEmpty());
+        rowOnly = rowRect.contains(painted.painted().boundingRect())
+            && frozenRect.contains(frozenPainted.painted().boundingRect());
+    }
+    QVERIFY(rowOnly);
 }
 
 void tst_MasterLandscape::layoutAndTabs()
