@@ -160,10 +160,10 @@ public:
     }
 
 private:
-    QTransform transform() const
-    {
-        return painter() ? painter()->combinedTransform() : QTransform();
-    }
+    // Device coordinates: a child widget rendered into the device paints with a painter whose
+    // own transform starts at the child's origin; its offset in the parent is in the device
+    // transform only.
+    QTransform transform() const { return painter() ? painter()->deviceTransform() : QTransform(); }
     RecordedOp current(RecordedOp::Kind kind) const
     {
         RecordedOp op;

@@ -1,7 +1,28 @@
 #include "common/recordingpaintdevice.h"
 
 #include <QFontMetrics>
+#include <QWidget>
 #include <QtTest>
+
+namespace {
+
+// Fills its rectangle and draws a line along its top edge, in its own coordinates.
+class FilledBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor("#080b12"));
+        painter.setPen(QColor("#d1252d"));
+        painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+    }
+};
+
+} // namespace
 
 // The recording device is shared by the painter tests and the benchmarks; it must report what a
 // QPainter drew, where and how.
@@ -12,6 +33,7 @@ class tst_RecordingPaintDevice : public QObject
 private slots:
     void recordsShapesWithTheirState();
     void recordsTextAtItsBaseLine();
+    void recordsChildWidgetsWhereTheyLie();
 };
 
 void tst_RecordingPaintDevice::recordsShapesWithTheirState()
@@ -73,6 +95,33 @@ void tst_RecordingPaintDevice::recordsTextAtItsBaseLine()
     QCOMPARE(text.point.x(), 10.);
     QCOMPARE(RecordingPaintDevice::textTop(text), 20.);
     QCOMPARE(RecordingPaintDevice::textTop(device.text(QStringLiteral("鹏润银行ST"))), 60.);
+}
+
+// A widget rendered with its children: each child paints from its own origin, and what it draws
+// is recorded where the child lies in the picture (a replay draws the same picture).
+void tst_RecordingPaintDevice::recordsChildWidgetsWhereTheyLie()
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    auto *left = new FilledBox(&parent);
+    left->setGeometry(0, 20, 100, 50);
+    auto *inner = new QWidget(&parent);
+    inner->setGeometry(150, 40, 120, 120);
+    auto *nested = new FilledBox(inner);
+    nested->setGeometry(10, 30, 60, 40);
+
+    RecordingPaintDevice device(QSize(300, 200));
+    {
+        QPainter painter(&device);
+        parent.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    const QVector<RecordedOp> rects = device.ops(RecordedOp::Rect);
+    QCOMPARE(rects.size(), 2);
+    QCOMPARE(rects.at(0).rect, QRectF(0, 20, 100, 50));
+    QCOMPARE(rects.at(1).rect, QRectF(160, 70, 60, 40));
+    const QVector<RecordedOp> lines = device.ops(RecordedOp::Line);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).line, QLineF(160, 70.5, 220, 70.5));
 }
 
 QTEST_MAIN(tst_RecordingPaintDevice)

@@ -331,8 +331,12 @@ void drawLeftLabel(QPainter *painter, const QRectF &box, int verticalAlignment, 
 
 double fittedX(QPainter *painter, const QString &text, double x, double right)
 {
-    const double width = QFontMetricsF(painter->font()).horizontalAdvance(text);
-    return std::max(0.0, std::min(x, right - width));
+    return fittedX(QFontMetricsF(painter->font()).horizontalAdvance(text), x, right);
+}
+
+double fittedX(double advance, double x, double right)
+{
+    return std::max(0.0, std::min(x, right - advance));
 }
 
 } // namespace Viroz

@@ -172,6 +172,8 @@ private:
 // Where a label of text wanted at x starts so that it ends before right: x, or as far left as
 // that needs, but not left of 0. A label never shows cut at a pane's edge.
 double fittedX(QPainter *painter, const QString &text, double x, double right);
+// The same for a label whose horizontal advance is known.
+double fittedX(double advance, double x, double right);
 // Draws text right-aligned in box (with the vertical alignment given), or from the box's left
 // edge when it is wider than the box: a left-hand scale label is never cut at the pane's edge.
 void drawLeftLabel(

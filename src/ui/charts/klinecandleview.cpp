@@ -637,11 +637,8 @@ void KlineCandleView::drawBackdrop(QPainter &painter)
 KlineCandleView::CachedText::CachedText() = default;
 KlineCandleView::CachedText::~CachedText() = default;
 
-void KlineCandleView::CachedText::draw(
-    QPainter &painter, const QPointF &baseline, const QString &value)
+void KlineCandleView::CachedText::prepare(QPainter &painter, const QString &value)
 {
-    if (value.isEmpty())
-        return;
     const QFont &current = painter.font();
     const int currentDpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     if (!layout || value != text || currentDpi != dpi || !(current == font)) {
@@ -655,7 +652,16 @@ void KlineCandleView::CachedText::draw(
         layout->endLayout();
         line.setPosition(QPointF());
         ascent = line.ascent();
+        advance = QFontMetricsF(current).horizontalAdvance(value);
     }
+}
+
+void KlineCandleView::CachedText::draw(
+    QPainter &painter, const QPointF &baseline, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    prepare(painter, value);
     layout->draw(&painter, QPointF(baseline.x(), baseline.y() - ascent));
 }
 
@@ -721,9 +727,12 @@ void KlineCandleView::drawPrice(QPainter &painter)
     }
     for (int i = 0; i < gridRows && i < int(std::size(m_priceTexts)); ++i) {
         // A level wider than the margin moves left rather than being cut at the edge.
+        // Measured once per text and font, with the shaping the label keeps for drawing.
         const QString text = QString::number(topPrice - i * step, 'f', 2);
-        m_priceTexts[i].draw(painter,
-            QPointF(fittedX(&painter, text, leftMargin + chartWidth + 10, width()),
+        CachedText &label = m_priceTexts[i];
+        label.prepare(painter, text);
+        label.draw(painter,
+            QPointF(fittedX(label.advance, leftMargin + chartWidth + 10, width()),
                 topMargin + 5 + i * rowHeight),
             text);
     }

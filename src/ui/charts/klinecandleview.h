@@ -256,11 +256,15 @@ private:
     {
         CachedText();
         ~CachedText();
+        // Shapes text with the painter's font unless that is the text shaped last.
+        void prepare(QPainter &painter, const QString &text);
         void draw(QPainter &painter, const QPointF &baseline, const QString &text);
         QString text;
         QFont font;
         int dpi = 0;
         qreal ascent = 0;
+        // The text's horizontal advance in the font's metrics, as fittedX measures it.
+        qreal advance = 0;
         std::unique_ptr<QTextLayout> layout;
     };
     CachedText m_titleTexts[2];
