@@ -13,6 +13,7 @@
 #include "tars/recordreset.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QSet>
 #include <QTimer>
@@ -56,6 +57,10 @@ struct PushReading
 {
     QVector<SecQuote> read;
     int count = 0;
+    // One stream for every push rather than one made and destroyed per frame, pointed at each
+    // frame's value in turn. Its recent texts then carry over from push to push: a name or code
+    // that keeps coming is shared rather than decoded again.
+    Quelt::protocol::BaseInputStream stream;
 };
 
 PushReading &pushReading()
@@ -293,6 +298,10 @@ void SubscribeManager::getQuoteData(ulong winId, const QString &function)
 void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
 {
     emit quotesArrived(quotes, pushed);
+    // A signal per quote costs its call even with nobody listening.
+    static const QMetaMethod perQuote = QMetaMethod::fromSignal(&SubscribeManager::pushedArrived);
+    if (!isSignalConnected(perQuote))
+        return;
     for (const SecQuote &quote : quotes)
         emit pushedArrived(quote);
 }
@@ -407,13 +416,18 @@ bool SubscribeManager::readPushedPacket(const char *bytes, int length)
     SecQuote &quote = reading.read[reading.count];
     Quelt::protocol::resetKeepingStorage(quote, blank);
     if (value.size > 0) {
+        Quelt::protocol::BaseBufferR window(value.data, value.size);
+        reading.stream.setBuffer(&window);
+        bool read = true;
         try {
-            Quelt::protocol::BaseInputStream is(value.data, value.size);
-            is.readField(0, quote, true);
+            reading.stream.readField(0, quote, true);
         } catch (const std::exception &error) {
             warnUndecodable(kRealtime, error);
-            return true;
+            read = false;
         }
+        reading.stream.setBuffer(nullptr);
+        if (!read)
+            return true;
     }
     ++reading.count;
     return true;

@@ -183,6 +183,8 @@ private slots:
     void undecodablePushesAreDropped();
     void pushesOfOneReadArriveAsOneBatch();
     void pushesReadIntoReusedQuotesCarryNothingOver();
+    void changedTextsArriveChanged_data();
+    void changedTextsArriveChanged();
 
 private:
     LocalServer server;
@@ -514,6 +516,48 @@ void tst_SubscribeManager::pushesReadIntoReusedQuotesCarryNothingOver()
     QCOMPARE(mismatched, 0);
     QCOMPARE(matched, 8);
     disconnect(connection);
+}
+
+void tst_SubscribeManager::changedTextsArriveChanged_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    // Same length, first and last bytes: a text kept from earlier pushes is looked up by those.
+    QTest::newRow("ascii") << QStringLiteral("AB1CD") << QStringLiteral("AB2CD");
+    QTest::newRow("chinese") << QStringLiteral("甲乙丙") << QStringLiteral("甲丁丙");
+    QTest::newRow("emptied") << QStringLiteral("甲乙丙") << QString();
+    QTest::newRow("filled") << QString() << QStringLiteral("甲乙丙");
+}
+
+void tst_SubscribeManager::changedTextsArriveChanged()
+{
+    // Texts that keep coming are shared from push to push rather than decoded again: a text
+    // that changes must still arrive as sent, and the old one when it comes back.
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString code = stockCode(5);
+    QStringList names;
+    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
+        this, [&](const QVector<SecQuote> &quotes, bool) {
+            for (const SecQuote &quote : quotes) {
+                if (quote.sDtSecCode == code)
+                    names.append(quote.sSecName);
+            }
+        });
+
+    SecQuote quote;
+    quote.sDtSecCode = code;
+    const QStringList sent { before, before, before, after, before, after };
+    for (const QString &name : sent) {
+        quote.sSecName = name;
+        push(quote);
+        endRead();
+    }
+    disconnect(connection);
+    QCOMPARE(names, sent);
 }
 
 QTEST_GUILESS_MAIN(tst_SubscribeManager)
