@@ -39,29 +39,32 @@ struct Row : Quelt::protocol::Record<Row>
     QString sPinyin;
     uint32_t iFlags = 0;
 
+    template<typename Self = Row>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &Row::sCode), field(1, &Row::sName),
-            field(2, &Row::iMarket), field(3, &Row::iType), field(4, &Row::dPrice),
-            field(5, &Row::dPreClose), field(6, &Row::dOpen), field(7, &Row::dHigh),
-            field(8, &Row::dLow), field(9, &Row::lVolume), field(10, &Row::dAmount),
-            field(11, &Row::fChangeRatio), field(12, &Row::fTurnover), field(13, &Row::iTime),
-            field(14, &Row::lTotalShares), field(15, &Row::lFloatShares),
-            field(16, &Row::dBuyPrice1), field(17, &Row::lBuyVolume1), field(18, &Row::dSellPrice1),
-            field(19, &Row::lSellVolume1), field(20, &Row::sIndustry), field(21, &Row::sConcept),
-            field(22, &Row::bSuspended), field(23, &Row::iLotSize), field(24, &Row::dPe),
-            field(25, &Row::dPb), field(26, &Row::fAmplitude), field(27, &Row::iRiseDays),
-            field(28, &Row::sPinyin), field(29, &Row::iFlags));
+        return std::make_tuple(field(0, &Self::sCode), field(1, &Self::sName),
+            field(2, &Self::iMarket), field(3, &Self::iType), field(4, &Self::dPrice),
+            field(5, &Self::dPreClose), field(6, &Self::dOpen), field(7, &Self::dHigh),
+            field(8, &Self::dLow), field(9, &Self::lVolume), field(10, &Self::dAmount),
+            field(11, &Self::fChangeRatio), field(12, &Self::fTurnover), field(13, &Self::iTime),
+            field(14, &Self::lTotalShares), field(15, &Self::lFloatShares),
+            field(16, &Self::dBuyPrice1), field(17, &Self::lBuyVolume1),
+            field(18, &Self::dSellPrice1), field(19, &Self::lSellVolume1),
+            field(20, &Self::sIndustry), field(21, &Self::sConcept), field(22, &Self::bSuspended),
+            field(23, &Self::iLotSize), field(24, &Self::dPe), field(25, &Self::dPb),
+            field(26, &Self::fAmplitude), field(27, &Self::iRiseDays), field(28, &Self::sPinyin),
+            field(29, &Self::iFlags));
     }
 };
 
 struct Reply : Quelt::protocol::Record<Reply>
 {
     QVector<Row> vRows;
+    template<typename Self = Reply>
     static constexpr auto fields()
     {
-        return std::make_tuple(Quelt::protocol::field(0, &Reply::vRows));
+        return std::make_tuple(Quelt::protocol::field(0, &Self::vRows));
     }
 };
 

@@ -71,6 +71,9 @@ function(viroz_tests)
     add_executable(${target} ${source})
     # One source each: a unity batch would only wrap it.
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    # A test's own code is glue around the libraries it tests, which keep their optimisation;
+    # optimising it would take most of its compile time and save the run next to nothing.
+    target_compile_options(${target} PRIVATE -O0)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${folder}/${base} COMMAND ${target})

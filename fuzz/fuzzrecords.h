@@ -13,11 +13,12 @@ struct Point : Quelt::protocol::Record<Point>
     double dPrice = 0;
     int64_t lVolume = 0;
     QString sNote;
+    template<typename Self = Point>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &Point::iTime), field(1, &Point::dPrice),
-            field(2, &Point::lVolume), field(3, &Point::sNote));
+        return std::make_tuple(field(0, &Self::iTime), field(1, &Self::dPrice),
+            field(2, &Self::lVolume), field(3, &Self::sNote));
     }
 };
 
@@ -32,13 +33,14 @@ struct Series : Quelt::protocol::Record<Series>
     std::vector<char> vtRaw;
     bool bFlag = false;
     uint32_t iCount = 0;
+    template<typename Self = Series>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &Series::sCode), field(1, &Series::vPoints),
-            field(2, &Series::vGrid), field(3, &Series::mExt), field(4, &Series::mByTime),
-            field(5, &Series::stLast), field(6, &Series::vtRaw), field(7, &Series::bFlag),
-            field(20, &Series::iCount, Quelt::protocol::OmitEmpty));
+        return std::make_tuple(field(0, &Self::sCode), field(1, &Self::vPoints),
+            field(2, &Self::vGrid), field(3, &Self::mExt), field(4, &Self::mByTime),
+            field(5, &Self::stLast), field(6, &Self::vtRaw), field(7, &Self::bFlag),
+            field(20, &Self::iCount, Quelt::protocol::OmitEmpty));
     }
 };
 
@@ -46,10 +48,11 @@ struct Reply : Quelt::protocol::Record<Reply>
 {
     QList<Series> vSeries;
     QMap<int32_t, QList<Point>> mGroups;
+    template<typename Self = Reply>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &Reply::vSeries), field(1, &Reply::mGroups));
+        return std::make_tuple(field(0, &Self::vSeries), field(1, &Self::mGroups));
     }
 };
 

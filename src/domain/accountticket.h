@@ -11,11 +11,11 @@ public:
     std::vector<char> vtTicket;
     QString sTicket;
 
+    template<typename Self = AccountTicket>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &AccountTicket::vtTicket), field(1, &AccountTicket::sTicket));
+        return std::make_tuple(field(0, &Self::vtTicket), field(1, &Self::sTicket));
     }
 
     // "stAccountTicket":{"sTicket":"<ticket>"}, the fragment handed to embedded web pages.

@@ -19,11 +19,12 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = SecBaseInfoReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecBaseInfoReq::stUserInfo),
-                               field(1, &SecBaseInfoReq::vSecCode));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::vSecCode));
     }
     // clang-format on
 };
@@ -34,10 +35,11 @@ public:
     std::vector<SecInfo> vSecInfo;
 
     // clang-format off
+    template<typename Self = SecBaseInfoRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecBaseInfoRsp::vSecInfo));
+        return std::make_tuple(field(0, &Self::vSecInfo));
     }
     // clang-format on
 
@@ -52,11 +54,12 @@ public:
     float fOffset = 0.0f;
 
     // clang-format off
+    template<typename Self = XRfactor>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &XRfactor::fScale),
-                               field(1, &XRfactor::fOffset));
+        return std::make_tuple(field(0, &Self::fScale),
+                               field(1, &Self::fOffset));
     }
     // clang-format on
 };
@@ -74,16 +77,17 @@ public:
     XRfactor stBackFactor; // backward adjustment
 
     // clang-format off
+    template<typename Self = DividendInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DividendInfo::iExtra0),
-                               field(1, &DividendInfo::fExtra1),
-                               field(2, &DividendInfo::fExtra2),
-                               field(3, &DividendInfo::fExtra3),
-                               field(4, &DividendInfo::fExtra4),
-                               field(5, &DividendInfo::stFactor1),
-                               field(6, &DividendInfo::stBackFactor));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::fExtra1),
+                               field(2, &Self::fExtra2),
+                               field(3, &Self::fExtra3),
+                               field(4, &Self::fExtra4),
+                               field(5, &Self::stFactor1),
+                               field(6, &Self::stBackFactor));
     }
     // clang-format on
 };
@@ -96,11 +100,12 @@ public:
     std::vector<DividendInfo> vDividendInfo;
 
     // clang-format off
+    template<typename Self = DividendItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DividendItem::sExtra0),
-                               field(1, &DividendItem::vDividendInfo));
+        return std::make_tuple(field(0, &Self::sExtra0),
+                               field(1, &Self::vDividendInfo));
     }
     // clang-format on
 };
@@ -120,13 +125,14 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = CodeDividendInfoReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CodeDividendInfoReq::iMarket),
-                               field(1, &CodeDividendInfoReq::sSecCode),
-                               field(2, &CodeDividendInfoReq::iStartDate),
-                               field(3, &CodeDividendInfoReq::iEndDate));
+        return std::make_tuple(field(0, &Self::iMarket),
+                               field(1, &Self::sSecCode),
+                               field(2, &Self::iStartDate),
+                               field(3, &Self::iEndDate));
     }
     // clang-format on
 };
@@ -141,14 +147,15 @@ public:
     DividendItem stDividendItem;
 
     // clang-format off
+    template<typename Self = CodeDividendInfoRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CodeDividendInfoRsp::iExtra0),
-                               field(1, &CodeDividendInfoRsp::lExtra1),
-                               field(2, &CodeDividendInfoRsp::iExtra2),
-                               field(3, &CodeDividendInfoRsp::iExtra3),
-                               field(4, &CodeDividendInfoRsp::stDividendItem));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::lExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::stDividendItem));
     }
     // clang-format on
 };

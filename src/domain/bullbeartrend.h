@@ -15,11 +15,12 @@ public:
     QMap<QString, double> mValue;
     int64_t lExtra2 = 0;
 
+    template<typename Self = BullBearTrendSigParam>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendSigParam::iDate),
-            field(1, &BullBearTrendSigParam::mValue), field(2, &BullBearTrendSigParam::lExtra2));
+        return std::make_tuple(
+            field(0, &Self::iDate), field(1, &Self::mValue), field(2, &Self::lExtra2));
     }
 };
 
@@ -37,13 +38,13 @@ public:
         : Request(QStringLiteral("bullbeartrend"), QStringLiteral("getBullBearTrendSecSignal"))
     { }
 
+    template<typename Self = BullBearTrendSigReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendSigReq::sDtSecCode),
-            field(1, &BullBearTrendSigReq::iExtra1), field(2, &BullBearTrendSigReq::iCount),
-            field(3, &BullBearTrendSigReq::iExtra3), field(4, &BullBearTrendSigReq::eAdjustType),
-            field(5, &BullBearTrendSigReq::ePeriod));
+        return std::make_tuple(field(0, &Self::sDtSecCode), field(1, &Self::iExtra1),
+            field(2, &Self::iCount), field(3, &Self::iExtra3), field(4, &Self::eAdjustType),
+            field(5, &Self::ePeriod));
     }
 };
 
@@ -53,11 +54,11 @@ public:
     QMap<int32_t, QList<BullBearTrendSigParam>> mTrendSig;
     QMap<int32_t, int32_t> mSigType;
 
+    template<typename Self = BullBearTrendSigRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &BullBearTrendSigRsp::mTrendSig), field(1, &BullBearTrendSigRsp::mSigType));
+        return std::make_tuple(field(0, &Self::mTrendSig), field(1, &Self::mSigType));
     }
 
     void clear()
@@ -81,13 +82,13 @@ public:
         : Request(QStringLiteral("bullbeartrend"), QStringLiteral("getBullBearTrendSecSignalExt"))
     { }
 
+    template<typename Self = BullBearTrendSigExtReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendSigExtReq::sExtra0),
-            field(1, &BullBearTrendSigExtReq::iExtra1), field(2, &BullBearTrendSigExtReq::iExtra2),
-            field(3, &BullBearTrendSigExtReq::iExtra3), field(4, &BullBearTrendSigExtReq::iExtra4),
-            field(5, &BullBearTrendSigExtReq::vExtra5));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3), field(4, &Self::iExtra4),
+            field(5, &Self::vExtra5));
     }
 };
 
@@ -96,10 +97,11 @@ class BullBearTrendSigExtRsp : public Quelt::protocol::Record<BullBearTrendSigEx
 public:
     QMap<int32_t, QList<BullBearTrendSigParam>> mExtra0;
 
+    template<typename Self = BullBearTrendSigExtRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendSigExtRsp::mExtra0));
+        return std::make_tuple(field(0, &Self::mExtra0));
     }
 };
 
@@ -116,14 +118,13 @@ public:
     float fExtra6 = 0;
     float fExtra7 = 0;
 
+    template<typename Self = BullBearBSPoint>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearBSPoint::sExtra0),
-            field(1, &BullBearBSPoint::sExtra1), field(2, &BullBearBSPoint::iDate),
-            field(3, &BullBearBSPoint::iType), field(4, &BullBearBSPoint::fExtra4),
-            field(5, &BullBearBSPoint::fExtra5), field(6, &BullBearBSPoint::fExtra6),
-            field(7, &BullBearBSPoint::fExtra7));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::sExtra1),
+            field(2, &Self::iDate), field(3, &Self::iType), field(4, &Self::fExtra4),
+            field(5, &Self::fExtra5), field(6, &Self::fExtra6), field(7, &Self::fExtra7));
     }
 };
 
@@ -139,12 +140,12 @@ public:
         : Request(QStringLiteral("bullbeartrend"), QStringLiteral("getBullBearBSPoint"))
     { }
 
+    template<typename Self = BullBearBSPointReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearBSPointReq::sExtra0),
-            field(1, &BullBearBSPointReq::iExtra1), field(2, &BullBearBSPointReq::iExtra2),
-            field(3, &BullBearBSPointReq::iExtra3));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3));
     }
 };
 
@@ -153,10 +154,11 @@ class BullBearBSPointRsp : public Quelt::protocol::Record<BullBearBSPointRsp>
 public:
     QList<BullBearBSPoint> vBSPoint;
 
+    template<typename Self = BullBearBSPointRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearBSPointRsp::vBSPoint));
+        return std::make_tuple(field(0, &Self::vBSPoint));
     }
 };
 
@@ -179,18 +181,16 @@ public:
     double dExtra12 = 0;
     int64_t lExtra13 = 0;
 
+    template<typename Self = BullBearTrendListItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendListItem::sDtSecCode),
-            field(1, &BullBearTrendListItem::sExtra1), field(2, &BullBearTrendListItem::iExtra2),
-            field(3, &BullBearTrendListItem::fExtra3), field(4, &BullBearTrendListItem::fExtra4),
-            field(5, &BullBearTrendListItem::vExtra5), field(6, &BullBearTrendListItem::iExtra6),
-            field(7, &BullBearTrendListItem::fExtra7), field(8, &BullBearTrendListItem::fExtra8),
-            field(9, &BullBearTrendListItem::fExtra9), field(10, &BullBearTrendListItem::lExtra10),
-            field(11, &BullBearTrendListItem::dMainNetVolume),
-            field(12, &BullBearTrendListItem::dExtra12),
-            field(13, &BullBearTrendListItem::lExtra13));
+        return std::make_tuple(field(0, &Self::sDtSecCode), field(1, &Self::sExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::fExtra3), field(4, &Self::fExtra4),
+            field(5, &Self::vExtra5), field(6, &Self::iExtra6), field(7, &Self::fExtra7),
+            field(8, &Self::fExtra8), field(9, &Self::fExtra9), field(10, &Self::lExtra10),
+            field(11, &Self::dMainNetVolume), field(12, &Self::dExtra12),
+            field(13, &Self::lExtra13));
     }
 };
 
@@ -200,11 +200,11 @@ public:
     int32_t iSortKey = 0;
     int32_t iSortOrder = 0;
 
+    template<typename Self = BullBearTrendSortAttr>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendSortAttr::iSortKey),
-            field(1, &BullBearTrendSortAttr::iSortOrder));
+        return std::make_tuple(field(0, &Self::iSortKey), field(1, &Self::iSortOrder));
     }
 };
 
@@ -224,13 +224,13 @@ public:
         : Request(QStringLiteral("bullbeartrend"), QStringLiteral("getBullBearTrendList"))
     { }
 
+    template<typename Self = BullBearTrendListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendListReq::vSignalType),
-            field(2, &BullBearTrendListReq::iExtra2), field(3, &BullBearTrendListReq::iExtra3),
-            field(4, &BullBearTrendListReq::stSortAttr), field(5, &BullBearTrendListReq::iExtra5),
-            field(6, &BullBearTrendListReq::iDate), field(7, &BullBearTrendListReq::iExtra7));
+        return std::make_tuple(field(0, &Self::vSignalType), field(2, &Self::iExtra2),
+            field(3, &Self::iExtra3), field(4, &Self::stSortAttr), field(5, &Self::iExtra5),
+            field(6, &Self::iDate), field(7, &Self::iExtra7));
     }
 };
 
@@ -242,12 +242,12 @@ public:
     int32_t iExtra2 = 0;
     QMap<int32_t, int32_t> mExtra3;
 
+    template<typename Self = BullBearTrendListRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearTrendListRsp::vTrendListItem),
-            field(1, &BullBearTrendListRsp::iExtra1), field(2, &BullBearTrendListRsp::iExtra2),
-            field(3, &BullBearTrendListRsp::mExtra3));
+        return std::make_tuple(field(0, &Self::vTrendListItem), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::mExtra3));
     }
 };
 
@@ -263,12 +263,12 @@ public:
         : Request(QStringLiteral("bullbeartrend"), QStringLiteral("getBullBearCalendar"))
     { }
 
+    template<typename Self = BullBearCalendarReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearCalendarReq::iExtra0),
-            field(1, &BullBearCalendarReq::iExtra1), field(2, &BullBearCalendarReq::iExtra2),
-            field(3, &BullBearCalendarReq::vExtra3));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::vExtra3));
     }
 };
 
@@ -277,10 +277,11 @@ class BullBearCalendarRsp : public Quelt::protocol::Record<BullBearCalendarRsp>
 public:
     QList<int32_t> vExtra0;
 
+    template<typename Self = BullBearCalendarRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearCalendarRsp::vExtra0));
+        return std::make_tuple(field(0, &Self::vExtra0));
     }
 };
 

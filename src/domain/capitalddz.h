@@ -63,34 +63,27 @@ public:
     int64_t lExtra47 = 0;
     int64_t lExtra48 = 0;
 
+    template<typename Self = CapitalAllDDZDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CapitalAllDDZDesc::lTime),
-            field(1, &CapitalAllDDZDesc::fExtra1), field(2, &CapitalAllDDZDesc::fExtra2),
-            field(3, &CapitalAllDDZDesc::fExtra3), field(4, &CapitalAllDDZDesc::fExtra4),
-            field(5, &CapitalAllDDZDesc::fExtra5), field(6, &CapitalAllDDZDesc::fExtra6),
-            field(7, &CapitalAllDDZDesc::fExtra7), field(8, &CapitalAllDDZDesc::fExtra8),
-            field(9, &CapitalAllDDZDesc::fExtra9), field(10, &CapitalAllDDZDesc::fExtra10),
-            field(11, &CapitalAllDDZDesc::fExtra11), field(12, &CapitalAllDDZDesc::fExtra12),
-            field(13, &CapitalAllDDZDesc::fExtra13), field(14, &CapitalAllDDZDesc::fExtra14),
-            field(15, &CapitalAllDDZDesc::fExtra15), field(16, &CapitalAllDDZDesc::fExtra16),
-            field(17, &CapitalAllDDZDesc::lBuy1), field(18, &CapitalAllDDZDesc::lSell1),
-            field(19, &CapitalAllDDZDesc::lBuy2), field(20, &CapitalAllDDZDesc::lSell2),
-            field(21, &CapitalAllDDZDesc::lExtra21), field(22, &CapitalAllDDZDesc::lExtra22),
-            field(23, &CapitalAllDDZDesc::lExtra23), field(24, &CapitalAllDDZDesc::lExtra24),
-            field(25, &CapitalAllDDZDesc::lExtra25), field(26, &CapitalAllDDZDesc::lExtra26),
-            field(27, &CapitalAllDDZDesc::lExtra27), field(28, &CapitalAllDDZDesc::lExtra28),
-            field(29, &CapitalAllDDZDesc::lExtra29), field(30, &CapitalAllDDZDesc::lExtra30),
-            field(31, &CapitalAllDDZDesc::lExtra31), field(32, &CapitalAllDDZDesc::lExtra32),
-            field(33, &CapitalAllDDZDesc::lExtra33), field(34, &CapitalAllDDZDesc::lExtra34),
-            field(35, &CapitalAllDDZDesc::lExtra35), field(36, &CapitalAllDDZDesc::lExtra36),
-            field(37, &CapitalAllDDZDesc::lExtra37), field(38, &CapitalAllDDZDesc::lExtra38),
-            field(39, &CapitalAllDDZDesc::lExtra39), field(40, &CapitalAllDDZDesc::lExtra40),
-            field(41, &CapitalAllDDZDesc::lExtra41), field(42, &CapitalAllDDZDesc::lExtra42),
-            field(43, &CapitalAllDDZDesc::lExtra43), field(44, &CapitalAllDDZDesc::lExtra44),
-            field(45, &CapitalAllDDZDesc::lExtra45), field(46, &CapitalAllDDZDesc::lExtra46),
-            field(47, &CapitalAllDDZDesc::lExtra47), field(48, &CapitalAllDDZDesc::lExtra48));
+        return std::make_tuple(field(0, &Self::lTime), field(1, &Self::fExtra1),
+            field(2, &Self::fExtra2), field(3, &Self::fExtra3), field(4, &Self::fExtra4),
+            field(5, &Self::fExtra5), field(6, &Self::fExtra6), field(7, &Self::fExtra7),
+            field(8, &Self::fExtra8), field(9, &Self::fExtra9), field(10, &Self::fExtra10),
+            field(11, &Self::fExtra11), field(12, &Self::fExtra12), field(13, &Self::fExtra13),
+            field(14, &Self::fExtra14), field(15, &Self::fExtra15), field(16, &Self::fExtra16),
+            field(17, &Self::lBuy1), field(18, &Self::lSell1), field(19, &Self::lBuy2),
+            field(20, &Self::lSell2), field(21, &Self::lExtra21), field(22, &Self::lExtra22),
+            field(23, &Self::lExtra23), field(24, &Self::lExtra24), field(25, &Self::lExtra25),
+            field(26, &Self::lExtra26), field(27, &Self::lExtra27), field(28, &Self::lExtra28),
+            field(29, &Self::lExtra29), field(30, &Self::lExtra30), field(31, &Self::lExtra31),
+            field(32, &Self::lExtra32), field(33, &Self::lExtra33), field(34, &Self::lExtra34),
+            field(35, &Self::lExtra35), field(36, &Self::lExtra36), field(37, &Self::lExtra37),
+            field(38, &Self::lExtra38), field(39, &Self::lExtra39), field(40, &Self::lExtra40),
+            field(41, &Self::lExtra41), field(42, &Self::lExtra42), field(43, &Self::lExtra43),
+            field(44, &Self::lExtra44), field(45, &Self::lExtra45), field(46, &Self::lExtra46),
+            field(47, &Self::lExtra47), field(48, &Self::lExtra48));
     }
 };
 
@@ -107,12 +100,12 @@ public:
         : Request(QStringLiteral("secbaseadapt"), QStringLiteral("getQuoteAdaptCapitalDDZ"))
     { }
 
+    template<typename Self = CapitalDDZReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(1, &CapitalDDZReq::iExtra1), field(2, &CapitalDDZReq::iCount),
-            field(3, &CapitalDDZReq::sDtSecCode), field(4, &CapitalDDZReq::vtGuid),
-            field(5, &CapitalDDZReq::eSeriesType));
+        return std::make_tuple(field(1, &Self::iExtra1), field(2, &Self::iCount),
+            field(3, &Self::sDtSecCode), field(4, &Self::vtGuid), field(5, &Self::eSeriesType));
     }
 };
 
@@ -124,12 +117,12 @@ public:
     QList<CapitalDDZDesc> vDDZDesc;
     QList<CapitalAllDDZDesc> vAllDDZDesc;
 
+    template<typename Self = QuoteAdaptCapitalDDZRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QuoteAdaptCapitalDDZRsp::eDescType),
-            field(1, &QuoteAdaptCapitalDDZRsp::vDDZDesc),
-            field(2, &QuoteAdaptCapitalDDZRsp::vAllDDZDesc));
+        return std::make_tuple(
+            field(0, &Self::eDescType), field(1, &Self::vDDZDesc), field(2, &Self::vAllDDZDesc));
     }
 };
 
@@ -143,11 +136,11 @@ public:
         : Request(QStringLiteral("secbaseadapt"), QStringLiteral("getQuoteAdapt5DayCapitalDDZ"))
     { }
 
+    template<typename Self = QuoteAdapt5DayCapitalReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QuoteAdapt5DayCapitalReq::sDtSecCode),
-            field(1, &QuoteAdapt5DayCapitalReq::eSeriesType));
+        return std::make_tuple(field(0, &Self::sDtSecCode), field(1, &Self::eSeriesType));
     }
 };
 
@@ -159,12 +152,12 @@ public:
     QList<QList<CapitalDDZDesc>> vDayDDZDesc;
     QList<QList<CapitalAllDDZDesc>> vDayAllDDZDesc;
 
+    template<typename Self = QuoteAdapt5DayCapitalRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QuoteAdapt5DayCapitalRsp::eDescType),
-            field(1, &QuoteAdapt5DayCapitalRsp::vDayDDZDesc),
-            field(2, &QuoteAdapt5DayCapitalRsp::vDayAllDDZDesc));
+        return std::make_tuple(field(0, &Self::eDescType), field(1, &Self::vDayDDZDesc),
+            field(2, &Self::vDayAllDDZDesc));
     }
 };
 

@@ -16,12 +16,12 @@ public:
     float fSHNetInflow = 0;
     float fSZNetInflow = 0;
 
+    template<typename Self = HSHKCapitalFlowKline>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKCapitalFlowKline::iDate),
-            field(1, &HSHKCapitalFlowKline::fSHNetInflow),
-            field(2, &HSHKCapitalFlowKline::fSZNetInflow));
+        return std::make_tuple(
+            field(0, &Self::iDate), field(1, &Self::fSHNetInflow), field(2, &Self::fSZNetInflow));
     }
 };
 
@@ -36,11 +36,12 @@ public:
         : Request(QStringLiteral("statinfo"), QStringLiteral("getHSHKCapitalFlowKline"))
     { }
 
+    template<typename Self = HSHKCapitalFlowKlineReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKCapitalFlowKlineReq::iType),
-            field(1, &HSHKCapitalFlowKlineReq::iStart), field(2, &HSHKCapitalFlowKlineReq::iCount));
+        return std::make_tuple(
+            field(0, &Self::iType), field(1, &Self::iStart), field(2, &Self::iCount));
     }
 };
 
@@ -50,11 +51,11 @@ public:
     int32_t iType = 0;
     QList<HSHKCapitalFlowKline> vCapitalFlowKline;
 
+    template<typename Self = HSHKCapitalFlowKlineRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKCapitalFlowKlineRsp::iType),
-            field(1, &HSHKCapitalFlowKlineRsp::vCapitalFlowKline));
+        return std::make_tuple(field(0, &Self::iType), field(1, &Self::vCapitalFlowKline));
     }
 };
 
@@ -75,21 +76,15 @@ public:
     float fExtra10 = 0;
     float fExtra11 = 0;
 
+    template<typename Self = SHZHCapitalFlowTrendInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SHZHCapitalFlowTrendInfo::iExtra),
-            field(1, &SHZHCapitalFlowTrendInfo::fExtra1),
-            field(2, &SHZHCapitalFlowTrendInfo::fExtra2),
-            field(3, &SHZHCapitalFlowTrendInfo::fSHNetInflow),
-            field(4, &SHZHCapitalFlowTrendInfo::fExtra4),
-            field(5, &SHZHCapitalFlowTrendInfo::fExtra5),
-            field(6, &SHZHCapitalFlowTrendInfo::fSZNetInflow),
-            field(7, &SHZHCapitalFlowTrendInfo::fExtra7),
-            field(8, &SHZHCapitalFlowTrendInfo::fExtra8),
-            field(9, &SHZHCapitalFlowTrendInfo::fExtra9),
-            field(10, &SHZHCapitalFlowTrendInfo::fExtra10),
-            field(11, &SHZHCapitalFlowTrendInfo::fExtra11));
+        return std::make_tuple(field(0, &Self::iExtra), field(1, &Self::fExtra1),
+            field(2, &Self::fExtra2), field(3, &Self::fSHNetInflow), field(4, &Self::fExtra4),
+            field(5, &Self::fExtra5), field(6, &Self::fSZNetInflow), field(7, &Self::fExtra7),
+            field(8, &Self::fExtra8), field(9, &Self::fExtra9), field(10, &Self::fExtra10),
+            field(11, &Self::fExtra11));
     }
 };
 
@@ -103,11 +98,11 @@ public:
         : Request(QStringLiteral("statinfo"), QStringLiteral("getSHZHCapitalFlowTrend"))
     { }
 
+    template<typename Self = SHZHCapitalFlowTrendReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &SHZHCapitalFlowTrendReq::iDate), field(1, &SHZHCapitalFlowTrendReq::iExtra));
+        return std::make_tuple(field(0, &Self::iDate), field(1, &Self::iExtra));
     }
 };
 
@@ -120,10 +115,11 @@ public:
         : Request(QStringLiteral("statinfo"), QStringLiteral("getSHZHCapitalFlowHis"))
     { }
 
+    template<typename Self = SHZHCapitalFlowHisReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SHZHCapitalFlowHisReq::iDate));
+        return std::make_tuple(field(0, &Self::iDate));
     }
 };
 
@@ -133,10 +129,11 @@ class SHZHCapitalFlowTrendRsp : public Quelt::protocol::Record<SHZHCapitalFlowTr
 public:
     std::vector<SHZHCapitalFlowTrendInfo> vFlowTrend;
 
+    template<typename Self = SHZHCapitalFlowTrendRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SHZHCapitalFlowTrendRsp::vFlowTrend));
+        return std::make_tuple(field(0, &Self::vFlowTrend));
     }
 };
 

@@ -20,13 +20,14 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = HisChipDistReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HisChipDistReq::stUserInfo),
-                               field(1, &HisChipDistReq::sText1),
-                               field(2, &HisChipDistReq::iValue2),
-                               field(3, &HisChipDistReq::iValue3));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::sText1),
+                               field(2, &Self::iValue2),
+                               field(3, &Self::iValue3));
     }
     // clang-format on
 };
@@ -38,11 +39,12 @@ public:
     float fValue1 = 0;
 
     // clang-format off
+    template<typename Self = StockChipDist>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockChipDist::fValue0),
-                               field(1, &StockChipDist::fValue1));
+        return std::make_tuple(field(0, &Self::fValue0),
+                               field(1, &Self::fValue1));
     }
     // clang-format on
 };
@@ -56,13 +58,14 @@ public:
     float fValue3 = 0;
 
     // clang-format off
+    template<typename Self = StockCostClose>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockCostClose::sText0),
-                               field(1, &StockCostClose::fValue1),
-                               field(2, &StockCostClose::fValue2),
-                               field(3, &StockCostClose::fValue3));
+        return std::make_tuple(field(0, &Self::sText0),
+                               field(1, &Self::fValue1),
+                               field(2, &Self::fValue2),
+                               field(3, &Self::fValue3));
     }
     // clang-format on
 };
@@ -78,15 +81,16 @@ public:
     float fValue5 = 0;
 
     // clang-format off
+    template<typename Self = BackTraceRs>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BackTraceRs::fValue0),
-                               field(1, &BackTraceRs::fValue1),
-                               field(2, &BackTraceRs::fValue2),
-                               field(3, &BackTraceRs::fValue3),
-                               field(4, &BackTraceRs::fValue4),
-                               field(5, &BackTraceRs::fValue5));
+        return std::make_tuple(field(0, &Self::fValue0),
+                               field(1, &Self::fValue1),
+                               field(2, &Self::fValue2),
+                               field(3, &Self::fValue3),
+                               field(4, &Self::fValue4),
+                               field(5, &Self::fValue5));
     }
     // clang-format on
 };
@@ -114,26 +118,27 @@ public:
     int32_t iValue16 = 0;
 
     // clang-format off
+    template<typename Self = ChipDistRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ChipDistRsp::sText0),
-                               field(1, &ChipDistRsp::fValue1),
-                               field(2, &ChipDistRsp::fValue2),
-                               field(3, &ChipDistRsp::fValue3),
-                               field(4, &ChipDistRsp::sText4),
-                               field(5, &ChipDistRsp::vChipDist5),
-                               field(6, &ChipDistRsp::fValue6),
-                               field(7, &ChipDistRsp::fValue7),
-                               field(8, &ChipDistRsp::sText8),
-                               field(9, &ChipDistRsp::vCostClose9),
-                               field(10, &ChipDistRsp::fValue10),
-                               field(11, &ChipDistRsp::sText11),
-                               field(12, &ChipDistRsp::vChipDist12),
-                               field(13, &ChipDistRsp::fValue13),
-                               field(14, &ChipDistRsp::fValue14),
-                               field(15, &ChipDistRsp::fValue15),
-                               field(16, &ChipDistRsp::iValue16));
+        return std::make_tuple(field(0, &Self::sText0),
+                               field(1, &Self::fValue1),
+                               field(2, &Self::fValue2),
+                               field(3, &Self::fValue3),
+                               field(4, &Self::sText4),
+                               field(5, &Self::vChipDist5),
+                               field(6, &Self::fValue6),
+                               field(7, &Self::fValue7),
+                               field(8, &Self::sText8),
+                               field(9, &Self::vCostClose9),
+                               field(10, &Self::fValue10),
+                               field(11, &Self::sText11),
+                               field(12, &Self::vChipDist12),
+                               field(13, &Self::fValue13),
+                               field(14, &Self::fValue14),
+                               field(15, &Self::fValue15),
+                               field(16, &Self::iValue16));
     }
     // clang-format on
 };
@@ -148,14 +153,15 @@ public:
     QString sText4;
 
     // clang-format off
+    template<typename Self = HisChipDistRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HisChipDistRsp::vChipDistRsp),
-                               field(1, &HisChipDistRsp::sText1),
-                               field(2, &HisChipDistRsp::stBackTrace),
-                               field(3, &HisChipDistRsp::iValue3),
-                               field(4, &HisChipDistRsp::sText4));
+        return std::make_tuple(field(0, &Self::vChipDistRsp),
+                               field(1, &Self::sText1),
+                               field(2, &Self::stBackTrace),
+                               field(3, &Self::iValue3),
+                               field(4, &Self::sText4));
     }
     // clang-format on
 

@@ -20,12 +20,13 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = CommonSearchReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CommonSearchReq::stUserInfo),
-                               field(1, &CommonSearchReq::sKeyWord),
-                               field(2, &CommonSearchReq::iSearchType));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::sKeyWord),
+                               field(2, &Self::iSearchType));
     }
     // clang-format on
 };
@@ -38,11 +39,12 @@ public:
     QList<SecInfo> vSecInfo;
 
     // clang-format off
+    template<typename Self = SecResult>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecResult::iRet),
-                               field(1, &SecResult::vSecInfo, OmitEmpty));
+        return std::make_tuple(field(0, &Self::iRet),
+                               field(1, &Self::vSecInfo, OmitEmpty));
     }
     // clang-format on
 };
@@ -54,11 +56,12 @@ public:
     std::vector<PlateInfo> vPlateInfo;
 
     // clang-format off
+    template<typename Self = PlateResult>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateResult::iRet),
-                               field(1, &PlateResult::vPlateInfo, OmitEmpty));
+        return std::make_tuple(field(0, &Self::iRet),
+                               field(1, &Self::vPlateInfo, OmitEmpty));
     }
     // clang-format on
 };
@@ -70,11 +73,12 @@ public:
     std::vector<ConcInfo> vConcInfo;
 
     // clang-format off
+    template<typename Self = ConceptResult>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ConceptResult::iRet),
-                               field(1, &ConceptResult::vConcInfo));
+        return std::make_tuple(field(0, &Self::iRet),
+                               field(1, &Self::vConcInfo));
     }
     // clang-format on
 };
@@ -91,13 +95,14 @@ public:
     // with a tag gap of 0, and a reader takes the first tag-2 record as the plates and the next
     // one as the concepts. Listing both at tag 2 in order gives exactly that on both sides.
     // clang-format off
+    template<typename Self = CommonSearchRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CommonSearchRsp::sExtra0),
-                               field(1, &CommonSearchRsp::stSecResult),
-                               field(2, &CommonSearchRsp::stPlateResult),
-                               field(2, &CommonSearchRsp::stConceptResult));
+        return std::make_tuple(field(0, &Self::sExtra0),
+                               field(1, &Self::stSecResult),
+                               field(2, &Self::stPlateResult),
+                               field(2, &Self::stConceptResult));
     }
     // clang-format on
 

@@ -15,7 +15,11 @@ public:
     int32_t iExtra4 = 0;
     float fExtra5 = 0;
 
-    static constexpr auto fields() { return std::make_tuple(); }
+    template<typename Self = DuoKongListItem>
+    static constexpr auto fields()
+    {
+        return std::make_tuple();
+    }
 };
 
 // The sort attribute of the long/short stock list; like the row, it encodes nothing.
@@ -25,7 +29,11 @@ public:
     int32_t iExtra0 = 0;
     int32_t iExtra1 = 0;
 
-    static constexpr auto fields() { return std::make_tuple(); }
+    template<typename Self = DuoKongSortAttr>
+    static constexpr auto fields()
+    {
+        return std::make_tuple();
+    }
 };
 
 namespace Viroz {
@@ -47,15 +55,16 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = DuoKongSigReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DuoKongSigReq::sDtSecCode),
-                               field(1, &DuoKongSigReq::eSigKind),
-                               field(2, &DuoKongSigReq::iCount),
-                               field(3, &DuoKongSigReq::iExtra3),
-                               field(4, &DuoKongSigReq::eAdjust),
-                               field(5, &DuoKongSigReq::eKLineType));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::eSigKind),
+                               field(2, &Self::iCount),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::eAdjust),
+                               field(5, &Self::eKLineType));
     }
     // clang-format on
 };
@@ -67,10 +76,11 @@ public:
     QMap<int32_t, QList<BullBearTrendSigParam>> mTrendSig;
 
     // clang-format off
+    template<typename Self = DuoKongSigRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DuoKongSigRsp::mTrendSig));
+        return std::make_tuple(field(0, &Self::mTrendSig));
     }
     // clang-format on
 };
@@ -88,13 +98,14 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = DuoKongBSPointReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DuoKongBSPointReq::sDtSecCode),
-                               field(1, &DuoKongBSPointReq::iCount),
-                               field(2, &DuoKongBSPointReq::iExtra2),
-                               field(3, &DuoKongBSPointReq::iExtra3));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::iCount),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3));
     }
     // clang-format on
 };
@@ -113,17 +124,18 @@ public:
     float fExtra7 = 0;
 
     // clang-format off
+    template<typename Self = DuoKongBSPoint>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DuoKongBSPoint::sExtra0),
-                               field(1, &DuoKongBSPoint::sExtra1),
-                               field(2, &DuoKongBSPoint::iDate),
-                               field(3, &DuoKongBSPoint::ePointType),
-                               field(4, &DuoKongBSPoint::fPeriodChg),
-                               field(5, &DuoKongBSPoint::fPrice),
-                               field(6, &DuoKongBSPoint::fExtra6),
-                               field(7, &DuoKongBSPoint::fExtra7));
+        return std::make_tuple(field(0, &Self::sExtra0),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::iDate),
+                               field(3, &Self::ePointType),
+                               field(4, &Self::fPeriodChg),
+                               field(5, &Self::fPrice),
+                               field(6, &Self::fExtra6),
+                               field(7, &Self::fExtra7));
     }
     // clang-format on
 };
@@ -134,10 +146,11 @@ public:
     QList<DuoKongBSPoint> vDuoKongBSPoint; // in time order
 
     // clang-format off
+    template<typename Self = DuoKongBSPointRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DuoKongBSPointRsp::vDuoKongBSPoint));
+        return std::make_tuple(field(0, &Self::vDuoKongBSPoint));
     }
     // clang-format on
 };
@@ -157,15 +170,16 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = DuoKongListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(2, &DuoKongListReq::iExtra2),
-                               field(3, &DuoKongListReq::iExtra3),
-                               field(4, &DuoKongListReq::stSortAttr),
-                               field(5, &DuoKongListReq::iExtra5),
-                               field(6, &DuoKongListReq::iExtra6),
-                               field(7, &DuoKongListReq::iExtra7));
+        return std::make_tuple(field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::stSortAttr),
+                               field(5, &Self::iExtra5),
+                               field(6, &Self::iExtra6),
+                               field(7, &Self::iExtra7));
     }
     // clang-format on
 };
@@ -178,12 +192,13 @@ public:
     int32_t iExtra2 = 0;
 
     // clang-format off
+    template<typename Self = DuoKongListRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &DuoKongListRsp::vDuoKongListItem),
-                               field(1, &DuoKongListRsp::iExtra1),
-                               field(2, &DuoKongListRsp::iExtra2));
+        return std::make_tuple(field(0, &Self::vDuoKongListItem),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2));
     }
     // clang-format on
 };

@@ -17,12 +17,13 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = QRDes>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QRDes::iExtra0),
-                               field(1, &QRDes::fQRValue),
-                               field(2, &QRDes::sExtra2));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::fQRValue),
+                               field(2, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -43,15 +44,16 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = QRTrendReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QRTrendReq::vtGUID),
-                               field(1, &QRTrendReq::iExtra1),
-                               field(2, &QRTrendReq::iExtra2),
-                               field(3, &QRTrendReq::iExtra3),
-                               field(4, &QRTrendReq::stUserInfo),
-                               field(5, &QRTrendReq::sDtSecCode));
+        return std::make_tuple(field(0, &Self::vtGUID),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::stUserInfo),
+                               field(5, &Self::sDtSecCode));
     }
     // clang-format on
 };
@@ -64,11 +66,12 @@ public:
     int32_t iExtra1 = 0;
 
     // clang-format off
+    template<typename Self = QRTrendRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QRTrendRsp::vQRDes),
-                               field(1, &QRTrendRsp::iExtra1));
+        return std::make_tuple(field(0, &Self::vQRDes),
+                               field(1, &Self::iExtra1));
     }
     // clang-format on
 };
@@ -84,10 +87,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = RealMarketQRReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RealMarketQRReq::vtGUID));
+        return std::make_tuple(field(0, &Self::vtGUID));
     }
     // clang-format on
 };
@@ -100,12 +104,13 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = RealMarketQRRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RealMarketQRRsp::fExtra0),
-                               field(1, &RealMarketQRRsp::sExtra1),
-                               field(2, &RealMarketQRRsp::sExtra2));
+        return std::make_tuple(field(0, &Self::fExtra0),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -124,15 +129,16 @@ public:
     std::vector<SecQuote> vSecQuote5;
 
     // clang-format off
+    template<typename Self = StatDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StatDesc::vSecQuote0),
-                               field(1, &StatDesc::vSecQuote1),
-                               field(2, &StatDesc::vSecQuote2),
-                               field(3, &StatDesc::vSecQuote3),
-                               field(4, &StatDesc::vSecQuote4),
-                               field(5, &StatDesc::vSecQuote5));
+        return std::make_tuple(field(0, &Self::vSecQuote0),
+                               field(1, &Self::vSecQuote1),
+                               field(2, &Self::vSecQuote2),
+                               field(3, &Self::vSecQuote3),
+                               field(4, &Self::vSecQuote4),
+                               field(5, &Self::vSecQuote5));
     }
     // clang-format on
 };
@@ -144,11 +150,12 @@ public:
     int32_t iExtra1 = 0;
 
     // clang-format off
+    template<typename Self = MaxMinStatReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MaxMinStatReq::stUserInfo),
-                               field(1, &MaxMinStatReq::iExtra1));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::iExtra1));
     }
     // clang-format on
 };
@@ -161,12 +168,13 @@ public:
     int64_t lExtra2 = 0;
 
     // clang-format off
+    template<typename Self = MaxMinStatRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MaxMinStatRsp::stStat1),
-                               field(1, &MaxMinStatRsp::stStat2),
-                               field(2, &MaxMinStatRsp::lExtra2));
+        return std::make_tuple(field(0, &Self::stStat1),
+                               field(1, &Self::stStat2),
+                               field(2, &Self::lExtra2));
     }
     // clang-format on
 };

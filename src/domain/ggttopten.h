@@ -24,15 +24,15 @@ public:
     int64_t lPosition = 0;
     float fPositionInARate = 0;
 
+    template<typename Self = GgtItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GgtItem::sDtSecCode), field(1, &GgtItem::sSecName),
-            field(2, &GgtItem::sExtra), field(3, &GgtItem::fSellMoney),
-            field(4, &GgtItem::fBuyMoney), field(5, &GgtItem::fAllMoney),
-            field(6, &GgtItem::fJMoney), field(7, &GgtItem::fNowPrice),
-            field(8, &GgtItem::fChgRate), field(9, &GgtItem::iExtra),
-            field(10, &GgtItem::lPosition), field(11, &GgtItem::fPositionInARate));
+        return std::make_tuple(field(0, &Self::sDtSecCode), field(1, &Self::sSecName),
+            field(2, &Self::sExtra), field(3, &Self::fSellMoney), field(4, &Self::fBuyMoney),
+            field(5, &Self::fAllMoney), field(6, &Self::fJMoney), field(7, &Self::fNowPrice),
+            field(8, &Self::fChgRate), field(9, &Self::iExtra), field(10, &Self::lPosition),
+            field(11, &Self::fPositionInARate));
     }
 };
 
@@ -42,10 +42,11 @@ public:
     int32_t iExtra = 0;
     QList<GgtItem> vGgtItem;
 
+    template<typename Self = GgtTopTen>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GgtTopTen::iExtra), field(1, &GgtTopTen::vGgtItem));
+        return std::make_tuple(field(0, &Self::iExtra), field(1, &Self::vGgtItem));
     }
 };
 
@@ -58,10 +59,11 @@ public:
         : Request(QStringLiteral("statinfo"), QStringLiteral("getGgtTopTen"))
     { }
 
+    template<typename Self = GgtTopTenReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GgtTopTenReq::iDate));
+        return std::make_tuple(field(0, &Self::iDate));
     }
 };
 
@@ -72,10 +74,11 @@ public:
     int32_t iExtra = 0;
     QMap<int32_t, GgtTopTen> mTopTen;
 
+    template<typename Self = GgtTopTenRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GgtTopTenRsp::iExtra), field(1, &GgtTopTenRsp::mTopTen));
+        return std::make_tuple(field(0, &Self::iExtra), field(1, &Self::mTopTen));
     }
 };
 
@@ -89,11 +92,11 @@ public:
         : Request(QStringLiteral("statinfo"), QStringLiteral("getGgtTradeDate"))
     { }
 
+    template<typename Self = GgtTradeDateReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &GgtTradeDateReq::iStart), field(1, &GgtTradeDateReq::iCount));
+        return std::make_tuple(field(0, &Self::iStart), field(1, &Self::iCount));
     }
 };
 
@@ -103,10 +106,11 @@ class GgtTradeDateRsp : public Quelt::protocol::Record<GgtTradeDateRsp>
 public:
     QList<int32_t> vTradeDate;
 
+    template<typename Self = GgtTradeDateRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GgtTradeDateRsp::vTradeDate));
+        return std::make_tuple(field(0, &Self::vTradeDate));
     }
 };
 

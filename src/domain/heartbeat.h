@@ -14,10 +14,11 @@ public:
         : Request(QStringLiteral("quote"), QStringLiteral("heartbeat"))
     { }
 
+    template<typename Self = Heartbeat>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &Heartbeat::iExtra));
+        return std::make_tuple(field(0, &Self::iExtra));
     }
 };
 

@@ -22,12 +22,12 @@ public:
     int64_t lHoldVolume = 0;
     int64_t lCirculationVolume = 0;
 
+    template<typename Self = HSHKPositionKline>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKPositionKline::iDate),
-            field(1, &HSHKPositionKline::lHoldVolume),
-            field(2, &HSHKPositionKline::lCirculationVolume));
+        return std::make_tuple(field(0, &Self::iDate), field(1, &Self::lHoldVolume),
+            field(2, &Self::lCirculationVolume));
     }
 
     // The holding in percent of the circulating shares; 0 when those are unknown.
@@ -50,11 +50,12 @@ public:
         : Request(QStringLiteral("statinfo"), QStringLiteral("getHSHKPositionKline"))
     { }
 
+    template<typename Self = HSHKPositionKlineReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKPositionKlineReq::sDtSecCode),
-            field(2, &HSHKPositionKlineReq::iDate), field(3, &HSHKPositionKlineReq::iCount));
+        return std::make_tuple(
+            field(0, &Self::sDtSecCode), field(2, &Self::iDate), field(3, &Self::iCount));
     }
 };
 
@@ -64,10 +65,11 @@ class HSHKPositionKlineRsp : public Quelt::protocol::Record<HSHKPositionKlineRsp
 public:
     QList<HSHKPositionKline> vPositionKline;
 
+    template<typename Self = HSHKPositionKlineRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKPositionKlineRsp::vPositionKline));
+        return std::make_tuple(field(0, &Self::vPositionKline));
     }
 };
 
@@ -100,24 +102,21 @@ public:
     float fCirculationCZ = 0;
     QString sExtra;
 
+    template<typename Self = HSHKSortDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKSortDesc::sDtSecCode),
-            field(1, &HSHKSortDesc::sSecName), field(2, &HSHKSortDesc::fQuoteChange),
-            field(3, &HSHKSortDesc::fNow), field(4, &HSHKSortDesc::fVolRatio),
-            field(5, &HSHKSortDesc::fAmount), field(6, &HSHKSortDesc::fLastOnlyAmount),
-            field(7, &HSHKSortDesc::lLastOnlyVol), field(8, &HSHKSortDesc::lPosition),
-            field(9, &HSHKSortDesc::fRatioInCA), field(10, &HSHKSortDesc::fRatioInALL),
-            field(11, &HSHKSortDesc::fLastIncPositionRatio),
-            field(12, &HSHKSortDesc::f5DayIncPositionRatio),
-            field(13, &HSHKSortDesc::f20DayIncPositionRatio),
-            field(14, &HSHKSortDesc::f60DayIncPositionRatio),
-            field(15, &HSHKSortDesc::fYearIncPositionRatio), field(16, &HSHKSortDesc::fHoldStockCZ),
-            field(17, &HSHKSortDesc::fTotalStockCost), field(18, &HSHKSortDesc::fProfitLossRatio),
-            field(19, &HSHKSortDesc::fPERatio), field(20, &HSHKSortDesc::fPBRatio),
-            field(21, &HSHKSortDesc::fTotalMarketCZ), field(22, &HSHKSortDesc::fCirculationCZ),
-            field(25, &HSHKSortDesc::sExtra));
+        return std::make_tuple(field(0, &Self::sDtSecCode), field(1, &Self::sSecName),
+            field(2, &Self::fQuoteChange), field(3, &Self::fNow), field(4, &Self::fVolRatio),
+            field(5, &Self::fAmount), field(6, &Self::fLastOnlyAmount),
+            field(7, &Self::lLastOnlyVol), field(8, &Self::lPosition), field(9, &Self::fRatioInCA),
+            field(10, &Self::fRatioInALL), field(11, &Self::fLastIncPositionRatio),
+            field(12, &Self::f5DayIncPositionRatio), field(13, &Self::f20DayIncPositionRatio),
+            field(14, &Self::f60DayIncPositionRatio), field(15, &Self::fYearIncPositionRatio),
+            field(16, &Self::fHoldStockCZ), field(17, &Self::fTotalStockCost),
+            field(18, &Self::fProfitLossRatio), field(19, &Self::fPERatio),
+            field(20, &Self::fPBRatio), field(21, &Self::fTotalMarketCZ),
+            field(22, &Self::fCirculationCZ), field(25, &Self::sExtra));
     }
 };
 
@@ -138,12 +137,13 @@ public:
             vFieldId.append(id);
     }
 
+    template<typename Self = HSHKSortReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKSortReq::eSortSet), field(1, &HSHKSortReq::eSortField),
-            field(2, &HSHKSortReq::eSortDir), field(3, &HSHKSortReq::iStart),
-            field(4, &HSHKSortReq::iCount), field(5, &HSHKSortReq::vFieldId));
+        return std::make_tuple(field(0, &Self::eSortSet), field(1, &Self::eSortField),
+            field(2, &Self::eSortDir), field(3, &Self::iStart), field(4, &Self::iCount),
+            field(5, &Self::vFieldId));
     }
 
     // The constructor already fills the field ids, so ids present in the data replace them
@@ -174,11 +174,12 @@ public:
     int32_t iExtra1 = 0;
     int32_t iExtra2 = 0;
 
+    template<typename Self = HSHKSortRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &HSHKSortRsp::vSortDesc), field(1, &HSHKSortRsp::iExtra1),
-            field(2, &HSHKSortRsp::iExtra2));
+        return std::make_tuple(
+            field(0, &Self::vSortDesc), field(1, &Self::iExtra1), field(2, &Self::iExtra2));
     }
 };
 

@@ -30,31 +30,32 @@ public:
     float fExtra206 = 0;
     float fLimitDown = 0;
 
+    template<typename Self = KLineDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &KLineDesc::lDate),
-                               field(1, &KLineDesc::lMinute),
-                               field(2, &KLineDesc::fOpen),
-                               field(3, &KLineDesc::fHigh),
-                               field(4, &KLineDesc::fLow),
-                               field(5, &KLineDesc::fClose),
-                               field(6, &KLineDesc::lAmount),
-                               field(7, &KLineDesc::lVolumn),
-                               field(8, &KLineDesc::lExtra8),
-                               field(9, &KLineDesc::lExtra9),
-                               field(10, &KLineDesc::fExtra10),
-                               field(11, &KLineDesc::lDayVolumn),
-                               field(12, &KLineDesc::lDayAmount),
-                               field(200, &KLineDesc::fPreClose),
-                               field(201, &KLineDesc::fHSL),
-                               field(202, &KLineDesc::lExtra202),
-                               field(203, &KLineDesc::lExtra203),
-                               field(204, &KLineDesc::lExtra204),
-                               field(205, &KLineDesc::fLimitUp),
-                               field(206, &KLineDesc::fExtra206),
-                               field(207, &KLineDesc::fLimitDown));
+        return std::make_tuple(field(0, &Self::lDate),
+                               field(1, &Self::lMinute),
+                               field(2, &Self::fOpen),
+                               field(3, &Self::fHigh),
+                               field(4, &Self::fLow),
+                               field(5, &Self::fClose),
+                               field(6, &Self::lAmount),
+                               field(7, &Self::lVolumn),
+                               field(8, &Self::lExtra8),
+                               field(9, &Self::lExtra9),
+                               field(10, &Self::fExtra10),
+                               field(11, &Self::lDayVolumn),
+                               field(12, &Self::lDayAmount),
+                               field(200, &Self::fPreClose),
+                               field(201, &Self::fHSL),
+                               field(202, &Self::lExtra202),
+                               field(203, &Self::lExtra203),
+                               field(204, &Self::lExtra204),
+                               field(205, &Self::fLimitUp),
+                               field(206, &Self::fExtra206),
+                               field(207, &Self::fLimitDown));
         // clang-format on
     }
 };
@@ -77,18 +78,19 @@ public:
         : Request(QStringLiteral("quote"), QStringLiteral("getKLine"))
     { }
 
+    template<typename Self = KLineReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &KLineReq::sDtSecCode),
-                               field(1, &KLineReq::eKLineType),
-                               field(2, &KLineReq::iExtra2),
-                               field(3, &KLineReq::iStart),
-                               field(4, &KLineReq::iCount),
-                               field(5, &KLineReq::bForwardAdjust),
-                               field(6, &KLineReq::vtExtra6, OmitEmpty),
-                               field(200, &KLineReq::bBackwardAdjust));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::eKLineType),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iStart),
+                               field(4, &Self::iCount),
+                               field(5, &Self::bForwardAdjust),
+                               field(6, &Self::vtExtra6, OmitEmpty),
+                               field(200, &Self::bBackwardAdjust));
         // clang-format on
     }
 };
@@ -99,12 +101,13 @@ public:
     QVector<KLineDesc> vKLineDesc; // oldest first
     int32_t eKLineType = 0;
 
+    template<typename Self = KLineRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &KLineRsp::vKLineDesc),
-                               field(2, &KLineRsp::eKLineType));
+        return std::make_tuple(field(0, &Self::vKLineDesc),
+                               field(2, &Self::eKLineType));
         // clang-format on
     }
 
@@ -122,11 +125,12 @@ public:
         : Request(QStringLiteral("quantdata"), QStringLiteral("getQRR5Days"))
     { }
 
+    template<typename Self = QRR5DayReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QRR5DayReq::sDtSecCode));
+        return std::make_tuple(field(0, &Self::sDtSecCode));
         // clang-format on
     }
 };
@@ -138,12 +142,13 @@ public:
     int32_t iMinute = 0;
     float fValue = 0;
 
+    template<typename Self = QRRDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QRRDesc::iMinute),
-                               field(1, &QRRDesc::fValue));
+        return std::make_tuple(field(0, &Self::iMinute),
+                               field(1, &Self::fValue));
         // clang-format on
     }
 };
@@ -155,12 +160,13 @@ public:
     int32_t iDate = 0;
     QList<QRRDesc> vQRRDesc;
 
+    template<typename Self = QRRTrend>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QRRTrend::iDate),
-                               field(1, &QRRTrend::vQRRDesc));
+        return std::make_tuple(field(0, &Self::iDate),
+                               field(1, &Self::vQRRDesc));
         // clang-format on
     }
 };
@@ -170,11 +176,12 @@ class QRR5DayRsp : public Quelt::protocol::Record<QRR5DayRsp>
 public:
     QList<QRRTrend> vQRRTrend;
 
+    template<typename Self = QRR5DayRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QRR5DayRsp::vQRRTrend));
+        return std::make_tuple(field(0, &Self::vQRRTrend));
         // clang-format on
     }
 };

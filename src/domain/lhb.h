@@ -30,11 +30,11 @@ public:
         : Request(QStringLiteral("stockcharts"), QStringLiteral("getLHBHistoryDateList"))
     { }
 
+    template<typename Self = LHBHistoryDateReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &LHBHistoryDateReq::iStartYear), field(1, &LHBHistoryDateReq::iEndYear));
+        return std::make_tuple(field(0, &Self::iStartYear), field(1, &Self::iEndYear));
     }
 
     // Every year from the first list up to the exchange's current year (China time) at now.
@@ -49,11 +49,12 @@ public:
     int32_t iRet = 0;
     std::string sExtra;
 
+    template<typename Self = LHBHistoryDateRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBHistoryDateRsp::vDate),
-            field(1, &LHBHistoryDateRsp::iRet), field(2, &LHBHistoryDateRsp::sExtra));
+        return std::make_tuple(
+            field(0, &Self::vDate), field(1, &Self::iRet), field(2, &Self::sExtra));
     }
 };
 
@@ -67,11 +68,11 @@ public:
         : Request(QStringLiteral("stockcharts"), QStringLiteral("getLHBStockListExt"))
     { }
 
+    template<typename Self = LHBStockListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &LHBStockListReq::stUserInfo), field(1, &LHBStockListReq::sDate));
+        return std::make_tuple(field(0, &Self::stUserInfo), field(1, &Self::sDate));
     }
 };
 
@@ -90,15 +91,14 @@ public:
     double dNetBuyAmount = 0;
     double dNetBuyRatio = 0;
 
+    template<typename Self = LHBStockListItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBStockListItem::sDtSecCode),
-            field(1, &LHBStockListItem::sSecName), field(2, &LHBStockListItem::eReasonType),
-            field(3, &LHBStockListItem::fNow), field(4, &LHBStockListItem::dZhangdiefu),
-            field(5, &LHBStockListItem::dAmount), field(6, &LHBStockListItem::dExtra6),
-            field(7, &LHBStockListItem::dExtra7), field(8, &LHBStockListItem::dNetBuyAmount),
-            field(9, &LHBStockListItem::dNetBuyRatio));
+        return std::make_tuple(field(0, &Self::sDtSecCode), field(1, &Self::sSecName),
+            field(2, &Self::eReasonType), field(3, &Self::fNow), field(4, &Self::dZhangdiefu),
+            field(5, &Self::dAmount), field(6, &Self::dExtra6), field(7, &Self::dExtra7),
+            field(8, &Self::dNetBuyAmount), field(9, &Self::dNetBuyRatio));
     }
 };
 
@@ -110,12 +110,12 @@ public:
     int32_t iRet = 0; // -1: failure, the list is not to be used
     std::string sExtra3;
 
+    template<typename Self = LHBStockListRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBStockListRsp::sExtra0),
-            field(1, &LHBStockListRsp::vStockList), field(2, &LHBStockListRsp::iRet),
-            field(3, &LHBStockListRsp::sExtra3));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::vStockList),
+            field(2, &Self::iRet), field(3, &Self::sExtra3));
     }
 };
 
@@ -130,11 +130,12 @@ public:
         : Request(QStringLiteral("stockcharts"), QStringLiteral("getLHBStockDetailExt"))
     { }
 
+    template<typename Self = LHBStockDetailExtReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBStockDetailExtReq::stUserInfo),
-            field(1, &LHBStockDetailExtReq::sDate), field(2, &LHBStockDetailExtReq::sDtSecCode));
+        return std::make_tuple(
+            field(0, &Self::stUserInfo), field(1, &Self::sDate), field(2, &Self::sDtSecCode));
     }
 };
 
@@ -151,14 +152,13 @@ public:
     double dNetAmount = 0;
     int32_t iExtra7 = 0;
 
+    template<typename Self = LHBDepartmentItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBDepartmentItem::sDepartmentName),
-            field(1, &LHBDepartmentItem::sExtra), field(2, &LHBDepartmentItem::iExtra2),
-            field(3, &LHBDepartmentItem::dExtra3), field(4, &LHBDepartmentItem::dBuyAmount),
-            field(5, &LHBDepartmentItem::dSellAmount), field(6, &LHBDepartmentItem::dNetAmount),
-            field(7, &LHBDepartmentItem::iExtra7));
+        return std::make_tuple(field(0, &Self::sDepartmentName), field(1, &Self::sExtra),
+            field(2, &Self::iExtra2), field(3, &Self::dExtra3), field(4, &Self::dBuyAmount),
+            field(5, &Self::dSellAmount), field(6, &Self::dNetAmount), field(7, &Self::iExtra7));
     }
 };
 
@@ -174,16 +174,13 @@ public:
     double dSellTotal = 0;
     double dNetTotal = 0;
 
+    template<typename Self = LHBDepartmentTransInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBDepartmentTransInfo::vBuyDepartment),
-            field(1, &LHBDepartmentTransInfo::vSellDepartment),
-            field(2, &LHBDepartmentTransInfo::sReason),
-            field(3, &LHBDepartmentTransInfo::dTurnover),
-            field(4, &LHBDepartmentTransInfo::dBuyTotal),
-            field(5, &LHBDepartmentTransInfo::dSellTotal),
-            field(6, &LHBDepartmentTransInfo::dNetTotal));
+        return std::make_tuple(field(0, &Self::vBuyDepartment), field(1, &Self::vSellDepartment),
+            field(2, &Self::sReason), field(3, &Self::dTurnover), field(4, &Self::dBuyTotal),
+            field(5, &Self::dSellTotal), field(6, &Self::dNetTotal));
     }
 
     // An amount in percent of this group's turnover (占成交比); 0 when the turnover is 0.
@@ -208,15 +205,14 @@ public:
     int32_t iRet = 0;
     std::string sExtra8;
 
+    template<typename Self = LHBStockDetailExtRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LHBStockDetailExtRsp::sExtra0),
-            field(1, &LHBStockDetailExtRsp::sExtra1), field(2, &LHBStockDetailExtRsp::sExtra2),
-            field(3, &LHBStockDetailExtRsp::fExtra3), field(4, &LHBStockDetailExtRsp::fExtra4),
-            field(5, &LHBStockDetailExtRsp::mDepartmentTransInfo),
-            field(6, &LHBStockDetailExtRsp::vExtra6), field(7, &LHBStockDetailExtRsp::iRet),
-            field(8, &LHBStockDetailExtRsp::sExtra8));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::sExtra1),
+            field(2, &Self::sExtra2), field(3, &Self::fExtra3), field(4, &Self::fExtra4),
+            field(5, &Self::mDepartmentTransInfo), field(6, &Self::vExtra6), field(7, &Self::iRet),
+            field(8, &Self::sExtra8));
     }
 };
 

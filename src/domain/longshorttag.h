@@ -16,12 +16,13 @@ public:
     int32_t iExtra2 = 0;
 
     // clang-format off
+    template<typename Self = LongShortTag>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LongShortTag::eSignal),
-                               field(1, &LongShortTag::iSignalValue),
-                               field(2, &LongShortTag::iExtra2));
+        return std::make_tuple(field(0, &Self::eSignal),
+                               field(1, &Self::iSignalValue),
+                               field(2, &Self::iExtra2));
     }
     // clang-format on
 };

@@ -15,10 +15,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = StockQueryReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockQueryReq::vText, Required));
+        return std::make_tuple(field(0, &Self::vText, Required));
     }
     // clang-format on
 };
@@ -31,12 +32,13 @@ public:
     double dParam3 = 0;
 
     // clang-format off
+    template<typename Self = StockCloudParamMACD>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(1, &StockCloudParamMACD::dParam1),
-                               field(2, &StockCloudParamMACD::dParam2),
-                               field(3, &StockCloudParamMACD::dParam3));
+        return std::make_tuple(field(1, &Self::dParam1),
+                               field(2, &Self::dParam2),
+                               field(3, &Self::dParam3));
     }
     // clang-format on
 };
@@ -49,12 +51,13 @@ public:
     QString sText3;
 
     // clang-format off
+    template<typename Self = StockCloudParamMACDRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockCloudParamMACDRsp::vParam, Required),
-                               field(2, &StockCloudParamMACDRsp::iValue2, Required),
-                               field(3, &StockCloudParamMACDRsp::sText3, Required));
+        return std::make_tuple(field(0, &Self::vParam, Required),
+                               field(2, &Self::iValue2, Required),
+                               field(3, &Self::sText3, Required));
     }
     // clang-format on
 };

@@ -19,11 +19,12 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = MarketAnalysisReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MarketAnalysisReq::sDate),
-                               field(1, &MarketAnalysisReq::vSecCode));
+        return std::make_tuple(field(0, &Self::sDate),
+                               field(1, &Self::vSecCode));
     }
     // clang-format on
 };
@@ -43,17 +44,18 @@ public:
     float fChgValue = 0; // index points
 
     // clang-format off
+    template<typename Self = MarketAnalysisDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MarketAnalysisDesc::sDtSecCode),
-                               field(1, &MarketAnalysisDesc::fNow),
-                               field(2, &MarketAnalysisDesc::fChgRatio),
-                               field(3, &MarketAnalysisDesc::eDayTrend),
-                               field(4, &MarketAnalysisDesc::eWeekTrend),
-                               field(5, &MarketAnalysisDesc::eMonthTrend),
-                               field(6, &MarketAnalysisDesc::eOperation),
-                               field(7, &MarketAnalysisDesc::fChgValue));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::fNow),
+                               field(2, &Self::fChgRatio),
+                               field(3, &Self::eDayTrend),
+                               field(4, &Self::eWeekTrend),
+                               field(5, &Self::eMonthTrend),
+                               field(6, &Self::eOperation),
+                               field(7, &Self::fChgValue));
     }
     // clang-format on
 };
@@ -64,10 +66,11 @@ public:
     QList<MarketAnalysisDesc> vMarketAnalysisDesc;
 
     // clang-format off
+    template<typename Self = MarketAnalysisRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MarketAnalysisRsp::vMarketAnalysisDesc));
+        return std::make_tuple(field(0, &Self::vMarketAnalysisDesc));
     }
     // clang-format on
 };
@@ -82,10 +85,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = ProMarketAnaReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProMarketAnaReq::vSecCode));
+        return std::make_tuple(field(0, &Self::vSecCode));
     }
     // clang-format on
 };
@@ -102,15 +106,16 @@ public:
     QString sComment;
 
     // clang-format off
+    template<typename Self = ProMarketAnaItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProMarketAnaItem::sDtSecCode),
-                               field(1, &ProMarketAnaItem::sExtra1),
-                               field(2, &ProMarketAnaItem::fNow),
-                               field(3, &ProMarketAnaItem::fPreClose),
-                               field(4, &ProMarketAnaItem::sTrend),
-                               field(5, &ProMarketAnaItem::sComment));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::fNow),
+                               field(3, &Self::fPreClose),
+                               field(4, &Self::sTrend),
+                               field(5, &Self::sComment));
     }
     // clang-format on
 };
@@ -121,10 +126,11 @@ public:
     QList<ProMarketAnaItem> vProMarketAnaItem;
 
     // clang-format off
+    template<typename Self = ProMarketAnaRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProMarketAnaRsp::vProMarketAnaItem));
+        return std::make_tuple(field(0, &Self::vProMarketAnaItem));
     }
     // clang-format on
 };
@@ -145,13 +151,14 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = MarketAnalysisOtherReqEx>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MarketAnalysisOtherReqEx::eSortField),
-                               field(1, &MarketAnalysisOtherReqEx::eSortDir),
-                               field(2, &MarketAnalysisOtherReqEx::iExtra2),
-                               field(3, &MarketAnalysisOtherReqEx::iExtra3));
+        return std::make_tuple(field(0, &Self::eSortField),
+                               field(1, &Self::eSortDir),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3));
     }
     // clang-format on
 };
@@ -176,21 +183,22 @@ public:
     QString sExtra11;
 
     // clang-format off
+    template<typename Self = MarketAnalysisOtherDescEx>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MarketAnalysisOtherDescEx::sSecName),
-                               field(1, &MarketAnalysisOtherDescEx::sDtSecCode),
-                               field(2, &MarketAnalysisOtherDescEx::fNow),
-                               field(3, &MarketAnalysisOtherDescEx::fChgRatio),
-                               field(4, &MarketAnalysisOtherDescEx::fDay5),
-                               field(5, &MarketAnalysisOtherDescEx::fDay10),
-                               field(6, &MarketAnalysisOtherDescEx::fDay20),
-                               field(7, &MarketAnalysisOtherDescEx::iVolumn),
-                               field(8, &MarketAnalysisOtherDescEx::fAmount),
-                               field(9, &MarketAnalysisOtherDescEx::stShortTrend),
-                               field(10, &MarketAnalysisOtherDescEx::stLongTrend),
-                               field(11, &MarketAnalysisOtherDescEx::sExtra11));
+        return std::make_tuple(field(0, &Self::sSecName),
+                               field(1, &Self::sDtSecCode),
+                               field(2, &Self::fNow),
+                               field(3, &Self::fChgRatio),
+                               field(4, &Self::fDay5),
+                               field(5, &Self::fDay10),
+                               field(6, &Self::fDay20),
+                               field(7, &Self::iVolumn),
+                               field(8, &Self::fAmount),
+                               field(9, &Self::stShortTrend),
+                               field(10, &Self::stLongTrend),
+                               field(11, &Self::sExtra11));
     }
     // clang-format on
 
@@ -207,12 +215,13 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = MarketAnalysisOtherRspEx>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &MarketAnalysisOtherRspEx::vMarketAnalysisOtherDescEx),
-                               field(1, &MarketAnalysisOtherRspEx::iExtra1),
-                               field(2, &MarketAnalysisOtherRspEx::sExtra2));
+        return std::make_tuple(field(0, &Self::vMarketAnalysisOtherDescEx),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::sExtra2));
     }
     // clang-format on
 };

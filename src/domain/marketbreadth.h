@@ -41,35 +41,36 @@ public:
     int32_t iExtra25 = 0;
 
     // clang-format off
+    template<typename Self = ChangeStatDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ChangeStatDesc::sExtra0),
-                               field(1, &ChangeStatDesc::sTime),
-                               field(2, &ChangeStatDesc::iBand2),
-                               field(3, &ChangeStatDesc::iBand3),
-                               field(4, &ChangeStatDesc::iBand4),
-                               field(5, &ChangeStatDesc::iBand5),
-                               field(6, &ChangeStatDesc::iBand6),
-                               field(7, &ChangeStatDesc::iBand7),
-                               field(8, &ChangeStatDesc::iBand8),
-                               field(9, &ChangeStatDesc::iBand9),
-                               field(10, &ChangeStatDesc::iBand10),
-                               field(11, &ChangeStatDesc::iBand11),
-                               field(12, &ChangeStatDesc::iBand12),
-                               field(13, &ChangeStatDesc::iBand13),
-                               field(14, &ChangeStatDesc::iBand14),
-                               field(15, &ChangeStatDesc::iBand15),
-                               field(16, &ChangeStatDesc::iBand16),
-                               field(17, &ChangeStatDesc::iBand17),
-                               field(18, &ChangeStatDesc::iBand18),
-                               field(19, &ChangeStatDesc::iBand19),
-                               field(20, &ChangeStatDesc::iBand20),
-                               field(21, &ChangeStatDesc::iBand21),
-                               field(22, &ChangeStatDesc::iBand22),
-                               field(23, &ChangeStatDesc::iLimitUpCount),
-                               field(24, &ChangeStatDesc::iLimitDownCount),
-                               field(25, &ChangeStatDesc::iExtra25));
+        return std::make_tuple(field(0, &Self::sExtra0),
+                               field(1, &Self::sTime),
+                               field(2, &Self::iBand2),
+                               field(3, &Self::iBand3),
+                               field(4, &Self::iBand4),
+                               field(5, &Self::iBand5),
+                               field(6, &Self::iBand6),
+                               field(7, &Self::iBand7),
+                               field(8, &Self::iBand8),
+                               field(9, &Self::iBand9),
+                               field(10, &Self::iBand10),
+                               field(11, &Self::iBand11),
+                               field(12, &Self::iBand12),
+                               field(13, &Self::iBand13),
+                               field(14, &Self::iBand14),
+                               field(15, &Self::iBand15),
+                               field(16, &Self::iBand16),
+                               field(17, &Self::iBand17),
+                               field(18, &Self::iBand18),
+                               field(19, &Self::iBand19),
+                               field(20, &Self::iBand20),
+                               field(21, &Self::iBand21),
+                               field(22, &Self::iBand22),
+                               field(23, &Self::iLimitUpCount),
+                               field(24, &Self::iLimitDownCount),
+                               field(25, &Self::iExtra25));
     }
     // clang-format on
 };
@@ -88,13 +89,14 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = ChangeStatReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ChangeStatReq::stUserInfo),
-                               field(1, &ChangeStatReq::iExtra1),
-                               field(2, &ChangeStatReq::iExtra2),
-                               field(3, &ChangeStatReq::bExtra3));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::bExtra3));
     }
     // clang-format on
 };
@@ -108,12 +110,13 @@ public:
     int64_t lExtra2 = 0;
 
     // clang-format off
+    template<typename Self = ChangeStatRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ChangeStatRsp::vChangeStat),
-                               field(1, &ChangeStatRsp::vChangeStat2),
-                               field(2, &ChangeStatRsp::lExtra2));
+        return std::make_tuple(field(0, &Self::vChangeStat),
+                               field(1, &Self::vChangeStat2),
+                               field(2, &Self::lExtra2));
     }
     // clang-format on
 };
@@ -128,10 +131,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = PlateChangeStatReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateChangeStatReq::sDtSecCode));
+        return std::make_tuple(field(0, &Self::sDtSecCode));
     }
     // clang-format on
 };
@@ -152,20 +156,21 @@ public:
     int32_t iCount10 = 0;
 
     // clang-format off
+    template<typename Self = PlateChangeStatDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateChangeStatDesc::iCount0),
-                               field(1, &PlateChangeStatDesc::iCount1),
-                               field(2, &PlateChangeStatDesc::iCount2),
-                               field(3, &PlateChangeStatDesc::iCount3),
-                               field(4, &PlateChangeStatDesc::iCount4),
-                               field(5, &PlateChangeStatDesc::iCount5),
-                               field(6, &PlateChangeStatDesc::iCount6),
-                               field(7, &PlateChangeStatDesc::iCount7),
-                               field(8, &PlateChangeStatDesc::iCount8),
-                               field(9, &PlateChangeStatDesc::iCount9),
-                               field(10, &PlateChangeStatDesc::iCount10));
+        return std::make_tuple(field(0, &Self::iCount0),
+                               field(1, &Self::iCount1),
+                               field(2, &Self::iCount2),
+                               field(3, &Self::iCount3),
+                               field(4, &Self::iCount4),
+                               field(5, &Self::iCount5),
+                               field(6, &Self::iCount6),
+                               field(7, &Self::iCount7),
+                               field(8, &Self::iCount8),
+                               field(9, &Self::iCount9),
+                               field(10, &Self::iCount10));
     }
     // clang-format on
 };
@@ -177,11 +182,12 @@ public:
     float fExtra1 = 0;
 
     // clang-format off
+    template<typename Self = PlateChangeStatRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateChangeStatRsp::stPlateChangeStat),
-                               field(1, &PlateChangeStatRsp::fExtra1));
+        return std::make_tuple(field(0, &Self::stPlateChangeStat),
+                               field(1, &Self::fExtra1));
     }
     // clang-format on
 };
@@ -197,10 +203,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = RealMarketZDFBReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RealMarketZDFBReq::vtGUID, Required));
+        return std::make_tuple(field(0, &Self::vtGUID, Required));
     }
     // clang-format on
 };
@@ -214,12 +221,13 @@ public:
     int32_t iExtra3 = 0;
 
     // clang-format off
+    template<typename Self = RealZDFBInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(1, &RealZDFBInfo::iExtra1),
-                               field(2, &RealZDFBInfo::iExtra2),
-                               field(3, &RealZDFBInfo::iExtra3));
+        return std::make_tuple(field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3));
     }
     // clang-format on
 };
@@ -233,13 +241,14 @@ public:
     bool bExtra3 = false;
 
     // clang-format off
+    template<typename Self = RealMarketZDFBRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RealMarketZDFBRsp::fExtra0),
-                               field(1, &RealMarketZDFBRsp::sExtra1),
-                               field(2, &RealMarketZDFBRsp::stZDFBInfo),
-                               field(3, &RealMarketZDFBRsp::bExtra3));
+        return std::make_tuple(field(0, &Self::fExtra0),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::stZDFBInfo),
+                               field(3, &Self::bExtra3));
     }
     // clang-format on
 };

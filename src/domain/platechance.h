@@ -18,10 +18,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = PlateChanceReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateChanceReq::iExtra0));
+        return std::make_tuple(field(0, &Self::iExtra0));
     }
     // clang-format on
 };
@@ -40,17 +41,18 @@ public:
     LongShortTag stExtra7;
 
     // clang-format off
+    template<typename Self = StCodeChance>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StCodeChance::sExtra0),
-                               field(1, &StCodeChance::sExtra1),
-                               field(2, &StCodeChance::iExtra2),
-                               field(3, &StCodeChance::iExtra3),
-                               field(4, &StCodeChance::fExtra4),
-                               field(5, &StCodeChance::fExtra5),
-                               field(6, &StCodeChance::stExtra6),
-                               field(7, &StCodeChance::stExtra7));
+        return std::make_tuple(field(0, &Self::sExtra0),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::fExtra4),
+                               field(5, &Self::fExtra5),
+                               field(6, &Self::stExtra6),
+                               field(7, &Self::stExtra7));
     }
     // clang-format on
 };
@@ -86,34 +88,35 @@ public:
     float fAmountRatio = 0;
 
     // clang-format off
+    template<typename Self = StPlateChance>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StPlateChance::sSecName),
-                               field(1, &StPlateChance::sDtSecCode),
-                               field(2, &StPlateChance::iExtra2),
-                               field(3, &StPlateChance::fChgStrenth),
-                               field(4, &StPlateChance::iLimitCount),
-                               field(5, &StPlateChance::iExtra5),
-                               field(6, &StPlateChance::iExtra6),
-                               field(7, &StPlateChance::iExtra7),
-                               field(8, &StPlateChance::iExtra8),
-                               field(9, &StPlateChance::fChgRatio),
-                               field(10, &StPlateChance::fNetVolumn),
-                               field(11, &StPlateChance::fNetMoney),
-                               field(12, &StPlateChance::fChgSpeed),
-                               field(13, &StPlateChance::fHSL),
-                               field(14, &StPlateChance::fDay5),
-                               field(15, &StPlateChance::fDay10),
-                               field(16, &StPlateChance::fDay20),
-                               field(17, &StPlateChance::lVolumn),
-                               field(18, &StPlateChance::fAmount),
-                               field(19, &StPlateChance::fLTSZ),
-                               field(20, &StPlateChance::vStCodeChance),
-                               field(21, &StPlateChance::stShortTrend),
-                               field(22, &StPlateChance::stLongTrend),
-                               field(23, &StPlateChance::fZSZ),
-                               field(24, &StPlateChance::fAmountRatio));
+        return std::make_tuple(field(0, &Self::sSecName),
+                               field(1, &Self::sDtSecCode),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::fChgStrenth),
+                               field(4, &Self::iLimitCount),
+                               field(5, &Self::iExtra5),
+                               field(6, &Self::iExtra6),
+                               field(7, &Self::iExtra7),
+                               field(8, &Self::iExtra8),
+                               field(9, &Self::fChgRatio),
+                               field(10, &Self::fNetVolumn),
+                               field(11, &Self::fNetMoney),
+                               field(12, &Self::fChgSpeed),
+                               field(13, &Self::fHSL),
+                               field(14, &Self::fDay5),
+                               field(15, &Self::fDay10),
+                               field(16, &Self::fDay20),
+                               field(17, &Self::lVolumn),
+                               field(18, &Self::fAmount),
+                               field(19, &Self::fLTSZ),
+                               field(20, &Self::vStCodeChance),
+                               field(21, &Self::stShortTrend),
+                               field(22, &Self::stLongTrend),
+                               field(23, &Self::fZSZ),
+                               field(24, &Self::fAmountRatio));
     }
     // clang-format on
 
@@ -129,11 +132,12 @@ public:
     int32_t iExtra1 = 0;
 
     // clang-format off
+    template<typename Self = PlateChanceRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateChanceRsp::vStPlateChance),
-                               field(1, &PlateChanceRsp::iExtra1));
+        return std::make_tuple(field(0, &Self::vStPlateChance),
+                               field(1, &Self::iExtra1));
     }
     // clang-format on
 };
@@ -148,10 +152,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = ProPlateChanceReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProPlateChanceReq::iExtra0));
+        return std::make_tuple(field(0, &Self::iExtra0));
     }
     // clang-format on
 };
@@ -163,11 +168,12 @@ public:
     int32_t iSigCount2 = 0;
 
     // clang-format off
+    template<typename Self = SigCountSt>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SigCountSt::iSigCount1),
-                               field(1, &SigCountSt::iSigCount2));
+        return std::make_tuple(field(0, &Self::iSigCount1),
+                               field(1, &Self::iSigCount2));
     }
     // clang-format on
 };
@@ -194,25 +200,26 @@ public:
     float fExtra15 = 0;
 
     // clang-format off
+    template<typename Self = CodeChanceItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CodeChanceItem::sExtra0),
-                               field(1, &CodeChanceItem::sExtra1),
-                               field(2, &CodeChanceItem::iExtra2),
-                               field(3, &CodeChanceItem::fExtra3),
-                               field(4, &CodeChanceItem::fExtra4),
-                               field(5, &CodeChanceItem::iExtra5),
-                               field(6, &CodeChanceItem::fExtra6),
-                               field(7, &CodeChanceItem::fExtra7),
-                               field(8, &CodeChanceItem::fExtra8),
-                               field(9, &CodeChanceItem::fExtra9),
-                               field(10, &CodeChanceItem::fExtra10),
-                               field(11, &CodeChanceItem::lExtra11),
-                               field(12, &CodeChanceItem::fExtra12),
-                               field(13, &CodeChanceItem::fExtra13),
-                               field(14, &CodeChanceItem::fExtra14),
-                               field(15, &CodeChanceItem::fExtra15));
+        return std::make_tuple(field(0, &Self::sExtra0),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::fExtra3),
+                               field(4, &Self::fExtra4),
+                               field(5, &Self::iExtra5),
+                               field(6, &Self::fExtra6),
+                               field(7, &Self::fExtra7),
+                               field(8, &Self::fExtra8),
+                               field(9, &Self::fExtra9),
+                               field(10, &Self::fExtra10),
+                               field(11, &Self::lExtra11),
+                               field(12, &Self::fExtra12),
+                               field(13, &Self::fExtra13),
+                               field(14, &Self::fExtra14),
+                               field(15, &Self::fExtra15));
     }
     // clang-format on
 };
@@ -247,30 +254,31 @@ public:
     LongShortTag stLongTrend;
 
     // clang-format off
+    template<typename Self = ProPlateChanceItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProPlateChanceItem::sDtSecCode),
-                               field(1, &ProPlateChanceItem::sSecName),
-                               field(2, &ProPlateChanceItem::fChgRatio),
-                               field(3, &ProPlateChanceItem::iExtra3),
-                               field(4, &ProPlateChanceItem::stSigCount),
-                               field(5, &ProPlateChanceItem::iLimitCount),
-                               field(6, &ProPlateChanceItem::fChgStrenth),
-                               field(7, &ProPlateChanceItem::vCodeChanceItem),
-                               field(8, &ProPlateChanceItem::fNetVolumn),
-                               field(9, &ProPlateChanceItem::fNetMoney),
-                               field(10, &ProPlateChanceItem::fChgSpeed),
-                               field(11, &ProPlateChanceItem::fHSL),
-                               field(12, &ProPlateChanceItem::fDay5),
-                               field(13, &ProPlateChanceItem::fDay10),
-                               field(14, &ProPlateChanceItem::fDay20),
-                               field(15, &ProPlateChanceItem::lVolumn),
-                               field(16, &ProPlateChanceItem::fAmount),
-                               field(17, &ProPlateChanceItem::fLTSZ),
-                               field(18, &ProPlateChanceItem::fZSZ),
-                               field(19, &ProPlateChanceItem::fAmountRatio),
-                               field(20, &ProPlateChanceItem::stCPSig));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sSecName),
+                               field(2, &Self::fChgRatio),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::stSigCount),
+                               field(5, &Self::iLimitCount),
+                               field(6, &Self::fChgStrenth),
+                               field(7, &Self::vCodeChanceItem),
+                               field(8, &Self::fNetVolumn),
+                               field(9, &Self::fNetMoney),
+                               field(10, &Self::fChgSpeed),
+                               field(11, &Self::fHSL),
+                               field(12, &Self::fDay5),
+                               field(13, &Self::fDay10),
+                               field(14, &Self::fDay20),
+                               field(15, &Self::lVolumn),
+                               field(16, &Self::fAmount),
+                               field(17, &Self::fLTSZ),
+                               field(18, &Self::fZSZ),
+                               field(19, &Self::fAmountRatio),
+                               field(20, &Self::stCPSig));
     }
     // clang-format on
 
@@ -284,10 +292,11 @@ public:
     QList<ProPlateChanceItem> vProPlateChanceItem;
 
     // clang-format off
+    template<typename Self = ProPlateChanceRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProPlateChanceRsp::vProPlateChanceItem));
+        return std::make_tuple(field(0, &Self::vProPlateChanceItem));
     }
     // clang-format on
 };

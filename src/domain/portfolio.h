@@ -20,12 +20,13 @@ public:
     int32_t iUpdateTime = -1;
 
     // clang-format off
+    template<typename Self = CommentInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CommentInfo::sComment),
-                               field(1, &CommentInfo::iCreateTime),
-                               field(2, &CommentInfo::iUpdateTime));
+        return std::make_tuple(field(0, &Self::sComment),
+                               field(1, &Self::iCreateTime),
+                               field(2, &Self::iUpdateTime));
     }
     // clang-format on
 };
@@ -58,30 +59,31 @@ public:
     CommentInfo stComment;
 
     // clang-format off
+    template<typename Self = ProSecInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProSecInfo::sDtSecCode),
-                               field(1, &ProSecInfo::fExtra1),
-                               field(2, &ProSecInfo::fExtra2),
-                               field(3, &ProSecInfo::fExtra3),
-                               field(4, &ProSecInfo::fExtra4),
-                               field(5, &ProSecInfo::bExtra1),
-                               field(6, &ProSecInfo::bExtra2),
-                               field(7, &ProSecInfo::bIsDel),
-                               field(8, &ProSecInfo::iCreateTime),
-                               field(9, &ProSecInfo::iUpdateTime),
-                               field(10, &ProSecInfo::sName),
-                               field(11, &ProSecInfo::bExtra3),
-                               field(12, &ProSecInfo::stComment),
-                               field(13, &ProSecInfo::bExtra4),
-                               field(14, &ProSecInfo::bExtra5),
-                               field(15, &ProSecInfo::vExtra1),
-                               field(16, &ProSecInfo::fExtra5),
-                               field(17, &ProSecInfo::fExtra6),
-                               field(18, &ProSecInfo::fExtra7),
-                               field(19, &ProSecInfo::fExtra8),
-                               field(20, &ProSecInfo::vExtra2));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::fExtra1),
+                               field(2, &Self::fExtra2),
+                               field(3, &Self::fExtra3),
+                               field(4, &Self::fExtra4),
+                               field(5, &Self::bExtra1),
+                               field(6, &Self::bExtra2),
+                               field(7, &Self::bIsDel),
+                               field(8, &Self::iCreateTime),
+                               field(9, &Self::iUpdateTime),
+                               field(10, &Self::sName),
+                               field(11, &Self::bExtra3),
+                               field(12, &Self::stComment),
+                               field(13, &Self::bExtra4),
+                               field(14, &Self::bExtra5),
+                               field(15, &Self::vExtra1),
+                               field(16, &Self::fExtra5),
+                               field(17, &Self::fExtra6),
+                               field(18, &Self::fExtra7),
+                               field(19, &Self::fExtra8),
+                               field(20, &Self::vExtra2));
     }
     // clang-format on
 };
@@ -98,15 +100,16 @@ public:
     int64_t lExtra = 0;
 
     // clang-format off
+    template<typename Self = SubjectInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SubjectInfo::sDtSecCode),
-                               field(1, &SubjectInfo::bIsDel),
-                               field(2, &SubjectInfo::iCreateTime),
-                               field(3, &SubjectInfo::iUpdateTime),
-                               field(4, &SubjectInfo::sName),
-                               field(5, &SubjectInfo::lExtra));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::bIsDel),
+                               field(2, &Self::iCreateTime),
+                               field(3, &Self::iUpdateTime),
+                               field(4, &Self::sName),
+                               field(5, &Self::lExtra));
     }
     // clang-format on
 };
@@ -121,13 +124,14 @@ public:
     int64_t lExtra = 0;
 
     // clang-format off
+    template<typename Self = GroupSecInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GroupSecInfo::sDtSecCode),
-                               field(1, &GroupSecInfo::iUpdateTime),
-                               field(2, &GroupSecInfo::bIsDel),
-                               field(3, &GroupSecInfo::lExtra));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::iUpdateTime),
+                               field(2, &Self::bIsDel),
+                               field(3, &Self::lExtra));
     }
     // clang-format on
 };
@@ -145,16 +149,17 @@ public:
     QString sGroupId;
 
     // clang-format off
+    template<typename Self = GroupInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &GroupInfo::sGroupName),
-                               field(1, &GroupInfo::bIsDel),
-                               field(2, &GroupInfo::iCreateTime),
-                               field(3, &GroupInfo::iUpdateTime),
-                               field(4, &GroupInfo::vGroupSecInfo),
-                               field(5, &GroupInfo::lExtra),
-                               field(6, &GroupInfo::sGroupId));
+        return std::make_tuple(field(0, &Self::sGroupName),
+                               field(1, &Self::bIsDel),
+                               field(2, &Self::iCreateTime),
+                               field(3, &Self::iUpdateTime),
+                               field(4, &Self::vGroupSecInfo),
+                               field(5, &Self::lExtra),
+                               field(6, &Self::sGroupId));
     }
     // clang-format on
 };
@@ -169,13 +174,14 @@ public:
     int32_t iVersion = 0;
 
     // clang-format off
+    template<typename Self = ProSecInfoList>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ProSecInfoList::vProSecInfo),
-                               field(1, &ProSecInfoList::vSubjectInfo),
-                               field(2, &ProSecInfoList::iVersion),
-                               field(3, &ProSecInfoList::vGroupInfo));
+        return std::make_tuple(field(0, &Self::vProSecInfo),
+                               field(1, &Self::vSubjectInfo),
+                               field(2, &Self::iVersion),
+                               field(3, &Self::vGroupInfo));
     }
     // clang-format on
 };
@@ -197,16 +203,17 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = SavePortfolioReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SavePortfolioReq::stUserInfo),
-                               field(1, &SavePortfolioReq::stProSecInfoList),
-                               field(2, &SavePortfolioReq::iAccountId),
-                               field(3, &SavePortfolioReq::stAccountTicket),
-                               field(4, &SavePortfolioReq::sExtra1),
-                               field(5, &SavePortfolioReq::vExtra),
-                               field(6, &SavePortfolioReq::sExtra2));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::stProSecInfoList),
+                               field(2, &Self::iAccountId),
+                               field(3, &Self::stAccountTicket),
+                               field(4, &Self::sExtra1),
+                               field(5, &Self::vExtra),
+                               field(6, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -218,10 +225,11 @@ public:
     int32_t iVersion = 0;
 
     // clang-format off
+    template<typename Self = SavePortfolioRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SavePortfolioRsp::iVersion));
+        return std::make_tuple(field(0, &Self::iVersion));
     }
     // clang-format on
 };
@@ -241,14 +249,15 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = QueryPortfolioReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QueryPortfolioReq::stUserInfo),
-                               field(1, &QueryPortfolioReq::iVersion),
-                               field(3, &QueryPortfolioReq::iAccountId),
-                               field(4, &QueryPortfolioReq::stAccountTicket),
-                               field(5, &QueryPortfolioReq::sExtra));
+        return std::make_tuple(field(0, &Self::stUserInfo),
+                               field(1, &Self::iVersion),
+                               field(3, &Self::iAccountId),
+                               field(4, &Self::stAccountTicket),
+                               field(5, &Self::sExtra));
     }
     // clang-format on
 };
@@ -260,11 +269,12 @@ public:
     uint32_t iExtra = 0;
 
     // clang-format off
+    template<typename Self = QueryPortfolioRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &QueryPortfolioRsp::stProSecInfoList),
-                               field(1, &QueryPortfolioRsp::iExtra));
+        return std::make_tuple(field(0, &Self::stProSecInfoList),
+                               field(1, &Self::iExtra));
     }
     // clang-format on
 

@@ -24,13 +24,14 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = SubInfoReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SubInfoReq::vDtSecCode),
-                               field(1, &SubInfoReq::eOperation),
-                               field(2, &SubInfoReq::sTopic),
-                               field(3, &SubInfoReq::mExtra));
+        return std::make_tuple(field(0, &Self::vDtSecCode),
+                               field(1, &Self::eOperation),
+                               field(2, &Self::sTopic),
+                               field(3, &Self::mExtra));
     }
     // clang-format on
 };
@@ -41,10 +42,11 @@ public:
     int32_t iRet = 0;
 
     // clang-format off
+    template<typename Self = SubInfoRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SubInfoRsp::iRet));
+        return std::make_tuple(field(0, &Self::iRet));
     }
     // clang-format on
 };
@@ -70,13 +72,14 @@ public:
     }
 
     // clang-format off
+    template<typename Self = SubPushReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SubPushReq::iType),
-                               field(1, &SubPushReq::sUserNumber),
-                               field(2, &SubPushReq::sClientType),
-                               field(3, &SubPushReq::iFlag));
+        return std::make_tuple(field(0, &Self::iType),
+                               field(1, &Self::sUserNumber),
+                               field(2, &Self::sClientType),
+                               field(3, &Self::iFlag));
     }
     // clang-format on
 };
@@ -88,10 +91,11 @@ public:
     int32_t iRet = 0;
 
     // clang-format off
+    template<typename Self = SubPushRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SubPushRsp::iRet));
+        return std::make_tuple(field(0, &Self::iRet));
     }
     // clang-format on
 };
@@ -105,11 +109,12 @@ public:
     QByteArray vtData;
 
     // clang-format off
+    template<typename Self = BusinessPushData>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BusinessPushData::iType),
-                               field(10, &BusinessPushData::vtData));
+        return std::make_tuple(field(0, &Self::iType),
+                               field(10, &Self::vtData));
     }
     // clang-format on
 
@@ -137,14 +142,15 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = BusinessPushReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BusinessPushReq::iExtra1),
-                               field(1, &BusinessPushReq::iExtra2),
-                               field(2, &BusinessPushReq::sExtra),
-                               field(3, &BusinessPushReq::vExtra),
-                               field(4, &BusinessPushReq::stPushData));
+        return std::make_tuple(field(0, &Self::iExtra1),
+                               field(1, &Self::iExtra2),
+                               field(2, &Self::sExtra),
+                               field(3, &Self::vExtra),
+                               field(4, &Self::stPushData));
     }
     // clang-format on
 };
@@ -155,10 +161,11 @@ public:
     int32_t iRet = 0;
 
     // clang-format off
+    template<typename Self = BusinessPushRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BusinessPushRsp::iRet));
+        return std::make_tuple(field(0, &Self::iRet));
     }
     // clang-format on
 };
@@ -174,15 +181,16 @@ public:
     QString sExtra6;
 
     // clang-format off
+    template<typename Self = PushPCMsgRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PushPCMsgRsp::sExtra1),
-                               field(1, &PushPCMsgRsp::sExtra2),
-                               field(2, &PushPCMsgRsp::sExtra3),
-                               field(3, &PushPCMsgRsp::sExtra4),
-                               field(4, &PushPCMsgRsp::sExtra5),
-                               field(5, &PushPCMsgRsp::sExtra6));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::sExtra2),
+                               field(2, &Self::sExtra3),
+                               field(3, &Self::sExtra4),
+                               field(4, &Self::sExtra5),
+                               field(5, &Self::sExtra6));
     }
     // clang-format on
 };
@@ -196,13 +204,14 @@ public:
     QString sExtra4;
 
     // clang-format off
+    template<typename Self = SocketInvestCircleTip>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SocketInvestCircleTip::sExtra1),
-                               field(1, &SocketInvestCircleTip::sExtra2),
-                               field(2, &SocketInvestCircleTip::sExtra3),
-                               field(3, &SocketInvestCircleTip::sExtra4));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::sExtra2),
+                               field(2, &Self::sExtra3),
+                               field(3, &Self::sExtra4));
     }
     // clang-format on
 };
@@ -214,11 +223,12 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = InvestRunlampMsg>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &InvestRunlampMsg::sExtra1),
-                               field(1, &InvestRunlampMsg::sExtra2));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -235,12 +245,13 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = StatReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StatReq::sExtra1),
-                               field(1, &StatReq::iExtra),
-                               field(2, &StatReq::sExtra2));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::iExtra),
+                               field(2, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -251,10 +262,11 @@ public:
     int32_t iRet = 0;
 
     // clang-format off
+    template<typename Self = StatRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StatRsp::iRet));
+        return std::make_tuple(field(0, &Self::iRet));
     }
     // clang-format on
 };

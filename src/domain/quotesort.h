@@ -28,15 +28,16 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = RDQuoteSortReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RDQuoteSortReq::eSortSet),
-                               field(1, &RDQuoteSortReq::eSortField),
-                               field(2, &RDQuoteSortReq::eSortDir),
-                               field(3, &RDQuoteSortReq::iStart),
-                               field(4, &RDQuoteSortReq::iCount),
-                               field(5, &RDQuoteSortReq::vExtra5));
+        return std::make_tuple(field(0, &Self::eSortSet),
+                               field(1, &Self::eSortField),
+                               field(2, &Self::eSortDir),
+                               field(3, &Self::iStart),
+                               field(4, &Self::iCount),
+                               field(5, &Self::vExtra5));
     }
     // clang-format on
 };
@@ -57,15 +58,16 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = RDQuotePlateStockListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RDQuotePlateStockListReq::sPlateCode),
-                               field(1, &RDQuotePlateStockListReq::eSortField),
-                               field(2, &RDQuotePlateStockListReq::eSortDir),
-                               field(3, &RDQuotePlateStockListReq::iStart),
-                               field(4, &RDQuotePlateStockListReq::iCount),
-                               field(5, &RDQuotePlateStockListReq::vExtra5));
+        return std::make_tuple(field(0, &Self::sPlateCode),
+                               field(1, &Self::eSortField),
+                               field(2, &Self::eSortDir),
+                               field(3, &Self::iStart),
+                               field(4, &Self::iCount),
+                               field(5, &Self::vExtra5));
     }
     // clang-format on
 };
@@ -85,14 +87,15 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = RDQuoteIndexStockListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RDQuoteIndexStockListReq::sIndexCode),
-                               field(1, &RDQuoteIndexStockListReq::eSortField),
-                               field(2, &RDQuoteIndexStockListReq::eSortDir),
-                               field(3, &RDQuoteIndexStockListReq::iStart),
-                               field(4, &RDQuoteIndexStockListReq::iCount));
+        return std::make_tuple(field(0, &Self::sIndexCode),
+                               field(1, &Self::eSortField),
+                               field(2, &Self::eSortDir),
+                               field(3, &Self::iStart),
+                               field(4, &Self::iCount));
     }
     // clang-format on
 };
@@ -116,15 +119,16 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = RDQuoteportfiliReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RDQuoteportfiliReq::vSecCode),
-                               field(1, &RDQuoteportfiliReq::eSortField),
-                               field(2, &RDQuoteportfiliReq::eSortDir),
-                               field(3, &RDQuoteportfiliReq::iExtra3),
-                               field(4, &RDQuoteportfiliReq::iExtra4),
-                               field(5, &RDQuoteportfiliReq::vExtra5));
+        return std::make_tuple(field(0, &Self::vSecCode),
+                               field(1, &Self::eSortField),
+                               field(2, &Self::eSortDir),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::iExtra4),
+                               field(5, &Self::vExtra5));
     }
     // clang-format on
 };
@@ -139,11 +143,12 @@ public:
     int32_t iTotal = 0;
 
     // clang-format off
+    template<typename Self = RDQuoteSortPage>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &RDQuoteSortPage::vRDQuoteSortDesc),
-                               field(1, &RDQuoteSortPage::iTotal));
+        return std::make_tuple(field(0, &Self::vRDQuoteSortDesc),
+                               field(1, &Self::iTotal));
     }
     // clang-format on
 };

@@ -12,11 +12,12 @@ public:
     QString sExtra;
 
     // clang-format off
+    template<typename Self = PlateInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateInfo::sDtSecCode),
-                               field(1, &PlateInfo::sExtra));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sExtra));
     }
     // clang-format on
 };
@@ -30,12 +31,13 @@ public:
     QString sExtra3;
 
     // clang-format off
+    template<typename Self = ConcInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &ConcInfo::sExtra1),
-                               field(1, &ConcInfo::sExtra2),
-                               field(2, &ConcInfo::sExtra3));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::sExtra2),
+                               field(2, &Self::sExtra3));
     }
     // clang-format on
 };
@@ -47,11 +49,12 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = SecBaseInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecBaseInfo::sExtra1),
-                               field(1, &SecBaseInfo::sExtra2));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -64,12 +67,13 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = SecStatusInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecStatusInfo::iExtra),
-                               field(1, &SecStatusInfo::sExtra1),
-                               field(2, &SecStatusInfo::sExtra2));
+        return std::make_tuple(field(0, &Self::iExtra),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -81,11 +85,12 @@ public:
     QString sExtra2;
 
     // clang-format off
+    template<typename Self = SecCoordsInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecCoordsInfo::sExtra1),
-                               field(1, &SecCoordsInfo::sExtra2));
+        return std::make_tuple(field(0, &Self::sExtra1),
+                               field(1, &Self::sExtra2));
     }
     // clang-format on
 };
@@ -106,18 +111,19 @@ public:
     SecCoordsInfo stSecCoordsInfo;
 
     // clang-format off
+    template<typename Self = SecInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecInfo::sDtSecCode),
-                               field(1, &SecInfo::sName),
-                               field(2, &SecInfo::stPlateInfo),
-                               field(3, &SecInfo::vConcInfo),
-                               field(4, &SecInfo::mExtra),
-                               field(5, &SecInfo::vSecBaseInfo),
-                               field(6, &SecInfo::vSecStatusInfo),
-                               field(7, &SecInfo::vPlateInfo),
-                               field(8, &SecInfo::stSecCoordsInfo));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sName),
+                               field(2, &Self::stPlateInfo),
+                               field(3, &Self::vConcInfo),
+                               field(4, &Self::mExtra),
+                               field(5, &Self::vSecBaseInfo),
+                               field(6, &Self::vSecStatusInfo),
+                               field(7, &Self::vPlateInfo),
+                               field(8, &Self::stSecCoordsInfo));
     }
     // clang-format on
 };
@@ -133,12 +139,13 @@ public:
     int32_t iExtra2 = 0;
 
     // clang-format off
+    template<typename Self = SecCode>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &SecCode::sCode),
-                               field(1, &SecCode::iExtra1),
-                               field(2, &SecCode::iExtra2));
+        return std::make_tuple(field(0, &Self::sCode),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2));
     }
     // clang-format on
 

@@ -37,38 +37,39 @@ public:
     float fExtra26 = 0;
     int32_t iExtra27 = 0;
 
+    template<typename Self = OtherData>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &OtherData::fChgSpeed),
-                               field(1, &OtherData::fExtra1),
-                               field(2, &OtherData::fExtra2),
-                               field(3, &OtherData::fDay5Base),
-                               field(4, &OtherData::fDay10Base),
-                               field(5, &OtherData::fDay20Base),
-                               field(6, &OtherData::fExtra6),
-                               field(7, &OtherData::lZGB),
-                               field(8, &OtherData::lExtra8),
-                               field(9, &OtherData::lExtra9),
-                               field(10, &OtherData::fExtra10),
-                               field(11, &OtherData::fExtra11),
-                               field(12, &OtherData::iFlatCount),
-                               field(13, &OtherData::lExtra13),
-                               field(14, &OtherData::fExtra14),
-                               field(15, &OtherData::sExtra15),
-                               field(16, &OtherData::iLimitUpCount),
-                               field(17, &OtherData::iExtra17),
-                               field(18, &OtherData::sExtra18),
-                               field(19, &OtherData::iExtra19),
-                               field(20, &OtherData::iExtra20),
-                               field(21, &OtherData::iExtra21),
-                               field(22, &OtherData::lExtra22),
-                               field(23, &OtherData::fHSZ),
-                               field(24, &OtherData::iExtra24),
-                               field(25, &OtherData::iExtra25),
-                               field(26, &OtherData::fExtra26),
-                               field(27, &OtherData::iExtra27));
+        return std::make_tuple(field(0, &Self::fChgSpeed),
+                               field(1, &Self::fExtra1),
+                               field(2, &Self::fExtra2),
+                               field(3, &Self::fDay5Base),
+                               field(4, &Self::fDay10Base),
+                               field(5, &Self::fDay20Base),
+                               field(6, &Self::fExtra6),
+                               field(7, &Self::lZGB),
+                               field(8, &Self::lExtra8),
+                               field(9, &Self::lExtra9),
+                               field(10, &Self::fExtra10),
+                               field(11, &Self::fExtra11),
+                               field(12, &Self::iFlatCount),
+                               field(13, &Self::lExtra13),
+                               field(14, &Self::fExtra14),
+                               field(15, &Self::sExtra15),
+                               field(16, &Self::iLimitUpCount),
+                               field(17, &Self::iExtra17),
+                               field(18, &Self::sExtra18),
+                               field(19, &Self::iExtra19),
+                               field(20, &Self::iExtra20),
+                               field(21, &Self::iExtra21),
+                               field(22, &Self::lExtra22),
+                               field(23, &Self::fHSZ),
+                               field(24, &Self::iExtra24),
+                               field(25, &Self::iExtra25),
+                               field(26, &Self::fExtra26),
+                               field(27, &Self::iExtra27));
         // clang-format on
     }
 };
@@ -125,56 +126,57 @@ public:
     OtherData stOtherData;
     float fExtra201 = 0;
 
+    template<typename Self = SecQuote>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &SecQuote::sDtSecCode),
-                               field(1, &SecQuote::sSecName),
-                               field(2, &SecQuote::fPreClose),
-                               field(3, &SecQuote::fOpen),
-                               field(4, &SecQuote::fHigh),
-                               field(5, &SecQuote::fLow),
-                               field(6, &SecQuote::fNow),
-                               field(7, &SecQuote::fExtra7),
-                               field(8, &SecQuote::fExtra8),
-                               field(9, &SecQuote::lVolumn),
-                               field(10, &SecQuote::lCurVolumn),
-                               field(11, &SecQuote::fAmount),
-                               field(12, &SecQuote::lInnerVolumn),
-                               field(13, &SecQuote::lOuterVolumn),
-                               field(14, &SecQuote::fExtra14),
-                               field(15, &SecQuote::fExtra15),
-                               field(16, &SecQuote::fHSL),
-                               field(17, &SecQuote::vBuyPrice),
-                               field(18, &SecQuote::vBuyVolumn),
-                               field(19, &SecQuote::vSellPrice),
-                               field(20, &SecQuote::vSellVolumn),
-                               field(21, &SecQuote::iExtra21),
-                               field(22, &SecQuote::lExtra22),
-                               field(23, &SecQuote::iExtra23),
-                               field(24, &SecQuote::fPE),
-                               field(25, &SecQuote::iRiseCount),
-                               field(26, &SecQuote::iFallCount),
-                               field(27, &SecQuote::fLTGB),
-                               field(28, &SecQuote::fPrevClose),
-                               field(29, &SecQuote::lExtra29),
-                               field(30, &SecQuote::fAvgPrice),
-                               field(31, &SecQuote::fZSZ),
-                               field(32, &SecQuote::fLTSZ),
-                               field(33, &SecQuote::iLotSize),
-                               field(34, &SecQuote::fExtra34),
-                               field(35, &SecQuote::fExtra35),
-                               field(36, &SecQuote::fExtra36),
-                               field(37, &SecQuote::iTime),
-                               field(38, &SecQuote::iExtra38),
-                               field(39, &SecQuote::fExtra39),
-                               field(40, &SecQuote::fLimitUp),
-                               field(41, &SecQuote::fLimitDown),
-                               field(42, &SecQuote::lExtra42),
-                               field(43, &SecQuote::fVolumnRatio),
-                               field(200, &SecQuote::stOtherData),
-                               field(201, &SecQuote::fExtra201));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sSecName),
+                               field(2, &Self::fPreClose),
+                               field(3, &Self::fOpen),
+                               field(4, &Self::fHigh),
+                               field(5, &Self::fLow),
+                               field(6, &Self::fNow),
+                               field(7, &Self::fExtra7),
+                               field(8, &Self::fExtra8),
+                               field(9, &Self::lVolumn),
+                               field(10, &Self::lCurVolumn),
+                               field(11, &Self::fAmount),
+                               field(12, &Self::lInnerVolumn),
+                               field(13, &Self::lOuterVolumn),
+                               field(14, &Self::fExtra14),
+                               field(15, &Self::fExtra15),
+                               field(16, &Self::fHSL),
+                               field(17, &Self::vBuyPrice),
+                               field(18, &Self::vBuyVolumn),
+                               field(19, &Self::vSellPrice),
+                               field(20, &Self::vSellVolumn),
+                               field(21, &Self::iExtra21),
+                               field(22, &Self::lExtra22),
+                               field(23, &Self::iExtra23),
+                               field(24, &Self::fPE),
+                               field(25, &Self::iRiseCount),
+                               field(26, &Self::iFallCount),
+                               field(27, &Self::fLTGB),
+                               field(28, &Self::fPrevClose),
+                               field(29, &Self::lExtra29),
+                               field(30, &Self::fAvgPrice),
+                               field(31, &Self::fZSZ),
+                               field(32, &Self::fLTSZ),
+                               field(33, &Self::iLotSize),
+                               field(34, &Self::fExtra34),
+                               field(35, &Self::fExtra35),
+                               field(36, &Self::fExtra36),
+                               field(37, &Self::iTime),
+                               field(38, &Self::iExtra38),
+                               field(39, &Self::fExtra39),
+                               field(40, &Self::fLimitUp),
+                               field(41, &Self::fLimitDown),
+                               field(42, &Self::lExtra42),
+                               field(43, &Self::fVolumnRatio),
+                               field(200, &Self::stOtherData),
+                               field(201, &Self::fExtra201));
         // clang-format on
     }
 };
@@ -193,19 +195,20 @@ public:
     float fExtra9 = 0;
     float fExtra10 = 0;
 
+    template<typename Self = CapitalDDZDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(2, &CapitalDDZDesc::lTime),
-                               field(3, &CapitalDDZDesc::fMainBuy1),
-                               field(4, &CapitalDDZDesc::fMainSell1),
-                               field(5, &CapitalDDZDesc::fMainBuy2),
-                               field(6, &CapitalDDZDesc::fMainSell2),
-                               field(7, &CapitalDDZDesc::fExtra7),
-                               field(8, &CapitalDDZDesc::fExtra8),
-                               field(9, &CapitalDDZDesc::fExtra9),
-                               field(10, &CapitalDDZDesc::fExtra10));
+        return std::make_tuple(field(2, &Self::lTime),
+                               field(3, &Self::fMainBuy1),
+                               field(4, &Self::fMainSell1),
+                               field(5, &Self::fMainBuy2),
+                               field(6, &Self::fMainSell2),
+                               field(7, &Self::fExtra7),
+                               field(8, &Self::fExtra8),
+                               field(9, &Self::fExtra9),
+                               field(10, &Self::fExtra10));
         // clang-format on
     }
 };
@@ -219,14 +222,15 @@ public:
     int32_t iExtra2 = 0;
     int32_t iExtra3 = 0;
 
+    template<typename Self = QuoteExt>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QuoteExt::mExtra0),
-                               field(1, &QuoteExt::iExtra1),
-                               field(2, &QuoteExt::iExtra2),
-                               field(3, &QuoteExt::iExtra3));
+        return std::make_tuple(field(0, &Self::mExtra0),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3));
         // clang-format on
     }
 
@@ -245,12 +249,13 @@ public:
         : Request(QStringLiteral("quote"), QStringLiteral("getQuote"))
     { }
 
+    template<typename Self = QuoteReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QuoteReq::vSecCode),
-                               field(1, &QuoteReq::vtExtra1, OmitEmpty));
+        return std::make_tuple(field(0, &Self::vSecCode),
+                               field(1, &Self::vtExtra1, OmitEmpty));
         // clang-format on
     }
 };
@@ -260,11 +265,12 @@ class QuoteRsp : public Quelt::protocol::Record<QuoteRsp>
 public:
     std::vector<SecQuote> vSecQuote;
 
+    template<typename Self = QuoteRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &QuoteRsp::vSecQuote));
+        return std::make_tuple(field(0, &Self::vSecQuote));
         // clang-format on
     }
 

@@ -20,12 +20,13 @@ public:
     int32_t iExtra4 = 0;
     int32_t iExtra5 = 0;
 
+    template<typename Self = LimitOverView>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LimitOverView::iExtra0), field(1, &LimitOverView::iExtra1),
-            field(2, &LimitOverView::iExtra2), field(3, &LimitOverView::iExtra3),
-            field(4, &LimitOverView::iExtra4), field(5, &LimitOverView::iExtra5));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3), field(4, &Self::iExtra4),
+            field(5, &Self::iExtra5));
     }
 };
 
@@ -46,16 +47,15 @@ public:
     int32_t iExtra10 = 0;
     int32_t iExtra11 = 0;
 
+    template<typename Self = UpLimitNextShow>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &UpLimitNextShow::fExtra0),
-            field(1, &UpLimitNextShow::fExtra1), field(2, &UpLimitNextShow::fExtra2),
-            field(3, &UpLimitNextShow::iExtra3), field(4, &UpLimitNextShow::iExtra4),
-            field(5, &UpLimitNextShow::iExtra5), field(6, &UpLimitNextShow::iExtra6),
-            field(7, &UpLimitNextShow::iExtra7), field(8, &UpLimitNextShow::iExtra8),
-            field(9, &UpLimitNextShow::iExtra9), field(10, &UpLimitNextShow::iExtra10),
-            field(11, &UpLimitNextShow::iExtra11));
+        return std::make_tuple(field(0, &Self::fExtra0), field(1, &Self::fExtra1),
+            field(2, &Self::fExtra2), field(3, &Self::iExtra3), field(4, &Self::iExtra4),
+            field(5, &Self::iExtra5), field(6, &Self::iExtra6), field(7, &Self::iExtra7),
+            field(8, &Self::iExtra8), field(9, &Self::iExtra9), field(10, &Self::iExtra10),
+            field(11, &Self::iExtra11));
     }
 };
 
@@ -68,12 +68,12 @@ public:
     UpLimitNextShow stUpLimitNextShow;
     QString sExtra3;
 
+    template<typename Self = IndexLimitInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &IndexLimitInfo::iExtra0),
-            field(1, &IndexLimitInfo::stLimitOverView),
-            field(2, &IndexLimitInfo::stUpLimitNextShow), field(3, &IndexLimitInfo::sExtra3));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::stLimitOverView),
+            field(2, &Self::stUpLimitNextShow), field(3, &Self::sExtra3));
     }
 };
 
@@ -89,12 +89,12 @@ public:
         : Request(QStringLiteral("stocklimit"), QStringLiteral("getIndexLimitInfo"))
     { }
 
+    template<typename Self = IndexLimitInfoReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &IndexLimitInfoReq::iExtra0),
-            field(1, &IndexLimitInfoReq::bFlag1), field(2, &IndexLimitInfoReq::bFlag2),
-            field(3, &IndexLimitInfoReq::iExtra3));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::bFlag1),
+            field(2, &Self::bFlag2), field(3, &Self::iExtra3));
     }
 };
 
@@ -105,11 +105,12 @@ public:
     QString sExtra1;
     std::vector<IndexLimitInfo> vIndexLimitInfo;
 
+    template<typename Self = IndexLimitInfoRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &IndexLimitInfoRsp::iExtra0),
-            field(1, &IndexLimitInfoRsp::sExtra1), field(2, &IndexLimitInfoRsp::vIndexLimitInfo));
+        return std::make_tuple(
+            field(0, &Self::iExtra0), field(1, &Self::sExtra1), field(2, &Self::vIndexLimitInfo));
     }
 };
 
@@ -127,14 +128,14 @@ public:
     double dExtra8 = 0;
     QString sExtra9;
 
+    template<typename Self = LimitSummary>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LimitSummary::iExtra0), field(1, &LimitSummary::iExtra1),
-            field(2, &LimitSummary::iExtra2), field(3, &LimitSummary::iExtra3),
-            field(4, &LimitSummary::sExtra4), field(5, &LimitSummary::iExtra5),
-            field(6, &LimitSummary::dExtra6), field(7, &LimitSummary::dExtra7),
-            field(8, &LimitSummary::dExtra8), field(9, &LimitSummary::sExtra9));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3), field(4, &Self::sExtra4),
+            field(5, &Self::iExtra5), field(6, &Self::dExtra6), field(7, &Self::dExtra7),
+            field(8, &Self::dExtra8), field(9, &Self::sExtra9));
     }
 };
 
@@ -151,11 +152,12 @@ public:
         : Request(QStringLiteral("stocklimit"), QStringLiteral("getLimitSummary"))
     { }
 
+    template<typename Self = LimitSummaryReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LimitSummaryReq::sExtra0),
-            field(1, &LimitSummaryReq::iExtra1), field(2, &LimitSummaryReq::iExtra2));
+        return std::make_tuple(
+            field(0, &Self::sExtra0), field(1, &Self::iExtra1), field(2, &Self::iExtra2));
     }
 };
 
@@ -167,12 +169,12 @@ public:
     QString sExtra2;
     LimitSummary stLimitSummary;
 
+    template<typename Self = LimitSummaryRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &LimitSummaryRsp::iExtra0),
-            field(1, &LimitSummaryRsp::sExtra1), field(2, &LimitSummaryRsp::sExtra2),
-            field(3, &LimitSummaryRsp::stLimitSummary));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::sExtra1),
+            field(2, &Self::sExtra2), field(3, &Self::stLimitSummary));
     }
 };
 } // namespace Viroz

@@ -16,10 +16,11 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = StockPlateDetailReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockPlateDetailReq::vDtSecCode));
+        return std::make_tuple(field(0, &Self::vDtSecCode));
     }
     // clang-format on
 };
@@ -35,14 +36,15 @@ public:
     QList<QString> vExtra;
 
     // clang-format off
+    template<typename Self = PlateData>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &PlateData::sDtSecCode),
-                               field(1, &PlateData::sExtra1),
-                               field(2, &PlateData::iExtra),
-                               field(3, &PlateData::fExtra),
-                               field(4, &PlateData::vExtra));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::iExtra),
+                               field(3, &Self::fExtra),
+                               field(4, &Self::vExtra));
     }
     // clang-format on
 };
@@ -55,11 +57,12 @@ public:
     QList<PlateData> vPlateData;
 
     // clang-format off
+    template<typename Self = StockPlateDetail>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockPlateDetail::sExtra),
-                               field(1, &StockPlateDetail::vPlateData));
+        return std::make_tuple(field(0, &Self::sExtra),
+                               field(1, &Self::vPlateData));
     }
     // clang-format on
 };
@@ -72,12 +75,13 @@ public:
     QList<StockPlateDetail> vStockPlateDetail;
 
     // clang-format off
+    template<typename Self = StockPlateDetailRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StockPlateDetailRsp::iRet),
-                               field(1, &StockPlateDetailRsp::sExtra),
-                               field(2, &StockPlateDetailRsp::vStockPlateDetail));
+        return std::make_tuple(field(0, &Self::iRet),
+                               field(1, &Self::sExtra),
+                               field(2, &Self::vStockPlateDetail));
     }
     // clang-format on
 

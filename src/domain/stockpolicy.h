@@ -24,15 +24,14 @@ public:
     int32_t iExtra9 = 0;
     int32_t iExtra10 = 0;
 
+    template<typename Self = BullBearSimpleSignal>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearSimpleSignal::sExtra0),
-            field(1, &BullBearSimpleSignal::sExtra1), field(2, &BullBearSimpleSignal::eBullBear),
-            field(3, &BullBearSimpleSignal::iDate), field(4, &BullBearSimpleSignal::fExtra4),
-            field(5, &BullBearSimpleSignal::fPrice), field(6, &BullBearSimpleSignal::eMarker),
-            field(7, &BullBearSimpleSignal::fExtra7), field(8, &BullBearSimpleSignal::fExtra8),
-            field(9, &BullBearSimpleSignal::iExtra9), field(10, &BullBearSimpleSignal::iExtra10));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::sExtra1),
+            field(2, &Self::eBullBear), field(3, &Self::iDate), field(4, &Self::fExtra4),
+            field(5, &Self::fPrice), field(6, &Self::eMarker), field(7, &Self::fExtra7),
+            field(8, &Self::fExtra8), field(9, &Self::iExtra9), field(10, &Self::iExtra10));
     }
 };
 
@@ -47,12 +46,12 @@ public:
         : Request(QStringLiteral("stockpolicy"), QStringLiteral("getBullBearSimpleSignal"))
     { }
 
+    template<typename Self = BullBearSimpleSignalReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearSimpleSignalReq::sDtSecCode),
-            field(1, &BullBearSimpleSignalReq::iExtra1),
-            field(2, &BullBearSimpleSignalReq::iExtra2));
+        return std::make_tuple(
+            field(0, &Self::sDtSecCode), field(1, &Self::iExtra1), field(2, &Self::iExtra2));
     }
 };
 
@@ -61,10 +60,11 @@ class BullBearSimpleSignalRsp : public Quelt::protocol::Record<BullBearSimpleSig
 public:
     QList<BullBearSimpleSignal> vSimpleSignal;
 
+    template<typename Self = BullBearSimpleSignalRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearSimpleSignalRsp::vSimpleSignal));
+        return std::make_tuple(field(0, &Self::vSimpleSignal));
     }
 };
 
@@ -74,11 +74,11 @@ public:
     int32_t iExtra0 = 0;
     int32_t iExtra1 = 0;
 
+    template<typename Self = BullBearPeriodBS>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &BullBearPeriodBS::iExtra0), field(1, &BullBearPeriodBS::iExtra1));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::iExtra1));
     }
 };
 
@@ -94,12 +94,12 @@ public:
         : Request(QStringLiteral("stockpolicy"), QStringLiteral("getBullBearPeriodBS"))
     { }
 
+    template<typename Self = BullBearPeriodBSReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPeriodBSReq::sExtra0),
-            field(1, &BullBearPeriodBSReq::ePeriod), field(2, &BullBearPeriodBSReq::iExtra2),
-            field(3, &BullBearPeriodBSReq::iExtra3));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::ePeriod),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3));
     }
 };
 
@@ -110,11 +110,12 @@ public:
     QString sExtra1;
     QMap<int32_t, QList<BullBearPeriodBS>> mPeriodBS;
 
+    template<typename Self = BullBearPeriodBSRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPeriodBSRsp::sExtra0),
-            field(1, &BullBearPeriodBSRsp::sExtra1), field(2, &BullBearPeriodBSRsp::mPeriodBS));
+        return std::make_tuple(
+            field(0, &Self::sExtra0), field(1, &Self::sExtra1), field(2, &Self::mPeriodBS));
     }
 };
 
@@ -124,11 +125,11 @@ public:
     int32_t iSortKey = 0;
     int32_t iSortOrder = 0;
 
+    template<typename Self = BullBearSortAttr>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(
-            field(0, &BullBearSortAttr::iSortKey), field(1, &BullBearSortAttr::iSortOrder));
+        return std::make_tuple(field(0, &Self::iSortKey), field(1, &Self::iSortOrder));
     }
 };
 
@@ -164,23 +165,20 @@ public:
     int32_t iExtra28 = 0;
     QString sExtra29;
 
+    template<typename Self = BullBearPolicySignal>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPolicySignal::sExtra0),
-            field(1, &BullBearPolicySignal::sExtra1), field(2, &BullBearPolicySignal::fExtra2),
-            field(3, &BullBearPolicySignal::fExtra3), field(4, &BullBearPolicySignal::iExtra4),
-            field(5, &BullBearPolicySignal::fExtra5), field(6, &BullBearPolicySignal::iExtra6),
-            field(7, &BullBearPolicySignal::iExtra7), field(8, &BullBearPolicySignal::sExtra8),
-            field(9, &BullBearPolicySignal::iExtra9), field(10, &BullBearPolicySignal::iExtra10),
-            field(11, &BullBearPolicySignal::iExtra11), field(12, &BullBearPolicySignal::fExtra12),
-            field(13, &BullBearPolicySignal::fExtra13), field(14, &BullBearPolicySignal::fExtra14),
-            field(15, &BullBearPolicySignal::fExtra15), field(16, &BullBearPolicySignal::fExtra16),
-            field(17, &BullBearPolicySignal::iExtra17), field(18, &BullBearPolicySignal::fExtra18),
-            field(19, &BullBearPolicySignal::fExtra19), field(20, &BullBearPolicySignal::sExtra20),
-            field(21, &BullBearPolicySignal::dExtra21), field(22, &BullBearPolicySignal::dExtra22),
-            field(23, &BullBearPolicySignal::lExtra23), field(24, &BullBearPolicySignal::iExtra24),
-            field(28, &BullBearPolicySignal::iExtra28), field(29, &BullBearPolicySignal::sExtra29));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::sExtra1),
+            field(2, &Self::fExtra2), field(3, &Self::fExtra3), field(4, &Self::iExtra4),
+            field(5, &Self::fExtra5), field(6, &Self::iExtra6), field(7, &Self::iExtra7),
+            field(8, &Self::sExtra8), field(9, &Self::iExtra9), field(10, &Self::iExtra10),
+            field(11, &Self::iExtra11), field(12, &Self::fExtra12), field(13, &Self::fExtra13),
+            field(14, &Self::fExtra14), field(15, &Self::fExtra15), field(16, &Self::fExtra16),
+            field(17, &Self::iExtra17), field(18, &Self::fExtra18), field(19, &Self::fExtra19),
+            field(20, &Self::sExtra20), field(21, &Self::dExtra21), field(22, &Self::dExtra22),
+            field(23, &Self::lExtra23), field(24, &Self::iExtra24), field(28, &Self::iExtra28),
+            field(29, &Self::sExtra29));
     }
 };
 
@@ -198,13 +196,13 @@ public:
         : Request(QStringLiteral("stockpolicy"), QStringLiteral("getBullBearPolicyList"))
     { }
 
+    template<typename Self = BullBearPolicyListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPolicyListReq::iExtra0),
-            field(1, &BullBearPolicyListReq::iExtra1), field(2, &BullBearPolicyListReq::iExtra2),
-            field(3, &BullBearPolicyListReq::iExtra3), field(4, &BullBearPolicyListReq::stSortAttr),
-            field(5, &BullBearPolicyListReq::iExtra5));
+        return std::make_tuple(field(0, &Self::iExtra0), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3), field(4, &Self::stSortAttr),
+            field(5, &Self::iExtra5));
     }
 };
 
@@ -215,12 +213,12 @@ public:
     QList<BullBearPolicySignal> vPolicySignal;
     int32_t iExtra2 = 0;
 
+    template<typename Self = BullBearPolicyListRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPolicyListRsp::iExtra0),
-            field(1, &BullBearPolicyListRsp::vPolicySignal),
-            field(2, &BullBearPolicyListRsp::iExtra2));
+        return std::make_tuple(
+            field(0, &Self::iExtra0), field(1, &Self::vPolicySignal), field(2, &Self::iExtra2));
     }
 };
 
@@ -241,16 +239,15 @@ public:
     QList<QString> vExtra11;
     QString sExtra12;
 
+    template<typename Self = BullBearMonitor>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearMonitor::sExtra0),
-            field(1, &BullBearMonitor::sExtra1), field(2, &BullBearMonitor::iExtra2),
-            field(3, &BullBearMonitor::sExtra3), field(4, &BullBearMonitor::fExtra4),
-            field(5, &BullBearMonitor::fExtra5), field(6, &BullBearMonitor::lExtra6),
-            field(8, &BullBearMonitor::dExtra8), field(9, &BullBearMonitor::dExtra9),
-            field(10, &BullBearMonitor::lExtra10), field(11, &BullBearMonitor::vExtra11),
-            field(12, &BullBearMonitor::sExtra12));
+        return std::make_tuple(field(0, &Self::sExtra0), field(1, &Self::sExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::sExtra3), field(4, &Self::fExtra4),
+            field(5, &Self::fExtra5), field(6, &Self::lExtra6), field(8, &Self::dExtra8),
+            field(9, &Self::dExtra9), field(10, &Self::lExtra10), field(11, &Self::vExtra11),
+            field(12, &Self::sExtra12));
     }
 };
 
@@ -265,12 +262,12 @@ public:
         : Request(QStringLiteral("stockpolicy"), QStringLiteral("getBullBearMonitorList"))
     { }
 
+    template<typename Self = BullBearMonitorListReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearMonitorListReq::iExtra0),
-            field(1, &BullBearMonitorListReq::iExtra1),
-            field(2, &BullBearMonitorListReq::stSortAttr));
+        return std::make_tuple(
+            field(0, &Self::iExtra0), field(1, &Self::iExtra1), field(2, &Self::stSortAttr));
     }
 };
 
@@ -280,11 +277,11 @@ public:
     QList<BullBearMonitor> vMonitor;
     int32_t iExtra1 = 0;
 
+    template<typename Self = BullBearMonitorListRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearMonitorListRsp::vMonitor),
-            field(1, &BullBearMonitorListRsp::iExtra1));
+        return std::make_tuple(field(0, &Self::vMonitor), field(1, &Self::iExtra1));
     }
 };
 
@@ -300,13 +297,12 @@ public:
         : Request(QStringLiteral("stockpolicy"), QStringLiteral("getBullBearPolicyCalendar"))
     { }
 
+    template<typename Self = BullBearPolicyCalendarReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPolicyCalendarReq::stUserInfo),
-            field(1, &BullBearPolicyCalendarReq::iExtra1),
-            field(2, &BullBearPolicyCalendarReq::iExtra2),
-            field(3, &BullBearPolicyCalendarReq::iExtra3));
+        return std::make_tuple(field(0, &Self::stUserInfo), field(1, &Self::iExtra1),
+            field(2, &Self::iExtra2), field(3, &Self::iExtra3));
     }
 };
 
@@ -315,10 +311,11 @@ class BullBearPolicyCalendarRsp : public Quelt::protocol::Record<BullBearPolicyC
 public:
     QList<int32_t> vExtra0;
 
+    template<typename Self = BullBearPolicyCalendarRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearPolicyCalendarRsp::vExtra0));
+        return std::make_tuple(field(0, &Self::vExtra0));
     }
 };
 

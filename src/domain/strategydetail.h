@@ -16,11 +16,12 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = StraPCDetailReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StraPCDetailReq::iStrategyId),
-                               field(1, &StraPCDetailReq::iDate));
+        return std::make_tuple(field(0, &Self::iStrategyId),
+                               field(1, &Self::iDate));
     }
     // clang-format on
 };
@@ -33,11 +34,12 @@ public:
     QString sAdvise;
 
     // clang-format off
+    template<typename Self = stCustomOPAdvise>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &stCustomOPAdvise::iStar),
-                               field(1, &stCustomOPAdvise::sAdvise));
+        return std::make_tuple(field(0, &Self::iStar),
+                               field(1, &Self::sAdvise));
     }
     // clang-format on
 };
@@ -48,10 +50,11 @@ public:
     QList<QString> vReason;
 
     // clang-format off
+    template<typename Self = stCustomReason>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &stCustomReason::vReason));
+        return std::make_tuple(field(0, &Self::vReason));
     }
     // clang-format on
 };
@@ -64,11 +67,12 @@ public:
     int32_t iSignalValue = 0;
 
     // clang-format off
+    template<typename Self = stCustomSigCaopan>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &stCustomSigCaopan::eSignal),
-                               field(1, &stCustomSigCaopan::iSignalValue));
+        return std::make_tuple(field(0, &Self::eSignal),
+                               field(1, &Self::iSignalValue));
     }
     // clang-format on
 };
@@ -80,11 +84,12 @@ public:
     QString sExtra;
 
     // clang-format off
+    template<typename Self = BullBearStarInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &BullBearStarInfo::sName),
-                               field(1, &BullBearStarInfo::sExtra));
+        return std::make_tuple(field(0, &Self::sName),
+                               field(1, &Self::sExtra));
     }
     // clang-format on
 };
@@ -95,10 +100,11 @@ public:
     QList<BullBearStarInfo> vName;
 
     // clang-format off
+    template<typename Self = stCustomName>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &stCustomName::vName));
+        return std::make_tuple(field(0, &Self::vName));
     }
     // clang-format on
 };
@@ -119,11 +125,12 @@ public:
     stCustomName stName;
 
     // clang-format off
+    template<typename Self = CustomFieldValue>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &CustomFieldValue::eCustomType),
-                               field(1, &CustomFieldValue::vtCustomData));
+        return std::make_tuple(field(0, &Self::eCustomType),
+                               field(1, &Self::vtCustomData));
     }
     // clang-format on
 
@@ -146,15 +153,16 @@ public:
     CustomFieldValue stCustomValue;
 
     // clang-format off
+    template<typename Self = StrategyFieldValue>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StrategyFieldValue::eValueType),
-                               field(1, &StrategyFieldValue::iExtra),
-                               field(2, &StrategyFieldValue::lValue),
-                               field(3, &StrategyFieldValue::dValue),
-                               field(4, &StrategyFieldValue::sValue),
-                               field(5, &StrategyFieldValue::stCustomValue));
+        return std::make_tuple(field(0, &Self::eValueType),
+                               field(1, &Self::iExtra),
+                               field(2, &Self::lValue),
+                               field(3, &Self::dValue),
+                               field(4, &Self::sValue),
+                               field(5, &Self::stCustomValue));
     }
     // clang-format on
 };
@@ -172,16 +180,17 @@ public:
     int32_t iExtra2 = 0;
 
     // clang-format off
+    template<typename Self = FieldAttr>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &FieldAttr::iFieldId),
-                               field(1, &FieldAttr::sTitle),
-                               field(2, &FieldAttr::sUnit),
-                               field(3, &FieldAttr::iPrecision),
-                               field(4, &FieldAttr::eColorRule),
-                               field(5, &FieldAttr::iExtra1),
-                               field(6, &FieldAttr::iExtra2));
+        return std::make_tuple(field(0, &Self::iFieldId),
+                               field(1, &Self::sTitle),
+                               field(2, &Self::sUnit),
+                               field(3, &Self::iPrecision),
+                               field(4, &Self::eColorRule),
+                               field(5, &Self::iExtra1),
+                               field(6, &Self::iExtra2));
     }
     // clang-format on
 };
@@ -194,11 +203,12 @@ public:
     QList<StrategyFieldValue> vFieldValue;
 
     // clang-format off
+    template<typename Self = StraStockData>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(1, &StraStockData::sDtSecCode),
-                               field(2, &StraStockData::vFieldValue));
+        return std::make_tuple(field(1, &Self::sDtSecCode),
+                               field(2, &Self::vFieldValue));
     }
     // clang-format on
 };
@@ -211,12 +221,13 @@ public:
     QList<int32_t> vDate; // yyyymmdd, latest first
 
     // clang-format off
+    template<typename Self = StraPCDetailRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(1, &StraPCDetailRsp::vStockData),
-                               field(2, &StraPCDetailRsp::vFieldAttr),
-                               field(3, &StraPCDetailRsp::vDate));
+        return std::make_tuple(field(1, &Self::vStockData),
+                               field(2, &Self::vFieldAttr),
+                               field(3, &Self::vDate));
     }
     // clang-format on
 };

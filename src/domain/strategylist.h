@@ -17,12 +17,13 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = StrategySelectReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StrategySelectReq::iType),
-                               field(1, &StrategySelectReq::sAccountId),
-                               field(2, &StrategySelectReq::iFlag));
+        return std::make_tuple(field(0, &Self::iType),
+                               field(1, &Self::sAccountId),
+                               field(2, &Self::iFlag));
     }
     // clang-format on
 };
@@ -36,12 +37,13 @@ public:
     float fChgRatio = 0; // fraction
 
     // clang-format off
+    template<typename Self = stCodeItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &stCodeItem::sName),
-                               field(1, &stCodeItem::sDtSecCode),
-                               field(2, &stCodeItem::fChgRatio));
+        return std::make_tuple(field(0, &Self::sName),
+                               field(1, &Self::sDtSecCode),
+                               field(2, &Self::fChgRatio));
     }
     // clang-format on
 };
@@ -53,11 +55,12 @@ public:
     QString sExtra;
 
     // clang-format off
+    template<typename Self = stLabel>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &stLabel::sLabel),
-                               field(1, &stLabel::sExtra));
+        return std::make_tuple(field(0, &Self::sLabel),
+                               field(1, &Self::sExtra));
     }
     // clang-format on
 };
@@ -80,21 +83,22 @@ public:
     QList<stLabel> vLabel;
 
     // clang-format off
+    template<typename Self = StrategySelectItem>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &StrategySelectItem::sName),
-                               field(1, &StrategySelectItem::iStrategyId),
-                               field(2, &StrategySelectItem::sDesc),
-                               field(3, &StrategySelectItem::sExtra1),
-                               field(4, &StrategySelectItem::sUpdateDate),
-                               field(5, &StrategySelectItem::sExtra2),
-                               field(6, &StrategySelectItem::bShow),
-                               field(7, &StrategySelectItem::iExtra),
-                               field(8, &StrategySelectItem::sRemark),
-                               field(9, &StrategySelectItem::sExtra3),
-                               field(10, &StrategySelectItem::vCodeItem),
-                               field(11, &StrategySelectItem::vLabel));
+        return std::make_tuple(field(0, &Self::sName),
+                               field(1, &Self::iStrategyId),
+                               field(2, &Self::sDesc),
+                               field(3, &Self::sExtra1),
+                               field(4, &Self::sUpdateDate),
+                               field(5, &Self::sExtra2),
+                               field(6, &Self::bShow),
+                               field(7, &Self::iExtra),
+                               field(8, &Self::sRemark),
+                               field(9, &Self::sExtra3),
+                               field(10, &Self::vCodeItem),
+                               field(11, &Self::vLabel));
     }
     // clang-format on
 };
@@ -105,10 +109,11 @@ public:
     QList<StrategySelectItem> vStrategy;
 
     // clang-format off
+    template<typename Self = StrategySelectRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(10, &StrategySelectRsp::vStrategy));
+        return std::make_tuple(field(10, &Self::vStrategy));
     }
     // clang-format on
 };

@@ -16,16 +16,17 @@ public:
     int32_t iExtra4 = 0;
     int32_t iExtra5 = 0;
 
+    template<typename Self = TickDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TickDesc::iTime),
-                               field(1, &TickDesc::fPrice),
-                               field(2, &TickDesc::lVolumn),
-                               field(3, &TickDesc::eDirection),
-                               field(4, &TickDesc::iExtra4),
-                               field(5, &TickDesc::iExtra5));
+        return std::make_tuple(field(0, &Self::iTime),
+                               field(1, &Self::fPrice),
+                               field(2, &Self::lVolumn),
+                               field(3, &Self::eDirection),
+                               field(4, &Self::iExtra4),
+                               field(5, &Self::iExtra5));
         // clang-format on
     }
 };
@@ -43,14 +44,15 @@ public:
         : Request(QStringLiteral("quote"), QStringLiteral("getTick"))
     { }
 
+    template<typename Self = TickReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TickReq::sDtSecCode),
-                               field(1, &TickReq::iStart),
-                               field(2, &TickReq::iCount),
-                               field(3, &TickReq::vtExtra3, OmitEmpty));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::iStart),
+                               field(2, &Self::iCount),
+                               field(3, &Self::vtExtra3, OmitEmpty));
         // clang-format on
     }
 };
@@ -60,11 +62,12 @@ class TickRsp : public Quelt::protocol::Record<TickRsp>
 public:
     QList<TickDesc> vTickDesc;
 
+    template<typename Self = TickRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TickRsp::vTickDesc));
+        return std::make_tuple(field(0, &Self::vTickDesc));
         // clang-format on
     }
 
@@ -86,14 +89,15 @@ public:
             kind == 1 ? QStringLiteral("getPriceTick") : QStringLiteral("getLevel2PriceTick"))
     { }
 
+    template<typename Self = PriceTickReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &PriceTickReq::sDtSecCode),
-                               field(1, &PriceTickReq::iStart),
-                               field(2, &PriceTickReq::iCount),
-                               field(3, &PriceTickReq::vtExtra3));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::iStart),
+                               field(2, &Self::iCount),
+                               field(3, &Self::vtExtra3));
         // clang-format on
     }
 };
@@ -107,14 +111,15 @@ public:
     int64_t lVolumn2 = 0;
     int64_t lExtra3 = 0;
 
+    template<typename Self = PriceTickDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &PriceTickDesc::fPrice),
-                               field(1, &PriceTickDesc::lVolumn1),
-                               field(2, &PriceTickDesc::lVolumn2),
-                               field(3, &PriceTickDesc::lExtra3));
+        return std::make_tuple(field(0, &Self::fPrice),
+                               field(1, &Self::lVolumn1),
+                               field(2, &Self::lVolumn2),
+                               field(3, &Self::lExtra3));
         // clang-format on
     }
 };
@@ -126,12 +131,13 @@ public:
     int64_t lExtra0 = 0;
     QList<PriceTickDesc> vPriceTickDesc;
 
+    template<typename Self = PriceTickRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &PriceTickRsp::lExtra0),
-                               field(1, &PriceTickRsp::vPriceTickDesc));
+        return std::make_tuple(field(0, &Self::lExtra0),
+                               field(1, &Self::vPriceTickDesc));
         // clang-format on
     }
 };
@@ -147,12 +153,13 @@ public:
         : Request(QStringLiteral("stocklimit"), QStringLiteral("getHisQuote"))
     { }
 
+    template<typename Self = HisQuoteReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &HisQuoteReq::iDate),
-                               field(1, &HisQuoteReq::vSecCode));
+        return std::make_tuple(field(0, &Self::iDate),
+                               field(1, &Self::vSecCode));
         // clang-format on
     }
 };
@@ -164,12 +171,13 @@ public:
     SecQuote stSecQuote;
     QuoteExt stQuoteExt;
 
+    template<typename Self = SecHisQuote>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &SecHisQuote::stSecQuote),
-                               field(1, &SecHisQuote::stQuoteExt));
+        return std::make_tuple(field(0, &Self::stSecQuote),
+                               field(1, &Self::stQuoteExt));
         // clang-format on
     }
 };
@@ -180,12 +188,13 @@ public:
     int32_t iExtra0 = 0;
     QList<SecHisQuote> vSecHisQuote;
 
+    template<typename Self = HisQuoteRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &HisQuoteRsp::iExtra0),
-                               field(1, &HisQuoteRsp::vSecHisQuote));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::vSecHisQuote));
         // clang-format on
     }
 };
@@ -201,12 +210,13 @@ public:
         : Request(QStringLiteral("quote"), QStringLiteral("getTradingTime"))
     { }
 
+    template<typename Self = TradingTimeReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TradingTimeReq::iTime),
-                               field(1, &TradingTimeReq::vtExtra1, OmitEmpty));
+        return std::make_tuple(field(0, &Self::iTime),
+                               field(1, &Self::vtExtra1, OmitEmpty));
         // clang-format on
     }
 };
@@ -221,15 +231,16 @@ public:
     int32_t iExtra3 = 0;
     int32_t iExtra4 = 0;
 
+    template<typename Self = TradingTimeDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TradingTimeDesc::iExtra0),
-                               field(1, &TradingTimeDesc::iExtra1),
-                               field(2, &TradingTimeDesc::iExtra2),
-                               field(3, &TradingTimeDesc::iExtra3),
-                               field(4, &TradingTimeDesc::iExtra4));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::iExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::iExtra4));
         // clang-format on
     }
 };
@@ -240,12 +251,13 @@ public:
     int32_t iTime = 0; // the server's time in seconds since 1970 UTC
     std::vector<TradingTimeDesc> vTradingTimeDesc;
 
+    template<typename Self = TradingTimeRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TradingTimeRsp::iTime),
-                               field(1, &TradingTimeRsp::vTradingTimeDesc));
+        return std::make_tuple(field(0, &Self::iTime),
+                               field(1, &Self::vTradingTimeDesc));
         // clang-format on
     }
 };

@@ -20,20 +20,21 @@ public:
     int64_t lDayVolumn = 0;
     int64_t lDayAmount = 0;
 
+    template<typename Self = TrendDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TrendDesc::iMinute),
-                               field(1, &TrendDesc::fNow),
-                               field(2, &TrendDesc::fAvgPrice),
-                               field(3, &TrendDesc::lVolumn),
-                               field(4, &TrendDesc::lOuterVolumn),
-                               field(5, &TrendDesc::lInnerVolumn),
-                               field(6, &TrendDesc::fExtra6),
-                               field(7, &TrendDesc::fAmount),
-                               field(8, &TrendDesc::lDayVolumn),
-                               field(9, &TrendDesc::lDayAmount));
+        return std::make_tuple(field(0, &Self::iMinute),
+                               field(1, &Self::fNow),
+                               field(2, &Self::fAvgPrice),
+                               field(3, &Self::lVolumn),
+                               field(4, &Self::lOuterVolumn),
+                               field(5, &Self::lInnerVolumn),
+                               field(6, &Self::fExtra6),
+                               field(7, &Self::fAmount),
+                               field(8, &Self::lDayVolumn),
+                               field(9, &Self::lDayAmount));
         // clang-format on
     }
 };
@@ -54,17 +55,18 @@ public:
         : Request(QStringLiteral("quote"), QStringLiteral("getTrend"))
     { }
 
+    template<typename Self = TrendReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TrendReq::sDtSecCode),
-                               field(1, &TrendReq::vtExtra1, OmitEmpty),
-                               field(2, &TrendReq::eTrendType),
-                               field(3, &TrendReq::iExtra3),
-                               field(4, &TrendReq::iExtra4),
-                               field(5, &TrendReq::iExtra5),
-                               field(6, &TrendReq::iExtra6));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::vtExtra1, OmitEmpty),
+                               field(2, &Self::eTrendType),
+                               field(3, &Self::iExtra3),
+                               field(4, &Self::iExtra4),
+                               field(5, &Self::iExtra5),
+                               field(6, &Self::iExtra6));
         // clang-format on
     }
 
@@ -89,17 +91,18 @@ public:
     float fPreClose = 0;
     QList<TrendDesc> vExtra202;
 
+    template<typename Self = TrendRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &TrendRsp::vTrendDesc),
-                               field(1, &TrendRsp::bExtra1),
-                               field(2, &TrendRsp::iExtra2),
-                               field(3, &TrendRsp::iExtra3),
-                               field(200, &TrendRsp::iExtra200),
-                               field(201, &TrendRsp::fPreClose),
-                               field(202, &TrendRsp::vExtra202, OmitEmpty));
+        return std::make_tuple(field(0, &Self::vTrendDesc),
+                               field(1, &Self::bExtra1),
+                               field(2, &Self::iExtra2),
+                               field(3, &Self::iExtra3),
+                               field(200, &Self::iExtra200),
+                               field(201, &Self::fPreClose),
+                               field(202, &Self::vExtra202, OmitEmpty));
         // clang-format on
     }
 
@@ -119,13 +122,14 @@ public:
     QList<TrendDesc> vTrendDesc;
     float fPreClose = 0;
 
+    template<typename Self = RtMinDesc>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &RtMinDesc::sDate),
-                               field(1, &RtMinDesc::vTrendDesc),
-                               field(2, &RtMinDesc::fPreClose));
+        return std::make_tuple(field(0, &Self::sDate),
+                               field(1, &Self::vTrendDesc),
+                               field(2, &Self::fPreClose));
         // clang-format on
     }
 };
@@ -143,14 +147,15 @@ public:
         : Request(QStringLiteral("kline"), QStringLiteral("getRtMinEx"))
     { }
 
+    template<typename Self = RtMinReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &RtMinReq::sDtSecCode),
-                               field(1, &RtMinReq::iDays),
-                               field(2, &RtMinReq::sDate),
-                               field(3, &RtMinReq::iExtra3));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::iDays),
+                               field(2, &Self::sDate),
+                               field(3, &Self::iExtra3));
         // clang-format on
     }
 };
@@ -161,12 +166,13 @@ public:
     QList<RtMinDesc> vRtMinDesc; // one element per day
     bool bExtra1 = false;
 
+    template<typename Self = RtMinRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
         // clang-format off
-        return std::make_tuple(field(0, &RtMinRsp::vRtMinDesc),
-                               field(1, &RtMinRsp::bExtra1));
+        return std::make_tuple(field(0, &Self::vRtMinDesc),
+                               field(1, &Self::bExtra1));
         // clang-format on
     }
 

@@ -19,12 +19,13 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = UnusualRecordSecondReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &UnusualRecordSecondReq::iExtra0),
-                               field(1, &UnusualRecordSecondReq::iTime),
-                               field(2, &UnusualRecordSecondReq::iCount));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::iTime),
+                               field(2, &Self::iCount));
     }
     // clang-format on
 };
@@ -40,15 +41,16 @@ public:
     float fExtra5 = 0;
 
     // clang-format off
+    template<typename Self = UnusualMarketRelateStock>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &UnusualMarketRelateStock::sDtSecCode),
-                               field(1, &UnusualMarketRelateStock::sSecName),
-                               field(2, &UnusualMarketRelateStock::fExtra2),
-                               field(3, &UnusualMarketRelateStock::fChgRatio),
-                               field(4, &UnusualMarketRelateStock::fChgSpeed),
-                               field(5, &UnusualMarketRelateStock::fExtra5));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::sSecName),
+                               field(2, &Self::fExtra2),
+                               field(3, &Self::fChgRatio),
+                               field(4, &Self::fChgSpeed),
+                               field(5, &Self::fExtra5));
     }
     // clang-format on
 };
@@ -65,15 +67,16 @@ public:
     QList<UnusualMarketRelateStock> vRelateStock;
 
     // clang-format off
+    template<typename Self = UnusualRecord>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &UnusualRecord::iTime),
-                               field(1, &UnusualRecord::sDtSecCode),
-                               field(2, &UnusualRecord::sSecName),
-                               field(3, &UnusualRecord::fChgRatio),
-                               field(4, &UnusualRecord::fChgSpeed),
-                               field(5, &UnusualRecord::vRelateStock));
+        return std::make_tuple(field(0, &Self::iTime),
+                               field(1, &Self::sDtSecCode),
+                               field(2, &Self::sSecName),
+                               field(3, &Self::fChgRatio),
+                               field(4, &Self::fChgSpeed),
+                               field(5, &Self::vRelateStock));
     }
     // clang-format on
 };
@@ -86,12 +89,13 @@ public:
     QList<UnusualRecord> vUnusualRecord; // newest first
 
     // clang-format off
+    template<typename Self = UnusualRecordSecondRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &UnusualRecordSecondRsp::iExtra0),
-                               field(1, &UnusualRecordSecondRsp::sExtra1),
-                               field(2, &UnusualRecordSecondRsp::vUnusualRecord));
+        return std::make_tuple(field(0, &Self::iExtra0),
+                               field(1, &Self::sExtra1),
+                               field(2, &Self::vUnusualRecord));
     }
     // clang-format on
 };

@@ -23,16 +23,16 @@ public:
     QString sExtra13;
     std::map<int32_t, QString> mExtra6;
 
+    template<typename Self = UserInfo>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &UserInfo::vtGuid), field(1, &UserInfo::sClientInfo),
-            field(2, &UserInfo::sExtra2), field(3, &UserInfo::sExtra3, OmitEmpty),
-            field(4, &UserInfo::sAppId), field(5, &UserInfo::iAccountId),
-            field(6, &UserInfo::mExtra6, OmitEmpty), field(7, &UserInfo::sExtra7),
-            field(8, &UserInfo::iExtra8), field(9, &UserInfo::bExtra9),
-            field(10, &UserInfo::sExtra10), field(11, &UserInfo::sExtra11),
-            field(12, &UserInfo::sExtra12), field(13, &UserInfo::sExtra13));
+        return std::make_tuple(field(0, &Self::vtGuid), field(1, &Self::sClientInfo),
+            field(2, &Self::sExtra2), field(3, &Self::sExtra3, OmitEmpty), field(4, &Self::sAppId),
+            field(5, &Self::iAccountId), field(6, &Self::mExtra6, OmitEmpty),
+            field(7, &Self::sExtra7), field(8, &Self::iExtra8), field(9, &Self::bExtra9),
+            field(10, &Self::sExtra10), field(11, &Self::sExtra11), field(12, &Self::sExtra12),
+            field(13, &Self::sExtra13));
     }
 
     // The identity of this device and application for the given account.

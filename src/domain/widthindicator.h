@@ -19,14 +19,15 @@ public:
     { }
 
     // clang-format off
+    template<typename Self = WidthIndicatorCalcReq>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &WidthIndicatorCalcReq::sDtSecCode),
-                               field(1, &WidthIndicatorCalcReq::eKLineType),
-                               field(2, &WidthIndicatorCalcReq::eWidthType),
-                               field(3, &WidthIndicatorCalcReq::iStart),
-                               field(4, &WidthIndicatorCalcReq::iCount));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::eKLineType),
+                               field(2, &Self::eWidthType),
+                               field(3, &Self::iStart),
+                               field(4, &Self::iCount));
     }
     // clang-format on
 };
@@ -38,11 +39,12 @@ public:
     float fValue = 0; // 0 .. 100
 
     // clang-format off
+    template<typename Self = WidthIndicatorVlaue>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &WidthIndicatorVlaue::lDate),
-                               field(1, &WidthIndicatorVlaue::fValue));
+        return std::make_tuple(field(0, &Self::lDate),
+                               field(1, &Self::fValue));
     }
     // clang-format on
 };
@@ -55,12 +57,13 @@ public:
     QList<WidthIndicatorVlaue> vValue;
 
     // clang-format off
+    template<typename Self = WidthIndicatorCalcRsp>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(0, &WidthIndicatorCalcRsp::sDtSecCode),
-                               field(1, &WidthIndicatorCalcRsp::eKLineType),
-                               field(2, &WidthIndicatorCalcRsp::vValue));
+        return std::make_tuple(field(0, &Self::sDtSecCode),
+                               field(1, &Self::eKLineType),
+                               field(2, &Self::vValue));
     }
     // clang-format on
 };

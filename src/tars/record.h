@@ -10,15 +10,19 @@
 //         QString sExtra3;
 //         uint32_t iAccountId = 0;
 //
+//         template<typename Self = UserInfo>
 //         static constexpr auto fields()
 //         {
-//             return std::make_tuple(field(0, &UserInfo::vtGuid),
-//                                    field(3, &UserInfo::sExtra3, OmitEmpty),
-//                                    field(5, &UserInfo::iAccountId));
+//             return std::make_tuple(field(0, &Self::vtGuid),
+//                                    field(3, &Self::sExtra3, OmitEmpty),
+//                                    field(5, &Self::iAccountId));
 //         }
 //     };
 //
-// write, read, equality and the generic test filler are all derived from that one list.
+// write, read, equality and the generic test filler are all derived from that one list. The list
+// names its members through Self so that it stays a template whose tuple type is built only where
+// a codec, comparison or filler uses it: built eagerly, a long record's tuple costs every file
+// that includes its header seconds of compiling.
 // A record whose wire form cannot be said this way overrides write or read by hand and still
 // lists its fields, so that the generic tests and comparisons see them.
 

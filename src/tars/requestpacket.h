@@ -21,19 +21,16 @@ public:
     QMap<QString, QString> mContext;
     QMap<QString, QString> mStatus;
 
+    template<typename Self = RequestPacket>
     static constexpr auto fields()
     {
         using namespace Quelt::protocol;
-        return std::make_tuple(field(1, &RequestPacket::iVersion, Required),
-            field(2, &RequestPacket::iPacketType, Required),
-            field(3, &RequestPacket::iMessageType, Required),
-            field(4, &RequestPacket::iRequestId, Required),
-            field(5, &RequestPacket::sServantName, Required),
-            field(6, &RequestPacket::sFuncName, Required),
-            field(7, &RequestPacket::vtBuffer, Required),
-            field(8, &RequestPacket::iTimeout, Required),
-            field(9, &RequestPacket::mContext, Required),
-            field(10, &RequestPacket::mStatus, Required));
+        return std::make_tuple(field(1, &Self::iVersion, Required),
+            field(2, &Self::iPacketType, Required), field(3, &Self::iMessageType, Required),
+            field(4, &Self::iRequestId, Required), field(5, &Self::sServantName, Required),
+            field(6, &Self::sFuncName, Required), field(7, &Self::vtBuffer, Required),
+            field(8, &Self::iTimeout, Required), field(9, &Self::mContext, Required),
+            field(10, &Self::mStatus, Required));
     }
 
     // Starts from a clean header, so that a reused packet never keeps an older reply's names.

@@ -30,9 +30,10 @@ struct Leaf : Record<Leaf>
     int32_t iValue = 0;
     QString sName;
 
+    template<typename Self = Leaf>
     static constexpr auto fields()
     {
-        return std::make_tuple(field(0, &Leaf::iValue), field(1, &Leaf::sName));
+        return std::make_tuple(field(0, &Self::iValue), field(1, &Self::sName));
     }
 };
 
@@ -55,14 +56,15 @@ struct Tree : Record<Tree>
     Leaf stLeaf;
     uint32_t iOmitted = 0;
 
+    template<typename Self = Tree>
     static constexpr auto fields()
     {
-        return std::make_tuple(field(0, &Tree::bFlag), field(1, &Tree::iTiny),
-            field(2, &Tree::iShort), field(3, &Tree::lBig), field(4, &Tree::fRatio),
-            field(5, &Tree::dPrice), field(6, &Tree::sRaw), field(7, &Tree::vtBytes),
-            field(8, &Tree::baBytes), field(9, &Tree::vLeaves), field(10, &Tree::vNumbers),
-            field(11, &Tree::vNested), field(14, &Tree::mPrices), field(15, &Tree::mLeaves),
-            field(20, &Tree::stLeaf), field(300, &Tree::iOmitted, OmitEmpty));
+        return std::make_tuple(field(0, &Self::bFlag), field(1, &Self::iTiny),
+            field(2, &Self::iShort), field(3, &Self::lBig), field(4, &Self::fRatio),
+            field(5, &Self::dPrice), field(6, &Self::sRaw), field(7, &Self::vtBytes),
+            field(8, &Self::baBytes), field(9, &Self::vLeaves), field(10, &Self::vNumbers),
+            field(11, &Self::vNested), field(14, &Self::mPrices), field(15, &Self::mLeaves),
+            field(20, &Self::stLeaf), field(300, &Self::iOmitted, OmitEmpty));
     }
 };
 
@@ -71,9 +73,10 @@ struct Sparse : Record<Sparse>
 {
     int32_t a = -7;
     int32_t b = -7;
+    template<typename Self = Sparse>
     static constexpr auto fields()
     {
-        return std::make_tuple(field(0, &Sparse::a), field(5, &Sparse::b));
+        return std::make_tuple(field(0, &Self::a), field(5, &Self::b));
     }
 };
 
@@ -81,37 +84,51 @@ struct Holder : Record<Holder>
 {
     Sparse stInner;
     int32_t iAfter = 0;
+    template<typename Self = Holder>
     static constexpr auto fields()
     {
-        return std::make_tuple(field(0, &Holder::stInner), field(1, &Holder::iAfter));
+        return std::make_tuple(field(0, &Self::stInner), field(1, &Self::iAfter));
     }
 };
 
 struct NeedsTag2 : Record<NeedsTag2>
 {
     int32_t iValue = 0;
+    template<typename Self = NeedsTag2>
     static constexpr auto fields()
     {
-        return std::make_tuple(field(2, &NeedsTag2::iValue, Required));
+        return std::make_tuple(field(2, &Self::iValue, Required));
     }
 };
 
 struct IntList : Record<IntList>
 {
     QList<int32_t> vValues;
-    static constexpr auto fields() { return std::make_tuple(field(0, &IntList::vValues)); }
+    template<typename Self = IntList>
+    static constexpr auto fields()
+    {
+        return std::make_tuple(field(0, &Self::vValues));
+    }
 };
 
 struct TextMap : Record<TextMap>
 {
     QMap<QString, QString> mValues;
-    static constexpr auto fields() { return std::make_tuple(field(0, &TextMap::mValues)); }
+    template<typename Self = TextMap>
+    static constexpr auto fields()
+    {
+        return std::make_tuple(field(0, &Self::mValues));
+    }
 };
 
 struct Nest : Record<Nest>
 {
     QList<Nest> vChildren;
-    static constexpr auto fields() { return std::make_tuple(field(0, &Nest::vChildren)); }
+    template<typename Self = Nest>
+    static constexpr auto fields()
+    {
+        return std::make_tuple(field(0, &Self::vChildren));
+    }
 };
 
 template<typename R>

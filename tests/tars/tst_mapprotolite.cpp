@@ -41,9 +41,10 @@ struct Pair : Record<Pair>
 {
     int32_t iCode = 0;
     QString sText;
+    template<typename Self = Pair>
     static constexpr auto fields()
     {
-        return std::make_tuple(field(0, &Pair::iCode), field(1, &Pair::sText));
+        return std::make_tuple(field(0, &Self::iCode), field(1, &Self::sText));
     }
 };
 
@@ -236,7 +237,11 @@ void TestMapProtoLite::framesOfOneBufferDecodeInPlace()
 struct PairList : Record<PairList>
 {
     QList<Pair> vPairs;
-    static constexpr auto fields() { return std::make_tuple(field(0, &PairList::vPairs)); }
+    template<typename Self = PairList>
+    static constexpr auto fields()
+    {
+        return std::make_tuple(field(0, &Self::vPairs));
+    }
 };
 
 PairList pairs(int n)

@@ -17,10 +17,11 @@ struct Quote : Record<Quote>
     QString sCode;
     float fNow = 0;
     QList<int32_t> vVolumes;
+    template<typename Self = Quote>
     static constexpr auto fields()
     {
         return std::make_tuple(
-            field(0, &Quote::sCode), field(1, &Quote::fNow), field(2, &Quote::vVolumes));
+            field(0, &Self::sCode), field(1, &Self::fNow), field(2, &Self::vVolumes));
     }
 };
 
