@@ -649,6 +649,10 @@ void TestLocalServer::servesBothEnvironmentsOnTheirPorts()
     QVERIFY2(ServedEnvironments::fromSettings(QStringLiteral("both"), &served, &error),
         qPrintable(error));
     QCOMPARE(served.http, QList<quint16>({ http, loginInfo }));
+    // Taken at once: a probed port is free only until some socket, of this test or of another
+    // process, takes it as its own local port, and the TCP rounds below open many.
+    HttpServer rest(RestServiceConfig {});
+    QVERIFY2(rest.start(served.http), qPrintable(rest.errorString()));
 
     LocalServer server;
     server.setFixedClock(fixedClock());
@@ -672,8 +676,6 @@ void TestLocalServer::servesBothEnvironmentsOnTheirPorts()
         QVERIFY2(server.restart(), qPrintable(server.errorString()));
     }
 
-    HttpServer rest(RestServiceConfig {});
-    QVERIFY2(rest.start(served.http), qPrintable(rest.errorString()));
     for (quint16 port : served.http) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);

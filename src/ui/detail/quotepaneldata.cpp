@@ -216,6 +216,10 @@ void QuotePanel::getQuoteData(ulong winId, QString function)
         if (!reply || reply->vSecQuote.empty())
             return;
         const SecQuote &quote = reply->vSecQuote.front();
+        // The snapshot of a security shown before came late: it is not this one's, and must
+        // neither fill the page nor open the tick window over it.
+        if (quote.sDtSecCode != m_shownCode)
+            return;
         stockBaseView->setQuote(quote);
         const SecQuoteModel model = SecQuoteAdapter().getSecQuoteModel(quote);
         trendView->setQuote(model);

@@ -92,6 +92,10 @@ void tst_IndexAnalyst::initTestCase()
 
 void tst_IndexAnalyst::init()
 {
+    // The look-up tables are static: a box and its server round trip per row would only cost time.
+    const QLatin1String function(QTest::currentTestFunction());
+    if (function == QLatin1String("adviceTable") || function == QLatin1String("trendTable"))
+        return;
     box = std::make_unique<IndexAnalystView>();
     box->resize(900, 560);
     // The strategy page shows the box on its dark page background.

@@ -507,7 +507,9 @@ void tst_QuotePanel::pushRepaintsOneRow()
         rows.append(rowOf(stock(i)));
     m_page->setStockListData(rows, 0);
     QWidget *viewport = m_page->leftTable->viewport();
-    QTest::qWait(50);
+    // The list's own snapshot reply repaints every row: it must be in and painted before the
+    // log starts, however late it comes on a loaded machine.
+    m_fixture.tcp.waitForQuiet();
     PaintLog log(viewport);
     SecQuote quote;
     quote.sDtSecCode = rows.at(3).dtSecCode;

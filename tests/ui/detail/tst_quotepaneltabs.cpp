@@ -22,8 +22,16 @@ class tst_QuotePanelTabs : public QObject, public PageTests
 private slots:
     void initTestCase() { QVERIFY(startServer()); }
     void cleanupTestCase() { settleHubs(); }
-    void init() { QVERIFY(showPage()); }
-    void cleanup() { dropPage(); }
+    void init()
+    {
+        if (needsPage())
+            QVERIFY(showPage());
+    }
+    void cleanup()
+    {
+        if (needsPage())
+            dropPage();
+    }
 
     void tabStates_data();
     void tabStates();
@@ -35,6 +43,11 @@ private slots:
     void openingAskesForTheVisibleChart();
     void taviskSurvivesOnlyOnIndexList_data();
     void taviskSurvivesOnlyOnIndexList();
+
+private:
+    // The earlier days come from a reply alone: a page and its round trips per row would only
+    // cost time.
+    static bool needsPage() { return qstrcmp(QTest::currentTestFunction(), "historyDays") != 0; }
 };
 
 void tst_QuotePanelTabs::tabStates_data()

@@ -67,7 +67,8 @@ void tst_MarketIdle::aHiddenPageAsksForNothing()
     QVERIFY(!centre->refresh());
     QVERIFY(SubscribeManager::instance()->codesOf(centre).isEmpty());
     session.settle();
-    QTest::qWait(30000);
+    // The refresh tick is the page's only timer: two of its periods would see it fire twice.
+    QTest::qWait(2 * PlateContainer::kRefreshMs);
     QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 0);
     QCOMPARE(session.server.count(QStringLiteral("getPCQuotePlateStockListSort")), 0);
 
