@@ -89,6 +89,9 @@ void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
     QCOMPARE(page->plateTable()->currentIndex().row(), 0);
 
     // The first plate's members, asked by change %, descending, then sorted here the same way.
+    // The server's record of a request reaches the test through the event loop, like the reply:
+    // the table may show first.
+    QTRY_VERIFY_WITH_TIMEOUT(server.count(kMembers) >= 1, kSlowWait);
     const auto asked = decodeRequest<RDQuotePlateStockListReq>(server.requests(kMembers).first());
     QCOMPARE(asked.sPlateCode, plateCodeAt(0));
     QCOMPARE(asked.eSortField, 14);
