@@ -38,5 +38,6 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 # Page tests drive real sockets against the in-process server under sanitizers; on a loaded
 # two-core machine one can still miss a timing window now and then. A test that fails is run once
-# more and its first failure stays in the log; a test that fails twice fails the run.
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(($(nproc) * 2))" "$@"
+# more and its first failure stays in the log; a test that fails twice fails the run. Two jobs more
+# than cores: the page tests spend part of their time waiting for the server and their timers.
+ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(($(nproc) + 2))" "$@"
