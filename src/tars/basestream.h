@@ -404,6 +404,8 @@ public:
     }
     uint16_t lastTag() const { return m_lastTag; }
     void setLastTag(uint16_t tag) { m_lastTag = tag; }
+    // How many nested records, lists and maps enclose the read position.
+    int depth() const { return m_depth; }
 
     // Finds the field with the wanted tag and returns its wire type, or FT_NONE when it is absent
     // and not required. Lower tags on the way are skipped.
@@ -515,7 +517,9 @@ public:
                 high |= in[i];
         }
         if (used == 0) {
-            text = QString();
+            // Rows mostly read into blank texts: leave those alone rather than swap in another
+            // blank and destroy the old one.
+            text.clear();
             return;
         }
         if (used > RecentText::kMaxBytes) {
@@ -523,14 +527,14 @@ public:
             return;
         }
         RecentText &recent = m_recentTexts[(used + in[0] * 7u + in[used - 1] * 31u) % kRecentTexts];
-        if (recent.size == used && std::memcmp(recent.bytes, in, used) == 0) {
+        if (recent.size == used && sameShortBytes(recent.bytes, in, used)) {
             text = recent.text;
             return;
         }
         decodeText(text, in, used, high >= 0x80);
         // Most texts of a list are its own (codes, names): keeping each would cost two atomic
         // reference counts for nothing. A text is kept only once it came twice running.
-        if (recent.candidateSize == used && std::memcmp(recent.candidate, in, used) == 0) {
+        if (recent.candidateSize == used && sameShortBytes(recent.candidate, in, used)) {
             recent.size = uint8_t(used);
             std::memcpy(recent.bytes, in, used);
             recent.text = text;
@@ -808,6 +812,35 @@ private:
         return units;
     }
 
+    // Whether a[0..n) and b[0..n) are the same bytes; for the few bytes of a recent text, a word
+    // at a time rather than through a library call.
+    static bool sameShortBytes(const char *a, const uint8_t *b, size_t n)
+    {
+        const auto word = [](const void *p) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            return w;
+        };
+        const auto half = [](const void *p) {
+            uint32_t w;
+            std::memcpy(&w, p, 4);
+            return w;
+        };
+        if (n >= 8) {
+            uint64_t diff = word(a + n - 8) ^ word(b + n - 8);
+            for (size_t i = 0; i + 8 <= n; i += 8)
+                diff |= word(a + i) ^ word(b + i);
+            return diff == 0;
+        }
+        if (n >= 4)
+            return (half(a) ^ half(b)) == 0 && (half(a + n - 4) ^ half(b + n - 4)) == 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (uint8_t(a[i]) != b[i])
+                return false;
+        }
+        return true;
+    }
+
     struct RecentText
     {
         static constexpr size_t kMaxBytes = 31;
@@ -947,7 +980,7 @@ struct TextCodec
     static void readPayload(BaseInputStream &is, uint8_t type, Text &v)
     {
         if (type == FT_ZERO)
-            v = Text();
+            v.clear();
         else
             readBody(is, v);
     }
@@ -1051,6 +1084,11 @@ struct ListCodec
     {
         if constexpr (std::is_same_v<List, std::vector<T>>) {
             return list.emplace_back();
+        } else if constexpr (std::is_same_v<List, QVector<T>>) {
+            // Built in place: a large record's default constructor stores constants, where a
+            // copy would also count a reference on each of its texts and containers.
+            list.resize(list.size() + 1);
+            return list.last();
         } else {
             // Copied from one blank element: no temporary to build and destroy per element.
             static const T blank {};

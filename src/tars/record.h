@@ -64,7 +64,18 @@ inline constexpr auto fieldsOf = R::fields();
 template<typename R>
 inline constexpr size_t fieldCountOf = std::tuple_size_v<std::decay_t<decltype(R::fields())>>;
 
+template<typename Derived>
+class Record;
+
 namespace detail {
+
+// Whether a record is read exactly as its field list says, with no read of its own.
+template<typename T, typename = void>
+inline constexpr bool readsByFieldList = false;
+template<typename T>
+inline constexpr bool readsByFieldList<T,
+    std::enable_if_t<isRecord<T> && !std::is_abstract_v<T>>> = std::is_same_v<decltype(&T::read),
+    void (Record<T>::*)(BaseInputStream &)>;
 
 template<typename T>
 constexpr bool isVarintKind
@@ -290,6 +301,19 @@ public:
         constexpr uint8_t a = Codec<T>::kAcceptA;
         constexpr uint8_t b = Codec<T>::kAcceptB;
         T &value = record.*(f.member);
+        // As the writer lays a record out, each field follows the one listed before it with a
+        // one-byte head, which is then a constant: a number is read with one check of the
+        // length and one of the head.
+        if constexpr (isVarintKind<T> || std::is_same_v<T, float> || std::is_same_v<T, double>) {
+            constexpr uint16_t previous
+                = I == 0 ? 0 : std::get<(I > 0 ? I - 1 : 0)>(fieldsOf<R>).tag;
+            if constexpr (f.tag >= previous && f.tag - previous < 15) {
+                if (m_last == previous && getFast<T, uint8_t((f.tag - previous) << 4)>(value)) {
+                    m_last = f.tag;
+                    return;
+                }
+            }
+        }
         const uint16_t gap = uint16_t(f.tag - m_last);
         // The head the writer uses for this field: one byte for a gap under 15, else three.
         size_t headSize = 0;
@@ -303,6 +327,12 @@ public:
         if (headSize) {
             const uint8_t type = *m_p & 0x0F;
             if (type == a || type == b) {
+                if constexpr (readsByFieldList<T>) {
+                    m_p += headSize;
+                    m_last = f.tag;
+                    getNested(value);
+                    return;
+                }
                 if (getInline(type, value, headSize)) {
                     m_last = f.tag;
                     return;
@@ -321,9 +351,43 @@ public:
         reload();
     }
 
+    template<typename R, size_t... I>
+    QUELT_ALWAYS_INLINE void getAll(R &record, std::index_sequence<I...>)
+    {
+        (get<R, I>(record), ...);
+    }
+
     QUELT_ALWAYS_INLINE void finish() { m_buffer.seek(size_t(m_p - m_base)); }
 
 private:
+    // A reader of a nested record's fields from where this one stands.
+    QUELT_ALWAYS_INLINE FieldReader(const FieldReader &outer, int)
+        : m_is(outer.m_is)
+        , m_buffer(outer.m_buffer)
+        , m_base(outer.m_base)
+        , m_end(outer.m_end)
+        , m_p(outer.m_p)
+        , m_last(0)
+    { }
+
+    // A nested record's fields and end marker, read on from here instead of through a call per
+    // record (rows carry several small ones); counted against the nesting bound all the same.
+    template<typename T>
+    QUELT_ALWAYS_INLINE void getNested(T &record)
+    {
+        BaseInputStream::DepthGuard guard(m_is);
+        FieldReader nested(*this, 0);
+        nested.getAll(record, std::make_index_sequence<fieldCountOf<T>>());
+        m_p = nested.m_p;
+        if (m_p < m_end && *m_p == FT_MESSAGE_STOP && m_is.depth() < kMaxNestingDepth) {
+            ++m_p;
+            return;
+        }
+        sync();
+        m_is.skipToStructEnd();
+        reload();
+    }
+
     QUELT_ALWAYS_INLINE void sync()
     {
         m_buffer.seek(size_t(m_p - m_base));
@@ -333,6 +397,54 @@ private:
     {
         m_p = m_base + m_buffer.position();
         m_last = m_is.lastTag();
+    }
+
+    // Reads a number whose head, if it is the expected field's, is gapBits | its wire type.
+    template<typename T, uint8_t gapBits>
+    QUELT_ALWAYS_INLINE bool getFast(T &value)
+    {
+        const size_t available = size_t(m_end - m_p);
+        if constexpr (std::is_same_v<T, float>) {
+            if (available < 5 || m_p[0] != (gapBits | FT_FLOAT))
+                return false;
+            uint32_t bits;
+            std::memcpy(&bits, m_p + 1, 4);
+            bits = __builtin_bswap32(bits);
+            std::memcpy(&value, &bits, 4);
+            m_p += 5;
+            return true;
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (available < 9 || m_p[0] != (gapBits | FT_DOUBLE))
+                return false;
+            uint64_t bits;
+            std::memcpy(&bits, m_p + 1, 8);
+            bits = __builtin_bswap64(bits);
+            std::memcpy(&value, &bits, 8);
+            m_p += 9;
+            return true;
+        } else {
+            if (available < 1)
+                return false;
+            if (m_p[0] == (gapBits | FT_ZERO)) {
+                value = T(0);
+                m_p += 1;
+                return true;
+            }
+            // Room for the longest varint: its bytes need no checks of their own.
+            if (m_p[0] != (gapBits | FT_VARINT) || available < 11)
+                return false;
+            uint64_t u = 0;
+            for (size_t i = 0; i < 10; ++i) {
+                const uint8_t byte = m_p[1 + i];
+                u |= uint64_t(byte & 0x7F) << (7 * i);
+                if (!(byte & 0x80)) {
+                    value = Codec<T>::decode(u);
+                    m_p += 2 + i;
+                    return true;
+                }
+            }
+            return false;
+        }
     }
 
     // Reads head and payload of plain numbers and short texts when the data holds them whole;
@@ -383,7 +495,7 @@ private:
             return true;
         } else if constexpr (std::is_same_v<T, QString>) {
             if (type == FT_ZERO) {
-                value = QString();
+                value.clear();
                 m_p = payload;
                 return true;
             }
