@@ -200,6 +200,13 @@ public:
             std::memcpy(m_p, &bits, 8);
             m_p += 8;
         } else if constexpr (std::is_same_v<T, QString>) {
+            // Most texts of a row are blank: those take no call.
+            if (value.isEmpty()) {
+                ensure(5 + rest);
+                head(f.tag, FT_STRING);
+                *m_p++ = 0;
+                return;
+            }
             if (!putShortText(f.tag, value, rest))
                 general(f.tag, value, rest);
         } else {
@@ -600,7 +607,10 @@ private:
             if (available < 1 || payload[0] >= 0x80 || size_t(payload[0]) > available - 1)
                 return false;
             const size_t n = payload[0];
-            m_is.assignText(value, reinterpret_cast<const char *>(payload + 1), n);
+            if (n == 0)
+                value.clear();
+            else
+                m_is.assignText(value, reinterpret_cast<const char *>(payload + 1), n);
             m_p = payload + 1 + n;
             return true;
         } else {
