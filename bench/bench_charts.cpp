@@ -33,7 +33,7 @@ namespace {
 
 using namespace Viroz;
 
-const QString kCode = QStringLiteral("0101600000");
+const QString kIntradayCode = QStringLiteral("0101600000");
 
 float priceAt(int day, int i)
 {
@@ -72,12 +72,12 @@ struct TrendChart
         view->addDefaultInducatorView(TrendVolume);
         view->setInducatorType(TrendMacd);
         SecCodeModel code;
-        code.dtSecCode = kCode;
+        code.dtSecCode = kIntradayCode;
         code.market = 1;
         code.type = 1;
         view->setSecCode(code);
         RDQuoteSortDescModel row;
-        row.dtSecCode = kCode;
+        row.dtSecCode = kIntradayCode;
         row.name = QStringLiteral("基准股份");
         row.preClose = 11.2f;
         view->setTrendBaseData(row);
@@ -133,7 +133,7 @@ struct TrendChart
     void push()
     {
         SecQuote quote;
-        quote.sDtSecCode = kCode;
+        quote.sDtSecCode = kIntradayCode;
         second = (second + 1) % 60;
         quote.fNow = lastPrice + (second % 2 ? 0.01f : -0.01f);
         quote.fOpen = quote.fHigh = quote.fLow = quote.fNow;

@@ -26,7 +26,7 @@ namespace {
 
 using namespace Viroz;
 
-const QString kCode = QStringLiteral("0105000001");
+const QString kKlineCode = QStringLiteral("0105000001");
 
 QVector<KlineDescModel> dayBars(int count)
 {
@@ -71,7 +71,7 @@ struct Chart
         view->resize(1920, 1080);
         view->show();
         QApplication::processEvents();
-        view->setStockNameAndCode(QStringLiteral("Bench"), kCode);
+        view->setStockNameAndCode(QStringLiteral("Bench"), kKlineCode);
         view->secCodeModel.type = 5;
         view->setInducatorType(0x1);
         view->setInducatorType(0x2);
@@ -92,7 +92,7 @@ struct Chart
     {
         const KlineDescModel &last = view->bars.constLast();
         SecQuote quote;
-        quote.sDtSecCode = kCode;
+        quote.sDtSecCode = kKlineCode;
         quote.fNow = (last.high + last.low) / 2 + ((pushes % 2) ? 0.01f : -0.01f);
         quote.lCurVolumn = 1;
         quote.lVolumn = 1000000 + ++pushes;

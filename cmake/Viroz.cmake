@@ -69,6 +69,8 @@ function(viroz_tests)
     get_filename_component(base ${source} NAME_WE)
     set(target ${folder}_${base})
     add_executable(${target} ${source})
+    # One source each: a unity batch would only wrap it.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${folder}/${base} COMMAND ${target})

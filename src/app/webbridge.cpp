@@ -15,8 +15,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kBeaconScheme = QStringLiteral("beacon");
-
 // The argument of a bridge call: a JSON object's member, or the whole text when it is no object.
 QString argument(const QString &defaultText, const QStringList &keys)
 {
@@ -101,7 +99,7 @@ WebBridge::Answer WebBridge::handlePrompt(
 
 bool WebBridge::acceptNavigation(const QUrl &url)
 {
-    if (url.scheme().compare(kBeaconScheme, Qt::CaseInsensitive) != 0)
+    if (url.scheme().compare(QLatin1String(kBeaconScheme), Qt::CaseInsensitive) != 0)
         return true;
     if (url.host().compare(QLatin1String("stock"), Qt::CaseInsensitive) == 0) {
         const QString code

@@ -27,6 +27,9 @@ public:
         QString text; // what prompt() returns in the page
     };
 
+    // The URL scheme of the pages' calls that arrive as navigations or requests ("beacon:...").
+    static constexpr char kBeaconScheme[] = "beacon";
+
     explicit WebBridge(QObject *parent = nullptr);
 
     // Pages below this address get the account; an empty base gives it to no page. Read from

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QByteArray kBeaconScheme = QByteArrayLiteral("beacon");
-
 // Requests of the beacon scheme that were not stopped as navigations (a frame's source, a
 // fetch): the bridge reads them and the request fails, so nothing is ever loaded from them.
 class BeaconSchemeHandler : public QWebEngineUrlSchemeHandler
@@ -96,9 +94,11 @@ void WebViewInQt::prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Viroz::WebContent::setFactory([](QWidget *parent) { return new WebViewInQt(parent); });
-    if (!QWebEngineUrlScheme::schemeByName(kBeaconScheme).name().isEmpty())
+    if (!QWebEngineUrlScheme::schemeByName(QByteArray(Viroz::WebBridge::kBeaconScheme))
+             .name()
+             .isEmpty())
         return;
-    QWebEngineUrlScheme scheme(kBeaconScheme);
+    QWebEngineUrlScheme scheme { QByteArray(Viroz::WebBridge::kBeaconScheme) };
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
@@ -113,8 +113,11 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     // Each view's pages get a profile of their own, so the beacon requests of a page reach the
     // bridge of its own view.
     auto *profile = new QWebEngineProfile(this);
-    if (!QWebEngineUrlScheme::schemeByName(kBeaconScheme).name().isEmpty())
-        profile->installUrlSchemeHandler(kBeaconScheme, new BeaconSchemeHandler(m_bridge, profile));
+    if (!QWebEngineUrlScheme::schemeByName(QByteArray(Viroz::WebBridge::kBeaconScheme))
+             .name()
+             .isEmpty())
+        profile->installUrlSchemeHandler(QByteArray(Viroz::WebBridge::kBeaconScheme),
+            new BeaconSchemeHandler(m_bridge, profile));
     auto *page = new BridgePage(m_bridge, profile);
     page->setParent(m_view);
     m_view->setPage(page);

@@ -39,16 +39,6 @@ int now()
     return int(QDateTime::currentSecsSinceEpoch());
 }
 
-std::string utf8(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), int(text.size()));
-}
-
 // The count(1) a statement gives; false when it could not be read.
 bool readCount(SqlStatement &statement, int *count)
 {
@@ -412,7 +402,7 @@ bool CacheManager::_getOptionalStockData()
     while (groups.next()) {
         GroupInfo group;
         group.sGroupId = groups.columnText(0);
-        group.sGroupName = utf8(groups.columnText(1));
+        group.sGroupName = StoredEntry::utf8(groups.columnText(1));
         group.bIsDel = groups.columnInt(2) != 0;
         group.iCreateTime = groups.columnInt(3);
         group.iUpdateTime = groups.columnInt(4);
@@ -657,8 +647,8 @@ bool CacheManager::_updateMyStock(const ProSecInfoList &list)
                        "VALUES(?, ?, ?, ?, ?)"));
     for (const GroupInfo &group : list.vGroupInfo) {
         if (!run(insertGroup,
-                { group.sGroupId, fromUtf8(group.sGroupName), group.bIsDel, group.iCreateTime,
-                    group.iUpdateTime, uid }))
+                { group.sGroupId, StoredEntry::fromUtf8(group.sGroupName), group.bIsDel,
+                    group.iCreateTime, group.iUpdateTime, uid }))
             return false;
         for (const GroupSecInfo &member : group.vGroupSecInfo) {
             if (!run(insertMember,

@@ -7,20 +7,6 @@
 
 namespace Viroz::StoredEntry {
 
-namespace {
-
-std::string utf8(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), int(text.size()));
-}
-
-} // namespace
-
 QByteArray encode(const Rindo::ProSecInfo &message)
 {
     const size_t size = message.ByteSizeLong();
@@ -96,6 +82,16 @@ bool decode(const QByteArray &blob, ProSecInfo *entry)
     entry->stComment.iCreateTime = comment.icreatetime();
     entry->stComment.iUpdateTime = comment.iupdatetime();
     return true;
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
 }
 
 } // namespace Viroz::StoredEntry

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <string>
 
 namespace Rindo {
 class ProSecInfo;
@@ -18,6 +21,10 @@ QByteArray encode(const ProSecInfo &entry);
 QByteArray encode(const Rindo::ProSecInfo &message);
 // Fills entry from a blob; false, leaving entry unchanged, when the blob is not a valid message.
 bool decode(const QByteArray &blob, ProSecInfo *entry);
+
+// The messages' texts are UTF-8 std::strings.
+std::string utf8(const QString &text);
+QString fromUtf8(const std::string &text);
 
 } // namespace StoredEntry
 

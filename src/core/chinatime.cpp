@@ -18,6 +18,11 @@ QDate currentDate()
     return currentDateTime().date();
 }
 
+int dateNumber(const QDate &date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
 qint64 toSecsSinceEpoch(const QDate &date, const QTime &time)
 {
     return QDateTime(date, time, Qt::OffsetFromUTC, UTC_OFFSET_SECONDS).toSecsSinceEpoch();

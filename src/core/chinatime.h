@@ -20,6 +20,8 @@ QDateTime currentDateTime();
 QDate currentDate();
 // Seconds since the epoch of a date and time of day read in China time.
 qint64 toSecsSinceEpoch(const QDate &date, const QTime &time);
+// A date as the exchanges write it, yyyymmdd.
+int dateNumber(const QDate &date);
 // The hour × 60 + minute of the moment in China time.
 int minuteOfDay(qint64 secsSinceEpoch);
 

@@ -31,7 +31,7 @@ struct State
     std::unique_ptr<QSettings> overrides;
 };
 
-State &state()
+State &deploymentState()
 {
     static State s;
     return s;
@@ -71,7 +71,7 @@ void ensureLoaded(State &s)
 
 void DeploymentSettings::setSettingsFile(const QString &path)
 {
-    State &s = state();
+    State &s = deploymentState();
     QMutexLocker locker(&s.mutex);
     s.explicitFile = path;
     s.overrides.reset();
@@ -80,7 +80,7 @@ void DeploymentSettings::setSettingsFile(const QString &path)
 
 QString DeploymentSettings::settingsFile()
 {
-    State &s = state();
+    State &s = deploymentState();
     QMutexLocker locker(&s.mutex);
     ensureLoaded(s);
     return s.overrides ? s.overrides->fileName() : QString();
@@ -88,7 +88,7 @@ QString DeploymentSettings::settingsFile()
 
 QVariant DeploymentSettings::value(const QString &key, const QVariant &defaultValue)
 {
-    State &s = state();
+    State &s = deploymentState();
     QMutexLocker locker(&s.mutex);
     ensureLoaded(s);
     if (s.overrides && s.overrides->contains(key))

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int BlockSize = 8;
+constexpr int DesBlockSize = 8;
 
 // out[i] = in[table[i]] for every entry of the table.
 template<size_t N>
@@ -68,10 +68,10 @@ QByteArray DES::Encrypt(const QByteArray &data, const QByteArray &key)
     CreateSubKey(key, subKeys);
 
     QByteArray result;
-    result.reserve((data.size() + BlockSize - 1) / BlockSize * BlockSize);
-    for (int offset = 0; offset < data.size(); offset += BlockSize) {
-        QByteArray block = data.mid(offset, BlockSize);
-        block.append(BlockSize - block.size(), '\0');
+    result.reserve((data.size() + DesBlockSize - 1) / DesBlockSize * DesBlockSize);
+    for (int offset = 0; offset < data.size(); offset += DesBlockSize) {
+        QByteArray block = data.mid(offset, DesBlockSize);
+        block.append(DesBlockSize - block.size(), '\0');
         EncryptBlock(block, subKeys);
         result.append(block);
     }
@@ -80,15 +80,15 @@ QByteArray DES::Encrypt(const QByteArray &data, const QByteArray &key)
 
 QByteArray DES::Decrypt(const QByteArray &cipher, const QByteArray &key)
 {
-    if (cipher.isEmpty() || key.isEmpty() || cipher.size() % BlockSize != 0)
+    if (cipher.isEmpty() || key.isEmpty() || cipher.size() % DesBlockSize != 0)
         return {};
     SubKeys subKeys;
     CreateSubKey(key, subKeys);
 
     QByteArray result;
     result.reserve(cipher.size());
-    for (int offset = 0; offset < cipher.size(); offset += BlockSize) {
-        QByteArray block = cipher.mid(offset, BlockSize);
+    for (int offset = 0; offset < cipher.size(); offset += DesBlockSize) {
+        QByteArray block = cipher.mid(offset, DesBlockSize);
         DecryptBlock(block, subKeys);
         result.append(block);
     }
@@ -97,8 +97,8 @@ QByteArray DES::Decrypt(const QByteArray &cipher, const QByteArray &key)
 
 bool DES::CreateSubKey(const QByteArray &key, SubKeys &subKeys)
 {
-    QByteArray keyBytes = key.left(BlockSize);
-    keyBytes.append(BlockSize - keyBytes.size(), '\0');
+    QByteArray keyBytes = key.left(DesBlockSize);
+    keyBytes.append(DesBlockSize - keyBytes.size(), '\0');
 
     QByteArray keyBits;
     QByteArray cd;
@@ -151,7 +151,7 @@ bool DES::cryptBlock(QByteArray &block, const SubKeys &subKeys, bool decrypt)
 
 bool DES::Char8ToBit64(const QByteArray &bytes, QByteArray &bits)
 {
-    if (bytes.size() != BlockSize)
+    if (bytes.size() != DesBlockSize)
         return false;
     bits.resize(64);
     for (int i = 0; i < 64; ++i)
@@ -163,7 +163,7 @@ bool DES::Bit64ToChar8(const QByteArray &bits, QByteArray &bytes)
 {
     if (bits.size() != 64)
         return false;
-    bytes.fill('\0', BlockSize);
+    bytes.fill('\0', DesBlockSize);
     for (int i = 0; i < 64; ++i) {
         if (bits.at(i))
             bytes[i / 8] = char(bytes.at(i / 8) | (1 << (i % 8)));

@@ -221,7 +221,7 @@ QMutex &stateMutex()
     return mutex;
 }
 
-LogState &state()
+LogState &logManagerState()
 {
     static LogState logState;
     return logState;
@@ -304,10 +304,10 @@ void SetupLog4QtByCodingWithLogSavingDirAbsPath(const QString &folder, qint64 ma
 
     QMutexLocker locker(&stateMutex());
     const LoggerPtr root = rootLogger();
-    if (state().active) {
-        qInstallMessageHandler(state().previousHandler);
+    if (logManagerState().active) {
+        qInstallMessageHandler(logManagerState().previousHandler);
         detachAppenders(root);
-        state().active = false;
+        logManagerState().active = false;
     }
 
     helpers::Pool pool;
@@ -336,26 +336,26 @@ void SetupLog4QtByCodingWithLogSavingDirAbsPath(const QString &folder, qint64 ma
     root->addAppender(file);
     root->setLevel(Level::getAll());
 
-    state().active = true;
+    logManagerState().active = true;
     writeBanner("START", 31);
-    state().previousHandler = qInstallMessageHandler(qtMessageToLog);
+    logManagerState().previousHandler = qInstallMessageHandler(qtMessageToLog);
 }
 
 void ShutDownLog4QtByCoding()
 {
     QMutexLocker locker(&stateMutex());
-    if (!state().active)
+    if (!logManagerState().active)
         return;
     writeBanner("STOP", 32);
-    qInstallMessageHandler(state().previousHandler);
-    state().previousHandler = nullptr;
+    qInstallMessageHandler(logManagerState().previousHandler);
+    logManagerState().previousHandler = nullptr;
 
     const spi::LoggerRepositoryPtr repository = LogManager::getLoggerRepository();
     detachAppenders(repository->getRootLogger());
     repository->shutdown();
     // Shutting down marks the repository unconfigured; keep log4cxx from configuring itself.
     repository->setConfigured(true);
-    state().active = false;
+    logManagerState().active = false;
 }
 
 namespace Viroz {

@@ -10,11 +10,11 @@ namespace tars {
 
 namespace {
 
-constexpr int BlockSize = 8;
+constexpr int TripleDesBlockSize = 8;
 using KeyBlock = std::array<unsigned char, 24>;
 
 // The largest input whose padded form still fits a QByteArray.
-constexpr size_t MaxLength = size_t(INT_MAX) - 2 * BlockSize;
+constexpr size_t MaxLength = size_t(INT_MAX) - 2 * TripleDesBlockSize;
 
 // Single DES is triple DES with three equal keys: E(K, D(K, E(K, x))) = E(K, x). OpenSSL's
 // default provider has only the triple form.
@@ -22,7 +22,7 @@ KeyBlock singleKey(const QByteArray &key)
 {
     KeyBlock block {};
     for (int i = 0; i < int(block.size()); ++i)
-        block[size_t(i)] = static_cast<unsigned char>(key.at(i % BlockSize));
+        block[size_t(i)] = static_cast<unsigned char>(key.at(i % TripleDesBlockSize));
     return block;
 }
 
@@ -38,7 +38,7 @@ KeyBlock tripleKey(const QByteArray &key)
 // The data followed by PKCS#5 padding of 1 to 8 bytes.
 QByteArray padded(const char *data, size_t length)
 {
-    const int fill = BlockSize - int(length % BlockSize);
+    const int fill = TripleDesBlockSize - int(length % TripleDesBlockSize);
     QByteArray result(data, int(length));
     result.append(fill, char(fill));
     return result;
@@ -88,21 +88,21 @@ QByteArray encryptPadded(const KeyBlock &key, const char *data, size_t length)
 
 QByteArray TC_Des::encrypt(const QByteArray &key, const char *data, size_t length)
 {
-    if (key.size() < BlockSize)
+    if (key.size() < TripleDesBlockSize)
         return {};
     return encryptPadded(singleKey(key), data, length);
 }
 
 QByteArray TC_Des::decrypt(const QByteArray &key, const char *data, size_t length)
 {
-    if (key.size() < BlockSize || !data || length > MaxLength)
+    if (key.size() < TripleDesBlockSize || !data || length > MaxLength)
         return {};
-    QByteArray result(data, int(length - length % BlockSize));
+    QByteArray result(data, int(length - length % TripleDesBlockSize));
     if (result.isEmpty() || !ecb(singleKey(key), result, false))
         return {};
 
     const int fill = static_cast<unsigned char>(result.back());
-    if (fill < 1 || fill > BlockSize || fill > result.size())
+    if (fill < 1 || fill > TripleDesBlockSize || fill > result.size())
         return result;
     for (int i = result.size() - fill; i < result.size(); ++i) {
         if (result.at(i) != char(fill))
@@ -119,7 +119,7 @@ QByteArray TC_Des::encrypt3(const QByteArray &key, const char *data, size_t leng
 
 QByteArray TC_Des::decrypt3(const QByteArray &key, const char *data, size_t length)
 {
-    if (!data || length == 0 || length % BlockSize != 0 || length > MaxLength)
+    if (!data || length == 0 || length % TripleDesBlockSize != 0 || length > MaxLength)
         return {};
     QByteArray result(data, int(length));
     if (!ecb(tripleKey(key), result, false))
@@ -128,7 +128,7 @@ QByteArray TC_Des::decrypt3(const QByteArray &key, const char *data, size_t leng
     // A wrong key or a damaged cipher shows as invalid padding; report it instead of returning
     // garbage cut to an arbitrary length.
     const int fill = static_cast<unsigned char>(result.back());
-    if (fill < 1 || fill > BlockSize)
+    if (fill < 1 || fill > TripleDesBlockSize)
         return {};
     for (int i = result.size() - fill; i < result.size(); ++i) {
         if (result.at(i) != char(fill))

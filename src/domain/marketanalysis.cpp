@@ -1,21 +1,10 @@
 #include "domain/marketanalysis.h"
 
+#include "domain/pricechange.h"
 #include "domain/secquote.h"
 #include "tars/recordcodec.h"
 
 namespace Viroz {
-
-namespace {
-
-// (price - reference) / reference, 0 when there is no reference to divide by.
-float changeFrom(float price, float reference)
-{
-    if (reference == 0.0f || price == reference)
-        return 0.0f;
-    return (price - reference) / reference;
-}
-
-} // namespace
 
 MarketAnalysisOtherDescEx &MarketAnalysisOtherDescEx::operator=(const SecQuote &quote)
 {

@@ -6,6 +6,9 @@
 
 namespace Viroz {
 
+// The function name of both subscriptions, and of the results they get back.
+inline const QString kDoSubscrible = QStringLiteral("doSubscrible");
+
 // Subscribes to (eOperation 0) or cancels the live quotes of a list of codes. The quotes then
 // arrive in packets whose function name is the topic.
 class SubInfoReq : public Quelt::protocol::Request<SubInfoReq>
@@ -17,7 +20,7 @@ public:
     QMap<int32_t, QString> mExtra;
 
     SubInfoReq()
-        : Request(QStringLiteral("SubscribleObj"), QStringLiteral("doSubscrible"))
+        : Request(QStringLiteral("SubscribleObj"), kDoSubscrible)
     { }
 
     // clang-format off
@@ -58,7 +61,7 @@ public:
     int32_t iFlag = 3;
 
     SubPushReq()
-        : Request(QStringLiteral("MsgPushToPC"), QStringLiteral("doSubscrible"))
+        : Request(QStringLiteral("MsgPushToPC"), kDoSubscrible)
     { }
     explicit SubPushReq(const QString &userNumber)
         : SubPushReq()

@@ -20,8 +20,11 @@ public:
     int32_t iCount = 0;
     std::vector<int32_t> vExtra5;
 
+    // The function name, under which the replies come back too.
+    static inline const QString kFunction = QStringLiteral("getPCQuoteSort");
+
     RDQuoteSortReq()
-        : Request(QStringLiteral("QuotePCSort"), QStringLiteral("getPCQuoteSort"))
+        : Request(QStringLiteral("QuotePCSort"), kFunction)
     { }
 
     // clang-format off
@@ -105,8 +108,11 @@ public:
     int32_t iExtra4 = 0;
     QList<int32_t> vExtra5;
 
+    // The function name, under which the replies come back too.
+    static inline const QString kFunction = QStringLiteral("getPCQuotePortfiliSort");
+
     RDQuoteportfiliReq()
-        : Request(QStringLiteral("QuotePCSort"), QStringLiteral("getPCQuotePortfiliSort"))
+        : Request(QStringLiteral("QuotePCSort"), kFunction)
     { }
 
     // clang-format off

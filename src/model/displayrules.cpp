@@ -139,6 +139,11 @@ QString textSignColor(const QString &text)
     return cache->upColor;
 }
 
+float percentTextValue(const QString &text)
+{
+    return text.left(text.size() - 1).toFloat();
+}
+
 } // namespace DisplayRules
 
 } // namespace Viroz

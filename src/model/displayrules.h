@@ -40,6 +40,8 @@ QString amountText(qint64 value);
 // f2 of (v2 + v4) - (v1 + v3): each sum in 64 bits (wrapping instead of overflowing on absurd
 // counters from the network), converted to double before the subtraction.
 QString netVolumeText64(qint64 v1, qint64 v2, qint64 v3, qint64 v4);
+// A percentage text read without its "%": "12.34%" reads 12.34, "--" becomes "-" and reads 0.
+float percentTextValue(const QString &text);
 // |x| <= 1e-6: the value counts as missing.
 bool isMissing(float x);
 // The text colour rule: "0.00%", "0.00", "--" and "0" neutral; a leading "-" fall; any other

@@ -33,7 +33,7 @@ bool readsSignedZero(float value)
     return text == QLatin1String("0.00") || text == QLatin1String("-0.00");
 }
 
-QString dayChangeText(float now, bool nowReadsZero, float base)
+QString rowDayChangeText(float now, bool nowReadsZero, float base)
 {
     // A base that reads zero would divide by zero; the change is unknown, not infinite.
     if (nowReadsZero || readsSignedZero(base))
@@ -113,11 +113,11 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
 
     const bool nowReadsZero = r.nowText == QLatin1String("0.00");
     if (nowChanged || changed(&QuoteFigures::day5Base, r.day5Base))
-        r.day5ChgText = dayChangeText(now, nowReadsZero, r.day5Base);
+        r.day5ChgText = rowDayChangeText(now, nowReadsZero, r.day5Base);
     if (nowChanged || changed(&QuoteFigures::day10Base, r.day10Base))
-        r.day10ChgText = dayChangeText(now, nowReadsZero, r.day10Base);
+        r.day10ChgText = rowDayChangeText(now, nowReadsZero, r.day10Base);
     if (nowChanged || changed(&QuoteFigures::day20Base, r.day20Base))
-        r.day20ChgText = dayChangeText(now, nowReadsZero, r.day20Base);
+        r.day20ChgText = rowDayChangeText(now, nowReadsZero, r.day20Base);
 
     const bool volumeChanged = !before || before->volume != r.volume;
     const bool amountChanged = changed(&QuoteFigures::amount, r.amount);

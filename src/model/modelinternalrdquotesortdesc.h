@@ -25,6 +25,8 @@ public:
     // order volumes, seal figures, limit prices and tags stay as the last wire row gave them.
     RDQuoteSortDesc &operator=(const Viroz::SecQuote &quote);
     Viroz::RDQuoteSortDesc toJce() const;
+    // The main inflows less the main outflows, summed in the order the wire's comparators use.
+    float netMoney() const { return ((mainInflow1 + mainInflow2) - mainOutflow2) - mainOutflow1; }
 
     QString dtSecCode;
     QString name;

@@ -8,7 +8,7 @@ namespace {
 
 using namespace DisplayRules;
 
-QString dayChangeText(float now, float base)
+QString sortDescDayChangeText(float now, float base)
 {
     // A missing reference price would divide by zero; such a change is unknown, not infinite.
     if (isMissing(now) || isMissing(base))
@@ -61,9 +61,9 @@ void RDQuoteSortDescModel::caculate()
     if (sealRatioText != TEXT_MISSING)
         sealRatioText += QLatin1Char('%');
 
-    day5ChgText = dayChangeText(now, day5Base);
-    day10ChgText = dayChangeText(now, day10Base);
-    day20ChgText = dayChangeText(now, day20Base);
+    day5ChgText = sortDescDayChangeText(now, day5Base);
+    day10ChgText = sortDescDayChangeText(now, day10Base);
+    day20ChgText = sortDescDayChangeText(now, day20Base);
 
     volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
     amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));

@@ -1,21 +1,12 @@
 #include "model/rdquotesortfunc.h"
 
 #include "model/chinesenameorder.h"
+#include "model/displayrules.h"
 #include "model/tagorder.h"
 
 namespace Viroz {
 
 namespace {
-
-float chopped(const QString &text)
-{
-    return text.left(text.size() - 1).toFloat();
-}
-
-float netMoney(const ModelInternal::RDQuoteSortDesc &row)
-{
-    return ((row.mainInflow1 + row.mainInflow2) - row.mainOutflow2) - row.mainOutflow1;
-}
 
 const stCustomSigCaopan &signal(const StrategyFieldValue &value)
 {
@@ -54,22 +45,23 @@ bool RDQuoteSortFunc::_sortByCodeDesc(const Row &a, const Row &b)
 
 bool RDQuoteSortFunc::_sortByNetMoneyAsc(const Row &a, const Row &b)
 {
-    return netMoney(a) <= netMoney(b);
+    return a.netMoney() <= b.netMoney();
 }
 
 bool RDQuoteSortFunc::_sortByNetMoneyDesc(const Row &a, const Row &b)
 {
-    return !(netMoney(a) <= netMoney(b));
+    return !(a.netMoney() <= b.netMoney());
 }
 
 bool RDQuoteSortFunc::_sortByChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.chgText) <= chopped(b.chgText);
+    return DisplayRules::percentTextValue(a.chgText) <= DisplayRules::percentTextValue(b.chgText);
 }
 
 bool RDQuoteSortFunc::_sortByChgDesc(const Row &a, const Row &b)
 {
-    return !(chopped(a.chgText) <= chopped(b.chgText));
+    return !(
+        DisplayRules::percentTextValue(a.chgText) <= DisplayRules::percentTextValue(b.chgText));
 }
 
 bool RDQuoteSortFunc::_sortByNowAsc(const Row &a, const Row &b)
@@ -84,32 +76,38 @@ bool RDQuoteSortFunc::_sortByNowDesc(const Row &a, const Row &b)
 
 bool RDQuoteSortFunc::_sortByDay5ChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.day5ChgText) < chopped(b.day5ChgText);
+    return DisplayRules::percentTextValue(a.day5ChgText)
+        < DisplayRules::percentTextValue(b.day5ChgText);
 }
 
 bool RDQuoteSortFunc::_sortByDay5ChgDesc(const Row &a, const Row &b)
 {
-    return !(chopped(a.day5ChgText) < chopped(b.day5ChgText));
+    return !(DisplayRules::percentTextValue(a.day5ChgText)
+        < DisplayRules::percentTextValue(b.day5ChgText));
 }
 
 bool RDQuoteSortFunc::_sortByDay10ChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.day10ChgText) < chopped(b.day10ChgText);
+    return DisplayRules::percentTextValue(a.day10ChgText)
+        < DisplayRules::percentTextValue(b.day10ChgText);
 }
 
 bool RDQuoteSortFunc::_sortByDay10ChgDesc(const Row &a, const Row &b)
 {
-    return !(chopped(a.day10ChgText) < chopped(b.day10ChgText));
+    return !(DisplayRules::percentTextValue(a.day10ChgText)
+        < DisplayRules::percentTextValue(b.day10ChgText));
 }
 
 bool RDQuoteSortFunc::_sortByDay20ChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.day20ChgText) < chopped(b.day20ChgText);
+    return DisplayRules::percentTextValue(a.day20ChgText)
+        < DisplayRules::percentTextValue(b.day20ChgText);
 }
 
 bool RDQuoteSortFunc::_sortByDay20ChgDesc(const Row &a, const Row &b)
 {
-    return !(chopped(a.day20ChgText) < chopped(b.day20ChgText));
+    return !(DisplayRules::percentTextValue(a.day20ChgText)
+        < DisplayRules::percentTextValue(b.day20ChgText));
 }
 
 bool RDQuoteSortFunc::_sortByVolumnAsc(const Row &a, const Row &b)
@@ -154,12 +152,14 @@ bool RDQuoteSortFunc::_sortByZSZDesc(const Row &a, const Row &b)
 
 bool RDQuoteSortFunc::_sortByAmountRatioAsc(const Row &a, const Row &b)
 {
-    return chopped(a.amountRatioText) < chopped(b.amountRatioText);
+    return DisplayRules::percentTextValue(a.amountRatioText)
+        < DisplayRules::percentTextValue(b.amountRatioText);
 }
 
 bool RDQuoteSortFunc::_sortByAmountRatioDesc(const Row &a, const Row &b)
 {
-    return !(chopped(a.amountRatioText) < chopped(b.amountRatioText));
+    return !(DisplayRules::percentTextValue(a.amountRatioText)
+        < DisplayRules::percentTextValue(b.amountRatioText));
 }
 
 bool RDQuoteSortFunc::_sortByServerBuySellAsc(

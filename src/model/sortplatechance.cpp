@@ -5,15 +5,6 @@
 
 namespace Viroz {
 
-namespace {
-
-bool byTag(bool (*order)(int, int, int, int), const LongShortTag &a, const LongShortTag &b)
-{
-    return order(a.eSignal, a.iSignalValue, b.eSignal, b.iSignalValue);
-}
-
-} // namespace
-
 bool SortPlateChance::_sortByNameAsc(const Row &a, const Row &b)
 {
     return ChineseNameOrder::ascending(a.sSecName, b.sSecName);
@@ -26,22 +17,22 @@ bool SortPlateChance::_sortByNameDesc(const Row &a, const Row &b)
 
 bool SortPlateChance::_sortByShortTrendAsc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::shortTrendAsc, a.stShortTrend, b.stShortTrend);
+    return TagOrder::byTag(TagOrder::shortTrendAsc, a.stShortTrend, b.stShortTrend);
 }
 
 bool SortPlateChance::_sortByShortTrendDesc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::shortTrendDesc, a.stShortTrend, b.stShortTrend);
+    return TagOrder::byTag(TagOrder::shortTrendDesc, a.stShortTrend, b.stShortTrend);
 }
 
 bool SortPlateChance::_sortByLongTrendAsc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::longTrendAsc, a.stLongTrend, b.stLongTrend);
+    return TagOrder::byTag(TagOrder::longTrendAsc, a.stLongTrend, b.stLongTrend);
 }
 
 bool SortPlateChance::_sortByLongTrendDesc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::longTrendDesc, a.stLongTrend, b.stLongTrend);
+    return TagOrder::byTag(TagOrder::longTrendDesc, a.stLongTrend, b.stLongTrend);
 }
 
 } // namespace Viroz

@@ -6,11 +6,6 @@ namespace Viroz {
 
 namespace {
 
-bool byTag(bool (*order)(int, int, int, int), const LongShortTag &a, const LongShortTag &b)
-{
-    return order(a.eSignal, a.iSignalValue, b.eSignal, b.iSignalValue);
-}
-
 // Within one kind: up kinds (short term) or held kinds (long term) by number rising, the others
 // by number falling, equal numbers both ways.
 bool sameKindAsc(const LongShortTag &a, const LongShortTag &b, bool rising)
@@ -48,12 +43,12 @@ bool longTrendAsc(const LongShortTag &a, const LongShortTag &b)
 
 bool SortPlateChanceItem::_sortByCPSigAsc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::signalAsc, a.stCPSig, b.stCPSig);
+    return TagOrder::byTag(TagOrder::signalAsc, a.stCPSig, b.stCPSig);
 }
 
 bool SortPlateChanceItem::_sortByCPSigDesc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::signalDesc, a.stCPSig, b.stCPSig);
+    return TagOrder::byTag(TagOrder::signalDesc, a.stCPSig, b.stCPSig);
 }
 
 bool SortPlateChanceItem::_sortByShortTrendAsc(const Row &a, const Row &b)

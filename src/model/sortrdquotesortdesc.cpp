@@ -14,22 +14,6 @@ float whole(const QString &text)
     return text.toFloat();
 }
 
-// A percentage text without its "%": "12.34%" reads 12.34, "--" becomes "-" and reads 0.
-float chopped(const QString &text)
-{
-    return text.left(text.size() - 1).toFloat();
-}
-
-float netMoney(const ModelInternal::RDQuoteSortDesc &row)
-{
-    return ((row.mainInflow1 + row.mainInflow2) - row.mainOutflow2) - row.mainOutflow1;
-}
-
-bool byTag(bool (*order)(int, int, int, int), const LongShortTag &a, const LongShortTag &b)
-{
-    return order(a.eSignal, a.iSignalValue, b.eSignal, b.iSignalValue);
-}
-
 } // namespace
 
 bool SortRDQuoteSortDesc::_sortByNameAndCodeAsc(const Row &a, const Row &b)
@@ -54,7 +38,7 @@ bool SortRDQuoteSortDesc::_sortByNameDesc(const Row &a, const Row &b)
 
 bool SortRDQuoteSortDesc::_sortByNetMoneyAsc(const Row &a, const Row &b)
 {
-    return netMoney(b) > netMoney(a);
+    return b.netMoney() > a.netMoney();
 }
 
 bool SortRDQuoteSortDesc::_sortByNetMoneyDesc(const Row &a, const Row &b)
@@ -64,12 +48,12 @@ bool SortRDQuoteSortDesc::_sortByNetMoneyDesc(const Row &a, const Row &b)
 
 bool SortRDQuoteSortDesc::_sortByChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.chgText) < chopped(b.chgText);
+    return DisplayRules::percentTextValue(a.chgText) < DisplayRules::percentTextValue(b.chgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByChgDesc(const Row &a, const Row &b)
 {
-    return chopped(a.chgText) > chopped(b.chgText);
+    return DisplayRules::percentTextValue(a.chgText) > DisplayRules::percentTextValue(b.chgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByNowAsc(const Row &a, const Row &b)
@@ -84,32 +68,38 @@ bool SortRDQuoteSortDesc::_sortByNowDesc(const Row &a, const Row &b)
 
 bool SortRDQuoteSortDesc::_sortByDay5ChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.day5ChgText) < chopped(b.day5ChgText);
+    return DisplayRules::percentTextValue(a.day5ChgText)
+        < DisplayRules::percentTextValue(b.day5ChgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByDay5ChgDesc(const Row &a, const Row &b)
 {
-    return chopped(a.day5ChgText) > chopped(b.day5ChgText);
+    return DisplayRules::percentTextValue(a.day5ChgText)
+        > DisplayRules::percentTextValue(b.day5ChgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByDay10ChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.day10ChgText) < chopped(b.day10ChgText);
+    return DisplayRules::percentTextValue(a.day10ChgText)
+        < DisplayRules::percentTextValue(b.day10ChgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByDay10ChgDesc(const Row &a, const Row &b)
 {
-    return chopped(a.day10ChgText) > chopped(b.day10ChgText);
+    return DisplayRules::percentTextValue(a.day10ChgText)
+        > DisplayRules::percentTextValue(b.day10ChgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByDay20ChgAsc(const Row &a, const Row &b)
 {
-    return chopped(a.day20ChgText) < chopped(b.day20ChgText);
+    return DisplayRules::percentTextValue(a.day20ChgText)
+        < DisplayRules::percentTextValue(b.day20ChgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByDay20ChgDesc(const Row &a, const Row &b)
 {
-    return chopped(a.day20ChgText) > chopped(b.day20ChgText);
+    return DisplayRules::percentTextValue(a.day20ChgText)
+        > DisplayRules::percentTextValue(b.day20ChgText);
 }
 
 bool SortRDQuoteSortDesc::_sortByVolumnAsc(const Row &a, const Row &b)
@@ -154,42 +144,46 @@ bool SortRDQuoteSortDesc::_sortByZSZDesc(const Row &a, const Row &b)
 
 bool SortRDQuoteSortDesc::_sortByAmountRatioAsc(const Row &a, const Row &b)
 {
-    return chopped(a.amountRatioText) < chopped(b.amountRatioText);
+    return DisplayRules::percentTextValue(a.amountRatioText)
+        < DisplayRules::percentTextValue(b.amountRatioText);
 }
 
 bool SortRDQuoteSortDesc::_sortByAmountRatioDesc(const Row &a, const Row &b)
 {
-    return chopped(a.amountRatioText) > chopped(b.amountRatioText);
+    return DisplayRules::percentTextValue(a.amountRatioText)
+        > DisplayRules::percentTextValue(b.amountRatioText);
 }
 
 bool SortRDQuoteSortDesc::_sortByShortTrendAsc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::shortTrendAsc, a.shortTrendTag, b.shortTrendTag);
+    return TagOrder::byTag(TagOrder::shortTrendAsc, a.shortTrendTag, b.shortTrendTag);
 }
 
 bool SortRDQuoteSortDesc::_sortByShortTrendDesc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::shortTrendDesc, a.shortTrendTag, b.shortTrendTag);
+    return TagOrder::byTag(TagOrder::shortTrendDesc, a.shortTrendTag, b.shortTrendTag);
 }
 
 bool SortRDQuoteSortDesc::_sortByLongTrendAsc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::longTrendAsc, a.longTrendTag, b.longTrendTag);
+    return TagOrder::byTag(TagOrder::longTrendAsc, a.longTrendTag, b.longTrendTag);
 }
 
 bool SortRDQuoteSortDesc::_sortByLongTrendDesc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::longTrendDesc, a.longTrendTag, b.longTrendTag);
+    return TagOrder::byTag(TagOrder::longTrendDesc, a.longTrendTag, b.longTrendTag);
 }
 
 bool SortRDQuoteSortDesc::_sortByChgSpeedAsc(const Row &a, const Row &b)
 {
-    return chopped(a.speedText) < chopped(b.speedText);
+    return DisplayRules::percentTextValue(a.speedText)
+        < DisplayRules::percentTextValue(b.speedText);
 }
 
 bool SortRDQuoteSortDesc::_sortByChgSpeedDesc(const Row &a, const Row &b)
 {
-    return chopped(a.speedText) > chopped(b.speedText);
+    return DisplayRules::percentTextValue(a.speedText)
+        > DisplayRules::percentTextValue(b.speedText);
 }
 
 bool SortRDQuoteSortDesc::_sortByHSLAsc(const Row &a, const Row &b)
@@ -204,12 +198,12 @@ bool SortRDQuoteSortDesc::_sortByHSLDesc(const Row &a, const Row &b)
 
 bool SortRDQuoteSortDesc::_sortByCPSigAsc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::signalAsc, a.signalTag, b.signalTag);
+    return TagOrder::byTag(TagOrder::signalAsc, a.signalTag, b.signalTag);
 }
 
 bool SortRDQuoteSortDesc::_sortByCPSigDesc(const Row &a, const Row &b)
 {
-    return byTag(TagOrder::signalDesc, a.signalTag, b.signalTag);
+    return TagOrder::byTag(TagOrder::signalDesc, a.signalTag, b.signalTag);
 }
 
 bool SortRDQuoteSortDesc::_sortByChgValueAsc(const Row &a, const Row &b)
@@ -248,7 +242,8 @@ bool SortRDQuoteSortDesc::_sortByZFAsc(const Row &a, const Row &b)
     const bool bMissing = b.amplitudeText == TEXT_MISSING;
     if (aMissing != bMissing)
         return aMissing;
-    return chopped(a.amplitudeText) < chopped(b.amplitudeText);
+    return DisplayRules::percentTextValue(a.amplitudeText)
+        < DisplayRules::percentTextValue(b.amplitudeText);
 }
 
 bool SortRDQuoteSortDesc::_sortByZFDesc(const Row &a, const Row &b)

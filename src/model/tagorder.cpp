@@ -120,5 +120,10 @@ bool signalDesc(int ka, int na, int kb, int nb)
     return na > nb;
 }
 
+bool byTag(bool (*order)(int, int, int, int), const LongShortTag &a, const LongShortTag &b)
+{
+    return order(a.eSignal, a.iSignalValue, b.eSignal, b.iSignalValue);
+}
+
 } // namespace TagOrder
 } // namespace Viroz

@@ -5,6 +5,8 @@
 // up, 30 down; medium- and long-term kinds 4, 6, 40, 41 and 5; signal kinds 52 (buy) and 53
 // (sell). None of these is a strict weak ordering: sort with boundedSort.
 
+#include "domain/longshorttag.h"
+
 namespace Viroz {
 namespace TagOrder {
 
@@ -25,6 +27,8 @@ bool signalDesc(int ka, int na, int kb, int nb);
 // The ranking of the kinds alone, for callers with their own rule for equal kinds.
 bool shortTrendKindAsc(int ka, int kb);
 bool longTrendKindAsc(int ka, int kb);
+// One of the orders above applied to two tags.
+bool byTag(bool (*order)(int, int, int, int), const LongShortTag &a, const LongShortTag &b);
 
 } // namespace TagOrder
 } // namespace Viroz

@@ -24,7 +24,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kDoSubscrible = QStringLiteral("doSubscrible");
 const QString kPortfolioPush = QStringLiteral("PortfolioPush");
 
 } // namespace

@@ -26,11 +26,6 @@ const QString kQuote = QStringLiteral("getQuote");
 const QString kTick = QStringLiteral("getTick");
 const QString kCallAutionTick = QStringLiteral("getCallAutionTick");
 
-QString pendingKey(const QString &function, ulong winId)
-{
-    return function + QLatin1Char('_') + QString::number(winId);
-}
-
 // The reply record of a function of the quote connection; null for any other name.
 std::unique_ptr<Quelt::protocol::Message> newReply(const QString &function)
 {
@@ -196,7 +191,7 @@ void QuoteManager::sendAutionTick(TrendReq request, ulong winId)
 
 void QuoteManager::_packageRequests(ulong winId, const QString &function, int requestId)
 {
-    const QString key = pendingKey(function, winId);
+    const QString key = pendingRequestKey(function, winId);
     QMutexLocker locker(&mutex);
     // A newer request of the same window and function supersedes the older one.
     pendingRequests.insert(key, requestId);
@@ -205,7 +200,7 @@ void QuoteManager::_packageRequests(ulong winId, const QString &function, int re
 template<typename Reply>
 Reply *QuoteManager::takeResult(ulong winId, const QString &function)
 {
-    const QString key = pendingKey(function, winId);
+    const QString key = pendingRequestKey(function, winId);
     Quelt::protocol::Message *record = nullptr;
     {
         QMutexLocker locker(&mutex);

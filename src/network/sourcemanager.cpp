@@ -61,11 +61,6 @@ namespace {
     return true;
 }();
 
-QString pendingKey(const QString &function, ulong winId)
-{
-    return function + QLatin1Char('_') + QString::number(winId);
-}
-
 // MD5 of the lower-case hexadecimal MD5 of the serial number.
 QByteArray deviceGuid(const QString &serialNumber)
 {
@@ -293,7 +288,7 @@ void SourceManager::setHeartbeatInterval(int msec)
 
 void SourceManager::_packageRequests(ulong winId, const QString &function, int requestId)
 {
-    const QString key = pendingKey(function, winId);
+    const QString key = pendingRequestKey(function, winId);
     QMutexLocker locker(&mutex);
     pendingRequests.insert(key, requestId);
 }
@@ -425,7 +420,7 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
 template<class Rsp>
 Rsp *SourceManager::takeResult(ulong winId, const QString &function)
 {
-    const QString key = pendingKey(function, winId);
+    const QString key = pendingRequestKey(function, winId);
     Message *record = nullptr;
     {
         QMutexLocker locker(&mutex);

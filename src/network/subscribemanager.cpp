@@ -25,7 +25,6 @@ namespace Viroz {
 namespace {
 
 const QString kRealtime = QStringLiteral("realtime");
-const QString kDoSubscrible = QStringLiteral("doSubscrible");
 const QString kHeartbeat = QStringLiteral("heartbeat");
 const QString kGetQuote = QStringLiteral("getQuote");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QString>
 #include <QtGlobal>
 
 // Request ids: one process-wide counter shared by all four connections, so ids are unique across
@@ -42,3 +43,6 @@ private:
 // A random window id in [0, 9,999,999,999]: ten random decimal digits, units first. Requesting
 // objects keep it as their object name in decimal.
 quint64 makeRandomViewId();
+
+// The key of a pending request in a manager's map: its function name and its window's id.
+QString pendingRequestKey(const QString &function, ulong winId);

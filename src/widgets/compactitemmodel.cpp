@@ -17,9 +17,9 @@ namespace {
 const int flashMilliseconds = 1000;
 const int flashColumn = 4;
 
-const int registered = qRegisterMetaType<CompactItemData>("CompactItemData");
+const int compactItemDataRegistered = qRegisterMetaType<CompactItemData>("CompactItemData");
 
-CompactItemData cell(int field, const QString &text, const QString &color)
+CompactItemData compactCell(int field, const QString &text, const QString &color)
 {
     CompactItemData data;
     data.field = field;
@@ -30,7 +30,7 @@ CompactItemData cell(int field, const QString &text, const QString &color)
 
 CompactItemData missing(int field)
 {
-    return cell(field, QStringLiteral("--"), WidgetSkin::grey());
+    return compactCell(field, QStringLiteral("--"), WidgetSkin::grey());
 }
 
 QString ratioPercent(float ratio)
@@ -44,7 +44,7 @@ CompactItemData changeAgainst(int field, float price, float base)
     if (price == 0 || base == 0)
         return missing(field);
     const float change = (price - base) * 100.0f / base;
-    return cell(field, ListFormat::twoDecimals(change) + QLatin1Char('%'),
+    return compactCell(field, ListFormat::twoDecimals(change) + QLatin1Char('%'),
         ListFormat::signColor(price, base));
 }
 
@@ -53,7 +53,7 @@ CompactItemData changeAgainst(int field, float price, float base)
 CompactItemModel::CompactItemModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(compactItemDataRegistered);
 }
 
 CompactItemModel::~CompactItemModel()
@@ -68,42 +68,42 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     const QString name = WidgetSkin::nameColor();
     switch (field) {
     case -1:
-        return cell(field, QString::number(row.seq), grey);
+        return compactCell(field, QString::number(row.seq), grey);
     case 0:
-        return cell(field, row.secCode.size() < 5 ? row.secCode : row.secCode.mid(4), grey);
+        return compactCell(field, row.secCode.size() < 5 ? row.secCode : row.secCode.mid(4), grey);
     case 1: {
         if (row.name.isEmpty())
-            return cell(field, QString(), QString());
-        CompactItemData data = cell(field, row.name, name);
+            return compactCell(field, QString(), QString());
+        CompactItemData data = compactCell(field, row.name, name);
         data.font = FONT_FAMILY_REGULAR;
         return data;
     }
     case 5:
-        return cell(field, twoDecimals(row.price), signColor(row.price, row.preClose));
+        return compactCell(field, twoDecimals(row.price), signColor(row.price, row.preClose));
     case 6:
     case 20:
     case 47: {
         const float value = field == 6 ? row.circValue
             : field == 20              ? row.totalValue
                                        : row.circValueZ;
-        return value == 0 ? missing(field) : cell(field, formatAmount(value), name);
+        return value == 0 ? missing(field) : compactCell(field, formatAmount(value), name);
     }
     case 7:
-        return cell(
+        return compactCell(
             field, twoDecimals(row.price - row.preClose), signColor(row.price, row.preClose));
     case 9: {
         const QString color = row.speed > 0 ? WidgetSkin::riseColor()
             : row.speed < 0                 ? WidgetSkin::fallColor()
                                             : grey;
-        return cell(field, ratioPercent(row.speed), color);
+        return compactCell(field, ratioPercent(row.speed), color);
     }
     case 12:
         return row.volumeRatio == 0 ? missing(field)
-                                    : cell(field, twoDecimals(row.volumeRatio), name);
+                                    : compactCell(field, twoDecimals(row.volumeRatio), name);
     case 13:
         if (row.open == 0 || row.preClose == 0)
             return missing(field);
-        return cell(field,
+        return compactCell(field,
             twoDecimals((row.high - row.low) * 100.0f / row.preClose) + QLatin1Char('%'), name);
     case 14:
         return changeAgainst(field, row.price, row.preClose);
@@ -113,7 +113,7 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
         const float value = field == 15 ? row.orderRatio
             : field == 36               ? row.turnover
                                         : row.turnoverZ;
-        return value == 0 ? missing(field) : cell(field, ratioPercent(value), name);
+        return value == 0 ? missing(field) : compactCell(field, ratioPercent(value), name);
     }
     case 16:
         return changeAgainst(field, row.price, row.base5);
@@ -124,15 +124,15 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     case 21:
     case 22: {
         const float value = field == 21 ? row.volume : row.amount;
-        return value == 0 ? missing(field) : cell(field, formatAmount(value), name);
+        return value == 0 ? missing(field) : compactCell(field, formatAmount(value), name);
     }
     case 23:
         if (row.amount == 0 || row.circValue == 0)
             return missing(field);
-        return cell(
+        return compactCell(
             field, twoDecimals(row.amount * 100.0f / row.circValue) + QLatin1Char('%'), name);
     case 25:
-        return cell(field,
+        return compactCell(field,
             QString::number(row.riseCount) + QLatin1Char(':') + QString::number(row.flatCount)
                 + QLatin1Char(':') + QString::number(row.fallCount),
             grey);
@@ -145,32 +145,32 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
         const QString color = in > out ? WidgetSkin::riseColor()
             : out > in                 ? WidgetSkin::fallColor()
                                        : grey;
-        return cell(field, text, color);
+        return compactCell(field, text, color);
     }
     case 44:
         return row.sealAmount == 0 ? missing(field)
-                                   : cell(field, formatAmount(std::fabs(row.sealAmount)),
+                                   : compactCell(field, formatAmount(std::fabs(row.sealAmount)),
                                        signColor(row.price, row.preClose));
     case 45:
         return row.sealTurnoverRatio == 0
             ? missing(field)
-            : cell(field, twoDecimals(std::fabs(row.sealTurnoverRatio)),
+            : compactCell(field, twoDecimals(std::fabs(row.sealTurnoverRatio)),
                 signColor(row.price, row.preClose));
     case 46:
         return row.sealRatio == 0 ? missing(field)
-                                  : cell(field, ratioPercent(std::fabs(row.sealRatio)),
+                                  : compactCell(field, ratioPercent(std::fabs(row.sealRatio)),
                                       signColor(row.price, row.preClose));
     case 56:
     case 57: {
         const CompactTag &tag = field == 56 ? row.shortTag : row.longTag;
-        CompactItemData data = cell(field, QString::number(tag.tag), grey);
+        CompactItemData data = compactCell(field, QString::number(tag.tag), grey);
         data.extra = QString::number(tag.value);
         return data;
     }
     case 1001:
         if (row.curVolume == 0)
             return missing(field);
-        return cell(field, formatAmount(row.curVolume),
+        return compactCell(field, formatAmount(row.curVolume),
             row.curVolume >= 500 ? WidgetSkin::largeTradeColor() : WidgetSkin::smallTradeColor());
     default: {
         CompactItemData empty;

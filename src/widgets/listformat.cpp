@@ -34,6 +34,11 @@ QString formatAmountOrDash(double value)
     return QString::number(value, 'g', 6);
 }
 
+QString formatAmountZeroAsDash(double value)
+{
+    return value == 0 ? QStringLiteral("--") : formatAmount(value);
+}
+
 QString signColor(float value, float base)
 {
     if (std::isnan(value) || std::isnan(base))

@@ -13,6 +13,9 @@ QString formatAmount(double value);
 // from 1e4 "万", each with two decimals; below 1e4 the value with six significant digits.
 QString formatAmountOrDash(double value);
 
+// formatAmount, with "--" for exactly 0: a zero in these cells means the figure is missing.
+QString formatAmountZeroAsDash(double value);
+
 // The sign colour of a value against a base: the skin's rise colour above, its fall colour
 // below, the neutral grey when equal or when either is not a number.
 QString signColor(float value, float base);

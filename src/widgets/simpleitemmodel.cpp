@@ -13,7 +13,7 @@ namespace {
 
 enum Align { Left = 0, Centre = 1, Right = 2 };
 
-SimpleItemData cell(int field, const QString &text, const QString &color, int align,
+SimpleItemData simpleCell(int field, const QString &text, const QString &color, int align,
     const QString &font = QString())
 {
     SimpleItemData data;
@@ -25,14 +25,14 @@ SimpleItemData cell(int field, const QString &text, const QString &color, int al
     return data;
 }
 
-const int registered = qRegisterMetaType<SimpleItemData>("SimpleItemData");
+const int simpleItemDataRegistered = qRegisterMetaType<SimpleItemData>("SimpleItemData");
 
 } // namespace
 
 SimpleItemModel::SimpleItemModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(simpleItemDataRegistered);
 }
 
 SimpleItemModel::~SimpleItemModel()
@@ -61,32 +61,32 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
     const QString grey = WidgetSkin::grey();
     switch (field) {
     case -1:
-        return cell(field, QString::number(position), grey, Centre);
+        return simpleCell(field, QString::number(position), grey, Centre);
     case 0:
-        return cell(field, row.secCode.size() < 5 ? row.secCode : row.secCode.mid(4),
+        return simpleCell(field, row.secCode.size() < 5 ? row.secCode : row.secCode.mid(4),
             WidgetSkin::secondaryTextColor(), Right);
     case 1:
         if (row.name.isEmpty())
-            return cell(field, QString(), QString(), Left);
-        return cell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
+            return simpleCell(field, QString(), QString(), Left);
+        return simpleCell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
     case 5:
-        return cell(field, twoDecimals(row.price), signColor(row.price, row.preClose), Right);
+        return simpleCell(field, twoDecimals(row.price), signColor(row.price, row.preClose), Right);
     case 9: {
         const QString color = row.speed > 0 ? WidgetSkin::riseColor()
             : row.speed < 0                 ? WidgetSkin::fallColor()
                                             : grey;
-        return cell(field, twoDecimals(row.speed * 100.0f) + QLatin1Char('%'), color, Right);
+        return simpleCell(field, twoDecimals(row.speed * 100.0f) + QLatin1Char('%'), color, Right);
     }
     case 14: {
         // Without a reference price there is no change to show, as without a price.
         if (row.price == 0 || row.preClose == 0)
-            return cell(field, QStringLiteral("--"), grey, Right);
+            return simpleCell(field, QStringLiteral("--"), grey, Right);
         const float change = (row.price - row.preClose) * 100.0f / row.preClose;
-        return cell(field, twoDecimals(change) + QLatin1Char('%'),
+        return simpleCell(field, twoDecimals(change) + QLatin1Char('%'),
             signColor(row.price, row.preClose), Right);
     }
     case 31:
-        return cell(field, row.leadName, grey, Right, FONT_FAMILY_REGULAR);
+        return simpleCell(field, row.leadName, grey, Right, FONT_FAMILY_REGULAR);
     case 39: {
         const double in = row.moneyFlow[0] + row.moneyFlow[2];
         const double out = row.moneyFlow[1] + row.moneyFlow[3];
@@ -96,39 +96,39 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
         const QString color = in > out ? WidgetSkin::riseColor()
             : out > in                 ? WidgetSkin::fallColor()
                                        : grey;
-        return cell(field, text, color, Right);
+        return simpleCell(field, text, color, Right);
     }
     case 49:
-        return cell(field, QString::number(row.limitUpCount), WidgetSkin::nameColor(), Right);
+        return simpleCell(field, QString::number(row.limitUpCount), WidgetSkin::nameColor(), Right);
     case 1000: {
         if (row.name.isEmpty())
-            return cell(field, QString(), QString(), Left);
+            return simpleCell(field, QString(), QString(), Left);
         SimpleItemData data
-            = cell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
+            = simpleCell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
         data.subText = row.code;
         data.subColor = WidgetSkin::secondaryTextColor();
         data.subFont = FONT_FAMILY_DIGITS;
         return data;
     }
     case 1002:
-        return cell(field, formatAmount(row.marginBalance), grey, Right);
+        return simpleCell(field, formatAmount(row.marginBalance), grey, Right);
     case 1003: {
         const int blank = row.tradeDate.indexOf(QLatin1Char(' '));
-        return cell(field, blank < 0 ? row.tradeDate : row.tradeDate.left(blank),
+        return simpleCell(field, blank < 0 ? row.tradeDate : row.tradeDate.left(blank),
             WidgetSkin::nameColor(), Left);
     }
     case 1004:
-        return cell(field, formatAmount(row.financeBalance), grey, Right);
+        return simpleCell(field, formatAmount(row.financeBalance), grey, Right);
     case 1005:
-        return cell(field, formatAmount(row.lendBalance), grey, Right);
+        return simpleCell(field, formatAmount(row.lendBalance), grey, Right);
     case 1006:
-        return cell(field, formatAmount(row.financeBuy), grey, Right);
+        return simpleCell(field, formatAmount(row.financeBuy), grey, Right);
     case 1007:
-        return cell(field, formatAmount(row.financeRepay), grey, Right);
+        return simpleCell(field, formatAmount(row.financeRepay), grey, Right);
     case 1008:
-        return cell(field, formatAmount(row.lendSell), grey, Right);
+        return simpleCell(field, formatAmount(row.lendSell), grey, Right);
     case 1009:
-        return cell(field, formatAmount(row.lendRepay), grey, Right);
+        return simpleCell(field, formatAmount(row.lendRepay), grey, Right);
     default: {
         SimpleItemData empty;
         empty.field = field;

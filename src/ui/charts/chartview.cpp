@@ -27,14 +27,15 @@ struct Period
 };
 
 // Type → combo text and requested bar period (-1: intraday).
-const Period PERIODS[] = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15分", 1 }, { "30分", 2 },
-    { "60分", 3 }, { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
+const Period kChartPeriods[]
+    = { { "分时", -1 }, { "1分", 7 }, { "5分", 0 }, { "15分", 1 }, { "30分", 2 }, { "60分", 3 },
+          { "120分", 99 }, { "日线", 4 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
 const int COMBO_ROWS = 10; // 年线 is not offered in the combo
 const int kComboWidth = 80;
 // The period combo stands over the right end of the charts' header: their texts end before it.
 const int kHeaderReserved = kComboWidth + 6;
 
-QString backgroundStyle()
+QString chartBackgroundStyle()
 {
     return QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor;
 }
@@ -48,12 +49,12 @@ QString shortOf(const QString &code)
 
 QString ChartView::periodText(int type)
 {
-    return type >= 0 && type <= 10 ? QString::fromUtf8(PERIODS[type].text) : QString();
+    return type >= 0 && type <= 10 ? QString::fromUtf8(kChartPeriods[type].text) : QString();
 }
 
 int ChartView::klinePeriod(int type)
 {
-    return type >= 0 && type <= 10 ? PERIODS[type].klinePeriod : -1;
+    return type >= 0 && type <= 10 ? kChartPeriods[type].klinePeriod : -1;
 }
 
 ChartView::ChartView(ChartViewType type, QWidget *parent)
@@ -126,7 +127,7 @@ TrendView *ChartView::getTrendView()
         trendView->hideHoverPanel = true;
         trendView->hideAutionMenu = true;
         trendView->setObjectName(QString::number(makeRandomViewId()));
-        trendView->setStyleSheet(backgroundStyle());
+        trendView->setStyleSheet(chartBackgroundStyle());
         trendView->setGeometry(rect());
         trendView->setHeaderReservedRight(kHeaderReserved);
         trendView->addDefaultInducatorView(TrendVolume);
@@ -147,7 +148,7 @@ KlineView *ChartView::getKlineView()
         klineView->hideBottomBar();
         klineView->setCanDrag(false);
         klineView->setObjectName(QString::number(makeRandomViewId()));
-        klineView->setStyleSheet(backgroundStyle());
+        klineView->setStyleSheet(chartBackgroundStyle());
         klineView->setGeometry(rect());
         klineView->hideLeftLabel();
         klineView->setHeaderReservedRight(kHeaderReserved);
@@ -162,11 +163,11 @@ KlineView *ChartView::getKlineView()
 void ChartView::reloadStyle()
 {
     if (trendView) {
-        trendView->setStyleSheet(backgroundStyle());
+        trendView->setStyleSheet(chartBackgroundStyle());
         trendView->reloadStyle();
     }
     if (klineView) {
-        klineView->setStyleSheet(backgroundStyle());
+        klineView->setStyleSheet(chartBackgroundStyle());
         klineView->reloadStyle();
     }
 }

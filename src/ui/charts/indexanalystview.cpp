@@ -8,6 +8,7 @@
 #include "ui/charts/indexbutton.h"
 #include "ui/charts/klineview.h"
 #include "widgets/customqcombobox.h"
+#include "widgets/listformat.h"
 #include "widgets/qpushbuttontext.h"
 
 #include <QButtonGroup>
@@ -34,11 +35,6 @@ QString upColor()
 QString downColor()
 {
     return CacheManager::instance()->downColor;
-}
-
-QString f2(double v)
-{
-    return QString::number(v, 'f', 2);
 }
 
 const QStringList &buttonNames()
@@ -226,11 +222,13 @@ void IndexAnalystView::fillButton(const QString &code, float now, float preClose
     const float change = now - preClose;
     // Without a previous close there is no percentage; print it as unchanged rather than nan%.
     const bool noBase = preClose == 0;
-    const QString percent = noBase ? QStringLiteral("0.00%") : f2(change / preClose * 100) + '%';
+    const QString percent
+        = noBase ? QStringLiteral("0.00%") : ListFormat::twoDecimals(change / preClose * 100) + '%';
     QString color = GREY;
     if (!noBase)
         color = now > preClose ? upColor() : now < preClose ? downColor() : GREY;
-    m_buttons[n]->setString(buttonNames().at(n), f2(now), f2(change), percent, color);
+    m_buttons[n]->setString(buttonNames().at(n), ListFormat::twoDecimals(now),
+        ListFormat::twoDecimals(change), percent, color);
 }
 
 void IndexAnalystView::_setIndexInfo()
@@ -248,8 +246,9 @@ void IndexAnalystView::_setIndexInfo()
             const QString color = item.fChgValue > 0 ? upColor()
                 : item.fChgValue < 0                 ? downColor()
                                                      : GREY;
-            m_buttons[n]->setString(buttonNames().at(n), f2(item.fNow), f2(item.fChgValue),
-                f2(item.fChgRatio * 100) + '%', color);
+            m_buttons[n]->setString(buttonNames().at(n), ListFormat::twoDecimals(item.fNow),
+                ListFormat::twoDecimals(item.fChgValue),
+                ListFormat::twoDecimals(item.fChgRatio * 100) + '%', color);
         }
         m_firstFill = false;
         m_klineView->clearKlineData();

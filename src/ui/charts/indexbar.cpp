@@ -35,11 +35,6 @@ const int TEXT_X[5] = { 10, 50, 120, 180, 235 };
 const int TEXT_W[5] = { 50, 70, 60, 50, 70 };
 const int POPUP_X[3] = { 20, 170, 470 };
 
-QString f2(float v)
-{
-    return QString::number(double(v), 'f', 2);
-}
-
 } // namespace
 
 const QStringList &IndexBar::indexCodes()
@@ -108,13 +103,14 @@ QString IndexBar::cellText(int cell, int column) const
     case 0:
         return QString::fromUtf8(labels[cell]);
     case 1:
-        return f2(p);
+        return ListFormat::twoDecimals(p);
     case 2:
-        return f2(p - c);
+        return ListFormat::twoDecimals(p - c);
     case 3:
         // Without a previous close (before the first reply) there is no percentage: 0.00%
         // instead of nan%.
-        return c == 0 ? QStringLiteral("0.00%") : f2((p - c) * 100.0f / c) + '%';
+        return c == 0 ? QStringLiteral("0.00%")
+                      : ListFormat::twoDecimals((p - c) * 100.0f / c) + '%';
     default:
         return ListFormat::formatAmount(figures[cell][2]);
     }

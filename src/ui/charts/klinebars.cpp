@@ -187,11 +187,6 @@ bool isTradingTime(const QTime &time)
 
 namespace {
 
-qint64 dateNumber(const QDate &date)
-{
-    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
-}
-
 QDate dateOf(qint64 number)
 {
     return QDate(int(number / 10000), int(number % 10000 / 100), int(number % 100));
@@ -245,7 +240,7 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
     const qint64 current = quote.lCurVolumn;
     const qint64 tradedVolume = lot * current;
     const float tradedAmount = price * float(current) * float(lot);
-    const qint64 pushDate = dateNumber(chinaTime.date());
+    const qint64 pushDate = ChinaTime::dateNumber(chinaTime.date());
     KlineDescModel &last = bars.last();
 
     auto updateLast = [&](bool dayKind) {

@@ -22,7 +22,7 @@ namespace Viroz {
 
 namespace {
 
-const QColor NEUTRAL(0xd3, 0xd8, 0xdf);
+const QColor kCandleNeutral(0xd3, 0xd8, 0xdf);
 
 double readValue(const BullBearTrendSigParam &param, const char *key)
 {
@@ -684,7 +684,7 @@ void KlineCandleView::drawTitle(QPainter &painter)
     }
     if (!fits(nameX, stockName))
         return;
-    painter.setPen(NEUTRAL);
+    painter.setPen(kCandleNeutral);
     m_titleTexts[1].draw(painter, QPointF(nameX, 18), stockName);
 }
 
@@ -884,8 +884,8 @@ void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
     const qint64 n = bars().size();
     if (n == 0)
         return;
-    const QPen textPen(NEUTRAL, 1.1);
-    const QPen leaderPen(NEUTRAL, 1.0, Qt::DotLine);
+    const QPen textPen(kCandleNeutral, 1.1);
+    const QPen leaderPen(kCandleNeutral, 1.0, Qt::DotLine);
     ExtremeLabel label;
     const auto draw = [&](qint64 index, float value, CachedText &cached) {
         if (!extremeLabel(index, value, label)
@@ -932,7 +932,7 @@ void KlineCandleView::drawGaps(QPainter &painter)
         textRect.moveTopLeft(QPoint(int(x), int(yL)));
         if (textRect.width() > bandWidth)
             textRect.setWidth(bandWidth);
-        painter.setPen(NEUTRAL);
+        painter.setPen(kCandleNeutral);
         painter.drawText(textRect, 0, text);
         --remaining;
     }

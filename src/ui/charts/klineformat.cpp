@@ -9,7 +9,7 @@ namespace Viroz {
 
 namespace {
 
-const QString NEUTRAL = QStringLiteral("#d3d8df");
+const QString kFormatNeutral = QStringLiteral("#d3d8df");
 
 QString twoDigits(qint64 value)
 {
@@ -94,7 +94,7 @@ QString klinePeriodName(int period)
 QString klineSignColor(double value, double base)
 {
     if (std::isnan(value) || std::isnan(base) || value == base)
-        return NEUTRAL;
+        return kFormatNeutral;
     const CacheManager *cache = CacheManager::instance();
     return value > base ? cache->upColor : cache->downColor;
 }
@@ -103,7 +103,7 @@ QStringList getColorList(KlineDescModel bar, const KlineDescModel *previous)
 {
     const double base = barBase(bar, previous);
     const QString accent = CacheManager::instance()->orangeTextColor;
-    return { NEUTRAL, klineSignColor(bar.open, base), klineSignColor(bar.close, base),
+    return { kFormatNeutral, klineSignColor(bar.open, base), klineSignColor(bar.close, base),
         klineSignColor(bar.high, base), klineSignColor(bar.low, base),
         klineSignColor(bar.close, base), accent, accent, accent, accent };
 }

@@ -49,7 +49,7 @@ QString selectedSignalStyle()
     return KlineStyles::checkedSignal();
 }
 
-QString backgroundStyle()
+QString klineBackgroundStyle()
 {
     return QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor;
 }
@@ -69,7 +69,7 @@ KlineView::KlineView(QWidget *parent)
     // Embedded in another panel, the strip under the panes (the cross-hair's date row) shows
     // this widget's own background.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(backgroundStyle());
+    setStyleSheet(klineBackgroundStyle());
 
     candleView = new KlineCandleView(this);
     candleView->setBarOwner(&bars);
@@ -80,7 +80,7 @@ KlineView::KlineView(QWidget *parent)
     bottomView = new KlineBottomView(this);
     connect(bottomView, &KlineBottomView::hideInducatorType, this, &KlineView::hideInducator);
     bottomView->setAttribute(Qt::WA_StyledBackground);
-    bottomView->setStyleSheet(backgroundStyle());
+    bottomView->setStyleSheet(klineBackgroundStyle());
     bottomView->setObjectName(QString::number(makeRandomViewId()));
     bottomView->show();
 
@@ -118,7 +118,7 @@ KlineView::KlineView(QWidget *parent)
     setFocus();
 
     buttonBar = new QWidget;
-    buttonBar->setStyleSheet(backgroundStyle());
+    buttonBar->setStyleSheet(klineBackgroundStyle());
     buttonScroll = new CustomScrollArea(this);
     buttonScroll->setWidget(buttonBar);
     buttonScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -364,8 +364,8 @@ QPushButton *KlineView::buttonForBit(quint32 bit) const
 void KlineView::reloadStyle()
 {
     // The parts' backgrounds as at construction; the owner restyles the sheet it gave the view.
-    bottomView->setStyleSheet(backgroundStyle());
-    buttonBar->setStyleSheet(backgroundStyle());
+    bottomView->setStyleSheet(klineBackgroundStyle());
+    buttonBar->setStyleSheet(klineBackgroundStyle());
     const quint32 mask = maskInForce();
     for (quint32 bit :
         { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })

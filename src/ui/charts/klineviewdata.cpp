@@ -37,14 +37,9 @@ QString requestKey(const QString &function, ulong winId)
     return function + QLatin1Char('@') + QString::number(winId);
 }
 
-qint32 dateNumber(const QDate &date)
-{
-    return date.year() * 10000 + date.month() * 100 + date.day();
-}
-
 int todayNumber()
 {
-    return dateNumber(ChinaTime::currentDate());
+    return ChinaTime::dateNumber(ChinaTime::currentDate());
 }
 
 } // namespace
@@ -393,7 +388,8 @@ void KlineView::quotePushed(SecQuote pushed)
         return;
     // The pop-up of a past day keeps that day's close: only a push of the day it shows moves it.
     if (historyTrend && historyTrend->trendView
-        && historyTrendDate == dateNumber(ChinaTime::fromSecsSinceEpoch(pushed.iTime).date()))
+        && historyTrendDate
+            == ChinaTime::dateNumber(ChinaTime::fromSecsSinceEpoch(pushed.iTime).date()))
         historyTrend->trendView->quotePushed(pushed);
     if (lastQuote.fNow == 0.0f)
         lastQuote = pushed;

@@ -31,7 +31,7 @@ struct PeriodItem
     int klineType; // -1: intraday
 };
 
-const PeriodItem PERIODS[] = { { "分时", -1 }, { "日线", 4 }, { "1分", 7 }, { "5分", 0 },
+const PeriodItem kMultiStockPeriods[] = { { "分时", -1 }, { "日线", 4 }, { "1分", 7 }, { "5分", 0 },
     { "15分", 1 }, { "30分", 2 }, { "60分", 3 }, { "周线", 5 }, { "月线", 6 }, { "年线", 8 } };
 
 const char *const SIZE_TEXTS[] = { "4图", "9图", "16图" };
@@ -70,7 +70,7 @@ MultiStocksView::MultiStocksView(int start, QWidget *parent)
     connect(antiShakeTimer, &AntiShakeTimer::finish, this, &MultiStocksView::getMultistockData);
 
     QStringList texts;
-    for (const PeriodItem &item : PERIODS)
+    for (const PeriodItem &item : kMultiStockPeriods)
         texts.append(QString::fromUtf8(item.text));
     typeComboBox = new CustomQComboBox(texts, topBar);
     typeComboBox->setGeometry(5, 0, 80, 25);
@@ -422,14 +422,14 @@ void MultiStocksView::refreshViews()
 
 void MultiStocksView::typeCurrentSelect(int index)
 {
-    if (index < 0 || index >= int(std::size(PERIODS)))
+    if (index < 0 || index >= int(std::size(kMultiStockPeriods)))
         return;
     pageOffset = 0;
     const bool wasTrend = isTrend;
     isTrend = index == 0;
     autionButton->setEnabled(index == 0);
     if (index >= 1)
-        klineType = PERIODS[index].klineType;
+        klineType = kMultiStockPeriods[index].klineType;
     if (isTrend)
         _initStocksTrend(true);
     else

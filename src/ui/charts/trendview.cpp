@@ -41,7 +41,6 @@ namespace Viroz {
 
 namespace {
 
-constexpr int POINTS_PER_DAY = TrendIndexModel::POINTS_PER_DAY;
 constexpr float UNSET_MAX_PRICE = -2147483648.0f;
 constexpr float UNSET_MIN_PRICE = 2147483648.0f;
 
@@ -58,11 +57,6 @@ const QStringList &noAverageCodes()
     return codes;
 }
 
-void logInfo(const QString &text)
-{
-    logmanager::instance()->logInfo(text);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -72,7 +66,7 @@ TrendView::TrendView(QWidget *parent)
     : QWidget(parent)
 {
     const CacheManager *cache = CacheManager::instance();
-    hisTrendList.reserve(4 * POINTS_PER_DAY);
+    hisTrendList.reserve(4 * TrendIndexModel::POINTS_PER_DAY);
 
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_StyledBackground);
@@ -164,7 +158,7 @@ bool TrendView::showAutionTick() const
 
 int TrendView::firstShownHisIndex() const
 {
-    return (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+    return (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
 }
 
 int TrendView::typeDigits() const
@@ -274,7 +268,7 @@ void TrendView::setTrendTickDesc(QList<TrendDescModel> list)
 void TrendView::setTrendHisDesc(QList<TrendDescModel> list)
 {
     hisTrendList = std::move(list);
-    const int days = int(hisTrendList.size() / POINTS_PER_DAY);
+    const int days = int(hisTrendList.size() / TrendIndexModel::POINTS_PER_DAY);
     hisDataDays = std::min(hisDataDays, days);
     totalHisDays = days;
     bottomView->setTrendHisDesc(hisTrendList);
@@ -1138,9 +1132,9 @@ void TrendView::_drawAutionTickPrice(QPainter *painter, float step)
 {
     if (trendList.isEmpty() && trendTickCount > 0)
         return;
-    logInfo(QStringLiteral("draw trendTickCount = %1 , totalCount =%2")
-                .arg(trendTickCount)
-                .arg(trendList.size()));
+    logmanager::instance()->logInfo(QStringLiteral("draw trendTickCount = %1 , totalCount =%2")
+                                        .arg(trendTickCount)
+                                        .arg(trendList.size()));
     // Without a price step the ticks have no height.
     if (step == 0 || trendTickCount <= 0)
         return;
@@ -1167,7 +1161,7 @@ void TrendView::_drawAutionTickPrice(QPainter *painter, float step)
 
 double TrendView::pointX(int i, double x0, double v) const
 {
-    return x0 + i * v / (hisDataDays * POINTS_PER_DAY + 240);
+    return x0 + i * v / (hisDataDays * TrendIndexModel::POINTS_PER_DAY + 240);
 }
 
 namespace {
@@ -1213,7 +1207,7 @@ void TrendView::drawLine(QPainter *painter, float step, const QRect &dirty, bool
         x0 += autionWidth;
         v -= autionWidth;
     }
-    const double cell = v / (hisDataDays * POINTS_PER_DAY + 240);
+    const double cell = v / (hisDataDays * TrendIndexModel::POINTS_PER_DAY + 240);
     TrendPriceScale scale = currentScale;
     scale.step = step;
     const auto valueOf

@@ -29,7 +29,6 @@ namespace Viroz {
 
 namespace {
 
-constexpr int POINTS_PER_DAY = TrendIndexModel::POINTS_PER_DAY;
 // The dynamic property of an indicator button that says whether it is shown selected.
 const char *const kSelectedProperty = "indicatorSelected";
 
@@ -48,9 +47,9 @@ void TrendView::moveToNext(bool showPrice)
     if (trendList.isEmpty())
         return;
     const double W = plotWidth();
-    const double c = W / (hisDataDays * POINTS_PER_DAY + 240);
+    const double c = W / (hisDataDays * TrendIndexModel::POINTS_PER_DAY + 240);
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
-    const int first = (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+    const int first = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
 
     if (selectOnHis && (selectIndex < 0 || selectIndex >= hisTrendList.size())) {
         // No history point under the selection (none held, or it lies past the list): the
@@ -73,7 +72,7 @@ void TrendView::moveToNext(bool showPrice)
         labelWidth = 110;
         ref = point.preClose;
         paneIndex = long(selectIndex - first);
-        const int day = int(selectIndex / POINTS_PER_DAY);
+        const int day = int(selectIndex / TrendIndexModel::POINTS_PER_DAY);
         QString date;
         if (day < hisDates.size() && hisDates.at(day).size() >= 8) {
             const QString mmdd = hisDates.at(day).mid(4, 4);
@@ -82,7 +81,7 @@ void TrendView::moveToNext(bool showPrice)
         timeText = date + TrendText::timeText(point.time);
     } else {
         point = trendList.at(int(selectIndex));
-        paneIndex = long(hisDataDays * POINTS_PER_DAY + selectIndex);
+        paneIndex = long(hisDataDays * TrendIndexModel::POINTS_PER_DAY + selectIndex);
         if (openAutionTick) {
             if (selectIndex < trendTickCount && trendTickCount > 0)
                 x = sideMargin + selectIndex * (autionWidth / trendTickCount);
@@ -91,7 +90,9 @@ void TrendView::moveToNext(bool showPrice)
                     + (selectIndex - trendTickCount) * ((W - autionWidth) / 240);
         } else {
             x = sideMargin
-                + c * (hisDataDays * POINTS_PER_DAY + selectIndex - std::max(0, trendTickCount));
+                + c
+                    * (hisDataDays * TrendIndexModel::POINTS_PER_DAY + selectIndex
+                        - std::max(0, trendTickCount));
         }
         timeText = TrendText::timeText(point.time);
     }
@@ -250,13 +251,13 @@ void TrendView::hoverMove(const QPointF &pos)
             selectIndex = qint64((dx - autionWidth) / (W - autionWidth) * 241) + trendTickCount;
         }
     } else {
-        const qint64 i = qint64((hisDataDays * POINTS_PER_DAY + 241) * (dx / W));
-        if (i >= hisDataDays * POINTS_PER_DAY) {
+        const qint64 i = qint64((hisDataDays * TrendIndexModel::POINTS_PER_DAY + 241) * (dx / W));
+        if (i >= hisDataDays * TrendIndexModel::POINTS_PER_DAY) {
             selectOnHis = false;
-            selectIndex = i - hisDataDays * POINTS_PER_DAY + trendTickCount;
+            selectIndex = i - hisDataDays * TrendIndexModel::POINTS_PER_DAY + trendTickCount;
         } else {
             selectOnHis = true;
-            selectIndex = (totalHisDays - hisDataDays) * POINTS_PER_DAY + i;
+            selectIndex = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY + i;
         }
     }
     const qint64 size = selectOnHis ? hisTrendList.size() : trendList.size();
@@ -305,7 +306,7 @@ void TrendView::placeHoverPanel(double px)
 void TrendView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    const int first = (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+    const int first = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
     switch (key) {
     case Qt::Key_Return:
         emit keyEnter();
@@ -451,7 +452,7 @@ void TrendView::_resetSelectIndex()
         selectOnHis = false;
     } else if (hisDataDays > 0) {
         selectOnHis = true;
-        selectIndex = (totalHisDays - hisDataDays) * POINTS_PER_DAY;
+        selectIndex = (totalHisDays - hisDataDays) * TrendIndexModel::POINTS_PER_DAY;
     } else {
         selectIndex = trendTickCount;
         selectOnHis = false;

@@ -18,11 +18,6 @@ namespace Viroz {
 
 namespace {
 
-void logInfo(const QString &text)
-{
-    logmanager::instance()->logInfo(text);
-}
-
 // What a push did to today's points.
 enum class PushChange {
     None, // accepted, no point changed
@@ -58,7 +53,7 @@ float TrendView::lineHigh() const
 
 void TrendView::clearChartForOpen()
 {
-    logInfo(QStringLiteral("开盘前清空分时数据"));
+    logmanager::instance()->logInfo(QStringLiteral("开盘前清空分时数据"));
     trendList.clear();
     tickTrendList.clear();
     trendTickCount = 0;
@@ -135,14 +130,15 @@ void TrendView::quotePushed(SecQuote quote)
     const int t = h * 60 + M;
     const int K = 90000 + M * 100 + s;
     const QString price = QString::number(quote.fNow, 'g', 6);
-    logInfo(QStringLiteral("行情推送-分时：%1:%2:%3;现价:%4;成交量:%5;集合竞价时间:%6;现价:%7")
-                .arg(h)
-                .arg(M)
-                .arg(s)
-                .arg(price)
-                .arg(quote.lCurVolumn)
-                .arg(t)
-                .arg(price));
+    logmanager::instance()->logInfo(
+        QStringLiteral("行情推送-分时：%1:%2:%3;现价:%4;成交量:%5;集合竞价时间:%6;现价:%7")
+            .arg(h)
+            .arg(M)
+            .arg(s)
+            .arg(price)
+            .arg(quote.lCurVolumn)
+            .arg(t)
+            .arg(price));
 
     if (trendList.size() >= 2) {
         const int lastTime = trendList.last().time;
@@ -151,7 +147,7 @@ void TrendView::quotePushed(SecQuote quote)
             // reloads.
             if (!refreshPending) {
                 refreshPending = true;
-                logInfo(QStringLiteral("刷新一次界面"));
+                logmanager::instance()->logInfo(QStringLiteral("刷新一次界面"));
                 emit refreshData();
             }
             return;
@@ -184,7 +180,8 @@ void TrendView::quotePushed(SecQuote quote)
         nowPrice = quote.fNow;
         averagePrice = quote.fAvgPrice;
     }
-    logInfo(QStringLiteral("分时界面的数据集合数量:") + QString::number(trendList.size()));
+    logmanager::instance()->logInfo(
+        QStringLiteral("分时界面的数据集合数量:") + QString::number(trendList.size()));
 
     const float unit = (secCode.type == 1 || secCode.type == 7) ? float(quote.iLotSize) : 1.0f;
     const float amount = float(quote.lCurVolumn) * quote.fNow * unit;
@@ -249,9 +246,9 @@ void TrendView::quotePushed(SecQuote quote)
     int appended = 0;
     const bool auctionTime = t >= 555 && t <= 565;
     if (trendList.isEmpty()) {
-        logInfo(QStringLiteral("分时空图添加新点"));
+        logmanager::instance()->logInfo(QStringLiteral("分时空图添加新点"));
         if (auctionTime) {
-            logInfo(QStringLiteral("进入分时空图的集合竞价判断"));
+            logmanager::instance()->logInfo(QStringLiteral("进入分时空图的集合竞价判断"));
             trendList.append(newTick());
             trendTickCount = 1;
         } else {
@@ -262,39 +259,41 @@ void TrendView::quotePushed(SecQuote quote)
         }
         change = PushChange::Rebuilt;
     } else if (t <= 569) {
-        logInfo(QStringLiteral("快照时间小于570,进入集合竞价判断逻辑"));
+        logmanager::instance()->logInfo(QStringLiteral("快照时间小于570,进入集合竞价判断逻辑"));
         if (auctionTime) {
-            logInfo(QStringLiteral("快照时间处于9.15-9.25之间,属于集合竞价报价时间"));
+            logmanager::instance()->logInfo(
+                QStringLiteral("快照时间处于9.15-9.25之间,属于集合竞价报价时间"));
             // Ticks stay in time order after the ticks held, before any minute point.
             const int at = std::clamp(trendTickCount, 0, int(trendList.size()));
             trendList.insert(at, newTick());
             ++trendTickCount;
             change = PushChange::Rebuilt;
         } else {
-            logInfo(QStringLiteral("快照时间处于9.25-9.30之间,属于集合竞价撮合时间"));
+            logmanager::instance()->logInfo(
+                QStringLiteral("快照时间处于9.25-9.30之间,属于集合竞价撮合时间"));
             updateLast(false);
             change
                 = trendList.size() > trendTickCount ? PushChange::LastChanged : PushChange::Rebuilt;
         }
     } else {
-        logInfo(QStringLiteral("快照时间处于盘中交易时间"));
+        logmanager::instance()->logInfo(QStringLiteral("快照时间处于盘中交易时间"));
         const TrendDescModel last = trendList.last();
         const int lastPosition = trendMinutePosition(last.time);
         const int position = trendMinutePosition(t);
         if (last.time >= 90000) {
             // Only ticks so far: the minute opens the day's points.
-            logInfo(QStringLiteral("分时数据新增"));
+            logmanager::instance()->logInfo(QStringLiteral("分时数据新增"));
             TrendDescModel point = newPoint(t);
             point.totalVolume = quote.lVolumn;
             trendList.append(point);
             widen(point);
             change = PushChange::Rebuilt;
         } else if (last.time == t) {
-            logInfo(QStringLiteral("分时同分钟数据补全"));
+            logmanager::instance()->logInfo(QStringLiteral("分时同分钟数据补全"));
             updateLast(true);
             change = PushChange::LastChanged;
         } else if (position > lastPosition && lastPosition >= 0) {
-            logInfo(QStringLiteral("分时数据新增"));
+            logmanager::instance()->logInfo(QStringLiteral("分时数据新增"));
             const qint64 before = trendList.size() - 1;
             // Minutes without a push stay flat at the last price rather than joining the
             // neighbours with one long segment.

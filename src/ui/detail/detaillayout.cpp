@@ -1,5 +1,7 @@
 #include "ui/detail/detaillayout.h"
 
+#include "ui/detail/detailcodes.h"
+
 #include <algorithm>
 
 namespace Viroz {
@@ -9,7 +11,6 @@ namespace {
 constexpr int kBarHeight = 25;
 constexpr int kChartTop = 30;
 constexpr int kMasterWidth = 70;
-constexpr int kSecurityIndex = 5;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "network/newsrequest.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"
+#include "ui/detail/detailcodes.h"
 #include "ui/detail/detaillayout.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/infolistview.h"
@@ -23,12 +24,6 @@ void initWidgetResources();
 namespace Viroz {
 
 namespace {
-
-constexpr int kSecurityStock = 1;
-constexpr int kSecurityFund = 3;
-constexpr int kSecurityIndex = 5;
-constexpr int kSecurityStar = 7;
-constexpr int kSecurityPlate = 20;
 
 const QString kPlatesTab = QStringLiteral("stockBlongs");
 const QString kNewsTab = QStringLiteral("stockNews");

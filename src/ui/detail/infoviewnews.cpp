@@ -5,6 +5,7 @@
 
 #include "network/newsrequest.h"
 #include "network/sourcemanager.h"
+#include "ui/detail/detailcodes.h"
 #include "ui/detail/detaillayout.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/infodata.h"
@@ -22,9 +23,6 @@
 namespace Viroz {
 
 namespace {
-
-constexpr int kSecurityStock = 1;
-constexpr int kSecurityStar = 7;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "model/standardpaint.h"
 #include "model/stockfield.h"
 #include "network/sourcemanager.h"
+#include "ui/detail/detailcodes.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/infolistview.h"
 #include "widgets/frozentable.h"
@@ -36,10 +37,6 @@ namespace {
 
 constexpr int kRowHeight = 30;
 constexpr int kHeaderPixels = 13;
-constexpr int kSecurityStock = 1;
-constexpr int kSecurityIndex = 5;
-constexpr int kSecurityStar = 7;
-constexpr int kSecurityPlate = 20;
 
 const QString kStockPlateDetail = QStringLiteral("getStockPlateDetail");
 const QString kPortfili = QStringLiteral("getPCQuotePortfiliSort");

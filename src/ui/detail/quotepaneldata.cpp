@@ -13,6 +13,7 @@
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
+#include "ui/detail/detailcodes.h"
 #include "ui/detail/detailstyles.h"
 #include "widgets/qpushbuttontext.h"
 
@@ -25,14 +26,7 @@ namespace Viroz {
 
 namespace {
 
-constexpr int kSecurityStock = 1;
-constexpr int kSecurityBond = 2;
-constexpr int kSecurityFund = 3;
-constexpr int kSecurityIndex = 5;
-constexpr int kSecurityStar = 7;
-constexpr int kSecurityPlate = 20;
 constexpr int kHistoryDays = 5;
-constexpr int kDayPeriod = 4;
 
 const QString kQuote = QStringLiteral("getQuote");
 const QString kTrend = QStringLiteral("getTrend");

@@ -14,6 +14,7 @@
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
+#include "ui/detail/detailcodes.h"
 #include "widgets/qpushbuttontext.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocktable.h"
@@ -25,10 +26,6 @@ namespace Viroz {
 
 namespace {
 
-constexpr int kSecurityIndex = 5;
-constexpr int kDayPeriod = 4;
-constexpr int kWeekPeriod = 5;
-constexpr int kMonthPeriod = 6;
 constexpr int kTaviskMode = 3;
 constexpr int kKlineEntries = 4;
 constexpr int kChangeColumn = 2;

@@ -7,6 +7,7 @@
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
+#include "ui/detail/detailcodes.h"
 #include "ui/detail/detailstyles.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
@@ -17,11 +18,6 @@
 namespace Viroz {
 
 namespace {
-
-constexpr int kSecurityBond = 2;
-constexpr int kSecurityFund = 3;
-constexpr int kSecurityIndex = 5;
-constexpr int kDayPeriod = 4;
 
 const QStringList kAdjustments
     = { QStringLiteral("不复权"), QStringLiteral("前复权"), QStringLiteral("后复权") };

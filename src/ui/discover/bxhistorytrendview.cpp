@@ -25,10 +25,10 @@ namespace Viroz {
 
 namespace {
 
-const float kLeft = 60;
-const float kTop = 60;
-const float kRight = 60;
-const float kBottom = 30;
+const float kHistoryLeft = 60;
+const float kHistoryTop = 60;
+const float kHistoryRight = 60;
+const float kHistoryBottom = 30;
 const QString kNetMode = QStringLiteral("净流入");
 const QString kCumulativeMode = QStringLiteral("累计流入");
 
@@ -290,10 +290,10 @@ void BXHistoryTrendView::paintEvent(QPaintEvent *)
     for (const IndexPoint &point : m_index) {
         if (hidesDay(point.date))
             continue;
-        const float x = kLeft + m_slots.barWidth * 0.5f + point.slot * m_slots.slot;
+        const float x = kHistoryLeft + m_slots.barWidth * 0.5f + point.slot * m_slots.slot;
         // A flat index has no scale of its own: it runs through the middle of the plot.
-        const float y = m_indexRange.max == m_indexRange.min ? kTop + ph / 2
-                                                             : kTop + ph
+        const float y = m_indexRange.max == m_indexRange.min ? kHistoryTop + ph / 2
+                                                             : kHistoryTop + ph
                 - (point.close - m_indexRange.min) * ph / (m_indexRange.max - m_indexRange.min);
         if (!started)
             line.moveTo(x, y);
@@ -318,9 +318,9 @@ void BXHistoryTrendView::drawBackground(QPainter &painter, float pw, float ph)
     const float flowStep = (axis.max - axis.min) / rows;
     const QFontMetrics metrics(painter.font());
     for (int i = 0; i <= rows; ++i) {
-        const float y = kTop + i * rowHeight;
+        const float y = kHistoryTop + i * rowHeight;
         painter.setPen(grid);
-        painter.drawLine(int(kLeft), int(y), int(kLeft + pw), int(y));
+        painter.drawLine(int(kHistoryLeft), int(y), int(kHistoryLeft + pw), int(y));
         painter.setPen(QColor(COLOR_TEXT));
         const QString left = QString::number(m_indexRange.max - i * indexStep, 'f', 2);
         const int h = metrics.boundingRect(left).height();
@@ -328,7 +328,7 @@ void BXHistoryTrendView::drawBackground(QPainter &painter, float pw, float ph)
         painter.drawText(
             QRect(1, int(y - offset), 60, h), Qt::AlignCenter | Qt::TextDontClip, left);
         const QString right = QString::number(axis.max - i * flowStep, 'f', 2);
-        painter.drawText(QRect(int(kLeft + pw), int(y - offset), 60, 20),
+        painter.drawText(QRect(int(kHistoryLeft + pw), int(y - offset), 60, 20),
             Qt::AlignCenter | Qt::TextDontClip, right);
     }
     painter.setPen(QColor(COLOR_TEXT));
@@ -338,10 +338,11 @@ void BXHistoryTrendView::drawBackground(QPainter &painter, float pw, float ph)
     const QString last = Northbound::dateText(m_series.net.last().iDate);
     const QRect firstBounds = metrics.boundingRect(first);
     const QRect lastBounds = metrics.boundingRect(last);
-    painter.drawText(QRect(int(kLeft), int(kTop + ph), firstBounds.width(), firstBounds.height()),
+    painter.drawText(
+        QRect(int(kHistoryLeft), int(kHistoryTop + ph), firstBounds.width(), firstBounds.height()),
         Qt::AlignCenter, first);
-    painter.drawText(QRect(int(kLeft + pw) - lastBounds.width(), int(kTop + ph), lastBounds.width(),
-                         lastBounds.height()),
+    painter.drawText(QRect(int(kHistoryLeft + pw) - lastBounds.width(), int(kHistoryTop + ph),
+                         lastBounds.width(), lastBounds.height()),
         Qt::AlignCenter, last);
 }
 
@@ -352,8 +353,8 @@ void BXHistoryTrendView::drawCandle(
         return;
     const float ph = plotHeight();
     const float value = Northbound::seriesValue(day, series());
-    const float x = kLeft + slot * (m_slots.barWidth + m_slots.gap);
-    const float yv = kTop + ph - (value - min) * ph / (max - min);
+    const float x = kHistoryLeft + slot * (m_slots.barWidth + m_slots.gap);
+    const float yv = kHistoryTop + ph - (value - min) * ph / (max - min);
     const CacheManager *cache = CacheManager::instance();
     const QColor colour(value > 0 ? cache->upColor : cache->downColor);
     painter.setPen(colour);
@@ -375,8 +376,8 @@ void BXHistoryTrendView::hover(const QPoint &pos)
 {
     const int w = width();
     const int h = height();
-    if (pos.x() < kLeft || pos.x() > w - kRight || pos.y() < kTop || pos.y() > h - kBottom
-        || m_slots.slot <= 0) {
+    if (pos.x() < kHistoryLeft || pos.x() > w - kHistoryRight || pos.y() < kHistoryTop
+        || pos.y() > h - kHistoryBottom || m_slots.slot <= 0) {
         m_vLine->hide();
         m_hLine->hide();
         m_hover->hide();
@@ -389,17 +390,17 @@ void BXHistoryTrendView::hover(const QPoint &pos)
 
     const float step = m_slots.barWidth + m_slots.gap;
     // Every flow day can be hovered, whether or not its index close is known.
-    int i = int((pos.x() - kLeft) / step);
+    int i = int((pos.x() - kHistoryLeft) / step);
     i = std::max(0, std::min(i, int(m_series.net.size()) - 1));
-    const float centre = kLeft + i * step + m_slots.barWidth * 0.5f;
+    const float centre = kHistoryLeft + i * step + m_slots.barWidth * 0.5f;
     const float xl = centre - 1;
-    m_vLine->move(int(xl), int(kTop));
-    m_hLine->move(int(kLeft), pos.y());
+    m_vLine->move(int(xl), int(kHistoryTop));
+    m_hLine->move(int(kHistoryLeft), pos.y());
 
     const int hw = m_hover->width();
     const int hh = m_hover->height();
-    const float hx = w - kRight - hw >= xl ? xl + 1 : xl - hw;
-    const int hy = h - kBottom - hh >= pos.y() ? pos.y() + 1 : pos.y() - hh;
+    const float hx = w - kHistoryRight - hw >= xl ? xl + 1 : xl - hw;
+    const int hy = h - kHistoryBottom - hh >= pos.y() ? pos.y() + 1 : pos.y() - hh;
     m_hover->move(int(hx), hy);
 
     const QList<HSHKCapitalFlowKline> &days = cumulativeMode() ? m_series.cumulative : m_series.net;
@@ -431,7 +432,8 @@ void BXHistoryTrendView::hover(const QPoint &pos)
     m_dateLabel->adjustSize();
     const int lw = m_dateLabel->width();
     m_dateLabel->move(
-        int(std::min(float(w) - kRight - lw, std::max(kLeft, centre - lw / 2))), int(h - kBottom));
+        int(std::min(float(w) - kHistoryRight - lw, std::max(kHistoryLeft, centre - lw / 2))),
+        int(h - kHistoryBottom));
 }
 
 } // namespace Viroz

@@ -22,10 +22,10 @@ namespace Viroz {
 
 namespace {
 
-const double kLeft = 60;
-const double kTop = 60;
-const double kRight = 60;
-const double kBottom = 30;
+const double kTrendLeft = 60;
+const double kTrendTop = 60;
+const double kTrendRight = 60;
+const double kTrendBottom = 30;
 
 } // namespace
 
@@ -190,13 +190,13 @@ void BXTrendView::paintEvent(QPaintEvent *)
     const double sw = m_slotWidth;
     QPainterPath index, both, shanghai, shenzhen;
     for (int i = 0; i < m_points.size(); ++i) {
-        const QPointF p(Northbound::minuteToSlot(m_points.at(i).iMinute) * sw + kLeft,
+        const QPointF p(Northbound::minuteToSlot(m_points.at(i).iMinute) * sw + kTrendLeft,
             Northbound::toY(m_points.at(i).fNow, m_priceScale, ph));
         i == 0 ? index.moveTo(p) : index.lineTo(p);
     }
     for (int i = 0; i < m_flows.size(); ++i) {
         const SHZHCapitalFlowTrendInfo &flow = m_flows.at(i);
-        const double x = Northbound::timeToIndex(flow.iExtra) * sw + kLeft;
+        const double x = Northbound::timeToIndex(flow.iExtra) * sw + kTrendLeft;
         const QPointF a(x, Northbound::toY(flow.fSHNetInflow + flow.fSZNetInflow, m_flowScale, ph));
         const QPointF b(x, Northbound::toY(flow.fSHNetInflow, m_flowScale, ph));
         const QPointF c(x, Northbound::toY(flow.fSZNetInflow, m_flowScale, ph));
@@ -236,34 +236,35 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
     const QPen gridPen(QColor(CacheManager::instance()->chartLineColor), 1);
     const QFontMetrics metrics(painter.font());
     for (int i = 0; i <= rows; ++i) {
-        const int y = int(kTop + i * rowHeight);
+        const int y = int(kTrendTop + i * rowHeight);
         painter.setPen(gridPen);
-        painter.drawLine(int(kLeft), y, int(kLeft + pw), y);
+        painter.drawLine(int(kTrendLeft), y, int(kTrendLeft + pw), y);
         painter.setPen(QColor(COLOR_TEXT));
         if (m_checks.at(3)->isChecked()) {
             const QString text = QString::number(m_priceScale.hi - i * priceStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
-            painter.drawText(QRect(int(kLeft + pw), int(kTop + i * rowHeight - offset), 60, h),
+            painter.drawText(
+                QRect(int(kTrendLeft + pw), int(kTrendTop + i * rowHeight - offset), 60, h),
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
         if (flowShown()) {
             const QString text = QString::number(m_flowScale.hi - i * flowStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
-            painter.drawText(QRect(1, int(i * rowHeight + kTop - offset), 60, 20),
+            painter.drawText(QRect(1, int(i * rowHeight + kTrendTop - offset), 60, 20),
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
     }
     painter.setPen(gridPen);
     const int columns = Northbound::gridColumns(pw);
     for (int j = 0; j <= columns; ++j) {
-        const int x = int(kLeft + j * pw / columns);
-        painter.drawLine(x, int(kTop), x, int(kTop + ph));
+        const int x = int(kTrendLeft + j * pw / columns);
+        painter.drawLine(x, int(kTrendTop), x, int(kTrendTop + ph));
     }
 
     painter.setPen(QColor(COLOR_TEXT));
-    const int top = int(kTop + ph);
+    const int top = int(kTrendTop + ph);
     const auto label = [&](const QString &text, int x) {
         const QRect bounds = metrics.boundingRect(text);
         painter.drawText(QRect(x, top, bounds.width(), bounds.height()),
@@ -272,17 +273,17 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
     const QString open = QStringLiteral("9:30");
     const QString noon = QStringLiteral("11:30/13:00");
     const QString close = QStringLiteral("15:00");
-    label(open, int(kLeft));
-    label(noon, int(0.5 * pw + kLeft - metrics.boundingRect(noon).width() / 2));
-    label(close, int(pw + kLeft - metrics.boundingRect(close).width()));
+    label(open, int(kTrendLeft));
+    label(noon, int(0.5 * pw + kTrendLeft - metrics.boundingRect(noon).width() / 2));
+    label(close, int(pw + kTrendLeft - metrics.boundingRect(close).width()));
 }
 
 bool BXTrendView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this && event->type() == QEvent::HoverMove) {
         const QPoint p = static_cast<QHoverEvent *>(event)->pos();
-        const bool over = p.x() >= kLeft && p.x() <= (width() - 1) - kRight && p.y() >= kTop
-            && p.y() <= (height() - 1) - kBottom;
+        const bool over = p.x() >= kTrendLeft && p.x() <= (width() - 1) - kTrendRight
+            && p.y() >= kTrendTop && p.y() <= (height() - 1) - kTrendBottom;
         if (!over || m_slotWidth <= 0) {
             m_vLine->hide();
             m_hLine->hide();
@@ -291,13 +292,13 @@ bool BXTrendView::eventFilter(QObject *watched, QEvent *event)
         } else {
             m_vLine->show();
             m_hLine->show();
-            int k = int((p.x() - kLeft) / m_slotWidth);
+            int k = int((p.x() - kTrendLeft) / m_slotWidth);
             if (k >= m_flows.size())
                 k = m_flows.size() - 1;
             if (k < 0)
                 k = 0;
-            m_vLine->move(int(k * m_slotWidth + kLeft), int(kTop));
-            m_hLine->move(int(kLeft), p.y());
+            m_vLine->move(int(k * m_slotWidth + kTrendLeft), int(kTrendTop));
+            m_hLine->move(int(kTrendLeft), p.y());
             moveMouseTimeInfoState(p);
             setHoverWidgetState(p);
         }
@@ -310,13 +311,14 @@ void BXTrendView::moveMouseTimeInfoState(const QPoint &pos)
     m_timeLabel->show();
     const int flows = m_flows.size();
     const int points = m_points.size();
-    int k = int((pos.x() - kLeft) / m_slotWidth);
+    int k = int((pos.x() - kTrendLeft) / m_slotWidth);
     if (k >= points || k >= flows)
         k = std::min(points - 1, flows - 1);
     if (k < 0)
         k = 0;
-    const double x = std::min(width() - kRight - 50, std::max(kLeft, k * m_slotWidth + kLeft - 25));
-    m_timeLabel->move(int(x), int(height() - kBottom));
+    const double x = std::min(
+        width() - kTrendRight - 50, std::max(kTrendLeft, k * m_slotWidth + kTrendLeft - 25));
+    m_timeLabel->move(int(x), int(height() - kTrendBottom));
     if (k < flows) {
         const QString text = Northbound::clockText(m_flows.at(k).iExtra);
         m_timeLabel->setText(text);
@@ -331,12 +333,12 @@ void BXTrendView::moveMouseTimeInfoState(const QPoint &pos)
 void BXTrendView::setHoverWidgetState(const QPoint &pos)
 {
     m_hover->show();
-    const int k = std::max(0, int((pos.x() - kLeft) / m_slotWidth));
-    const double xs = k * m_slotWidth + kLeft;
+    const int k = std::max(0, int((pos.x() - kTrendLeft) / m_slotWidth));
+    const double xs = k * m_slotWidth + kTrendLeft;
     const int hw = m_hover->width();
     const int hh = m_hover->height();
-    const double x = width() - kRight - hw < xs ? xs - hw : xs + 1 + m_slotWidth;
-    const int y = height() - kBottom - hh < pos.y() ? pos.y() - hh : pos.y() + 1;
+    const double x = width() - kTrendRight - hw < xs ? xs - hw : xs + 1 + m_slotWidth;
+    const int y = height() - kTrendBottom - hh < pos.y() ? pos.y() - hh : pos.y() + 1;
     m_hover->move(int(x), y);
     if (k < m_flows.size()) {
         const float a = m_flows.at(k).fSHNetInflow;

@@ -16,6 +16,8 @@ QString tabButton(bool selected);
 QString connectTable();
 // The connect tables' row header.
 QString connectRowHeader();
+// The date texts of the calendar buttons and of the servers' date lists.
+inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // The date button of a connect page that opens its calendar: the date, then the calendar icon.
 QPushButton *calendarButton(QWidget *parent, const QString &date);
 

@@ -26,7 +26,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // 18:02: the day's top-ten deals are published around 18:00.
 const QTime kReloadTime(18, 2, 0);
 
@@ -61,7 +60,7 @@ LGTView::LGTView(QWidget *parent)
     m_calendar->maxDate = m_serverDate;
     connect(m_calendar, &CalendarWidget::clicked, this, &LGTView::onCalendarClicked);
 
-    m_calendarButton = DiscoverStyles::calendarButton(this, m_serverDate.toString(kDateFormat));
+    m_calendarButton = DiscoverStyles::calendarButton(this, m_serverDate.toString(DiscoverStyles::kDateFormat));
     connect(m_calendarButton, &QPushButton::clicked, this, &LGTView::showCalender);
 
     askFlowKline();
@@ -110,7 +109,7 @@ int LGTView::getServerDateTime()
 bool LGTView::_todayIsWorkDay() const
 {
     return m_calendar->currentDate == m_serverDate && !m_dateStrList.isEmpty()
-        && m_dateStrList.last() == m_serverDate.toString(kDateFormat);
+        && m_dateStrList.last() == m_serverDate.toString(DiscoverStyles::kDateFormat);
 }
 
 void LGTView::packageDate()
@@ -125,12 +124,12 @@ void LGTView::packageDate()
         m_dateStrList.append(Northbound::dateText(day.iDate));
     }
     m_calendar->setDays(m_dateStrList);
-    const QDate newest = QDate::fromString(m_dateStrList.last(), kDateFormat);
+    const QDate newest = QDate::fromString(m_dateStrList.last(), DiscoverStyles::kDateFormat);
     // The calendar reaches today and the newest flow day, whichever is later, also after
     // midnight.
     m_calendar->maxDate = std::max(m_serverDate, newest);
 
-    if (m_waitTodayFlow && m_dateStrList.last() == m_serverDate.toString(kDateFormat)) {
+    if (m_waitTodayFlow && m_dateStrList.last() == m_serverDate.toString(DiscoverStyles::kDateFormat)) {
         m_needInit = true;
         m_waitTodayFlow = false;
         m_dateTimer->stop();
@@ -143,7 +142,7 @@ void LGTView::packageDate()
     m_bxCapitalPage->setTitleDate(newest);
     m_calendar->currentDate = newest;
     m_calendar->update();
-    m_calendarButton->setText(newest.toString(kDateFormat));
+    m_calendarButton->setText(newest.toString(DiscoverStyles::kDateFormat));
     _initThisPage();
 }
 
@@ -230,7 +229,7 @@ void LGTView::remoadTimerOut()
 void LGTView::onCalendarClicked(QDate date)
 {
     m_calendar->hide();
-    m_calendarButton->setText(date.toString(kDateFormat));
+    m_calendarButton->setText(date.toString(DiscoverStyles::kDateFormat));
     m_calendar->currentDate = date;
     m_selectedDate = Northbound::dateNumber(date);
     for (const HSHKCapitalFlowKline &day : m_flowKlines) {

@@ -8,6 +8,7 @@
 #include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "ui/discover/discoverresources.h"
+#include "ui/discover/discoverstyles.h"
 #include "ui/discover/lhbdetailview.h"
 #include "ui/market/stockheaderview.h"
 #include "widgets/calendarwidget.h"
@@ -30,7 +31,6 @@ namespace {
 const QString kDateList = QStringLiteral("getLHBHistoryDateList");
 const QString kStockList = QStringLiteral("getLHBStockListExt");
 const QString kStockDetail = QStringLiteral("getLHBStockDetailExt");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // Column ids of the list; the column index is the id plus one.
 const std::vector<int> kFieldIds { -1, 0, 1, 2, 3, 4, 5, 6, 7 };
@@ -143,7 +143,7 @@ LHBView::LHBView(QWidget *parent)
     _initStockList();
     _initRightPanel();
 
-    m_selectedDate = ChinaTime::currentDate().toString(kDateFormat);
+    m_selectedDate = ChinaTime::currentDate().toString(DiscoverStyles::kDateFormat);
     m_dateButton = new QPushButton(this);
     m_dateButton->setFixedSize(120, 25);
     m_dateButton->setText(m_selectedDate);
@@ -292,7 +292,7 @@ void LHBView::getSourceData(ulong winId, QString result)
         if (!reply || reply->vDate.isEmpty())
             return;
         const QString newest = reply->vDate.first();
-        const QDate newestDate = QDate::fromString(newest, kDateFormat);
+        const QDate newestDate = QDate::fromString(newest, DiscoverStyles::kDateFormat);
         if (newestDate.isValid())
             m_calendar->maxDate = newestDate;
         m_calendar->setDays(reply->vDate);
@@ -429,7 +429,7 @@ void LHBView::showCalender()
 
 void LHBView::on_calendar_clicked(QDate date)
 {
-    m_selectedDate = date.toString(kDateFormat);
+    m_selectedDate = date.toString(DiscoverStyles::kDateFormat);
     m_dateButton->setText(m_selectedDate);
     hideCalendar();
     getLHBList();

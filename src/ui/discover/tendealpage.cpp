@@ -37,7 +37,6 @@ namespace {
 
 const QString kTenDeal = QStringLiteral("十大成交股");
 const QString kRanking = QStringLiteral("个股排名");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 GgtTopTenModel *topTenModel(FrozenTable *table)
 {
@@ -153,7 +152,7 @@ void TenDealPage::_initDateEdit()
     m_calendar->maxDate = today;
     connect(m_calendar, &CalendarWidget::clicked, this, &TenDealPage::onDateEditClicked);
 
-    m_dateButton = DiscoverStyles::calendarButton(this, today.toString(kDateFormat));
+    m_dateButton = DiscoverStyles::calendarButton(this, today.toString(DiscoverStyles::kDateFormat));
     connect(m_dateButton, &QPushButton::clicked, this, &TenDealPage::showCalender);
 }
 
@@ -275,7 +274,7 @@ void TenDealPage::setDateList(QList<QString> days)
     m_calendar->setDays(days);
     if (days.isEmpty())
         return;
-    const QDate newest = QDate::fromString(days.last(), kDateFormat);
+    const QDate newest = QDate::fromString(days.last(), DiscoverStyles::kDateFormat);
     m_dateButton->setText(days.last());
     m_calendar->currentDate = newest;
     m_calendar->minDate = newest.addMonths(-m_calendarMonths);
@@ -292,7 +291,7 @@ void TenDealPage::showCalender()
 
 void TenDealPage::onDateEditClicked(QDate currentDate)
 {
-    m_dateButton->setText(currentDate.toString(kDateFormat));
+    m_dateButton->setText(currentDate.toString(DiscoverStyles::kDateFormat));
     m_calendar->hide();
     emit updateTendealPage(currentDate);
 }

@@ -42,7 +42,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kPortfolioSort = QStringLiteral("getPCQuotePortfiliSort");
 const QColor kRiseFlash(QStringLiteral("#31191D"));
 const QColor kFallFlash(QStringLiteral("#122a1e"));
 constexpr int kPriceColumn = 2;
@@ -378,7 +377,7 @@ void MyStocksView::initSelfStock()
 
 void MyStocksView::getSourceData(ulong winId, QString result)
 {
-    if (winId != windowId() || result != kPortfolioSort)
+    if (winId != windowId() || result != RDQuoteportfiliReq::kFunction)
         return;
     const std::unique_ptr<RDQuoteportfiliRsp> reply(
         SourceManager::instance()->getQuoteportfiliResult(winId, result));

@@ -30,8 +30,8 @@ namespace {
 
 constexpr int kLongText = 91; // a name at least this wide is shortened on rebuilt buttons
 constexpr int kLongWidth = 105;
-constexpr int kButtonHeight = 18;
-constexpr int kButtonTop = 2;
+constexpr int kGroupButtonHeight = 18;
+constexpr int kGroupButtonTop = 2;
 constexpr int kAddWidth = 38;
 const QString kNamePattern = QStringLiteral("^[a-zA-Z0-9一-龥-~]+$");
 
@@ -122,7 +122,7 @@ void MyStocksView::_resetStockBtn(const QList<GroupInfo> &groups)
     whole->setStyleSheet(style);
     whole->setFont(font);
     whole->setMaximumWidth(kLongWidth);
-    whole->setGeometry(4, kButtonTop, textWidth(whole->text()) + 15, kButtonHeight);
+    whole->setGeometry(4, kGroupButtonTop, textWidth(whole->text()) + 15, kGroupButtonHeight);
     whole->show();
 
     QPushButton *last = whole;
@@ -141,7 +141,7 @@ void MyStocksView::_resetStockBtn(const QList<GroupInfo> &groups)
         button->setText(isLong ? name.left(5) + QStringLiteral("...") : name);
         button->setFont(font);
         button->setGeometry(
-            last->x() + last->width() + 4, kButtonTop, buttonWidth(name), kButtonHeight);
+            last->x() + last->width() + 4, kGroupButtonTop, buttonWidth(name), kGroupButtonHeight);
         button->setStyleSheet(style);
         button->show();
         button->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -158,7 +158,7 @@ void MyStocksView::_resetStockBtn(const QList<GroupInfo> &groups)
         m_pAddGroupButton->setObjectName(QStringLiteral("addGroupButton"));
         m_pAddGroupButton->setIcon(QIcon(icon));
         m_pAddGroupButton->setGeometry(
-            last->x() + last->width() + 4, kButtonTop, kAddWidth, kButtonHeight);
+            last->x() + last->width() + 4, kGroupButtonTop, kAddWidth, kGroupButtonHeight);
         m_pAddGroupButton->setStyleSheet(HomeStyles::addGroupButton());
         m_pAddGroupButton->show();
         connect(m_pAddGroupButton, &QPushButton::clicked, this, &MyStocksView::onAddMyStockGroup);
@@ -186,7 +186,7 @@ void MyStocksView::_addStockBtn(QPushButton *button, bool checked)
         const QAbstractButton *previous = before.last();
         x = previous->x() + previous->width() - 1 + 4;
     }
-    button->setGeometry(x, kButtonTop, buttonWidth(button->text()), kButtonHeight);
+    button->setGeometry(x, kGroupButtonTop, buttonWidth(button->text()), kGroupButtonHeight);
     button->setStyleSheet(HomeStyles::groupButton());
     button->show();
     m_pGroupBar->adjustSize();
@@ -207,7 +207,7 @@ void MyStocksView::_renameStockGroup(QPushButton *button, const QString &name)
     const int oldWidth = button->width();
     button->setText(name);
     button->setToolTip(name);
-    button->setGeometry(button->x(), kButtonTop, buttonWidth(name), kButtonHeight);
+    button->setGeometry(button->x(), kGroupButtonTop, buttonWidth(name), kGroupButtonHeight);
     const int delta = button->width() - oldWidth;
     const QList<QAbstractButton *> buttons = m_pGroupButtons->buttons();
     const int position = buttons.indexOf(button);

@@ -35,20 +35,20 @@ namespace Viroz {
 namespace {
 
 constexpr int kButtonWidth = 64;
-constexpr int kButtonHeight = 18;
-constexpr int kButtonTop = 3;
+constexpr int kTileButtonHeight = 18;
+constexpr int kTileButtonTop = 3;
 
 QString newWindowName()
 {
     return QString::number(makeRandomViewId());
 }
 
-ulong idOf(const QWidget *widget)
+} // namespace
+
+ulong PortletContainer::idOf(const QWidget *widget)
 {
     return widget ? widget->objectName().toULong(nullptr, 10) : 0;
 }
-
-} // namespace
 
 PortletContainer::PortletContainer(QWidget *parent)
     : QWidget(parent)
@@ -173,7 +173,7 @@ QPushButton *PortletContainer::addTitleButton(
     button->setObjectName(name);
     if (font)
         button->setFont(*font);
-    button->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
+    button->setGeometry(x, kTileButtonTop, kButtonWidth, kTileButtonHeight);
     button->setStyleSheet(selected ? HomeStyles::selectedButton() : HomeStyles::normalButton());
     if (selected)
         m_selectedButton = button;
@@ -223,7 +223,7 @@ void PortletContainer::_initOther()
     auto *caption = new QLabel(QStringLiteral("联动窗口"), indexBar);
     caption->setFont(HomeStyles::font(12, FONT_FAMILY_REGULAR));
     caption->setStyleSheet(QStringLiteral("border:none;color:#fff;background-color:none;"));
-    caption->setGeometry(4, kButtonTop, kButtonWidth, kButtonHeight);
+    caption->setGeometry(4, kTileButtonTop, kButtonWidth, kTileButtonHeight);
 }
 
 void PortletContainer::_initPlate()

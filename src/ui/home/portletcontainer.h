@@ -152,6 +152,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The request window id a list or tile keeps as its object name.
+    static ulong idOf(const QWidget *widget);
+
     void _initTrendView();
     void _initShanghaiBar();
     void _initShenzhenBar();

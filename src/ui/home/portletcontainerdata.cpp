@@ -39,8 +39,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kPortfolioSort = QStringLiteral("getPCQuotePortfiliSort");
-const QString kQuoteSort = QStringLiteral("getPCQuoteSort");
 const QString kUnusual = QStringLiteral("getUnusualRecordSecond");
 const QString kTrend = QStringLiteral("getTrend");
 const QString kQuote = QStringLiteral("getQuote");
@@ -49,11 +47,6 @@ const QString kQuote = QStringLiteral("getQuote");
 constexpr int kChangeField = 14;
 constexpr int kSpeedField = 9;
 constexpr int kMainNetField = 39;
-
-ulong idOf(const QWidget *widget)
-{
-    return widget ? widget->objectName().toULong(nullptr, 10) : 0;
-}
 
 struct RankingColumns
 {
@@ -171,7 +164,7 @@ void PortletContainer::getQuoteData(ulong winId, QString result)
 void PortletContainer::getSourceData(ulong winId, QString result)
 {
     SourceManager *source = SourceManager::instance();
-    if (result == kPortfolioSort) {
+    if (result == RDQuoteportfiliReq::kFunction) {
         if (winId != windowId())
             return;
         const std::unique_ptr<RDQuoteportfiliRsp> reply(
@@ -182,7 +175,7 @@ void PortletContainer::getSourceData(ulong winId, QString result)
             = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
         getQuoteSortDesc(stockCode);
         getTrendData(stockCode);
-    } else if (result == kQuoteSort) {
+    } else if (result == RDQuoteSortReq::kFunction) {
         if (plateListView && idOf(plateListView) == winId) {
             const std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
             if (!reply)

@@ -17,7 +17,6 @@ namespace Viroz {
 
 namespace {
 
-constexpr int kNewsRole = Qt::UserRole + 1;
 const QString kTopicBox = QStringLiteral("#22272D");
 const QString kTopicText = QStringLiteral("#718096");
 
@@ -25,7 +24,7 @@ bool dataOf(const QModelIndex &index, RollNewsData *data)
 {
     if (!index.isValid() || !index.model())
         return false;
-    const QVariant value = index.data(kNewsRole);
+    const QVariant value = index.data(RollNewsView::kNewsRole);
     if (!value.canConvert<RollNewsData>())
         return false;
     *data = value.value<RollNewsData>();

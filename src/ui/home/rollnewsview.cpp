@@ -15,13 +15,11 @@ namespace Viroz {
 
 namespace {
 
-constexpr int kNewsRole = Qt::UserRole + 1;
-
-const int registered = qRegisterMetaType<RollNewsData>("RollNewsData");
+const int rollNewsDataRegistered = qRegisterMetaType<RollNewsData>("RollNewsData");
 
 RollNewsData rowData(const QStandardItemModel *model, int row)
 {
-    return model->item(row)->data(kNewsRole).value<RollNewsData>();
+    return model->item(row)->data(RollNewsView::kNewsRole).value<RollNewsData>();
 }
 
 } // namespace
@@ -29,7 +27,7 @@ RollNewsData rowData(const QStandardItemModel *model, int row)
 RollNewsView::RollNewsView(QWidget *parent)
     : QListView(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(rollNewsDataRegistered);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -29,6 +29,8 @@ class RollNewsView : public QListView
 
 public:
     static constexpr int kNextPageLockMs = 500;
+    // The item role that carries each row's RollNewsData.
+    static constexpr int kNewsRole = Qt::UserRole + 1;
 
     explicit RollNewsView(QWidget *parent = nullptr);
 

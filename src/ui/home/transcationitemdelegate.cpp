@@ -16,7 +16,6 @@ namespace Viroz {
 
 namespace {
 
-constexpr int kRecordRole = Qt::UserRole + 1;
 constexpr int kHeaderHeight = 39;
 constexpr int kRelatedStep = 34;
 
@@ -24,7 +23,7 @@ bool recordOf(const QModelIndex &index, UnusualRecord *record)
 {
     if (!index.isValid() || !index.model())
         return false;
-    const QVariant value = index.data(kRecordRole);
+    const QVariant value = index.data(TranscationView::kRecordRole);
     if (!value.canConvert<UnusualRecordData>())
         return false;
     *record = value.value<UnusualRecordData>().record;

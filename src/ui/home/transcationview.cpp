@@ -23,16 +23,14 @@ namespace Viroz {
 
 namespace {
 
-constexpr int kRecordRole = Qt::UserRole + 1;
-
-const int registered = qRegisterMetaType<UnusualRecordData>("UnusualRecordData");
+const int unusualRecordDataRegistered = qRegisterMetaType<UnusualRecordData>("UnusualRecordData");
 
 } // namespace
 
 TranscationView::TranscationView(QWidget *parent)
     : QListView(parent)
 {
-    Q_UNUSED(registered);
+    Q_UNUSED(unusualRecordDataRegistered);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

@@ -36,6 +36,8 @@ class TranscationView : public QListView
 
 public:
     enum Decision { NothingNew = 0, FirstFill = 1, NewerOnTop = 2, OlderPage = 3 };
+    // The item role that carries each row's UnusualRecordData.
+    static constexpr int kRecordRole = Qt::UserRole + 1;
 
     explicit TranscationView(QWidget *parent = nullptr);
     ~TranscationView() override;

@@ -24,8 +24,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kQuoteSort = QStringLiteral("getPCQuoteSort");
-
 struct Board
 {
     const char16_t *text;
@@ -240,7 +238,7 @@ void ArrangeView::stockButtonClicked()
 
 void ArrangeView::getSourceData(ulong winId, QString result)
 {
-    if (result != kQuoteSort)
+    if (result != RDQuoteSortReq::kFunction)
         return;
     bool ours = false;
     for (StockListView *table : tables())

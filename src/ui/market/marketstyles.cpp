@@ -1,6 +1,7 @@
 #include "ui/market/marketstyles.h"
 
 #include "cache/cachemanager.h"
+#include "core/constants.h"
 #include "ui/charts/trendstyles.h"
 
 namespace Viroz {
@@ -116,6 +117,11 @@ QString limitMenu()
         + QStringLiteral("QMenu::item{color:#000; padding:5px 15px 5px 15px;}") + gap(32)
         + QStringLiteral("QMenu::item:selected{color:#fff;background-color:")
         + skin()->menuHighlightColor + QStringLiteral(";}");
+}
+
+QString highlightOrGrey(double x)
+{
+    return x != 0 ? skin()->orangeTextColor : COLOR_TEXT;
 }
 
 } // namespace MarketStyles

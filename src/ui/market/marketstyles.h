@@ -28,6 +28,9 @@ QString rankingLabel();
 // Sub-menus of the row menus: the watch-list groups and the limit highlighting.
 QString groupMenu();
 QString limitMenu();
+// The text colour of a figure that stands out when it is not 0: the skin's orange, else the
+// neutral grey.
+QString highlightOrGrey(double x);
 
 } // namespace MarketStyles
 } // namespace Viroz

@@ -24,7 +24,6 @@ namespace Viroz {
 
 namespace {
 
-const QString kQuoteSort = QStringLiteral("getPCQuoteSort");
 const QString kPlateStockList = QStringLiteral("getPCQuotePlateStockListSort");
 const QString kTrend = QStringLiteral("getTrend");
 
@@ -215,7 +214,7 @@ void PlateContainer::hideEvent(QHideEvent *event)
 
 void PlateContainer::getSourceData(ulong winId, QString function)
 {
-    if (function == kQuoteSort) {
+    if (function == RDQuoteSortReq::kFunction) {
         StockListView *list = listOfMode();
         if (!list || winId != windowIdOf(list))
             return;

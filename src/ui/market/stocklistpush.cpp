@@ -8,6 +8,7 @@
 #include "core/constants.h"
 #include "model/displayrules.h"
 #include "ui/market/itemdata.h"
+#include "ui/market/marketstyles.h"
 #include "widgets/listformat.h"
 
 #include <QPointer>
@@ -23,31 +24,11 @@ namespace {
 const QColor kRiseFlash(QStringLiteral("#31191D"));
 const QColor kFallFlash(QStringLiteral("#122a1e"));
 
-QString f2(double x)
-{
-    return DisplayRules::f2(x);
-}
-
-QString percent(float x)
-{
-    return f2(double(x)) + QLatin1Char('%');
-}
-
-QString highlightOrGrey(double x)
-{
-    return x != 0 ? CacheManager::instance()->orangeTextColor : COLOR_TEXT;
-}
-
-QString amountOrDash(double x)
-{
-    return x == 0 ? TEXT_MISSING : ListFormat::formatAmount(x);
-}
-
 QString changePercent(float price, float base)
 {
     if (price == 0 || DisplayRules::isMissing(base))
         return TEXT_MISSING;
-    return percent(100.0f * (price - base) / base);
+    return DisplayRules::percentText(100.0f * (price - base) / base);
 }
 
 // The figures of a push, with the base of the stored row.
@@ -62,34 +43,36 @@ bool fillCommonCell(int field, const Push &p, QString *text, QString *color)
 {
     switch (field) {
     case 36:
-        *text = p.T == 0 ? TEXT_MISSING : percent(100.0f * p.T);
-        *color = highlightOrGrey(p.T);
+        *text = p.T == 0 ? TEXT_MISSING : DisplayRules::percentText(100.0f * p.T);
+        *color = MarketStyles::highlightOrGrey(p.T);
         return true;
     case 12:
-        *text = p.R == 0 ? TEXT_MISSING : f2(double(p.R));
-        *color = highlightOrGrey(p.R);
+        *text = p.R == 0 ? TEXT_MISSING : ListFormat::twoDecimals(double(p.R));
+        *color = MarketStyles::highlightOrGrey(p.R);
         return true;
     case 13:
-        *text = p.O == 0 || DisplayRules::isMissing(p.C) ? TEXT_MISSING
-                                                         : percent(100.0f * (p.H - p.L) / p.C);
-        *color = highlightOrGrey(p.O);
+        *text = p.O == 0 || DisplayRules::isMissing(p.C)
+            ? TEXT_MISSING
+            : DisplayRules::percentText(100.0f * (p.H - p.L) / p.C);
+        *color = MarketStyles::highlightOrGrey(p.O);
         return true;
     case 21:
-        *text = amountOrDash(p.V);
-        *color = highlightOrGrey(p.V);
+        *text = ListFormat::formatAmountZeroAsDash(p.V);
+        *color = MarketStyles::highlightOrGrey(p.V);
         return true;
     case 6:
-        *text = amountOrDash(p.CV);
-        *color = highlightOrGrey(p.CV);
+        *text = ListFormat::formatAmountZeroAsDash(p.CV);
+        *color = MarketStyles::highlightOrGrey(p.CV);
         return true;
     case 20:
-        *text = amountOrDash(p.TV);
-        *color = highlightOrGrey(p.TV);
+        *text = ListFormat::formatAmountZeroAsDash(p.TV);
+        *color = MarketStyles::highlightOrGrey(p.TV);
         return true;
     case 23:
         // Without a circulating value there is nothing to divide by.
-        *text = p.A == 0 || p.CV == 0 ? TEXT_MISSING : percent(100.0f * p.A / p.CV);
-        *color = highlightOrGrey(p.A);
+        *text
+            = p.A == 0 || p.CV == 0 ? TEXT_MISSING : DisplayRules::percentText(100.0f * p.A / p.CV);
+        *color = MarketStyles::highlightOrGrey(p.A);
         return true;
     default:
         return false;
@@ -173,7 +156,7 @@ void StockListView::quotePushed(SecQuote quote)
         const int field = fieldIds[std::size_t(column)];
         switch (field) {
         case 5:
-            data.text = f2(double(p.P));
+            data.text = ListFormat::twoDecimals(double(p.P));
             data.color = getColor(p.P, p.C);
             break;
         case 14:
@@ -200,15 +183,15 @@ void StockListView::quotePushed(SecQuote quote)
             }
             break;
         case 7:
-            data.text = f2(double(p.P - p.C));
+            data.text = ListFormat::twoDecimals(double(p.P - p.C));
             data.color = getColor(p.P, p.C);
             break;
         case 9:
-            data.text = percent(100.0f * p.S);
+            data.text = DisplayRules::percentText(100.0f * p.S);
             data.color = p.S > 0 ? cache->upColor : p.S < 0 ? cache->downColor : COLOR_TEXT;
             break;
         case 22:
-            data.text = amountOrDash(p.A);
+            data.text = ListFormat::formatAmountZeroAsDash(p.A);
             data.color = cache->orangeTextColor;
             break;
         default:
@@ -254,8 +237,8 @@ void StockListView::plateQuotePushed(SecQuote quote)
             data.text = changePercent(p.P, p.C);
             data.color = p.P != 0 && p.C != 0 ? getColor(p.P, p.C) : COLOR_TEXT;
         } else if (field == 22) {
-            data.text = amountOrDash(p.A);
-            data.color = highlightOrGrey(p.A);
+            data.text = ListFormat::formatAmountZeroAsDash(p.A);
+            data.color = MarketStyles::highlightOrGrey(p.A);
         } else if (!fillCommonCell(field, p, &data.text, &data.color)) {
             continue;
         }
@@ -291,7 +274,7 @@ void StockListView::recentQuotePushed(SecQuote quote)
         if (!item)
             continue;
         ItemData data = item->data(ItemDataRole).value<ItemData>();
-        data.text = f2(double(P));
+        data.text = ListFormat::twoDecimals(double(P));
         data.color = getColor(P, C);
         item->setData(QVariant::fromValue(data), ItemDataRole);
         if (flashes) {

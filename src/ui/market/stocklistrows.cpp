@@ -8,6 +8,7 @@
 #include "core/globalapplication.h"
 #include "model/displayrules.h"
 #include "ui/market/itemdata.h"
+#include "ui/market/marketstyles.h"
 #include "ui/market/stockheaderview.h"
 #include "widgets/listformat.h"
 
@@ -27,11 +28,6 @@ const QString kMinusZeroPercent = QStringLiteral("-0.00%");
 const QString kZero = QStringLiteral("0.00");
 const QString kZeroPercent = QStringLiteral("0.00%");
 
-QString f2(double x)
-{
-    return DisplayRules::f2(x);
-}
-
 QString noMinusZero(QString text)
 {
     return text == kMinusZero ? kZero : text;
@@ -42,27 +38,12 @@ QString noMinusZeroPercent(QString text)
     return text == kMinusZeroPercent ? kZeroPercent : text;
 }
 
-QString percent(float x)
-{
-    return f2(double(x)) + QLatin1Char('%');
-}
-
 QString highlight()
 {
     return CacheManager::instance()->orangeTextColor;
 }
 
 // The highlight colour for a figure, the neutral grey when it is exactly 0.
-QString highlightOrGrey(double x)
-{
-    return x != 0 ? highlight() : COLOR_TEXT;
-}
-
-QString amountOrDash(double x)
-{
-    return x == 0 ? TEXT_MISSING : ListFormat::formatAmount(x);
-}
-
 QString shortCode(const QString &code)
 {
     return code.mid(4);
@@ -84,7 +65,7 @@ QString changeAgainst(float now, float base)
 {
     if (now == 0 || DisplayRules::isMissing(base))
         return TEXT_MISSING;
-    return noMinusZeroPercent(percent((now - base) * 100.0f / base));
+    return noMinusZeroPercent(DisplayRules::percentText((now - base) * 100.0f / base));
 }
 
 // The change-percent cell: its text, its colour and, while limits are highlighted and the stock
@@ -136,18 +117,20 @@ bool fillQuoteCell(
         data.fontFamily = FONT_FAMILY_REGULAR;
         return true;
     case 5:
-        data = record(5, noMinusZero(f2(row.now)), getColor(row.now, row.preClose), Right);
+        data = record(5, noMinusZero(ListFormat::twoDecimals(row.now)),
+            getColor(row.now, row.preClose), Right);
         return true;
     case 6:
-        data = record(6, amountOrDash(row.circValue), highlightOrGrey(row.circValue), Right);
+        data = record(6, ListFormat::formatAmountZeroAsDash(row.circValue),
+            MarketStyles::highlightOrGrey(row.circValue), Right);
         return true;
     case 7: {
-        const QString text = noMinusZero(f2(double(row.now - row.preClose)));
+        const QString text = noMinusZero(ListFormat::twoDecimals(double(row.now - row.preClose)));
         data = record(7, text, text == kZero ? grey : getColor(row.now, row.preClose), Right);
         return true;
     }
     case 9: {
-        const QString text = noMinusZeroPercent(percent(row.speed * 100.0f));
+        const QString text = noMinusZeroPercent(DisplayRules::percentText(row.speed * 100.0f));
         const QString color = row.speed == 0 || text == kZeroPercent ? grey
             : row.speed > 0                                          ? cache->upColor
                                                                      : cache->downColor;
@@ -156,14 +139,16 @@ bool fillQuoteCell(
     }
     case 12:
         data = record(12,
-            row.volumeRatio == 0 ? TEXT_MISSING : noMinusZero(f2(double(row.volumeRatio))),
-            highlightOrGrey(row.volumeRatio), Right);
+            row.volumeRatio == 0 ? TEXT_MISSING
+                                 : noMinusZero(ListFormat::twoDecimals(double(row.volumeRatio))),
+            MarketStyles::highlightOrGrey(row.volumeRatio), Right);
         return true;
     case 13: {
         const QString text = row.open == 0 || DisplayRules::isMissing(row.preClose)
             ? TEXT_MISSING
-            : noMinusZeroPercent(percent((row.high - row.low) * 100.0f / row.preClose));
-        data = record(13, text, highlightOrGrey(row.open), Right);
+            : noMinusZeroPercent(
+                DisplayRules::percentText((row.high - row.low) * 100.0f / row.preClose));
+        data = record(13, text, MarketStyles::highlightOrGrey(row.open), Right);
         return true;
     }
     case 14:
@@ -171,8 +156,9 @@ bool fillQuoteCell(
         fillChangePercent(data, row, highlightLimits);
         return true;
     case 15:
-        data = record(15, row.value19 == 0 ? TEXT_MISSING : percent(row.value19 * 100.0f),
-            highlightOrGrey(row.value19), Right);
+        data = record(15,
+            row.value19 == 0 ? TEXT_MISSING : DisplayRules::percentText(row.value19 * 100.0f),
+            MarketStyles::highlightOrGrey(row.value19), Right);
         return true;
     case 16:
     case 17:
@@ -188,20 +174,23 @@ bool fillQuoteCell(
         return true;
     }
     case 20:
-        data = record(20, amountOrDash(row.totalValue), highlightOrGrey(row.totalValue), Right);
+        data = record(20, ListFormat::formatAmountZeroAsDash(row.totalValue),
+            MarketStyles::highlightOrGrey(row.totalValue), Right);
         return true;
     case 21:
-        data = record(
-            21, amountOrDash(double(row.volume)), highlightOrGrey(double(row.volume)), Right);
+        data = record(21, ListFormat::formatAmountZeroAsDash(double(row.volume)),
+            MarketStyles::highlightOrGrey(double(row.volume)), Right);
         return true;
     case 22:
-        data = record(22, amountOrDash(row.amount), highlightOrGrey(row.amount), Right);
+        data = record(22, ListFormat::formatAmountZeroAsDash(row.amount),
+            MarketStyles::highlightOrGrey(row.amount), Right);
         return true;
     case 23:
         data = record(23,
-            row.amount == 0 || row.circValue == 0 ? TEXT_MISSING
-                                                  : percent(row.amount * 100.0f / row.circValue),
-            highlightOrGrey(row.amount), Right);
+            row.amount == 0 || row.circValue == 0
+                ? TEXT_MISSING
+                : DisplayRules::percentText(row.amount * 100.0f / row.circValue),
+            MarketStyles::highlightOrGrey(row.amount), Right);
         return true;
     case 25:
         data = record(25,
@@ -210,8 +199,10 @@ bool fillQuoteCell(
             grey, Right);
         return true;
     case 36:
-        data = record(36, row.turnoverRate == 0 ? TEXT_MISSING : percent(row.turnoverRate * 100.0f),
-            highlightOrGrey(row.turnoverRate), Right);
+        data = record(36,
+            row.turnoverRate == 0 ? TEXT_MISSING
+                                  : DisplayRules::percentText(row.turnoverRate * 100.0f),
+            MarketStyles::highlightOrGrey(row.turnoverRate), Right);
         return true;
     case 39: {
         const float inflow = row.mainInflow1 + row.mainInflow2;
@@ -234,19 +225,21 @@ bool fillQuoteCell(
         QString text = TEXT_MISSING;
         if (value != 0) {
             text = data.fieldId == 44 ? ListFormat::formatAmount(std::fabs(double(value)))
-                : data.fieldId == 45  ? f2(std::fabs(double(value)))
-                                      : percent(std::fabs(value * 100.0f));
+                : data.fieldId == 45  ? ListFormat::twoDecimals(std::fabs(double(value)))
+                                      : DisplayRules::percentText(std::fabs(value * 100.0f));
         }
         data = record(
             data.fieldId, text, value != 0 ? getColor(row.now, row.preClose) : grey, Right);
         return true;
     }
     case 47:
-        data = record(47, amountOrDash(row.circValueZ), highlightOrGrey(row.circValueZ), Right);
+        data = record(47, ListFormat::formatAmountZeroAsDash(row.circValueZ),
+            MarketStyles::highlightOrGrey(row.circValueZ), Right);
         return true;
     case 48:
-        data = record(48, row.turnoverZ == 0 ? TEXT_MISSING : percent(row.turnoverZ * 100.0f),
-            highlightOrGrey(row.turnoverZ), Right);
+        data = record(48,
+            row.turnoverZ == 0 ? TEXT_MISSING : DisplayRules::percentText(row.turnoverZ * 100.0f),
+            MarketStyles::highlightOrGrey(row.turnoverZ), Right);
         return true;
     case 49:
         data = record(49, QString::number(row.limitUpCount), grey, Right);
@@ -270,7 +263,7 @@ bool fillQuoteCell(
         const QString color = volume == 0 ? grey
             : volume < 500                ? cache->fallCandleColor
                                           : cache->magentaTextColor;
-        data = record(1001, amountOrDash(volume), color, Right);
+        data = record(1001, ListFormat::formatAmountZeroAsDash(volume), color, Right);
         return true;
     }
     default:
@@ -293,32 +286,34 @@ bool fillRankingCell(ItemData &data, const RDQuoteSortDescModel &row, int rowNum
             return false;
         break;
     case 5:
-        data = record(5, f2(row.now), getColor(row.now, row.preClose), Centre);
+        data = record(5, ListFormat::twoDecimals(row.now), getColor(row.now, row.preClose), Centre);
         break;
     case 9: {
         const QString color = halted ? grey
             : row.speed > 0          ? cache->upColor
             : row.speed < 0          ? cache->downColor
                                      : grey;
-        data = record(9, halted ? TEXT_MISSING : percent(row.speed * 100.0f), color, Centre);
+        data = record(9, halted ? TEXT_MISSING : DisplayRules::percentText(row.speed * 100.0f),
+            color, Centre);
         break;
     }
     case 12:
-        data = record(12, row.volumeRatio == 0 ? TEXT_MISSING : f2(double(row.volumeRatio)),
-            highlightOrGrey(row.volumeRatio), Centre);
+        data = record(12,
+            row.volumeRatio == 0 ? TEXT_MISSING : ListFormat::twoDecimals(double(row.volumeRatio)),
+            MarketStyles::highlightOrGrey(row.volumeRatio), Centre);
         break;
     case 13:
         data = record(13,
             row.open == 0 || DisplayRules::isMissing(row.preClose)
                 ? TEXT_MISSING
-                : percent((row.high - row.low) * 100.0f / row.preClose),
-            highlightOrGrey(row.open), Centre);
+                : DisplayRules::percentText((row.high - row.low) * 100.0f / row.preClose),
+            MarketStyles::highlightOrGrey(row.open), Centre);
         break;
     case 14:
         data = record(14,
             halted || DisplayRules::isMissing(row.preClose)
                 ? TEXT_MISSING
-                : percent((row.now - row.preClose) * 100.0f / row.preClose),
+                : DisplayRules::percentText((row.now - row.preClose) * 100.0f / row.preClose),
             halted ? grey : getColor(row.now, row.preClose), Centre);
         break;
     default:
@@ -534,27 +529,28 @@ bool fillNewShareCell(ItemData &data, const InfoBriefModel &r, int rowNumber, bo
         set(general(r.shareissueon), rowColor, Right);
         break;
     case 5:
-        set(f2(r.applyont), rowColor, Right);
+        set(ListFormat::twoDecimals(r.applyont), rowColor, Right);
         break;
     case 6:
-        set(f2(r.needmvalue), rowColor, Right);
+        set(ListFormat::twoDecimals(r.needmvalue), rowColor, Right);
         break;
     case 7:
         *estimate = r.issueprice == 0;
-        set(f2(*estimate ? double(r.ycjg) : r.issueprice), rowColor, Right);
+        set(ListFormat::twoDecimals(*estimate ? double(r.ycjg) : r.issueprice), rowColor, Right);
         break;
     case 8:
         *estimate = r.peissuea == 0;
-        set(f2(*estimate ? double(r.stockpe) : r.peissuea), rowColor, Right);
+        set(ListFormat::twoDecimals(*estimate ? double(r.stockpe) : r.peissuea), rowColor, Right);
         break;
     case 9:
-        set(r.industrypegg == 0 ? TEXT_MISSING : f2(r.industrypegg), rowColor, Right);
+        set(r.industrypegg == 0 ? TEXT_MISSING : ListFormat::twoDecimals(r.industrypegg), rowColor,
+            Right);
         break;
     case 10:
         set(StockListView::getMonthAndDayAndWeek(r.purchasedate), rowColor, Right);
         break;
     case 11:
-        dashed(r.lwr, f2(r.lwr));
+        dashed(r.lwr, ListFormat::twoDecimals(r.lwr));
         break;
     case 12:
         set(StockListView::getLWRDateInfo(r.lwrandate), kLinkColor, Right);
@@ -617,10 +613,11 @@ bool fillDragonTigerCell(ItemData &data, const LHBStockListItem &r, int rowNumbe
         data.fontFamily = FONT_FAMILY_REGULAR;
         break;
     case 3:
-        set(f2(r.dZhangdiefu * 100) + QLatin1Char('%'), getColor(change, 0), Right);
+        set(ListFormat::twoDecimals(r.dZhangdiefu * 100) + QLatin1Char('%'), getColor(change, 0),
+            Right);
         break;
     case 4:
-        set(f2(double(r.fNow)), getColor(change, 0), Right);
+        set(ListFormat::twoDecimals(double(r.fNow)), getColor(change, 0), Right);
         break;
     case 5:
         set(ListFormat::formatAmountOrDash(r.dAmount), grey, Right);
@@ -630,7 +627,7 @@ bool fillDragonTigerCell(ItemData &data, const LHBStockListItem &r, int rowNumbe
             Right);
         break;
     case 7:
-        set(f2(r.dNetBuyRatio * 100) + QLatin1Char('%'), grey, Right);
+        set(ListFormat::twoDecimals(r.dNetBuyRatio * 100) + QLatin1Char('%'), grey, Right);
         break;
     default:
         return false;

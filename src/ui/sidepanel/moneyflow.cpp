@@ -14,7 +14,7 @@ namespace Viroz {
 
 namespace {
 
-constexpr double kBase = 77; // y of the bars' base line
+constexpr double kFlowBase = 77; // y of the bars' base line
 constexpr double kBarHeight = 52; // height of the largest bar
 
 // A net that is not a number counts as no flow.
@@ -58,7 +58,8 @@ QRectF MoneyFlow::barRect(int index) const
         return QRectF();
     const double x = 10 + index * (m_barWidth + 20);
     const double h = std::fabs(value) * kBarHeight / m_scale;
-    return value > 0 ? QRectF(x, kBase - h, m_barWidth, h) : QRectF(x, kBase, m_barWidth, h);
+    return value > 0 ? QRectF(x, kFlowBase - h, m_barWidth, h)
+                     : QRectF(x, kFlowBase, m_barWidth, h);
 }
 
 void MoneyFlow::resizeEvent(QResizeEvent *event)

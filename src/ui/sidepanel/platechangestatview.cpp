@@ -14,8 +14,8 @@ namespace Viroz {
 
 namespace {
 
-constexpr float kLeft = 10;
-constexpr float kBase = 90; // the bars stand on this line
+constexpr float kStatLeft = 10;
+constexpr float kStatBase = 90; // the bars stand on this line
 constexpr float kBarArea = 70; // height of the bar with the scale's count
 
 // Counts summed in 64 bits, so that absurd figures from the network cannot overflow.
@@ -105,14 +105,14 @@ QRectF PlateChangeStatView::barRect(int bucket) const
     if (m_scale <= 0)
         return QRectF();
     const float h = float(double(float(m_counts[bucket]) * kBarArea) / m_scale);
-    return QRectF(kLeft + position(bucket) * m_step, kBase - h, m_step, h);
+    return QRectF(kStatLeft + position(bucket) * m_step, kStatBase - h, m_step, h);
 }
 
 bool PlateChangeStatView::isInPos(const QPoint &point)
 {
     const float x = float(point.x());
     for (int b = 0; b < BucketCount; ++b) {
-        const float left = kLeft + float(position(b)) * m_step;
+        const float left = kStatLeft + float(position(b)) * m_step;
         if (left <= x && x <= left + m_step) {
             m_tipText = tipPrefix(b) + QString::number(m_counts[b]);
             return true;
@@ -160,7 +160,7 @@ void PlateChangeStatView::paintEvent(QPaintEvent *)
     painter.setFont(SidePanelStyle::font(font().family(), 13));
     const float textWidth = 3 * m_step;
     const int topLeft = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
-    painter.drawText(QRectF(kLeft, 92, textWidth, 20), topLeft, QStringLiteral("跌停"));
+    painter.drawText(QRectF(kStatLeft, 92, textWidth, 20), topLeft, QStringLiteral("跌停"));
     painter.drawText(
         QRectF(width() - 16 - textWidth, 92, textWidth, 20), topLeft, QStringLiteral("涨停"));
     bars(6, 10, palette[Tone::LimitDown]);

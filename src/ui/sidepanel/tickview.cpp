@@ -29,8 +29,8 @@ namespace {
 constexpr int kHeaderBottom = 55; // the rows start under the column headers
 constexpr int kRow = 25;
 // Texts are placed by their boxes, not cut by them: a time is wider than its column's first fifth.
-constexpr int kLeft = Qt::AlignLeft | Qt::TextDontClip;
-constexpr int kRight = Qt::AlignRight | Qt::TextDontClip;
+constexpr int kAlignLeft = Qt::AlignLeft | Qt::TextDontClip;
+constexpr int kAlignRight = Qt::AlignRight | Qt::TextDontClip;
 
 } // namespace
 
@@ -268,10 +268,10 @@ void TickView::paintEvent(QPaintEvent *)
     painter.setPen(palette[Tone::Neutral]);
     for (int k = 0; k < Columns; ++k) {
         const int x = k * cw;
-        painter.drawText(QRect(x + 5, 27, u - 5, 30), kLeft, QStringLiteral("时间"));
-        painter.drawText(QRect(x + u, 27, priceWidth, 30), kRight, QStringLiteral("价格"));
-        painter.drawText(
-            QRect(x + u + priceWidth, 27, priceWidth, 30), kRight, QStringLiteral("成交量(手)"));
+        painter.drawText(QRect(x + 5, 27, u - 5, 30), kAlignLeft, QStringLiteral("时间"));
+        painter.drawText(QRect(x + u, 27, priceWidth, 30), kAlignRight, QStringLiteral("价格"));
+        painter.drawText(QRect(x + u + priceWidth, 27, priceWidth, 30), kAlignRight,
+            QStringLiteral("成交量(手)"));
     }
 
     const SidePanelFormat::PageRange range
@@ -286,14 +286,14 @@ void TickView::paintEvent(QPaintEvent *)
         const int x = column * cw;
         const int top = kHeaderBottom + kRow * row;
         painter.setPen(palette[Tone::Label]);
-        painter.drawText(QRect(x + 5, top + 5, u - 5, kRow), kLeft, trade.timeText);
+        painter.drawText(QRect(x + 5, top + 5, u - 5, kRow), kAlignLeft, trade.timeText);
         painter.setPen(palette[signTone(trade.price, m_preClose)]);
         painter.drawText(
-            QRect(x + u, top, priceWidth, kRow), kRight, ListFormat::twoDecimals(trade.price));
+            QRect(x + u, top, priceWidth, kRow), kAlignRight, ListFormat::twoDecimals(trade.price));
         const bool buy = trade.sellSide == 0;
         painter.drawImage(QRect(x + cw - 12, top + 8, 5, 9), buy ? m_riseArrow : m_fallArrow);
         painter.setPen(palette[buy ? Tone::Rise : Tone::Fall]);
-        painter.drawText(QRect(x + u + priceWidth, top + 5, priceWidth - 12, kRow), kRight,
+        painter.drawText(QRect(x + u + priceWidth, top + 5, priceWidth - 12, kRow), kAlignRight,
             SidePanelFormat::tickVolumeText(trade.volume));
     }
 }
