@@ -359,27 +359,37 @@ void encode_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
 
-template<auto Source>
+// Decodes a new reply into back; reused, into the one decoded before, as a list that refreshes
+// keeps it: the rows and their texts are read over. protobuf's way of doing the same is parsing
+// into the message it parsed before, whose cleared rows and strings it reuses.
+template<auto Source, bool reused = false>
 void decode_viroz(benchmark::State &state)
 {
     using Rsp = std::decay_t<decltype(Source())>;
     const QByteArray frame = encodePacket(Source());
-    {
-        // A frame that silently decodes to nothing would make the figures meaningless.
+    Rsp kept;
+    const auto decodeInto = [&](Rsp &back) {
         tars::MapProtoLite packet;
         packet.decode(frame, 4);
-        Rsp back;
-        packet.read(QStringLiteral("rsp"), back);
+        if constexpr (reused)
+            packet.readReusing(QStringLiteral("rsp"), back);
+        else
+            packet.read(QStringLiteral("rsp"), back);
+    };
+    // A frame that silently decodes to nothing would make the figures meaningless.
+    for (int i = 0; i < 2; ++i) {
+        Rsp fresh;
+        Rsp &back = reused ? kept : fresh;
+        decodeInto(back);
         if (!(back == Source())) {
             state.SkipWithError("the frame does not decode back to the reply");
             return;
         }
     }
     for (auto _ : state) {
-        tars::MapProtoLite packet;
-        packet.decode(frame, 4);
-        Rsp back;
-        packet.read(QStringLiteral("rsp"), back);
+        Rsp fresh;
+        Rsp &back = reused ? kept : fresh;
+        decodeInto(back);
         benchmark::DoNotOptimize(&back);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
@@ -408,33 +418,7 @@ void decode_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 
-// Decoding each reply into the one decoded before, as a list that refreshes keeps it: the rows
-// and their texts are read over. protobuf's way of doing the same is parsing into the message it
-// parsed before, whose cleared rows and strings it reuses.
-template<auto Source>
-void decodeReused_viroz(benchmark::State &state)
-{
-    using Rsp = std::decay_t<decltype(Source())>;
-    const QByteArray frame = encodePacket(Source());
-    Rsp back;
-    for (int i = 0; i < 2; ++i) {
-        tars::MapProtoLite packet;
-        packet.decode(frame, 4);
-        packet.readReusing(QStringLiteral("rsp"), back);
-    }
-    if (!(back == Source())) {
-        state.SkipWithError("the frame does not decode back to the reply");
-        return;
-    }
-    for (auto _ : state) {
-        tars::MapProtoLite packet;
-        packet.decode(frame, 4);
-        packet.readReusing(QStringLiteral("rsp"), back);
-        benchmark::DoNotOptimize(&back);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
-}
-
+// protobuf parsing into the message it parsed before (see decode_viroz).
 template<auto Source>
 void decodeReused_reference(benchmark::State &state)
 {
@@ -456,13 +440,13 @@ void decodeReused_reference(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(decodeReused_viroz<sortRsp>)
+BENCHMARK(decode_viroz<sortRsp, true>)
     ->Name("decodeSortRows5000Reused/viroz")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(decodeReused_reference<sortRsp>)
     ->Name("decodeSortRows5000Reused/reference")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeReused_viroz<klineRsp>)
+BENCHMARK(decode_viroz<klineRsp, true>)
     ->Name("decodeKLine10000Reused/viroz")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(decodeReused_reference<klineRsp>)
