@@ -406,6 +406,11 @@ public:
     void setLastTag(uint16_t tag) { m_lastTag = tag; }
     // How many nested records, lists and maps enclose the read position.
     int depth() const { return m_depth; }
+    // Whether records are read over values kept from an earlier read: a field then takes its
+    // blank value when absent, and lists, maps and hand-read records are emptied before they
+    // are read, so that the result is that of reading into blank records.
+    bool readsOver() const { return m_readsOver; }
+    void setReadsOver(bool over) { m_readsOver = over; }
 
     // Finds the field with the wanted tag and returns its wire type, or FT_NONE when it is absent
     // and not required. Lower tags on the way are skipped.
@@ -767,10 +772,15 @@ private:
     // text resized to n units, in the storage it owns alone when that is large enough.
     static ushort *textStorage(QString &text, size_t n)
     {
-        if (text.isDetached() && size_t(text.capacity()) >= n)
-            text.resize(int(n));
-        else
-            text = QString(int(n), Qt::Uninitialized);
+        // What resize does for storage owned alone and large enough, without the call: texts read
+        // over rows kept from an earlier reply mostly fit the storage they have.
+        QString::DataPtr d = text.data_ptr();
+        if (!d->ref.isShared() && n < d->alloc) {
+            d->size = int(n);
+            d->data()[n] = 0;
+            return reinterpret_cast<ushort *>(d->data());
+        }
+        text = QString(int(n), Qt::Uninitialized);
         return reinterpret_cast<ushort *>(text.data());
     }
 
@@ -857,6 +867,7 @@ private:
     bool m_ownsBuffer = false;
     uint16_t m_lastTag = 0;
     int m_depth = 0;
+    bool m_readsOver = false;
     RecentText m_recentTexts[kRecentTexts];
 };
 
@@ -1060,11 +1071,23 @@ struct ListCodec
     static void readBody(BaseInputStream &is, List &list)
     {
         BaseInputStream::DepthGuard guard(is);
+        appendElements(is, list, readCountAndType(is));
+    }
+
+    // The element count of a list body, with its element type checked when there are any.
+    static uint64_t readCountAndType(BaseInputStream &is)
+    {
         const uint64_t count = is.readCount();
+        if (count != 0 && is.readTypeByte() != Codec<T>::kElementType)
+            detail::fail("type mismatch11111");
+        return count;
+    }
+
+    // Reads count elements onto the end of the list.
+    static void appendElements(BaseInputStream &is, List &list, uint64_t count)
+    {
         if (count == 0)
             return;
-        if (is.readTypeByte() != Codec<T>::kElementType)
-            detail::fail("type mismatch11111");
         // Reserve only what the data itself could plausibly fill.
         if (count * sizeof(T) <= 16 * is.remaining() + 4096)
             list.reserve(decltype(list.size())(list.size() + count));

@@ -114,6 +114,55 @@ struct Nest : Record<Nest>
     static constexpr auto fields() { return std::make_tuple(field(0, &Nest::vChildren)); }
 };
 
+// A reply of rows, read again and again into the same record.
+struct Page : Record<Page>
+{
+    QVector<Tree> vTrees;
+    QList<Sparse> vSparse;
+    int32_t iTotal = 5;
+    QString sNote;
+
+    static constexpr auto fields()
+    {
+        return std::make_tuple(field(0, &Page::vTrees), field(1, &Page::vSparse),
+            field(2, &Page::iTotal, OmitEmpty), field(3, &Page::sNote));
+    }
+};
+
+Tree fullTree(int i)
+{
+    Tree tree;
+    tree.bFlag = true;
+    tree.iTiny = int8_t(-i);
+    tree.lBig = 1LL << (30 + i);
+    tree.fRatio = 0.5f * float(i);
+    tree.sRaw = "raw " + std::to_string(i);
+    tree.vtBytes = { 'x', char('0' + i) };
+    tree.baBytes = QByteArray("bytes ") + QByteArray::number(i);
+    tree.vLeaves = { Leaf(), Leaf() };
+    tree.vLeaves[1].sName = QStringLiteral("\u53f6 %1").arg(i);
+    tree.vNumbers = { i, i + 1 };
+    tree.vNested = { { 1.5, double(i) } };
+    tree.mPrices.insert(QStringLiteral("p%1").arg(i), i);
+    tree.mLeaves[i].iValue = i;
+    tree.stLeaf.sName = QStringLiteral("leaf %1").arg(i);
+    tree.iOmitted = uint32_t(i + 1);
+    return tree;
+}
+
+Page pageOf(int trees, int salt)
+{
+    Page page;
+    for (int i = 0; i < trees; ++i)
+        page.vTrees.append(fullTree(i + salt));
+    page.vSparse = { Sparse(), Sparse() };
+    page.vSparse[0].a = salt;
+    page.vSparse[1].b = salt;
+    page.iTotal = trees;
+    page.sNote = QStringLiteral("note %1").arg(salt);
+    return page;
+}
+
 template<typename R>
 R decoded(const QByteArray &bytes)
 {
@@ -141,6 +190,8 @@ QString failureOf(const std::function<void()> &f)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Page)
+
 class TestBaseStream : public QObject
 {
     Q_OBJECT
@@ -153,6 +204,8 @@ private slots:
     void roundTripOfEveryKind();
     void readingKeepsAbsentFieldsAndAppends();
     void resetRecordsReadAsFresh();
+    void readingOverKeptRecords_data();
+    void readingOverKeptRecords();
     void unknownFieldsAreSkipped();
     void textEndsAtFirstZeroByte();
     void textsDecodeAsUtf8_data();
@@ -481,6 +534,68 @@ void TestBaseStream::resetRecordsReadAsFresh()
     resetKeepingStorage(large, Leaf());
     QVERIFY(large.sName.isEmpty());
     QCOMPARE(large.sName.capacity(), 0);
+}
+
+void TestBaseStream::readingOverKeptRecords_data()
+{
+    QTest::addColumn<Page>("keptPage");
+    QTest::addColumn<QByteArray>("next");
+
+    QTest::newRow("fewer rows") << pageOf(3, 1) << encoded(pageOf(1, 7));
+    QTest::newRow("more rows") << pageOf(1, 1) << encoded(pageOf(3, 7));
+    QTest::newRow("into a blank record") << Page() << encoded(pageOf(2, 7));
+    Page blankRows = pageOf(2, 7);
+    blankRows.vTrees = { Tree(), Tree() };
+    blankRows.sNote.clear();
+    QTest::newRow("rows of blank fields") << pageOf(2, 1) << encoded(blankRows);
+    QTest::newRow("no rows") << pageOf(2, 1) << encoded(Page());
+    // Fields the data leaves out take their declared values, not the kept ones: the rows' tag 5,
+    // the total (omitted as 0), the lists.
+    QTest::newRow("absent fields") << pageOf(2, 1) << bytesOf([](BaseOutputStream &os) {
+        os.writeHead(1, FT_LIST);
+        os.writeRawVarint(1);
+        os.buffer()->appendByte(FT_MESSAGE_START);
+        os.setLastTag(0);
+        os.writeField(0, int32_t(42));
+        os.buffer()->appendByte(FT_MESSAGE_STOP);
+    });
+    QTest::newRow("nothing") << pageOf(2, 1) << QByteArray();
+}
+
+void TestBaseStream::readingOverKeptRecords()
+{
+    QFETCH(Page, keptPage);
+    QFETCH(QByteArray, next);
+    const Page expected = decoded<Page>(next);
+    // Decoded, so that its texts are its own and not shared with the test's table.
+    Page kept = decoded<Page>(encoded(keptPage));
+    const QChar *keptText
+        = kept.vTrees.isEmpty() ? nullptr : kept.vTrees.first().stLeaf.sName.constData();
+
+    BaseInputStream is(next.constData(), size_t(next.size()));
+    readReusing(is, kept);
+    QVERIFY(kept == expected);
+    QCOMPARE(is.buffer()->position(), size_t(next.size()));
+    QVERIFY(!is.readsOver());
+    // A row read over keeps the storage of a text that fits it.
+    if (keptText && !expected.vTrees.isEmpty() && !expected.vTrees.first().stLeaf.sName.isEmpty())
+        QCOMPARE(kept.vTrees.first().stLeaf.sName.constData(), keptText);
+
+    // Read over once more: the same result again.
+    BaseInputStream again(next.constData(), size_t(next.size()));
+    readReusing(again, kept);
+    QVERIFY(kept == expected);
+
+    // Data cut short fails as a fresh read does and leaves no half-read rows behind.
+    if (next.size() > 4 && !expected.vTrees.isEmpty()) {
+        const QByteArray cut = next.left(next.size() / 2);
+        const QString fresh = failureOf([&] { decoded<Page>(cut); });
+        QVERIFY(!fresh.isEmpty());
+        BaseInputStream broken(cut.constData(), size_t(cut.size()));
+        QCOMPARE(failureOf([&] { readReusing(broken, kept); }), fresh);
+        QVERIFY(kept.vTrees.isEmpty());
+        QVERIFY(!broken.readsOver());
+    }
 }
 
 void TestBaseStream::unknownFieldsAreSkipped()
