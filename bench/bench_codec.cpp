@@ -162,8 +162,11 @@ void decodeRows_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 
-// Decoding each reply into the one decoded before (see bench_records): our rows and texts are
-// read over; protobuf parses into the message it parsed before.
+// Decoding each reply into the one decoded before, as the market lists and K-line charts now do
+// with their refreshes (see bench_records): our rows and texts are read over; protobuf parses
+// into the message it parsed before, a heap message, whose cleared rows and strings take the
+// next reply in the memory they have (kept on an arena instead, it runs up to three times
+// slower: what the arena hands out it only gets back with the arena).
 void decodeRowsReused_viroz(benchmark::State &state)
 {
     const QByteArray frame = encodePacket(reply());

@@ -506,8 +506,21 @@ public:
         size_t used = n;
         uint8_t high = 0;
         if (n <= 64) {
-            // One pass finds both the end and whether it is all ASCII.
-            for (size_t i = 0; i < n; ++i) {
+            // One pass finds both the end and whether it is all ASCII, a word at a time while
+            // no word holds a zero byte (codes and names mostly fill one or two).
+            constexpr uint64_t kOnes = 0x0101010101010101ull;
+            constexpr uint64_t kHighs = 0x8080808080808080ull;
+            size_t i = 0;
+            uint64_t words = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                if ((word - kOnes) & ~word & kHighs)
+                    break;
+                words |= word;
+            }
+            high = (words & kHighs) ? 0x80 : 0;
+            for (; i < n; ++i) {
                 if (in[i] == 0) {
                     used = i;
                     break;
@@ -527,7 +540,9 @@ public:
             text.clear();
             return;
         }
-        if (used > RecentText::kMaxBytes) {
+        // A text read over one it holds (a kept reply's row) is compared before it is written and
+        // mostly stays as it is: the recent texts would only replace it with an equal one.
+        if (used > RecentText::kMaxBytes || !text.isEmpty()) {
             decodeText(text, in, used, high >= 0x80);
             return;
         }
@@ -761,12 +776,30 @@ private:
                 text = QString::fromUtf8(reinterpret_cast<const char *>(in), int(used));
                 return;
             }
-            std::memcpy(textStorage(text, n), units, n * sizeof(ushort));
+            // A text read over one it already holds, mostly the same, stays as it is: one still
+            // shared with a model is then neither copied nor replaced.
+            if (!sameUnits(text, units, n))
+                std::memcpy(textStorage(text, n), units, n * sizeof(ushort));
             return;
         }
+        if (sameUnits(text, in, used))
+            return;
         ushort *out = textStorage(text, used);
         for (size_t i = 0; i < used; ++i)
             out[i] = in[i];
+    }
+
+    // Whether text holds exactly the units in[0..n), bytes standing for Latin-1 units.
+    template<typename Unit>
+    static bool sameUnits(const QString &text, const Unit *in, size_t n)
+    {
+        if (size_t(text.size()) != n)
+            return false;
+        const auto *units = reinterpret_cast<const ushort *>(text.constData());
+        ushort diff = 0;
+        for (size_t i = 0; i < n; ++i)
+            diff |= ushort(units[i] ^ in[i]);
+        return diff == 0;
     }
 
     // text resized to n units, in the storage it owns alone when that is large enough.

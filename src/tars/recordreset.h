@@ -134,6 +134,14 @@ void readReusing(BaseInputStream &is, R &record)
                             value.clear();
                         else
                             detail::readListOver(is, value);
+                    } else if constexpr (std::is_same_v<T, QString>) {
+                        // Read over, as the rows' texts are: one that did not change stays.
+                        const uint8_t type = is.skipToField(
+                            f.tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
+                        if (type == FT_NONE)
+                            value = blank.*(f.member);
+                        else
+                            Codec<T>::readPayload(is, type, value);
                     } else {
                         detail::resetMember(value, blank.*(f.member));
                         is.readField(f.tag, value, required);

@@ -206,6 +206,8 @@ private slots:
     void resetRecordsReadAsFresh();
     void readingOverKeptRecords_data();
     void readingOverKeptRecords();
+    void readingOverLeavesHeldTexts_data();
+    void readingOverLeavesHeldTexts();
     void unknownFieldsAreSkipped();
     void textEndsAtFirstZeroByte();
     void textsDecodeAsUtf8_data();
@@ -595,6 +597,48 @@ void TestBaseStream::readingOverKeptRecords()
         QCOMPARE(failureOf([&] { readReusing(broken, kept); }), fresh);
         QVERIFY(kept.vTrees.isEmpty());
         QVERIFY(!broken.readsOver());
+    }
+}
+
+void TestBaseStream::readingOverLeavesHeldTexts_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("ascii, same") << QStringLiteral("SZ000001") << QStringLiteral("SZ000001");
+    QTest::newRow("ascii, changed") << QStringLiteral("SZ000001") << QStringLiteral("SZ000002");
+    QTest::newRow("utf-8, same") << QStringLiteral("星河科技") << QStringLiteral("星河科技");
+    QTest::newRow("utf-8, changed") << QStringLiteral("星河科技") << QStringLiteral("星河制药");
+    QTest::newRow("shorter") << QStringLiteral("星河科技 A") << QStringLiteral("星河");
+    QTest::newRow("longer") << QStringLiteral("SZ") << QStringLiteral("SZ000001 星河科技");
+    QTest::newRow("to blank") << QStringLiteral("SZ000001") << QString();
+    QTest::newRow("from blank") << QString() << QStringLiteral("星河");
+}
+
+void TestBaseStream::readingOverLeavesHeldTexts()
+{
+    // A model holds copies of a kept reply's texts while the next reply is read over it: the
+    // copies keep their values, and texts that did not change stay the model's own storage.
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Page page = pageOf(2, 1);
+    page.vTrees[1].stLeaf.sName = before;
+    page.sNote = before;
+    Page kept = decoded<Page>(encoded(page));
+    const QString heldRow = kept.vTrees.at(1).stLeaf.sName;
+    const QString heldNote = kept.sNote;
+
+    page.vTrees[1].stLeaf.sName = after;
+    page.sNote = after;
+    const QByteArray next = encoded(page);
+    BaseInputStream is(next.constData(), size_t(next.size()));
+    readReusing(is, kept);
+    QVERIFY(kept == decoded<Page>(next));
+    QCOMPARE(heldRow, before);
+    QCOMPARE(heldNote, before);
+    if (before == after && !before.isEmpty()) {
+        QCOMPARE(kept.vTrees.at(1).stLeaf.sName.constData(), heldRow.constData());
+        QCOMPARE(kept.sNote.constData(), heldNote.constData());
     }
 }
 
