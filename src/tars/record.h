@@ -207,10 +207,10 @@ public:
                 *m_p++ = 0;
                 return;
             }
-            if (!putShortText(f.tag, value, rest))
-                general(f.tag, value, rest);
+            if (!aside([&](FieldWriter &w) { return w.putShortText(f.tag, value, rest); }))
+                aside([&](FieldWriter &w) { return w.general(f.tag, value, rest); });
         } else {
-            general(f.tag, value, rest);
+            aside([&](FieldWriter &w) { return w.general(f.tag, value, rest); });
         }
     }
 
@@ -223,6 +223,20 @@ public:
     QUELT_ALWAYS_INLINE void finish() { m_buffer.setWritePointer(m_p); }
 
 private:
+    // Runs an out-of-line path on a copy of the writer and takes over where the copy stands. The
+    // writer's own address is then never taken, so its position and last tag stay in registers;
+    // otherwise every byte written through the position could, for the compiler, change them.
+    template<typename F>
+    QUELT_ALWAYS_INLINE auto aside(F &&path)
+    {
+        FieldWriter copy(*this);
+        const auto result = path(copy);
+        m_p = copy.m_p;
+        m_limit = copy.m_limit;
+        m_last = copy.m_last;
+        return result;
+    }
+
     QUELT_ALWAYS_INLINE void load(uint16_t last)
     {
         m_p = m_buffer.writePointer();
@@ -313,13 +327,14 @@ private:
     }
 
     template<typename T>
-    QUELT_OUT_OF_LINE void general(uint16_t tag, const T &value, size_t room)
+    QUELT_OUT_OF_LINE bool general(uint16_t tag, const T &value, size_t room)
     {
         m_buffer.setWritePointer(m_p);
         m_os.setLastTag(m_last);
         Codec<T>::writeField(m_os, tag, value);
         load(tag);
         ensure(room);
+        return true;
     }
 
     BaseOutputStream &m_os;
@@ -393,11 +408,11 @@ public:
                 // The head is the wanted field's; the payload is read by the general reader.
                 m_p += headSize;
                 m_last = f.tag;
-                readPayloadAside(type, value);
+                aside([&](FieldReader &r) { r.readPayloadAside(type, value); });
                 return;
             }
         }
-        readFieldAside<R, I>(record);
+        aside([&](FieldReader &r) { r.readFieldAside<R, I>(record); });
     }
 
     template<typename R, size_t... I>
@@ -432,7 +447,19 @@ private:
             ++m_p;
             return;
         }
-        skipToEndAside();
+        aside([](FieldReader &r) { r.skipToEndAside(); });
+    }
+
+    // Runs an out-of-line path on a copy of the reader and takes over where the copy stands, so
+    // that the reader's own address is never taken and its position stays in a register.
+    template<typename F>
+    QUELT_ALWAYS_INLINE void aside(F &&path)
+    {
+        FieldReader copy(*this, 0);
+        copy.m_last = m_last;
+        path(copy);
+        m_p = copy.m_p;
+        m_last = copy.m_last;
     }
 
     QUELT_OUT_OF_LINE void skipToEndAside()
