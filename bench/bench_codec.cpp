@@ -162,8 +162,48 @@ void decodeRows_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 
+// Decoding each reply into the one decoded before, as the market lists and K-line charts now do
+// with their refreshes (see bench_records): our rows and texts are read over; protobuf parses
+// into the message it parsed before, a heap message, whose cleared rows and strings take the
+// next reply in the memory they have (kept on an arena instead, it runs up to three times
+// slower: what the arena hands out it only gets back with the arena).
+void decodeRowsReused_viroz(benchmark::State &state)
+{
+    const QByteArray frame = encodePacket(reply());
+    Bench::Reply back;
+    for (auto _ : state) {
+        tars::MapProtoLite packet;
+        packet.decode(frame, 4);
+        packet.readReusing(QStringLiteral("rsp"), back);
+        benchmark::DoNotOptimize(back.vRows.size());
+    }
+    if (!(back == reply()))
+        state.SkipWithError("the frame does not decode back to the reply");
+    state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
+}
+
+void decodeRowsReused_reference(benchmark::State &state)
+{
+    const std::string bytes = toProto(reply()).SerializeAsString();
+    benchpb::Reply back;
+    for (auto _ : state) {
+        if (!back.ParseFromString(bytes)) {
+            state.SkipWithError("the message does not parse back");
+            break;
+        }
+        benchmark::DoNotOptimize(back.rows_size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
+}
+
 } // namespace
 
+BENCHMARK(decodeRowsReused_viroz)
+    ->Name("decode5000RowsReused/viroz")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeRowsReused_reference)
+    ->Name("decode5000RowsReused/reference")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(encodeRows_viroz)->Name("encode5000Rows/viroz")->Unit(benchmark::kMicrosecond);
 BENCHMARK(encodeRows_reference)->Name("encode5000Rows/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(decodeRows_viroz)->Name("decode5000Rows/viroz")->Unit(benchmark::kMicrosecond);

@@ -359,27 +359,37 @@ void encode_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
 
-template<auto Source>
+// Decodes a new reply into back; reused, into the one decoded before, as a list that refreshes
+// keeps it: the rows and their texts are read over. protobuf's way of doing the same is parsing
+// into the message it parsed before, whose cleared rows and strings it reuses.
+template<auto Source, bool reused = false>
 void decode_viroz(benchmark::State &state)
 {
     using Rsp = std::decay_t<decltype(Source())>;
     const QByteArray frame = encodePacket(Source());
-    {
-        // A frame that silently decodes to nothing would make the figures meaningless.
+    Rsp kept;
+    const auto decodeInto = [&](Rsp &back) {
         tars::MapProtoLite packet;
         packet.decode(frame, 4);
-        Rsp back;
-        packet.read(QStringLiteral("rsp"), back);
+        if constexpr (reused)
+            packet.readReusing(QStringLiteral("rsp"), back);
+        else
+            packet.read(QStringLiteral("rsp"), back);
+    };
+    // A frame that silently decodes to nothing would make the figures meaningless.
+    for (int i = 0; i < 2; ++i) {
+        Rsp fresh;
+        Rsp &back = reused ? kept : fresh;
+        decodeInto(back);
         if (!(back == Source())) {
             state.SkipWithError("the frame does not decode back to the reply");
             return;
         }
     }
     for (auto _ : state) {
-        tars::MapProtoLite packet;
-        packet.decode(frame, 4);
-        Rsp back;
-        packet.read(QStringLiteral("rsp"), back);
+        Rsp fresh;
+        Rsp &back = reused ? kept : fresh;
+        decodeInto(back);
         benchmark::DoNotOptimize(&back);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
@@ -408,8 +418,40 @@ void decode_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 
+// protobuf parsing into the message it parsed before (see decode_viroz).
+template<auto Source>
+void decodeReused_reference(benchmark::State &state)
+{
+    using Proto = decltype(toProto(Source()));
+    const Proto proto = toProto(Source());
+    const std::string bytes = proto.SerializeAsString();
+    Proto back;
+    if (!back.ParseFromString(bytes) || !back.ParseFromString(bytes)
+        || rowCount(back) != rowCount(proto)) {
+        state.SkipWithError("the message does not parse back to the reply");
+        return;
+    }
+    for (auto _ : state) {
+        back.ParseFromString(bytes);
+        benchmark::DoNotOptimize(&back);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
+}
+
 } // namespace
 
+BENCHMARK(decode_viroz<sortRsp, true>)
+    ->Name("decodeSortRows5000Reused/viroz")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeReused_reference<sortRsp>)
+    ->Name("decodeSortRows5000Reused/reference")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(decode_viroz<klineRsp, true>)
+    ->Name("decodeKLine10000Reused/viroz")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeReused_reference<klineRsp>)
+    ->Name("decodeKLine10000Reused/reference")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(encode_viroz<sortRsp>)->Name("encodeSortRows5000/viroz")->Unit(benchmark::kMicrosecond);
 BENCHMARK(encode_reference<sortRsp>)
     ->Name("encodeSortRows5000/reference")

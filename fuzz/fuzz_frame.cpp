@@ -8,6 +8,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+namespace {
+
+std::string writtenBytes(const FuzzRecords::Reply &reply)
+{
+    Quelt::protocol::BaseOutputStream os;
+    reply.write(os);
+    return std::string(os.buffer()->data(), os.buffer()->size());
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -36,6 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             frame.size() - int(tars::kFrameHeaderLength), tars::MapProtoLite::SkipHeaderMaps);
         FuzzRecords::Reply reply;
         packet.read(QStringLiteral("rsp"), reply);
+    } catch (const std::runtime_error &) { }
+    try {
+        // As a list that refreshes reads its replies: over the rows of the one before, whatever
+        // they held, ending exactly as a fresh read (compared as written bytes, which NaNs do not
+        // upset).
+        tars::MapProtoLite packet;
+        packet.decode(frame, int(tars::kFrameHeaderLength));
+        FuzzRecords::Reply fresh;
+        packet.read(QStringLiteral("rsp"), fresh);
+        FuzzRecords::Reply kept;
+        try {
+            packet.readReusing(QStringLiteral("req"), kept);
+        } catch (const std::runtime_error &) { }
+        packet.readReusing(QStringLiteral("rsp"), kept);
+        if (writtenBytes(kept) != writtenBytes(fresh))
+            __builtin_trap();
     } catch (const std::runtime_error &) { }
     return 0;
 }

@@ -59,6 +59,7 @@ QuoteManager::~QuoteManager()
 {
     release();
     qDeleteAll(results);
+    qDeleteAll(keptReplies);
 }
 
 void QuoteManager::start()
@@ -240,6 +241,19 @@ TrendRsp *QuoteManager::getAutionTickResult(ulong winId, const QString &function
     return takeResult<TrendRsp>(winId, function);
 }
 
+void QuoteManager::keepKlinesResult(ulong winId, std::unique_ptr<KLineRsp> reply)
+{
+    if (!reply)
+        return;
+    Quelt::protocol::Message *replaced = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        replaced = keptReplies.take(pendingRequestKey(kKLine, winId));
+        keptReplies.insert(pendingRequestKey(kKLine, winId), reply.release());
+    }
+    delete replaced;
+}
+
 void QuoteManager::releaseWindow(ulong winId)
 {
     const QString suffix = QLatin1Char('_') + QString::number(winId);
@@ -258,12 +272,14 @@ void QuoteManager::releaseWindow(ulong winId)
             else
                 ++it;
         }
-        for (auto it = results.begin(); it != results.end();) {
-            if (it.key().endsWith(suffix)) {
-                freed.append(it.value());
-                it = results.erase(it);
-            } else {
-                ++it;
+        for (auto *replies : { &results, &keptReplies }) {
+            for (auto it = replies->begin(); it != replies->end();) {
+                if (it.key().endsWith(suffix)) {
+                    freed.append(it.value());
+                    it = replies->erase(it);
+                } else {
+                    ++it;
+                }
             }
         }
     }
@@ -299,8 +315,18 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
         return;
 
     if (function == parts.at(0)) {
-        if (std::unique_ptr<Quelt::protocol::Message> record = newReply(function)) {
-            record = decodeReply(*proto, std::move(record), "QuoteManager");
+        // A K-line reply its window handed back is decoded over; one that fails to decode goes
+        // with the failure, and the next reply starts afresh.
+        std::unique_ptr<Quelt::protocol::Message> record;
+        if (function == kKLine) {
+            QMutexLocker locker(&mutex);
+            record.reset(keptReplies.take(key));
+        }
+        const ReplyRead read = record ? &readReplyOver<KLineRsp> : nullptr;
+        if (!record)
+            record = newReply(function);
+        if (record) {
+            record = decodeReply(*proto, std::move(record), "QuoteManager", read);
             Quelt::protocol::Message *replaced = nullptr;
             {
                 QMutexLocker locker(&mutex);

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class QTimer;
 
@@ -66,6 +67,9 @@ public:
     QuoteRsp *getQuoteResult(ulong winId, const QString &function);
     TickRsp *getTickResult(ulong winId, const QString &function);
     TrendRsp *getAutionTickResult(ulong winId, const QString &function);
+    // Hands a K-line reply back once its bars were taken: the window's next K-line reply is
+    // decoded over it (see readReplyOver) instead of into a new record.
+    void keepKlinesResult(ulong winId, std::unique_ptr<KLineRsp> reply);
 
     // A window that goes away calls this with its id: its requests are forgotten and replies
     // kept for it are freed.
@@ -103,6 +107,8 @@ private:
     QTimer *heartbeatTimer = nullptr;
     QMap<QString, int> pendingRequests;
     QMap<QString, Quelt::protocol::Message *> results;
+    // Replies handed back by their windows to be decoded over, under the same keys.
+    QMap<QString, Quelt::protocol::Message *> keptReplies;
     // The request each stored reply answered: taking a reply ends that request only, not a
     // newer one of the same window filed since.
     QMap<QString, int> answeredRequests;

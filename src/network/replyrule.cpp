@@ -10,7 +10,7 @@
 namespace Viroz {
 
 std::unique_ptr<Quelt::protocol::Message> decodeReply(const tars::MapProtoLite &proto,
-    std::unique_ptr<Quelt::protocol::Message> record, const char *hub)
+    std::unique_ptr<Quelt::protocol::Message> record, const char *hub, ReplyRead read)
 {
     if (!record)
         return nullptr;
@@ -25,7 +25,10 @@ std::unique_ptr<Quelt::protocol::Message> decodeReply(const tars::MapProtoLite &
         return nullptr;
     }
     try {
-        proto.read(QStringLiteral("rsp"), *record);
+        if (read)
+            read(proto, *record);
+        else
+            proto.read(QStringLiteral("rsp"), *record);
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("%1: dropped an undecodable %2 reply: %3")
                                     .arg(QLatin1String(hub), function, QString::fromUtf8(e.what()));

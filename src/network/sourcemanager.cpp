@@ -211,6 +211,8 @@ void SourceManager::release()
         answeredRequests.clear();
         qDeleteAll(results);
         results.clear();
+        qDeleteAll(keptReplies);
+        keptReplies.clear();
     }
     if (sourceThread) {
         sourceThread->quit();
@@ -259,12 +261,14 @@ void SourceManager::releaseWindow(ulong winId)
             else
                 ++it;
         }
-        for (auto it = results.begin(); it != results.end();) {
-            if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1) {
-                unfetched.append(it.value());
-                it = results.erase(it);
-            } else {
-                ++it;
+        for (auto *replies : { &results, &keptReplies }) {
+            for (auto it = replies->begin(); it != replies->end();) {
+                if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1) {
+                    unfetched.append(it.value());
+                    it = replies->erase(it);
+                } else {
+                    ++it;
+                }
             }
         }
     }
@@ -395,8 +399,17 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
 
         if (parts.at(0) == function) {
             if (const ReplyFactory create = replyFactories().value(function)) {
-                std::unique_ptr<Message> record
-                    = decodeReply(*proto, std::unique_ptr<Message>(create()), "SourceManager");
+                // A sorted list its window handed back is decoded over; one that fails to
+                // decode goes with the failure, and the next reply starts afresh.
+                std::unique_ptr<Message> record;
+                if (function == RDQuoteSortReq::kFunction) {
+                    QMutexLocker locker(&mutex);
+                    record.reset(keptReplies.take(key));
+                }
+                const ReplyRead read = record ? &readReplyOver<RDQuoteSortRsp> : nullptr;
+                if (!record)
+                    record.reset(create());
+                record = decodeReply(*proto, std::move(record), "SourceManager", read);
                 Message *replaced = nullptr;
                 {
                     QMutexLocker locker(&mutex);
@@ -450,6 +463,20 @@ VIROZ_REPLY_GETTER(getHistoryTrendResult, RtMinRsp)
 VIROZ_REPLY_GETTER(getRealMarketQRResult, RealMarketQRRsp)
 VIROZ_REPLY_GETTER(getChangeStateResult, ChangeStatRsp)
 VIROZ_REPLY_GETTER(getQuoteSort, RDQuoteSortRsp)
+
+void SourceManager::keepQuoteSort(ulong winId, std::unique_ptr<RDQuoteSortRsp> reply)
+{
+    if (!reply)
+        return;
+    const QString key = pendingRequestKey(RDQuoteSortReq::kFunction, winId);
+    Message *replaced = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        replaced = keptReplies.take(key);
+        keptReplies.insert(key, reply.release());
+    }
+    delete replaced;
+}
 VIROZ_REPLY_GETTER(getSavePortfolioResult, SavePortfolioRsp)
 VIROZ_REPLY_GETTER(getSecBaseInfoResult, SecBaseInfoRsp)
 VIROZ_REPLY_GETTER(getQuotePlateStockListResult, RDQuotePlateStockListRsp)

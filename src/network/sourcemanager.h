@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class QTimer;
@@ -288,6 +289,9 @@ public:
     RealMarketQRRsp *getRealMarketQRResult(ulong winId, const QString &function);
     ChangeStatRsp *getChangeStateResult(ulong winId, const QString &function);
     RDQuoteSortRsp *getQuoteSort(ulong winId, const QString &function);
+    // Hands a sorted-list reply back once its rows were taken: the window's next one is decoded
+    // over it (see readReplyOver) instead of into a new record. Any thread.
+    void keepQuoteSort(ulong winId, std::unique_ptr<RDQuoteSortRsp> reply);
     SavePortfolioRsp *getSavePortfolioResult(ulong winId, const QString &function);
     SecBaseInfoRsp *getSecBaseInfoResult(ulong winId, const QString &function);
     RDQuotePlateStockListRsp *getQuotePlateStockListResult(ulong winId, const QString &function);
@@ -379,6 +383,8 @@ private:
     QTimer *heartbeatTimer = nullptr; // connection thread only
     QMap<QString, int> pendingRequests;
     QMap<QString, Quelt::protocol::Message *> results;
+    // Replies handed back by their windows to be decoded over, under the same keys.
+    QMap<QString, Quelt::protocol::Message *> keptReplies;
     // The request each stored reply answered: taking a reply ends that request only, not a
     // newer one of the same window filed since.
     QMap<QString, int> answeredRequests;

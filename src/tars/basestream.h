@@ -406,6 +406,11 @@ public:
     void setLastTag(uint16_t tag) { m_lastTag = tag; }
     // How many nested records, lists and maps enclose the read position.
     int depth() const { return m_depth; }
+    // Whether records are read over values kept from an earlier read: a field then takes its
+    // blank value when absent, and lists, maps and hand-read records are emptied before they
+    // are read, so that the result is that of reading into blank records.
+    bool readsOver() const { return m_readsOver; }
+    void setReadsOver(bool over) { m_readsOver = over; }
 
     // Finds the field with the wanted tag and returns its wire type, or FT_NONE when it is absent
     // and not required. Lower tags on the way are skipped.
@@ -501,8 +506,21 @@ public:
         size_t used = n;
         uint8_t high = 0;
         if (n <= 64) {
-            // One pass finds both the end and whether it is all ASCII.
-            for (size_t i = 0; i < n; ++i) {
+            // One pass finds both the end and whether it is all ASCII, a word at a time while
+            // no word holds a zero byte (codes and names mostly fill one or two).
+            constexpr uint64_t kOnes = 0x0101010101010101ull;
+            constexpr uint64_t kHighs = 0x8080808080808080ull;
+            size_t i = 0;
+            uint64_t words = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                if ((word - kOnes) & ~word & kHighs)
+                    break;
+                words |= word;
+            }
+            high = (words & kHighs) ? 0x80 : 0;
+            for (; i < n; ++i) {
                 if (in[i] == 0) {
                     used = i;
                     break;
@@ -522,7 +540,9 @@ public:
             text.clear();
             return;
         }
-        if (used > RecentText::kMaxBytes) {
+        // A text read over one it holds (a kept reply's row) is compared before it is written and
+        // mostly stays as it is: the recent texts would only replace it with an equal one.
+        if (used > RecentText::kMaxBytes || !text.isEmpty()) {
             decodeText(text, in, used, high >= 0x80);
             return;
         }
@@ -756,21 +776,44 @@ private:
                 text = QString::fromUtf8(reinterpret_cast<const char *>(in), int(used));
                 return;
             }
-            std::memcpy(textStorage(text, n), units, n * sizeof(ushort));
+            // A text read over one it already holds, mostly the same, stays as it is: one still
+            // shared with a model is then neither copied nor replaced.
+            if (!sameUnits(text, units, n))
+                std::memcpy(textStorage(text, n), units, n * sizeof(ushort));
             return;
         }
+        if (sameUnits(text, in, used))
+            return;
         ushort *out = textStorage(text, used);
         for (size_t i = 0; i < used; ++i)
             out[i] = in[i];
     }
 
+    // Whether text holds exactly the units in[0..n), bytes standing for Latin-1 units.
+    template<typename Unit>
+    static bool sameUnits(const QString &text, const Unit *in, size_t n)
+    {
+        if (size_t(text.size()) != n)
+            return false;
+        const auto *units = reinterpret_cast<const ushort *>(text.constData());
+        ushort diff = 0;
+        for (size_t i = 0; i < n; ++i)
+            diff |= ushort(units[i] ^ in[i]);
+        return diff == 0;
+    }
+
     // text resized to n units, in the storage it owns alone when that is large enough.
     static ushort *textStorage(QString &text, size_t n)
     {
-        if (text.isDetached() && size_t(text.capacity()) >= n)
-            text.resize(int(n));
-        else
-            text = QString(int(n), Qt::Uninitialized);
+        // What resize does for storage owned alone and large enough, without the call: texts read
+        // over rows kept from an earlier reply mostly fit the storage they have.
+        QString::DataPtr d = text.data_ptr();
+        if (!d->ref.isShared() && n < d->alloc) {
+            d->size = int(n);
+            d->data()[n] = 0;
+            return reinterpret_cast<ushort *>(d->data());
+        }
+        text = QString(int(n), Qt::Uninitialized);
         return reinterpret_cast<ushort *>(text.data());
     }
 
@@ -857,6 +900,7 @@ private:
     bool m_ownsBuffer = false;
     uint16_t m_lastTag = 0;
     int m_depth = 0;
+    bool m_readsOver = false;
     RecentText m_recentTexts[kRecentTexts];
 };
 
@@ -1060,11 +1104,23 @@ struct ListCodec
     static void readBody(BaseInputStream &is, List &list)
     {
         BaseInputStream::DepthGuard guard(is);
+        appendElements(is, list, readCountAndType(is));
+    }
+
+    // The element count of a list body, with its element type checked when there are any.
+    static uint64_t readCountAndType(BaseInputStream &is)
+    {
         const uint64_t count = is.readCount();
+        if (count != 0 && is.readTypeByte() != Codec<T>::kElementType)
+            detail::fail("type mismatch11111");
+        return count;
+    }
+
+    // Reads count elements onto the end of the list.
+    static void appendElements(BaseInputStream &is, List &list, uint64_t count)
+    {
         if (count == 0)
             return;
-        if (is.readTypeByte() != Codec<T>::kElementType)
-            detail::fail("type mismatch11111");
         // Reserve only what the data itself could plausibly fill.
         if (count * sizeof(T) <= 16 * is.remaining() + 4096)
             list.reserve(decltype(list.size())(list.size() + count));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tars/basestream.h"
+#include "tars/recordreset.h"
 
 #include <QByteArray>
 
@@ -135,6 +136,26 @@ public:
         is.readField(0, value, true);
     }
     void read(const QString &name, Quelt::protocol::Message &record) const;
+    // Reads the record under name with the result read gives for a blank record (an absent name
+    // leaves it blank), over the memory of the lists and texts it holds: a caller that keeps one
+    // reply for decoding the next one into allocates nothing for rows it already had.
+    template<typename R>
+    void readReusing(const QString &name, R &record) const
+    {
+        using namespace Quelt::protocol;
+        static const R blank {};
+        const Bytes bytes = bytesOf(name);
+        if (bytes.size == 0) {
+            resetKeepingStorage(record, blank);
+            return;
+        }
+        BaseBufferR window(bytes.data, bytes.size);
+        BaseInputStream is(&window);
+        is.skipToField(0, FT_MESSAGE_START, FT_NONE, true);
+        BaseInputStream::DepthGuard guard(is);
+        Quelt::protocol::readReusing(is, record);
+        is.skipToStructEnd();
+    }
 
     bool contains(const QString &name) const { return m_values.contains(name); }
     // Whether the name is there and holds bytes, without copying them.

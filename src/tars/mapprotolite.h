@@ -53,6 +53,12 @@ public:
     {
         m_fields.read(name, value);
     }
+    // The same into a record kept from an earlier read, reusing its rows (see MapField).
+    template<typename R>
+    void readReusing(const QString &name, R &record) const
+    {
+        m_fields.readReusing(name, record);
+    }
 
     // Whether decode reads the header's context and status maps. Pushes carry nothing there
     // that anyone reads; skipping saves their texts and nodes on every one.

@@ -32,10 +32,14 @@
 #include <utility>
 
 // The per-field steps of the fast paths below only pay off when they are really inlined.
+// Their rare paths stay out of line: a row's fields are one straight run of code, executed once
+// per row, and it has to fit the instruction cache.
 #if defined(__GNUC__)
 #define QUELT_ALWAYS_INLINE inline __attribute__((always_inline))
+#define QUELT_OUT_OF_LINE __attribute__((noinline))
 #else
 #define QUELT_ALWAYS_INLINE inline
+#define QUELT_OUT_OF_LINE
 #endif
 
 namespace Quelt::protocol {
@@ -80,6 +84,28 @@ template<typename T>
 inline constexpr bool readsByFieldList<T,
     std::enable_if_t<isRecord<T> && !std::is_abstract_v<T>>> = std::is_same_v<decltype(&T::read),
     void (Record<T>::*)(BaseInputStream &)>;
+
+// Containers whose read adds to what they hold.
+template<typename T>
+inline constexpr bool addsOnRead = false;
+template<typename T>
+inline constexpr bool addsOnRead<QList<T>> = true;
+template<typename T>
+inline constexpr bool addsOnRead<QVector<T>> = true;
+template<typename T>
+inline constexpr bool addsOnRead<std::vector<T>> = true;
+template<typename K, typename V>
+inline constexpr bool addsOnRead<QMap<K, V>> = true;
+template<typename K, typename V>
+inline constexpr bool addsOnRead<std::map<K, V>> = true;
+
+// Whether a record is written exactly as its field list says, with no write of its own.
+template<typename T, typename = void>
+inline constexpr bool writesByFieldList = false;
+template<typename T>
+inline constexpr bool writesByFieldList<T,
+    std::enable_if_t<isRecord<T> && !std::is_abstract_v<T>>> = std::is_same_v<decltype(&T::write),
+    void (Record<T>::*)(BaseOutputStream &) const>;
 
 template<typename T>
 constexpr bool isVarintKind
@@ -129,15 +155,29 @@ public:
         ensure(room);
     }
 
-    template<typename R, size_t I>
+    // Writes field I of record; after bytes is the room the fields that follow the record (when
+    // it is nested) reserved, which every refill of the room keeps.
+    template<typename R, size_t I, size_t after = 0>
     QUELT_ALWAYS_INLINE void put(const R &record)
     {
         constexpr auto f = std::get<I>(fieldsOf<R>);
         using T = typename std::decay_t<decltype(f)>::Type;
+        constexpr size_t rest = inlineBytesFrom<R, I + 1>() + after;
         const T &value = record.*(f.member);
         if constexpr ((f.flags & OmitEmpty) != 0) {
             if (Codec<T>::isEmpty(value))
                 return;
+        }
+        if constexpr (writesByFieldList<T>) {
+            // Rows carry several small nested records: their fields are written on from here
+            // instead of through a call each.
+            ensure(3 + inlineBytesFrom<T, 0>() + 1 + rest);
+            head(f.tag, FT_MESSAGE_START);
+            m_last = 0;
+            putAll<T, rest + 1>(value, std::make_index_sequence<fieldCountOf<T>>());
+            *m_p++ = char(FT_MESSAGE_STOP);
+            m_last = f.tag;
+            return;
         }
         if constexpr (isVarintKind<T>) {
             const uint64_t u = Codec<T>::encode(value);
@@ -164,16 +204,43 @@ public:
             std::memcpy(m_p, &bits, 8);
             m_p += 8;
         } else if constexpr (std::is_same_v<T, QString>) {
-            if (!putShortText(f.tag, value, inlineBytesFrom<R, I + 1>()))
-                general(f.tag, value, inlineBytesFrom<R, I + 1>());
+            // Most texts of a row are blank: those take no call.
+            if (value.isEmpty()) {
+                ensure(5 + rest);
+                head(f.tag, FT_STRING);
+                *m_p++ = 0;
+                return;
+            }
+            if (!aside([&](FieldWriter &w) { return w.putShortText(f.tag, value, rest); }))
+                aside([&](FieldWriter &w) { return w.general(f.tag, value, rest); });
         } else {
-            general(f.tag, value, inlineBytesFrom<R, I + 1>());
+            aside([&](FieldWriter &w) { return w.general(f.tag, value, rest); });
         }
+    }
+
+    template<typename R, size_t after, size_t... I>
+    QUELT_ALWAYS_INLINE void putAll(const R &record, std::index_sequence<I...>)
+    {
+        (put<R, I, after>(record), ...);
     }
 
     QUELT_ALWAYS_INLINE void finish() { m_buffer.setWritePointer(m_p); }
 
 private:
+    // Runs an out-of-line path on a copy of the writer and takes over where the copy stands. The
+    // writer's own address is then never taken, so its position and last tag stay in registers;
+    // otherwise every byte written through the position could, for the compiler, change them.
+    template<typename F>
+    QUELT_ALWAYS_INLINE auto aside(F &&path)
+    {
+        FieldWriter copy(*this);
+        const auto result = path(copy);
+        m_p = copy.m_p;
+        m_limit = copy.m_limit;
+        m_last = copy.m_last;
+        return result;
+    }
+
     QUELT_ALWAYS_INLINE void load(uint16_t last)
     {
         m_p = m_buffer.writePointer();
@@ -216,7 +283,7 @@ private:
     // Short texts, converted straight into the buffer: up to 127 units of ASCII, or up to 42
     // units of other text (at most 126 bytes of UTF-8, so the length takes one byte). Texts
     // with surrogates, and longer ones, go through the general writer.
-    QUELT_ALWAYS_INLINE bool putShortText(uint16_t tag, const QString &text, size_t room)
+    QUELT_OUT_OF_LINE bool putShortText(uint16_t tag, const QString &text, size_t room)
     {
         const size_t n = size_t(text.size());
         if (n >= 0x80)
@@ -264,13 +331,14 @@ private:
     }
 
     template<typename T>
-    void general(uint16_t tag, const T &value, size_t room)
+    QUELT_OUT_OF_LINE bool general(uint16_t tag, const T &value, size_t room)
     {
         m_buffer.setWritePointer(m_p);
         m_os.setLastTag(m_last);
         Codec<T>::writeField(m_os, tag, value);
         load(tag);
         ensure(room);
+        return true;
     }
 
     BaseOutputStream &m_os;
@@ -344,15 +412,11 @@ public:
                 // The head is the wanted field's; the payload is read by the general reader.
                 m_p += headSize;
                 m_last = f.tag;
-                sync();
-                Codec<T>::readPayload(m_is, type, value);
-                reload();
+                aside([&](FieldReader &r) { r.readPayloadAside(type, value); });
                 return;
             }
         }
-        sync();
-        m_is.readField(f.tag, value, (f.flags & Required) != 0);
-        reload();
+        aside([&](FieldReader &r) { r.readFieldAside<R, I>(record); });
     }
 
     template<typename R, size_t... I>
@@ -387,9 +451,77 @@ private:
             ++m_p;
             return;
         }
+        aside([](FieldReader &r) { r.skipToEndAside(); });
+    }
+
+    // Runs an out-of-line path on a copy of the reader and takes over where the copy stands, so
+    // that the reader's own address is never taken and its position stays in a register.
+    template<typename F>
+    QUELT_ALWAYS_INLINE void aside(F &&path)
+    {
+        FieldReader copy(*this, 0);
+        copy.m_last = m_last;
+        path(copy);
+        m_p = copy.m_p;
+        m_last = copy.m_last;
+    }
+
+    QUELT_OUT_OF_LINE void skipToEndAside()
+    {
         sync();
         m_is.skipToStructEnd();
         reload();
+    }
+
+    template<typename T>
+    QUELT_OUT_OF_LINE void readPayloadAside(uint8_t type, T &value)
+    {
+        sync();
+        if (m_is.readsOver())
+            emptyForReading(value);
+        Codec<T>::readPayload(m_is, type, value);
+        reload();
+    }
+
+    template<typename R, size_t I>
+    QUELT_OUT_OF_LINE void readFieldAside(R &record)
+    {
+        constexpr auto f = std::get<I>(fieldsOf<R>);
+        using T = typename std::decay_t<decltype(f)>::Type;
+        constexpr bool required = (f.flags & Required) != 0;
+        T &value = record.*(f.member);
+        sync();
+        if (!m_is.readsOver()) {
+            m_is.readField(f.tag, value, required);
+        } else {
+            const uint8_t type
+                = m_is.skipToField(f.tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
+            if (type == FT_NONE) {
+                if constexpr (std::is_abstract_v<R>) {
+                    value = T {};
+                } else {
+                    static const R blank {};
+                    value = blank.*(f.member);
+                }
+            } else {
+                emptyForReading(value);
+                Codec<T>::readPayload(m_is, type, value);
+            }
+        }
+        reload();
+    }
+
+    // Lists and maps read by adding to what they hold, records with a read of their own by
+    // setting only the fields they find: read over, they start empty.
+    template<typename T>
+    static void emptyForReading(T &value)
+    {
+        if constexpr (isRecord<T> && !readsByFieldList<T>) {
+            if constexpr (!std::is_abstract_v<T>)
+                value = T {};
+        } else if constexpr (addsOnRead<T>) {
+            value.clear();
+        }
     }
 
     QUELT_ALWAYS_INLINE void sync()
@@ -506,7 +638,10 @@ private:
             if (available < 1 || payload[0] >= 0x80 || size_t(payload[0]) > available - 1)
                 return false;
             const size_t n = payload[0];
-            m_is.assignText(value, reinterpret_cast<const char *>(payload + 1), n);
+            if (n == 0)
+                value.clear();
+            else
+                m_is.assignText(value, reinterpret_cast<const char *>(payload + 1), n);
             m_p = payload + 1 + n;
             return true;
         } else {

@@ -18,6 +18,7 @@ using namespace Viroz;
 namespace {
 
 const QString kQuote = QStringLiteral("getQuote");
+const QString kKLine = QStringLiteral("getKLine");
 
 QString stockCode(int index)
 {
@@ -138,6 +139,7 @@ private slots:
 
     void undecodableReplyHandsOverNothing();
     void newestStoredReplyWins();
+    void keptKlineReplyIsDecodedOver();
 
 private:
     LocalServer server;
@@ -442,6 +444,47 @@ void tst_QuoteManager::newestStoredReplyWins()
     QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, QStringLiteral("getTick")), 1, 1000);
     QVERIFY(!std::unique_ptr<KLineRsp>(manager->getKlinesResult(winId, QStringLiteral("getTick"))));
     QVERIFY(!std::unique_ptr<TickRsp>(manager->getTickResult(winId, QStringLiteral("getTick"))));
+}
+
+void tst_QuoteManager::keptKlineReplyIsDecodedOver()
+{
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    const ulong winId = makeRandomViewId();
+    const auto barsOf = [](int count, float close) {
+        KLineRsp reply;
+        reply.eKLineType = 4;
+        for (int i = 0; i < count; ++i) {
+            KLineDesc bar;
+            bar.lDate = 20240101 + i;
+            bar.fClose = close + float(i);
+            reply.vKLineDesc.append(bar);
+        }
+        return reply;
+    };
+
+    int requestId = nextRequestId();
+    manager->sendKlines(KLineReq(), winId);
+    deliver(kKLine, requestId, barsOf(3, 10.0f));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kKLine), 1, 30000);
+    std::unique_ptr<KLineRsp> kept(manager->getKlinesResult(winId, kKLine));
+    QVERIFY(kept);
+    const KLineDesc *storage = kept->vKLineDesc.constData();
+    manager->keepKlinesResult(winId, std::move(kept));
+
+    // The refresh has a bar fewer and new prices: the window gets exactly those, read into the
+    // rows it handed back.
+    requestId = nextRequestId();
+    manager->sendKlines(KLineReq(), winId);
+    deliver(kKLine, requestId, barsOf(2, 20.0f));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kKLine), 2, 30000);
+    std::unique_ptr<KLineRsp> next(manager->getKlinesResult(winId, kKLine));
+    QVERIFY(next && *next == barsOf(2, 20.0f));
+    QCOMPARE(next->vKLineDesc.constData(), storage);
+
+    // A window that goes away frees what it handed back (the leak checker watches).
+    manager->keepKlinesResult(winId, std::move(next));
+    manager->releaseWindow(winId);
 }
 
 QTEST_GUILESS_MAIN(tst_QuoteManager)

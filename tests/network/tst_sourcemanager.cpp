@@ -130,6 +130,7 @@ private slots:
     void everyFunctionHasItsGetter();
     void undecodableReplyHandsOverNothing();
     void releaseWindowForgetsItsReplies();
+    void keptReplyIsDecodedOver();
 
     void repliesReachTheirWindows();
     void reconnectsAfterServerRestart();
@@ -399,6 +400,54 @@ void tst_SourceManager::releaseWindowForgetsItsReplies()
     deliver(kSort, -73, sortReply(3));
     manager->release();
     QVERIFY(!std::unique_ptr<RDQuoteSortRsp>(manager->getQuoteSort(42, kSort)));
+}
+
+void tst_SourceManager::keptReplyIsDecodedOver()
+{
+    const auto rowsOf = [](std::initializer_list<const char *> names) {
+        RDQuoteSortRsp rsp;
+        for (const char *name : names) {
+            RDQuoteSortDesc row;
+            row.sDtSecCode = QStringLiteral("SZ00%1").arg(rsp.vRDQuoteSortDesc.size() + 1);
+            row.sSecName = QString::fromUtf8(name);
+            row.fNow = 10.5f + float(rsp.vRDQuoteSortDesc.size());
+            rsp.vRDQuoteSortDesc.append(row);
+        }
+        rsp.iTotal = int32_t(rsp.vRDQuoteSortDesc.size());
+        return rsp;
+    };
+    const RDQuoteSortRsp first = rowsOf({ "星河科技", "远山药业", "青木电子" });
+    manager->_packageRequests(51, kSort, -80);
+    deliver(kSort, -80, first);
+    std::unique_ptr<RDQuoteSortRsp> kept(manager->getQuoteSort(51, kSort));
+    QVERIFY(kept && *kept == first);
+    // What a list's model copies out of the rows before the reply goes back.
+    const QStringList model
+        = { kept->vRDQuoteSortDesc.at(0).sSecName, kept->vRDQuoteSortDesc.at(1).sSecName };
+    manager->keepQuoteSort(51, std::move(kept));
+
+    // The next reply has a row fewer and a renamed second row: the window gets exactly that,
+    // the model keeps what it copied, and the unchanged name is still the model's own text.
+    const RDQuoteSortRsp second = rowsOf({ "星河科技", "远山制药" });
+    manager->_packageRequests(51, kSort, -81);
+    deliver(kSort, -81, second);
+    std::unique_ptr<RDQuoteSortRsp> next(manager->getQuoteSort(51, kSort));
+    QVERIFY(next && *next == second);
+    QCOMPARE(model, QStringList({ QStringLiteral("星河科技"), QStringLiteral("远山药业") }));
+    QCOMPARE(next->vRDQuoteSortDesc.at(0).sSecName.constData(), model.at(0).constData());
+
+    // A reply that fails to decode takes the kept one with it: the window learns of the failure,
+    // and the reply after it decodes afresh.
+    manager->keepQuoteSort(51, std::move(next));
+    manager->_packageRequests(51, kSort, -82);
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("dropped an undecodable getPCQuoteSort reply")));
+    deliver(kSort, -82, int32_t(5));
+    QVERIFY(!std::unique_ptr<RDQuoteSortRsp>(manager->getQuoteSort(51, kSort)));
+    manager->_packageRequests(51, kSort, -83);
+    deliver(kSort, -83, first);
+    const std::unique_ptr<RDQuoteSortRsp> afresh(manager->getQuoteSort(51, kSort));
+    QVERIFY(afresh && *afresh == first);
 }
 
 void tst_SourceManager::repliesReachTheirWindows()

@@ -131,6 +131,55 @@ struct Nest : Record<Nest>
     }
 };
 
+// A reply of rows, read again and again into the same record.
+struct Page : Record<Page>
+{
+    QVector<Tree> vTrees;
+    QList<Sparse> vSparse;
+    int32_t iTotal = 5;
+    QString sNote;
+
+    static constexpr auto fields()
+    {
+        return std::make_tuple(field(0, &Page::vTrees), field(1, &Page::vSparse),
+            field(2, &Page::iTotal, OmitEmpty), field(3, &Page::sNote));
+    }
+};
+
+Tree fullTree(int i)
+{
+    Tree tree;
+    tree.bFlag = true;
+    tree.iTiny = int8_t(-i);
+    tree.lBig = 1LL << (30 + i);
+    tree.fRatio = 0.5f * float(i);
+    tree.sRaw = "raw " + std::to_string(i);
+    tree.vtBytes = { 'x', char('0' + i) };
+    tree.baBytes = QByteArray("bytes ") + QByteArray::number(i);
+    tree.vLeaves = { Leaf(), Leaf() };
+    tree.vLeaves[1].sName = QStringLiteral("\u53f6 %1").arg(i);
+    tree.vNumbers = { i, i + 1 };
+    tree.vNested = { { 1.5, double(i) } };
+    tree.mPrices.insert(QStringLiteral("p%1").arg(i), i);
+    tree.mLeaves[i].iValue = i;
+    tree.stLeaf.sName = QStringLiteral("leaf %1").arg(i);
+    tree.iOmitted = uint32_t(i + 1);
+    return tree;
+}
+
+Page pageOf(int trees, int salt)
+{
+    Page page;
+    for (int i = 0; i < trees; ++i)
+        page.vTrees.append(fullTree(i + salt));
+    page.vSparse = { Sparse(), Sparse() };
+    page.vSparse[0].a = salt;
+    page.vSparse[1].b = salt;
+    page.iTotal = trees;
+    page.sNote = QStringLiteral("note %1").arg(salt);
+    return page;
+}
+
 template<typename R>
 R decoded(const QByteArray &bytes)
 {
@@ -158,6 +207,8 @@ QString failureOf(const std::function<void()> &f)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Page)
+
 class TestBaseStream : public QObject
 {
     Q_OBJECT
@@ -170,6 +221,10 @@ private slots:
     void roundTripOfEveryKind();
     void readingKeepsAbsentFieldsAndAppends();
     void resetRecordsReadAsFresh();
+    void readingOverKeptRecords_data();
+    void readingOverKeptRecords();
+    void readingOverLeavesHeldTexts_data();
+    void readingOverLeavesHeldTexts();
     void unknownFieldsAreSkipped();
     void textEndsAtFirstZeroByte();
     void textsDecodeAsUtf8_data();
@@ -498,6 +553,110 @@ void TestBaseStream::resetRecordsReadAsFresh()
     resetKeepingStorage(large, Leaf());
     QVERIFY(large.sName.isEmpty());
     QCOMPARE(large.sName.capacity(), 0);
+}
+
+void TestBaseStream::readingOverKeptRecords_data()
+{
+    QTest::addColumn<Page>("keptPage");
+    QTest::addColumn<QByteArray>("next");
+
+    QTest::newRow("fewer rows") << pageOf(3, 1) << encoded(pageOf(1, 7));
+    QTest::newRow("more rows") << pageOf(1, 1) << encoded(pageOf(3, 7));
+    QTest::newRow("into a blank record") << Page() << encoded(pageOf(2, 7));
+    Page blankRows = pageOf(2, 7);
+    blankRows.vTrees = { Tree(), Tree() };
+    blankRows.sNote.clear();
+    QTest::newRow("rows of blank fields") << pageOf(2, 1) << encoded(blankRows);
+    QTest::newRow("no rows") << pageOf(2, 1) << encoded(Page());
+    // Fields the data leaves out take their declared values, not the kept ones: the rows' tag 5,
+    // the total (omitted as 0), the lists.
+    QTest::newRow("absent fields") << pageOf(2, 1) << bytesOf([](BaseOutputStream &os) {
+        os.writeHead(1, FT_LIST);
+        os.writeRawVarint(1);
+        os.buffer()->appendByte(FT_MESSAGE_START);
+        os.setLastTag(0);
+        os.writeField(0, int32_t(42));
+        os.buffer()->appendByte(FT_MESSAGE_STOP);
+    });
+    QTest::newRow("nothing") << pageOf(2, 1) << QByteArray();
+}
+
+void TestBaseStream::readingOverKeptRecords()
+{
+    QFETCH(Page, keptPage);
+    QFETCH(QByteArray, next);
+    const Page expected = decoded<Page>(next);
+    // Decoded, so that its texts are its own and not shared with the test's table.
+    Page kept = decoded<Page>(encoded(keptPage));
+    const QChar *keptText
+        = kept.vTrees.isEmpty() ? nullptr : kept.vTrees.first().stLeaf.sName.constData();
+
+    BaseInputStream is(next.constData(), size_t(next.size()));
+    readReusing(is, kept);
+    QVERIFY(kept == expected);
+    QCOMPARE(is.buffer()->position(), size_t(next.size()));
+    QVERIFY(!is.readsOver());
+    // A row read over keeps the storage of a text that fits it.
+    if (keptText && !expected.vTrees.isEmpty() && !expected.vTrees.first().stLeaf.sName.isEmpty())
+        QCOMPARE(kept.vTrees.first().stLeaf.sName.constData(), keptText);
+
+    // Read over once more: the same result again.
+    BaseInputStream again(next.constData(), size_t(next.size()));
+    readReusing(again, kept);
+    QVERIFY(kept == expected);
+
+    // Data cut short fails as a fresh read does and leaves no half-read rows behind.
+    if (next.size() > 4 && !expected.vTrees.isEmpty()) {
+        const QByteArray cut = next.left(next.size() / 2);
+        const QString fresh = failureOf([&] { decoded<Page>(cut); });
+        QVERIFY(!fresh.isEmpty());
+        BaseInputStream broken(cut.constData(), size_t(cut.size()));
+        QCOMPARE(failureOf([&] { readReusing(broken, kept); }), fresh);
+        QVERIFY(kept.vTrees.isEmpty());
+        QVERIFY(!broken.readsOver());
+    }
+}
+
+void TestBaseStream::readingOverLeavesHeldTexts_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("ascii, same") << QStringLiteral("SZ000001") << QStringLiteral("SZ000001");
+    QTest::newRow("ascii, changed") << QStringLiteral("SZ000001") << QStringLiteral("SZ000002");
+    QTest::newRow("utf-8, same") << QStringLiteral("星河科技") << QStringLiteral("星河科技");
+    QTest::newRow("utf-8, changed") << QStringLiteral("星河科技") << QStringLiteral("星河制药");
+    QTest::newRow("shorter") << QStringLiteral("星河科技 A") << QStringLiteral("星河");
+    QTest::newRow("longer") << QStringLiteral("SZ") << QStringLiteral("SZ000001 星河科技");
+    QTest::newRow("to blank") << QStringLiteral("SZ000001") << QString();
+    QTest::newRow("from blank") << QString() << QStringLiteral("星河");
+}
+
+void TestBaseStream::readingOverLeavesHeldTexts()
+{
+    // A model holds copies of a kept reply's texts while the next reply is read over it: the
+    // copies keep their values, and texts that did not change stay the model's own storage.
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Page page = pageOf(2, 1);
+    page.vTrees[1].stLeaf.sName = before;
+    page.sNote = before;
+    Page kept = decoded<Page>(encoded(page));
+    const QString heldRow = kept.vTrees.at(1).stLeaf.sName;
+    const QString heldNote = kept.sNote;
+
+    page.vTrees[1].stLeaf.sName = after;
+    page.sNote = after;
+    const QByteArray next = encoded(page);
+    BaseInputStream is(next.constData(), size_t(next.size()));
+    readReusing(is, kept);
+    QVERIFY(kept == decoded<Page>(next));
+    QCOMPARE(heldRow, before);
+    QCOMPARE(heldNote, before);
+    if (before == after && !before.isEmpty()) {
+        QCOMPARE(kept.vTrees.at(1).stLeaf.sName.constData(), heldRow.constData());
+        QCOMPARE(kept.sNote.constData(), heldNote.constData());
+    }
 }
 
 void TestBaseStream::unknownFieldsAreSkipped()

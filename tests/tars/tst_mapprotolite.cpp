@@ -62,6 +62,7 @@ private slots:
     void namesAreOrderedAndReplaced();
     void absentNameLeavesValue();
     void offsetDecodesTheSamePacket();
+    void replyReadOverAKeptOne();
     void framesOfOneBufferDecodeInPlace();
     void valuesOutliveTheirSources();
     void concurrentReaders();
@@ -254,6 +255,36 @@ PairList pairs(int n)
         list.vPairs.append(p);
     }
     return list;
+}
+
+void TestMapProtoLite::replyReadOverAKeptOne()
+{
+    // A reply decoded into the one kept from before ends as a fresh read of it; an absent name
+    // leaves it blank, a stored value of another kind fails as read does.
+    const auto frameOf = [](const PairList &list) {
+        MapProtoLite out;
+        out.write(QStringLiteral("rsp"), list);
+        return out.encode();
+    };
+    PairList kept = pairs(6);
+    for (const int n : { 3, 9, 0 }) {
+        MapProtoLite in;
+        in.decode(frameOf(pairs(n)), 4);
+        in.readReusing(QStringLiteral("rsp"), kept);
+        QVERIFY(kept == pairs(n));
+    }
+    kept = pairs(2);
+    MapProtoLite empty;
+    empty.decode(MapProtoLite().encode(), 4);
+    empty.readReusing(QStringLiteral("rsp"), kept);
+    QVERIFY(kept == PairList());
+
+    MapProtoLite wrong;
+    wrong.write(QStringLiteral("rsp"), 3);
+    MapProtoLite back;
+    back.decode(wrong.encode(), 4);
+    QCOMPARE(failureOf([&] { back.readReusing(QStringLiteral("rsp"), kept); }),
+        QStringLiteral("BaseInputStream field type mismatch:0 11 255 3"));
 }
 
 void TestMapProtoLite::valuesOutliveTheirSources()

@@ -295,6 +295,7 @@ void KlineView::getQuoteData(ulong winId, QString function)
         if (!reply)
             return;
         const QVector<KlineDescModel> converted = KlineBars::fromWire(reply->vKLineDesc);
+        quotes->keepKlinesResult(winId, std::move(reply));
         QVector<KlineDescModel> list;
         if (candleView->klineType == E_KLT_120_MIN) {
             int used = 0;
@@ -348,6 +349,7 @@ void KlineView::getQuoteData(ulong winId, QString function)
         const int period = winId == candleId() ? E_KLT_WEEK : E_KLT_MONTH;
         if (reply->eKLineType == period) {
             (period == E_KLT_WEEK ? weekBars : monthBars) = KlineBars::fromWire(reply->vKLineDesc);
+            quotes->keepKlinesResult(winId, std::move(reply));
             if (candleView->getShowBullBearLongBullSignal())
                 refreshBullBearKlineData(period);
             else

@@ -367,6 +367,7 @@ void MultiStocksView::getQuoteData(unsigned long winId, QString function)
         for (const KLineDesc &desc : qAsConst(reply->vKLineDesc))
             bars.append(adapter.getKlineModel(desc));
         cell->setKlineType(reply->eKLineType);
+        manager->keepKlinesResult(winId, std::move(reply));
         cell->setKLineDesc(bars);
         cell->setNeedsDisplay();
     }

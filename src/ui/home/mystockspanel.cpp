@@ -151,7 +151,7 @@ void MyStocksPanel::getQuoteData(ulong winId, QString function)
         box->setNeedsDisplay();
         return;
     }
-    const std::unique_ptr<KLineRsp> reply(quotes->getKlinesResult(winId, function));
+    std::unique_ptr<KLineRsp> reply(quotes->getKlinesResult(winId, function));
     if (!reply)
         return;
     box->setKlineType(reply->eKLineType);
@@ -160,6 +160,7 @@ void MyStocksPanel::getQuoteData(ulong winId, QString function)
     const KlineAdapter adapter;
     for (const KLineDesc &bar : reply->vKLineDesc)
         bars.append(adapter.getKlineModel(bar));
+    quotes->keepKlinesResult(winId, std::move(reply));
     box->setKLineDesc(bars);
     box->setNeedsDisplay();
 }

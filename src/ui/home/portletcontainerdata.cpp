@@ -177,23 +177,26 @@ void PortletContainer::getSourceData(ulong winId, QString result)
         getTrendData(stockCode);
     } else if (result == RDQuoteSortReq::kFunction) {
         if (plateListView && idOf(plateListView) == winId) {
-            const std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
+            std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
             if (!reply)
                 return;
-            fillPlateList(
-                RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc),
-                reply->iTotal);
+            const int total = reply->iTotal;
+            const QList<RDQuoteSortDescModel> rows
+                = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
+            source->keepQuoteSort(winId, std::move(reply));
+            fillPlateList(rows, total);
             return;
         }
         for (SimpleStockListView *list :
             { gainListView, speedListView, inflowListView, outflowListView }) {
             if (!list || idOf(list) != winId)
                 continue;
-            const std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
+            std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
             if (!reply)
                 return;
             const QList<RDQuoteSortDescModel> rows
                 = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
+            source->keepQuoteSort(winId, std::move(reply));
             const bool left = list == gainListView || list == inflowListView;
             (left ? leftStockList : rightStockList) = rows;
             fillRankingList(list, rows);

@@ -245,12 +245,13 @@ void ArrangeView::getSourceData(ulong winId, QString result)
         ours = ours || table->objectName().toULongLong() == winId;
     if (!ours)
         return;
-    const std::unique_ptr<RDQuoteSortRsp> reply(
-        SourceManager::instance()->getQuoteSort(winId, result));
+    std::unique_ptr<RDQuoteSortRsp> reply(SourceManager::instance()->getQuoteSort(winId, result));
     if (!reply)
         return;
-    setQuoteSortDesc(
-        RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc), winId);
+    const QList<RDQuoteSortDescModel> rows
+        = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
+    SourceManager::instance()->keepQuoteSort(winId, std::move(reply));
+    setQuoteSortDesc(rows, winId);
 }
 
 void ArrangeView::setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list, ulong winId)

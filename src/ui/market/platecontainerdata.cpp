@@ -218,7 +218,7 @@ void PlateContainer::getSourceData(ulong winId, QString function)
         StockListView *list = listOfMode();
         if (!list || winId != windowIdOf(list))
             return;
-        const std::unique_ptr<RDQuoteSortRsp> reply(
+        std::unique_ptr<RDQuoteSortRsp> reply(
             SourceManager::instance()->getQuoteSort(winId, function));
         if (!reply)
             return;
@@ -229,6 +229,8 @@ void PlateContainer::getSourceData(ulong winId, QString function)
         const QList<RDQuoteSortDescModel> rows
             = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
         const int total = reply->iTotal;
+        // The list asks again every few seconds: its next reply is decoded over this one.
+        SourceManager::instance()->keepQuoteSort(winId, std::move(reply));
         list->pageLimit = pagesOf(total);
         list->setUpdatesEnabled(false);
         if (list->loadedRowCount() < total) {

@@ -224,9 +224,11 @@ void StockBaseView::getSourceData(ulong winId, QString result)
         const int which = tableFor(RisingPlates, FallingPlates);
         if (which < 0)
             return;
-        const std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
-        if (reply)
+        std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
+        if (reply) {
             rebuildTable(which, reply->vRDQuoteSortDesc);
+            source->keepQuoteSort(winId, std::move(reply));
+        }
     } else if (result == QLatin1String("getPCQuoteIndexStockListSort")) {
         const int which = tableFor(FastStocks, SlowStocks);
         if (which < 0)
