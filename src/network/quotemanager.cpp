@@ -2,6 +2,7 @@
 
 #include "domain/heartbeat.h"
 #include "network/ansycsocket.h"
+#include "network/hubthread.h"
 #include "network/quotethread.h"
 #include "network/replyrule.h"
 #include "network/utils.h"
@@ -338,7 +339,8 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
             delete replaced;
         }
     }
-    emit onQuoteReceiveData(winId, function);
+    announceOnHubThread(
+        this, [this, winId, function] { emit onQuoteReceiveData(winId, function); });
 }
 
 void QuoteManager::onQuoteSocketConnected()

@@ -32,6 +32,7 @@
 #include "domain/trend.h"
 #include "domain/unusualrecord.h"
 #include "domain/widthindicator.h"
+#include "network/hubthread.h"
 #include "network/replyrule.h"
 #include "network/sourceportfoliotransport.h"
 #include "network/sourcethread.h"
@@ -421,7 +422,8 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
                 delete replaced;
             }
         }
-        emit onSourceReceiveData(winId, function);
+        announceOnHubThread(
+            this, [this, winId, function] { emit onSourceReceiveData(winId, function); });
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("SourceManager: reply not handled: %1")
                                     .arg(QString::fromUtf8(e.what()));

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace Viroz;
@@ -60,16 +61,23 @@ int nextRequestId()
     return Utils::generateRequestId() + 1;
 }
 
-// Records the manager's notifications on the test thread.
+// Records the manager's notifications, called directly: they must come on the manager's own
+// thread (a receiver queued to from the socket's thread can lose its slot object to a race in
+// Qt when it is destroyed meanwhile). Any that come on another thread are only counted.
 class Listener : public QObject
 {
 public:
     Listener()
     {
-        connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
+        connect(
+            QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
             [this](ulong winId, const QString &function) {
-                replies.append({ winId, function });
-            });
+                if (QThread::currentThread() == thread())
+                    replies.append({ winId, function });
+                else
+                    ++offThread;
+            },
+            Qt::DirectConnection);
     }
 
     int count(ulong winId, const QString &function) const
@@ -78,6 +86,7 @@ public:
     }
 
     QList<QPair<ulong, QString>> replies;
+    std::atomic<int> offThread { 0 };
 };
 
 // The median wall time per request, over rounds, of inFlight snapshot requests sent at once
@@ -241,6 +250,7 @@ void tst_QuoteManager::repliesReachOnlyTheirWindow()
     manager->sendQuote(quoteRequest(firstCodes), first);
     manager->sendQuote(quoteRequest(secondCodes), second);
     QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 30000);
+    QCOMPARE(listener.offThread.load(), 0);
     QCOMPARE(listener.count(first, kQuote), 1);
     QCOMPARE(listener.count(second, kQuote), 1);
 
