@@ -4,6 +4,7 @@
 #include "detailtesting.h"
 
 #include "core/constants.h"
+#include "network/newsrequest.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/infoview.h"
@@ -32,6 +33,20 @@ QString screensFolder()
     build.cdUp();
     build.mkpath(QStringLiteral("screens/detail"));
     return build.filePath(QStringLiteral("screens/detail"));
+}
+
+// The information panel's news lists come over HTTP on threads of their own: true once every
+// list asked for has had its answer taken.
+bool newsAnswered(const InfoView *view)
+{
+    for (int i = 0; i < InfoView::ListTypeCount; ++i) {
+        const QueryNewsThread *thread = view->newsThread(i);
+        if (thread && !thread->isFinished())
+            return false;
+    }
+    // An answer is posted before its thread ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return true;
 }
 
 QList<RDQuoteSortDescModel> marketList()
@@ -94,6 +109,8 @@ void tst_DetailScreens::settle(QuotePanel *page)
     m_fixture.tcp.waitForQuiet(400);
     QTest::qWait(300);
     m_fixture.tcp.waitForQuiet(300);
+    // A reply of the quiet spell may have asked for news of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 30000);
     page->repaint();
 }
 
@@ -139,7 +156,7 @@ void tst_DetailScreens::screens()
             page->infoView->showBottomPanel();
             if (!tab.isEmpty())
                 page->infoView->tabBar->findChild<QPushButton *>(tab)->click();
-            QTest::qWait(1500); // news come over HTTP, on threads of their own
+            QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 30000);
         } else if (steps == QLatin1String("chips")) {
             page->tabButtons.at(QuotePanel::DayTab)->click();
             // The chips are read from the chart's bars: they come first.

@@ -96,25 +96,29 @@ void tst_QuotePanelTabs::tabStates()
     QFETCH(bool, adjustment);
     QFETCH(QString, request);
 
-    open(Kind(kind));
-    if (startTab != 0)
-        click(startTab);
     // Chart requests for the security shown: a slow server may still be answering the last
     // test's security when this one starts.
     const QByteArray code = codeOf(Kind(kind)).toLatin1();
-    const auto charts = [this, &code] {
-        int n = 0;
-        for (const char *function : { "getKLine", "getTrend" }) {
-            for (const QByteArray &record : m_fixture.tcp.requests(QLatin1String(function)))
-                n += record.contains(code) ? 1 : 0;
-        }
-        return n;
+    const auto chartsOf = [this, &code](const char *function) {
+        const QList<QByteArray> records = m_fixture.tcp.requests(QLatin1String(function));
+        return int(std::count_if(records.cbegin(), records.cend(),
+            [&code](const QByteArray &record) { return record.contains(code); }));
     };
-    // The chart's own follow-up requests (indicator bars) trail the first reply; the 8 s
-    // intraday refresh would count as a chart request on a slow machine.
+    const auto charts = [&chartsOf] { return chartsOf("getKLine") + chartsOf("getTrend"); };
+    const int opened = charts();
+
+    // The page's 8 s refresh is not what this test is about: on a slow machine it would fire
+    // inside the test and count as a chart request of the action.
+    m_page->refreshTimer->stop();
+    open(Kind(kind));
+    if (startTab != 0)
+        click(startTab);
+    // The set-up's own chart requests in first (the intraday chart's, and the start tab's bars),
+    // so that the quiet spell after them is not one in which the server was still busy.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        charts() >= opened + (startTab != 0 ? 2 : 1), BoxTesting::Server::TIMEOUT);
+    // The chart's own follow-up requests (indicator bars) trail the first reply.
     const bool none = request == QLatin1String("-");
-    QTRY_VERIFY_WITH_TIMEOUT(charts() > 0, BoxTesting::Server::TIMEOUT);
-    // A loaded machine may take seconds to send a follow-up after its reply arrived.
     m_fixture.tcp.waitForQuiet(none ? 3000 : 800);
     m_page->refreshTimer->stop();
     const int before = none ? charts() : requests(request);
@@ -140,7 +144,11 @@ void tst_QuotePanelTabs::tabStates()
     QCOMPARE(m_page->fuquanButton && m_page->fuquanButton->isVisible(), adjustment);
     if (none) {
         m_fixture.tcp.waitForQuiet();
-        QCOMPARE(charts(), before);
+        QVERIFY2(charts() == before,
+            qPrintable(QStringLiteral("%1 chart requests before, getKLine %2 and getTrend %3 now")
+                           .arg(before)
+                           .arg(chartsOf("getKLine"))
+                           .arg(chartsOf("getTrend"))));
     } else {
         QVERIFY(m_fixture.tcp.waitForCount(request, before + 1));
     }
