@@ -45,6 +45,7 @@ public:
     QString error;
     std::atomic<int> fault { int(Fault::None) };
     std::atomic<int> slowMs { 3000 };
+    std::atomic<int> slowed { 0 };
     std::atomic_bool stopping { false };
 };
 
@@ -85,6 +86,7 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
         response.set_content("{\"code\":10007}", "application/json");
         return;
     case Fault::SlowReply:
+        ++slowed;
         sleepWhileRunning(slowMs);
         break;
     case Fault::None:
@@ -231,6 +233,11 @@ HttpServer::Fault HttpServer::fault() const
 void HttpServer::setSlowReplyMilliseconds(int milliseconds)
 {
     d->slowMs = milliseconds;
+}
+
+int HttpServer::slowedRequests() const
+{
+    return d->slowed.load();
 }
 
 } // namespace Viroz

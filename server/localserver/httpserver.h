@@ -47,6 +47,8 @@ public:
     void setFault(Fault fault);
     Fault fault() const;
     void setSlowReplyMilliseconds(int milliseconds);
+    // How many requests the slow-reply fault has held back so far, counted as they arrive.
+    int slowedRequests() const;
 
 private:
     class Private;

@@ -165,12 +165,14 @@ private:
     {
         InfoListView *InfoView::*list;
         QWidget *(InfoView::*page)(bool);
+        QWidget *InfoView::*pageField;
         int newsType;
         QString InfoView::*code;
         QLabel *InfoView::*notice;
         const char *noticeText;
     };
     static const NewsList &newsListOf(int listType);
+    QWidget *listPage(const NewsList &entry);
 
     void _initStockInfoView();
     void _initFundInfoView();

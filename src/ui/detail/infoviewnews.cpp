@@ -22,23 +22,22 @@
 
 namespace Viroz {
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 const InfoView::NewsList &InfoView::newsListOf(int listType)
 {
     static const NewsList lists[ListTypeCount] = {
-        { &InfoView::newsList, &InfoView::getStockNewsView, 1, &InfoView::plateCodeInPlate, nullptr,
-            nullptr },
-        { &InfoView::noticeList, &InfoView::getStockNewsView, 2, &InfoView::plateCodeInPlate,
-            nullptr, nullptr },
-        { &InfoView::studyList, &InfoView::getStockStudyView, 3, &InfoView::plateCodeInPlate,
-            &InfoView::studyEmptyLabel, "暂无研报数据" },
-        { &InfoView::industryNewsList, &InfoView::getIndustryNewsView, 1, &InfoView::plateCode,
-            &InfoView::industryNewsEmptyLabel, "暂无新闻数据" },
-        { &InfoView::industryReportList, &InfoView::getIndustryNewsView, 4,
-            &InfoView::plateCodeInPlate, &InfoView::industryReportEmptyLabel, "暂无研报数据" },
+        { &InfoView::newsList, &InfoView::getStockNewsView, &InfoView::stockNewsView, 1,
+            &InfoView::plateCodeInPlate, nullptr, nullptr },
+        { &InfoView::noticeList, &InfoView::getStockNewsView, &InfoView::stockNewsView, 2,
+            &InfoView::plateCodeInPlate, nullptr, nullptr },
+        { &InfoView::studyList, &InfoView::getStockStudyView, &InfoView::stockStudyView, 3,
+            &InfoView::plateCodeInPlate, &InfoView::studyEmptyLabel, "暂无研报数据" },
+        { &InfoView::industryNewsList, &InfoView::getIndustryNewsView, &InfoView::industryNewsView,
+            1, &InfoView::plateCode, &InfoView::industryNewsEmptyLabel, "暂无新闻数据" },
+        { &InfoView::industryReportList, &InfoView::getIndustryNewsView,
+            &InfoView::industryNewsView, 4, &InfoView::plateCodeInPlate,
+            &InfoView::industryReportEmptyLabel, "暂无研报数据" },
     };
     return lists[listType];
 }
@@ -173,10 +172,19 @@ void InfoView::getInfoRequest(int32_t listType)
 
 // --- Replies -------------------------------------------------------------------------------
 
+QWidget *InfoView::listPage(const NewsList &entry)
+{
+    // An answer that comes after the user has moved to another tab goes on its own page without
+    // bringing that page back to the front.
+    if (QWidget *existing = this->*entry.pageField)
+        return existing;
+    return (this->*entry.page)(true);
+}
+
 InfoListView *InfoView::createList(int listType)
 {
     const NewsList &entry = newsListOf(listType);
-    QWidget *parentPage = (this->*entry.page)(true);
+    QWidget *parentPage = listPage(entry);
     auto *view = new InfoListView(parentPage);
     view->setAttribute(Qt::WA_StyledBackground);
     view->setStyleSheet(DetailStyle::infoList());
@@ -214,7 +222,7 @@ void InfoView::showEmptyNotice(int listType)
         return;
     QLabel *&notice = this->*entry.notice;
     if (!notice) {
-        notice = new QLabel((this->*entry.page)(true));
+        notice = new QLabel(listPage(entry));
         notice->setText(QString::fromUtf8(entry.noticeText));
         notice->setStyleSheet(DetailStyle::emptyNotice());
         if (listType == StockReports)

@@ -117,6 +117,7 @@ private slots:
     void replacingARequestNeverWaits();
     void paging();
     void emptyListNotice();
+    void lateAnswerKeepsTheShownPage();
     void rowPainting_data();
     void rowPainting();
     void plateTablesAndSorts();
@@ -432,6 +433,33 @@ void tst_InfoView::emptyListNotice()
         m_view->industryNewsEmptyLabel && m_view->industryNewsEmptyLabel->isVisible(), kWait);
     QCOMPARE(m_view->industryNewsEmptyLabel->text(), QStringLiteral("暂无新闻数据"));
     QCOMPARE(m_view->industryNewsEmptyLabel->geometry().center().x(), 800 / 4 - 1);
+}
+
+void tst_InfoView::lateAnswerKeepsTheShownPage()
+{
+    // The reports of a stock without any are slow to come; the user goes on to the industry
+    // news meanwhile, and stays there when the reports' empty answer comes.
+    const Fixtures::Security &silent = *Fixtures::market().stocks().last();
+    show(silent);
+    m_view->showBottomPanel();
+    const int slowed = m_fixture.rest.server->slowedRequests();
+    m_fixture.rest.server->setSlowReplyMilliseconds(1500);
+    m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
+    tab("stocksStudy")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.rest.server->slowedRequests(), slowed + 1, kWait);
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    const QPointer<QueryNewsThread> reports = m_view->newsThread(InfoView::StockReports);
+    QVERIFY(reports);
+    m_view->setPlateCode(silent.code);
+    tab("industryNews")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->industryNewsEmptyLabel && m_view->industryNewsEmptyLabel->isVisible(), kWait);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!reports || reports->isFinished(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->studyEmptyLabel, kWait);
+    QVERIFY(m_view->industryNewsView->isVisible());
+    QVERIFY(m_view->industryNewsEmptyLabel->isVisible());
+    QVERIFY(!m_view->studyEmptyLabel->isVisible());
 }
 
 void tst_InfoView::rowPainting_data()
