@@ -13,17 +13,15 @@ namespace {
 const QString kKLine = QStringLiteral("getKLine");
 const QString kOther = QStringLiteral("getTrend");
 
-// A packet carrying rsp as the reply to function, decoded as a hub receives it.
-tars::MapProtoLite replyPacket(const QString &function, const KLineRsp &rsp)
+// Decodes into in a packet carrying rsp as the reply to function, as a hub receives it.
+void receiveReply(tars::MapProtoLite &in, const QString &function, const KLineRsp &rsp)
 {
     tars::MapProtoLite out;
     out.setServantName(QStringLiteral("quote"));
     out.setFuncName(function);
     out.setRequestId(7);
     out.write(QStringLiteral("rsp"), rsp);
-    tars::MapProtoLite in;
     in.decode(out.encode(), 4);
-    return in;
 }
 
 KLineRsp bars(int count)
@@ -66,7 +64,8 @@ void tst_KeptReplies::keptRecordBelongsToItsWindowAndFunction()
         return address;
     };
     const KLineRsp next = bars(2);
-    const tars::MapProtoLite packet = replyPacket(kKLine, next);
+    tars::MapProtoLite packet;
+    receiveReply(packet, kKLine, next);
 
     keepNew(kKLine, 5);
     const void *of51 = keepNew(kKLine, 51);
