@@ -60,7 +60,6 @@ QuoteManager::~QuoteManager()
 {
     release();
     qDeleteAll(results);
-    qDeleteAll(keptReplies);
 }
 
 void QuoteManager::start()
@@ -244,15 +243,7 @@ TrendRsp *QuoteManager::getAutionTickResult(ulong winId, const QString &function
 
 void QuoteManager::keepKlinesResult(ulong winId, std::unique_ptr<KLineRsp> reply)
 {
-    if (!reply)
-        return;
-    Quelt::protocol::Message *replaced = nullptr;
-    {
-        QMutexLocker locker(&mutex);
-        replaced = keptReplies.take(pendingRequestKey(kKLine, winId));
-        keptReplies.insert(pendingRequestKey(kKLine, winId), reply.release());
-    }
-    delete replaced;
+    keptReplies.keep(kKLine, winId, std::move(reply));
 }
 
 void QuoteManager::releaseWindow(ulong winId)
@@ -273,18 +264,17 @@ void QuoteManager::releaseWindow(ulong winId)
             else
                 ++it;
         }
-        for (auto *replies : { &results, &keptReplies }) {
-            for (auto it = replies->begin(); it != replies->end();) {
-                if (it.key().endsWith(suffix)) {
-                    freed.append(it.value());
-                    it = replies->erase(it);
-                } else {
-                    ++it;
-                }
+        for (auto it = results.begin(); it != results.end();) {
+            if (it.key().endsWith(suffix)) {
+                freed.append(it.value());
+                it = results.erase(it);
+            } else {
+                ++it;
             }
         }
     }
     qDeleteAll(freed);
+    keptReplies.releaseWindow(winId);
 }
 
 void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
@@ -318,26 +308,17 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
     if (function == parts.at(0)) {
         // A K-line reply its window handed back is decoded over; one that fails to decode goes
         // with the failure, and the next reply starts afresh.
-        std::unique_ptr<Quelt::protocol::Message> record;
-        if (function == kKLine) {
+        std::unique_ptr<Quelt::protocol::Message> record = keptReplies.decode(
+            *proto, function, winId, [&function] { return newReply(function); }, "QuoteManager");
+        Quelt::protocol::Message *replaced = nullptr;
+        {
             QMutexLocker locker(&mutex);
-            record.reset(keptReplies.take(key));
+            replaced = results.take(key);
+            if (record)
+                results.insert(key, record.release());
+            answeredRequests.insert(key, requestId);
         }
-        const ReplyRead read = record ? &readReplyOver<KLineRsp> : nullptr;
-        if (!record)
-            record = newReply(function);
-        if (record) {
-            record = decodeReply(*proto, std::move(record), "QuoteManager", read);
-            Quelt::protocol::Message *replaced = nullptr;
-            {
-                QMutexLocker locker(&mutex);
-                replaced = results.take(key);
-                if (record)
-                    results.insert(key, record.release());
-                answeredRequests.insert(key, requestId);
-            }
-            delete replaced;
-        }
+        delete replaced;
     }
     announceOnHubThread(
         this, [this, winId, function] { emit onQuoteReceiveData(winId, function); });

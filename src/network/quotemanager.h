@@ -6,6 +6,7 @@
 #include "domain/trend.h"
 
 #include "network/ansycsocket.h"
+#include "network/keptreplies.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -107,8 +108,7 @@ private:
     QTimer *heartbeatTimer = nullptr;
     QMap<QString, int> pendingRequests;
     QMap<QString, Quelt::protocol::Message *> results;
-    // Replies handed back by their windows to be decoded over, under the same keys.
-    QMap<QString, Quelt::protocol::Message *> keptReplies;
+    KeptReplies keptReplies;
     // The request each stored reply answered: taking a reply ends that request only, not a
     // newer one of the same window filed since.
     QMap<QString, int> answeredRequests;

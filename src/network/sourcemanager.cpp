@@ -212,9 +212,8 @@ void SourceManager::release()
         answeredRequests.clear();
         qDeleteAll(results);
         results.clear();
-        qDeleteAll(keptReplies);
-        keptReplies.clear();
     }
+    keptReplies.clear();
     if (sourceThread) {
         sourceThread->quit();
         sourceThread->wait();
@@ -262,18 +261,17 @@ void SourceManager::releaseWindow(ulong winId)
             else
                 ++it;
         }
-        for (auto *replies : { &results, &keptReplies }) {
-            for (auto it = replies->begin(); it != replies->end();) {
-                if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1) {
-                    unfetched.append(it.value());
-                    it = replies->erase(it);
-                } else {
-                    ++it;
-                }
+        for (auto it = results.begin(); it != results.end();) {
+            if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1) {
+                unfetched.append(it.value());
+                it = results.erase(it);
+            } else {
+                ++it;
             }
         }
     }
     qDeleteAll(unfetched);
+    keptReplies.releaseWindow(winId);
 }
 
 void SourceManager::setEndpointProvider(AnsycSocket::EndpointProvider provider)
@@ -402,15 +400,9 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
             if (const ReplyFactory create = replyFactories().value(function)) {
                 // A sorted list its window handed back is decoded over; one that fails to
                 // decode goes with the failure, and the next reply starts afresh.
-                std::unique_ptr<Message> record;
-                if (function == RDQuoteSortReq::kFunction) {
-                    QMutexLocker locker(&mutex);
-                    record.reset(keptReplies.take(key));
-                }
-                const ReplyRead read = record ? &readReplyOver<RDQuoteSortRsp> : nullptr;
-                if (!record)
-                    record.reset(create());
-                record = decodeReply(*proto, std::move(record), "SourceManager", read);
+                std::unique_ptr<Message> record = keptReplies.decode(
+                    *proto, function, winId,
+                    [create] { return std::unique_ptr<Message>(create()); }, "SourceManager");
                 Message *replaced = nullptr;
                 {
                     QMutexLocker locker(&mutex);
@@ -468,16 +460,7 @@ VIROZ_REPLY_GETTER(getQuoteSort, RDQuoteSortRsp)
 
 void SourceManager::keepQuoteSort(ulong winId, std::unique_ptr<RDQuoteSortRsp> reply)
 {
-    if (!reply)
-        return;
-    const QString key = pendingRequestKey(RDQuoteSortReq::kFunction, winId);
-    Message *replaced = nullptr;
-    {
-        QMutexLocker locker(&mutex);
-        replaced = keptReplies.take(key);
-        keptReplies.insert(key, reply.release());
-    }
-    delete replaced;
+    keptReplies.keep(RDQuoteSortReq::kFunction, winId, std::move(reply));
 }
 VIROZ_REPLY_GETTER(getSavePortfolioResult, SavePortfolioRsp)
 VIROZ_REPLY_GETTER(getSecBaseInfoResult, SecBaseInfoRsp)

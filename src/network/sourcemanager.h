@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/ansycsocket.h"
+#include "network/keptreplies.h"
 
 #include <QByteArray>
 #include <QList>
@@ -176,8 +177,8 @@ public:
     // them; that order is part of the wire contract.
     void sendBullBearTrendSig(
         const QString &code, int first, int second, int third, int fourth, int fifth, ulong winId);
-    void sendBullBearTrendSigExt(const QString &code, const QList<int> &list, int first,
-        int second, int third, int fourth, ulong winId);
+    void sendBullBearTrendSigExt(const QString &code, const QList<int> &list, int first, int second,
+        int third, int fourth, ulong winId);
     void sendBullBearTrendList(const QList<int> &signalTypes, int first, int second,
         const BullBearTrendSortAttr &sortAttr, int third, int fourth, int fifth, ulong winId);
     void sendBullBearCalendar(
@@ -383,8 +384,7 @@ private:
     QTimer *heartbeatTimer = nullptr; // connection thread only
     QMap<QString, int> pendingRequests;
     QMap<QString, Quelt::protocol::Message *> results;
-    // Replies handed back by their windows to be decoded over, under the same keys.
-    QMap<QString, Quelt::protocol::Message *> keptReplies;
+    KeptReplies keptReplies;
     // The request each stored reply answered: taking a reply ends that request only, not a
     // newer one of the same window filed since.
     QMap<QString, int> answeredRequests;
