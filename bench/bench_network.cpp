@@ -315,8 +315,8 @@ double subscribeThreadCpuUs()
     return 0;
 }
 
-// A quote list's rows as a page's model keeps them: a few figures per code, found by code, each
-// push announced as its row's change.
+// A quote list's rows as a page's model keeps them: a few figures per code, found by code, the
+// rows a batch of pushes changed announced as changed, each run of neighbouring rows at once.
 class QuoteRowsModel : public QAbstractTableModel
 {
 public:
@@ -347,22 +347,38 @@ public:
 
     void apply(const QVector<SecQuote> &quotes)
     {
+        // Rows that follow each other in a batch are announced as one change.
+        int first = -1;
+        int last = -1;
         for (const SecQuote &quote : quotes) {
-            const auto row = m_rowOf.constFind(quote.sDtSecCode);
-            if (row == m_rowOf.constEnd())
+            const auto found = m_rowOf.constFind(quote.sDtSecCode);
+            if (found == m_rowOf.constEnd())
                 continue;
+            const int row = *found;
             const float change = quote.fNow - quote.fPreClose;
-            m_rows[*row]
+            m_rows[row]
                 = { { quote.fNow, change, quote.fPreClose != 0 ? change / quote.fPreClose : 0,
                     float(quote.lVolumn), quote.fAmount, quote.fHSL, quote.fHigh, quote.fLow } };
-            emit dataChanged(index(*row, 0), index(*row, kColumns - 1));
             ++applied;
+            if (first >= 0 && row == last + 1) {
+                last = row;
+                continue;
+            }
+            announce(first, last);
+            first = last = row;
         }
+        announce(first, last);
     }
 
     qint64 applied = 0;
 
 private:
+    void announce(int first, int last)
+    {
+        if (first >= 0)
+            emit dataChanged(index(first, 0), index(last, kColumns - 1));
+    }
+
     struct Row
     {
         float figures[kColumns] {};

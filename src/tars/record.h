@@ -427,6 +427,19 @@ public:
 
     QUELT_ALWAYS_INLINE void finish() { m_buffer.seek(size_t(m_p - m_base)); }
 
+    // Hands the position and the last tag to the stream, for a field read by other means, and
+    // takes them back after it.
+    QUELT_ALWAYS_INLINE void sync()
+    {
+        m_buffer.seek(size_t(m_p - m_base));
+        m_is.setLastTag(m_last);
+    }
+    QUELT_ALWAYS_INLINE void reload()
+    {
+        m_p = m_base + m_buffer.position();
+        m_last = m_is.lastTag();
+    }
+
 private:
     // A reader of a nested record's fields from where this one stands.
     QUELT_ALWAYS_INLINE FieldReader(const FieldReader &outer, int)
@@ -522,17 +535,6 @@ private:
         } else if constexpr (addsOnRead<T>) {
             value.clear();
         }
-    }
-
-    QUELT_ALWAYS_INLINE void sync()
-    {
-        m_buffer.seek(size_t(m_p - m_base));
-        m_is.setLastTag(m_last);
-    }
-    QUELT_ALWAYS_INLINE void reload()
-    {
-        m_p = m_base + m_buffer.position();
-        m_last = m_is.lastTag();
     }
 
     // Reads a number whose head, if it is the expected field's, is gapBits | its wire type.

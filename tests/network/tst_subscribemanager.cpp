@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 using namespace Viroz;
@@ -185,6 +186,8 @@ private slots:
     void pushesReadIntoReusedQuotesCarryNothingOver();
     void changedTextsArriveChanged_data();
     void changedTextsArriveChanged();
+    void orderBooksArriveAsSent_data();
+    void orderBooksArriveAsSent();
 
 private:
     LocalServer server;
@@ -558,6 +561,73 @@ void tst_SubscribeManager::changedTextsArriveChanged()
     }
     disconnect(connection);
     QCOMPARE(names, sent);
+}
+
+void tst_SubscribeManager::orderBooksArriveAsSent_data()
+{
+    QTest::addColumn<QList<int>>("depths");
+
+    // A book as deep as the one read before it is read over in place; any other depth, or one
+    // side longer than the other, takes the general read.
+    QTest::newRow("same depth") << QList<int> { 5, 5, 5, 5, 5, 5, 5 };
+    QTest::newRow("shallower") << QList<int> { 5, 3, 1 };
+    QTest::newRow("deeper") << QList<int> { 1, 3, 5, 5, 5, 5 };
+    QTest::newRow("emptied and refilled") << QList<int> { 5, 0, 5, 0, 0, 5 };
+    QTest::newRow("deep book") << QList<int> { 10, 10, 10, 200, 200, 200, 10 };
+}
+
+void tst_SubscribeManager::orderBooksArriveAsSent()
+{
+    QFETCH(QList<int>, depths);
+
+    // The receiver keeps no copies, so each push is read into the memory of quotes delivered
+    // before it.
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString code = stockCode(6);
+    QVector<SecQuote> sent;
+    int received = 0;
+    QStringList mismatches;
+    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
+        this, [&](const QVector<SecQuote> &quotes, bool) {
+            for (const SecQuote &quote : quotes) {
+                if (quote.sDtSecCode != code)
+                    continue;
+                const SecQuote &expected = sent.value(received++);
+                if (!(quote == expected)) {
+                    mismatches << QStringLiteral("push %1: buy %2 x %3, sell %4 x %5")
+                                      .arg(received)
+                                      .arg(quote.vBuyPrice.size())
+                                      .arg(quote.vBuyVolumn.size())
+                                      .arg(quote.vSellPrice.size())
+                                      .arg(quote.vSellVolumn.size());
+                }
+            }
+        });
+
+    for (int round = 0; round < depths.size(); ++round) {
+        const int depth = depths.at(round);
+        SecQuote quote;
+        quote.sDtSecCode = code;
+        quote.fNow = 10.0f + round;
+        for (int level = 0; level < depth; ++level) {
+            quote.vBuyPrice.append(quote.fNow - 0.01f * (level + 1));
+            quote.vSellPrice.append(quote.fNow + 0.01f * (level + 1));
+            // Volumes of every varint length, and negative ones as a broken feed may send.
+            quote.vBuyVolumn.append(
+                (level % 3 == 2 ? -1 : 1) * ((100 + round) << (3 * level % 21)));
+            quote.vSellVolumn.append(level == 4 ? std::numeric_limits<int32_t>::max() : 7 * level);
+        }
+        // Now and then one side a level short: the lists of one quote differ in length.
+        if (round % 3 == 2 && depth > 0)
+            quote.vSellVolumn.removeLast();
+        sent.append(quote);
+        push(quote);
+        endRead();
+    }
+    disconnect(connection);
+
+    QCOMPARE(mismatches, QStringList());
+    QCOMPARE(received, sent.size());
 }
 
 QTEST_GUILESS_MAIN(tst_SubscribeManager)
