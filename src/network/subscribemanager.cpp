@@ -482,3 +482,6 @@ void SubscribeManager::onSubscribeSocketDisconnected()
 }
 
 } // namespace Viroz
+
+#include "moc_subscribemanager.cpp"
+#include "moc_subscribethread.cpp"
