@@ -39,6 +39,31 @@ endif()
 add_compile_definitions(QT_USE_QSTRINGBUILDER
                         QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
+# Each source whose header declares Qt object classes includes that header's moc output at its end
+# (#include "moc_<name>.cpp"), so that its unity batch compiles the output with the headers it has
+# already parsed; left to AUTOMOC, the outputs of every header of a target go into one
+# mocs_compilation.cpp, which parses all of them again. Warns about a header left out.
+function(viroz_check_moc_includes)
+  file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(included "")
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^#include \"moc_[A-Za-z0-9_]+\\.cpp\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^#include \"moc_([A-Za-z0-9_]+)\\.cpp\".*" "\\1" name "${line}")
+      list(APPEND included ${name})
+    endforeach()
+  endforeach()
+  foreach(header ${headers})
+    file(STRINGS ${header} qt REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
+    get_filename_component(name ${header} NAME_WE)
+    if(qt AND NOT name IN_LIST included)
+      message(WARNING "${header} declares Qt object classes: end ${name}.cpp with "
+                      "#include \"moc_${name}.cpp\"")
+    endif()
+  endforeach()
+endfunction()
+
 # viroz_library(<name> [LIBS ...]): a library of every .cpp in the calling folder, whose public
 # include root is src/ (headers are included as "tars/basestream.h"). Static, unless
 # BUILD_SHARED_LIBS is set, as the test tree does so that each test links only itself.
@@ -57,6 +82,7 @@ function(viroz_library name)
   add_library(viroz::${name} ALIAS viroz_${name})
   target_include_directories(viroz_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(viroz_${name} ${scope} ${ARG_LIBS})
+  viroz_check_moc_includes()
 endfunction()
 
 # viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the

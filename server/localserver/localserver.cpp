@@ -287,3 +287,5 @@ Fixtures::MarketClock LocalServer::clockAt(const QDateTime &now, int demoSeconds
 }
 
 } // namespace Viroz
+
+#include "moc_localserver.cpp"

@@ -519,3 +519,5 @@ void LocalServerCore::pushQuotes()
 }
 
 } // namespace Viroz
+
+#include "moc_localservercore.cpp"

@@ -93,3 +93,5 @@ void ServerConnection::onDisconnected()
 }
 
 } // namespace Viroz
+
+#include "moc_serverconnection.cpp"

@@ -148,3 +148,5 @@ void KeyboardFairy::onRowSelected(int row)
 }
 
 } // namespace Viroz
+
+#include "moc_keyboardfairy.cpp"

@@ -1094,3 +1094,5 @@ void MainWindow::quit()
         app->releaseWindowInstance();
     m_platform.leave(0);
 }
+
+#include "moc_mainwindow.cpp"

@@ -149,3 +149,5 @@ void NavigationBar::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_navigationbar.cpp"

@@ -23,3 +23,5 @@ void PlaceholderPage::paintEvent(QPaintEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_placeholderpage.cpp"

@@ -91,3 +91,5 @@ void SleepWakeMonitor::report(qint64 sleptMs)
 }
 
 } // namespace Viroz
+
+#include "moc_sleepwakemonitor.cpp"

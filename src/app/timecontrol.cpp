@@ -55,3 +55,5 @@ void TimeControl::refresh()
 }
 
 } // namespace Viroz
+
+#include "moc_timecontrol.cpp"

@@ -134,3 +134,5 @@ QString WebBridge::accountJson(const Account *account, const AccountTicket *tick
 }
 
 } // namespace Viroz
+
+#include "moc_webbridge.cpp"

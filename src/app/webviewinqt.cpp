@@ -176,3 +176,5 @@ void WebViewInQt::onLoadFinished(bool ok)
     if (!ok)
         emit slotLoadError();
 }
+
+#include "moc_webviewinqt.cpp"

@@ -395,3 +395,5 @@ void CacheManager::_loadKeyboardData()
 }
 
 } // namespace Viroz
+
+#include "moc_cachemanager.cpp"

@@ -68,3 +68,5 @@ QString environmentinfo::cached(QString &value, QString (environmentbase::*ask)(
 }
 
 } // namespace Viroz
+
+#include "moc_environmentinfo.cpp"

@@ -75,3 +75,5 @@ void EventManager::send(QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_eventmanager.cpp"

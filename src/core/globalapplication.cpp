@@ -186,3 +186,5 @@ QDate GlobalApplication::serverDate()
 }
 
 } // namespace Viroz
+
+#include "moc_globalapplication.cpp"

@@ -372,3 +372,5 @@ void logmanager::logInfo(const QString &message)
 }
 
 } // namespace Viroz
+
+#include "moc_logmanager.cpp"

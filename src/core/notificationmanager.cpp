@@ -19,3 +19,5 @@ void notificationmanager::noticeChanged(NoticeType type)
 }
 
 } // namespace Viroz
+
+#include "moc_notificationmanager.cpp"

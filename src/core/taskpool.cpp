@@ -20,3 +20,5 @@ void TaskPool::onCallbackExcute(const InvokerFunction &function)
 }
 
 } // namespace Viroz
+
+#include "moc_taskpool.cpp"

@@ -42,13 +42,11 @@ public slots:
     void onCallbackExcute(const InvokerFunction &function);
 
 private:
-    bool m_running = false;
     SafeList<Task> m_tasks;
     std::vector<std::thread> m_workers;
     int m_workerCount;
     std::mutex m_workerMutex;
     std::condition_variable m_workerCondition;
-    bool m_stopping = false;
 };
 
 } // namespace Viroz

@@ -277,3 +277,5 @@ void LoginDialog::setBusy(bool busy)
 }
 
 } // namespace Viroz
+
+#include "moc_logindialog.cpp"

@@ -136,3 +136,5 @@ void BasePaint::_drawBorder(
 }
 
 } // namespace Viroz
+
+#include "moc_basepaint.cpp"

@@ -107,3 +107,5 @@ QVariant GgtTopTenModel::data(const QModelIndex &index, int role) const
 }
 
 } // namespace Viroz
+
+#include "moc_ggttoptenmodel.cpp"

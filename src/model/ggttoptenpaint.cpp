@@ -19,3 +19,5 @@ void GgtTopTenPaint::paint(
 }
 
 } // namespace Viroz
+
+#include "moc_ggttoptenpaint.cpp"

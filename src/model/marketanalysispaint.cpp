@@ -144,3 +144,5 @@ void MarketAnalysisPaint::drawTag(
 }
 
 } // namespace Viroz
+
+#include "moc_marketanalysispaint.cpp"

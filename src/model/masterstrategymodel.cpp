@@ -539,3 +539,5 @@ void MasterStrategyModel::clearExtra()
 }
 
 } // namespace Viroz
+
+#include "moc_masterstrategymodel.cpp"

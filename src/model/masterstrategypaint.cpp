@@ -188,3 +188,5 @@ void MasterStrategyPaint::drawSignal(
 }
 
 } // namespace Viroz
+
+#include "moc_masterstrategypaint.cpp"

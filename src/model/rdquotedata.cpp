@@ -185,3 +185,5 @@ QVariant RDQuoteData::data(const QModelIndex &index, int role) const
 }
 
 } // namespace Viroz
+
+#include "moc_rdquotedata.cpp"

@@ -329,3 +329,5 @@ int RDQuotePlateSortModel::getQuoteSortField(int column) const
 }
 
 } // namespace Viroz
+
+#include "moc_rdquoteplatesortmodel.cpp"

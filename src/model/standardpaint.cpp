@@ -170,3 +170,5 @@ void StandardPaint::drawTag(QPainter *painter, const QRect &cell, const QModelIn
 }
 
 } // namespace Viroz
+
+#include "moc_standardpaint.cpp"

@@ -16,3 +16,5 @@ void StockRankedPaint::paint(
 }
 
 } // namespace Viroz
+
+#include "moc_stockrankedpaint.cpp"

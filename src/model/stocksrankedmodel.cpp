@@ -159,3 +159,5 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
 }
 
 } // namespace Viroz
+
+#include "moc_stocksrankedmodel.cpp"

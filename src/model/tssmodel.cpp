@@ -7,3 +7,5 @@ TSSModel::TSSModel(QObject *parent)
 { }
 
 } // namespace Viroz
+
+#include "moc_tssmodel.cpp"

@@ -7,3 +7,5 @@ TSSZZModel::TSSZZModel(QObject *parent)
 { }
 
 } // namespace Viroz
+
+#include "moc_tsszzmodel.cpp"

@@ -422,3 +422,5 @@ void AnsycSocket::handOn(int offset, int length)
 }
 
 } // namespace Viroz
+
+#include "moc_ansycsocket.cpp"

@@ -121,3 +121,5 @@ void MarketQuotationThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_circlerequest.cpp"

@@ -61,3 +61,5 @@ void ForgetPasswordThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_forgetpasswordrequest.cpp"

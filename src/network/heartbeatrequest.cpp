@@ -59,3 +59,5 @@ void HeartLogThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_heartbeatrequest.cpp"

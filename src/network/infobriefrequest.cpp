@@ -135,3 +135,5 @@ void InfoBriefThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_infobriefrequest.cpp"

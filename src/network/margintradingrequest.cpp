@@ -225,3 +225,5 @@ void StockKlineThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_margintradingrequest.cpp"

@@ -265,3 +265,6 @@ void MsgCenterManager::onReciveData(tars::MapProtoLite *proto)
 }
 
 } // namespace Viroz
+
+#include "moc_msgcentermanager.cpp"
+#include "moc_msgthread.cpp"

@@ -105,3 +105,5 @@ void QueryNewsThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_newsrequest.cpp"

@@ -95,3 +95,5 @@ void OAuthThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_oauththread.cpp"

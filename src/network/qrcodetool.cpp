@@ -108,3 +108,5 @@ void QrCodeTool::statusResults(GetScanAccountIdRsp *reply)
 }
 
 } // namespace Viroz
+
+#include "moc_qrcodetool.cpp"

@@ -369,3 +369,6 @@ void QuoteManager::onQuoteSocketDisconnected()
 }
 
 } // namespace Viroz
+
+#include "moc_quotemanager.cpp"
+#include "moc_quotethread.cpp"

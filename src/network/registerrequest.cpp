@@ -59,3 +59,5 @@ void RegisterThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_registerrequest.cpp"

@@ -234,3 +234,5 @@ int RestClient::clientRequest(RestRequest *request, RestResponse *response)
 }
 
 } // namespace Viroz
+
+#include "moc_restclient.cpp"

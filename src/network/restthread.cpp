@@ -36,3 +36,5 @@ void RestThread::send(RestRequest &request, RestResponse *reply) const
 }
 
 } // namespace Viroz
+
+#include "moc_restthread.cpp"

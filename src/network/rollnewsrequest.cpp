@@ -103,3 +103,5 @@ void QueryRollNewsThread::fetch(int page, qint64 publishTime, int isNextPage)
 }
 
 } // namespace Viroz
+
+#include "moc_rollnewsrequest.cpp"

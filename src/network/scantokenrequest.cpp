@@ -91,3 +91,5 @@ void GetScanAccountIdThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_scantokenrequest.cpp"

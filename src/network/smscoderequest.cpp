@@ -43,3 +43,5 @@ void SendSmsCodeThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_smscoderequest.cpp"

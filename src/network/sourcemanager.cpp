@@ -513,3 +513,5 @@ VIROZ_REPLY_GETTER(getQRR5DayRsp, QRR5DayRsp)
 #undef VIROZ_REPLY_GETTER
 
 } // namespace Viroz
+
+#include "moc_sourcemanager.cpp"

@@ -12,3 +12,5 @@ void SourceThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_sourcethread.cpp"

@@ -586,3 +586,6 @@ void SubscribeManager::onSubscribeSocketDisconnected()
 }
 
 } // namespace Viroz
+
+#include "moc_subscribemanager.cpp"
+#include "moc_subscribethread.cpp"

@@ -94,3 +94,5 @@ void LimitUpAnalysThread::run()
 }
 
 } // namespace Viroz
+
+#include "moc_uplimitrequest.cpp"

@@ -369,3 +369,5 @@ void CalendarWidget::paintEvent(QPaintEvent *)
     painter.drawRect(0, 0, width() - 2 * m_borderWidth, height() - m_borderWidth);
     painter.fillRect(0, m_titleHeight, width() - 2 * m_borderWidth, m_separatorHeight, Qt::black);
 }
+
+#include "moc_calendarwidget.cpp"

@@ -333,3 +333,5 @@ QVariant CompactItemModel::headerData(int section, Qt::Orientation, int role) co
 }
 
 } // namespace Viroz
+
+#include "moc_compactitemmodel.cpp"

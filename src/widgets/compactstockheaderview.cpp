@@ -97,3 +97,5 @@ void CompactStockHeaderView::paintSection(
 }
 
 } // namespace Viroz
+
+#include "moc_compactstockheaderview.cpp"

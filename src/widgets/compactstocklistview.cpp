@@ -478,3 +478,5 @@ void CompactStockListView::quotePushed(SecQuote quote)
 void CompactStockListView::recentQuotePushed(SecQuote) { }
 
 } // namespace Viroz
+
+#include "moc_compactstocklistview.cpp"

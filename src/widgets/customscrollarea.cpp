@@ -45,3 +45,5 @@ bool CustomScrollArea::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_customscrollarea.cpp"

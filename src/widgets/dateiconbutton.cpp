@@ -95,3 +95,5 @@ void DateIconButton::paintEvent(QPaintEvent *)
     }
     }
 }
+
+#include "moc_dateiconbutton.cpp"

@@ -8,3 +8,5 @@ FramelessDialog::FramelessDialog(QWidget *parent)
 }
 
 FramelessDialog::~FramelessDialog() = default;
+
+#include "moc_framelessdialog.cpp"

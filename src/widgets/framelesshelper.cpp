@@ -164,3 +164,5 @@ bool FramelessHelper::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_framelesshelper.cpp"

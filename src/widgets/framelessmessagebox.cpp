@@ -80,3 +80,5 @@ int FramelessMessageBox::question(
         box.addButton(caption);
     return box.exec();
 }
+
+#include "moc_framelessmessagebox.cpp"

@@ -56,3 +56,5 @@ bool FrameTitleBar::eventFilter(QObject *watched, QEvent *event)
         setTitle(window()->windowTitle());
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_frametitlebar.cpp"

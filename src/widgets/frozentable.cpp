@@ -216,3 +216,5 @@ void FrozenTable::scrollTo(const QModelIndex &index, ScrollHint hint)
 }
 
 } // namespace Viroz
+
+#include "moc_frozentable.cpp"

@@ -125,3 +125,5 @@ void HoverButton::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_hoverbutton.cpp"

@@ -38,3 +38,5 @@ void InputControl::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_inputcontrol.cpp"

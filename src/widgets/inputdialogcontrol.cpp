@@ -30,3 +30,5 @@ void InputDialogControl::done(int result)
 }
 
 } // namespace Viroz
+
+#include "moc_inputdialogcontrol.cpp"

@@ -88,3 +88,5 @@ QSize KeyboardItemDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
 }
 
 } // namespace Viroz
+
+#include "moc_keyboarditemdelegate.cpp"

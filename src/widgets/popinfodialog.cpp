@@ -92,3 +92,5 @@ void PopInfoDialog::popWatchListFull(QWidget *parent)
 }
 
 } // namespace Viroz
+
+#include "moc_popinfodialog.cpp"

@@ -11,3 +11,5 @@ QPushButtonText::QPushButtonText(QWidget *parent)
 }
 
 } // namespace Viroz
+
+#include "moc_qpushbuttontext.cpp"

@@ -72,3 +72,5 @@ void RowRepaintTableView::dataChanged(
 }
 
 } // namespace Viroz
+
+#include "moc_rowrepainttableview.cpp"

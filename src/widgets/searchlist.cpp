@@ -62,3 +62,5 @@ void SearchList::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_searchlist.cpp"

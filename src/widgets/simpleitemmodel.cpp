@@ -222,3 +222,5 @@ QVariant SimpleItemModel::headerData(int section, Qt::Orientation, int role) con
 }
 
 } // namespace Viroz
+
+#include "moc_simpleitemmodel.cpp"

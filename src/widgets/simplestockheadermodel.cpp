@@ -112,3 +112,5 @@ void SimpleStockHeaderModel::clearImages(int section)
 }
 
 } // namespace Viroz
+
+#include "moc_simplestockheadermodel.cpp"

@@ -409,3 +409,5 @@ bool SimpleStockHeaderView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_simplestockheaderview.cpp"

@@ -87,3 +87,5 @@ void SimpleStockListView::keyDown()
 }
 
 } // namespace Viroz
+
+#include "moc_simplestocklistview.cpp"

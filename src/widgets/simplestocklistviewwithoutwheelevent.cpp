@@ -10,3 +10,5 @@ void SimpleStockListViewWithoutWheelEvent::wheelEvent(QWheelEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_simplestocklistviewwithoutwheelevent.cpp"

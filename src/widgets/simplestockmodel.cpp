@@ -300,3 +300,5 @@ void SimpleStockModel::onFlush()
 }
 
 } // namespace Viroz
+
+#include "moc_simplestockmodel.cpp"

@@ -176,3 +176,5 @@ void SimpleStockTable::setVerticalSectionHeight(int height)
 }
 
 } // namespace Viroz
+
+#include "moc_simplestocktable.cpp"

@@ -57,3 +57,5 @@ void TipLabel::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_tiplabel.cpp"

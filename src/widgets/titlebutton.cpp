@@ -43,3 +43,5 @@ void TitleButton::paintEvent(QPaintEvent *)
         break;
     }
 }
+
+#include "moc_titlebutton.cpp"

@@ -65,3 +65,5 @@ bool WebContent::isUnderWebBase(const QUrl &url)
 }
 
 } // namespace Viroz
+
+#include "moc_webcontent.cpp"

@@ -20,3 +20,5 @@ void WebPanel::closeEvent(QCloseEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_webpanel.cpp"

@@ -18,3 +18,5 @@ void DesktopBrowser::open(const QUrl &url)
 {
     opened.append(url);
 }
+
+#include "moc_desktopbrowser.cpp"

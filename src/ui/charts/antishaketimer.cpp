@@ -15,3 +15,5 @@ void AntiShakeTimer::timeout()
 }
 
 } // namespace Viroz
+
+#include "moc_antishaketimer.cpp"

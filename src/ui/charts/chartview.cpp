@@ -397,3 +397,5 @@ void ChartView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_chartview.cpp"

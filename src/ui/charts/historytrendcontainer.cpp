@@ -30,3 +30,5 @@ void HistoryTrendContainer::closeEvent(QCloseEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_historytrendcontainer.cpp"

@@ -97,3 +97,5 @@ void HoverPanel::paintHeaderLayout(QPainter &painter, bool fixedDots)
 }
 
 } // namespace Viroz
+
+#include "moc_hoverpanel.cpp"

@@ -439,3 +439,5 @@ void IndexAnalystView::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_indexanalystview.cpp"

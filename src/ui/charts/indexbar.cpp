@@ -398,3 +398,5 @@ void IndexBar::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_indexbar.cpp"

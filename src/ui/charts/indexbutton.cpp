@@ -57,3 +57,5 @@ void IndexButton::paintEvent(QPaintEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_indexbutton.cpp"

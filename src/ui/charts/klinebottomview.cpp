@@ -243,3 +243,5 @@ void KlineBottomView::clearBullBearData()
 }
 
 } // namespace Viroz
+
+#include "moc_klinebottomview.cpp"

@@ -1154,3 +1154,5 @@ void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
 }
 
 } // namespace Viroz
+
+#include "moc_klinecandleview.cpp"

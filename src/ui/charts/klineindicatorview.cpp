@@ -478,3 +478,5 @@ void KlineIndicatorView::resizeEvent(QResizeEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_klineindicatorview.cpp"

@@ -707,3 +707,5 @@ void KlineView::refreshBullBearSimpleMasterSignalView(quint32 mask)
 }
 
 } // namespace Viroz
+
+#include "moc_klineview.cpp"

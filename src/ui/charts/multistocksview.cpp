@@ -574,3 +574,5 @@ void MultiStocksView::clearData()
 }
 
 } // namespace Viroz
+
+#include "moc_multistocksview.cpp"

@@ -288,3 +288,5 @@ void TrendBottomView::clearTrendData()
 }
 
 } // namespace Viroz
+
+#include "moc_trendbottomview.cpp"

@@ -575,3 +575,5 @@ void TrendIndicatorView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_trendindicatorview.cpp"

@@ -1255,3 +1255,5 @@ void TrendView::drawLine(QPainter *painter, float step, const QRect &dirty, bool
 }
 
 } // namespace Viroz
+
+#include "moc_trendview.cpp"

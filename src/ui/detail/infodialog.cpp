@@ -24,3 +24,5 @@ void InfoDialog::closeEvent(QCloseEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_infodialog.cpp"

@@ -98,3 +98,5 @@ QSize InfoItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 }
 
 } // namespace Viroz
+
+#include "moc_infoitemdelegate.cpp"

@@ -48,3 +48,5 @@ void InfoListView::scrollContentsBy(int dx, int dy)
 }
 
 } // namespace Viroz
+
+#include "moc_infolistview.cpp"

@@ -428,3 +428,5 @@ void InfoView::reloadStyle()
 }
 
 } // namespace Viroz
+
+#include "moc_infoview.cpp"

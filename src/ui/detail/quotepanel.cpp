@@ -492,3 +492,5 @@ void QuotePanel::reloadStyle()
 }
 
 } // namespace Viroz
+
+#include "moc_quotepanel.cpp"

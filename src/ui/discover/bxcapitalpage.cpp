@@ -109,3 +109,5 @@ void BXCapitalPage::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_bxcapitalpage.cpp"

@@ -437,3 +437,5 @@ void BXHistoryTrendView::hover(const QPoint &pos)
 }
 
 } // namespace Viroz
+
+#include "moc_bxhistorytrendview.cpp"

@@ -201,3 +201,5 @@ void BXPreview::drawRoundedRect(QPainter &painter, const QRect &rect, int radius
 }
 
 } // namespace Viroz
+
+#include "moc_bxpreview.cpp"

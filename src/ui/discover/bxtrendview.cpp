@@ -358,3 +358,5 @@ void BXTrendView::setHoverWidgetState(const QPoint &pos)
 }
 
 } // namespace Viroz
+
+#include "moc_bxtrendview.cpp"

@@ -194,3 +194,5 @@ void FinderPanel::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_finderpanel.cpp"

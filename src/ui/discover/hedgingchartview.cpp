@@ -462,3 +462,5 @@ bool HedgingChartView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_hedgingchartview.cpp"

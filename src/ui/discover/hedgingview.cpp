@@ -416,3 +416,5 @@ void HedgingView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_hedgingview.cpp"

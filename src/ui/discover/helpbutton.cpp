@@ -41,3 +41,5 @@ void HelpButton::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_helpbutton.cpp"

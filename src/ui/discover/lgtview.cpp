@@ -401,3 +401,5 @@ void LGTView::showEvent(QShowEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_lgtview.cpp"

@@ -31,3 +31,5 @@ void LHBDepartmentList::mousePressEvent(QMouseEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_lhbdepartmentlist.cpp"

@@ -45,3 +45,5 @@ void LHBDepartmentTitleView::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_lhbdepartmenttitleview.cpp"

@@ -203,3 +203,5 @@ void LHBDetailView::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_lhbdetailview.cpp"

@@ -484,3 +484,5 @@ void LHBView::hideEvent(QHideEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_lhbview.cpp"

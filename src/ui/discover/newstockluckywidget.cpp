@@ -130,3 +130,5 @@ void NewStockLuckyWidget::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_newstockluckywidget.cpp"

@@ -340,3 +340,5 @@ void NewStockView::showEvent(QShowEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_newstockview.cpp"

@@ -390,3 +390,5 @@ void StockRanked::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_stockranked.cpp"

@@ -437,3 +437,5 @@ void TenDealPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_tendealpage.cpp"

@@ -243,3 +243,5 @@ void HomePanel::keyboardReceived(int row, int)
 }
 
 } // namespace Viroz
+
+#include "moc_homepanel.cpp"

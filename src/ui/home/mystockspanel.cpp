@@ -166,3 +166,5 @@ void MyStocksPanel::getQuoteData(ulong winId, QString function)
 }
 
 } // namespace Viroz
+
+#include "moc_mystockspanel.cpp"

@@ -614,3 +614,5 @@ void MyStocksView::quotePushed(const SecQuote &quote)
 }
 
 } // namespace Viroz
+
+#include "moc_mystocksview.cpp"

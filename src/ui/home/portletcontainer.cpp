@@ -482,3 +482,5 @@ void PortletContainer::_initRequestTimer()
 }
 
 } // namespace Viroz
+
+#include "moc_portletcontainer.cpp"

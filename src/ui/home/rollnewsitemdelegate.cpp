@@ -187,3 +187,5 @@ bool RollNewsItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 }
 
 } // namespace Viroz
+
+#include "moc_rollnewsitemdelegate.cpp"

@@ -138,3 +138,5 @@ void RollNewsView::initLoadNextPage()
 }
 
 } // namespace Viroz
+
+#include "moc_rollnewsview.cpp"

@@ -172,3 +172,5 @@ bool TranscationItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
 }
 
 } // namespace Viroz
+
+#include "moc_transcationitemdelegate.cpp"

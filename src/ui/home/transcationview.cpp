@@ -198,3 +198,5 @@ void TranscationView::delegateSelectStock(const QString &code)
 }
 
 } // namespace Viroz
+
+#include "moc_transcationview.cpp"

@@ -317,3 +317,5 @@ void ArrangeView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_arrangeview.cpp"

@@ -686,3 +686,5 @@ bool PlateContainer::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_platecontainer.cpp"

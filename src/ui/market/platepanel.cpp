@@ -210,3 +210,5 @@ bool PlatePanel::functionTarget(const QString &code, PlateType *type, int *index
 }
 
 } // namespace Viroz
+
+#include "moc_platepanel.cpp"

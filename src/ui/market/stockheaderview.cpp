@@ -83,3 +83,5 @@ void StockHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
 }
 
 } // namespace Viroz
+
+#include "moc_stockheaderview.cpp"

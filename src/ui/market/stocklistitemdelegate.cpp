@@ -213,3 +213,5 @@ void StockListItemDelegate::paintSignal(
 }
 
 } // namespace Viroz
+
+#include "moc_stocklistitemdelegate.cpp"

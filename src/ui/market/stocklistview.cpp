@@ -676,3 +676,5 @@ void StockListView::closeMultiStockView()
 }
 
 } // namespace Viroz
+
+#include "moc_stocklistview.cpp"

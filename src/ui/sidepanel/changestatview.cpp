@@ -216,3 +216,5 @@ void ChangeStatView::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_changestatview.cpp"

@@ -83,3 +83,5 @@ void EarnEffectView::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_earneffectview.cpp"

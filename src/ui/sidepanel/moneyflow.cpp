@@ -104,3 +104,5 @@ void MoneyFlow::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_moneyflow.cpp"

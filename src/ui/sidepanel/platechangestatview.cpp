@@ -167,3 +167,5 @@ void PlateChangeStatView::paintEvent(QPaintEvent *)
 }
 
 } // namespace Viroz
+
+#include "moc_platechangestatview.cpp"

@@ -392,3 +392,5 @@ void StockBaseView::invalidateTickRow(int row)
 }
 
 } // namespace Viroz
+
+#include "moc_stockbaseview.cpp"

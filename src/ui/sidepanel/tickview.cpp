@@ -387,3 +387,5 @@ bool TickView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_tickview.cpp"

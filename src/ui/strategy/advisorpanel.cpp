@@ -84,3 +84,5 @@ bool AdvisorPanel::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_advisorpanel.cpp"

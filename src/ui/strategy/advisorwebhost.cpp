@@ -222,3 +222,5 @@ QString AdvisorWebHost::loginText()
 }
 
 } // namespace Viroz
+
+#include "moc_advisorwebhost.cpp"

@@ -358,3 +358,5 @@ void BladeTodayView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_bladetodayview.cpp"

@@ -267,3 +267,5 @@ bool MarketAnalysisPanel::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_marketanalysispanel.cpp"

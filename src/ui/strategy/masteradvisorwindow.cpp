@@ -78,3 +78,5 @@ bool MasterAdvisorWindow::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_masteradvisorwindow.cpp"

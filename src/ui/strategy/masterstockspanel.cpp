@@ -1108,3 +1108,5 @@ void MasterStocksPanel::_bindSelectedCode()
 }
 
 } // namespace Viroz
+
+#include "moc_masterstockspanel.cpp"

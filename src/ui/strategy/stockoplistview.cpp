@@ -39,3 +39,5 @@ void StockOpListView::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_stockoplistview.cpp"

@@ -72,3 +72,5 @@ void StockOpWidgetContainer::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace Viroz
+
+#include "moc_stockopwidgetcontainer.cpp"
