@@ -34,6 +34,9 @@ if(VIROZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The codec's per-field steps are forced inline for speed; instrumented, that halves how fast
+  # the record codecs compile, and this build is for checking.
+  add_compile_definitions(QUELT_NO_FORCED_INLINE)
 endif()
 
 add_compile_definitions(QT_USE_QSTRINGBUILDER

@@ -33,12 +33,17 @@
 
 // The per-field steps of the fast paths below only pay off when they are really inlined.
 // Their rare paths stay out of line: a row's fields are one straight run of code, executed once
-// per row, and it has to fit the instruction cache.
-#if defined(__GNUC__)
+// per row, and it has to fit the instruction cache. QUELT_NO_FORCED_INLINE (the sanitizer build)
+// leaves inlining to the compiler: forced into every record's codec, the instrumented steps double
+// the optimiser's time, in a build that checks rather than races.
+#if defined(__GNUC__) && !defined(QUELT_NO_FORCED_INLINE)
 #define QUELT_ALWAYS_INLINE inline __attribute__((always_inline))
-#define QUELT_OUT_OF_LINE __attribute__((noinline))
 #else
 #define QUELT_ALWAYS_INLINE inline
+#endif
+#if defined(__GNUC__)
+#define QUELT_OUT_OF_LINE __attribute__((noinline))
+#else
 #define QUELT_OUT_OF_LINE
 #endif
 
