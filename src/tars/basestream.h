@@ -1122,7 +1122,16 @@ struct ListCodec
         if (count == 0)
             return;
         // Reserve only what the data itself could plausibly fill.
-        if (count * sizeof(T) <= 16 * is.remaining() + 4096)
+        const bool plausible = count * sizeof(T) <= 16 * is.remaining() + 4096;
+        if constexpr (!std::is_same_v<List, QList<T>> && !std::is_same_v<T, bool>) {
+            // Every element takes at least a byte: a count the data can hold grows the list
+            // once, its elements built in place, instead of a growth step per element.
+            if (plausible && count <= is.remaining()) {
+                appendAll(is, list, size_t(count));
+                return;
+            }
+        }
+        if (plausible)
             list.reserve(decltype(list.size())(list.size() + count));
         for (uint64_t i = 0; i < count; ++i) {
             // Read in place: a temporary would be copied into the list (Qt 5's lists cannot
@@ -1134,6 +1143,22 @@ struct ListCodec
                 list.pop_back();
                 throw;
             }
+        }
+    }
+    static void appendAll(BaseInputStream &is, List &list, size_t count)
+    {
+        using Size = decltype(list.size());
+        const Size start = list.size();
+        list.resize(start + Size(count));
+        T *elements = list.data() + start;
+        size_t done = 0;
+        try {
+            for (; done < count; ++done)
+                Codec<T>::readBody(is, elements[done]);
+        } catch (...) {
+            // What was read stays, as in a read element by element; the rest goes.
+            list.resize(start + Size(done));
+            throw;
         }
     }
     static T &appendDefault(List &list)
