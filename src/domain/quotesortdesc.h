@@ -116,6 +116,15 @@ public:
     LongShortTag stLongTrend;
     LongShortTag stCPSig;
 
+    RDQuoteSortDesc() = default;
+    RDQuoteSortDesc(const RDQuoteSortDesc &) = default;
+    RDQuoteSortDesc(RDQuoteSortDesc &&) = default;
+    RDQuoteSortDesc &operator=(const RDQuoteSortDesc &) = default;
+    RDQuoteSortDesc &operator=(RDQuoteSortDesc &&) = default;
+    // Out of line, so that a list of rows is freed through one copy compiled beside the codec:
+    // g++ left the inline copies it made in large files calling out for every text.
+    ~RDQuoteSortDesc() override;
+
     // clang-format off
     template<typename Self = RDQuoteSortDesc>
     static constexpr auto fields()
