@@ -54,8 +54,8 @@ protected:
     // The whole of a one-shot call: fills in request's fields, sends it on a client bound to
     // the cancel flag, frees the request, then hands reply on as deliver() does.
     template<typename Thread, typename Reply>
-    void exchange(std::unique_ptr<RestRequest> request, Reply *reply,
-                  void (Thread::*signal)(Reply *))
+    void exchange(
+        std::unique_ptr<RestRequest> request, Reply *reply, void (Thread::*signal)(Reply *))
     {
         request->packageParam();
         send(*request, reply);
