@@ -9,8 +9,6 @@
 #include "tars/mapprotolite.h"
 
 #include <QDebug>
-#include <QMutexLocker>
-#include <QStringList>
 #include <QTimer>
 
 #include <exception>
@@ -59,7 +57,6 @@ QuoteManager::QuoteManager()
 QuoteManager::~QuoteManager()
 {
     release();
-    qDeleteAll(results);
 }
 
 void QuoteManager::start()
@@ -102,11 +99,7 @@ void QuoteManager::start()
 
 void QuoteManager::release()
 {
-    {
-        QMutexLocker locker(&mutex);
-        pendingRequests.clear();
-        answeredRequests.clear();
-    }
+    replies.forgetRequests();
     if (!thread)
         return;
     thread->quit();
@@ -193,26 +186,16 @@ void QuoteManager::sendAutionTick(TrendReq request, ulong winId)
 
 void QuoteManager::_packageRequests(ulong winId, const QString &function, int requestId)
 {
-    const QString key = pendingRequestKey(function, winId);
-    QMutexLocker locker(&mutex);
-    // A newer request of the same window and function supersedes the older one.
-    pendingRequests.insert(key, requestId);
+    replies.file(function, winId, requestId);
 }
 
 template<typename Reply>
 Reply *QuoteManager::takeResult(ulong winId, const QString &function)
 {
-    const QString key = pendingRequestKey(function, winId);
-    Quelt::protocol::Message *record = nullptr;
-    {
-        QMutexLocker locker(&mutex);
-        record = results.take(key);
-        if (pendingRequests.value(key) == answeredRequests.take(key))
-            pendingRequests.remove(key);
-    }
-    auto *reply = dynamic_cast<Reply *>(record);
-    if (!reply)
-        delete record;
+    std::unique_ptr<Quelt::protocol::Message> record = replies.take(function, winId);
+    auto *reply = dynamic_cast<Reply *>(record.get());
+    if (reply)
+        record.release();
     return reply;
 }
 
@@ -248,32 +231,7 @@ void QuoteManager::keepKlinesResult(ulong winId, std::unique_ptr<KLineRsp> reply
 
 void QuoteManager::releaseWindow(ulong winId)
 {
-    const QString suffix = QLatin1Char('_') + QString::number(winId);
-    QList<Quelt::protocol::Message *> freed;
-    {
-        QMutexLocker locker(&mutex);
-        for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
-            if (it.key().endsWith(suffix))
-                it = pendingRequests.erase(it);
-            else
-                ++it;
-        }
-        for (auto it = answeredRequests.begin(); it != answeredRequests.end();) {
-            if (it.key().endsWith(suffix))
-                it = answeredRequests.erase(it);
-            else
-                ++it;
-        }
-        for (auto it = results.begin(); it != results.end();) {
-            if (it.key().endsWith(suffix)) {
-                freed.append(it.value());
-                it = results.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    qDeleteAll(freed);
+    replies.releaseWindow(winId);
     keptReplies.releaseWindow(winId);
 }
 
@@ -284,41 +242,18 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
     const QString function = proto->getFuncName();
     const int requestId = proto->getRequestId();
 
-    QString key;
-    {
-        QMutexLocker locker(&mutex);
-        for (auto it = pendingRequests.constBegin(); it != pendingRequests.constEnd(); ++it) {
-            if (it.value() == requestId) {
-                key = it.key();
-                break;
-            }
-        }
-    }
-    if (key.isEmpty())
+    ulong winId = 0;
+    QString filedFunction;
+    if (!replies.find(requestId, &winId, &filedFunction))
         return; // keep-alive replies, superseded and already fetched requests
 
-    const QStringList parts = key.split(QLatin1Char('_'));
-    if (parts.size() != 2)
-        return;
-    bool ok = false;
-    const ulong winId = parts.at(1).toULong(&ok, 10);
-    if (!ok)
-        return;
-
-    if (function == parts.at(0)) {
+    if (function == filedFunction) {
         // A K-line reply its window handed back is decoded over; one that fails to decode goes
         // with the failure, and the next reply starts afresh.
-        std::unique_ptr<Quelt::protocol::Message> record = keptReplies.decode(
-            *proto, function, winId, [&function] { return newReply(function); }, "QuoteManager");
-        Quelt::protocol::Message *replaced = nullptr;
-        {
-            QMutexLocker locker(&mutex);
-            replaced = results.take(key);
-            if (record)
-                results.insert(key, record.release());
-            answeredRequests.insert(key, requestId);
-        }
-        delete replaced;
+        replies.store(function, winId, requestId,
+            keptReplies.decode(
+                *proto, function, winId, [&function] { return newReply(function); },
+                "QuoteManager"));
     }
     announceOnHubThread(
         this, [this, winId, function] { emit onQuoteReceiveData(winId, function); });

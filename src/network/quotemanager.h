@@ -7,10 +7,9 @@
 
 #include "network/ansycsocket.h"
 #include "network/keptreplies.h"
+#include "network/replytable.h"
 
 #include <QByteArray>
-#include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -106,13 +105,8 @@ private:
     AnsycSocket *socket = nullptr;
     QuoteThread *thread = nullptr;
     QTimer *heartbeatTimer = nullptr;
-    QMap<QString, int> pendingRequests;
-    QMap<QString, Quelt::protocol::Message *> results;
+    ReplyTable replies;
     KeptReplies keptReplies;
-    // The request each stored reply answered: taking a reply ends that request only, not a
-    // newer one of the same window filed since.
-    QMap<QString, int> answeredRequests;
-    QMutex mutex;
     AnsycSocket::EndpointProvider m_endpointProvider;
     int m_reconnectInterval = AnsycSocket::kDefaultReconnectInterval;
     std::atomic_int m_heartbeatInterval { kDefaultHeartbeatInterval };

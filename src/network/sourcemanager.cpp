@@ -42,7 +42,6 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QHash>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <exception>
@@ -206,13 +205,7 @@ void SourceManager::start()
 
 void SourceManager::release()
 {
-    {
-        QMutexLocker locker(&mutex);
-        pendingRequests.clear();
-        answeredRequests.clear();
-        qDeleteAll(results);
-        results.clear();
-    }
+    replies.clear();
     keptReplies.clear();
     if (sourceThread) {
         sourceThread->quit();
@@ -245,32 +238,7 @@ QByteArray SourceManager::getGUID() const
 
 void SourceManager::releaseWindow(ulong winId)
 {
-    const QString suffix = QLatin1Char('_') + QString::number(winId);
-    QList<Message *> unfetched;
-    {
-        QMutexLocker locker(&mutex);
-        for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
-            if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1)
-                it = pendingRequests.erase(it);
-            else
-                ++it;
-        }
-        for (auto it = answeredRequests.begin(); it != answeredRequests.end();) {
-            if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1)
-                it = answeredRequests.erase(it);
-            else
-                ++it;
-        }
-        for (auto it = results.begin(); it != results.end();) {
-            if (it.key().endsWith(suffix) && it.key().count(QLatin1Char('_')) == 1) {
-                unfetched.append(it.value());
-                it = results.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    qDeleteAll(unfetched);
+    replies.releaseWindow(winId);
     keptReplies.releaseWindow(winId);
 }
 
@@ -291,9 +259,7 @@ void SourceManager::setHeartbeatInterval(int msec)
 
 void SourceManager::_packageRequests(ulong winId, const QString &function, int requestId)
 {
-    const QString key = pendingRequestKey(function, winId);
-    QMutexLocker locker(&mutex);
-    pendingRequests.insert(key, requestId);
+    replies.file(function, winId, requestId);
 }
 
 void SourceManager::packageRequest(const Message &record, const QString &servant,
@@ -378,40 +344,19 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
         const QString function = proto->getFuncName();
         const int requestId = proto->getRequestId();
 
-        QString key;
-        {
-            QMutexLocker locker(&mutex);
-            for (auto it = pendingRequests.cbegin(); it != pendingRequests.cend(); ++it) {
-                if (it.value() == requestId) {
-                    key = it.key();
-                    break;
-                }
-            }
-        }
-        if (key.isNull())
+        ulong winId = 0;
+        QString filedFunction;
+        if (!replies.find(requestId, &winId, &filedFunction))
             return;
 
-        const QStringList parts = key.split(QLatin1Char('_'));
-        if (parts.size() != 2)
-            return;
-        const ulong winId = parts.at(1).toULong();
-
-        if (parts.at(0) == function) {
+        if (filedFunction == function) {
             if (const ReplyFactory create = replyFactories().value(function)) {
                 // A sorted list its window handed back is decoded over; one that fails to
                 // decode goes with the failure, and the next reply starts afresh.
-                std::unique_ptr<Message> record = keptReplies.decode(
-                    *proto, function, winId,
-                    [create] { return std::unique_ptr<Message>(create()); }, "SourceManager");
-                Message *replaced = nullptr;
-                {
-                    QMutexLocker locker(&mutex);
-                    replaced = results.take(key);
-                    if (record)
-                        results.insert(key, record.release());
-                    answeredRequests.insert(key, requestId);
-                }
-                delete replaced;
+                replies.store(function, winId, requestId,
+                    keptReplies.decode(
+                        *proto, function, winId,
+                        [create] { return std::unique_ptr<Message>(create()); }, "SourceManager"));
             }
         }
         announceOnHubThread(
@@ -427,17 +372,10 @@ void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)
 template<class Rsp>
 Rsp *SourceManager::takeResult(ulong winId, const QString &function)
 {
-    const QString key = pendingRequestKey(function, winId);
-    Message *record = nullptr;
-    {
-        QMutexLocker locker(&mutex);
-        record = results.take(key);
-        if (pendingRequests.value(key) == answeredRequests.take(key))
-            pendingRequests.remove(key);
-    }
-    Rsp *typed = dynamic_cast<Rsp *>(record);
-    if (!typed)
-        delete record;
+    std::unique_ptr<Message> record = replies.take(function, winId);
+    Rsp *typed = dynamic_cast<Rsp *>(record.get());
+    if (typed)
+        record.release();
     return typed;
 }
 

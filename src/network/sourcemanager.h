@@ -2,11 +2,10 @@
 
 #include "network/ansycsocket.h"
 #include "network/keptreplies.h"
+#include "network/replytable.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -104,16 +103,15 @@ class TradingTimeRsp;
 class UnusualRecordSecondRsp;
 class WidthIndicatorCalcRsp;
 
-// The request hub of the source connection. Requests are filed under a pending key made of the
-// function name and the asking window's id ("getPCQuoteSort_123"); a newer request under the
-// same key replaces the older, whose reply is then dropped. A reply is decoded on the
-// connection thread, kept under its key and announced with onSourceReceiveData(winId,
-// function); the window with that id takes it with the getter of the function. Getters hand a
-// record over once: the caller owns and deletes it.
+// The request hub of the source connection. Requests are filed under the function name and the
+// asking window's id; a newer request of the same function and window replaces the older, whose
+// reply is then dropped. A reply is decoded on the connection thread, kept under its key and
+// announced with onSourceReceiveData(winId, function); the window with that id takes it with the
+// getter of the function. Getters hand a record over once: the caller owns and deletes it.
 //
 // GUI thread: start, release, tryToConnect, the senders and the getters. The connection thread
 // runs the socket, the heartbeat and the reply dispatch. Lock order: the request-id lock, then
-// the manager's mutex.
+// the reply table's.
 class SourceManager : public QObject
 {
     Q_OBJECT
@@ -382,13 +380,8 @@ private:
     AnsycSocket *socket = nullptr;
     SourceThread *sourceThread = nullptr;
     QTimer *heartbeatTimer = nullptr; // connection thread only
-    QMap<QString, int> pendingRequests;
-    QMap<QString, Quelt::protocol::Message *> results;
+    ReplyTable replies;
     KeptReplies keptReplies;
-    // The request each stored reply answered: taking a reply ends that request only, not a
-    // newer one of the same window filed since.
-    QMap<QString, int> answeredRequests;
-    mutable QMutex mutex;
 
     AnsycSocket::EndpointProvider endpointProvider;
     int reconnectInterval = AnsycSocket::kDefaultReconnectInterval;

@@ -39,8 +39,3 @@ quint64 makeRandomViewId()
     }
     return id;
 }
-
-QString pendingRequestKey(const QString &function, ulong winId)
-{
-    return function + QLatin1Char('_') + QString::number(winId);
-}

@@ -43,6 +43,3 @@ private:
 // A random window id in [0, 9,999,999,999]: ten random decimal digits, units first. Requesting
 // objects keep it as their object name in decimal.
 quint64 makeRandomViewId();
-
-// The key of a pending request in a manager's map: its function name and its window's id.
-QString pendingRequestKey(const QString &function, ulong winId);

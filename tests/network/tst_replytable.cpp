@@ -1,0 +1,166 @@
+#include "network/replytable.h"
+#include "tars/basestream.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+const QString kQuote = QStringLiteral("getQuote");
+const QString kTick = QStringLiteral("getTick");
+
+// A reply that tells which one it is and counts the live ones, so that every reply handed to
+// the table is seen to be either handed back or freed exactly once.
+class Reply : public Quelt::protocol::Message
+{
+public:
+    explicit Reply(int serial)
+        : serial(serial)
+    {
+        ++alive;
+    }
+    ~Reply() override { --alive; }
+    void write(Quelt::protocol::BaseOutputStream &) const override { }
+    void read(Quelt::protocol::BaseInputStream &) override { }
+
+    const int serial;
+    static int alive;
+};
+
+int Reply::alive = 0;
+
+std::unique_ptr<Quelt::protocol::Message> reply(int serial)
+{
+    return std::make_unique<Reply>(serial);
+}
+
+// The serial of what take() hands over; 0 for nothing.
+int taken(ReplyTable &table, const QString &function, ulong winId)
+{
+    const std::unique_ptr<Quelt::protocol::Message> record = table.take(function, winId);
+    return record ? static_cast<const Reply &>(*record).serial : 0;
+}
+
+bool pending(const ReplyTable &table, int requestId)
+{
+    ulong winId = 0;
+    QString function;
+    return table.find(requestId, &winId, &function);
+}
+
+} // namespace
+
+class tst_ReplyTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void requestsAreFoundUntilSupersededOrTaken();
+    void newestReplyIsKeptAndOthersFreed();
+    void releasingTouchesOnlyItsWindow();
+};
+
+void tst_ReplyTable::cleanup()
+{
+    QCOMPARE(Reply::alive, 0);
+}
+
+void tst_ReplyTable::requestsAreFoundUntilSupersededOrTaken()
+{
+    ReplyTable table;
+    table.file(kQuote, 7, 101);
+    table.file(kTick, 7, 102);
+    ulong winId = 0;
+    QString function;
+    QVERIFY(table.find(102, &winId, &function));
+    QCOMPARE(winId, 7ul);
+    QCOMPARE(function, kTick);
+
+    // A newer request of the same window and function supersedes the older.
+    table.file(kQuote, 7, 103);
+    QVERIFY(!pending(table, 101));
+    QVERIFY(table.find(103, &winId, &function));
+    QCOMPARE(function, kQuote);
+
+    // Taking the answer ends the request it answered...
+    table.store(kQuote, 7, 103, reply(1));
+    QCOMPARE(taken(table, kQuote, 7), 1);
+    QVERIFY(!pending(table, 103));
+    QVERIFY(pending(table, 102));
+
+    // ...but not a newer one filed while the answer waited.
+    table.file(kTick, 7, 104);
+    table.store(kTick, 7, 104, reply(2));
+    table.file(kTick, 7, 105);
+    QCOMPARE(taken(table, kTick, 7), 2);
+    QVERIFY(pending(table, 105));
+    // Nothing kept: nothing handed over, and the request still waits for its answer.
+    QCOMPARE(taken(table, kTick, 7), 0);
+    QVERIFY(pending(table, 105));
+
+    table.forgetRequests();
+    QVERIFY(!pending(table, 102) && !pending(table, 105));
+}
+
+void tst_ReplyTable::newestReplyIsKeptAndOthersFreed()
+{
+    {
+        ReplyTable table;
+        table.file(kQuote, 7, 1);
+        table.store(kQuote, 7, 1, reply(1));
+        table.store(kQuote, 7, 1, reply(2));
+        QCOMPARE(Reply::alive, 1);
+        QCOMPARE(taken(table, kQuote, 7), 2);
+        QCOMPARE(taken(table, kQuote, 7), 0);
+
+        // A reply that failed to decode stands for its request: the one kept before goes.
+        table.file(kQuote, 7, 2);
+        table.store(kQuote, 7, 2, reply(3));
+        table.store(kQuote, 7, 2, nullptr);
+        QCOMPARE(Reply::alive, 0);
+        QCOMPARE(taken(table, kQuote, 7), 0);
+        QVERIFY(!pending(table, 2));
+
+        // Forgetting the requests keeps the replies; clearing frees them.
+        table.store(kQuote, 8, 3, reply(4));
+        table.forgetRequests();
+        QCOMPARE(taken(table, kQuote, 8), 4);
+        table.store(kQuote, 8, 4, reply(5));
+        table.clear();
+        QCOMPARE(Reply::alive, 0);
+        QCOMPARE(taken(table, kQuote, 8), 0);
+
+        // What is left when the table goes goes with it (cleanup() counts).
+        table.store(kTick, 9, 5, reply(6));
+    }
+    QCOMPARE(Reply::alive, 0);
+}
+
+void tst_ReplyTable::releasingTouchesOnlyItsWindow()
+{
+    // Window 5 is neither window 51 nor window 50.
+    ReplyTable table;
+    int requestId = 0;
+    for (const ulong winId : { 5ul, 51ul, 50ul }) {
+        for (const QString &function : { kQuote, kTick }) {
+            table.file(function, winId, ++requestId);
+            table.store(function, winId, requestId, reply(requestId));
+            table.file(function, winId, requestId + 100);
+        }
+    }
+    table.releaseWindow(5);
+    QCOMPARE(Reply::alive, 4);
+    QVERIFY(!pending(table, 101) && !pending(table, 102));
+    QCOMPARE(taken(table, kQuote, 5), 0);
+    QCOMPARE(taken(table, kQuote, 51), 3);
+    QCOMPARE(taken(table, kTick, 50), 6);
+    QVERIFY(pending(table, 103) && pending(table, 106));
+}
+
+QTEST_GUILESS_MAIN(tst_ReplyTable)
+#include "tst_replytable.moc"
