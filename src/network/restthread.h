@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/hubthread.h"
 #include "network/restendpoints.h"
 #include "network/restrequest.h"
 
@@ -38,17 +39,21 @@ protected:
     // A client bound to this thread's cancel flag.
     void bindClient(RestClient &client) const;
 
-    // Hands reply to the receivers of signal, or deletes it when nothing is connected, so
-    // replies that nobody takes do not pile up.
+    // Hands reply to the receivers of signal, or frees it (payload and all) when nothing is
+    // connected, so replies that nobody takes do not pile up. The signal is emitted on the
+    // thread this object lives on (its starter's), not on the worker: receivers there are called
+    // directly, rather than each through a queued call that Qt 5 leaks when its receiver is
+    // destroyed at that moment. A reply still on its way when this object goes is freed.
     template<typename Thread, typename Reply>
     void deliver(void (Thread::*signal)(Reply *), Reply *reply)
     {
-        if (isSignalConnected(QMetaMethod::fromSignal(signal))) {
-            emit(static_cast<Thread *>(this)->*signal)(reply);
-        } else {
-            reply->discardPayload();
-            delete reply;
-        }
+        std::unique_ptr<Reply, ReplyDiscarder> owned(reply);
+        if (!isSignalConnected(QMetaMethod::fromSignal(signal)))
+            return;
+        announceOnHubThread(this, [this, signal, owned = std::move(owned)]() mutable {
+            if (isSignalConnected(QMetaMethod::fromSignal(signal)))
+                emit(static_cast<Thread *>(this)->*signal)(owned.release());
+        });
     }
 
     // The whole of a one-shot call: fills in request's fields, sends it on a client bound to
@@ -64,6 +69,16 @@ protected:
     }
 
 private:
+    struct ReplyDiscarder
+    {
+        template<typename Reply>
+        void operator()(Reply *reply) const
+        {
+            reply->discardPayload();
+            delete reply;
+        }
+    };
+
     void send(RestRequest &request, RestResponse *reply) const;
 
     std::atomic_bool m_cancel { false };

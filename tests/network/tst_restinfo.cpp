@@ -52,6 +52,7 @@ private slots:
     void ipoRowsKeepTheirPlaces();
     void circleAndMarketQuotation();
     void heartbeatLine();
+    void repliesAreAnnouncedOnTheStartersThread();
     void endpointFailures_data();
     void endpointFailures();
 
@@ -359,6 +360,68 @@ void tst_RestInfo::heartbeatLine()
                 .value("line")
                 .toString()
                 .contains("|1597276860|"));
+}
+
+// The worker only posts its reply: the signal comes on the thread that started it, where the
+// page's receivers live, and a reply nobody can take any more is freed (the leak checker
+// watches).
+void tst_RestInfo::repliesAreAnnouncedOnTheStartersThread()
+{
+    const auto newThread = [] {
+        auto thread = std::make_unique<QueryNewsThread>();
+        thread->relateCode = kStock;
+        thread->pageSize = 5;
+        thread->pageNo = 1;
+        thread->infoType = 2;
+        return thread;
+    };
+
+    {
+        const auto thread = newThread();
+        QThread *announcedOn = nullptr;
+        std::unique_ptr<QueryNewsRsp> reply;
+        QObject receiver;
+        connect(
+            thread.get(), &QueryNewsThread::queryNewsResults, &receiver,
+            [&](QueryNewsRsp *rsp) {
+                announcedOn = QThread::currentThread();
+                reply.reset(rsp);
+            },
+            Qt::DirectConnection);
+        thread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reply, 20000);
+        QCOMPARE(announcedOn, QThread::currentThread());
+        QCOMPARE(reply->newsList.size(), 5);
+    }
+
+    // The receiver goes after the reply was posted, before it was announced.
+    {
+        const auto thread = newThread();
+        bool called = false;
+        auto receiver = std::make_unique<QObject>();
+        connect(thread.get(), &QueryNewsThread::queryNewsResults, receiver.get(),
+            [&](QueryNewsRsp *rsp) {
+                called = true;
+                delete rsp;
+            });
+        thread->start();
+        QVERIFY(thread->wait(20000));
+        receiver.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
+    }
+
+    // The thread object goes with its reply still to announce.
+    {
+        auto thread = newThread();
+        QObject receiver;
+        connect(thread.get(), &QueryNewsThread::queryNewsResults, &receiver,
+            [](QueryNewsRsp *rsp) { delete rsp; });
+        thread->start();
+        QVERIFY(thread->wait(20000));
+        thread.reset();
+        QCoreApplication::processEvents();
+    }
 }
 
 void tst_RestInfo::endpointFailures_data()

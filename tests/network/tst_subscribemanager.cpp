@@ -37,6 +37,8 @@ public:
         m_batches = QObject::connect(manager, &SubscribeManager::quotesArrived,
             [state = m_state](const QVector<SecQuote> &quotes, bool pushed) {
                 QMutexLocker locker(&state->mutex);
+                state->offThread
+                    += QThread::currentThread() != QCoreApplication::instance()->thread();
                 for (const SecQuote &quote : quotes) {
                     (pushed ? state->pushes : state->snapshots).append(quote.sDtSecCode);
                     state->inBatches.append(quote.sDtSecCode);
@@ -45,6 +47,8 @@ public:
         m_single = QObject::connect(
             manager, &SubscribeManager::pushedArrived, [state = m_state](const SecQuote &quote) {
                 QMutexLocker locker(&state->mutex);
+                state->offThread
+                    += QThread::currentThread() != QCoreApplication::instance()->thread();
                 state->oneByOne.append(quote.sDtSecCode);
             });
     }
@@ -76,6 +80,13 @@ public:
         QMutexLocker locker(&m_state->mutex);
         return m_state->oneByOne;
     }
+    // Deliveries that came on another thread than the GUI thread, where every receiver is
+    // called directly.
+    int offThread() const
+    {
+        QMutexLocker locker(&m_state->mutex);
+        return m_state->offThread;
+    }
     void clear()
     {
         QMutexLocker locker(&m_state->mutex);
@@ -93,6 +104,7 @@ private:
         QList<QString> snapshots;
         QList<QString> inBatches;
         QList<QString> oneByOne;
+        int offThread = 0;
     };
     std::shared_ptr<State> m_state;
     QMetaObject::Connection m_batches;
@@ -360,6 +372,7 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
     recorder.clear();
     QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 30000);
     QCOMPARE(setOf(recorder.pushes()), index);
+    QCOMPARE(recorder.offThread(), 0);
 }
 
 void tst_SubscribeManager::serverRestartRestoresTheSubscription()

@@ -44,6 +44,8 @@ void RestThreadKeeper::settle()
             continue;
         thread->cancel();
         thread->wait();
+        // Replies are announced on the thread object's own (this) thread.
+        QCoreApplication::sendPostedEvents(thread, QEvent::MetaCall);
     }
     QCoreApplication::sendPostedEvents(m_receiver, QEvent::MetaCall);
 }
