@@ -1,5 +1,8 @@
-// Writes a small corpus of valid frames into the folder given as the only argument.
+// Writes small corpora of valid frames: replies into the folder given first, streams of pushes
+// as the local server writes them into the folder given second.
 
+#include "fixtures/quotefixtures.h"
+#include "fixtures/syntheticmarket.h"
 #include "fuzzrecords.h"
 #include "tars/mapprotolite.h"
 
@@ -27,14 +30,48 @@ QByteArray frameOf(const Reply &reply, const QString &func, int requestId)
     return packet.encode();
 }
 
+// Pushes of the synthetic market: a code pushed again a minute later (its order book read in
+// place), codes in turn, the call auction's quotes before the open, other packets between.
+bool savePushes(const QString &folder)
+{
+    using namespace Viroz::Fixtures;
+    const auto code = [](int index) { return market().stocks().at(index)->code; };
+    const auto at = [](int minute) {
+        MarketClock clock;
+        clock.minutesElapsed = minute;
+        return clock;
+    };
+    MarketClock auction;
+    auction.auctionSecond = 33300 + 120;
+    tars::MapProtoLite heartbeat;
+    heartbeat.setServantName(QStringLiteral("SubscribleObj"));
+    heartbeat.setFuncName(QStringLiteral("heartbeat"));
+    heartbeat.setRequestId(1);
+
+    const QByteArray first = realtimePush(realtimeQuote(code(0), at(100)));
+    const QByteArray again = realtimePush(realtimeQuote(code(0), at(101)));
+    const QByteArray other = realtimePush(realtimeQuote(code(1), at(101)));
+    return save(folder, QStringLiteral("push-one"), first)
+        && save(folder, QStringLiteral("push-again"), first + again)
+        && save(folder, QStringLiteral("push-codes"), first + other + again)
+        && save(folder, QStringLiteral("push-auction"),
+            realtimePush(realtimeQuote(code(2), auction))
+                + realtimePush(realtimeQuote(code(2), at(1))))
+        && save(folder, QStringLiteral("push-unknown-code"),
+            realtimePush(realtimeQuote(QStringLiteral("0199999999"), at(5))) + first)
+        && save(folder, QStringLiteral("push-between"), first + heartbeat.encode() + again);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2)
+    if (argc != 3)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString pushFolder = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
+    QDir().mkpath(pushFolder);
 
     Reply empty;
     Reply full;
@@ -69,6 +106,7 @@ int main(int argc, char **argv)
         = save(folder, QStringLiteral("empty-reply"), frameOf(empty, QStringLiteral("getQuote"), 2))
         && save(folder, QStringLiteral("full-reply"), frameOf(full, QStringLiteral("getTrend"), 3))
         && save(folder, QStringLiteral("heartbeat"), heartbeat.encode())
-        && save(folder, QStringLiteral("fresh-packet"), tars::MapProtoLite().encode());
+        && save(folder, QStringLiteral("fresh-packet"), tars::MapProtoLite().encode())
+        && savePushes(pushFolder);
     return ok ? 0 : 1;
 }

@@ -509,11 +509,7 @@ void LocalServerCore::pushQuotes()
             if (quote->fNow == it.value().price && quote->lVolumn == it.value().volume)
                 continue;
             it.value() = { quote->fNow, quote->lVolumn };
-            tars::MapProtoLite push;
-            push.setServantName(kQuoteSubscribeServant);
-            push.setFuncName(QStringLiteral("realtime"));
-            push.write(kRsp, *quote);
-            connection->send(push.encode());
+            connection->send(Fixtures::realtimePush(*quote));
         }
     }
 }
