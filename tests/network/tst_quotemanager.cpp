@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 using namespace Viroz;
@@ -89,10 +90,11 @@ public:
     std::atomic<int> offThread { 0 };
 };
 
-// The median wall time per request, over rounds, of inFlight snapshot requests sent at once
-// (each from its own window, as a newer request of one window supersedes the older) and answered
-// by the local server; a negative value when a round was not answered.
-double microsecondsPerRequest(int inFlight, int rounds)
+// The best wall time per request, over rounds, of inFlight snapshot requests sent at once (each
+// from its own window, as a newer request of one window supersedes the older) and answered by the
+// local server; a negative value when a round was not answered. The best round is the one the
+// machine's other load disturbed least; a stall that comes with every round shows in it whole.
+double bestMicrosecondsPerRequest(int inFlight, int rounds)
 {
     QuoteManager *manager = QuoteManager::instance();
     QVector<ulong> windows;
@@ -106,7 +108,7 @@ double microsecondsPerRequest(int inFlight, int rounds)
             if (function == kQuote && windows.contains(winId) && ++arrived == inFlight)
                 loop.quit();
         });
-    QVector<double> times;
+    double best = std::numeric_limits<double>::max();
     for (int round = 0; round < rounds; ++round) {
         arrived = 0;
         QElapsedTimer clock;
@@ -118,12 +120,11 @@ double microsecondsPerRequest(int inFlight, int rounds)
             loop.exec();
         if (arrived < inFlight)
             return -1;
-        times << double(clock.nsecsElapsed()) / 1000 / inFlight;
+        best = std::min(best, double(clock.nsecsElapsed()) / 1000 / inFlight);
         for (ulong window : qAsConst(windows))
             delete manager->getQuoteResult(window, kQuote);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return best;
 }
 
 } // namespace
@@ -387,19 +388,25 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
 void tst_QuoteManager::requestsInFlightCostNoMoreThanOneAlone()
 {
     // Small replies written one after another once stalled for the client's delayed
-    // acknowledgement (tens of milliseconds a round); sent at once, they should rather share
-    // the trip.
+    // acknowledgement (at least 40 ms a round, every round); sent at once, they should rather
+    // share the trip.
     // The server builds each code's day once: both measurements find them built.
-    QVERIFY(microsecondsPerRequest(16, 1) > 0);
-    const double alone = microsecondsPerRequest(1, 15);
-    const double sixteen = microsecondsPerRequest(16, 15);
+    QVERIFY(bestMicrosecondsPerRequest(16, 1) > 0);
+    const int rounds = 25;
+    const double alone = bestMicrosecondsPerRequest(1, rounds);
+    const double sixteen = bestMicrosecondsPerRequest(16, rounds);
     QVERIFY(alone > 0 && sixteen > 0);
-    // The stall this guards against costs tens of milliseconds a request; the margin keeps a
-    // loaded machine's noise (both figures are a few hundred microseconds there) from failing it.
-    QVERIFY2(sixteen <= std::max(2 * alone, 2000.0),
-        qPrintable(QStringLiteral("%1 us per request with 16 in flight, %2 us alone")
-                       .arg(sixteen)
-                       .arg(alone)));
+    // Best rounds against best rounds: a loaded machine slows some rounds, the stall slows all of
+    // them, each by at least the 40 ms the acknowledgement is delayed. No round of sixteen may
+    // take that long; one under half of it had no stall, however the single request fared.
+    const double stallMicroseconds = 40000;
+    const QString figures = QStringLiteral("%1 us per request with 16 in flight, %2 us alone "
+                                           "(best of %3 rounds)")
+                                .arg(sixteen)
+                                .arg(alone)
+                                .arg(rounds);
+    QVERIFY2(16 * sixteen < stallMicroseconds, qPrintable(figures));
+    QVERIFY2(sixteen <= 2 * alone || 16 * sixteen < stallMicroseconds / 2, qPrintable(figures));
 }
 
 // From here on the manager is released: replies are handed in as the connection would.
