@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -546,18 +547,41 @@ public:
             decodeText(text, in, used, high >= 0x80);
             return;
         }
-        RecentText &recent = m_recentTexts[(used + in[0] * 7u + in[used - 1] * 31u) % kRecentTexts];
-        if (recent.size == used && sameShortBytes(recent.bytes, in, used)) {
-            text = recent.text;
+        // A short message seldom repeats a text: the table is only worth its set-up once a
+        // stream has read a few texts into blank ones.
+        if (!m_recentTexts) {
+            if (++m_blankTextReads < kTextsBeforeRecent) {
+                decodeText(text, in, used, high >= 0x80);
+                return;
+            }
+            m_recentTexts.reset(new RecentText[kRecentTexts]);
+        }
+        // Each text has two slots side by side, so that two texts that keep coming back and
+        // meet in one slot do not keep replacing each other.
+        const size_t slot = recentSlot(in, used);
+        RecentText &recent = m_recentTexts[slot];
+        RecentText &other = m_recentTexts[slot ^ 1];
+        RecentText *hit = nullptr;
+        if (recent.size == used && sameShortBytes(recent.bytes, in, used))
+            hit = &recent;
+        else if (other.size == used && sameShortBytes(other.bytes, in, used))
+            hit = &other;
+        if (hit) {
+            // text is blank here: taking a reference and swapping stays inline, where an
+            // assignment is a call into the library for every repeated text.
+            QString shared(hit->text);
+            text.swap(shared);
             return;
         }
         decodeText(text, in, used, high >= 0x80);
         // Most texts of a list are its own (codes, names): keeping each would cost two atomic
         // reference counts for nothing. A text is kept only once it came twice running.
         if (recent.candidateSize == used && sameShortBytes(recent.candidate, in, used)) {
-            recent.size = uint8_t(used);
-            std::memcpy(recent.bytes, in, used);
-            recent.text = text;
+            RecentText &keep = recent.size != 0 && other.size == 0 ? other : recent;
+            keep.size = uint8_t(used);
+            std::memcpy(keep.bytes, in, used);
+            keep.text = text;
+            recent.candidateSize = 0;
         } else {
             recent.candidateSize = uint8_t(used);
             std::memcpy(recent.candidate, in, used);
@@ -884,6 +908,35 @@ private:
         return true;
     }
 
+    // The slot of the recent text in[0..n), 1 <= n <= RecentText::kMaxBytes: a hash of its
+    // first, middle and last bytes (all of them up to 24 bytes) and its length, so that the few
+    // texts of a list that repeat seldom meet in one slot.
+    static size_t recentSlot(const uint8_t *in, size_t n)
+    {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        if (n >= 8) {
+            std::memcpy(&head, in, 8);
+            std::memcpy(&tail, in + n - 8, 8);
+            if (n > 16) {
+                uint64_t middle;
+                std::memcpy(&middle, in + n / 2 - 4, 8);
+                tail ^= middle * 0xFF51AFD7ED558CCDull;
+            }
+        } else if (n >= 4) {
+            uint32_t a;
+            uint32_t b;
+            std::memcpy(&a, in, 4);
+            std::memcpy(&b, in + n - 4, 4);
+            head = a;
+            tail = b;
+        } else {
+            head = uint64_t(in[0]) | uint64_t(in[n / 2]) << 8 | uint64_t(in[n - 1]) << 16;
+        }
+        const uint64_t h = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ n) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h >> (64 - kRecentTextBits));
+    }
+
     struct RecentText
     {
         static constexpr size_t kMaxBytes = 31;
@@ -894,14 +947,19 @@ private:
         uint8_t candidateSize = 0;
         char candidate[kMaxBytes];
     };
-    static constexpr size_t kRecentTexts = 16;
+    // Room for the industries, concepts and other repeated texts of a long list, with few of
+    // them meeting in one slot; allocated by the streams that read enough texts to use it.
+    static constexpr int kRecentTextBits = 7;
+    static constexpr size_t kRecentTexts = size_t(1) << kRecentTextBits;
+    static constexpr int kTextsBeforeRecent = 16;
 
     BaseBufferR *m_buffer = nullptr;
     bool m_ownsBuffer = false;
     uint16_t m_lastTag = 0;
     int m_depth = 0;
     bool m_readsOver = false;
-    RecentText m_recentTexts[kRecentTexts];
+    int m_blankTextReads = 0;
+    std::unique_ptr<RecentText[]> m_recentTexts;
 };
 
 // --- Codec specialisations -------------------------------------------------------------------

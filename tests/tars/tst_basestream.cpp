@@ -1,6 +1,7 @@
 #include "tars/recordcodec.h"
 #include "tars/recordreset.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <climits>
@@ -229,6 +230,7 @@ private slots:
     void textEndsAtFirstZeroByte();
     void textsDecodeAsUtf8_data();
     void textsDecodeAsUtf8();
+    void repeatedTextsInALongList();
     void errors_data();
     void errors();
     void hostileInput_data();
@@ -734,6 +736,59 @@ void TestBaseStream::textsDecodeAsUtf8()
     BaseInputStream again(field.constData(), size_t(field.size()));
     again.readField(1, text, true);
     QCOMPARE(text, expected);
+}
+
+// A long list's own texts (codes) among texts that keep coming back (industries), some of which
+// agree in their length and first and last bytes: every text reads back exactly, and the repeated
+// ones end up sharing one storage instead of being decoded and allocated row after row.
+void TestBaseStream::repeatedTextsInALongList()
+{
+    QStringList repeated = { QStringLiteral("A"), QStringLiteral("AB"),
+        QStringLiteral("abcdefgh-XY-12345678"), QStringLiteral("abcdefgh-YX-12345678"),
+        QStringLiteral("a plate name of thirty-one byte"),
+        QStringLiteral("a plate name of thirty-two bytes") };
+    // Made-up words of two to four characters from a small stock of syllables, as the names,
+    // industries and plates of a market list are.
+    QRandomGenerator random(20200813);
+    const auto word = [&](int length) {
+        QString text;
+        for (int c = 0; c < length; ++c)
+            text += QChar(0x4E00 + random.bounded(40) * 97);
+        return text;
+    };
+    while (repeated.size() < 40)
+        repeated << word(2 + int(random.bounded(3)));
+    Tree tree;
+    for (int i = 0; i < 1000; ++i) {
+        // Each row's own texts: code, name and initials; then its industry and a plate.
+        const QStringList texts = { QStringLiteral("0101%1").arg(600000 + i * 3),
+            word(3 + int(random.bounded(2))), QStringLiteral("KJ%1").arg(i),
+            repeated.at(int(random.bounded(10))), repeated.at(10 + int(random.bounded(30))) };
+        for (const QString &text : texts) {
+            Leaf leaf;
+            leaf.sName = text;
+            tree.vLeaves.append(leaf);
+        }
+    }
+    const Tree back = decoded<Tree>(encoded(tree));
+    QCOMPARE(back.vLeaves.size(), tree.vLeaves.size());
+    for (int i = 0; i < tree.vLeaves.size(); ++i)
+        QCOMPARE(back.vLeaves.at(i).sName, tree.vLeaves.at(i).sName);
+
+    // In the second half, a repeated short text mostly shares the storage of its last reading.
+    QHash<QString, const QChar *> last;
+    int shared = 0;
+    int counted = 0;
+    for (int i = 0; i < back.vLeaves.size(); ++i) {
+        const QString &text = back.vLeaves.at(i).sName;
+        if (i % 5 >= 3 && i > back.vLeaves.size() / 2 && text.toUtf8().size() <= 31) {
+            ++counted;
+            shared += last.value(text) == text.constData();
+        }
+        last.insert(text, text.constData());
+    }
+    QVERIFY2(shared >= counted * 9 / 10,
+        qPrintable(QStringLiteral("%1 of %2 shared").arg(shared).arg(counted)));
 }
 
 void TestBaseStream::errors_data()
