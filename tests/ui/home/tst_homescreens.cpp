@@ -5,10 +5,13 @@
 
 #include "app/mainwindow.h"
 #include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
 #include "domain/quotesort.h"
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
 #include "model/rdquotedata.h"
+#include "ui/charts/trendlayout.h"
+#include "ui/charts/trendview.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
@@ -25,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -115,6 +119,42 @@ void checkTitlesFit(const HomePanel &home)
     }
 }
 
+// The scale labels of the home tiles' intraday charts stand apart in each margin, however
+// short the chart.
+void checkChartLabelsApart(const HomePanel &home)
+{
+    for (PortletPanelType kind : { PortletShanghaiBar, PortletShenzhenBar, PortletOther }) {
+        TrendView *chart = home.portlet(kind)->trendView;
+        QVERIFY(chart);
+        RecordingPaintDevice device(chart->size());
+        {
+            QPainter painter(&device);
+            chart->render(&painter);
+        }
+        const TrendPriceScale scale = chart->priceScale();
+        for (const bool left : { true, false }) {
+            QVector<QRectF> boxes;
+            for (const RecordedOp &op : device.texts()) {
+                const bool inMargin = left
+                    ? op.point.x() < TrendMetrics::SIDE_MARGIN
+                    : op.point.x() > chart->width() - TrendMetrics::SIDE_MARGIN;
+                const qreal top = RecordingPaintDevice::textTop(op);
+                if (!inMargin || top < scale.top - 12 || top > scale.top + scale.areaHeight)
+                    continue;
+                const QRectF box(op.point.x(), top, 1, QFontMetricsF(op.font).height());
+                for (const QRectF &other : boxes) {
+                    QVERIFY2(box.bottom() <= other.top() + 1 || other.bottom() <= box.top() + 1,
+                        qPrintable(QStringLiteral("%1 runs into another label at %2")
+                                       .arg(op.text)
+                                       .arg(top)));
+                }
+                boxes.append(box);
+            }
+            QVERIFY(boxes.size() >= 3);
+        }
+    }
+}
+
 } // namespace
 
 class tst_HomeScreens : public QObject
@@ -188,6 +228,7 @@ void tst_HomeScreens::screens()
             = size == smallest ? QStringLiteral("home-smallest") : QStringLiteral("home");
         qInfo() << save(&home, name + suffix);
         checkTitlesFit(home);
+        checkChartLabelsApart(home);
         if (QTest::currentTestFailed())
             return;
     }
