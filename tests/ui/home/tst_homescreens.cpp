@@ -119,8 +119,8 @@ void checkTitlesFit(const HomePanel &home)
     }
 }
 
-// The scale labels of the home tiles' intraday charts stand apart in each margin, however
-// short the chart.
+// The scale labels of the home tiles' intraday charts, of the prices and of the volumes,
+// stand apart in each margin, however short the chart.
 void checkChartLabelsApart(const HomePanel &home)
 {
     for (PortletPanelType kind : { PortletShanghaiBar, PortletShenzhenBar, PortletOther }) {
@@ -139,9 +139,12 @@ void checkChartLabelsApart(const HomePanel &home)
                     ? op.point.x() < TrendMetrics::SIDE_MARGIN
                     : op.point.x() > chart->width() - TrendMetrics::SIDE_MARGIN;
                 const qreal top = RecordingPaintDevice::textTop(op);
-                if (!inMargin || top < scale.top - 12 || top > scale.top + scale.areaHeight)
+                const qreal height = QFontMetricsF(op.font).height();
+                // From the price area's top down to the time axis: the price and volume scales.
+                if (!inMargin || top < scale.top - 12
+                    || top + height > chart->height() - TrendMetrics::TIME_AXIS_HEIGHT)
                     continue;
-                const QRectF box(op.point.x(), top, 1, QFontMetricsF(op.font).height());
+                const QRectF box(op.point.x(), top, 1, height);
                 for (const QRectF &other : boxes) {
                     QVERIFY2(box.bottom() <= other.top() + 1 || other.bottom() <= box.top() + 1,
                         qPrintable(QStringLiteral("%1 runs into another label at %2")
