@@ -53,7 +53,7 @@ int ApplicationShell::run(GlobalApplication &app)
         std::unique_ptr<MainWindow> window(new MainWindow);
         app.setWindowInstance(window.get());
         window->setWindowTitle(QString());
-        window->setMinimumSize(1024, 640);
+        window->setMinimumSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
         window->showMaximized();
         NativeWindow::setTitleBarColor(window.get(), QColor(53, 61, 71));
         code = app.exec();

@@ -58,6 +58,9 @@ public:
     static constexpr int kReconnectCheckIntervalMs = 5000;
     static constexpr int kLeftBarWidth = 48;
     static constexpr int kBottomBarHeight = 26;
+    // The smallest window the pages are laid out for.
+    static constexpr int kMinimumWidth = 1024;
+    static constexpr int kMinimumHeight = 640;
     // A question and its buttons; the answer is the index of the chosen button, -1 when none.
     using Question
         = std::function<int(QWidget *parent, const QString &text, const QStringList &buttons)>;

@@ -72,6 +72,7 @@ private slots:
     void historyStartsAtTheFirstTradingDay_data();
     void historyStartsAtTheFirstTradingDay();
     void trendMinutes();
+    void indexMinutesMoveInPlausibleSteps();
     void callAuctionPoints();
     void ticksAndPriceTable();
     void pastDays();
@@ -338,6 +339,31 @@ void TestQuoteFixtures::trendMinutes()
         QCOMPARE(point.lOuterVolumn + point.lInnerVolumn, point.lVolumn);
 
     QCOMPARE(ask<TrendRsp>(request, clockAt(45)).vTrendDesc.size(), 45);
+}
+
+// An index is an average of many stocks: from minute to minute it moves by a small part of its
+// day's range, and it reaches its high and low in the course of the day, not in a lone minute
+// that plunges there and straight back.
+void TestQuoteFixtures::indexMinutesMoveInPlausibleSteps()
+{
+    for (const Security *index : market().indices()) {
+        for (int date : SyntheticMarket::tradingDays(20200813, 20)) {
+            const DayBar bar = market().day(*index, date);
+            const QVector<MinutePoint> points = market().minutes(*index, date);
+            QCOMPARE(points.size(), 241);
+            const QString where = index->code + QLatin1Char(' ') + QString::number(date);
+            double low = points.first().price, high = low;
+            for (int i = 1; i < points.size(); ++i) {
+                const double move = std::fabs(points.at(i).price - points.at(i - 1).price);
+                QVERIFY2(move <= (bar.high - bar.low) / 4 && move <= bar.preClose / 100,
+                    qPrintable(where + QStringLiteral(" minute %1 moves %2").arg(i).arg(move)));
+                low = std::min(low, points.at(i).price);
+                high = std::max(high, points.at(i).price);
+            }
+            QVERIFY2(
+                qFuzzyCompare(low, bar.low) && qFuzzyCompare(high, bar.high), qPrintable(where));
+        }
+    }
 }
 
 void TestQuoteFixtures::callAuctionPoints()

@@ -276,7 +276,11 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
     const ClipBounds clip = clipBounds(painter);
     // Each label stands in a box 20 pixels high (below its row line, about it, above it); a
     // taller font reaches out of it.
-    const double overflow = std::max(0.0, QFontMetricsF(painter->font()).height() - 20);
+    const double fontHeight = QFontMetricsF(painter->font()).height();
+    const double overflow = std::max(0.0, fontHeight - 20);
+    // A pane lower than two labels (a home tile in a small window) shows its top value with
+    // the unit after it and nothing below, rather than labels run together.
+    const bool low = gridCount * rowHeight < 2 * fontHeight;
     painter->setPen(IndexColors::neutral());
     for (int i = 0; i <= gridCount; ++i) {
         const double y = top + i * rowHeight;
@@ -284,8 +288,12 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
         if (!clip.reachesRows(boxTop - overflow, boxTop + 20 + overflow))
             continue;
         if (i == 0) {
-            label(QRect(x, int(y), textWidth, 20), Qt::AlignTop,
-                QString::number(topValue / divisor, 'f', digits));
+            QString text = QString::number(topValue / divisor, 'f', digits);
+            if (low && inUnits)
+                text += unitText;
+            label(QRect(x, int(y), textWidth, 20), Qt::AlignTop, text);
+        } else if (low) {
+            continue;
         } else if (i < gridCount) {
             label(QRect(x, int(y - 10), textWidth, 20), Qt::AlignVCenter,
                 QString::number((topValue - i * step) / divisor, 'f', digits));

@@ -1019,10 +1019,15 @@ void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
     const double T = topMargin;
     const QColor rise(cache->upColor);
     const QColor fall(cache->downColor);
+    // A short chart (a home tile in a small window) has rows lower than a label needs: only the
+    // top and bottom rows are labelled then, beside the middle, rather than labels run together.
+    const bool sparse = rowHeight < QFontMetricsF(painter->font()).height() + 9;
     for (int i = 0; i < numberRows; ++i) {
         int k;
         double y1;
         double y2;
+        if (sparse && i != 0 && i != numberRows - 1)
+            continue;
         if (i < numberRows / 2) {
             k = i;
             y1 = k == 0 ? T - 3 : T + k * rowHeight - 8;

@@ -1,5 +1,7 @@
 #include "ui/home/homelayout.h"
 
+#include <algorithm>
+
 namespace Viroz {
 namespace HomeLayout {
 
@@ -33,6 +35,12 @@ std::array<int, 3> rankingColumns(int kind, int listWidth)
     if (kind == 6)
         return { q - 1, q - 16, q + 14 };
     return { q + 14, q - 16, q - 1 };
+}
+
+int rankingComboWidth(int tileWidth)
+{
+    // The right box starts 3 or 4 pixels past the middle; 4 pixels stay free at the right edge.
+    return std::clamp(tileWidth / 2 - 8, 0, 170);
 }
 
 MyStocksPanelRects myStocksPanel(const QSize &size)

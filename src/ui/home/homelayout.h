@@ -27,6 +27,10 @@ int rankingRows(int listHeight);
 // Column widths of a ranking list of a tile of kind 5 (gain and speed) or 6 (capital flows).
 std::array<int, 3> rankingColumns(int kind, int listWidth);
 
+// The width of either ranking combo box of a tile this wide: 170 pixels, less where the tile's
+// halves are narrower, so that the two boxes neither overlap nor run past the tile.
+int rankingComboWidth(int tileWidth);
+
 // The watch-list page: the list on the left two thirds, the frame of the two chart boxes on the
 // right, and the boxes inside that frame.
 struct MyStocksPanelRects

@@ -30,6 +30,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -228,9 +230,12 @@ void PortletContainer::_initOther()
 
 void PortletContainer::_initPlate()
 {
-    addTitleButton(QStringLiteral("概念板块"), CONCEPT_BTN, 4, true, nullptr);
-    addTitleButton(QStringLiteral("行业板块"), INDUSTRY_BTN, 72, false, nullptr);
-    addTitleButton(QStringLiteral("地区板块"), ZONE_BTN, 140, false, nullptr);
+    // The index buttons' font: four characters of the application's larger one filled the
+    // button to its edges.
+    const QFont font = HomeStyles::font(12, FONT_FAMILY_REGULAR);
+    addTitleButton(QStringLiteral("概念板块"), CONCEPT_BTN, 4, true, &font);
+    addTitleButton(QStringLiteral("行业板块"), INDUSTRY_BTN, 72, false, &font);
+    addTitleButton(QStringLiteral("地区板块"), ZONE_BTN, 140, false, &font);
     _initPlateListView();
     requestPlates(plateListView->startOffset, plateListView->pageSize);
 }
@@ -275,17 +280,22 @@ void PortletContainer::_initRankingLists(const QStringList &leftItems,
     const QStringList &rightItems, int leftComboY, SimpleStockListView **left,
     SimpleStockListView **right)
 {
+    // The title bar's size, as its buttons: the application's larger font ran the rankings'
+    // names past the boxes.
+    const QFont font = HomeStyles::font(12, FONT_FAMILY_REGULAR);
     auto *leftCombo = new CustomQComboBox(leftItems, indexBar);
+    leftCombo->setFont(font);
     connect(leftCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &PortletContainer::leftComboBoxIndexChanged, Qt::UniqueConnection);
     leftCombo->setStyleSheet(HomeStyles::rankingCombo());
-    leftCombo->setGeometry(4, leftComboY, 170, 20);
+    leftCombo->setGeometry(4, leftComboY, HomeLayout::rankingComboWidth(width()), 20);
     leftCombo->show();
     auto *rightCombo = new CustomQComboBox(rightItems, indexBar);
+    rightCombo->setFont(font);
     connect(rightCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &PortletContainer::rightComboBoxIndexChanged, Qt::UniqueConnection);
     rightCombo->setStyleSheet(HomeStyles::rankingCombo());
-    rightCombo->setGeometry(width() / 2 + 4, 3, 170, 20);
+    rightCombo->setGeometry(width() / 2 + 4, 3, HomeLayout::rankingComboWidth(width()), 20);
     rightCombo->show();
 
     for (SimpleStockListView **slot : { left, right }) {
@@ -336,7 +346,8 @@ void PortletContainer::_initInfoList()
     auto *caption = new QLabel(QStringLiteral("重大新闻资讯提醒"), noticeBar);
     caption->setFont(font);
     caption->setStyleSheet(QStringLiteral("color:#fff;border:none;"));
-    caption->setGeometry(5, 0, 120, 26);
+    // 120 pixels, or the caption's width where the font is wider.
+    caption->setGeometry(5, 0, std::max(120, caption->sizeHint().width()), 26);
     auto *important = new QCheckBox(QStringLiteral("仅重要消息"), noticeBar);
     important->setFont(font);
     important->setStyleSheet(QStringLiteral("color:#ffffff;border:none;"));
@@ -455,8 +466,13 @@ void PortletContainer::resizeEvent(QResizeEvent *event)
         left->setGeometry(0, kTitleHeight, w / 2, h - kTitleHeight);
     if (right)
         right->setGeometry(w / 2, kTitleHeight, w / 2, h - kTitleHeight);
-    if (QComboBox *combo = rightCombo())
-        combo->setGeometry(w / 2 + (panelType == PortletIndex2List ? 4 : 3), 3, 170, 20);
+    if (QComboBox *combo = rightCombo()) {
+        const int comboWidth = HomeLayout::rankingComboWidth(w);
+        combo->setGeometry(w / 2 + (panelType == PortletIndex2List ? 4 : 3), 3, comboWidth, 20);
+        // The left box keeps its place; only its width follows the tile's.
+        QComboBox *left = leftCombo();
+        left->resize(comboWidth, left->height());
+    }
     if (left && right) {
         const std::array<int, 3> widths = HomeLayout::rankingColumns(panelType, left->width());
         for (SimpleStockListView *list : { left, right }) {

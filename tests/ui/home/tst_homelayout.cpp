@@ -21,6 +21,8 @@ private slots:
     void rankingRows();
     void rankingColumns_data();
     void rankingColumns();
+    void rankingComboWidth_data();
+    void rankingComboWidth();
     void minuteToStrings_data();
     void minuteToStrings();
     void groupNames_data();
@@ -114,6 +116,29 @@ void tst_HomeLayout::rankingColumns()
     QFETCH(QList<int>, columns);
     const std::array<int, 3> widths = HomeLayout::rankingColumns(kind, width);
     QCOMPARE((QList<int> { widths[0], widths[1], widths[2] }), columns);
+}
+
+void tst_HomeLayout::rankingComboWidth_data()
+{
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide tile") << 601 << 170;
+    QTest::newRow("just wide enough") << 356 << 170;
+    // The smallest main window's tiles: the boxes narrow so as not to overlap.
+    QTest::newRow("smallest window") << 317 << 150;
+    QTest::newRow("no room") << 10 << 0;
+}
+
+// Both boxes fit: the left from x 4, the right from the middle + 4, 4 pixels short of the edge.
+void tst_HomeLayout::rankingComboWidth()
+{
+    QFETCH(int, tileWidth);
+    QFETCH(int, width);
+    QCOMPARE(HomeLayout::rankingComboWidth(tileWidth), width);
+    if (width > 0) {
+        QVERIFY(4 + width <= tileWidth / 2 + 3);
+        QVERIFY(tileWidth / 2 + 4 + width <= tileWidth - 4);
+    }
 }
 
 void tst_HomeLayout::minuteToStrings_data()

@@ -1,12 +1,17 @@
 // The home page, the watch-list page, a news tile with an opened item and the unusual-movement
 // list as a trader sees them, drawn from the local server at a fixed clock in both skins. The
-// pictures go to screens/home/ beside the test; the checks are that every part has its data.
+// pictures go to screens/home/ beside the test; the checks are that every part has its data and
+// that, down to the smallest window, every title's text fits its widget.
 
+#include "app/mainwindow.h"
 #include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
 #include "domain/quotesort.h"
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
 #include "model/rdquotedata.h"
+#include "ui/charts/trendlayout.h"
+#include "ui/charts/trendview.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
@@ -19,8 +24,14 @@
 #include "widgets/simplestocklistview.h"
 #include "widgets/widgettestsupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <memory>
@@ -49,6 +60,102 @@ QString save(QWidget *widget, const QString &name)
     const QString path = dir.filePath(QStringLiteral("screens/home/") + name);
     WidgetTest::grab(widget).save(path, "PNG");
     return path;
+}
+
+// The widest text a title widget shows fits the room its style leaves for text, and the
+// widgets of a title bar stay inside their tile without covering one another.
+void checkTitlesFit(const HomePanel &home)
+{
+    for (PortletPanelType kind : { PortletIndex1List, PortletIndex2List }) {
+        PortletContainer *tile = home.portlet(kind);
+        QComboBox *left = tile->leftCombo();
+        QComboBox *right = tile->rightCombo();
+        QVERIFY(left && right);
+        QVERIFY2(left->geometry().right() < right->geometry().left(),
+            qPrintable(
+                QStringLiteral("%1 overlaps %2").arg(left->currentText(), right->currentText())));
+        QVERIFY2(right->geometry().right() < tile->width(), qPrintable(right->currentText()));
+        for (QComboBox *combo : { left, right }) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = false;
+            option.frame = combo->hasFrame();
+            const QRect field = combo->style()->subControlRect(
+                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i) {
+                const int width = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+                QVERIFY2(width <= field.width(),
+                    qPrintable(QStringLiteral("%1: %2 pixels in %3")
+                                   .arg(combo->itemText(i))
+                                   .arg(width)
+                                   .arg(field.width())));
+            }
+        }
+    }
+    PortletContainer *info = home.portlet(PortletInfoList);
+    QLabel *caption = info->noticeLabel();
+    QCheckBox *important = info->importantCheckBox();
+    QVERIFY(caption && important);
+    for (const QString &text :
+        { QStringLiteral("重大新闻资讯提醒"), QStringLiteral("盘中行情异动提醒") }) {
+        const int width = caption->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(width <= caption->contentsRect().width(),
+            qPrintable(QStringLiteral("%1: %2 pixels in %3")
+                           .arg(text)
+                           .arg(width)
+                           .arg(caption->contentsRect().width())));
+    }
+    QVERIFY(caption->geometry().right() < important->geometry().left());
+    QVERIFY(important->sizeHint().width() <= important->width());
+    QVERIFY(important->geometry().right() < info->width());
+    for (PortletContainer *tile : home.findChildren<PortletContainer *>()) {
+        for (QPushButton *button : tile->titleButtons()) {
+            if (!button->isVisibleTo(tile))
+                continue;
+            const int width = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(width <= button->width() && button->geometry().right() < tile->width(),
+                qPrintable(button->text()));
+        }
+    }
+}
+
+// The scale labels of the home tiles' intraday charts, of the prices and of the volumes,
+// stand apart in each margin, however short the chart.
+void checkChartLabelsApart(const HomePanel &home)
+{
+    for (PortletPanelType kind : { PortletShanghaiBar, PortletShenzhenBar, PortletOther }) {
+        TrendView *chart = home.portlet(kind)->trendView;
+        QVERIFY(chart);
+        RecordingPaintDevice device(chart->size());
+        {
+            QPainter painter(&device);
+            chart->render(&painter);
+        }
+        const TrendPriceScale scale = chart->priceScale();
+        for (const bool left : { true, false }) {
+            QVector<QRectF> boxes;
+            for (const RecordedOp &op : device.texts()) {
+                const bool inMargin = left
+                    ? op.point.x() < TrendMetrics::SIDE_MARGIN
+                    : op.point.x() > chart->width() - TrendMetrics::SIDE_MARGIN;
+                const qreal top = RecordingPaintDevice::textTop(op);
+                const qreal height = QFontMetricsF(op.font).height();
+                // From the price area's top down to the time axis: the price and volume scales.
+                if (!inMargin || top < scale.top - 12
+                    || top + height > chart->height() - TrendMetrics::TIME_AXIS_HEIGHT)
+                    continue;
+                const QRectF box(op.point.x(), top, 1, height);
+                for (const QRectF &other : boxes) {
+                    QVERIFY2(box.bottom() <= other.top() + 1 || other.bottom() <= box.top() + 1,
+                        qPrintable(QStringLiteral("%1 runs into another label at %2")
+                                       .arg(op.text)
+                                       .arg(top)));
+                }
+                boxes.append(box);
+            }
+            QVERIFY(boxes.size() >= 3);
+        }
+    }
 }
 
 } // namespace
@@ -94,14 +201,17 @@ void tst_HomeScreens::screens()
         cache->setDeepStyle();
     const QString suffix = QStringLiteral("-skin%1.png").arg(skin);
 
-    // The home page at a full-HD window's size: every tile and the watch list filled.
-    {
+    // The home page at a full-HD window's size and at the smallest window's: every tile and
+    // the watch list filled, every title's text inside its widget.
+    const QSize smallest(MainWindow::kMinimumWidth - MainWindow::kLeftBarWidth,
+        MainWindow::kMinimumHeight - MainWindow::kBottomBarHeight);
+    for (const QSize &size : { QSize(1440, 860), smallest }) {
         HomePanel home;
         home.setAttribute(Qt::WA_StyledBackground);
         home.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
         HomeTesting::sendPortfolioRequests(home.myStocksView());
         home.myStocksView()->initSelfStock();
-        home.resize(1440, 860);
+        home.resize(size);
         home.show();
         QVERIFY(QTest::qWaitForWindowExposed(&home));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -117,7 +227,13 @@ void tst_HomeScreens::screens()
         QTRY_VERIFY_WITH_TIMEOUT(!home.portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
         m_session.waitForQuiet(800);
         QCoreApplication::processEvents();
-        qInfo() << save(&home, QStringLiteral("home") + suffix);
+        const QString name
+            = size == smallest ? QStringLiteral("home-smallest") : QStringLiteral("home");
+        qInfo() << save(&home, name + suffix);
+        checkTitlesFit(home);
+        checkChartLabelsApart(home);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // The watch-list page sorted by change, "恢复" in the corner.
