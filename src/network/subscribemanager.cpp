@@ -9,6 +9,7 @@
 #include "network/subscribethread.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
+#include "tars/packetshape.h"
 #include "tars/packetview.h"
 #include "tars/recordreset.h"
 
@@ -30,6 +31,8 @@ namespace {
 const QString kRealtime = QStringLiteral("realtime");
 const QString kHeartbeat = QStringLiteral("heartbeat");
 const QString kGetQuote = QStringLiteral("getQuote");
+const QLatin1String kRealtimeLatin1("realtime");
+const QLatin1String kRsp("rsp");
 
 void warnUndecodable(const QString &function, const std::exception &error)
 {
@@ -64,6 +67,7 @@ struct PushReading
     // frame's value in turn. Its recent texts then carry over from push to push: a name or code
     // that keeps coming is shared rather than decoded again.
     Quelt::protocol::BaseInputStream stream;
+    tars::PacketShape shape;
 };
 
 // The spare quotes kept at most; a burst larger than that gives the rest of its storage back.
@@ -491,10 +495,18 @@ void SubscribeManager::passOnPushed()
                 const int place = m_placeInReady.at(slot);
                 if (place >= 0) {
                     std::swap(m_ready[place], quote);
-                } else {
-                    m_placeInReady[slot] = m_ready.size();
-                    m_readySlots.append(slot);
+                    continue;
+                }
+                m_placeInReady[slot] = m_ready.size();
+                m_readySlots.append(slot);
+                // A quote handed back takes its place in the read, so that the next read is read
+                // into storage rather than into an emptied quote.
+                if (m_returned.isEmpty()) {
                     m_ready.append(std::move(quote));
+                } else {
+                    m_ready.append(std::move(m_returned.last()));
+                    m_returned.removeLast();
+                    std::swap(m_ready.last(), quote);
                 }
             }
         }
@@ -547,12 +559,17 @@ void SubscribeManager::onSubscribeReciveData(tars::MapProtoLite *proto)
 bool SubscribeManager::readPushedPacket(const char *bytes, int length)
 {
     // Pushes are read straight from the frame; the rare other packets take the general decode.
-    const tars::PacketView packet(bytes, size_t(length));
-    if (!packet.isFunction(QLatin1String("realtime")))
-        return false;
-    const tars::PacketView::Bytes value = packet.value(QLatin1String("rsp"));
-    static const SecQuote blank;
+    // A push with the header and trailer of the last one read is found without reading them.
     PushReading &reading = pushReading();
+    tars::PacketView::Bytes value;
+    if (!reading.shape.find(bytes, size_t(length), value)) {
+        const tars::PacketView packet(bytes, size_t(length));
+        if (!packet.isFunction(kRealtimeLatin1))
+            return false;
+        value = packet.value(kRsp);
+        reading.shape.remember(bytes, size_t(length), packet, kRsp);
+    }
+    static const SecQuote blank;
     if (reading.count == reading.read.size()) {
         if (reading.spare.isEmpty()) {
             reading.read.append(SecQuote());
