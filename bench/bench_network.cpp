@@ -298,6 +298,15 @@ double processCpuUs()
         + usage.ru_stime.tv_usec;
 }
 
+// CPU time of the calling thread so far, in microseconds.
+double threadCpuUs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
+}
+
 // CPU time so far of the subscribe connection's thread, found by its name, in microseconds; 0
 // where the system does not tell.
 double subscribeThreadCpuUs()
@@ -495,6 +504,7 @@ void pushedQuotes_viroz(benchmark::State &state)
     }
     const double cpuBefore = processCpuUs();
     const double connectionBefore = subscribeThreadCpuUs();
+    const double guiBefore = threadCpuUs();
     for (auto _ : state) {
         const qint64 target = model.applied + kModelRows;
         pushWriter->writeOnce();
@@ -503,11 +513,12 @@ void pushedQuotes_viroz(benchmark::State &state)
             break;
         }
     }
-    // What a quote costs on all threads together (writer, connection and GUI thread), and on the
-    // connection's thread alone.
+    // What a quote costs on all threads together (writer, connection and GUI thread), on the
+    // connection's thread alone and on the GUI thread alone.
     const double quotes = double(std::max<int64_t>(1, state.iterations() * kModelRows));
     state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore) / quotes;
     state.counters["conn_us_per_quote"] = (subscribeThreadCpuUs() - connectionBefore) / quotes;
+    state.counters["gui_us_per_quote"] = (threadCpuUs() - guiBefore) / quotes;
     state.SetItemsProcessed(state.iterations() * kModelRows);
     state.SetBytesProcessed(state.iterations() * pushFrames().size());
 }

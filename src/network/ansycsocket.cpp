@@ -381,19 +381,30 @@ void AnsycSocket::onReciveData()
 
 void AnsycSocket::handOn(int offset, int length)
 {
-    tars::MapProtoLite packet;
+    const auto dropped = [&](const std::exception &error) {
+        qWarning().noquote() << typeName(m_type) << "dropped undecodable frame of" << length
+                             << "bytes:" << error.what();
+    };
     try {
         if (m_packetReader
             && m_packetReader(m_buffer.constData() + offset + int(tars::kFrameHeaderLength),
                 length - int(tars::kFrameHeaderLength)))
             return;
+    } catch (const std::exception &error) {
+        dropped(error);
+        return;
+    }
+
+    // Made only for the frames the reader leaves: a packet's header and maps are not free to
+    // build and tear down, and a stream of pushes never needs them.
+    tars::MapProtoLite packet;
+    try {
         packet.decode(m_buffer, offset + int(tars::kFrameHeaderLength),
             length - int(tars::kFrameHeaderLength),
             m_type == SubscribeSocket ? tars::MapProtoLite::SkipHeaderMaps
                                       : tars::MapProtoLite::ReadHeaderMaps);
     } catch (const std::exception &error) {
-        qWarning().noquote() << typeName(m_type) << "dropped undecodable frame of" << length
-                             << "bytes:" << error.what();
+        dropped(error);
         return;
     }
 

@@ -124,10 +124,14 @@ PushedQuoteReader::~PushedQuoteReader() = default;
 PushedQuoteReader::Outcome PushedQuoteReader::read(
     const char *bytes, int length, SecQuote &quote, QString *error)
 {
-    const tars::PacketView packet(bytes, size_t(length));
-    if (!packet.isFunction(QLatin1String("realtime")))
-        return NotAPush;
-    const tars::PacketView::Bytes value = packet.value(QLatin1String("rsp"));
+    tars::PacketView::Bytes value;
+    if (!m_shape.find(bytes, size_t(length), value)) {
+        const tars::PacketView packet(bytes, size_t(length));
+        if (!packet.isFunction(QLatin1String("realtime")))
+            return NotAPush;
+        value = packet.value(QLatin1String("rsp"));
+        m_shape.remember(bytes, size_t(length), packet, QLatin1String("rsp"));
+    }
     if (value.size == 0) {
         static const SecQuote blank;
         Quelt::protocol::resetKeepingStorage(quote, blank);

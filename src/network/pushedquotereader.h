@@ -2,6 +2,7 @@
 
 #include "domain/secquote.h"
 #include "tars/basestream.h"
+#include "tars/packetshape.h"
 
 #include <QString>
 
@@ -30,6 +31,8 @@ public:
 
 private:
     Quelt::protocol::BaseInputStream m_stream;
+    // A push with the header and trailer of the last one is found without reading them.
+    tars::PacketShape m_shape;
 };
 
 } // namespace Viroz

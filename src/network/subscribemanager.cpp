@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -48,16 +49,30 @@ bool readReply(const tars::MapProtoLite &packet, Quelt::protocol::Message &recor
 }
 
 // The pushes of the read being handed on, each read into the storage of a quote that went before
-// it: read[0, count) hold this read's pushes, the rest wait to be read into. Each then trades
-// places with its code's slot, so the list keeps its quotes (and their storage) from read to
-// read: in a steady stream a push allocates nothing. Kept by the thread that hands the frames in
-// (the connection's).
+// it: read[0, count) hold this read's pushes, the rest wait to be read into. When no batch waits
+// for the GUI thread, the list itself becomes the next one, and the quotes of an earlier delivery
+// take its place: in a steady stream a push neither allocates nor moves. Kept by the thread that
+// hands the frames in (the connection's).
 struct PushReading
 {
     QVector<SecQuote> read;
     int count = 0;
+    // Quotes beyond a read's count, set aside when their list went to the GUI thread.
+    QVector<SecQuote> spare;
     PushedQuoteReader reader;
 };
+
+// The spare quotes kept at most; a burst larger than that gives the rest of its storage back.
+constexpr int kMaxSpareQuotes = 4096;
+
+void setAside(QVector<SecQuote> &from, int keep, QVector<SecQuote> &spare)
+{
+    while (from.size() > keep) {
+        if (spare.size() < kMaxSpareQuotes)
+            spare.append(std::move(from.last()));
+        from.removeLast();
+    }
+}
 
 PushReading &pushReading()
 {
@@ -302,43 +317,90 @@ void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
         emit pushedArrived(quote);
 }
 
-void SubscribeManager::keepPushed(SecQuote &quote)
+int SubscribeManager::slotOf(const QString &code)
 {
-    int index = m_slotOf.value(quote.sDtSecCode, -1);
-    if (index < 0) {
-        // Codes seen once keep their slot; a flood of ever new codes only makes the table start
-        // over, which is safe once every slot has been taken.
-        if (m_slotOf.size() >= kMaxPushSlots && m_filled.isEmpty()) {
-            m_slotOf.clear();
-            m_newest.clear();
-            m_isFilled.clear();
-        }
-        if (m_slotOf.size() >= kMaxPushSlots)
-            return;
-        index = m_newest.size();
-        m_slotOf.insert(quote.sDtSecCode, index);
-        m_newest.append(SecQuote());
-        m_isFilled.append(false);
+    const auto found = m_slots.constFind(code);
+    if (found != m_slots.constEnd())
+        return *found;
+    // Codes seen once keep their slot; a flood of ever new codes only makes the table start
+    // over, which is safe once no waiting quote holds a slot.
+    if (m_slots.size() >= kMaxPushSlots && m_readySlots.isEmpty()) {
+        m_slots.clear();
+        m_placeInReady.clear();
     }
-    // The quote it replaces, if not yet taken, lends its storage to a later push.
-    std::swap(m_newest[index], quote);
-    if (!m_isFilled.at(index)) {
-        m_isFilled[index] = true;
-        m_filled.append(index);
-    }
+    if (m_slots.size() >= kMaxPushSlots)
+        return -1;
+    const int slot = m_placeInReady.size();
+    m_slots.insert(code, slot);
+    m_placeInReady.append(-1);
+    return slot;
 }
 
 void SubscribeManager::passOnPushed()
 {
+    PushReading &reading = pushReading();
+    // A read of other packets only: any batch waiting is already on its way.
+    if (reading.count == 0)
+        return;
+    QVector<SecQuote> &read = reading.read;
     {
-        PushReading &reading = pushReading();
         QMutexLocker locker(&m_pendingMutex);
-        // Each quote trades places with what its code's slot held: an older push not yet taken,
-        // or the emptied shell of one that was.
-        for (int i = 0; i < reading.count; ++i)
-            keepPushed(reading.read[i]);
+        if (m_ready.isEmpty()) {
+            // The read's list goes as it is, the quotes handed back take its place, and the
+            // batch only loses a code pushed again within the read (its older quote) or one
+            // that found no slot.
+            setAside(read, reading.count, reading.spare);
+            m_ready.swap(read);
+            read.swap(m_returned);
+            int kept = 0;
+            for (int i = 0; i < m_ready.size(); ++i) {
+                const int slot = slotOf(m_ready.at(i).sDtSecCode);
+                if (slot < 0)
+                    continue;
+                const int place = m_placeInReady.at(slot);
+                if (place >= 0) {
+                    // Where the code first came, in its newest state.
+                    std::swap(m_ready[place], m_ready[i]);
+                    continue;
+                }
+                if (kept != i)
+                    std::swap(m_ready[kept], m_ready[i]);
+                m_placeInReady[slot] = kept++;
+                m_readySlots.append(slot);
+            }
+            setAside(m_ready, kept, reading.spare);
+        } else {
+            // The batch still waits for the GUI thread: the read's quotes join it, each trading
+            // places with an older quote of its code or added at its end (room made once, and
+            // to spare: a batch the GUI thread is slow to take grows read by read).
+            const int most = m_ready.size() + reading.count;
+            if (m_ready.capacity() < most)
+                m_ready.reserve(std::max(most, 2 * m_ready.capacity()));
+            for (int i = 0; i < reading.count; ++i) {
+                SecQuote &quote = read[i];
+                const int slot = slotOf(quote.sDtSecCode);
+                if (slot < 0)
+                    continue;
+                const int place = m_placeInReady.at(slot);
+                if (place >= 0) {
+                    std::swap(m_ready[place], quote);
+                    continue;
+                }
+                m_placeInReady[slot] = m_ready.size();
+                m_readySlots.append(slot);
+                // A quote handed back takes its place in the read, so that the next read is read
+                // into storage rather than into an emptied quote.
+                if (m_returned.isEmpty()) {
+                    m_ready.append(std::move(quote));
+                } else {
+                    m_ready.append(std::move(m_returned.last()));
+                    m_returned.removeLast();
+                    std::swap(m_ready.last(), quote);
+                }
+            }
+        }
         reading.count = 0;
-        if (m_filled.isEmpty() || m_deliveryPosted)
+        if (m_ready.isEmpty() || m_deliveryPosted)
             return;
         m_deliveryPosted = true;
     }
@@ -347,33 +409,18 @@ void SubscribeManager::passOnPushed()
 
 void SubscribeManager::deliverPushed()
 {
-    // The quotes of the last delivery lend their storage to this one: each trades places with
-    // its slot's newest quote.
     QVector<SecQuote> quotes;
-    quotes.swap(m_spent);
     {
         QMutexLocker locker(&m_pendingMutex);
         m_deliveryPosted = false;
-        // Batches differ in size: the quotes one does not need wait for a larger one rather than
-        // give their storage up.
-        const int count = m_filled.size();
-        while (quotes.size() > count) {
-            m_spare.append(std::move(quotes.last()));
-            quotes.removeLast();
-        }
-        while (quotes.size() < count && !m_spare.isEmpty()) {
-            quotes.append(std::move(m_spare.last()));
-            m_spare.removeLast();
-        }
-        quotes.resize(count);
-        for (int k = 0; k < m_filled.size(); ++k) {
-            const int index = m_filled.at(k);
-            // A swap, not a move: moving into a quote would free its lists, which the slot
-            // keeps for a later push instead.
-            std::swap(quotes[k], m_newest[index]);
-            m_isFilled[index] = false;
-        }
-        m_filled.clear();
+        quotes.swap(m_ready);
+        for (const int slot : qAsConst(m_readySlots))
+            m_placeInReady[slot] = -1;
+        m_readySlots.clear();
+        // The last delivery's quotes are read into next, unless those handed back before are
+        // still unused.
+        if (m_returned.isEmpty())
+            m_returned.swap(m_spent);
     }
     if (quotes.isEmpty())
         return;
@@ -402,8 +449,14 @@ bool SubscribeManager::readPushedPacket(const char *bytes, int length)
 {
     // Pushes are read straight from the frame; the rare other packets take the general decode.
     PushReading &reading = pushReading();
-    if (reading.count == reading.read.size())
-        reading.read.append(SecQuote());
+    if (reading.count == reading.read.size()) {
+        if (reading.spare.isEmpty()) {
+            reading.read.append(SecQuote());
+        } else {
+            reading.read.append(std::move(reading.spare.last()));
+            reading.spare.removeLast();
+        }
+    }
     QString error;
     switch (reading.reader.read(bytes, length, reading.read[reading.count], &error)) {
     case PushedQuoteReader::NotAPush:

@@ -102,27 +102,28 @@ private:
     void heartBeat();
     void resubscribe();
     void forgetOwner(const QObject *owner);
-    // Under m_pendingMutex: keeps quote as the newest of its code until the GUI thread takes it,
-    // leaving in quote what its slot held before.
-    void keepPushed(SecQuote &quote);
+    // Under m_pendingMutex: the slot of code, made on its first push; -1 when the table is full
+    // and cannot start over yet.
+    int slotOf(const QString &code);
     // GUI thread: takes the quotes kept and delivers them.
     void deliverPushed();
     void deliver(const QVector<SecQuote> &quotes, bool pushed);
 
-    // Pushed quotes on their way to the GUI thread, under m_pendingMutex: one slot per code
-    // ever pushed (bounded: the slots start over when too many), the newest quote in each, and
-    // the slots holding a quote not yet taken, in the order they were filled.
+    // Pushed quotes on their way to the GUI thread, under m_pendingMutex: a slot number per code
+    // ever pushed (bounded: the numbers start over when too many), the batch the GUI thread is
+    // to take next with each code at most once, its codes' slots and each slot's place in it
+    // (-1 when absent), and the quotes of a delivery handed back for their storage.
     static constexpr int kMaxPushSlots = 1 << 16;
     QMutex m_pendingMutex;
-    QHash<QString, int> m_slotOf;
-    QVector<SecQuote> m_newest;
-    QVector<int> m_filled;
-    QVector<bool> m_isFilled;
+    QHash<QString, int> m_slots;
+    QVector<SecQuote> m_ready;
+    QVector<int> m_readySlots;
+    QVector<int> m_placeInReady;
+    QVector<SecQuote> m_returned;
     bool m_deliveryPosted = false;
-    // GUI thread: the quotes last delivered, kept for their texts' and lists' storage, which the
-    // next delivery trades for the slots' newest quotes.
+    // GUI thread: the quotes last delivered, kept for their texts' and lists' storage, which
+    // later pushes are read into.
     QVector<SecQuote> m_spent;
-    QVector<SecQuote> m_spare;
 
     // GUI thread: each owner's codes, how many owners hold each code, and their union.
     QHash<const QObject *, QStringList> m_owned;

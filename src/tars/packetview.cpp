@@ -46,6 +46,7 @@ PacketView::PacketView(const char *bytes, size_t n)
     is.readField(4, requestId, true);
     textAt(is, 5);
     m_function = textAt(is, 6);
+    m_valuesField = size_t(is.buffer()->current() - bytes);
     is.skipToField(7, FT_BYTES, FT_NONE, true);
     const size_t valuesSize = is.readLength();
     m_values = { is.buffer()->current(), valuesSize };

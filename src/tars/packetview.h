@@ -30,8 +30,13 @@ public:
     // as MapField reads them: throws std::runtime_error where MapProtoLite::decode would.
     Bytes value(QLatin1String name) const;
 
+    // Where the field of the named values begins (its head), and their bytes.
+    size_t valuesFieldOffset() const { return m_valuesField; }
+    Bytes values() const { return m_values; }
+
 private:
     Bytes m_function;
+    size_t m_valuesField = 0;
     Bytes m_values;
 };
 

@@ -195,6 +195,7 @@ private slots:
     void undecodablePushesAreDropped_data();
     void undecodablePushesAreDropped();
     void pushesOfOneReadArriveAsOneBatch();
+    void readsWhileABatchWaitsJoinIt();
     void pushesReadIntoReusedQuotesCarryNothingOver();
     void changedTextsArriveChanged_data();
     void changedTextsArriveChanged();
@@ -488,6 +489,55 @@ void tst_SubscribeManager::pushesOfOneReadArriveAsOneBatch()
     QCOMPARE(batches.size(), 2);
     QCOMPARE(batches.at(1).size(), 1);
     QCOMPARE(batches.at(1).at(0).fNow, 21.0f);
+    disconnect(connection);
+}
+
+void tst_SubscribeManager::readsWhileABatchWaitsJoinIt()
+{
+    // The GUI thread has not yet taken the first read's batch when two more reads come: they
+    // join it, a code already waiting in its newest state where it first came, and a code that
+    // was folded within its own read still once.
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString a = stockCode(0);
+    const QString b = stockCode(1);
+    const QString c = stockCode(3);
+    QList<QVector<SecQuote>> batches;
+    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
+        this, [&](const QVector<SecQuote> &quotes, bool) {
+            QVector<SecQuote> ours;
+            for (const SecQuote &quote : quotes) {
+                if (quote.sDtSecCode == a || quote.sDtSecCode == b || quote.sDtSecCode == c)
+                    ours.append(quote);
+            }
+            if (!ours.isEmpty())
+                batches.append(ours);
+        });
+
+    SecQuote quote;
+    const auto read = [&](const QList<std::pair<QString, float>> &pushes) {
+        for (const auto &[code, price] : pushes) {
+            quote.sDtSecCode = code;
+            quote.fNow = price;
+            quote.vBuyPrice = { price - 0.01f, price - 0.02f };
+            push(quote);
+        }
+        manager->passOnPushed();
+    };
+    read({ { a, 10.0f }, { b, 20.0f } });
+    read({ { c, 30.0f }, { a, 11.0f }, { c, 31.0f } });
+    read({ { b, 21.0f }, { a, 12.0f } });
+    QVERIFY(batches.isEmpty());
+    QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
+    QCOMPARE(batches.size(), 1);
+    const QVector<SecQuote> &batch = batches.at(0);
+    QCOMPARE(batch.size(), 3);
+    const QList<std::pair<QString, float>> expected { { a, 12.0f }, { b, 21.0f }, { c, 31.0f } };
+    for (int i = 0; i < batch.size(); ++i) {
+        QCOMPARE(batch.at(i).sDtSecCode, expected.at(i).first);
+        QCOMPARE(batch.at(i).fNow, expected.at(i).second);
+        QCOMPARE(batch.at(i).vBuyPrice,
+            QList<float>({ expected.at(i).second - 0.01f, expected.at(i).second - 0.02f }));
+    }
     disconnect(connection);
 }
 

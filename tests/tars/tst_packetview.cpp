@@ -1,4 +1,5 @@
 #include "tars/mapprotolite.h"
+#include "tars/packetshape.h"
 #include "tars/packetview.h"
 #include "tars/recordcodec.h"
 
@@ -77,6 +78,8 @@ class TestPacketView : public QObject
 private slots:
     void readsAsTheDecodeDoes_data();
     void readsAsTheDecodeDoes();
+    void shapeFindsWhatTheDecodeReads_data();
+    void shapeFindsWhatTheDecodeReads();
 };
 
 void TestPacketView::readsAsTheDecodeDoes_data()
@@ -135,6 +138,62 @@ void TestPacketView::readsAsTheDecodeDoes()
             QVERIFY2(viewed(changed) == decoded(changed),
                 qPrintable(QStringLiteral("byte %1 set to %2").arg(at).arg(int(uchar(value)))));
         }
+    }
+}
+
+void TestPacketView::shapeFindsWhatTheDecodeReads_data()
+{
+    readsAsTheDecodeDoes_data();
+}
+
+void TestPacketView::shapeFindsWhatTheDecodeReads()
+{
+    // Once a packet's shape is remembered, whatever the shape finds in a packet is what the
+    // decode reads there; what it does not find is left to the view. Every cut of the packet and
+    // every byte made each of a few telling values.
+    QFETCH(QByteArray, packet);
+    const std::optional<Reading> whole = decoded(packet);
+    QVERIFY(whole);
+    tars::PacketShape shape;
+    shape.remember(packet.constData(), size_t(packet.size()),
+        PacketView(packet.constData(), size_t(packet.size())), QLatin1String("rsp"));
+    const auto agrees = [&](const QByteArray &bytes) {
+        PacketView::Bytes value;
+        if (!shape.find(bytes.constData(), size_t(bytes.size()), value))
+            return true;
+        const std::optional<Reading> reading = decoded(bytes);
+        return reading && reading->realtime == whole->realtime
+            && reading->rsp == QByteArray(value.data, int(value.size));
+    };
+    QVERIFY(agrees(packet));
+    for (int length = 0; length < packet.size(); ++length)
+        QVERIFY2(agrees(packet.left(length)), qPrintable(QStringLiteral("cut at %1").arg(length)));
+    for (int at = 0; at < packet.size(); ++at) {
+        for (const char value : { '\x00', '\x01', '\x06', '\x0a', '\x7f', '\xff' }) {
+            QByteArray changed = packet;
+            changed[at] = value;
+            QVERIFY2(agrees(changed),
+                qPrintable(QStringLiteral("byte %1 set to %2").arg(at).arg(int(uchar(value)))));
+        }
+    }
+
+    // A later push of another size has the shape of the first.
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    if (row == QLatin1String("push")) {
+        Quote other;
+        other.sCode = QStringLiteral("0101600519");
+        other.fNow = 1650.25f;
+        for (int i = 0; i < 200; ++i)
+            other.vVolumes.append(9 * i);
+        MapProtoLite next;
+        next.setServantName(QStringLiteral("SubscribleObj"));
+        next.setFuncName(QStringLiteral("realtime"));
+        next.write(QStringLiteral("rsp"), other);
+        const QByteArray bytes = packetOf(next);
+        PacketView::Bytes value;
+        QVERIFY(shape.find(bytes.constData(), size_t(bytes.size()), value));
+        QCOMPARE(QByteArray(value.data, int(value.size)), decoded(bytes)->rsp);
+        QVERIFY(QByteArray(value.data, int(value.size)) != whole->rsp);
     }
 }
 
