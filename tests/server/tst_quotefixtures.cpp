@@ -353,12 +353,21 @@ void TestQuoteFixtures::indexMinutesMoveInPlausibleSteps()
             QCOMPARE(points.size(), 241);
             const QString where = index->code + QLatin1Char(' ') + QString::number(date);
             double low = points.first().price, high = low;
+            // Nor does it lie flat against an extreme for long: an index keeps moving.
+            const double nearness = (bar.high - bar.low) / 50;
+            int atExtreme = 0;
             for (int i = 1; i < points.size(); ++i) {
-                const double move = std::fabs(points.at(i).price - points.at(i - 1).price);
+                const double price = points.at(i).price;
+                const double move = std::fabs(price - points.at(i - 1).price);
                 QVERIFY2(move <= (bar.high - bar.low) / 4 && move <= bar.preClose / 100,
                     qPrintable(where + QStringLiteral(" minute %1 moves %2").arg(i).arg(move)));
-                low = std::min(low, points.at(i).price);
-                high = std::max(high, points.at(i).price);
+                low = std::min(low, price);
+                high = std::max(high, price);
+                const bool flat = std::min(price - bar.low, bar.high - price) <= nearness;
+                atExtreme = flat ? atExtreme + 1 : 0;
+                QVERIFY2(atExtreme <= 30,
+                    qPrintable(
+                        where + QStringLiteral(" lies at an extreme up to minute %1").arg(i)));
             }
             QVERIFY2(
                 qFuzzyCompare(low, bar.low) && qFuzzyCompare(high, bar.high), qPrintable(where));
