@@ -293,7 +293,9 @@ void RDQuotePlateSortModel::sort(int column, Qt::SortOrder order)
     if (!comparatorsFor(getColumnField(column), &pair))
         return;
     emit layoutAboutToBeChanged();
-    boundedSort(
+    // Stable: rows whose shown values are equal keep the server's order, rather than trading
+    // places at every refresh of the same figures.
+    boundedStableSort(
         rows.begin(), rows.end(), order == Qt::AscendingOrder ? pair.ascending : pair.descending);
     emit layoutChanged();
 }

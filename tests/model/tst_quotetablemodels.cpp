@@ -93,6 +93,7 @@ private slots:
     void plateListCells_data();
     void plateListCells();
     void plateListFindAndSort();
+    void plateListSortKeepsTiesInOrder();
     void pushedRowTextsMatchAFreshRow_data();
     void pushedRowTextsMatchAFreshRow();
     void codeMapFollowsTheRows();
@@ -421,6 +422,40 @@ void tst_QuoteTableModels::plateListFindAndSort()
     model.sort(1, Qt::DescendingOrder);
     QCOMPARE(model.rows.at(0).dtSecCode, QString("X"));
     QCOMPARE(model.rows.at(2).dtSecCode, QString("Z"));
+}
+
+// Rows whose changes show the same keep the order they came in (the server's, by the exact
+// change), however often the table sorts again: a refresh must not shuffle them.
+void tst_QuoteTableModels::plateListSortKeepsTiesInOrder()
+{
+    RDQuotePlateSortModel model;
+    model.setColumnCount(3);
+    model.bindFields({ 1004, 1006, 1002 });
+    QStringList tied;
+    for (int i = 0; i < 24; ++i) {
+        const QString code = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+        // -0.08% shown, from slightly different exact changes.
+        auto row = plateRow(code, 100 - 0.08f - i * 0.0002f, 100);
+        model.appendItem(row);
+        tied << code;
+        if (i % 6 == 0) {
+            auto other = plateRow(QStringLiteral("U%1").arg(i), 101 + i, 100);
+            model.appendItem(other);
+        }
+    }
+    const auto tiedOrder = [&] {
+        QStringList order;
+        for (const auto &row : model.rows) {
+            if (row.dtSecCode.startsWith(QLatin1Char('T')))
+                order << row.dtSecCode;
+        }
+        return order;
+    };
+    for (const Qt::SortOrder order :
+        { Qt::DescendingOrder, Qt::AscendingOrder, Qt::DescendingOrder }) {
+        model.sort(1, order);
+        QCOMPARE(tiedOrder(), tied);
+    }
 }
 
 // A pushed quote looks its row up in the model's code map: after every reload, sort, insertion

@@ -3,6 +3,7 @@
 #include "common/paintregions.h"
 
 #include "domain/platechance.h"
+#include "model/displayrules.h"
 #include "model/rdquoteplatesortmodel.h"
 #include "model/tsszzmodel.h"
 #include "network/subscribemanager.h"
@@ -100,9 +101,10 @@ void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
     QCOMPARE(members->columnCount(), 25);
     QCOMPARE(members->sortColumn(), 2);
     QCOMPARE(members->sortOrder(), int(Qt::DescendingOrder));
+    // By the change as the table shows it: rows whose changes round to the same text may stand
+    // in either order.
     const auto change = [&](int row) {
-        const auto &r = members->rows.at(row);
-        return r.preClose > 0 ? r.now / r.preClose : 0;
+        return DisplayRules::percentTextValue(members->rows.at(row).chgText);
     };
     for (int row = 1; row < members->rows.size(); ++row)
         QVERIFY(change(row - 1) >= change(row));
