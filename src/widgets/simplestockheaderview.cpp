@@ -297,8 +297,10 @@ void SimpleStockHeaderView::paintSection(
         return;
     }
 
+    // A title stays on its line: the header has no room for a second one.
     if (isAlignment(placement)) {
-        const QTextOption option(Qt::Alignment(placement.toInt() & 0xff));
+        QTextOption option(Qt::Alignment(placement.toInt() & 0xff));
+        option.setWrapMode(QTextOption::NoWrap);
         painter->drawText(QRectF(left, top, right - left + 1, bottom - top + 1), title, option);
     } else {
         QVector3D v(0, 0, 0);
@@ -307,7 +309,8 @@ void SimpleStockHeaderView::paintSection(
         const int x = int(v.x());
         const int direction = int(v.z());
         const int yc = ((bottom - top) - (textRect.bottom() - textRect.top())) / 2;
-        const QTextOption option;
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
         if (direction == OFFSET_LEFT) {
             painter->drawText(
                 QRectF(QPointF(left + x, top + yc), QPointF(right, bottom)), title, option);

@@ -43,6 +43,27 @@ QSize SimpleStockListItemDelegate::sizeHint(
     return QSize(option.rect.width(), 50);
 }
 
+QFont SimpleStockListItemDelegate::cellFont(const SimpleItemData &cell)
+{
+    QFont font;
+    font.setPixelSize(13);
+    if (!cell.font.isEmpty())
+        font.setFamily(cell.font);
+    return font;
+}
+
+int SimpleStockListItemDelegate::textRoom(int columnWidth)
+{
+    // 5 pixels either side, within the cell's rectangle less its last column.
+    return columnWidth - 11;
+}
+
+int SimpleStockListItemDelegate::neededWidth(const SimpleItemData &cell)
+{
+    // What textRoom leaves out, added to the text.
+    return QFontMetrics(cellFont(cell)).horizontalAdvance(cell.text) - textRoom(0);
+}
+
 void SimpleStockListItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -61,10 +82,7 @@ void SimpleStockListItemDelegate::paint(
         painter->drawLine(left, r.bottom() + 1, r.right(), r.bottom() + 1);
     }
 
-    QFont font;
-    font.setPixelSize(13);
-    if (!cell.font.isEmpty())
-        font.setFamily(cell.font);
+    QFont font = cellFont(cell);
     painter->setFont(font);
     painter->setPen(QColor(cell.color));
 
@@ -73,7 +91,8 @@ void SimpleStockListItemDelegate::paint(
         text = text.left(5) + QStringLiteral("...");
 
     if (cell.subText.isEmpty()) {
-        painter->drawText(QRectF(left + 5, top, w - 10, h), text, oneLine(alignmentOf(cell.align)));
+        painter->drawText(
+            QRectF(left + 5, top, textRoom(r.width()), h), text, oneLine(alignmentOf(cell.align)));
     } else {
         painter->drawText(
             QRectF(left + 5, top, w - 5, h / 2), text, oneLine(Qt::AlignLeft | Qt::AlignBottom));

@@ -4,6 +4,8 @@
 
 namespace Viroz {
 
+struct SimpleItemData;
+
 // Paints the prebuilt cells of a SimpleItemModel: text in the cell's colour, font and
 // alignment, an optional second line, and a separator line under each row.
 class SimpleStockListItemDelegate : public QStyledItemDelegate
@@ -14,6 +16,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The font a cell's text is painted in.
+    static QFont cellFont(const SimpleItemData &cell);
+    // The width a one-line cell's text has in a column this wide.
+    static int textRoom(int columnWidth);
+    // The narrowest column that shows a one-line cell's text whole.
+    static int neededWidth(const SimpleItemData &cell);
 
     bool showBottomLine = true;
 };

@@ -29,12 +29,20 @@ int rankingRows(int listHeight)
     return (listHeight - 25) / 26;
 }
 
-std::array<int, 3> rankingColumns(int kind, int listWidth)
+std::array<int, 3> rankingColumns(int kind, int listWidth, const std::array<int, 2> &figureWidths)
 {
     const int q = listWidth / 3;
-    if (kind == 6)
-        return { q - 1, q - 16, q + 14 };
-    return { q + 14, q - 16, q - 1 };
+    std::array<int, 3> widths = kind == 6 ? std::array<int, 3> { q - 1, q - 16, q + 14 }
+                                          : std::array<int, 3> { q + 14, q - 16, q - 1 };
+    // A figure cut short misleads; a name cut short still tells the stock.
+    for (int column = 1; column < 3; ++column) {
+        const int missing = std::min(figureWidths[column - 1] - widths[column], widths[0]);
+        if (missing > 0) {
+            widths[column] += missing;
+            widths[0] -= missing;
+        }
+    }
+    return widths;
 }
 
 int rankingComboWidth(int tileWidth)

@@ -24,8 +24,11 @@ HomeRects homePanel(const QSize &size);
 // The rows a ranking list of this height asks for; 0 or less means the list shows none.
 int rankingRows(int listHeight);
 
-// Column widths of a ranking list of a tile of kind 5 (gain and speed) or 6 (capital flows).
-std::array<int, 3> rankingColumns(int kind, int listWidth);
+// Column widths of a ranking list of a tile of kind 5 (gain and speed) or 6 (capital flows):
+// the name, the price and the third figure. figureWidths are the widths the two figure columns
+// need for their widest texts; a figure column narrower than that gets it, from the name column.
+std::array<int, 3> rankingColumns(
+    int kind, int listWidth, const std::array<int, 2> &figureWidths = {});
 
 // The width of either ranking combo box of a tile this wide: 170 pixels, less where the tile's
 // halves are narrower, so that the two boxes neither overlap nor run past the tile.

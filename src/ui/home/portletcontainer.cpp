@@ -473,13 +473,7 @@ void PortletContainer::resizeEvent(QResizeEvent *event)
         QComboBox *left = leftCombo();
         left->resize(comboWidth, left->height());
     }
-    if (left && right) {
-        const std::array<int, 3> widths = HomeLayout::rankingColumns(panelType, left->width());
-        for (SimpleStockListView *list : { left, right }) {
-            for (int column = 0; column < 3; ++column)
-                list->setColumnWidth(column, widths[column]);
-        }
-    }
+    layRankingColumns();
     if (panelType == PortletIndex1List || panelType == PortletIndex2List)
         _initRequestTimer();
 }

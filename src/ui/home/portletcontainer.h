@@ -179,6 +179,7 @@ private:
     void requestRanking(SimpleStockListView *list, int field, int direction);
     void requestRankings();
     void fillRankingList(SimpleStockListView *list, const QList<RDQuoteSortDescModel> &rows);
+    void layRankingColumns();
     void applyUnusualRecords(const QList<UnusualRecord> &records);
     void startNewsThread(qint64 cursor);
     void endNewsThread(QueryRollNewsThread *&thread);

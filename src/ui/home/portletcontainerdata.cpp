@@ -260,15 +260,39 @@ void PortletContainer::fillRankingList(
         model->addItem(item);
     }
     model->endUpdate();
-    const std::array<int, 3> widths = HomeLayout::rankingColumns(panelType, list->width());
-    for (int column = 0; column < 3; ++column)
-        list->setColumnWidth(column, widths[column]);
+    layRankingColumns();
     connect(selection, &QItemSelectionModel::currentRowChanged, this, &PortletContainer::rowChanged,
         Qt::UniqueConnection);
     const bool left = list == gainListView || list == inflowListView;
     const int remembered = left ? leftSelectedRow : rightSelectedRow;
     if (remembered >= 0 && remembered < model->rowCount())
         list->selectRow(remembered);
+}
+
+void PortletContainer::layRankingColumns()
+{
+    SimpleStockListView *left = leftList();
+    SimpleStockListView *right = rightList();
+    if (!left || !right)
+        return;
+    // Both lists of the tile share their columns, wide enough for the figures of either.
+    std::array<int, 2> figures {};
+    for (const SimpleStockListView *list : { left, right }) {
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            for (int column = 1; column < 3; ++column) {
+                const auto cell
+                    = model->index(row, column).data(Qt::UserRole).value<SimpleItemData>();
+                figures[column - 1]
+                    = std::max(figures[column - 1], SimpleStockListItemDelegate::neededWidth(cell));
+            }
+        }
+    }
+    const std::array<int, 3> widths = HomeLayout::rankingColumns(panelType, left->width(), figures);
+    for (SimpleStockListView *list : { left, right }) {
+        for (int column = 0; column < 3; ++column)
+            list->setColumnWidth(column, widths[column]);
+    }
 }
 
 // --- Plate ranking -------------------------------------------------------------------------

@@ -102,19 +102,39 @@ void tst_HomeLayout::rankingColumns_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("figures");
     QTest::addColumn<QList<int>>("columns");
 
-    QTest::newRow("gains 300") << 5 << 300 << QList<int> { 114, 84, 99 };
-    QTest::newRow("flows 300") << 6 << 300 << QList<int> { 99, 84, 114 };
-    QTest::newRow("gains 166") << 5 << 166 << QList<int> { 69, 39, 54 };
+    const QList<int> none { 0, 0 };
+    QTest::newRow("gains 300") << 5 << 300 << none << QList<int> { 114, 84, 99 };
+    QTest::newRow("flows 300") << 6 << 300 << none << QList<int> { 99, 84, 114 };
+    QTest::newRow("gains 166") << 5 << 166 << none << QList<int> { 69, 39, 54 };
+    // Figures that fit keep the columns as they are.
+    QTest::newRow("gains 300, figures fit")
+        << 5 << 300 << QList<int> { 84, 60 } << QList<int> { 114, 84, 99 };
+    QTest::newRow("flows 300, figures fit")
+        << 6 << 300 << QList<int> { 50, 114 } << QList<int> { 99, 84, 114 };
+    // The smallest window's lists: the figure columns too narrow take what they lack from the
+    // names, one column or both.
+    QTest::newRow("gains 158, price and change")
+        << 5 << 158 << QList<int> { 47, 59 } << QList<int> { 47, 47, 59 };
+    QTest::newRow("flows 158, price only")
+        << 6 << 158 << QList<int> { 47, 60 } << QList<int> { 40, 47, 66 };
+    QTest::newRow("flows 158, both")
+        << 6 << 158 << QList<int> { 47, 70 } << QList<int> { 36, 47, 70 };
+    // The name column gives all it has and no more.
+    QTest::newRow("gains 158, names gone")
+        << 5 << 158 << QList<int> { 120, 80 } << QList<int> { 0, 102, 51 };
 }
 
 void tst_HomeLayout::rankingColumns()
 {
     QFETCH(int, kind);
     QFETCH(int, width);
+    QFETCH(QList<int>, figures);
     QFETCH(QList<int>, columns);
-    const std::array<int, 3> widths = HomeLayout::rankingColumns(kind, width);
+    const std::array<int, 3> widths
+        = HomeLayout::rankingColumns(kind, width, { figures.at(0), figures.at(1) });
     QCOMPARE((QList<int> { widths[0], widths[1], widths[2] }), columns);
 }
 

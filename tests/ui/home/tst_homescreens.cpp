@@ -1,7 +1,8 @@
 // The home page, the watch-list page, a news tile with an opened item and the unusual-movement
 // list as a trader sees them, drawn from the local server at a fixed clock in both skins. The
 // pictures go to screens/home/ beside the test; the checks are that every part has its data and
-// that, down to the smallest window, every title's text fits its widget.
+// that, down to the smallest window, every title's text and every ranking figure fits its
+// widget.
 
 #include "app/mainwindow.h"
 #include "cache/cachemanager.h"
@@ -20,7 +21,9 @@
 #include "ui/home/transcationview.h"
 #include "ui/market/stocklistview.h"
 #include "widgets/frozentable.h"
+#include "widgets/simplemodel.h"
 #include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocklistitemdelegate.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/widgettestsupport.h"
 
@@ -115,6 +118,35 @@ void checkTitlesFit(const HomePanel &home)
             const int width = button->fontMetrics().horizontalAdvance(button->text());
             QVERIFY2(width <= button->width() && button->geometry().right() < tile->width(),
                 qPrintable(button->text()));
+        }
+    }
+}
+
+// Every price and change of the ranking lists shows whole in its column, in the font its cell
+// is painted in.
+void checkFiguresFit(const HomePanel &home)
+{
+    for (PortletPanelType kind : { PortletIndex1List, PortletIndex2List }) {
+        PortletContainer *tile = home.portlet(kind);
+        for (const SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+            const QAbstractItemModel *model = list->model();
+            QVERIFY(model && model->rowCount() > 0);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 1; column < 3; ++column) {
+                    const auto cell
+                        = model->index(row, column).data(Qt::UserRole).value<SimpleItemData>();
+                    QVERIFY(!cell.text.isEmpty());
+                    const int width = QFontMetrics(SimpleStockListItemDelegate::cellFont(cell))
+                                          .horizontalAdvance(cell.text);
+                    const int room
+                        = SimpleStockListItemDelegate::textRoom(list->columnWidth(column));
+                    QVERIFY2(width <= room,
+                        qPrintable(QStringLiteral("%1: %2 pixels in %3")
+                                       .arg(cell.text)
+                                       .arg(width)
+                                       .arg(room)));
+                }
+            }
         }
     }
 }
@@ -231,6 +263,7 @@ void tst_HomeScreens::screens()
             = size == smallest ? QStringLiteral("home-smallest") : QStringLiteral("home");
         qInfo() << save(&home, name + suffix);
         checkTitlesFit(home);
+        checkFiguresFit(home);
         checkChartLabelsApart(home);
         if (QTest::currentTestFailed())
             return;
