@@ -536,7 +536,9 @@ void TrendIndicatorView::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         if (grid.isNull())
             model->drawGridLines(&painter);
-        model->drawScaleLabels(&painter);
+        // Without a security there is no scale to label: the frame stands empty.
+        if (!code.isEmpty())
+            model->drawScaleLabels(&painter);
         model->draw(&painter, 0, int(drawCount));
     };
     // A push invalidates the legend band and the newest columns. The models draw only what

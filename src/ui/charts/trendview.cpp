@@ -427,6 +427,7 @@ void TrendView::clearData()
     fVolumeRaio = 0;
     averagePrice = 0;
     bottomView->clearTrendData();
+    bottomView->setStockNameAndCode(QString(), QString());
     update();
 }
 
@@ -865,8 +866,10 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
     if (border)
         _drawBorder(&painter, area);
 
-    // The scale labels stand in the margins, the time labels under the plot.
-    const bool margins = area.left() < sideMargin || area.right() > plotRight();
+    // The scale labels stand in the margins, the time labels under the plot. Without a
+    // security or a reference price there is no scale to label: the frame stands empty.
+    const bool scaled = !dtSecCode.isEmpty() || refPrice != 0;
+    const bool margins = scaled && (area.left() < sideMargin || area.right() > plotRight());
     if (margins) {
         const double plotHeight = numberRows * rowHeight;
         const int decimals = scaleTop >= 1000 ? 0 : 2;
@@ -893,6 +896,9 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
 
 void TrendView::_drawHeader(QPainter *painter)
 {
+    // Without a security there is no latest price to show.
+    if (dtSecCode.isEmpty())
+        return;
     const CacheManager *cache = CacheManager::instance();
     QFont measureFont = painter->font();
     measureFont.setPointSize(13);

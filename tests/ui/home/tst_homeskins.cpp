@@ -1,14 +1,16 @@
 // The home page and the watch-list page under the program's own style sheet, in both skins,
 // against the local server at a fixed clock: an empty watch list keeps the table's background
-// under its frozen columns, the ranking combo boxes are readable and the pages follow the main
-// window's page events.
+// under its frozen columns and leaves the linked chart an empty frame, the ranking combo boxes
+// are readable and the pages follow the main window's page events.
 
 #include "app/appresources.h"
 #include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
 #include "core/event.h"
 #include "domain/quotesort.h"
 #include "hometesting.h"
 #include "model/rdquotedata.h"
+#include "ui/charts/trendview.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -167,6 +170,26 @@ void tst_HomeSkins::emptyWatchList()
                                  .arg(p.x())
                                  .arg(p.y())
                                  .arg(QColor(image.pixel(p)).name(), background.name())));
+    }
+
+    // The linked window has no security to chart: its frame stands without scale figures and
+    // without a latest price.
+    if (home) {
+        auto *homePage = static_cast<HomePanel *>(page.get());
+        QVERIFY(homePage->portlet(PortletOther)->getStockCode().isEmpty());
+        TrendView *chart = homePage->portlet(PortletOther)->trendView;
+        QVERIFY(chart);
+        RecordingPaintDevice device(chart->size());
+        {
+            QPainter painter(&device);
+            chart->render(&painter);
+        }
+        QVERIFY(!device.ops().isEmpty());
+        for (const RecordedOp &op : device.texts()) {
+            bool number = false;
+            op.text.trimmed().remove(QLatin1Char('%')).toDouble(&number);
+            QVERIFY2(!number && !op.text.contains(QStringLiteral("最新价")), qPrintable(op.text));
+        }
     }
 }
 
