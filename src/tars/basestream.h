@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -837,8 +839,24 @@ private:
             d->data()[n] = 0;
             return reinterpret_cast<ushort *>(d->data());
         }
-        text = QString(int(n), Qt::Uninitialized);
-        return reinterpret_cast<ushort *>(text.data());
+        // A new text's block (header, units, terminating zero), laid out as Qt 5 lays it out and
+        // taken from malloc, which Qt frees it with. Built through Qt's allocator, each new text
+        // of a fresh list took three calls around its malloc.
+        static_assert(QT_VERSION_MAJOR == 5, "the block layout of Qt 5's texts");
+        auto *block = static_cast<QStringData *>(
+            std::malloc(sizeof(QStringData) + (n + 1) * sizeof(ushort)));
+        if (!block)
+            throw std::bad_alloc();
+        block->ref.initializeOwned();
+        block->size = int(n);
+        block->alloc = uint(n + 1);
+        block->capacityReserved = 0;
+        block->offset = sizeof(QStringData);
+        auto *units = reinterpret_cast<ushort *>(block->data());
+        units[n] = 0;
+        QString fresh(QStringDataPtr { block });
+        text.swap(fresh);
+        return units;
     }
 
     // Names, industries and concepts are a few Chinese characters: three-byte sequences that a

@@ -727,7 +727,21 @@ void TestBaseStream::textsDecodeAsUtf8()
     QFETCH(QByteArray, bytes);
     const QString expected = QString::fromUtf8(bytes);
     const QByteArray field = hex("16") + char(bytes.size()) + bytes;
-    QCOMPARE(decoded<Leaf>(field).sName, expected);
+    QString fresh = decoded<Leaf>(field).sName;
+    QCOMPARE(fresh, expected);
+    // A new text's storage is built by the reader, not by Qt: it has to behave as Qt's own when
+    // shared, detached, grown and shrunk.
+    QCOMPARE(fresh.utf16()[fresh.size()], ushort(0));
+    QString copy = fresh;
+    QVERIFY(copy.isSharedWith(fresh));
+    copy.append(QLatin1Char('x'));
+    QCOMPARE(fresh, expected);
+    QCOMPARE(copy, expected + QLatin1Char('x'));
+    fresh.append(expected);
+    fresh.squeeze();
+    fresh.reserve(fresh.size() + 64);
+    fresh.append(QLatin1Char('y'));
+    QCOMPARE(fresh, expected + expected + QLatin1Char('y'));
     BaseInputStream is(field.constData(), size_t(field.size()));
     QString text;
     is.readField(1, text, true);
