@@ -5,6 +5,8 @@
 // reach std::sort, whose unguarded loops can then run past the range. These sorts compare only
 // elements inside the range, whatever the comparator answers.
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -67,33 +69,99 @@ void boundedSort(RandomIt start, RandomIt end, LessThan lessThan)
     }
 }
 
-// Top-down merge sort; equal elements keep their order when lessThan is strict.
+namespace BoundedSortDetail {
+
+// Runs of this many elements are sorted by insertion before the merges.
+constexpr std::ptrdiff_t kRun = 8;
+
+// An element moves left only past elements it sorts before, and never past start.
+template<typename RandomIt, typename Before>
+void insertionSort(RandomIt start, RandomIt end, Before &before)
+{
+    using Value = typename std::iterator_traits<RandomIt>::value_type;
+    if (end - start < 2)
+        return;
+    for (RandomIt i = start + 1; i != end; ++i) {
+        if (!before(*i, *(i - 1)))
+            continue;
+        Value moving = std::move(*i);
+        RandomIt j = i;
+        do {
+            *j = std::move(*(j - 1));
+            --j;
+        } while (j != start && before(moving, *(j - 1)));
+        *j = std::move(moving);
+    }
+}
+
+// Merges each pair of neighbouring sorted runs of width elements of the size elements at from
+// into the same places at to.
+template<typename From, typename To, typename Before>
+void mergePass(From from, To to, std::ptrdiff_t size, std::ptrdiff_t width, Before &before)
+{
+    for (std::ptrdiff_t low = 0; low < size; low += 2 * width) {
+        From left = from + low;
+        const From leftEnd = from + std::min(size, low + width);
+        From right = leftEnd;
+        const From rightEnd = from + std::min(size, low + 2 * width);
+        To out = to + low;
+        // Runs already in order, as rows sorted again mostly are, need no comparisons.
+        if (right != rightEnd && before(*right, *(right - 1))) {
+            while (left != leftEnd && right != rightEnd) {
+                if (before(*right, *left))
+                    *out++ = std::move(*right++);
+                else
+                    *out++ = std::move(*left++);
+            }
+        }
+        out = std::move(left, leftEnd, out);
+        std::move(right, rightEnd, out);
+    }
+}
+
+// Stable merge sort by before, which must be false for equal elements.
+template<typename RandomIt, typename Before>
+void stableSort(RandomIt start, RandomIt end, Before before)
+{
+    using Value = typename std::iterator_traits<RandomIt>::value_type;
+    const std::ptrdiff_t size = end - start;
+    for (std::ptrdiff_t low = 0; low < size; low += kRun)
+        insertionSort(start + low, start + std::min(size, low + kRun), before);
+    if (size <= kRun)
+        return;
+    // The passes take turns writing into the buffer and back into the range.
+    std::vector<Value> buffer(std::make_move_iterator(start), std::make_move_iterator(end));
+    bool inBuffer = true;
+    for (std::ptrdiff_t width = kRun; width < size; width *= 2) {
+        if (inBuffer)
+            mergePass(buffer.begin(), start, size, width, before);
+        else
+            mergePass(start, buffer.begin(), size, width, before);
+        inBuffer = !inBuffer;
+    }
+    if (inBuffer)
+        std::move(buffer.begin(), buffer.end(), start);
+}
+
+} // namespace BoundedSortDetail
+
+// Merge sort, stable: a later element goes before an earlier one only when it sorts strictly
+// before it, so rows of equal keys keep their order, and sorting sorted rows again moves none of
+// them. A comparator that is true for an element against itself is taken as true for equal keys
+// (as several column pairs are), and then asked both ways.
 template<typename RandomIt, typename LessThan>
 void boundedStableSort(RandomIt start, RandomIt end, LessThan lessThan)
 {
-    using Value = typename std::iterator_traits<RandomIt>::value_type;
-    const auto span = end - start;
-    if (span < 2)
+    if (end - start < 2)
         return;
-    const RandomIt middle = start + span / 2;
-    boundedStableSort(start, middle, lessThan);
-    boundedStableSort(middle, end, lessThan);
-
-    std::vector<Value> merged;
-    merged.reserve(std::size_t(span));
-    RandomIt left = start;
-    RandomIt right = middle;
-    while (left != middle && right != end) {
-        if (lessThan(*right, *left))
-            merged.push_back(std::move(*right++));
-        else
-            merged.push_back(std::move(*left++));
+    using Value = typename std::iterator_traits<RandomIt>::value_type;
+    if (lessThan(*start, *start)) {
+        BoundedSortDetail::stableSort(start, end, [&lessThan](const Value &a, const Value &b) {
+            return lessThan(a, b) && !lessThan(b, a);
+        });
+    } else {
+        BoundedSortDetail::stableSort(start, end, lessThan);
     }
-    while (left != middle)
-        merged.push_back(std::move(*left++));
-    while (right != end)
-        merged.push_back(std::move(*right++));
-    std::move(merged.begin(), merged.end(), start);
 }
 
 } // namespace Viroz

@@ -63,7 +63,10 @@ public:
         if (!PlateChanceCells::comparators<Row>(getColumnField(column), &ascending, &descending))
             return;
         emit layoutAboutToBeChanged();
-        boundedSort(rows.begin(), rows.end(), order == Qt::AscendingOrder ? ascending : descending);
+        // Stable: plates of equal keys (limit-up counts, untagged plates) keep the server's order
+        // at every refresh rather than trading places.
+        boundedStableSort(
+            rows.begin(), rows.end(), order == Qt::AscendingOrder ? ascending : descending);
         emit layoutChanged();
     }
 

@@ -331,7 +331,7 @@ void tst_Comparators::newestFirst()
 void tst_Comparators::boundedSortsOrderStrictKeys()
 {
     QRandomGenerator random(15);
-    for (int size : { 0, 1, 2, 3, 4, 17, 1000 }) {
+    for (int size : { 0, 1, 2, 3, 4, 9, 17, 1000 }) {
         QList<int> values;
         for (int i = 0; i < size; ++i)
             values.append(int(random.bounded(100)));
@@ -340,16 +340,24 @@ void tst_Comparators::boundedSortsOrderStrictKeys()
         QList<int> quick = values;
         boundedSort(quick.begin(), quick.end(), std::less<int>());
         QCOMPARE(quick, expected);
-        // Stable: pairs ordered by their first member keep the order of the second.
-        QList<QPair<int, int>> pairs;
-        for (int i = 0; i < size; ++i)
-            pairs.append(qMakePair(values.at(i) % 5, i));
-        boundedStableSort(pairs.begin(), pairs.end(),
-            [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
-        for (int i = 1; i < pairs.size(); ++i) {
-            QVERIFY(pairs.at(i - 1).first <= pairs.at(i).first);
-            if (pairs.at(i - 1).first == pairs.at(i).first)
-                QVERIFY(pairs.at(i - 1).second < pairs.at(i).second);
+        // Stable: pairs ordered by their first member keep the order of the second, also by a
+        // comparator that is true for equal keys (as several column pairs are), and again when
+        // sorted a second time.
+        for (const bool orEqual : { false, true }) {
+            QList<QPair<int, int>> pairs;
+            for (int i = 0; i < size; ++i)
+                pairs.append(qMakePair(values.at(i) % 5, i));
+            const auto lessThan = [orEqual](const QPair<int, int> &a, const QPair<int, int> &b) {
+                return a.first < b.first || (orEqual && a.first == b.first);
+            };
+            for (int pass = 0; pass < 2; ++pass) {
+                boundedStableSort(pairs.begin(), pairs.end(), lessThan);
+                for (int i = 1; i < pairs.size(); ++i) {
+                    QVERIFY(pairs.at(i - 1).first <= pairs.at(i).first);
+                    if (pairs.at(i - 1).first == pairs.at(i).first)
+                        QVERIFY(pairs.at(i - 1).second < pairs.at(i).second);
+                }
+            }
         }
     }
     // A comparator that is always true must not walk out of the range either.

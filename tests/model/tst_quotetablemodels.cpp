@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <type_traits>
 
 using namespace Viroz;
 
@@ -93,6 +94,7 @@ private slots:
     void plateListCells_data();
     void plateListCells();
     void plateListFindAndSort();
+    void plateListSortKeepsTiesInOrder_data();
     void plateListSortKeepsTiesInOrder();
     void pushedRowTextsMatchAFreshRow_data();
     void pushedRowTextsMatchAFreshRow();
@@ -102,6 +104,8 @@ private slots:
 
     void plateChanceCells();
     void plateChanceSortAndFind();
+    void plateChanceSortKeepsTiesInOrder_data();
+    void plateChanceSortKeepsTiesInOrder();
 
     void marketAnalysisCells();
 
@@ -424,22 +428,34 @@ void tst_QuoteTableModels::plateListFindAndSort()
     QCOMPARE(model.rows.at(2).dtSecCode, QString("Z"));
 }
 
-// Rows whose changes show the same keep the order they came in (the server's, by the exact
+void tst_QuoteTableModels::plateListSortKeepsTiesInOrder_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("shown change") << 1006;
+    // These comparators are true for equal keys.
+    QTest::newRow("main net money") << 1005;
+    QTest::newRow("name") << 1002;
+}
+
+// Rows whose sort keys show the same keep the order they came in (the server's, by the exact
 // change), however often the table sorts again: a refresh must not shuffle them.
 void tst_QuoteTableModels::plateListSortKeepsTiesInOrder()
 {
+    QFETCH(int, field);
     RDQuotePlateSortModel model;
     model.setColumnCount(3);
-    model.bindFields({ 1004, 1006, 1002 });
+    model.bindFields({ 1004, field, 1003 });
     QStringList tied;
     for (int i = 0; i < 24; ++i) {
         const QString code = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
         // -0.08% shown, from slightly different exact changes.
         auto row = plateRow(code, 100 - 0.08f - i * 0.0002f, 100);
+        row.name = QStringLiteral("鹏润银行");
         model.appendItem(row);
         tied << code;
         if (i % 6 == 0) {
             auto other = plateRow(QStringLiteral("U%1").arg(i), 101 + i, 100);
+            other.mainInflow1 = 1e6f * float(i + 1);
             model.appendItem(other);
         }
     }
@@ -630,6 +646,74 @@ void tst_QuoteTableModels::plateChanceSortAndFind()
     QCOMPARE(model.rows.at(0).sDtSecCode, QString("B"));
     model.sort(19, Qt::DescendingOrder);
     QCOMPARE(model.sortColumn(), 5);
+}
+
+void tst_QuoteTableModels::plateChanceSortKeepsTiesInOrder_data()
+{
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<int>("field");
+    QTest::newRow("limit-up count") << false << 1021;
+    // The tag and name comparators are true for equal keys; most plates carry no tag.
+    QTest::newRow("short trend") << false << 1017;
+    QTest::newRow("long trend") << false << 1018;
+    QTest::newRow("signal") << false << 1023;
+    QTest::newRow("extended: limit-up count") << true << 1021;
+    QTest::newRow("extended: short trend") << true << 1017;
+    QTest::newRow("extended: long trend") << true << 1018;
+    QTest::newRow("extended: name") << true << 1002;
+}
+
+// Plates of equal keys keep the server's order, whichever way the column is sorted and however
+// often: the list sorts again at every refresh and on every click of the header.
+void tst_QuoteTableModels::plateChanceSortKeepsTiesInOrder()
+{
+    QFETCH(bool, extended);
+    QFETCH(int, field);
+    const auto tiedOrders = [field](auto &model, auto row) {
+        model.setColumnCount(2);
+        model.bindFields({ 1001, field });
+        QStringList tied;
+        for (int i = 0; i < 24; ++i) {
+            row.sDtSecCode = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+            row.sSecName = QStringLiteral("银行");
+            row.iLimitCount = 2;
+            model.appendItem(row);
+            tied << row.sDtSecCode;
+            if (i % 6 == 0) {
+                auto other = row;
+                other.sDtSecCode = QStringLiteral("U%1").arg(i);
+                other.sSecName = QStringLiteral("证券%1").arg(i);
+                other.iLimitCount = 3 + i;
+                other.stShortTrend.eSignal = 20;
+                other.stShortTrend.iSignalValue = i;
+                other.stLongTrend.eSignal = 4;
+                other.stLongTrend.iSignalValue = i;
+                if constexpr (std::is_same_v<decltype(row), ProPlateChanceItem>) {
+                    other.stCPSig.eSignal = 52;
+                    other.stCPSig.iSignalValue = i;
+                }
+                model.appendItem(other);
+            }
+        }
+        QList<QStringList> orders { tied };
+        for (const Qt::SortOrder order :
+            { Qt::DescendingOrder, Qt::AscendingOrder, Qt::DescendingOrder }) {
+            model.sort(1, order);
+            QStringList now;
+            for (const auto &plate : model.rows) {
+                if (plate.sDtSecCode.startsWith(QLatin1Char('T')))
+                    now << plate.sDtSecCode;
+            }
+            orders << now;
+        }
+        return orders;
+    };
+    TSSModel plates;
+    TSSZZModel extendedPlates;
+    const QList<QStringList> orders = extended ? tiedOrders(extendedPlates, StPlateChance())
+                                               : tiedOrders(plates, ProPlateChanceItem());
+    for (int sort = 1; sort < orders.size(); ++sort)
+        QCOMPARE(orders.at(sort), orders.first());
 }
 
 void tst_QuoteTableModels::marketAnalysisCells()

@@ -12,7 +12,6 @@
 #include "ui/detail/infoitemdelegate.h"
 #include "ui/detail/infolistview.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -65,7 +64,7 @@ InfoView::~InfoView()
 {
     m_closing = true;
     // A thread still asking ends now: it is cancelled and waited for by its destructor, and its
-    // reply, with nobody left to take it, goes with it.
+    // reply, also one already announced but not yet handed over, goes with it.
     // The wait comes before delete: a thread still starting would otherwise enter run() on an
     // object whose own part is already destroyed.
     const auto end = [](QueryNewsThread *thread) {
@@ -84,10 +83,6 @@ InfoView::~InfoView()
         if (retired)
             end(retired.data());
     }
-    // Replies already on their way here are stale now, and freed as such.
-    for (quint64 &request : m_requests)
-        request = 0;
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     SourceManager::instance()->releaseWindow(windowId());
 }
 

@@ -21,7 +21,6 @@
 #include "widgets/simplestocktable.h"
 #include "widgets/webpanel.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
@@ -127,11 +126,10 @@ QuotePanel::~QuotePanel()
     m_closing = true;
     if (oauthThread) {
         oauthThread->disconnect(this);
-        delete oauthThread; // ends its call and waits for it
+        // Ends its call and waits for it; a token reply not yet handed over goes with it.
+        delete oauthThread;
         oauthThread = nullptr;
     }
-    // A token reply already on its way to this page is this page's to free.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     SubscribeManager::instance()->setCodes(this, {});
     QuoteManager::instance()->releaseWindow(m_windowId);
     SourceManager::instance()->releaseWindow(m_windowId);

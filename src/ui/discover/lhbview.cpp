@@ -333,7 +333,10 @@ void LHBView::sortRows(int field, int direction)
     const Order order = orderOf(field);
     if (!order.ascending || (direction != 0 && direction != 1))
         return;
-    boundedSort(m_rows.begin(), m_rows.end(), direction == 1 ? order.ascending : order.descending);
+    // Stable: the listings of one stock share code, name, change and price, and keep the
+    // server's order however often the list is sorted; the first row's reason is the one shown.
+    boundedStableSort(
+        m_rows.begin(), m_rows.end(), direction == 1 ? order.ascending : order.descending);
 }
 
 void LHBView::clickSection(int logicIndex)

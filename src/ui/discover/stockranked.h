@@ -45,7 +45,7 @@ public:
     // The columns in view order.
     static const QVector<Column> &columns();
     // Sorts in place with the ascending comparator of pair for direction 1, else the last one;
-    // rows that compare equal keep no particular order.
+    // rows that compare equal keep their order.
     static void sortRows(
         QVector<HSHKSortDescModel> &rows, const QList<Comparator> &pair, int direction);
 

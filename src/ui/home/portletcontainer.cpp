@@ -22,7 +22,6 @@
 #include "widgets/simplestocklistview.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
@@ -68,12 +67,11 @@ PortletContainer::PortletContainer(QWidget *parent)
 
 PortletContainer::~PortletContainer()
 {
-    // A news thread still running is cancelled and waited for; a reply it queued before it ended
-    // is freed here rather than left to an event loop that may never run again.
+    // A news thread still running is cancelled and waited for; its reply, also one already
+    // announced but not yet handed over, goes with the thread object.
     m_closing = true;
     endNewsThread(rollNewsThread);
     endNewsThread(rollNewsNextThread);
-    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     SourceManager *source = SourceManager::instance();
     source->releaseWindow(windowId());
     for (const QWidget *list : { static_cast<QWidget *>(gainListView),

@@ -415,8 +415,8 @@ void PortletContainer::startNewsThread(qint64 cursor)
     thread->cursor = cursor;
     const bool nextPage = cursor != kRollNewsAbsent64;
     (nextPage ? rollNewsNextThread : rollNewsThread) = thread;
-    // The reply changes hands through the application object, so that a reply still queued when
-    // the tile goes away is freed instead of lost with the tile's pending events.
+    // The reply changes hands through the application object, which frees one that reaches a
+    // tile already closing.
     connect(thread, &QueryRollNewsThread::queryRollNewsResults, qApp,
         [tile = QPointer<PortletContainer>(this)](QueryRollNewsRsp *rsp) {
             if (tile && !tile->m_closing)

@@ -18,7 +18,6 @@
 #include "widgets/simplestocklistview.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -93,11 +92,9 @@ StockBaseView::~StockBaseView()
     if (m_refreshTimer)
         m_refreshTimer->stop();
     // A limit-up request still running ends with its child object; unconnected, it frees its
-    // reply itself instead of posting it to a panel that is going.
+    // reply itself, also one already announced but not yet handed over.
     for (RealTimeUplimitDataThread *thread : findChildren<RealTimeUplimitDataThread *>())
         disconnect(thread, nullptr, this, nullptr);
-    // An answer already posted here is taken and freed now; dropped with the panel, it leaked.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     // Replies still on their way for this panel would otherwise wait with the managers forever.
     QuoteManager::instance()->releaseWindow(windowId());
     SourceManager::instance()->releaseWindow(windowId());

@@ -155,6 +155,8 @@ private slots:
     void rankingReplies();
     void rankingSort();
     void rowsInView();
+    void tiedRowsKeepTheirOrder_data();
+    void tiedRowsKeepTheirOrder();
     void pushes_data();
     void pushes();
     void rankingSetsAndHelp();
@@ -471,6 +473,79 @@ void tst_ConnectTables::rankingSort()
     const auto request = log.last(QStringLiteral("getHSHKSort")).request<HSHKSortReq>();
     QCOMPARE(request.eSortField, 1);
     QCOMPARE(request.eSortDir, 0);
+}
+
+void tst_ConnectTables::tiedRowsKeepTheirOrder_data()
+{
+    QTest::addColumn<bool>("ranking");
+    QTest::addColumn<int>("section");
+    QTest::newRow("top ten: name") << false << 1;
+    QTest::newRow("top ten: price") << false << 3;
+    QTest::newRow("top ten: change") << false << 4;
+    QTest::newRow("top ten: holding") << false << 8;
+    QTest::newRow("ranking: name") << true << 0;
+    QTest::newRow("ranking: change") << true << 2;
+    QTest::newRow("ranking: price") << true << 3;
+    QTest::newRow("ranking: volume ratio") << true << 4;
+}
+
+// Rows whose values in the sort column are equal keep their order: a second click on the header
+// turns the others round but not them, and a refresh shows them in the server's order.
+void tst_ConnectTables::tiedRowsKeepTheirOrder()
+{
+    QFETCH(bool, ranking);
+    QFETCH(int, section);
+    makePage();
+    // Equal in every column of the table above, but not in the net buying each arrives sorted by.
+    QMap<int, GgtTopTen> topTen;
+    QList<HSHKSortDesc> rankingRows;
+    QStringList serverOrder;
+    for (int i = 0; i < (ranking ? 40 : 10); ++i) {
+        const QString code = QStringLiteral("0101%1").arg(600000 + i);
+        serverOrder << code;
+        topTen[1].vGgtItem.append(
+            deal(code, QStringLiteral("博岳A"), float((i * 7) % 10) * 1e6f, 1e8f, 2.5f));
+        HSHKSortDesc row;
+        row.sDtSecCode = code;
+        row.sSecName = QStringLiteral("博岳A");
+        row.fLastOnlyAmount = float((i * 7919) % 1000) * 1e5f;
+        row.fQuoteChange = 0.025f;
+        row.fNow = 10;
+        row.fVolRatio = 1.5f;
+        rankingRows.append(row);
+    }
+    StockRanked *ranked = ranking ? openRanking(0) : nullptr;
+    const auto refresh = [&] {
+        if (ranked) {
+            QList<HSHKSortDesc> reply = rankingRows;
+            ranked->setHSHKSortDesc(&reply);
+        } else {
+            m_page->setTopTenData(topTen);
+        }
+    };
+    const auto shownOrder = [&] {
+        QStringList order;
+        if (ranked) {
+            for (const HSHKSortDescModel &row : ranked->model()->rows)
+                order << row.secCode;
+        } else {
+            const auto *model = qobject_cast<GgtTopTenModel *>(m_page->shanghaiTable()->model());
+            for (const GgtTopTenItem &row : model->rows)
+                order << row.secCode;
+        }
+        return order;
+    };
+    SimpleStockHeaderView *header = ranked ? ranked->table()->horizontalHeader()
+                                           : m_page->shanghaiTable()->horizontalHeader();
+    refresh();
+    const QStringList byNetBuying = shownOrder();
+    QVERIFY(byNetBuying != serverOrder);
+    emit header->sectionClicked(section);
+    QCOMPARE(shownOrder(), byNetBuying);
+    emit header->sectionClicked(section);
+    QCOMPARE(shownOrder(), byNetBuying);
+    refresh();
+    QCOMPARE(shownOrder(), serverOrder);
 }
 
 void tst_ConnectTables::rowsInView()

@@ -40,6 +40,8 @@ private slots:
     void refreshAtFive();
     void sortDirections_data();
     void sortDirections();
+    void tiedRowsKeepTheirOrder_data();
+    void tiedRowsKeepTheirOrder();
     void dateChoiceAndDoubleClick();
     void failedListChangesNothing();
     void columnsStretchAbove860_data();
@@ -229,6 +231,54 @@ void tst_LHBView::sortDirections()
     QTRY_COMPARE_WITH_TIMEOUT(
         decodeRequest<LHBStockDetailExtReq>(m_servers.tcp.requests(kDetail).last()).sDtSecCode,
         rows.first().sDtSecCode, BoxTesting::Server::TIMEOUT);
+}
+
+void tst_LHBView::tiedRowsKeepTheirOrder_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::newRow("涨跌幅 turned round") << 4;
+    QTest::newRow("code") << 1;
+    QTest::newRow("name") << 2;
+    QTest::newRow("price") << 5;
+}
+
+// One stock listed for several reasons has equal code, name, change and price in each listing.
+// Such rows keep the server's order when the list comes in, and on both clicks of a header; the
+// first of them decides which reason the detail shows.
+void tst_LHBView::tiedRowsKeepTheirOrder()
+{
+    QFETCH(int, section);
+    openPage();
+    WireLog log;
+    m_page->on_calendar_clicked(QDate(2020, 8, 12));
+    LHBStockListRsp reply;
+    reply.sExtra0 = QStringLiteral("2020-08-12");
+    QList<double> serverOrder;
+    for (int i = 0; i < 12; ++i) {
+        LHBStockListItem listing;
+        listing.sDtSecCode = QStringLiteral("0101600519");
+        listing.sSecName = QStringLiteral("博岳A");
+        listing.eReasonType = i % 2 == 0 ? E_LHB_REASON_ONE_DAY : E_LHB_REASON_THREE_DAYS;
+        listing.fNow = 20.5f;
+        listing.dZhangdiefu = 0.1;
+        listing.dAmount = double((i * 7) % 12 + 1) * 1e7;
+        listing.dExtra6 = i; // tells the listings apart
+        reply.vStockList.append(listing);
+        serverOrder << listing.dExtra6;
+    }
+    QVERIFY(log.answer(kList, reply));
+    const auto shownOrder = [this] {
+        QList<double> order;
+        for (const LHBStockListItem &row : m_page->rows())
+            order << row.dExtra6;
+        return order;
+    };
+    QCOMPARE(shownOrder(), serverOrder);
+    m_page->clickSection(section);
+    QCOMPARE(shownOrder(), serverOrder);
+    m_page->clickSection(section);
+    QCOMPARE(shownOrder(), serverOrder);
+    QCOMPARE(m_page->detailView()->reasonType(), int(E_LHB_REASON_ONE_DAY));
 }
 
 void tst_LHBView::dateChoiceAndDoubleClick()
