@@ -75,9 +75,11 @@ QString chart()
 
 QString rankingTable()
 {
+    // The header too: where the columns end short of the list, the header's own face shows.
     return QStringLiteral("QTableView {background-color: ") + skin().backgroundColor
         + QStringLiteral("; border: 1px solid ") + skin().borderColor
         + QStringLiteral("; selection-background-color: ") + skin().selectionColor
+        + QStringLiteral(";} QHeaderView {background-color: ") + skin().backgroundColor
         + QStringLiteral(";}");
 }
 

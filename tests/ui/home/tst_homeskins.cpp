@@ -1,7 +1,8 @@
 // The home page and the watch-list page under the program's own style sheet, in both skins,
 // against the local server at a fixed clock: an empty watch list keeps the table's background
 // under its frozen columns and leaves the linked chart an empty frame, the ranking combo boxes
-// are readable and the pages follow the main window's page events.
+// are readable, the ranking headers keep the skin's background past their last column and the
+// pages follow the main window's page events.
 
 #include "app/appresources.h"
 #include "cache/cachemanager.h"
@@ -12,17 +13,21 @@
 #include "model/rdquotedata.h"
 #include "ui/charts/trendview.h"
 #include "ui/home/homepanel.h"
+#include "ui/home/homestyles.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
 #include "ui/home/portletcontainer.h"
 #include "widgets/frozentable.h"
+#include "widgets/simplestocklistview.h"
 #include "widgets/widgettestsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <memory>
@@ -88,6 +93,8 @@ private slots:
     void emptyWatchList();
     void rankingCombos_data();
     void rankingCombos();
+    void rankingHeaderEnds_data();
+    void rankingHeaderEnds();
     void pageEvents_data();
     void pageEvents();
 
@@ -231,6 +238,37 @@ void tst_HomeSkins::rankingCombos()
         }
         QVERIFY2(arrow > 6, qPrintable(QString::number(arrow)));
     }
+}
+
+void tst_HomeSkins::rankingHeaderEnds_data()
+{
+    rankingCombos_data();
+}
+
+// Columns that end short of a ranking list leave the header's end bare: it takes the skin's
+// background, also after a switch of skins.
+void tst_HomeSkins::rankingHeaderEnds()
+{
+    QFETCH(int, skin);
+    QStandardItemModel model(3, 3);
+    SimpleStockListView list;
+    list.setModel(&model);
+    list.resize(300, 120);
+    useSkin(3 - skin);
+    list.setStyleSheet(HomeStyles::rankingTable());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    useSkin(skin);
+    list.setStyleSheet(HomeStyles::rankingTable());
+    for (int column = 0; column < model.columnCount(); ++column)
+        list.setColumnWidth(column, 60);
+    QHeaderView *header = list.QTableView::horizontalHeader();
+    QVERIFY(header->isVisible());
+    QVERIFY(header->length() < header->width() - 20);
+    const QImage image = WidgetTest::grab(header);
+    const QRgb end = image.pixel(image.width() - 10, image.height() / 2);
+    QVERIFY2(WidgetTest::near(end, QColor(CacheManager::instance()->backgroundColor)),
+        qPrintable(QColor(end).name()));
 }
 
 void tst_HomeSkins::pageEvents_data()
