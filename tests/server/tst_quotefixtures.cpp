@@ -73,6 +73,7 @@ private slots:
     void historyStartsAtTheFirstTradingDay();
     void trendMinutes();
     void indexMinutesMoveInPlausibleSteps();
+    void dayRangesFitTheirMoves();
     void callAuctionPoints();
     void ticksAndPriceTable();
     void pastDays();
@@ -372,6 +373,27 @@ void TestQuoteFixtures::indexMinutesMoveInPlausibleSteps()
             QVERIFY2(
                 qFuzzyCompare(low, bar.low) && qFuzzyCompare(high, bar.high), qPrintable(where));
         }
+    }
+}
+
+// A day's range is a few times its close-to-close move, for an index, a plate or a stock alike:
+// a plate, whose members' moves mostly cancel out, is no row of small bodies between long wicks.
+void TestQuoteFixtures::dayRangesFitTheirMoves()
+{
+    QVector<const Security *> securities = market().indices() + market().plates();
+    securities += market().stocks().mid(0, 20);
+    const QVector<int> days = SyntheticMarket::tradingDays(20200813, 60);
+    for (const Security *security : securities) {
+        double range = 0;
+        double move = 0;
+        for (int date : days) {
+            const DayBar bar = market().day(*security, date);
+            range += (bar.high - bar.low) / bar.preClose;
+            move += std::fabs(bar.close - bar.preClose) / bar.preClose;
+        }
+        const double ratio = range / move;
+        QVERIFY2(ratio >= 1.5 && ratio <= 5,
+            qPrintable(security->code + QStringLiteral(": days %1 times their moves").arg(ratio)));
     }
 }
 
