@@ -1,8 +1,8 @@
 #pragma once
 
-// The sorts of the local tables. Several comparators of the tables answer true for equal keys
+// The sort of the local tables. Several comparators of the tables answer true for equal keys
 // or are not transitive across all tag kinds, so they are no strict weak orderings and must never
-// reach std::sort, whose unguarded loops can then run past the range. These sorts compare only
+// reach std::sort, whose unguarded loops can then run past the range. This sort compares only
 // elements inside the range, whatever the comparator answers.
 
 #include <algorithm>
@@ -12,62 +12,6 @@
 #include <vector>
 
 namespace Viroz {
-
-// Quicksort: median of the first, middle and last element, partition loops bounded by the range;
-// not stable.
-template<typename RandomIt, typename LessThan>
-void boundedSort(RandomIt start, RandomIt end, LessThan lessThan)
-{
-    using std::swap;
-    for (;;) {
-        const auto span = end - start;
-        if (span < 2)
-            return;
-        RandomIt last = end - 1;
-        RandomIt low = start;
-        RandomIt high = last - 1;
-        RandomIt pivot = start + span / 2;
-
-        if (lessThan(*last, *start))
-            swap(*last, *start);
-        if (span == 2)
-            return;
-        if (lessThan(*pivot, *start))
-            swap(*pivot, *start);
-        if (lessThan(*last, *pivot))
-            swap(*last, *pivot);
-        if (span == 3)
-            return;
-
-        swap(*pivot, *last);
-        while (low < high) {
-            while (low < high && lessThan(*low, *last))
-                ++low;
-            while (high > low && lessThan(*last, *high))
-                --high;
-            if (low < high) {
-                swap(*low, *high);
-                ++low;
-                --high;
-            } else {
-                break;
-            }
-        }
-        if (lessThan(*low, *last))
-            ++low;
-        swap(*last, *low);
-
-        // Recurse into the smaller part and loop on the larger, so that the stack stays
-        // logarithmic whatever the comparator answers.
-        if (low - start < end - (low + 1)) {
-            boundedSort(start, low, lessThan);
-            start = low + 1;
-        } else {
-            boundedSort(low + 1, end, lessThan);
-            end = low;
-        }
-    }
-}
 
 namespace BoundedSortDetail {
 

@@ -14,7 +14,7 @@ public:
 
     // Less-than functions of the columns. The code pair compares all ten characters as a number;
     // the name pair uses the Chinese name order and is true for equal names, so sort with
-    // the bounded sorts. Float pairs are false when either value is not a number.
+    // boundedStableSort. Float pairs are false when either value is not a number.
     static bool sortSecCodeAsc(const GgtTopTenItem &a, const GgtTopTenItem &b);
     static bool sortSecCodeDesc(const GgtTopTenItem &a, const GgtTopTenItem &b);
     static bool sortSecNameAsc(const GgtTopTenItem &a, const GgtTopTenItem &b);

@@ -6,7 +6,7 @@ namespace Viroz {
 
 // Less-than functions of the holdings ranking columns. The code pair compares the six exchange
 // digits as a number; the name pair uses the Chinese name order and is true for equal names, so
-// sort with the bounded sorts. Float pairs are false when either value is not a number.
+// sort with boundedStableSort. Float pairs are false when either value is not a number.
 class HSHKSortDescModelSort
 {
 public:

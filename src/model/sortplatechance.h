@@ -7,7 +7,7 @@ namespace Viroz {
 
 // Less-than functions over StPlateChance rows of the plate-opportunity table, one ascending and one
 // descending member per key. The tag orders are not transitive across all kinds and the name
-// order is true for equal names: sort with the bounded sorts.
+// order is true for equal names: sort with boundedStableSort.
 class SortPlateChance : public PlateChanceSortKeys<StPlateChance>
 {
 public:

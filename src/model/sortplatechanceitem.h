@@ -7,7 +7,7 @@ namespace Viroz {
 
 // Less-than functions over ProPlateChanceItem rows of the plate-opportunity table, one ascending
 // and one descending member per key. The tag orders are not transitive across all kinds and the
-// name order is not transitive across all kinds: sort with the bounded sorts.
+// name order is not transitive across all kinds: sort with boundedStableSort.
 class SortPlateChanceItem : public PlateChanceSortKeys<ProPlateChanceItem>
 {
 public:

@@ -6,7 +6,7 @@ namespace Viroz {
 
 // Less-than functions over model-side quote rows, one ascending and one descending member per
 // locally sortable column of the plate stock list. Display texts count as the number they read
-// ("--" as 0). Several members are true for equal keys: sort with the bounded sorts.
+// ("--" as 0). Several members are true for equal keys: sort with boundedStableSort.
 class SortRDQuoteSortDesc
 {
 public:

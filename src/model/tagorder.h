@@ -3,7 +3,7 @@
 // The rankings of tag kinds shared by the comparator families of the quote, plate and strategy
 // tables. A tag is its kind k (0: no tag) and the number n drawn beside it. Trend kinds: 1 and 20
 // up, 30 down; medium- and long-term kinds 4, 6, 40, 41 and 5; signal kinds 52 (buy) and 53
-// (sell). None of these is a strict weak ordering: sort with the bounded sorts.
+// (sell). None of these is a strict weak ordering: sort with boundedStableSort.
 
 #include "domain/longshorttag.h"
 

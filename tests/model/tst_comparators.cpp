@@ -99,15 +99,12 @@ Plate randomPlate(QRandomGenerator &random, int i)
 
 // Sorting keeps every row exactly once, whatever the comparator answers.
 template<typename T, typename Id, typename LessThan>
-bool sortsToPermutation(QList<T> rows, Id id, LessThan lessThan, bool stable)
+bool sortsToPermutation(QList<T> rows, Id id, LessThan lessThan)
 {
     QList<qint64> before;
     for (const T &row : rows)
         before.append(id(row));
-    if (stable)
-        boundedStableSort(rows.begin(), rows.end(), lessThan);
-    else
-        boundedSort(rows.begin(), rows.end(), lessThan);
+    boundedStableSort(rows.begin(), rows.end(), lessThan);
     QList<qint64> after;
     for (const T &row : rows)
         after.append(id(row));
@@ -337,9 +334,9 @@ void tst_Comparators::boundedSortsOrderStrictKeys()
             values.append(int(random.bounded(100)));
         QList<int> expected = values;
         std::sort(expected.begin(), expected.end());
-        QList<int> quick = values;
-        boundedSort(quick.begin(), quick.end(), std::less<int>());
-        QCOMPARE(quick, expected);
+        QList<int> sorted = values;
+        boundedStableSort(sorted.begin(), sorted.end(), std::less<int>());
+        QCOMPARE(sorted, expected);
         // Stable: pairs ordered by their first member keep the order of the second, also by a
         // comparator that is true for equal keys (as several column pairs are), and again when
         // sorted a second time.
@@ -362,7 +359,6 @@ void tst_Comparators::boundedSortsOrderStrictKeys()
     }
     // A comparator that is always true must not walk out of the range either.
     QVector<int> all(5000, 1);
-    boundedSort(all.begin(), all.end(), [](int, int) { return true; });
     boundedStableSort(all.begin(), all.end(), [](int, int) { return true; });
     QCOMPARE(all.size(), 5000);
 }
@@ -387,14 +383,14 @@ void tst_Comparators::randomRowsStayInBounds()
         S::_sortByCPSigAsc, S::_sortByCPSigDesc, S::_sortByChgValueAsc, S::_sortByVolumnRatioDesc,
         S::_sortByZFAsc, S::_sortByZFDesc, S::_sortByFCRatioAsc, S::_sortByFDRatioDesc };
     for (QuoteLess lessThan : quoteComparators)
-        QVERIFY(sortsToPermutation(quotes, quoteId, lessThan, false));
+        QVERIFY(sortsToPermutation(quotes, quoteId, lessThan));
     const QList<QuoteLess> strategyComparators
         = { F::_sortByNameAsc, F::_sortByNameDesc, F::_sortByCodeDesc, F::_sortByNetMoneyAsc,
               F::_sortByNetMoneyDesc, F::_sortByChgAsc, F::_sortByChgDesc, F::_sortByNowAsc,
               F::_sortByNowDesc, F::_sortByDay5ChgDesc, F::_sortByVolumnDesc, F::_sortByAmountDesc,
               F::_sortByLTSZDesc, F::_sortByZSZDesc, F::_sortByAmountRatioDesc };
     for (QuoteLess lessThan : strategyComparators)
-        QVERIFY(sortsToPermutation(quotes, quoteId, lessThan, true));
+        QVERIFY(sortsToPermutation(quotes, quoteId, lessThan));
 
     QList<ProPlateChanceItem> items;
     QList<StPlateChance> chances;
@@ -409,11 +405,11 @@ void tst_Comparators::randomRowsStayInBounds()
     for (auto lessThan : { I::_sortByShortTrendAsc, I::_sortByShortTrendDesc,
              I::_sortByLongTrendAsc, I::_sortByLongTrendDesc, I::_sortByCPSigAsc,
              I::_sortByCPSigDesc, I::_sortByChgAsc, I::_sortByCodeDesc })
-        QVERIFY(sortsToPermutation(items, itemId, lessThan, false));
+        QVERIFY(sortsToPermutation(items, itemId, lessThan));
     for (auto lessThan : { C::_sortByNameAsc, C::_sortByNameDesc, C::_sortByShortTrendAsc,
              C::_sortByShortTrendDesc, C::_sortByLongTrendAsc, C::_sortByLongTrendDesc,
              C::_sortByByChgStrenthDesc, C::_sortNetVolumnAsc })
-        QVERIFY(sortsToPermutation(chances, chanceId, lessThan, false));
+        QVERIFY(sortsToPermutation(chances, chanceId, lessThan));
 
     QList<GgtTopTenItem> deals;
     QList<HSHKSortDescModel> holdings;
@@ -428,11 +424,10 @@ void tst_Comparators::randomRowsStayInBounds()
         holdings.append(holding);
     }
     QVERIFY(sortsToPermutation(
-        deals, [](const GgtTopTenItem &r) { return r.position; }, GgtTopTenItem::sortSecNameAsc,
-        false));
+        deals, [](const GgtTopTenItem &r) { return r.position; }, GgtTopTenItem::sortSecNameAsc));
     QVERIFY(sortsToPermutation(
         holdings, [](const HSHKSortDescModel &r) { return r.position; },
-        HSHKSortDescModelSort::sortSecNameAsc, false));
+        HSHKSortDescModelSort::sortSecNameAsc));
 }
 
 QTEST_GUILESS_MAIN(tst_Comparators)

@@ -94,7 +94,7 @@ void StockRanked::sortRows(
 {
     if (pair.isEmpty())
         return;
-    // Some pairs are no strict orders (equal names compare true): only the bounded sorts may
+    // Some pairs are no strict orders (equal names compare true): only boundedStableSort may
     // take them. Stable, so that rows of equal values (prices, limit-up changes) keep the
     // server's order at every refresh and on both clicks of a header.
     const Comparator lessThan = direction == 1 && pair.size() == 2 ? pair.first() : pair.last();

@@ -212,7 +212,7 @@ void TenDealPage::_sortTable(FrozenTable *table, int field, int section, int asc
         return;
     const Comparator lessThan = ascending == 1 && pair->size() == 2 ? pair->first() : pair->last();
     emit model->layoutAboutToBeChanged();
-    // The name pair is true for equal names: no strict order, so only the bounded sorts. Stable,
+    // The name pair is true for equal names: no strict order, so only boundedStableSort. Stable,
     // so that a second click on a header leaves rows of equal values as they were.
     boundedStableSort(model->rows.begin(), model->rows.end(), lessThan);
     emit model->layoutChanged();
