@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 void initWidgetResources();
 
@@ -256,6 +257,7 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
     case Event::PageDidShow: {
         m_bShown = true;
         const bool connected = SourceManager::instance()->isConnected();
+        const bool askPool = std::exchange(m_bAskPoolOnShow, false);
         if (landscapeCurrent()) {
             if (connected)
                 m_pLandscapeTimer->start(kTimerMs);
@@ -265,6 +267,8 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
             if (m_pStrategyTimer && connected)
                 m_pStrategyTimer->start(kTimerMs);
             _subscribeStrategyStock(true);
+            if (askPool && connected && m_pStraStockTable && m_curStockOp.strategyId >= 0)
+                requestPoolDetail(m_curStockOp.strategyId, dateNumber(m_pCalendar->selectedDate()));
         }
         break;
     }
@@ -318,6 +322,12 @@ void MasterStocksPanel::quotePushed(const SecQuote &quote)
 
 void MasterStocksPanel::onConnected()
 {
+    // A hidden page asks for nothing: showing it starts the current tab's timer again, and asks
+    // then for the pool that may have been lost while the connection was down.
+    if (!m_bShown) {
+        m_bAskPoolOnShow = m_pStraStockTable && !landscapeCurrent();
+        return;
+    }
     if (landscapeCurrent()) {
         m_pLandscapeTimer->start(kTimerMs);
         return;

@@ -252,6 +252,8 @@ private:
     bool m_bListReloading = false;
     bool m_bPoolSelectFirst = false;
     bool m_bShown = false;
+    // The connection came back while the page was hidden on the 个股机会 tab.
+    bool m_bAskPoolOnShow = false;
 };
 
 } // namespace Viroz
