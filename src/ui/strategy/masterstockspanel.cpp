@@ -446,13 +446,33 @@ void MasterStocksPanel::_initStockOpView()
 
     m_pDateButton = new QPushButton(m_pStockOpPage);
     m_pDateButton->setFixedSize(120, 25);
+    m_strSelectedDate = today().toString(QStringLiteral("yyyyMMdd"));
+    m_pDateButton->setText(m_strSelectedDate);
+    // The icon stands after the date.
+    m_pDateButton->setLayoutDirection(Qt::RightToLeft);
     m_pDateButton->setIcon(QIcon(QStringLiteral(":/window/images/calendar@2x.png")));
-    m_pDateButton->setStyleSheet(QStringLiteral("QPushButton{color:") + COLOR_TEXT
-        + QStringLiteral(";background-color:transparent;border:1px solid ") + cache->listBorderColor
-        + QStringLiteral(";border-radius:3px;}"));
+    m_pDateButton->setStyleSheet(QStringLiteral("color:#E6E6E6;font-family:") + FONT_FAMILY_DIGITS
+        + QStringLiteral(";font-size: 13px;background-color:#000000;border: 1px solid "
+                         "#191e25;border-radius:4px;"));
     connect(m_pDateButton, &QPushButton::clicked, this, &MasterStocksPanel::showCalender);
     m_pCalendar = new QCalendarWidget(m_pStockOpPage);
+    m_pCalendar->setDateRange(today().addMonths(-3), today());
+    // Its own colours: the page's dark background reaches every child, and the days would be
+    // drawn black on it.
+    m_pCalendar->setStyleSheet(
+        QStringLiteral(
+            "QCalendarWidget QTableview{color:#000;}     "
+            "QCalendarWidget QAbstractItemView{background-color:#fff;color:#000;}     "
+            "QToolButton#qt_calendar_monthbutton,#qt_calendar_yearbutton{background-color:#000;"
+            "color:#fff}     "
+            "QToolButton#qt_calendar_monthbutton::menu-indicator{subcontrol-origin: padding;"
+            "subcontrol-position: center right;width:4px;}     "
+            "QToolButton#qt_calendar_monthbutton QMenu{color:#fff;}     "
+            "QToolButton#qt_calendar_monthbutton QMenu::item:selected{background-color:")
+        + cache->comboAccentColor + QStringLiteral(";}"));
     m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_pCalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_pCalendar->setMaximumDate(today());
     m_pCalendar->setSelectedDate(today());
     m_pCalendar->hide();
     connect(m_pCalendar, &QCalendarWidget::clicked, this, &MasterStocksPanel::on_calendar_clicked);

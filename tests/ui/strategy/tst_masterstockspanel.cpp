@@ -84,6 +84,7 @@ private slots:
 
     void todaysPoolComesWithLiveQuotes();
     void earlierPoolComesWithThatDaysQuotes();
+    void dateButtonAndCalendar();
     void bullSignalPoolHasTallerRows_data();
     void bullSignalPoolHasTallerRows();
     void foreignRepliesAreLeftAlone();
@@ -250,6 +251,49 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QVERIFY(server.waitForCount(kHistory, 2, kSlowWait));
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(page->dateButton()->text(), QStringLiteral("20200811"));
+}
+
+// The date choice before and after the first pool, and a calendar whose days can be read on the
+// dark page: black on white, weekends apart, under short day names.
+void tst_MasterStocksPanel::dateButtonAndCalendar()
+{
+    const QDate today = kPoolDay.addDays(1);
+    clockNow = QDateTime(today, QTime(10, 0));
+    auto page = openPanel();
+    QPushButton *button = page->dateButton();
+    QCalendarWidget *calendar = page->calendar();
+    QCOMPARE(button->text(), QStringLiteral("20200813"));
+    QCOMPARE(page->selectedDate(), QStringLiteral("20200813"));
+    QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->size(), QSize(120, 25));
+    QCOMPARE(calendar->minimumDate(), today.addMonths(-3));
+    QCOMPARE(calendar->maximumDate(), today);
+    QCOMPARE(calendar->selectedDate(), today);
+    QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+    QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    QVERIFY(calendar->isHidden());
+
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QCOMPARE(button->text(), QStringLiteral("20200812"));
+    QCOMPARE(calendar->maximumDate(), today);
+    QVERIFY(calendar->minimumDate() < kPoolDay);
+    button->click();
+    QVERIFY(calendar->isVisible());
+    auto *days
+        = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    const QImage image = days->viewport()->grab().toImage();
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(image.save(folder + QStringLiteral("/calendar.png")));
+    // The day of the month in the middle of the grid: dark digits on a white cell.
+    const QRect cell = days->visualRect(days->model()->index(3, 3));
+    QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), QColor(Qt::white));
+    QVERIFY(BoxTesting::hasColour(image, cell, QColor(Qt::black), 120));
+    button->click();
+    QVERIFY(calendar->isHidden());
 }
 
 void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
