@@ -60,6 +60,8 @@ namespace {
 constexpr int kAntiShakeMs = 3000;
 constexpr int kReloadEveryTicks = 15;
 const QString kBullSignal = QStringLiteral("牛信号");
+// The strategy column of the operation advice and its star rating.
+constexpr int kAdviceField = 10;
 
 // The strategy pool's fixed quote columns and their field ids.
 const QStringList &baseTitles()
@@ -939,10 +941,16 @@ void MasterStocksPanel::onHistoryQuotes()
     _subscribeStrategyStock(false);
 }
 
-void MasterStocksPanel::setPoolRowHeight(int normal, int bullSignal)
+void MasterStocksPanel::setPoolRowHeight(int normal, int tall)
 {
+    // The operation advice draws its rating as a row of stars under its text, which a row of
+    // the normal height cuts off: every pool with that column gets the taller rows that the
+    // 牛信号 pool has for its signal marks.
+    bool ratings = false;
+    for (int column = 0; column < m_pPoolModel->columnCount() && !ratings; ++column)
+        ratings = m_pPoolModel->getColumnField(column) == kAdviceField;
     m_pStraStockTable->setVerticalSectionHeight(
-        m_curStockOp.name == kBullSignal ? bullSignal : normal);
+        m_curStockOp.name == kBullSignal || ratings ? tall : normal);
 }
 
 // --- Pool columns and sorting ----------------------------------------------------------------

@@ -185,7 +185,8 @@ private:
     void _stockDetailTableSort(int section);
     void _bindSelectedCode();
     void putSortArrow(int section, int field, int order);
-    void setPoolRowHeight(int normal, int bullSignal);
+    // The 牛信号 pool and pools that rate their stocks get the tall rows.
+    void setPoolRowHeight(int normal, int tall);
     void onStrategyList();
     void onPoolDetail();
     void onPoolQuotes();

@@ -304,6 +304,8 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
     QTest::newRow("that day's quotes") << 1 << 48;
 }
 
+// The 牛信号 pool's signal marks and the stars of an operation advice need taller rows: the
+// local server's pools all rate their stocks.
 void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
 {
     QFETCH(int, daysLater);
@@ -311,7 +313,35 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
     clockNow = QDateTime(kPoolDay.addDays(daysLater), QTime(10, 0));
     auto page = openPanel();
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
-    QCOMPARE(page->poolTable()->rowHeight(0), 28);
+    QVERIFY(page->currentStrategy().name != QStringLiteral("牛信号"));
+    QCOMPARE(page->poolTable()->rowHeight(0), height);
+
+    // The advice's stars end inside their row: painted into a cell three rows high, nothing
+    // but the cell's right border shows below the row's own height.
+    MasterStrategyModel *model = page->poolModel();
+    int advice = 0;
+    while (advice < model->columnCount() && model->getColumnField(advice) != 10)
+        ++advice;
+    QVERIFY(advice < model->columnCount());
+    const QModelIndex cell = model->index(0, advice);
+    QCOMPARE(cell.data(Qt::UserRole + 3).toString().isEmpty(), false);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, page->poolTable()->columnWidth(advice), 3 * height);
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    const QColor background(CacheManager::instance()->backgroundColor);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        page->poolTable()->itemDelegate()->paint(&painter, option, cell);
+    }
+    QVERIFY(BoxTesting::hasColour(
+        image, QRect(0, 0, option.rect.width(), height), QColor(COLOR_TEXT), 30));
+    for (int y = height; y < image.height() - 2; ++y) {
+        for (int x = 0; x < image.width() - 1; ++x)
+            QVERIFY2(image.pixelColor(x, y) == background,
+                qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+
     QAbstractItemModel *list = page->stockOpList()->model();
     int row = 0;
     while (row < list->rowCount()
