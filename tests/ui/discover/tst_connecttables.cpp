@@ -157,6 +157,7 @@ private slots:
     void rankingReplies();
     void rankingSort();
     void rowsInView();
+    void hiddenRankingHoldsNoCodes();
     void tiedRowsKeepTheirOrder_data();
     void tiedRowsKeepTheirOrder();
     void pushes_data();
@@ -622,6 +623,37 @@ void tst_ConnectTables::rowsInView()
     const float before = model->rows.first().now;
     ranked->quotePushed(quote(model->rows.first().secCode, before + 1, before));
     QCOMPARE(model->rows.first().now, before);
+}
+
+// Hidden with its page, or behind the top-ten tab, the ranking holds no codes, whatever replies
+// and scrolls come meanwhile; shown again, it subscribes the rows in view.
+void tst_ConnectTables::hiddenRankingHoldsNoCodes()
+{
+    makePage();
+    StockRanked *ranked = openRanking(40);
+    StocksRankedModel *model = ranked->model();
+    const int inView = ranked->table()->height() / 28;
+    QVERIFY(inView > 0);
+    const SubscribeManager *subscribe = SubscribeManager::instance();
+    QCOMPARE(subscribe->codesOf(ranked), codes(model, 0, inView));
+
+    m_host->hide();
+    QVERIFY(subscribe->codesOf(ranked).isEmpty());
+    QVERIFY(ranked->table()->verticalScrollBar()->maximum() >= 28);
+    ranked->table()->verticalScrollBar()->setValue(28);
+    QList<HSHKSortDesc> rows = ranking(40, 3);
+    ranked->setHSHKSortDesc(&rows);
+    emit ranked->table()->horizontalHeader()->sectionClicked(6);
+    QVERIFY(subscribe->codesOf(ranked).isEmpty());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    const int first = ranked->table()->verticalScrollBar()->value() / 28;
+    QCOMPARE(subscribe->codesOf(ranked), codes(model, first, inView));
+
+    m_page->tenDealButton()->click();
+    QVERIFY(subscribe->codesOf(ranked).isEmpty());
+    m_page->rankButton()->click();
+    QCOMPARE(subscribe->codesOf(ranked), codes(model, first, inView));
 }
 
 void tst_ConnectTables::pushes_data()
