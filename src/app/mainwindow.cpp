@@ -1056,17 +1056,33 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // The request is turned down at once and the question asked from the event loop. Asked
+    // inside this handler, a further request while the question is open (the window manager
+    // still sends them) would find the window in the middle of closing, which Qt takes as
+    // agreed: the native window would go away behind the question. This way every request
+    // reaches the handler, and one that comes while a question is open brings that question
+    // forward instead of a second one.
+    event->ignore();
+    if (m_closeQuestionOpen || m_forcedLogoutOpen) {
+        if (QWidget *open = QApplication::activeModalWidget()) {
+            open->raise();
+            open->activateWindow();
+        }
+        return;
+    }
+    m_closeQuestionOpen = true;
+    QMetaObject::invokeMethod(this, &MainWindow::askToClose, Qt::QueuedConnection);
+}
+
+void MainWindow::askToClose()
+{
     const int answer = ask(QStringLiteral("确定要退出吗？"),
         { QStringLiteral("切换账号"), QStringLiteral("退出"), QStringLiteral("取消") });
-    if (answer == 0) {
-        event->ignore();
+    m_closeQuestionOpen = false;
+    if (answer == 0)
         switchAccount();
-    } else if (answer == 1) {
-        event->ignore();
+    else if (answer == 1)
         quit();
-    } else {
-        event->ignore();
-    }
 }
 
 void MainWindow::switchAccount()

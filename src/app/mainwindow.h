@@ -225,6 +225,8 @@ private:
     void hideKeyboardFairy();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
+    // The question of a close request, asked once the request itself has been turned down.
+    void askToClose();
     void installPage(int index, QWidget *page);
     // Lets the strategy page's boxes open the pages they lead to.
     void connectStrategyPage();
@@ -266,5 +268,6 @@ private:
     Viroz::HeartbeatFields m_lastHeartbeat;
     int m_heartbeatCount = 0;
     bool m_forcedLogoutOpen = false;
+    bool m_closeQuestionOpen = false;
     bool m_leaving = false;
 };

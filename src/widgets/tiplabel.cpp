@@ -7,7 +7,8 @@ namespace Viroz {
 
 namespace {
 const int imageTextGap = 12;
-}
+const int sideMargin = 10;
+} // namespace
 
 TipLabel::TipLabel(QWidget *parent)
     : QWidget(parent)
@@ -34,12 +35,28 @@ void TipLabel::setTextColor(const QColor &color)
     update();
 }
 
+QFont TipLabel::textFont() const
+{
+    QFont font = this->font();
+    font.setPointSize(13);
+    return font;
+}
+
+QSize TipLabel::sizeHint() const
+{
+    const QFontMetrics metrics(textFont());
+    const int textWidth = m_text.isEmpty() ? 0 : metrics.horizontalAdvance(m_text);
+    const int textHeight = m_text.isEmpty() ? 0 : metrics.height();
+    const int imageHeight = m_image.isNull() ? 0 : m_image.height();
+    const int gap = (imageHeight > 0 && textHeight > 0) ? imageTextGap : 0;
+    return QSize(qMax(textWidth, m_image.width()) + 2 * sideMargin, imageHeight + gap + textHeight);
+}
+
 void TipLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPointSize(13);
+    const QFont font = textFont();
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int textHeight = m_text.isEmpty() ? 0 : metrics.height();

@@ -20,10 +20,15 @@ public:
 
     void setTextColor(const QColor &color);
 
+    // The image and the text as they are drawn, with a margin at either side.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont textFont() const;
+
     QImage m_image;
     QString m_text;
     QColor m_textColor;

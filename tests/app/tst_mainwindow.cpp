@@ -31,9 +31,12 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Viroz;
 
@@ -70,6 +73,7 @@ private slots:
     void forcedLogoutAsksOnceAndSignsInAgain();
     void closeQuestion_data();
     void closeQuestion();
+    void closeRequestsWhileAskingStackNoQuestion();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -81,6 +85,7 @@ private:
     qint64 m_serverTimeFrom = 0; // the local server's market clock then
     QStringList m_questions;
     QList<int> m_answers;
+    std::function<void()> m_whileAsking; // runs once, inside the next question
     QList<int> m_exitCodes;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -109,6 +114,7 @@ void tst_MainWindow::init()
     QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
     m_questions.clear();
     m_answers.clear();
+    m_whileAsking = {};
     m_exitCodes.clear();
     m_server.http->service().clearReceived();
     m_windowMadeFrom = QDateTime::currentSecsSinceEpoch();
@@ -132,6 +138,8 @@ std::unique_ptr<MainWindow> tst_MainWindow::makeWindow()
     platform.monotonicClock = [this] { return m_monotonic; };
     platform.question = [this](QWidget *, const QString &text, const QStringList &) {
         m_questions.append(text);
+        if (const std::function<void()> hook = std::exchange(m_whileAsking, {}))
+            hook();
         return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
     };
     platform.leave = [this](int code) { m_exitCodes.append(code); };
@@ -208,9 +216,9 @@ void tst_MainWindow::heartbeatAndClockAtStart()
     const qint64 machineSeconds = QDateTime::currentSecsSinceEpoch() - m_windowMadeFrom;
     QVERIFY2(synced >= m_serverTimeFrom - 2 && synced <= serverNow + machineSeconds + 2,
         qPrintable(QStringLiteral("%1 not in [%2, %3]")
-                .arg(synced)
-                .arg(m_serverTimeFrom - 2)
-                .arg(serverNow + machineSeconds + 2)));
+                       .arg(synced)
+                       .arg(m_serverTimeFrom - 2)
+                       .arg(serverNow + machineSeconds + 2)));
 }
 
 void tst_MainWindow::keyboardFairyEventDecisions_data()
@@ -468,12 +476,38 @@ void tst_MainWindow::closeQuestion()
     MainWindow &w = *m_window;
     m_answers = { answer };
     w.close();
+    QTRY_COMPARE(m_questions, QStringList { QStringLiteral("确定要退出吗？") });
     QCOMPARE(m_exitCodes, exitCode == -1 ? QList<int>() : QList<int> { exitCode });
-    QCOMPARE(m_questions, QStringList { QStringLiteral("确定要退出吗？") });
     if (exitCode == -1)
         QVERIFY(w.isVisible());
     if (exitCode == 1)
         QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+}
+
+// The window manager still delivers close requests while the question is open: they bring no
+// second question, leave the window in place, and the question open decides.
+void tst_MainWindow::closeRequestsWhileAskingStackNoQuestion()
+{
+    MainWindow &w = *m_window;
+    const auto requestClose = [&w] {
+        QCloseEvent request;
+        QCoreApplication::sendEvent(w.windowHandle(), &request);
+    };
+    m_whileAsking = [&requestClose] {
+        requestClose();
+        requestClose();
+    };
+    m_answers = { 2 }; // 取消
+    requestClose();
+    QTRY_COMPARE(m_questions, QStringList { QStringLiteral("确定要退出吗？") });
+    QVERIFY(m_exitCodes.isEmpty());
+    QVERIFY(w.isVisible());
+    QVERIFY(w.windowHandle() && w.windowHandle()->handle());
+    // Once answered, the next request asks again.
+    m_answers = { 1 }; // 退出
+    requestClose();
+    QTRY_COMPARE(m_exitCodes, QList<int> { 0 });
+    QCOMPARE(m_questions.size(), 2);
 }
 
 QTEST_MAIN(tst_MainWindow)

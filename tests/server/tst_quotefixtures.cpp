@@ -182,6 +182,11 @@ void TestQuoteFixtures::klineBars()
         QVERIFY(bar.fLow <= std::min(bar.fOpen, bar.fClose));
         QVERIFY(bar.fHigh >= std::max(bar.fOpen, bar.fClose));
         QVERIFY(bar.lVolumn > 0);
+        // Bars of a day or longer carry their date in the minute field as well.
+        if (period == 4 || period == 5 || period == 6)
+            QCOMPARE(bar.lMinute, bar.lDate);
+        else
+            QVERIFY(bar.lMinute >= 570 && bar.lMinute <= 900);
     }
     QVERIFY(both.vKLineDesc.last().lDate <= clock.date);
 

@@ -336,7 +336,10 @@ void HedgingView::layoutStockWidget()
     m_searchBox->setGeometry(pw - 260, 0, 250, 25);
     if (m_searchList)
         m_searchList->setGeometry(pw - 260, 25, 250, 250);
-    m_tipLabel->setGeometry((pw - 160) / 2, (ph - 40) / 2, 160, 40);
+    // At least 160 × 40, and as wide as its text: the tip is wider than that at 13 points.
+    const QSize tip = m_tipLabel->sizeHint().expandedTo(QSize(160, 40));
+    m_tipLabel->setGeometry(
+        (pw - tip.width()) / 2, (ph - tip.height()) / 2, tip.width(), tip.height());
     m_nameButton->setGeometry(10, 5, 150, 25);
     m_nameButton->raise();
 }

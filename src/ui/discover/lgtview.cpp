@@ -60,7 +60,8 @@ LGTView::LGTView(QWidget *parent)
     m_calendar->maxDate = m_serverDate;
     connect(m_calendar, &CalendarWidget::clicked, this, &LGTView::onCalendarClicked);
 
-    m_calendarButton = DiscoverStyles::calendarButton(this, m_serverDate.toString(DiscoverStyles::kDateFormat));
+    m_calendarButton
+        = DiscoverStyles::calendarButton(this, m_serverDate.toString(DiscoverStyles::kDateFormat));
     connect(m_calendarButton, &QPushButton::clicked, this, &LGTView::showCalender);
 
     askFlowKline();
@@ -129,7 +130,8 @@ void LGTView::packageDate()
     // midnight.
     m_calendar->maxDate = std::max(m_serverDate, newest);
 
-    if (m_waitTodayFlow && m_dateStrList.last() == m_serverDate.toString(DiscoverStyles::kDateFormat)) {
+    if (m_waitTodayFlow
+        && m_dateStrList.last() == m_serverDate.toString(DiscoverStyles::kDateFormat)) {
         m_needInit = true;
         m_waitTodayFlow = false;
         m_dateTimer->stop();
@@ -171,7 +173,7 @@ void LGTView::_initThisPage()
     askFlowKline();
     const int date = Northbound::dateNumber(m_calendar->currentDate);
     askHistoryTrend(m_bxCapitalPage->getStockCode(), date);
-    m_sourceManager->sendSHZHCapitalFlowTrend(date, 0, windowId());
+    askFlowTrend(date);
     askIndexBars();
     if (m_tenDealPage)
         m_tenDealPage->updateStockRankedTable();
@@ -201,7 +203,7 @@ void LGTView::requestTimerOut()
     if (!today)
         return;
     askLiveTrend(m_bxCapitalPage->getStockCode());
-    m_sourceManager->sendSHZHCapitalFlowTrend(0, 0, windowId());
+    askFlowTrend(0);
     askIndexBars();
 }
 
@@ -273,8 +275,17 @@ void LGTView::askHistoryTrend(const QString &code, int date)
     m_sourceManager->sendHistoryTrend(code, QString::number(date), windowId(), 1);
 }
 
+void LGTView::askFlowTrend(int date)
+{
+    m_flowTrendDay = date == 0
+        ? m_serverDate
+        : QDate::fromString(QString::number(date), QStringLiteral("yyyyMMdd"));
+    m_sourceManager->sendSHZHCapitalFlowTrend(date, 0, windowId());
+}
+
 void LGTView::askLiveTrend(const QString &code)
 {
+    m_liveTrendDay = m_serverDate;
     TrendReq request;
     request.sDtSecCode = code;
     m_quoteManager->sendTrends(request, windowId());
@@ -311,11 +322,15 @@ void LGTView::getSourceData(ulong winId, QString result)
             m_sourceManager->getSHZHCapitalFlowResult(winId, result));
         if (!reply)
             return;
+        // A past day's flow is asked for when it is picked, so its reply is always the one shown.
+        if (result == QLatin1String("getSHZHCapitalFlowTrend")
+            && m_flowTrendDay != m_calendar->currentDate)
+            return;
         m_bxCapitalPage->setCapitalFlowData(
             QList<SHZHCapitalFlowTrendInfo>(reply->vFlowTrend.begin(), reply->vFlowTrend.end()));
     } else if (result == QLatin1String("getTrend")) {
         const std::unique_ptr<TrendRsp> reply(m_quoteManager->getTrendsResult(winId, result));
-        if (reply)
+        if (reply && m_liveTrendDay == m_calendar->currentDate)
             m_bxCapitalPage->setTrendData(reply->vTrendDesc);
     } else if (result == QLatin1String("getKLine")) {
         const std::unique_ptr<KLineRsp> reply(m_quoteManager->getKlinesResult(winId, result));

@@ -85,6 +85,8 @@ private:
     void askTradeDates();
     void askHistoryTrend(const QString &code, int date);
     void askLiveTrend(const QString &code);
+    // The connect flow of one day's minutes; 0 asks for today's, live.
+    void askFlowTrend(int date);
     void askIndexBars();
 
     BXCapitalPage *m_bxCapitalPage = nullptr;
@@ -104,6 +106,10 @@ private:
     QStringList m_dateStrList;
     QStringList m_tradeDateStrList;
     int m_selectedDate = 0;
+    // The days the last live index minutes and the last day's connect flow were asked for: a
+    // reply still on its way when another day is picked is not shown over that day.
+    QDate m_liveTrendDay;
+    QDate m_flowTrendDay;
     QTimer *m_reloadTimer = nullptr;
     QTimer *m_dateTimer = nullptr;
     bool m_waitTodayFlow = false;

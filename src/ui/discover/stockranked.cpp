@@ -264,13 +264,29 @@ QPair<int, int> StockRanked::_rowsInView(int value) const
 
 void StockRanked::_resetQuote(int value)
 {
-    const QPair<int, int> view = _rowsInView(value);
     QStringList codes;
-    for (int i = view.first; i < view.first + view.second; ++i)
-        codes.append(m_model->rows.at(i).secCode);
+    // A hidden ranking gets no pushes: a reply or a scroll while it is hidden subscribes nothing.
+    if (isVisible()) {
+        const QPair<int, int> view = _rowsInView(value);
+        for (int i = view.first; i < view.first + view.second; ++i)
+            codes.append(m_model->rows.at(i).secCode);
+    }
     m_subscribedCodes = codes;
     // Only this page's own codes change: other pages keep theirs.
     SubscribeManager::instance()->setCodes(this, codes);
+}
+
+void StockRanked::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_subscribedCodes.clear();
+    SubscribeManager::instance()->setCodes(this, {});
+}
+
+void StockRanked::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _resetQuote(m_table->verticalScrollBar()->value());
 }
 
 void StockRanked::quotePushed(SecQuote quote)

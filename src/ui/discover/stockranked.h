@@ -88,6 +88,10 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Hidden, the ranking holds no codes with the subscribe manager; shown, it subscribes the
+    // rows in view again.
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPushButton *_createButton(const QString &text);

@@ -53,22 +53,25 @@ TenDealPage::TenDealPage(QWidget *parent)
     m_upImage = QImage(QStringLiteral(":/window/images/up_triangle.png"));
     m_downImage = QImage(QStringLiteral(":/window/images/down_triangle.png"));
 
+    // Each column holds its title with the sort arrow beside it and its widest figures (an
+    // amount up to "-9999.99万"): titles and figures are drawn from the right edge and would
+    // otherwise run under the frozen columns or into the column before.
     using I = GgtTopTenItem;
     _bindTableSortAndFields(1, I::sortSecCodeAsc, I::sortSecCodeDesc, QStringLiteral("代码"), 80);
     _bindTableSortAndFields(2, I::sortSecNameAsc, I::sortSecNameDesc, QStringLiteral("名称"), 80);
     _bindTableSortAndFields(
-        6, I::sortAllMoneyAsc, I::sortAllMoneyDesc, QStringLiteral("买卖总额"), 70);
+        6, I::sortAllMoneyAsc, I::sortAllMoneyDesc, QStringLiteral("买卖总额"), 90);
     _bindTableSortAndFields(8, I::sortNowPriceAsc, I::sortNowPriceDesc, QStringLiteral("现价"), 70);
     _bindTableSortAndFields(9, I::sortChgRateAsc, I::sortChgRateDesc, QStringLiteral("涨跌幅"), 70);
     _bindTableSortAndFields(7, I::sortJMoneyAsc, I::sortJMoneyDesc, QStringLiteral("净买入额"), 90);
     _bindTableSortAndFields(
-        5, I::sortBuyMoneyAsc, I::sortBuyMoneyDesc, QStringLiteral("买入额"), 70);
+        5, I::sortBuyMoneyAsc, I::sortBuyMoneyDesc, QStringLiteral("买入额"), 90);
     _bindTableSortAndFields(
-        4, I::sortSellMoneyAsc, I::sortSellMoneyDesc, QStringLiteral("卖出额"), 70);
+        4, I::sortSellMoneyAsc, I::sortSellMoneyDesc, QStringLiteral("卖出额"), 90);
     _bindTableSortAndFields(
-        11, I::sortPositionAsc, I::sortPositionDesc, QStringLiteral("陆股通持股量"), 100);
+        11, I::sortPositionAsc, I::sortPositionDesc, QStringLiteral("陆股通持股量"), 115);
     _bindTableSortAndFields(
-        12, I::sortPositionInARateAsc, I::sortPositionInARateDesc, QStringLiteral("占流通A股"), 80);
+        12, I::sortPositionInARateAsc, I::sortPositionInARateDesc, QStringLiteral("占流通A股"), 95);
 
     m_stack = new QStackedWidget(this);
     m_tenDealButton = new QPushButton(kTenDeal, this);
@@ -152,7 +155,8 @@ void TenDealPage::_initDateEdit()
     m_calendar->maxDate = today;
     connect(m_calendar, &CalendarWidget::clicked, this, &TenDealPage::onDateEditClicked);
 
-    m_dateButton = DiscoverStyles::calendarButton(this, today.toString(DiscoverStyles::kDateFormat));
+    m_dateButton
+        = DiscoverStyles::calendarButton(this, today.toString(DiscoverStyles::kDateFormat));
     connect(m_dateButton, &QPushButton::clicked, this, &TenDealPage::showCalender);
 }
 

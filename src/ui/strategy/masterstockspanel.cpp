@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 void initWidgetResources();
 
@@ -59,6 +60,8 @@ namespace {
 constexpr int kAntiShakeMs = 3000;
 constexpr int kReloadEveryTicks = 15;
 const QString kBullSignal = QStringLiteral("牛信号");
+// The strategy column of the operation advice and its star rating.
+constexpr int kAdviceField = 10;
 
 // The strategy pool's fixed quote columns and their field ids.
 const QStringList &baseTitles()
@@ -256,6 +259,7 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
     case Event::PageDidShow: {
         m_bShown = true;
         const bool connected = SourceManager::instance()->isConnected();
+        const bool askPool = std::exchange(m_bAskPoolOnShow, false);
         if (landscapeCurrent()) {
             if (connected)
                 m_pLandscapeTimer->start(kTimerMs);
@@ -265,6 +269,8 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
             if (m_pStrategyTimer && connected)
                 m_pStrategyTimer->start(kTimerMs);
             _subscribeStrategyStock(true);
+            if (askPool && connected && m_pStraStockTable && m_curStockOp.strategyId >= 0)
+                requestPoolDetail(m_curStockOp.strategyId, dateNumber(m_pCalendar->selectedDate()));
         }
         break;
     }
@@ -318,6 +324,12 @@ void MasterStocksPanel::quotePushed(const SecQuote &quote)
 
 void MasterStocksPanel::onConnected()
 {
+    // A hidden page asks for nothing: showing it starts the current tab's timer again, and asks
+    // then for the pool that may have been lost while the connection was down.
+    if (!m_bShown) {
+        m_bAskPoolOnShow = m_pStraStockTable && !landscapeCurrent();
+        return;
+    }
     if (landscapeCurrent()) {
         m_pLandscapeTimer->start(kTimerMs);
         return;
@@ -436,13 +448,33 @@ void MasterStocksPanel::_initStockOpView()
 
     m_pDateButton = new QPushButton(m_pStockOpPage);
     m_pDateButton->setFixedSize(120, 25);
+    m_strSelectedDate = today().toString(QStringLiteral("yyyyMMdd"));
+    m_pDateButton->setText(m_strSelectedDate);
+    // The icon stands after the date.
+    m_pDateButton->setLayoutDirection(Qt::RightToLeft);
     m_pDateButton->setIcon(QIcon(QStringLiteral(":/window/images/calendar@2x.png")));
-    m_pDateButton->setStyleSheet(QStringLiteral("QPushButton{color:") + COLOR_TEXT
-        + QStringLiteral(";background-color:transparent;border:1px solid ") + cache->listBorderColor
-        + QStringLiteral(";border-radius:3px;}"));
+    m_pDateButton->setStyleSheet(QStringLiteral("color:#E6E6E6;font-family:") + FONT_FAMILY_DIGITS
+        + QStringLiteral(";font-size: 13px;background-color:#000000;border: 1px solid "
+                         "#191e25;border-radius:4px;"));
     connect(m_pDateButton, &QPushButton::clicked, this, &MasterStocksPanel::showCalender);
     m_pCalendar = new QCalendarWidget(m_pStockOpPage);
+    m_pCalendar->setDateRange(today().addMonths(-3), today());
+    // Its own colours: the page's dark background reaches every child, and the days would be
+    // drawn black on it.
+    m_pCalendar->setStyleSheet(
+        QStringLiteral(
+            "QCalendarWidget QTableview{color:#000;}     "
+            "QCalendarWidget QAbstractItemView{background-color:#fff;color:#000;}     "
+            "QToolButton#qt_calendar_monthbutton,#qt_calendar_yearbutton{background-color:#000;"
+            "color:#fff}     "
+            "QToolButton#qt_calendar_monthbutton::menu-indicator{subcontrol-origin: padding;"
+            "subcontrol-position: center right;width:4px;}     "
+            "QToolButton#qt_calendar_monthbutton QMenu{color:#fff;}     "
+            "QToolButton#qt_calendar_monthbutton QMenu::item:selected{background-color:")
+        + cache->comboAccentColor + QStringLiteral(";}"));
     m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_pCalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_pCalendar->setMaximumDate(today());
     m_pCalendar->setSelectedDate(today());
     m_pCalendar->hide();
     connect(m_pCalendar, &QCalendarWidget::clicked, this, &MasterStocksPanel::on_calendar_clicked);
@@ -909,10 +941,16 @@ void MasterStocksPanel::onHistoryQuotes()
     _subscribeStrategyStock(false);
 }
 
-void MasterStocksPanel::setPoolRowHeight(int normal, int bullSignal)
+void MasterStocksPanel::setPoolRowHeight(int normal, int tall)
 {
+    // The operation advice draws its rating as a row of stars under its text, which a row of
+    // the normal height cuts off: every pool with that column gets the taller rows that the
+    // 牛信号 pool has for its signal marks.
+    bool ratings = false;
+    for (int column = 0; column < m_pPoolModel->columnCount() && !ratings; ++column)
+        ratings = m_pPoolModel->getColumnField(column) == kAdviceField;
     m_pStraStockTable->setVerticalSectionHeight(
-        m_curStockOp.name == kBullSignal ? bullSignal : normal);
+        m_curStockOp.name == kBullSignal || ratings ? tall : normal);
 }
 
 // --- Pool columns and sorting ----------------------------------------------------------------

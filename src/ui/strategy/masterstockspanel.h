@@ -185,7 +185,8 @@ private:
     void _stockDetailTableSort(int section);
     void _bindSelectedCode();
     void putSortArrow(int section, int field, int order);
-    void setPoolRowHeight(int normal, int bullSignal);
+    // The 牛信号 pool and pools that rate their stocks get the tall rows.
+    void setPoolRowHeight(int normal, int tall);
     void onStrategyList();
     void onPoolDetail();
     void onPoolQuotes();
@@ -252,6 +253,8 @@ private:
     bool m_bListReloading = false;
     bool m_bPoolSelectFirst = false;
     bool m_bShown = false;
+    // The connection came back while the page was hidden on the 个股机会 tab.
+    bool m_bAskPoolOnShow = false;
 };
 
 } // namespace Viroz

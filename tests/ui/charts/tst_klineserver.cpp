@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
+#include "fixtures/signalsupport.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
 #include "network/quotemanager.h"
@@ -101,6 +102,7 @@ private slots:
     void kestrinPanesFillTheStack_data();
     void kestrinPanesFillTheStack();
     void signalsBeforeBarsStillMarkTheCandles();
+    void connectHoldingsLineUpWithTheDayBars();
     void pictures();
 
 private:
@@ -473,6 +475,38 @@ void tst_KlineServer::signalsBeforeBarsStillMarkTheCandles()
     QVERIFY(waitForBars(view.get(), E_KLT_DAY));
     QCOMPARE(view->candleView->simpleSignals.size(), view->simpleSignals.size());
     QVERIFY(view->candleView->signalMarks.size() > 1);
+}
+
+// The connect-holdings pane lines the server's days up with the day bars by their date: each
+// bar gets its own day's holding, and only the clock's day, published the next morning, is 0.
+void tst_KlineServer::connectHoldingsLineUpWithTheDayBars()
+{
+    const Fixtures::Security *connect = nullptr;
+    for (const Fixtures::Security *s : Fixtures::market().stocks()) {
+        if (Fixtures::SignalSupport::isConnectStock(*s)) {
+            connect = s;
+            break;
+        }
+    }
+    QVERIFY(connect);
+    auto view = makeView(*connect);
+    view->addDefaultInducatorView(0x1000000);
+    QVERIFY(waitForBars(view.get(), E_KLT_DAY));
+    KlineIndicatorView *pane = nullptr;
+    for (KlineIndicatorView *candidate : view->bottomView->panes) {
+        if (candidate->inducatorType == 0x1000000)
+            pane = candidate;
+    }
+    QVERIFY(pane);
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->holdings.isEmpty(), 30000);
+    QCOMPARE(pane->holdings.size(), view->bars.size());
+    for (int i = 0; i < view->bars.size(); ++i) {
+        const HSHKPositionKline &day = pane->holdings.at(i);
+        QCOMPARE(qint64(day.iDate), view->bars.at(i).date);
+        if (day.iDate < kDate)
+            QVERIFY2(day.lHoldVolume > 0, qPrintable(QString::number(day.iDate)));
+    }
+    QCOMPARE(pane->holdings.last().lHoldVolume, 0);
 }
 
 void tst_KlineServer::pictures()

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -149,12 +150,14 @@ private slots:
     void topTenReply();
     void topTenSort();
     void topTenLayoutAndRows();
+    void topTenColumnsHoldTitlesAndAmounts();
     void topTenDates();
     void rankingButtons();
 
     void rankingReplies();
     void rankingSort();
     void rowsInView();
+    void hiddenRankingHoldsNoCodes();
     void tiedRowsKeepTheirOrder_data();
     void tiedRowsKeepTheirOrder();
     void pushes_data();
@@ -343,6 +346,54 @@ void tst_ConnectTables::topTenLayoutAndRows()
     // Fifteen rows do not fit: 28 px and the table scrolls.
     for (int row = 0; row < 15; ++row)
         QCOMPARE(m_page->shenzhenTable()->rowHeight(row), 28);
+}
+
+// Every column of the top-ten tables shows its whole title, also with a sort arrow, and its
+// widest figures: nothing runs past a column's left edge, where the frozen columns would cover
+// it.
+void tst_ConnectTables::topTenColumnsHoldTitlesAndAmounts()
+{
+    makePage();
+    GgtItem widest = deal(QStringLiteral("0101600000"), QStringLiteral("浦发银行"), 0, 0, -10.01f);
+    widest.fAllMoney = 99999900.0f;
+    widest.fBuyMoney = 99999900.0f;
+    widest.fSellMoney = 99999900.0f;
+    widest.fJMoney = -99999900.0f;
+    widest.fNowPrice = 1999.99f;
+    widest.lPosition = 999999000000LL;
+    widest.fPositionInARate = 99.99f;
+    QMap<int, GgtTopTen> map;
+    map[1].vGgtItem.append(widest);
+    m_page->setTopTenData(map);
+    FrozenTable *table = m_page->shanghaiTable();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    auto *model = qobject_cast<GgtTopTenModel *>(table->model());
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("9999.99万"));
+    const int arrowRoom = QImage(QStringLiteral(":/window/images/down_triangle.png")).width() + 7;
+    const QColor background(CacheManager::instance()->backgroundColor);
+    for (int column = 2; column < model->columnCount(); ++column) {
+        const QString title = header->headerModel()->titles().at(column);
+        const int width = table->columnWidth(column);
+        const int titleWidth = QFontMetrics(QFont()).boundingRect(title).width();
+        const int offset = std::max(int(header->offset(column).x()), arrowRoom);
+        QVERIFY2(titleWidth + offset <= width, qPrintable(title));
+
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, table->rowHeight(0));
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(background);
+        {
+            QPainter painter(&image);
+            table->itemDelegate()->paint(&painter, option, model->index(0, column));
+        }
+        for (int y = 1; y < image.height() - 1; ++y) {
+            for (int x = 0; x < 2; ++x)
+                QVERIFY2(image.pixelColor(x, y) == background,
+                    qPrintable(
+                        title + QLatin1Char(' ') + model->index(0, column).data().toString()));
+        }
+    }
 }
 
 void tst_ConnectTables::topTenDates()
@@ -572,6 +623,37 @@ void tst_ConnectTables::rowsInView()
     const float before = model->rows.first().now;
     ranked->quotePushed(quote(model->rows.first().secCode, before + 1, before));
     QCOMPARE(model->rows.first().now, before);
+}
+
+// Hidden with its page, or behind the top-ten tab, the ranking holds no codes, whatever replies
+// and scrolls come meanwhile; shown again, it subscribes the rows in view.
+void tst_ConnectTables::hiddenRankingHoldsNoCodes()
+{
+    makePage();
+    StockRanked *ranked = openRanking(40);
+    StocksRankedModel *model = ranked->model();
+    const int inView = ranked->table()->height() / 28;
+    QVERIFY(inView > 0);
+    const SubscribeManager *subscribe = SubscribeManager::instance();
+    QCOMPARE(subscribe->codesOf(ranked), codes(model, 0, inView));
+
+    m_host->hide();
+    QVERIFY(subscribe->codesOf(ranked).isEmpty());
+    QVERIFY(ranked->table()->verticalScrollBar()->maximum() >= 28);
+    ranked->table()->verticalScrollBar()->setValue(28);
+    QList<HSHKSortDesc> rows = ranking(40, 3);
+    ranked->setHSHKSortDesc(&rows);
+    emit ranked->table()->horizontalHeader()->sectionClicked(6);
+    QVERIFY(subscribe->codesOf(ranked).isEmpty());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    const int first = ranked->table()->verticalScrollBar()->value() / 28;
+    QCOMPARE(subscribe->codesOf(ranked), codes(model, first, inView));
+
+    m_page->tenDealButton()->click();
+    QVERIFY(subscribe->codesOf(ranked).isEmpty());
+    m_page->rankButton()->click();
+    QCOMPARE(subscribe->codesOf(ranked), codes(model, first, inView));
 }
 
 void tst_ConnectTables::pushes_data()

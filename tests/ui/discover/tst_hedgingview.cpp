@@ -378,9 +378,27 @@ void tst_HedgingView::securityWithoutMarginFigures()
     QVERIFY(m_page->figuresTable()->isHidden());
     QVERIFY(m_page->tipLabel()->isVisible());
     QCOMPARE(m_page->tipLabel()->tip(), QStringLiteral("该股暂无融资融券数据"));
+    // Centred, and wide enough for its text: no text at either edge.
     const QWidget *panel = m_page->stockPanel();
-    QCOMPARE(m_page->tipLabel()->geometry(),
-        QRect((panel->width() - 160) / 2, (panel->height() - 40) / 2, 160, 40));
+    const QRect tip = m_page->tipLabel()->geometry();
+    QVERIFY(tip.width() >= 160 && tip.height() == 40);
+    QVERIFY(qAbs(tip.center().x() - panel->width() / 2) <= 1);
+    QVERIFY(qAbs(tip.center().y() - panel->height() / 2) <= 1);
+    const QImage text = m_page->tipLabel()->grab().toImage();
+    const QColor background = text.pixelColor(0, 0);
+    const auto drawnIn = [&](int x) {
+        for (int y = 0; y < text.height(); ++y) {
+            if (text.pixelColor(x, y) != background)
+                return true;
+        }
+        return false;
+    };
+    int drawn = 0;
+    for (int x = 0; x < text.width(); ++x)
+        drawn += drawnIn(x) ? 1 : 0;
+    QVERIFY(drawn > 100);
+    QVERIFY(!drawnIn(0) && !drawnIn(1));
+    QVERIFY(!drawnIn(text.width() - 1) && !drawnIn(text.width() - 2));
     QVERIFY(m_page->nameButton()->isVisible());
     QCOMPARE(m_page->nameButton()->text(),
         QStringLiteral("新股(") + hit.sDtSecCode.mid(4) + QLatin1Char(')'));

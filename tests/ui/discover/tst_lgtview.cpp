@@ -3,12 +3,14 @@
 // its layout. Replies are handed to the hubs as their connections would.
 
 #include "discovertesting.h"
+#include "domain/capitalflow.h"
 #include "domain/ggttopten.h"
 #include "domain/hshkholding.h"
 #include "domain/kline.h"
 #include "domain/trend.h"
 #include "ui/discover/bxcapitalpage.h"
 #include "ui/discover/bxpreview.h"
+#include "ui/discover/bxtrendview.h"
 #include "ui/discover/lgtview.h"
 #include "ui/discover/northbound.h"
 #include "ui/discover/tendealpage.h"
@@ -55,6 +57,31 @@ HSHKCapitalFlowKlineRsp flows(const QDate &last, int type = 4, int count = 90)
     return reply;
 }
 
+// Minutes of an index between two prices, and connect flows up to a size, as the charts get them.
+QList<TrendDesc> minutes(float low, float high)
+{
+    QList<TrendDesc> points;
+    for (float price : { low, high, low }) {
+        TrendDesc point;
+        point.iMinute = 930 + points.size();
+        point.fNow = price;
+        points.append(point);
+    }
+    return points;
+}
+
+SHZHCapitalFlowTrendRsp minuteFlows(float size)
+{
+    SHZHCapitalFlowTrendRsp reply;
+    for (float f : { size / 2, size }) {
+        SHZHCapitalFlowTrendInfo info;
+        info.fSHNetInflow = f;
+        info.fSZNetInflow = f / 2;
+        reply.vFlowTrend.push_back(info);
+    }
+    return reply;
+}
+
 GgtTradeDateRsp tradeDates(const QList<int> &dates)
 {
     GgtTradeDateRsp reply;
@@ -81,6 +108,7 @@ private slots:
     void ticks();
     void pastDayTicks();
     void calendarPick();
+    void liveRepliesLeaveAPastDayAlone();
     void reload_data();
     void reload();
     void tradeDateReplies();
@@ -340,6 +368,41 @@ void tst_LGTView::calendarPick()
     // The stored day shows at once.
     QCOMPARE(m_page->capitalPage()->preview()->capitalValue().iDate, 20200812);
     QVERIFY(!m_page->capitalPage()->todayIsWork());
+}
+
+// Live replies still on their way when a past day is picked are not drawn over that day.
+void tst_LGTView::liveRepliesLeaveAPastDayAlone()
+{
+    settleWithRanking(QTime(10, 0));
+    const BXTrendView *chart = m_page->capitalPage()->trendView();
+    // Today shown: the live replies are drawn.
+    m_page->requestTimerOut();
+    TrendRsp live;
+    live.vTrendDesc = minutes(3400, 3450);
+    QVERIFY(m_log->answer(QStringLiteral("getTrend"), live));
+    QVERIFY(m_log->answer(QStringLiteral("getSHZHCapitalFlowTrend"), minuteFlows(50)));
+    QCOMPARE(chart->priceScale().hi, 3450.0f);
+    const float liveFlow = chart->flowScale().hi;
+    QVERIFY(liveFlow > 0);
+
+    m_page->requestTimerOut();
+    m_page->calendar()->currentDate = kYesterday;
+    emit m_page->calendar()->clicked(kYesterday);
+    RtMinRsp history;
+    RtMinDesc day;
+    day.vTrendDesc = minutes(3300, 3310);
+    history.vRtMinDesc.append(day);
+    QVERIFY(m_log->answer(QStringLiteral("getRtMinEx"), history));
+    QVERIFY(m_log->answer(QStringLiteral("getSHZHCapitalFlowHis"), minuteFlows(10)));
+    const Northbound::Scale price = chart->priceScale();
+    const Northbound::Scale flow = chart->flowScale();
+    QCOMPARE(price.hi, 3310.0f);
+    QVERIFY(flow.hi > 0 && flow.hi < liveFlow);
+    QVERIFY(m_log->answer(QStringLiteral("getTrend"), live));
+    QVERIFY(m_log->answer(QStringLiteral("getSHZHCapitalFlowTrend"), minuteFlows(50)));
+    QCOMPARE(chart->priceScale().lo, price.lo);
+    QCOMPARE(chart->priceScale().hi, price.hi);
+    QCOMPARE(chart->flowScale().hi, flow.hi);
 }
 
 void tst_LGTView::reload_data()

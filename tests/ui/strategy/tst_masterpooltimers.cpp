@@ -2,6 +2,7 @@
 
 #include "network/subscribemanager.h"
 #include "widgets/frozentable.h"
+#include "widgets/simplestockmodel.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -22,6 +23,8 @@ private slots:
     void timerFollowsChinaTime();
     void pushesFollowTheRowsInViewAndTheHour();
     void pushedQuoteReachesTheVisibleRow();
+    void reconnectionWhileHiddenAsksNothing_data();
+    void reconnectionWhileHiddenAsksNothing();
 
 private:
     std::unique_ptr<MasterStocksPanel> openPanel() { return f.open(1, QSize(1400, 800), true); }
@@ -107,6 +110,40 @@ void tst_MasterPoolTimers::pushedQuoteReachesTheVisibleRow()
     const int signalsSeen = changed.count();
     page->quotePushed(quote(QStringLiteral("0199999999"), 10.0f, 11.0f));
     QCOMPARE(changed.count(), signalsSeen);
+}
+
+void tst_MasterPoolTimers::reconnectionWhileHiddenAsksNothing_data()
+{
+    QTest::addColumn<bool>("stockOp");
+    QTest::newRow("综合全景") << false;
+    QTest::newRow("个股机会") << true;
+}
+
+// The connection comes back while the page is hidden: no timer starts and nothing is asked until
+// the page shows again; then the tab's timer runs and the 个股机会 tab asks its pool again.
+void tst_MasterPoolTimers::reconnectionWhileHiddenAsksNothing()
+{
+    QFETCH(bool, stockOp);
+    auto page = f.open(1, QSize(1400, 800), stockOp);
+    if (stockOp)
+        QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(page->plateModel()->rowCount() > 0, kSlowWait);
+    QTimer *timer = stockOp ? page->strategyTimer() : page->landscapeTimer();
+    Event hide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &hide);
+    f.settle();
+    emit SourceManager::instance()->sourceConnected();
+    QVERIFY(!timer->isActive());
+    f.barrier();
+    for (const QString &function : { kDetail, kPlates, kQuotes, kList })
+        QCOMPARE(server.count(function), 0);
+
+    Event shown(Event::PageDidShow);
+    QCoreApplication::sendEvent(page.get(), &shown);
+    QVERIFY(timer->isActive());
+    f.barrier();
+    QCOMPARE(server.count(kDetail), stockOp ? 1 : 0);
 }
 
 QTEST_MAIN(tst_MasterPoolTimers)

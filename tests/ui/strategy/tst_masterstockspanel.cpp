@@ -84,6 +84,7 @@ private slots:
 
     void todaysPoolComesWithLiveQuotes();
     void earlierPoolComesWithThatDaysQuotes();
+    void dateButtonAndCalendar();
     void bullSignalPoolHasTallerRows_data();
     void bullSignalPoolHasTallerRows();
     void foreignRepliesAreLeftAlone();
@@ -252,6 +253,49 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QCOMPARE(page->dateButton()->text(), QStringLiteral("20200811"));
 }
 
+// The date choice before and after the first pool, and a calendar whose days can be read on the
+// dark page: black on white, weekends apart, under short day names.
+void tst_MasterStocksPanel::dateButtonAndCalendar()
+{
+    const QDate today = kPoolDay.addDays(1);
+    clockNow = QDateTime(today, QTime(10, 0));
+    auto page = openPanel();
+    QPushButton *button = page->dateButton();
+    QCalendarWidget *calendar = page->calendar();
+    QCOMPARE(button->text(), QStringLiteral("20200813"));
+    QCOMPARE(page->selectedDate(), QStringLiteral("20200813"));
+    QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->size(), QSize(120, 25));
+    QCOMPARE(calendar->minimumDate(), today.addMonths(-3));
+    QCOMPARE(calendar->maximumDate(), today);
+    QCOMPARE(calendar->selectedDate(), today);
+    QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+    QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    QVERIFY(calendar->isHidden());
+
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QCOMPARE(button->text(), QStringLiteral("20200812"));
+    QCOMPARE(calendar->maximumDate(), today);
+    QVERIFY(calendar->minimumDate() < kPoolDay);
+    button->click();
+    QVERIFY(calendar->isVisible());
+    auto *days
+        = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    const QImage image = days->viewport()->grab().toImage();
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(image.save(folder + QStringLiteral("/calendar.png")));
+    // The day of the month in the middle of the grid: dark digits on a white cell.
+    const QRect cell = days->visualRect(days->model()->index(3, 3));
+    QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), QColor(Qt::white));
+    QVERIFY(BoxTesting::hasColour(image, cell, QColor(Qt::black), 120));
+    button->click();
+    QVERIFY(calendar->isHidden());
+}
+
 void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
 {
     QTest::addColumn<int>("daysLater");
@@ -260,6 +304,8 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
     QTest::newRow("that day's quotes") << 1 << 48;
 }
 
+// The 牛信号 pool's signal marks and the stars of an operation advice need taller rows: the
+// local server's pools all rate their stocks.
 void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
 {
     QFETCH(int, daysLater);
@@ -267,7 +313,35 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
     clockNow = QDateTime(kPoolDay.addDays(daysLater), QTime(10, 0));
     auto page = openPanel();
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
-    QCOMPARE(page->poolTable()->rowHeight(0), 28);
+    QVERIFY(page->currentStrategy().name != QStringLiteral("牛信号"));
+    QCOMPARE(page->poolTable()->rowHeight(0), height);
+
+    // The advice's stars end inside their row: painted into a cell three rows high, nothing
+    // but the cell's right border shows below the row's own height.
+    MasterStrategyModel *model = page->poolModel();
+    int advice = 0;
+    while (advice < model->columnCount() && model->getColumnField(advice) != 10)
+        ++advice;
+    QVERIFY(advice < model->columnCount());
+    const QModelIndex cell = model->index(0, advice);
+    QCOMPARE(cell.data(Qt::UserRole + 3).toString().isEmpty(), false);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, page->poolTable()->columnWidth(advice), 3 * height);
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    const QColor background(CacheManager::instance()->backgroundColor);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        page->poolTable()->itemDelegate()->paint(&painter, option, cell);
+    }
+    QVERIFY(BoxTesting::hasColour(
+        image, QRect(0, 0, option.rect.width(), height), QColor(COLOR_TEXT), 30));
+    for (int y = height; y < image.height() - 2; ++y) {
+        for (int x = 0; x < image.width() - 1; ++x)
+            QVERIFY2(image.pixelColor(x, y) == background,
+                qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+
     QAbstractItemModel *list = page->stockOpList()->model();
     int row = 0;
     while (row < list->rowCount()
