@@ -242,6 +242,7 @@ void tst_QuotePanel::rowSwitchingByTab_data()
 
     QTest::newRow("intraday") << 0 << "getTrend" << false;
     QTest::newRow("60 minutes") << 6 << "getKLine" << true;
+    QTest::newRow("Marvok") << int(QuotePanel::MasterTab) << "getKLine" << true;
 }
 
 void tst_QuotePanel::rowSwitchingByTab()
@@ -261,6 +262,9 @@ void tst_QuotePanel::rowSwitchingByTab()
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
     QCOMPARE(m_page->stockBaseView->choumaButton()->isVisibleTo(m_page->stockBaseView), chips);
     QCOMPARE(m_page->stockBaseView->shownRow().dtSecCode, codes.at(1));
+    // The K-line chart's title names the new security.
+    QCOMPARE(m_page->klineView->stockName, stock(1).name);
+    QCOMPARE(m_page->klineView->candleView->stockName, stock(1).name);
     if (tab == 6) {
         // A bar request of the set-up may still arrive late on a loaded machine; the switch's
         // own request, for the new row, comes last.
