@@ -591,6 +591,7 @@ void TrendView::setNeedsLayout()
 
 void TrendView::setNeedsDisplay()
 {
+    followCursor();
     update();
 }
 

@@ -121,6 +121,7 @@ private slots:
 
     void hoverSelectsTheMinute();
     void hoverOverHistory();
+    void cursorReadsTheNewSecurity();
     void keysStepTheCursor_data();
     void keysStepTheCursor();
     void printableKeysAndReturn();
@@ -500,6 +501,47 @@ void tst_TrendView::hoverOverHistory()
     hoverTo(view, QPointF(60 + (slot + 0.5) * W / 723, 100));
     QCOMPARE(t.timeLabel()->text(), QStringLiteral("10:35"));
     view.grab();
+}
+
+void tst_TrendView::cursorReadsTheNewSecurity()
+{
+    // The detail page switches rows under a still mouse (the wheel over the chart): the cursor
+    // must read the new security's prices, as it would had the mouse moved there.
+    TrendView view;
+    loadDay(view);
+    view.show();
+    TrendViewTesting t(&view);
+    const QPointF still(60 + 340, 120);
+    hoverTo(view, still);
+    const QString before = t.priceLabel()->text();
+
+    const auto switchTo = [](TrendView &chart) {
+        const QString other = QStringLiteral("0101600036");
+        chart.setSecCode(securityOf(1, 1, other));
+        chart.setTrendBaseData(rowOf(other, 40.0f));
+        chart.clearTrendData();
+        chart.setPreClose(40.0f);
+        chart.setTrendDesc(day(40.0f, 0, -0.01f));
+        chart.setNeedsDisplay();
+    };
+    switchTo(view);
+    const QStringList followed = { t.priceLabel()->text(), t.percentLabel()->text(),
+        t.timeLabel()->text(), view.getHoverPanel()->valueList.value(1) };
+    QVERIFY2(followed.first() != before, qPrintable(before));
+    QVERIFY(view.getHoverPanel()->isVisible());
+
+    // The same as a mouse that moves there afterwards reads.
+    hoverTo(view, still + QPointF(1, 0));
+    hoverTo(view, still);
+    const QStringList moved = { t.priceLabel()->text(), t.percentLabel()->text(),
+        t.timeLabel()->text(), view.getHoverPanel()->valueList.value(1) };
+    QCOMPARE(followed, moved);
+
+    // A cursor the keys placed stays on its point.
+    QTest::keyClick(&view, Qt::Key_Left);
+    const qint64 stepped = t.selectIndex();
+    switchTo(view);
+    QCOMPARE(t.selectIndex(), stepped);
 }
 
 void tst_TrendView::keysStepTheCursor_data()
