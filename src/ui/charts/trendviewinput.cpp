@@ -126,7 +126,7 @@ void TrendView::moveToNext(bool showPrice)
     nowPrice = point.price;
     averagePrice = point.avgPrice;
 
-    const int d = scaleTop < 1000 ? 2 : 0;
+    const int d = trendPriceDecimals(scaleTop);
     if (showPrice) {
         const double span = scaleTop - (2.0 * refPrice - scaleTop);
         const double y = span != 0
@@ -270,7 +270,7 @@ void TrendView::hoverMove(const QPointF &pos)
     moveToNext(crossVisible);
 
     if (crossVisible) {
-        const int d = scaleTop < 1000 ? 2 : 0;
+        const int d = trendPriceDecimals(scaleTop);
         const double q
             = scaleTop - (py - topMargin) * 2 * (scaleTop - refPrice) / (numberRows * rowHeight);
         hLine->setGeometry(int(sideMargin), int(py), int(W), 1);

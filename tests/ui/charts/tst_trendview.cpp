@@ -118,6 +118,8 @@ private slots:
     void paintedLines();
     void emptyChartDrawsNoLine();
     void priceLabelsOfAFlatScale();
+    void quietDaysLabelEveryRowApart_data();
+    void quietDaysLabelEveryRowApart();
 
     void hoverSelectsTheMinute();
     void hoverOverHistory();
@@ -435,6 +437,50 @@ void tst_TrendView::priceLabelsOfAFlatScale()
     }
     QVERIFY(device.text(QStringLiteral("3000")).kind == RecordedOp::Text);
     QVERIFY(device.text(QStringLiteral("最新价:3120.00")).kind == RecordedOp::Text);
+}
+
+void tst_TrendView::quietDaysLabelEveryRowApart_data()
+{
+    QTest::addColumn<float>("price");
+    QTest::addColumn<float>("step");
+
+    QTest::addRow("a plate above 1000") << 1032.0f << 0.001f;
+    QTest::addRow("a fund") << 2.65f << 0.00001f;
+    QTest::addRow("a flat day") << 10.0f << 0.0f;
+}
+
+void tst_TrendView::quietDaysLabelEveryRowApart()
+{
+    QFETCH(float, price);
+    QFETCH(float, step);
+    TrendView view;
+    loadDay(view);
+    view.setTrendBaseData(rowOf(kStock, price));
+    view.setPreClose(price);
+    view.setTrendDesc(day(price, 0, step));
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    // The labels beside the price rows, below the header: prices at the left, percentages at
+    // the right.
+    QStringList prices;
+    QStringList percents;
+    for (const RecordedOp &op : device.texts()) {
+        if (op.point.y() < 24 || op.point.y() > 24 + 6 * TrendViewTesting(&view).rowHeight() + 2)
+            continue;
+        if (op.point.x() < 60)
+            prices << op.text;
+        else if (op.text.endsWith('%'))
+            percents << op.text;
+    }
+    QCOMPARE(prices.size(), 7);
+    QCOMPARE(percents.size(), 7);
+    for (const QStringList &labels : { prices, percents }) {
+        QVERIFY2(QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size(),
+            qPrintable(labels.join(QStringLiteral(", "))));
+    }
 }
 
 void tst_TrendView::hoverSelectsTheMinute()
