@@ -3,8 +3,9 @@
 //
 // Discover, holdings ranking:
 // - "ranked/sort": the local sort of 3,000 rows by each of the 23 columns, as a header click
-//   does it (the bounded quicksort, which also takes the name pair's non-strict comparator),
-//   against std::stable_sort with strict comparators of the same keys.
+//   does it (the bounded stable merge sort, which asks every comparator both ways, so that the
+//   name pair's non-strict one keeps equal rows in order too), against std::stable_sort with
+//   strict comparators of the same keys.
 // - "ranked/push": one pushed quote applied to a ranking of 3,000 rows ("viroz") against one of
 //   100 rows ("reference"): only the rows in view are searched and repainted, so the two should
 //   cost the same.

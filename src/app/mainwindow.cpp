@@ -7,6 +7,7 @@
 #include "core/globalapplication.h"
 #include "core/logmanager.h"
 #include "core/stockutil.h"
+#include "domain/baseinfo.h"
 #include "domain/commonsearch.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
@@ -57,6 +58,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Viroz;
 
@@ -71,6 +73,7 @@ const QStringList kPageNames = { QStringLiteral("homePage"), QStringLiteral("myS
 const QString kTradingTime = QStringLiteral("getTradingTime");
 const QString kCommonSearch = QStringLiteral("doCommonSearch");
 const QString kQuotePortfili = QStringLiteral("getPCQuotePortfiliSort");
+const QString kSecBaseInfo = QStringLiteral("getSecBaseInfo");
 // Security type of the code search's indicator entries.
 constexpr int kIndicatorEntry = 100;
 
@@ -518,6 +521,22 @@ void MainWindow::getSourceData(ulong winId, QString function)
         if (reply)
             showRecentStocks(
                 RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc));
+    } else if (function == kSecBaseInfo) {
+        const std::unique_ptr<SecBaseInfoRsp> reply(source->getSecBaseInfoResult(winId, function));
+        const QString code = std::exchange(m_namedCode, QString());
+        if (code.isEmpty())
+            return;
+        // A code the security data does not know still opens, without a name.
+        QString name;
+        if (reply) {
+            for (const SecInfo &info : reply->vSecInfo) {
+                if (info.sDtSecCode == code) {
+                    name = info.sName;
+                    break;
+                }
+            }
+        }
+        openNamedCode(code, name);
     }
 }
 
@@ -696,11 +715,14 @@ void MainWindow::getCodeFromAdvisor(const QString &code)
 {
     if (code.isEmpty())
         return;
-    SecCodeModel entry
-        = code.size() > 6 ? StockUtil::getSecCodeFromDtSecCode(code) : SecCodeModel();
-    if (code.size() <= 6)
-        entry.code = code;
-    searchComplete(entry);
+    // Opened as from the code search, whose rows carry the name: a security's name is looked
+    // up first, unless there is no connection to ask.
+    if (code.size() > 6 && SourceManager::instance()->isConnected()) {
+        m_namedCode = code;
+        SourceManager::instance()->getSecBaseInfo({ code }, m_windowId);
+        return;
+    }
+    openNamedCode(code, QString());
 }
 
 bool MainWindow::keyboardFairyEvent(QKeyEvent *event)

@@ -219,6 +219,8 @@ private:
     void openQuotePage(const Viroz::RDQuoteSortDescModel &shown);
     void requestRecentStocks();
     void showRecentStocks(const QList<Viroz::RDQuoteSortDescModel> &rows);
+    // Opens a security a web page or a tag named, with the name the security data gave for it.
+    void openNamedCode(const QString &code, const QString &name);
     // The page takes the hotkey; false when it is not the page's.
     bool quotePageKey(QKeyEvent *event);
     void applyGapSetting();
@@ -254,6 +256,7 @@ private:
     Viroz::PlatePanel *m_platePage = nullptr;
     Viroz::QuotePanel *m_quotePanel = nullptr;
     QStringList m_recentCodes; // of the recent-stock request in flight, newest visit first
+    QString m_namedCode; // named by a web page or a tag, waiting for its name
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;

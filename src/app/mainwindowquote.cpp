@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/logmanager.h"
+#include "core/stockutil.h"
 #include "ui/charts/klineview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/market/platepanel.h"
@@ -126,6 +127,16 @@ void MainWindow::showRecentStocks(const QList<RDQuoteSortDescModel> &rows)
     if (shown == ordered.cend())
         return;
     m_quotePanel->setStockListData(ordered, int(shown - ordered.cbegin()));
+}
+
+void MainWindow::openNamedCode(const QString &code, const QString &name)
+{
+    SecCodeModel entry
+        = code.size() > 6 ? StockUtil::getSecCodeFromDtSecCode(code) : SecCodeModel();
+    if (code.size() <= 6)
+        entry.code = code;
+    entry.displayName = name;
+    searchComplete(entry);
 }
 
 void MainWindow::enterQuotePanelFromF1(QList<RDQuoteSortDescModel> list, int row)

@@ -91,21 +91,17 @@ void stableSort(RandomIt start, RandomIt end, Before before)
 
 // Merge sort, stable: a later element goes before an earlier one only when it sorts strictly
 // before it, so rows of equal keys keep their order, and sorting sorted rows again moves none of
-// them. A comparator that is true for an element against itself is taken as true for equal keys
-// (as several column pairs are), and then asked both ways.
+// them. Strictly before means before and not after: several column pairs are true for equal
+// keys (a <= b), some only for some values (NaN <= NaN is false), so the comparator is asked both
+// ways whatever it is; a strict one answers the second question false anyway.
 template<typename RandomIt, typename LessThan>
 void boundedStableSort(RandomIt start, RandomIt end, LessThan lessThan)
 {
     if (end - start < 2)
         return;
     using Value = typename std::iterator_traits<RandomIt>::value_type;
-    if (lessThan(*start, *start)) {
-        BoundedSortDetail::stableSort(start, end, [&lessThan](const Value &a, const Value &b) {
-            return lessThan(a, b) && !lessThan(b, a);
-        });
-    } else {
-        BoundedSortDetail::stableSort(start, end, lessThan);
-    }
+    BoundedSortDetail::stableSort(start, end,
+        [&lessThan](const Value &a, const Value &b) { return lessThan(a, b) && !lessThan(b, a); });
 }
 
 } // namespace Viroz

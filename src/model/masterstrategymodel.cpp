@@ -350,7 +350,8 @@ void MasterStrategyModel::_mergeSort(
         const Row &right = m_stockList.at(k);
         const bool before = _compareDynamicItem(left, right, field, position);
         const bool same = _equalDynamicItem(left, right, field, position);
-        const bool takeLeft = order != Qt::AscendingOrder ? (!before || same) : (before && !same);
+        // Rows that are the same keep their order, ascending as descending.
+        const bool takeLeft = order != Qt::AscendingOrder ? (!before || same) : (before || same);
         work[out++] = takeLeft ? m_stockList.at(i++) : m_stockList.at(k++);
     }
     while (i <= mid)

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int ICON_SIZE = 16;
 constexpr int ICON_TO_NUMBER = 26; // 16 pixels of icon, 10 of gap
+constexpr int NAME_RIGHT_PADDING = 4; // between a cut name's ellipsis and the next column
 
 } // namespace
 
@@ -71,8 +72,10 @@ void StandardPaint::paint(
         font.setFamily(FONT_FAMILY_REGULAR);
         painter->setFont(font);
         painter->setPen(QColor(cache->orangeTextColor));
-        painter->drawText(
-            QRectF(left + 10, top + 8, width, height / 2), parts.at(0), QTextOption());
+        // A name wider than the cell ends in an ellipsis rather than cut off or wrapped.
+        const QString name = painter->fontMetrics().elidedText(
+            parts.at(0), Qt::ElideRight, width - 10 - NAME_RIGHT_PADDING);
+        painter->drawText(QRectF(left + 10, top + 8, width, height / 2), name, QTextOption());
         return;
     }
     case StockFieldChange: {

@@ -253,6 +253,9 @@ void SubscribeManager::pushService(QList<QString> codes, int operation)
     if (socket && !socket->isConnected())
         return;
 
+    // The snapshots of the codes this request starts pushing: a cancellation starts none, and
+    // the indices are pushed from the first subscription of a connection on.
+    QList<QString> starting;
     if (operation != 0) {
         for (const QString &code : indexCodes())
             codes.removeOne(code);
@@ -261,6 +264,12 @@ void SubscribeManager::pushService(QList<QString> codes, int operation)
             if (!codes.contains(code))
                 codes.append(code);
         }
+        starting.reserve(codes.size());
+        for (const QString &code : qAsConst(codes)) {
+            if (!m_indicesSubscribed || !indexCodes().contains(code))
+                starting.append(code);
+        }
+        m_indicesSubscribed = true;
     }
     qDebug().noquote() << (operation != 0 ? QStringLiteral("取消订阅 ") : QStringLiteral("订阅 "))
                        << codes.size();
@@ -279,7 +288,7 @@ void SubscribeManager::pushService(QList<QString> codes, int operation)
     packet.write(QStringLiteral("req"), request);
     emit sendSubscribeMessage(packet.encode());
 
-    sendQuote(codes);
+    sendQuote(starting);
 }
 
 void SubscribeManager::sendQuote(const QList<QString> &codes)
@@ -488,6 +497,8 @@ void SubscribeManager::resubscribe()
 {
     if (!isConnected())
         return; // lost again meanwhile; the next connection subscribes
+    // A new connection pushes nothing yet, the indices included.
+    m_indicesSubscribed = false;
     if (!m_union.isEmpty())
         pushService(m_union, 0);
     emit subscribeConnected();

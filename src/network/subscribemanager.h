@@ -26,7 +26,7 @@ namespace Viroz {
 class SubscribeThread;
 
 // Keeps the live-quote subscription of the subscribe connection and delivers on the GUI thread
-// every pushed quote, and every snapshot fetched after a subscription change: each batch as
+// every pushed quote, and the snapshots of the codes a subscription starts pushing: each batch as
 // quotesArrived, then each of its quotes as pushedArrived. Pushes are gathered on the subscribe
 // thread and cross to the GUI thread a batch at a time; a code pushed again before its batch
 // was delivered is delivered once, in its newest state.
@@ -64,7 +64,9 @@ public:
     QStringList codesOf(const QObject *owner) const { return m_owned.value(owner); }
 
     // GUI thread. Operation 0 subscribes the codes, any other value cancels them, on the wire
-    // only: owners go through setCodes. Does nothing while the connection is down.
+    // only: owners go through setCodes. Does nothing while the connection is down. A
+    // subscription asks for the snapshots of its codes, of the indices only when they were not
+    // pushed on this connection yet; a cancellation asks for none.
     void pushService(QList<QString> codes, int operation);
     // Asks the quote manager for snapshots of the codes, which come back as pushedArrived.
     void sendQuote(const QList<QString> &codes);
@@ -130,6 +132,8 @@ private:
     QHash<const QObject *, QMetaObject::Connection> m_ownerWatch;
     QHash<QString, int> m_holders;
     QStringList m_union;
+    // GUI thread: the indices were subscribed on the connection now up.
+    bool m_indicesSubscribed = false;
 
     AnsycSocket *socket = nullptr;
     SubscribeThread *thread = nullptr;

@@ -126,10 +126,14 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 30000);
     QCOMPARE(page->leftTable->currentIndex().row(), recent.indexOf(picked.dtSecCode));
 
-    // A page of the web site names a security: it opens the same way.
-    const QString other = Fixtures::market().stocks().at(3)->code;
+    // A page of the web site names a security: it opens the same way, with the name the
+    // security data gives for its code.
+    const Fixtures::Security &named = *Fixtures::market().stocks().at(3);
+    const QString other = named.code;
     w.getCodeFromAdvisor(other);
-    QCOMPARE(page->currentCode, other);
+    QTRY_COMPARE_WITH_TIMEOUT(page->currentCode, other, 30000);
+    QCOMPARE(page->klineView->stockName, named.name);
+    QCOMPARE(page->stockBaseView->shownRow().name, named.name);
     // Visits within one second keep the database's order among themselves.
     recent = CacheManager::instance()->getRecentStockList();
     QVERIFY(recent.indexOf(other) >= 0 && recent.indexOf(other) < 2);

@@ -71,7 +71,7 @@ void tst_MainWindowStrategy::marketAnalysisPageOpensOnceAndOpensStocks()
 
     const QString code = page->model()->rows.first().sDtSecCode;
     page->onDoubleClicked(page->model()->index(0, 5));
-    QVERIFY(w.isQuotePageCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
     QCOMPARE(w.quotePage()->currentCode, code);
 }
 
@@ -116,7 +116,7 @@ void tst_MainWindowStrategy::advisorPageTakesItsPlace()
     // A code the advisor's pages name opens that stock.
     const QString code = Fixtures::market().stocks().first()->code;
     emit page->receiveCode(code);
-    QVERIFY(w.isQuotePageCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
     QCOMPARE(w.quotePage()->currentCode, code);
 }
 

@@ -90,6 +90,8 @@ private slots:
     void textPlacement_data();
     void textPlacement();
     void codeAndNameCells();
+    void longNamesEndInAnEllipsis_data();
+    void longNamesEndInAnEllipsis();
     void limitBox();
     void tagIcons_data();
     void tagIcons();
@@ -273,6 +275,57 @@ void tst_Painters::codeAndNameCells()
     QCOMPARE(texts.at(2).point.x(), 110.);
     QCOMPARE(RecordingPaintDevice::textTop(texts.at(2)), 8.);
     QCOMPARE(texts.at(2).font.family(), QString("PingFangSC, PingFangSC-Regular;"));
+}
+
+void tst_Painters::longNamesEndInAnEllipsis_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("a name that fits") << QStringLiteral("上证指数") << 120 << true;
+    // The detail page's left table gives the column a third of 225 pixels.
+    QTest::newRow("a fund's long name") << QStringLiteral("瑞丰红利ETF联接基金") << 75 << false;
+    QTest::newRow("a long name in a wide cell")
+        << QStringLiteral("瑞丰红利ETF联接基金") << 200 << true;
+}
+
+void tst_Painters::longNamesEndInAnEllipsis()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QFETCH(bool, whole);
+
+    QuoteTable quotes({ 1001 });
+    quotes.model->rows = { quoteRow("0103510050", name, 3, 2.9f) };
+    quotes.model->setData(
+        quotes.model->index(0, 0), QString(name + QStringLiteral("\n0103510050")), Qt::DisplayRole);
+    const QRect cell(100, 0, width, 50);
+    RecordingPaintDevice device(QSize(400, 100));
+    {
+        QPainter p(&device);
+        quotes.painter.paint(&p, optionAt(cell), quotes.model->index(0, 0));
+    }
+    // The name's runs (a fallback font splits a mixed text) on one line, ending in the cell.
+    const QColor nameColour("#f5a623");
+    QString drawn;
+    qreal right = 0;
+    QSet<qreal> lines;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.pen.color() != nameColour)
+            continue;
+        drawn += op.text;
+        lines.insert(op.point.y());
+        right = qMax(right, op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text));
+    }
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(right <= cell.right() + 1, qPrintable(QString::number(right)));
+    if (whole) {
+        QCOMPARE(drawn, name);
+    } else {
+        QVERIFY2(drawn.endsWith(QChar(0x2026)), qPrintable(drawn));
+        QVERIFY(drawn.size() > 1 && name.startsWith(drawn.chopped(1)));
+    }
 }
 
 void tst_Painters::limitBox()

@@ -118,6 +118,8 @@ private slots:
     void stockWithoutValues();
     void extraDataAndFind();
     void fixedFieldSort();
+    void fixedFieldTiesKeepTheirOrder_data();
+    void fixedFieldTiesKeepTheirOrder();
     void strategySort_data();
     void strategySort();
     void strategySortWithGaps();
@@ -288,6 +290,59 @@ void tst_StrategyModel::fixedFieldSort()
     QCOMPARE(empty.m_sortField, 1007);
 }
 
+void tst_StrategyModel::fixedFieldTiesKeepTheirOrder_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("firstIsNaN");
+
+    // Net money and the price answer true for equal keys ascending (a <= b); whether the first
+    // row is a number must not decide how ties go.
+    for (const int field : { 1005, 1007 }) {
+        for (const int order : { 0, 1 }) {
+            for (const bool nan : { false, true }) {
+                QTest::addRow("%d %s%s", field, order == 0 ? "ascending" : "descending",
+                    nan ? ", a first row that is not a number" : "")
+                    << field << order << nan;
+            }
+        }
+    }
+}
+
+void tst_StrategyModel::fixedFieldTiesKeepTheirOrder()
+{
+    QFETCH(int, field);
+    QFETCH(int, order);
+    QFETCH(bool, firstIsNaN);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    MasterStrategyModel model;
+    model.setColumnCount(1);
+    model.bindFields({ field });
+    // Keys: the first row's, then 2, 1, 2, 1, 2.
+    const QList<float> keys = { firstIsNaN ? nan : 3.0f, 2, 1, 2, 1, 2 };
+    for (int i = 0; i < keys.size(); ++i) {
+        ModelInternal::RDQuoteSortDesc r = row(QStringLiteral("R%1").arg(i), keys.at(i));
+        r.mainInflow1 = keys.at(i);
+        model.appendItem(r);
+    }
+    model.sort(field, Qt::SortOrder(order));
+    // Rows of one key in their earlier order.
+    QStringList twos;
+    QStringList ones;
+    for (const QString &code : codes(model)) {
+        if (code == QLatin1String("R1") || code == QLatin1String("R3")
+            || code == QLatin1String("R5"))
+            twos << code;
+        else if (code == QLatin1String("R2") || code == QLatin1String("R4"))
+            ones << code;
+    }
+    QCOMPARE(twos, QStringList({ "R1", "R3", "R5" }));
+    QCOMPARE(ones, QStringList({ "R2", "R4" }));
+    const QStringList sorted = codes(model);
+    QVERIFY((sorted.indexOf("R2") < sorted.indexOf("R1")) == (order == 0));
+}
+
 void tst_StrategyModel::strategySort_data()
 {
     QTest::addColumn<int>("field");
@@ -301,7 +356,13 @@ void tst_StrategyModel::strategySort_data()
     const QList<StrategyFieldValue> ties = { real(1), real(1), real(1) };
     QTest::newRow("ties descending keep order")
         << 5 << ties << 1 << QStringList({ "S0", "S1", "S2" });
-    QTest::newRow("ties ascending reverse") << 5 << ties << 0 << QStringList({ "S2", "S1", "S0" });
+    QTest::newRow("ties ascending keep order")
+        << 5 << ties << 0 << QStringList({ "S0", "S1", "S2" });
+    const QList<StrategyFieldValue> someTies = { real(2), real(1), real(2), real(1) };
+    QTest::newRow("ties among others ascending")
+        << 5 << someTies << 0 << QStringList({ "S1", "S3", "S0", "S2" });
+    QTest::newRow("ties among others descending")
+        << 5 << someTies << 1 << QStringList({ "S0", "S2", "S1", "S3" });
     const QList<StrategyFieldValue> texts = { text("b"), text("a"), text("c") };
     QTest::newRow("texts ascending") << 5 << texts << 0 << QStringList({ "S0", "S1", "S2" });
     QTest::newRow("texts descending") << 5 << texts << 1 << QStringList({ "S2", "S1", "S0" });

@@ -5,6 +5,7 @@
 #include "localserver/localserver.h"
 #include "network/quotemanager.h"
 #include "network/subscribemanager.h"
+#include "tars/basestream.h"
 #include "tars/mapprotolite.h"
 
 #include <QMutex>
@@ -143,6 +144,62 @@ QList<QPair<int, QStringList>> subscriptionFrames(const QSignalSpy &written)
     return frames;
 }
 
+// The code list of every snapshot request the quote connection carried, in the order the server
+// handled them (one connection's requests in the order they came).
+class SnapshotLog
+{
+public:
+    explicit SnapshotLog(LocalServer *server)
+    {
+        m_connection = QObject::connect(server, &LocalServer::requestHandled,
+            [this](LocalServer::Connection connection, const QString &, const QString &function,
+                const QByteArray &bytes) {
+                if (connection != LocalServer::Connection::Quote
+                    || function != QLatin1String("getQuote"))
+                    return;
+                QuoteReq request;
+                Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+                is.readField(0, request, true);
+                m_requests.append(request.vSecCode);
+            });
+    }
+    ~SnapshotLog() { QObject::disconnect(m_connection); }
+    Q_DISABLE_COPY(SnapshotLog)
+
+    // The snapshot requests sent since the last call: a request of a marker code under a window
+    // of its own follows them on the same connection, and once the server has handled it, it has
+    // handled everything sent before.
+    QList<QStringList> sinceLastTime()
+    {
+        static const ulong kMarkerWindow = 4000000001;
+        QuoteReq marker;
+        marker.vSecCode = { stockCode(9) };
+        QSignalSpy replied(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData);
+        QuoteManager::instance()->sendQuote(marker, kMarkerWindow);
+        if (!QTest::qWaitFor(
+                [&] { return m_requests.indexOf(marker.vSecCode, m_from) >= 0; }, 30000))
+            return { QStringList { QStringLiteral("marker never handled") } };
+        const int at = m_requests.indexOf(marker.vSecCode, m_from);
+        const QList<QStringList> sent = m_requests.mid(m_from, at - m_from);
+        m_from = at + 1;
+        // The marker's reply is taken, so that the manager holds nothing of it.
+        (void)QTest::qWaitFor(
+            [&] {
+                return std::any_of(replied.cbegin(), replied.cend(), [](const QList<QVariant> &c) {
+                    return c.at(0).value<ulong>() == kMarkerWindow;
+                });
+            },
+            30000);
+        delete QuoteManager::instance()->getQuoteResult(kMarkerWindow, QStringLiteral("getQuote"));
+        return sent;
+    }
+
+private:
+    QMetaObject::Connection m_connection;
+    QList<QStringList> m_requests;
+    int m_from = 0;
+};
+
 // Hands the manager a received packet as the subscribe connection does: to its packet reader
 // first, decoded only when the reader declines it, dropped when malformed.
 void handIn(tars::MapProtoLite &packet)
@@ -255,6 +312,7 @@ void tst_SubscribeManager::cleanup()
     manager->setCodes(&pageB, {});
     manager->pushService(stocks, 1);
     // Snapshots asked for earlier may still come first; this request's come last.
+    manager->sendQuote(stocks);
     QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 30000);
     // A snapshot may be answered before the server has read the subscriptions sent on the other
     // connection. It reports one connection's requests in the order they came: once a keep-alive
@@ -275,36 +333,70 @@ void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots_data()
     const QStringList &index = SubscribeManager::indexCodes();
     const QString a = stockCode(0);
     const QString b = stockCode(1);
+    using Requests = QList<QStringList>;
 
+    QTest::addColumn<bool>("newConnection");
     QTest::addColumn<QList<QString>>("codes");
     QTest::addColumn<int>("operation");
-    QTest::addColumn<QList<QString>>("expected");
+    QTest::addColumn<QStringList>("subscribed");
+    QTest::addColumn<Requests>("snapshots");
 
-    QTest::newRow("subscribing adds the seven indices")
-        << QList<QString> { a } << 0 << QList<QString>(QList<QString> { a } + index);
+    const QStringList aAndIndices = QStringList { a } + index;
+    QTest::newRow("a connection's first subscription adds the indices and fetches them")
+        << true << QList<QString> { a } << 0 << aAndIndices << Requests { aAndIndices };
+    const QStringList withThird = { a, index.at(2), index.at(0), index.at(1), index.at(3),
+        index.at(4), index.at(5), index.at(6) };
     QTest::newRow("an index already there is not added twice")
-        << QList<QString> { a, index.at(2) } << 0
-        << QList<QString> { a, index.at(2), index.at(0), index.at(1), index.at(3), index.at(4),
-               index.at(5), index.at(6) };
-    QTest::newRow("cancelling keeps the indices")
-        << QList<QString> { a, index.at(0), b, index.at(6) } << 1 << QList<QString> { a, b };
+        << true << QList<QString> { a, index.at(2) } << 0 << withThird << Requests { withThird };
+    QTest::newRow("a later subscription fetches its own codes only")
+        << false << QList<QString> { b } << 0 << QStringList { b } + index
+        << Requests { QStringList { b } };
+    QTest::newRow("a later subscription of an index fetches nothing")
+        << false << QList<QString> { index.at(3) } << 0
+        << QStringList { index.at(3), index.at(0), index.at(1), index.at(2), index.at(4),
+               index.at(5), index.at(6) }
+        << Requests {};
+    QTest::newRow("cancelling keeps the indices and fetches nothing")
+        << false << QList<QString> { a, index.at(0), b, index.at(6) } << 1 << QStringList { a, b }
+        << Requests {};
     QTest::newRow("only the first copy of an index is kept from cancelling")
-        << QList<QString> { a, index.at(0), index.at(0) } << 2 << QList<QString> { a, index.at(0) };
+        << false << QList<QString> { a, index.at(0), index.at(0) } << 2
+        << QStringList { a, index.at(0) } << Requests {};
 }
 
 void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
 {
+    QFETCH(bool, newConnection);
     QFETCH(QList<QString>, codes);
     QFETCH(int, operation);
-    QFETCH(QList<QString>, expected);
+    QFETCH(QStringList, subscribed);
+    QFETCH(QList<QStringList>, snapshots);
     QCOMPARE(SubscribeManager::indexCodes(),
         QStringList({ "0105000001", "0005399001", "0005399006", "0105000016", "0005399300",
             "0105000905", "0005399005" }));
 
-    Recorder recorder(SubscribeManager::instance());
-    SubscribeManager::instance()->pushService(codes, operation);
+    SubscribeManager *manager = SubscribeManager::instance();
+    SnapshotLog log(&server);
+    if (newConnection) {
+        QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
+        QVERIFY(server.restart());
+        QVERIFY(reconnected.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 30000);
+    } else {
+        // The indices are pushed on this connection already.
+        manager->pushService({}, 0);
+    }
+    log.sinceLastTime();
+
+    Recorder recorder(manager);
+    QSignalSpy written(manager, &SubscribeManager::sendSubscribeMessage);
+    manager->pushService(codes, operation);
+    QCOMPARE(subscriptionFrames(written),
+        (QList<QPair<int, QStringList>> { { operation, subscribed } }));
+    QCOMPARE(log.sinceLastTime(), snapshots);
+    const QStringList expected = snapshots.value(0);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots().size(), expected.size(), 30000);
-    QCOMPARE(recorder.snapshots(), expected);
+    QCOMPARE(QStringList(recorder.snapshots()), expected);
 }
 
 void tst_SubscribeManager::ownersShareTheSubscription()
@@ -386,13 +478,14 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
         = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
     manager->setCodes(&pageA, { a });
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().contains(a), 30000);
 
     QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
     recorder.clear();
     QVERIFY(server.restart());
     QVERIFY(reconnected.wait(5000));
-    // Subscribed again, and the snapshots fetched again, without the page's help.
+    // Subscribed again, and the snapshots fetched again, the indices' too, without the page's
+    // help.
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 30000);
 }

@@ -21,6 +21,32 @@ void trendColumns(
     }
 }
 
+int trendPriceDecimals(double scaleTop)
+{
+    return scaleTop >= 1000 ? 0 : 2;
+}
+
+double trendDistinctHalfRange(double refPrice, double halfRange, int rows)
+{
+    if (rows < 2 || !(refPrice > 0) || !std::isfinite(halfRange))
+        return halfRange;
+    // A row a little more than one unit of the last decimal: labels one unit apart could still
+    // round alike through the float step.
+    constexpr double margin = 1.0001;
+    // One percent label unit, 0.01 %, of the reference.
+    const double percentUnit = refPrice * 1e-4;
+    double half = halfRange;
+    // Twice at most: widening may carry the top to 1000, where a price unit is 1.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double priceUnit = trendPriceDecimals(refPrice + half) == 0 ? 1.0 : 0.01;
+        const double least = std::max(priceUnit, percentUnit) * margin * rows / 2;
+        if (half >= least)
+            break;
+        half = least;
+    }
+    return half;
+}
+
 TrendLayout computeTrendLayout(const TrendLayoutInput &in)
 {
     TrendLayout out;

@@ -85,6 +85,13 @@ struct TrendPriceScale
     bool operator!=(const TrendPriceScale &o) const { return !(*this == o); }
 };
 
+// Decimals of the price labels of a scale whose top is scaleTop: none from 1000 up, else two.
+int trendPriceDecimals(double scaleTop);
+// The half range of a scale (its top less the reference price) made wide enough that labels one
+// grid row apart differ at the decimals they show, the prices' and the percentages' two: a
+// plate's or a fund's quiet day would otherwise label several rows alike.
+double trendDistinctHalfRange(double refPrice, double halfRange, int rows);
+
 // Minute positions of a trading day: 570 (the opening point) is 0, 571 … 690 are 1 … 120 and
 // 781 … 900 are 121 … 240; any other minute has none (-1).
 int trendMinutePosition(int minute);

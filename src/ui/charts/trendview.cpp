@@ -591,6 +591,7 @@ void TrendView::setNeedsLayout()
 
 void TrendView::setNeedsDisplay()
 {
+    followCursor();
     update();
 }
 
@@ -622,6 +623,11 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
         scale.scaleTop = top;
         scale.step = step;
     };
+    // A range of prices: its labels must differ.
+    const auto finishRange = [&](double half) {
+        const double r = trendDistinctHalfRange(refPrice, half, numberRows);
+        finish(double(refPrice) + r, float(2 * r / numberRows));
+    };
     if (minP <= 0 || maxP <= 0) {
         maxP = minP = nowPrice;
         finish(refPrice, 0);
@@ -629,13 +635,13 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
         maxP = std::max(maxP, getMaxAvePrice());
         if (auction)
             maxP = std::max(maxP, getMaxAutionTickPrice());
-        finish(maxP, float(2 * (maxP - refPrice) / numberRows));
+        finishRange(double(maxP) - double(refPrice));
     } else if (maxP < refPrice) {
         minP = std::min(minP, getMinAvePrice());
         if (auction)
             minP = std::min(minP, getMinAutionTickPrice());
         const float r = refPrice - minP;
-        finish(double(refPrice) + r, float(2 * r / numberRows));
+        finishRange(r);
     } else if (minP <= refPrice && refPrice <= maxP) {
         maxP = std::max(maxP, getMaxAvePrice());
         minP = std::min(minP, getMinAvePrice());
@@ -644,7 +650,7 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
             minP = std::min(minP, getMinAutionTickPrice());
         }
         const float r = std::max(maxP - refPrice, refPrice - minP);
-        finish(double(refPrice) + r, float(2 * r / numberRows));
+        finishRange(r);
     } else {
         finish(scaleTop, 0);
     }
@@ -872,7 +878,7 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
     const bool margins = scaled && (area.left() < sideMargin || area.right() > plotRight());
     if (margins) {
         const double plotHeight = numberRows * rowHeight;
-        const int decimals = scaleTop >= 1000 ? 0 : 2;
+        const int decimals = trendPriceDecimals(scaleTop);
         const double middle = topMargin + plotHeight * 0.5;
         if (reachesRows(painter, area, middle - 8, middle + 27)) {
             painter.setPen(QColor(COLOR_TEXT));
@@ -1020,7 +1026,7 @@ bool TrendView::reachesRows(const QPainter &painter, const QRect &area, double t
 void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
 {
     const CacheManager *cache = CacheManager::instance();
-    const int d = scaleTop >= 1000 ? 0 : 2;
+    const int d = trendPriceDecimals(scaleTop);
     const double xp = plotRight() + 5;
     const double T = topMargin;
     const QColor rise(cache->upColor);

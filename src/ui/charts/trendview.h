@@ -192,6 +192,8 @@ private:
     // Cross-hair.
     void hideCursor(bool hideTime);
     void hoverMove(const QPointF &pos);
+    // The cursor reads again where it stands, after the data or the scale under it changed.
+    void followCursor();
     void _zoomIn();
     void _zoomOut();
     void _afterZoom();
@@ -270,6 +272,9 @@ private:
     qint64 selectIndex = -1;
     bool selectOnHis = false;
     bool crossVisible = false;
+    // Where the mouse last moved over the plot; valid while the cursor shows there.
+    QPointF cursorPos;
+    bool cursorShown = false;
     QString stockName;
     QString shortCode;
     QAction *myStockAction = nullptr;

@@ -126,7 +126,7 @@ void TrendView::moveToNext(bool showPrice)
     nowPrice = point.price;
     averagePrice = point.avgPrice;
 
-    const int d = scaleTop < 1000 ? 2 : 0;
+    const int d = trendPriceDecimals(scaleTop);
     if (showPrice) {
         const double span = scaleTop - (2.0 * refPrice - scaleTop);
         const double y = span != 0
@@ -191,6 +191,7 @@ bool TrendView::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (type == QEvent::HoverLeave) {
         crossVisible = false;
+        cursorShown = false;
         hideCursor(true);
         nowPrice = trendList.last().price;
         averagePrice = trendList.last().avgPrice;
@@ -211,12 +212,15 @@ void TrendView::hoverMove(const QPointF &pos)
     if (px < sideMargin + 1 || px > sideMargin + W || py < topMargin
         || py > height() - b - timeLabel->height()) {
         crossVisible = false;
+        cursorShown = false;
         hideCursor(true);
         nowPrice = trendList.last().price;
         averagePrice = trendList.last().avgPrice;
         invalidateHeader();
         return;
     }
+    cursorPos = pos;
+    cursorShown = true;
     if (py <= topMargin + numberRows * rowHeight) {
         if (trendList.size() > 1 && hLine->isHidden())
             hLine->show();
@@ -266,7 +270,7 @@ void TrendView::hoverMove(const QPointF &pos)
     moveToNext(crossVisible);
 
     if (crossVisible) {
-        const int d = scaleTop < 1000 ? 2 : 0;
+        const int d = trendPriceDecimals(scaleTop);
         const double q
             = scaleTop - (py - topMargin) * 2 * (scaleTop - refPrice) / (numberRows * rowHeight);
         hLine->setGeometry(int(sideMargin), int(py), int(W), 1);
@@ -279,6 +283,16 @@ void TrendView::hoverMove(const QPointF &pos)
     if (!hideHoverPanel)
         placeHoverPanel(px);
     qDebug() << "leave move" << nowPrice;
+}
+
+void TrendView::followCursor()
+{
+    // Another security's points (a row switched under a still mouse) or a scale widened by a
+    // push: the price and time at the cursor are read again, not kept from before.
+    if (!cursorShown || trendList.isEmpty())
+        return;
+    scaleTop = computeScale(nullptr, nullptr).scaleTop;
+    hoverMove(cursorPos);
 }
 
 void TrendView::placeHoverPanel(double px)
@@ -318,6 +332,8 @@ void TrendView::keyPressEvent(QKeyEvent *event)
         _zoomOut();
         return;
     case Qt::Key_Left:
+        // The keys move the cursor from the mouse's place to a point.
+        cursorShown = false;
         if (selectIndex == -1) {
             selectOnHis = false;
             selectIndex = trendList.size() - 1;
@@ -337,6 +353,7 @@ void TrendView::keyPressEvent(QKeyEvent *event)
         moveToNext(crossVisible);
         return;
     case Qt::Key_Right:
+        cursorShown = false;
         if (selectIndex == -1) {
             if (hisDataDays > 0 && !hisTrendList.isEmpty()) {
                 selectOnHis = true;

@@ -366,6 +366,8 @@ void TrendView::quotePushed(SecQuote quote)
     // The fill's gradient spans the line's height: a new high moves all of it.
     const bool fillMoved = CacheManager::instance()->skinId == 1 && lineHigh() != highBefore;
     if (scaleAfter != scaleBefore || fillMoved) {
+        if (scaleAfter != scaleBefore)
+            followCursor();
         update();
         pushRegion = QRegion(rect());
     } else {

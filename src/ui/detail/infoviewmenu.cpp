@@ -30,7 +30,9 @@ void InfoView::onMenuLoaded(const QModelIndex &index)
     if (!model || index.row() >= model->rows.size())
         return;
     QMenu *menu = table->m_menu;
-    // The menu owns the entries and the submenu of its last build; they go with clear().
+    // The menu owns the entries of its last build, which go with clear(); the group submenu is
+    // only its child, and goes by itself.
+    qDeleteAll(menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
     menu->clear();
     const QString code = model->rows.at(index.row()).dtSecCode;
     const QString name = model->rows.at(index.row()).name;

@@ -396,6 +396,9 @@ void QuotePanel::showEvent(QShowEvent *event)
     // Leaving the page stopped the side panel's refresh; an index or plate shown again would
     // otherwise keep its panes as they were.
     stockBaseView->resumeTimer();
+    // Its codes are pushed again, once the caller that shows the page has set what it shows:
+    // the security being left would otherwise be subscribed only to be cancelled.
+    QMetaObject::invokeMethod(this, &QuotePanel::subscribeShown, Qt::QueuedConnection);
     logmanager::instance()->logInfo(QStringLiteral("quotepanel发起了token刷新操作"));
     refreshCode();
 }
@@ -404,6 +407,8 @@ void QuotePanel::hideEvent(QHideEvent *event)
 {
     if (refreshTimer->isActive())
         refreshTimer->stop();
+    // A page out of sight takes no pushes.
+    SubscribeManager::instance()->setCodes(this, {});
     QWidget::hideEvent(event);
 }
 

@@ -112,7 +112,11 @@ void QuotePanel::setStockBaseData(const RDQuoteSortDescModel &row)
 void QuotePanel::subscribeShown()
 {
     // The list and the security shown, as this page's own codes: replacing them leaves every
-    // other page's subscription alone.
+    // other page's subscription alone. A hidden page holds none; showing it subscribes them.
+    if (!isVisible()) {
+        SubscribeManager::instance()->setCodes(this, {});
+        return;
+    }
     QStringList codes;
     codes.reserve(stockList.size() + 1);
     for (const RDQuoteSortDescModel &row : qAsConst(stockList))

@@ -126,6 +126,12 @@ void QuotePanel::rowChanged(const QModelIndex &current, const QModelIndex &previ
 
 void QuotePanel::selectStock(RDQuoteSortDescModel row)
 {
+    // The Marvok tab drops the last security's bars and signals before the new one's identity
+    // reaches the chart: dropped after it, they would take the new name off the title.
+    if (tabIndex == masterTabIndex) {
+        klineView->clearBullBearData();
+        klineView->clearKlineData();
+    }
     // The tab handlers below already work on the new security.
     currentCode = row.dtSecCode;
     setStockBaseData(row);
@@ -138,8 +144,6 @@ void QuotePanel::selectStock(RDQuoteSortDescModel row)
         stockBaseView->setChoumaViewVisible(false);
     } else if (tabIndex == masterTabIndex) {
         infoView->setStockListType(InfoViewStockListMaster);
-        klineView->clearBullBearData();
-        klineView->clearKlineData();
         if (!MAIN_INDEX_CODES.contains(row.dtSecCode)
             && klineView->getCurrentInducatorMode() == kTaviskMode) {
             klineView->setShowWidthSignal(false);

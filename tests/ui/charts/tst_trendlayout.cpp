@@ -18,6 +18,8 @@ private slots:
     void layout();
     void stackShare();
     void minutePositions();
+    void labelsOfAScaleDiffer_data();
+    void labelsOfAScaleDiffer();
     void infoRows_data();
     void infoRows();
     void tickColours();
@@ -110,6 +112,55 @@ void tst_TrendLayout::minutePositions()
     QCOMPARE(trendMinutePosition(901), -1);
     for (int p = 0; p <= 240; ++p)
         QCOMPARE(trendMinutePosition(trendPositionMinute(p)), p);
+}
+
+void tst_TrendLayout::labelsOfAScaleDiffer_data()
+{
+    QTest::addColumn<double>("refPrice");
+    QTest::addColumn<double>("halfRange");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("widened");
+
+    QTest::addRow("a stock's ordinary day") << 10.0 << 0.5 << 4 << false;
+    QTest::addRow("a plate's quiet day above 1000") << 1032.4 << 0.3 << 4 << true;
+    QTest::addRow("a fund's quiet day") << 2.65 << 0.004 << 6 << true;
+    QTest::addRow("a flat day") << 10.0 << 0.0 << 12 << true;
+    QTest::addRow("widened to 1000 and beyond") << 999.98 << 0.01 << 4 << true;
+    // Prices would differ by a cent; their percentages would read alike.
+    QTest::addRow("a dear stock's quiet day") << 500.0 << 0.03 << 6 << true;
+    QTest::addRow("an index's ordinary day") << 3200.0 << 30.0 << 12 << false;
+}
+
+void tst_TrendLayout::labelsOfAScaleDiffer()
+{
+    QFETCH(double, refPrice);
+    QFETCH(double, halfRange);
+    QFETCH(int, rows);
+    QFETCH(bool, widened);
+
+    const double half = trendDistinctHalfRange(refPrice, halfRange, rows);
+    QCOMPARE(half > halfRange, widened);
+    // The labels as the chart draws them, from the top row line down, the step in single
+    // precision.
+    const double top = refPrice + half;
+    const float step = float(2 * half / rows);
+    const int decimals = trendPriceDecimals(top);
+    QStringList prices;
+    QStringList percents;
+    for (int k = 0; k <= rows; ++k) {
+        const double value = top - double(k * step);
+        prices << QString::number(value, 'f', decimals);
+        percents << TrendText::percentText(value, refPrice);
+    }
+    for (const QStringList &labels : { prices, percents }) {
+        QVERIFY2(QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size(),
+            qPrintable(labels.join(QStringLiteral(", "))));
+    }
+    // Widened no further than needed: about one unit of a label's last decimal a row.
+    if (widened) {
+        const double unit = std::max(std::pow(10.0, -decimals), refPrice * 1e-4);
+        QVERIFY2(2 * half / rows < 1.01 * unit, qPrintable(QString::number(2 * half / rows)));
+    }
 }
 
 void tst_TrendLayout::infoRows_data()

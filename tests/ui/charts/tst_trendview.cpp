@@ -118,9 +118,12 @@ private slots:
     void paintedLines();
     void emptyChartDrawsNoLine();
     void priceLabelsOfAFlatScale();
+    void quietDaysLabelEveryRowApart_data();
+    void quietDaysLabelEveryRowApart();
 
     void hoverSelectsTheMinute();
     void hoverOverHistory();
+    void cursorReadsTheNewSecurity();
     void keysStepTheCursor_data();
     void keysStepTheCursor();
     void printableKeysAndReturn();
@@ -436,6 +439,50 @@ void tst_TrendView::priceLabelsOfAFlatScale()
     QVERIFY(device.text(QStringLiteral("最新价:3120.00")).kind == RecordedOp::Text);
 }
 
+void tst_TrendView::quietDaysLabelEveryRowApart_data()
+{
+    QTest::addColumn<float>("price");
+    QTest::addColumn<float>("step");
+
+    QTest::addRow("a plate above 1000") << 1032.0f << 0.001f;
+    QTest::addRow("a fund") << 2.65f << 0.00001f;
+    QTest::addRow("a flat day") << 10.0f << 0.0f;
+}
+
+void tst_TrendView::quietDaysLabelEveryRowApart()
+{
+    QFETCH(float, price);
+    QFETCH(float, step);
+    TrendView view;
+    loadDay(view);
+    view.setTrendBaseData(rowOf(kStock, price));
+    view.setPreClose(price);
+    view.setTrendDesc(day(price, 0, step));
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    // The labels beside the price rows, below the header: prices at the left, percentages at
+    // the right.
+    QStringList prices;
+    QStringList percents;
+    for (const RecordedOp &op : device.texts()) {
+        if (op.point.y() < 24 || op.point.y() > 24 + 6 * TrendViewTesting(&view).rowHeight() + 2)
+            continue;
+        if (op.point.x() < 60)
+            prices << op.text;
+        else if (op.text.endsWith('%'))
+            percents << op.text;
+    }
+    QCOMPARE(prices.size(), 7);
+    QCOMPARE(percents.size(), 7);
+    for (const QStringList &labels : { prices, percents }) {
+        QVERIFY2(QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size(),
+            qPrintable(labels.join(QStringLiteral(", "))));
+    }
+}
+
 void tst_TrendView::hoverSelectsTheMinute()
 {
     TrendView view;
@@ -500,6 +547,47 @@ void tst_TrendView::hoverOverHistory()
     hoverTo(view, QPointF(60 + (slot + 0.5) * W / 723, 100));
     QCOMPARE(t.timeLabel()->text(), QStringLiteral("10:35"));
     view.grab();
+}
+
+void tst_TrendView::cursorReadsTheNewSecurity()
+{
+    // The detail page switches rows under a still mouse (the wheel over the chart): the cursor
+    // must read the new security's prices, as it would had the mouse moved there.
+    TrendView view;
+    loadDay(view);
+    view.show();
+    TrendViewTesting t(&view);
+    const QPointF still(60 + 340, 120);
+    hoverTo(view, still);
+    const QString before = t.priceLabel()->text();
+
+    const auto switchTo = [](TrendView &chart) {
+        const QString other = QStringLiteral("0101600036");
+        chart.setSecCode(securityOf(1, 1, other));
+        chart.setTrendBaseData(rowOf(other, 40.0f));
+        chart.clearTrendData();
+        chart.setPreClose(40.0f);
+        chart.setTrendDesc(day(40.0f, 0, -0.01f));
+        chart.setNeedsDisplay();
+    };
+    switchTo(view);
+    const QStringList followed = { t.priceLabel()->text(), t.percentLabel()->text(),
+        t.timeLabel()->text(), view.getHoverPanel()->valueList.value(1) };
+    QVERIFY2(followed.first() != before, qPrintable(before));
+    QVERIFY(view.getHoverPanel()->isVisible());
+
+    // The same as a mouse that moves there afterwards reads.
+    hoverTo(view, still + QPointF(1, 0));
+    hoverTo(view, still);
+    const QStringList moved = { t.priceLabel()->text(), t.percentLabel()->text(),
+        t.timeLabel()->text(), view.getHoverPanel()->valueList.value(1) };
+    QCOMPARE(followed, moved);
+
+    // A cursor the keys placed stays on its point.
+    QTest::keyClick(&view, Qt::Key_Left);
+    const qint64 stepped = t.selectIndex();
+    switchTo(view);
+    QCOMPARE(t.selectIndex(), stepped);
 }
 
 void tst_TrendView::keysStepTheCursor_data()

@@ -768,6 +768,8 @@ void tst_InfoView::menus()
         QCOMPARE(seen, (QStringList { "添加自选股", "添加自选股分组", "> 长线" }));
     }
     QCOMPARE(table->m_menu->actions().size(), 2);
+    // The group submenus of earlier builds are gone.
+    QCOMPARE(table->m_menu->findChildren<QMenu *>().size(), 1);
     // The entries carry their targets whole.
     const QStringList target = table->m_menu->actions().first()->data().toStringList();
     QCOMPARE(target.size(), 2);

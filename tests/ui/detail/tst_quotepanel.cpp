@@ -5,6 +5,7 @@
 
 #include "core/constants.h"
 #include "core/uplimitevent.h"
+#include "domain/pushmessage.h"
 #include "model/rdquoteplatesortmodel.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/klinecandleview.h"
@@ -17,6 +18,7 @@
 #include "widgets/simplestocktable.h"
 
 #include "localserver/restservice.h"
+#include "tars/basestream.h"
 #include <QCheckBox>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -71,6 +73,7 @@ private slots:
     void pushes();
     void pushRepaintsOneRow();
     void subscriptionsAreThePagesOwn();
+    void hiddenPageHoldsNoSubscription();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
 };
@@ -239,6 +242,7 @@ void tst_QuotePanel::rowSwitchingByTab_data()
 
     QTest::newRow("intraday") << 0 << "getTrend" << false;
     QTest::newRow("60 minutes") << 6 << "getKLine" << true;
+    QTest::newRow("Marvok") << int(QuotePanel::MasterTab) << "getKLine" << true;
 }
 
 void tst_QuotePanel::rowSwitchingByTab()
@@ -258,6 +262,9 @@ void tst_QuotePanel::rowSwitchingByTab()
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
     QCOMPARE(m_page->stockBaseView->choumaButton()->isVisibleTo(m_page->stockBaseView), chips);
     QCOMPARE(m_page->stockBaseView->shownRow().dtSecCode, codes.at(1));
+    // The K-line chart's title names the new security.
+    QCOMPARE(m_page->klineView->stockName, stock(1).name);
+    QCOMPARE(m_page->klineView->candleView->stockName, stock(1).name);
     if (tab == 6) {
         // A bar request of the set-up may still arrive late on a loaded machine; the switch's
         // own request, for the new row, comes last.
@@ -543,6 +550,50 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
         codes + QStringList { outside.dtSecCode });
     m_page.reset();
     QVERIFY(!SubscribeManager::instance()->subscribedCodes().contains(outside.dtSecCode));
+}
+
+void tst_QuotePanel::hiddenPageHoldsNoSubscription()
+{
+    // The codes of the subscriptions (operation 0) or cancellations the server received, each
+    // as often as it was named.
+    const auto named = [this](bool cancelled) {
+        QStringList codes;
+        for (const QByteArray &bytes : m_fixture.tcp.requests(QStringLiteral("doSubscrible"))) {
+            SubInfoReq request;
+            Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+            is.readField(0, request, true);
+            if ((request.eOperation != 0) == cancelled)
+                codes += request.vDtSecCode;
+        }
+        return codes;
+    };
+    const QStringList codes = { stock(10).code, stock(11).code };
+    open(Stock, codes, 1);
+    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(codes.at(0)), 30000);
+
+    // Left, the page gives its codes up.
+    m_page->hide();
+    QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(named(true).contains(codes.at(0)), 30000);
+    QVERIFY(!SubscribeManager::instance()->subscribedCodes().contains(codes.at(1)));
+
+    // Shown again, it takes them up again.
+    m_page->show();
+    QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(m_page.get()), codes, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(named(false).count(codes.at(0)), 2, 30000);
+
+    // Shown for another security, as the main window opens one: only the new one is subscribed,
+    // not the one left first.
+    m_page->hide();
+    QTRY_COMPARE_WITH_TIMEOUT(named(true).count(codes.at(0)), 2, 30000);
+    m_page->show();
+    open(Stock, { stock(12).code }, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(stock(12).code), 30000);
+    QCoreApplication::processEvents();
+    m_fixture.tcp.waitForQuiet();
+    QCOMPARE(named(false).count(codes.at(0)), 2);
+    QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), QStringList { stock(12).code });
 }
 
 void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
