@@ -61,7 +61,7 @@ public:
             if (a <= 0 || b <= 0)
                 continue;
             // Above 1: an item takes us less time than the reference.
-            std::printf("%-28s %14.1f %14.1f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
+            std::printf("%-28s %14.3f %14.3f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
                 std::max(ours->second.repetitions.size(), ours->second.reported));
         }
     }
