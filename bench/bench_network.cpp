@@ -1,28 +1,42 @@
 // The request hub over loopback: small snapshot requests answered by the local server through the
 // real QuoteManager, one at a time and 16 in flight (items: round trips), each beside a reference
 // in the same run: a plain blocking socket exchanging frames of the same sizes with an echo thread
-// that answers each request frame with a reply frame. And pushed quotes, one for each row of a
-// 5,000-row quote model, written as fast as the connection takes them, decoded by the real
-// SubscribeManager and delivered to the GUI thread into the model (items: quotes), beside a
-// plain blocking socket reading the same bytes from the same kind of writer.
+// that answers each request frame with a reply frame.
+//
+// And pushed quotes as the program takes them (items: quotes): the main window of a session shows
+// the market centre, whose board list holds 5,000 rows; one push for each of those rows is written
+// as fast as the connection takes them, decoded by the real SubscribeManager, handed to the GUI
+// thread and through MainWindow::receivedPush to every page that exists (the home page, the index
+// bar, the market centre's list, which rewrites and flashes the cells of the rows on screen). The
+// reference reads the same bytes from the same kind of writer with a plain blocking socket and
+// does nothing with them: the ratio is what the whole path costs over moving the bytes.
 
+#include "app/mainwindow.h"
+#include "cache/account.h"
+#include "cache/cachemanager.h"
 #include "comparisonreporter.h"
+#include "domain/accountticket.h"
 #include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "model/rdquotesortdescadapter.h"
 #include "network/quotemanager.h"
+#include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
+#include "ui/market/stocklistview.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractTableModel>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -35,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,9 +61,12 @@ using namespace Viroz;
 
 constexpr int kWaitMs = 10000;
 
-AnsycSocket::EndpointProvider loopback(quint16 port)
+// 10:00 of the synthetic market's trading day: pushes of the session reach the lists.
+Fixtures::MarketClock sessionClock()
 {
-    return [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); };
+    Fixtures::MarketClock clock;
+    clock.minutesElapsed = 30;
+    return clock;
 }
 
 // Runs the GUI thread's event loop until done() holds; false after kWaitMs. The loop sleeps
@@ -97,7 +115,7 @@ QByteArray replyFrame()
     packet.setServantName(request.servantName());
     packet.setFuncName(request.funcName());
     packet.setRequestId(1);
-    packet.write(QStringLiteral("rsp"), Fixtures::quoteReply(request, Fixtures::MarketClock()));
+    packet.write(QStringLiteral("rsp"), Fixtures::quoteReply(request, sessionClock()));
     return packet.encode();
 }
 
@@ -128,6 +146,7 @@ void quoteRoundTrips(benchmark::State &state)
         for (ulong window : windows)
             delete manager->getQuoteResult(window, function);
     }
+    state.counters["items_per_iteration"] = inFlight;
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
@@ -284,6 +303,7 @@ void echoRoundTrips(benchmark::State &state)
             break;
         }
     }
+    state.counters["items_per_iteration"] = inFlight;
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
@@ -324,105 +344,53 @@ double subscribeThreadCpuUs()
     return 0;
 }
 
-// A quote list's rows as a page's model keeps them: a few figures per code, found by code, the
-// rows a batch of pushes changed announced as changed, each run of neighbouring rows at once.
-class QuoteRowsModel : public QAbstractTableModel
-{
-public:
-    static constexpr int kColumns = 8;
-
-    explicit QuoteRowsModel(const QStringList &codes)
-    {
-        m_rows.resize(codes.size());
-        m_rowOf.reserve(codes.size());
-        for (int i = 0; i < codes.size(); ++i)
-            m_rowOf.insert(codes.at(i), i);
-    }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_rows.size();
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : kColumns;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return m_rows.at(index.row()).figures[index.column()];
-    }
-
-    void apply(const QVector<SecQuote> &quotes)
-    {
-        // Rows that follow each other in a batch are announced as one change.
-        int first = -1;
-        int last = -1;
-        for (const SecQuote &quote : quotes) {
-            const auto found = m_rowOf.constFind(quote.sDtSecCode);
-            if (found == m_rowOf.constEnd())
-                continue;
-            const int row = *found;
-            const float change = quote.fNow - quote.fPreClose;
-            m_rows[row]
-                = { { quote.fNow, change, quote.fPreClose != 0 ? change / quote.fPreClose : 0,
-                    float(quote.lVolumn), quote.fAmount, quote.fHSL, quote.fHigh, quote.fLow } };
-            ++applied;
-            if (first >= 0 && row == last + 1) {
-                last = row;
-                continue;
-            }
-            announce(first, last);
-            first = last = row;
-        }
-        announce(first, last);
-    }
-
-    qint64 applied = 0;
-
-private:
-    void announce(int first, int last)
-    {
-        if (first >= 0)
-            emit dataChanged(index(first, 0), index(last, kColumns - 1));
-    }
-
-    struct Row
-    {
-        float figures[kColumns] {};
-    };
-    QVector<Row> m_rows;
-    QHash<QString, int> m_rowOf;
-};
-
 QString rowCode(int row)
 {
     return QStringLiteral("0101%1").arg(600000 + row, 6, 10, QLatin1Char('0'));
 }
 
-// One "realtime" push for every row, with the figures of the market's stocks in turn.
-const QByteArray &pushFrames()
+// The board list's rows: the market's stocks in turn, each under a code of its own.
+QList<RDQuoteSortDescModel> listRows()
 {
-    static const QByteArray frames = [] {
-        const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
-        QByteArray bytes;
-        for (int i = 0; i < kModelRows; ++i) {
-            SecQuote quote = Fixtures::realtimeQuote(
-                stocks.at(i % stocks.size())->code, Fixtures::MarketClock());
-            quote.sDtSecCode = rowCode(i);
-            tars::MapProtoLite push;
-            push.setServantName(QStringLiteral("SubscribleObj"));
-            push.setFuncName(QStringLiteral("realtime"));
-            push.write(QStringLiteral("rsp"), quote);
-            bytes += push.encode();
-        }
-        return bytes;
-    }();
-    return frames;
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    QVector<RDQuoteSortDesc> wires;
+    wires.reserve(kModelRows);
+    for (int i = 0; i < kModelRows; ++i) {
+        RDQuoteSortDesc wire
+            = Fixtures::quoteSortRow(*stocks.at(i % stocks.size()), sessionClock());
+        wire.sDtSecCode = rowCode(i);
+        wires.push_back(wire);
+    }
+    return RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(wires);
 }
 
-// Plays the server's side of a push connection: writes the frames once each time it is asked,
+// One "realtime" push for each of the first rows of the list, with the figures of its stock a
+// minute later, so that the rows on screen change and flash.
+QByteArray pushFrames(int rows)
+{
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    Fixtures::MarketClock later = sessionClock();
+    ++later.minutesElapsed;
+    QByteArray bytes;
+    for (int i = 0; i < rows; ++i) {
+        SecQuote quote = Fixtures::realtimeQuote(stocks.at(i % stocks.size())->code, later);
+        quote.sDtSecCode = rowCode(i);
+        bytes += Fixtures::realtimePush(quote);
+    }
+    return bytes;
+}
+
+// The pushes of one round: for every row of the list, or for the rows on screen only (all that
+// the market centre subscribes). Made before the runs, which would otherwise time the fixture.
+struct PushStream
+{
+    int quotes = 0;
+    QByteArray frames;
+};
+PushStream allRows;
+PushStream rowsOnScreen;
+
+// Plays the server's side of a push connection: writes a round of frames each time it is asked,
 // from a thread of its own, as fast as the connection takes them.
 class PushWriter
 {
@@ -445,11 +413,12 @@ public:
         ::close(m_socket);
     }
 
-    void writeOnce()
+    // Writes frames, which must outlive the round.
+    void writeOnce(const QByteArray &frames)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_rounds;
+            m_rounds.push_back(&frames);
         }
         m_wake.notify_one();
     }
@@ -457,16 +426,17 @@ public:
 private:
     void run()
     {
-        const QByteArray &frames = pushFrames();
         for (;;) {
+            const QByteArray *frames = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || m_rounds > 0; });
+                m_wake.wait(lock, [this] { return m_stop || !m_rounds.empty(); });
                 if (m_stop)
                     return;
-                --m_rounds;
+                frames = m_rounds.front();
+                m_rounds.pop_front();
             }
-            if (!writeAll(m_socket, frames.constData(), size_t(frames.size())))
+            if (!writeAll(m_socket, frames->constData(), size_t(frames->size())))
                 return;
         }
     }
@@ -474,31 +444,29 @@ private:
     int m_socket;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    int m_rounds = 0;
+    std::deque<const QByteArray *> m_rounds;
     bool m_stop = false;
     std::thread m_thread;
 };
 
-// The subscribe connection's server side, set up by startHub.
+// The subscribe connection's server side and the session's main window, set up by startHub.
 std::unique_ptr<PushWriter> pushWriter;
+std::unique_ptr<MainWindow> window;
 
-void pushedQuotes_viroz(benchmark::State &state)
+// Pushed quotes the subscribe manager has handed to the GUI thread so far. Each batch goes on to
+// receivedPush, quote by quote, in the same call that announced it.
+qint64 pushesDelivered = 0;
+
+void pushedQuotes_viroz(benchmark::State &state, const PushStream *stream)
 {
-    QStringList codes;
-    for (int i = 0; i < kModelRows; ++i)
-        codes << rowCode(i);
-    QuoteRowsModel model(codes);
-    QObject::connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, &model,
-        [&model](const QVector<SecQuote> &quotes, bool) { model.apply(quotes); });
-
-    // One untimed round first: the slots of 5,000 codes being made is not the steady stream, and
-    // the first round sets how many rounds every repetition times.
-    const auto oneRound = [&] {
-        const qint64 target = model.applied + kModelRows;
-        pushWriter->writeOnce();
-        return runUntil([&] { return model.applied >= target; });
+    const auto oneRound = [stream] {
+        const qint64 target = pushesDelivered + stream->quotes;
+        pushWriter->writeOnce(stream->frames);
+        return runUntil([target] { return pushesDelivered >= target; });
     };
-    if (!oneRound()) {
+    // One untimed round first: the slots of the codes being made is not the steady stream, and
+    // the first round sets how many rounds every repetition times.
+    if (stream->quotes == 0 || !oneRound()) {
         state.SkipWithError("pushes were not delivered");
         return;
     }
@@ -506,69 +474,106 @@ void pushedQuotes_viroz(benchmark::State &state)
     const double connectionBefore = subscribeThreadCpuUs();
     const double guiBefore = threadCpuUs();
     for (auto _ : state) {
-        const qint64 target = model.applied + kModelRows;
-        pushWriter->writeOnce();
-        if (!runUntil([&] { return model.applied >= target; })) {
+        if (!oneRound()) {
             state.SkipWithError("pushes were not delivered");
             break;
         }
     }
     // What a quote costs on all threads together (writer, connection and GUI thread), on the
     // connection's thread alone and on the GUI thread alone.
-    const double quotes = double(std::max<int64_t>(1, state.iterations() * kModelRows));
+    const double quotes = double(std::max<int64_t>(1, state.iterations() * stream->quotes));
     state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore) / quotes;
     state.counters["conn_us_per_quote"] = (subscribeThreadCpuUs() - connectionBefore) / quotes;
     state.counters["gui_us_per_quote"] = (threadCpuUs() - guiBefore) / quotes;
-    state.SetItemsProcessed(state.iterations() * kModelRows);
-    state.SetBytesProcessed(state.iterations() * pushFrames().size());
+    state.counters["items_per_iteration"] = stream->quotes;
+    state.SetItemsProcessed(state.iterations() * stream->quotes);
+    state.SetBytesProcessed(state.iterations() * stream->frames.size());
 }
 
-void pushedQuotes_reference(benchmark::State &state)
+void pushedQuotes_reference(benchmark::State &state, const PushStream *stream)
 {
     Listener listener;
     const int reader = listener.connectClient();
     const int server = listener.accept();
-    if (reader < 0 || server < 0) {
+    if (reader < 0 || server < 0 || stream->quotes == 0) {
         state.SkipWithError("no loopback connection");
         return;
     }
     {
         PushWriter writer(server);
-        QByteArray incoming(pushFrames().size(), Qt::Uninitialized);
+        QByteArray incoming(stream->frames.size(), Qt::Uninitialized);
         const double cpuBefore = processCpuUs();
         for (auto _ : state) {
-            writer.writeOnce();
+            writer.writeOnce(stream->frames);
             if (!readExactly(reader, incoming.data(), size_t(incoming.size()))) {
                 state.SkipWithError("the connection broke");
                 break;
             }
         }
         state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore)
-            / double(std::max<int64_t>(1, state.iterations() * kModelRows));
+            / double(std::max<int64_t>(1, state.iterations() * stream->quotes));
     }
     ::close(reader);
-    state.SetItemsProcessed(state.iterations() * kModelRows);
-    state.SetBytesProcessed(state.iterations() * pushFrames().size());
+    state.counters["items_per_iteration"] = stream->quotes;
+    state.SetItemsProcessed(state.iterations() * stream->quotes);
+    state.SetBytesProcessed(state.iterations() * stream->frames.size());
 }
 
-bool startHub(LocalServer &server, const Listener &pushListener)
+// Signs in to the local server, with the subscribe connection on pushListener, opens the main
+// window on the market centre and gives its board list 5,000 rows.
+bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
 {
     if (!server.start() || !pushListener.isListening())
         return false;
-    server.setFixedClock(Fixtures::MarketClock());
-    QuoteManager *quotes = QuoteManager::instance();
-    quotes->setEndpointProvider(loopback(server.port(LocalServer::Connection::Quote)));
-    quotes->start();
-
-    SubscribeManager *subscriptions = SubscribeManager::instance();
-    subscriptions->setEndpointProvider(loopback(pushListener.port()));
-    subscriptions->start();
+    server.tcp.setFixedClock(sessionClock());
+    CacheManager::instance()->subscribePort = pushListener.port();
+    SignInResult session;
+    session.login.accountName = QStringLiteral("13800000001");
+    session.account = new Account;
+    session.account->iAccountId = 10001;
+    session.account->sUserNumber = QStringLiteral("10001");
+    session.account->sPhoneNum = session.login.accountName;
+    session.ticket = new AccountTicket;
+    session.ticket->sTicket = QStringLiteral("ticket");
+    SessionStart::begin(session);
     const int pushSocket = pushListener.accept();
     if (pushSocket < 0)
         return false;
     pushWriter = std::make_unique<PushWriter>(pushSocket);
+    if (!runUntil([] {
+            return SourceManager::instance()->isConnected()
+                && QuoteManager::instance()->isConnected()
+                && SubscribeManager::instance()->isConnected();
+        }))
+        return false;
+    QObject::connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived,
+        [](const QVector<SecQuote> &quotes, bool pushed) {
+            if (pushed)
+                pushesDelivered += quotes.size();
+        });
 
-    return runUntil([&] { return quotes->isConnected() && subscriptions->isConnected(); });
+    MainWindow::Platform platform;
+    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
+    platform.leave = [](int) {};
+    window = std::make_unique<MainWindow>(platform);
+    window->resize(1280, 800);
+    window->show();
+    window->quotePageclicked();
+    StockListView *list = window->platePage()->container()->boardStockList();
+    // The first page as the page asks for it; its refresh would put the server's rows back.
+    if (!runUntil([list] { return list->loadedRowCount() > 0; }))
+        return false;
+    window->platePage()->stopTimer();
+    // The rows as a reply's rows are written.
+    list->clearData();
+    for (const RDQuoteSortDescModel &row : listRows())
+        list->addItem(row);
+    list->draw();
+    QCoreApplication::processEvents();
+    allRows = { kModelRows, pushFrames(kModelRows) };
+    const int shown = list->getPushItems().size();
+    rowsOnScreen = { shown, pushFrames(shown) };
+    return list->loadedRowCount() == kModelRows && shown > 0;
 }
 
 } // namespace
@@ -589,12 +594,20 @@ BENCHMARK(echoRoundTrips<16>)
     ->Name("quoteRoundTrip16InFlight/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedQuotes_viroz)
+BENCHMARK_CAPTURE(pushedQuotes_viroz, all, &allRows)
     ->Name("pushedQuotes5000Rows/viroz")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedQuotes_reference)
+BENCHMARK_CAPTURE(pushedQuotes_reference, all, &allRows)
     ->Name("pushedQuotes5000Rows/reference")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushedQuotes_viroz, shown, &rowsOnScreen)
+    ->Name("pushedQuotesOnScreen/viroz")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushedQuotes_reference, shown, &rowsOnScreen)
+    ->Name("pushedQuotesOnScreen/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -603,24 +616,25 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     int status = 0;
     {
-        LocalServer server;
+        SessionTesting::Fixture server;
         const Listener pushListener;
         if (startHub(server, pushListener)) {
-            // Built here, not on the writer's first round, which would time the fixture.
-            pushFrames();
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
         } else {
-            fprintf(stderr, "bench_network: could not set up the loopback connections\n");
+            fprintf(stderr, "bench_network: could not set up the session\n");
             status = 1;
         }
-        SubscribeManager::instance()->release();
-        QuoteManager::instance()->release();
+        window.reset();
+        SessionStart::end();
         pushWriter.reset();
+        server.stop();
     }
     benchmark::Shutdown();
     return status;

@@ -1,221 +1,168 @@
-// Pushed quotes into a stock table model with a view attached (offscreen): the in-place update
-// that announces only the changed cells, against a full model reset in the same run, at 5,000
-// and at 100 rows. Each push is followed by the event processing that repaints what changed.
-// The view is the watch list as a maximised full-HD window shows it: 26 quote columns of 70
-// pixels, about 30 rows of 28 pixels; a push changes eight of a row's figures.
+// Pushed quotes into the watch list (offscreen, shown at the size a maximised full-HD window
+// gives it: about 30 rows of 28 pixels, every column in view), at 5,000 and at 100 rows (items:
+// pushes). The watch list itself holds at most 200 stocks; the same model and view take the
+// longer lists of the detail page, and a push should cost the same whatever the length.
+//
+// - "watchPush<rows>/viroz": one quote as the pages hand it on, MyStocksView::quotePushed: the
+//   row found by its code, updated in place with its display strings, announced as one changed
+//   row, its price cell flashed; then the event processing that repaints the row's cells.
+// - "watchPush<rows>/reference": the same update of the row, announced as a new table
+//   (RDQuoteData::replaceRows, as a page that refills its table on every push would do): the code
+//   map is rebuilt, the view drops what it knew and repaints every cell in view. Its cost is a
+//   repaint of the whole visible table plus a walk over the rows, so it grows only a little from
+//   100 to 5,000 rows: it is the price of not telling the view which cells changed.
+//
+// Either way the paint is most of a push: the delegate draws each cell's text anew.
 
-#include "widgets/simplestockheaderview.h"
-#include "widgets/simplestockmodel.h"
-#include "widgets/simplestocktable.h"
+#include "comparisonreporter.h"
+
+#include "cache/cachemanager.h"
+#include "domain/quotesort.h"
+#include "domain/secquote.h"
+#include "model/rdquotedata.h"
+#include "model/rdquotesortdescadapter.h"
+#include "ui/home/mystocksview.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QColor>
-#include <QHash>
-#include <QVector>
 
-#include <array>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <memory>
 
 namespace {
 
-using Viroz::SimpleStockModel;
+using namespace Viroz;
 
-const QList<int> fields = { 1002, 1003, 1007, 1006, 1024, 1011, 1013, 1022, 1034, 1027, 1026, 1014,
-    1015, 1016, 1004, 1005, 1008, 1009, 1010, 1012, 1017, 1018, 1023, 1025, 1028, 1029 };
-const int visibleRows = 30;
-// The columns a push changes: price, change %, change, volume, amount, turnover, speed,
-// amplitude.
-const int pushedColumns[] = { 2, 3, 4, 5, 6, 7, 8, 9 };
+constexpr int kVisibleRows = 30;
 
-struct QuoteRow
+QString codeOf(int i)
 {
-    QString name;
-    QString code;
-    float preClose = 10;
-    std::array<double, 26> values {};
-};
+    return QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
+}
 
-// A quote table model as the pages build them: rows kept by value, found by code in O(1).
-class QuoteTableModel : public SimpleStockModel
+RDQuoteSortDesc wireRow(int i)
 {
-public:
-    QuoteTableModel(int rows, QObject *parent)
-        : SimpleStockModel(parent)
-    {
-        m_rows.reserve(rows);
-        for (int i = 0; i < rows; ++i) {
-            QuoteRow row;
-            row.code = QStringLiteral("0101%1").arg(600000 + i);
-            row.name = QStringLiteral("股票%1").arg(i);
-            row.preClose = 10.0f + float(i % 50);
-            for (std::size_t c = 0; c < row.values.size(); ++c)
-                row.values[c] = row.preClose * (1 + 0.001 * double(c));
-            m_byCode.insert(row.code, i);
-            m_rows.append(row);
-        }
-        setColumnCount(fields.size());
-        bindFields(fields);
-    }
+    RDQuoteSortDesc wire;
+    wire.sDtSecCode = codeOf(i);
+    wire.sSecName = QStringLiteral("股票%1").arg(i);
+    wire.fPreClose = 10 + float(i % 97) / 10;
+    wire.fNow = wire.fPreClose * (1 + float(i % 21 - 10) / 100);
+    wire.fOpen = wire.fPreClose;
+    wire.fHigh = wire.fNow + 0.1f;
+    wire.fLow = wire.fNow - 0.1f;
+    wire.lVolumn = 100000 + i * 37;
+    wire.fAmount = float(wire.lVolumn) * wire.fNow;
+    wire.fLTSZ = 1e9f + float(i) * 1e6f;
+    wire.fZSZ = wire.fLTSZ * 1.2f;
+    wire.fMainBuy1 = 3e6f;
+    wire.fMainSell1 = 2e6f;
+    wire.fDay5Base = wire.fPreClose * 0.98f;
+    wire.fDay10Base = wire.fPreClose * 0.95f;
+    wire.fDay20Base = wire.fPreClose * 1.03f;
+    wire.fHSL = 0.0123f;
+    wire.fVolumnRatio = 1.1f;
+    return wire;
+}
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_rows.size();
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
-            return SimpleStockModel::data(index, role);
-        const QuoteRow &row = m_rows.at(index.row());
-        switch (index.column()) {
-        case 0:
-            return row.name;
-        case 1:
-            return row.code.mid(4);
-        default:
-            return QString::number(row.values[std::size_t(index.column())], 'f', 2);
-        }
-    }
-
-    // The in-place push: one row changes, only its changed cells are announced, the price cell
-    // flashes.
-    void push(const QString &code, double price)
-    {
-        const int r = m_byCode.value(code, -1);
-        if (r < 0)
-            return;
-        QuoteRow &row = m_rows[r];
-        const bool rose = price > row.values[2];
-        apply(row, price);
-        for (int column : pushedColumns) {
-            const QModelIndex cell = index(r, column);
-            emit dataChanged(cell, cell);
-        }
-        setFlush(r, 2, rose ? QColor(0x31, 0x19, 0x1d) : QColor(0x12, 0x2a, 0x1e), 1000);
-    }
-
-    // The reference: the same change announced as a whole new table.
-    void pushWithReset(const QString &code, double price)
-    {
-        const int r = m_byCode.value(code, -1);
-        if (r < 0)
-            return;
-        beginResetModel();
-        apply(m_rows[r], price);
-        endResetModel();
-    }
-
-    QString codeOf(int row) const { return m_rows.at(row).code; }
-
-private:
-    static void apply(QuoteRow &row, double price)
-    {
-        for (int column : pushedColumns)
-            row.values[std::size_t(column)] = price * (1 + 0.01 * column);
-    }
-
-    QVector<QuoteRow> m_rows;
-    QHash<QString, int> m_byCode;
-};
+// The n-th push of a visible row: its price moves a cent up or down every time.
+SecQuote pushOf(int row, int n)
+{
+    SecQuote quote;
+    quote.sDtSecCode = codeOf(row);
+    quote.sSecName = QStringLiteral("股票%1").arg(row);
+    quote.fPreClose = 10 + float(row % 97) / 10;
+    quote.fNow = quote.fPreClose + 0.01f * float(n % 7 - 3);
+    quote.fOpen = quote.fPreClose;
+    quote.fHigh = quote.fPreClose + 0.05f;
+    quote.fLow = quote.fPreClose - 0.05f;
+    quote.lVolumn = 200000 + n;
+    quote.fAmount = float(quote.lVolumn) * quote.fNow;
+    quote.fLTSZ = 1e9f;
+    quote.fZSZ = 1.2e9f;
+    quote.fHSL = 0.02f;
+    quote.fVolumnRatio = 1.3f;
+    quote.stOtherData.fChgSpeed = 0.001f;
+    quote.stOtherData.fDay5Base = quote.fPreClose;
+    return quote;
+}
 
 struct Screen
 {
     explicit Screen(int rows)
     {
-        model = new QuoteTableModel(rows, &table);
-        table.setModel(model);
-        table.setVerticalSectionHeight(28);
-        table.horizontalHeader()->setDefaultSectionSize(70);
-        table.resize(70 * fields.size() + 60, 28 * visibleRows + 40);
-        table.show();
+        QVector<RDQuoteSortDesc> wires;
+        wires.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            wires.append(wireRow(i));
+        view.quoteModel()->replaceRows(RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(wires));
+        view.resize(1872, MyStocksView::kRowHeight * kVisibleRows + 40);
+        view.show();
         QApplication::processEvents();
     }
-    Viroz::SimpleStockTable table;
-    QuoteTableModel *model = nullptr;
+    MyStocksView view;
 };
 
-void pushes(benchmark::State &state, int rows, bool reset)
+void pushes(benchmark::State &state, int rows, bool refill)
 {
     Screen screen(rows);
-    QStringList codes;
-    for (int i = 0; i < visibleRows; ++i)
-        codes << screen.model->codeOf(i);
+    RDQuoteData *model = screen.view.quoteModel();
+    const RDQuoteSortDescAdapter adapter;
     int n = 0;
     for (auto _ : state) {
-        const int i = n % visibleRows;
-        const double price = 10.0 + (n % 7) * 0.01 + i;
-        if (reset)
-            screen.model->pushWithReset(codes.at(i), price);
-        else
-            screen.model->push(codes.at(i), price);
+        const SecQuote quote = pushOf(n % kVisibleRows, n);
+        if (refill) {
+            const int row = model->getRowByCode(quote.sDtSecCode);
+            adapter.getRDQuoteSortDescModel(model->rows[row], quote);
+            model->replaceRows(model->rows);
+        } else {
+            screen.view.quotePushed(quote);
+        }
         QApplication::processEvents();
         ++n;
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-// Prints, after the runs, pushes per second of each case and the two ratios that matter.
-class PushReporter : public benchmark::ConsoleReporter
+// Also prints how a push scales from 100 to 5,000 rows.
+class WidgetReporter : public ComparisonReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end())
-                continue;
-            m_rates[run.run_name.function_name] = double(it->second);
-        }
-    }
-
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-28s %16s\n", "case", "pushes/s");
-        for (const auto &[name, rate] : m_rates)
-            std::printf("%-28s %16.0f\n", name.c_str(), rate);
-        const double push5000 = rate("push5000/viroz");
-        const double reset5000 = rate("push5000/reference");
-        const double push100 = rate("push100/viroz");
-        if (push5000 > 0 && reset5000 > 0)
-            std::printf("in-place vs reset at 5,000 rows: %.1fx faster\n", push5000 / reset5000);
-        if (push5000 > 0 && push100 > 0)
-            std::printf("time per push, 5,000 rows over 100 rows: %.2f\n", push100 / push5000);
+        ComparisonReporter::Finalize();
+        const double at5000 = seconds("watchPush5000", "viroz");
+        const double at100 = seconds("watchPush100", "viroz");
+        if (at5000 > 0 && at100 > 0)
+            std::printf("time per push, 5,000 rows over 100 rows: %.2f\n", at5000 / at100);
     }
-
-private:
-    double rate(const std::string &name) const
-    {
-        const auto it = m_rates.find(name);
-        return it == m_rates.end() ? 0 : it->second;
-    }
-
-    std::map<std::string, double> m_rates;
 };
 
 } // namespace
 
-BENCHMARK_CAPTURE(pushes, push5000, 5000, false)->Name("push5000/viroz");
-BENCHMARK_CAPTURE(pushes, reset5000, 5000, true)->Name("push5000/reference");
-BENCHMARK_CAPTURE(pushes, push100, 100, false)->Name("push100/viroz");
-BENCHMARK_CAPTURE(pushes, reset100, 100, true)->Name("push100/reference");
+BENCHMARK_CAPTURE(pushes, push5000, 5000, false)
+    ->Name("watchPush5000/viroz")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushes, refill5000, 5000, true)
+    ->Name("watchPush5000/reference")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushes, push100, 100, false)
+    ->Name("watchPush100/viroz")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushes, refill100, 100, true)
+    ->Name("watchPush100/reference")
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    CacheManager::instance()->setDeepStyle();
     benchmark::Initialize(&argc, argv);
-    PushReporter reporter;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    WidgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,9 +1,11 @@
 #pragma once
 
-// A console reporter that also prints, after all runs, each benchmark's time per message next to
+// A console reporter that also prints, after all runs, each benchmark's time per item next to
 // its reference's: benchmarks named "<case>/viroz" and "<case>/reference" are paired by <case>.
-// Times, not throughputs: the two formats' messages differ in size, and what matters is how long
-// one message takes. With repetitions, each side's figure is the median of all of them.
+// An item is one iteration, or one of the counter "items_per_iteration" that a case doing several
+// items an iteration sets. Times, not throughputs: the two formats' messages differ in size, and
+// what matters is how long one takes. With repetitions, each side's figure is the median of all
+// of them.
 
 #include <benchmark/benchmark.h>
 
@@ -27,13 +29,18 @@ public:
             if (slash == std::string::npos)
                 continue;
             Side &side = m_cases[name.substr(0, slash)][name.substr(slash + 1)];
-            // Seconds per message, whatever unit the benchmark prints in.
-            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const auto items = run.counters.find("items_per_iteration");
+            const double perIteration = items != run.counters.end() && double(items->second) > 0
+                ? double(items->second)
+                : 1.0;
+            // Seconds per item, whatever unit the benchmark prints in.
+            const double seconds
+                = run.real_accumulated_time / double(run.iterations) / perIteration;
             if (run.run_type == Run::RT_Iteration)
                 side.repetitions.push_back(seconds);
             else if (run.aggregate_name == "median") {
-                side.median
-                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                side.median = run.GetAdjustedRealTime()
+                    / benchmark::GetTimeUnitMultiplier(run.time_unit) / perIteration;
                 side.reported = size_t(run.repetitions);
             }
         }
@@ -43,7 +50,7 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf(
-            "\n%-28s %14s %14s %8s %5s\n", "case", "viroz us/msg", "ref us/msg", "ratio", "reps");
+            "\n%-28s %14s %14s %8s %5s\n", "case", "viroz us/item", "ref us/item", "ratio", "reps");
         for (const auto &[name, sides] : m_cases) {
             const auto ours = sides.find("viroz");
             const auto ref = sides.find("reference");
@@ -53,8 +60,8 @@ public:
             const double b = ref->second.figure();
             if (a <= 0 || b <= 0)
                 continue;
-            // Above 1: a message takes us less time than the reference.
-            std::printf("%-28s %14.1f %14.1f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
+            // Above 1: an item takes us less time than the reference.
+            std::printf("%-28s %14.3f %14.3f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
                 std::max(ours->second.repetitions.size(), ours->second.reported));
         }
     }

@@ -23,7 +23,6 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/utils.h"
-#include "placeholderpage.h"
 #include "timecontrol.h"
 #include "ui/charts/indexbar.h"
 #include "ui/detail/quotepanel.h"
@@ -33,6 +32,7 @@
 #include "ui/home/mystocksview.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/strategy/advisorpanel.h"
 #include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
@@ -206,25 +206,9 @@ void MainWindow::buildPages()
 {
     m_pageStack = new QStackedWidget(centralWidget());
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
-    // Each page of a later subsystem replaces its placeholder here.
-    for (int i = 0; i < PageCount; ++i) {
-        QWidget *page = nullptr;
-        if (i == FindPage) {
-            m_finderPanel = new FinderPanel(this);
-            connect(m_finderPanel, &FinderPanel::gotoQuotePanelByStockcode, this,
-                [this](const QString &code) {
-                    RDQuoteSortDescModel row;
-                    row.dtSecCode = code;
-                    enterQuotePanel(&row);
-                });
-            page = m_finderPanel;
-        } else {
-            page = new PlaceholderPage(kPageTitles.at(i), m_pageStack);
-        }
-        page->setObjectName(kPageNames.at(i));
-        m_pages.append(page);
-        m_pageStack->addWidget(page);
-    }
+    // The pages of the left bar are made on their first opening (pageAt); the constructor's
+    // showPage makes the home page.
+    m_pages = QVector<QWidget *>(PageCount, nullptr);
     m_navigationBar = new NavigationBar(kPageTitles, centralWidget());
     connect(m_navigationBar, &NavigationBar::pageClicked, this, [this](int page) {
         switch (page) {
@@ -255,19 +239,7 @@ PlatePanel *MainWindow::_getPlatePage()
     if (m_platePage)
         return m_platePage;
     m_platePage = new PlatePanel(this);
-    m_platePage->setObjectName(kPageNames.at(QuotePage));
-    // The market centre takes the placeholder's place in the stack.
-    QWidget *placeholder = m_pages.at(QuotePage);
-    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_platePage);
-    const bool wasCurrent = m_pageStack->currentWidget() == placeholder;
-    m_pages[QuotePage] = m_platePage;
-    if (wasCurrent)
-        m_pageStack->setCurrentWidget(m_platePage);
-    m_pageStack->removeWidget(placeholder);
-    placeholder->deleteLater();
-    m_platePage->setAttribute(Qt::WA_StyledBackground);
-    m_platePage->setGeometry(
-        kLeftBarWidth, 0, width() - kLeftBarWidth, height() - kBottomBarHeight);
+    installPage(QuotePage, m_platePage);
     m_platePage->setStyleSheet(QStringLiteral("QuotePanel:{border: 2px solid ")
         + CacheManager::instance()->selectedButtonColor + QStringLiteral("}"));
     connect(m_platePage->container(), &PlateContainer::gotoQuotePanel, this,
@@ -343,7 +315,8 @@ QList<QAbstractButton *> MainWindow::navigationButtons() const
 
 int MainWindow::currentPage() const
 {
-    return m_pages.indexOf(m_pageStack->currentWidget());
+    QWidget *current = m_pageStack->currentWidget();
+    return current ? m_pages.indexOf(current) : -1;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -554,7 +527,7 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_multiStocks->quotePushed(quote);
     if (m_tickView && m_tickView->isVisible())
         m_tickView->quotePushed(quote);
-    if (m_finderPanel->isVisible())
+    if (m_finderPanel && m_finderPanel->isVisible())
         m_finderPanel->quotePushed(quote);
     if (m_platePage && m_platePage->isVisible())
         m_platePage->quotePushed(quote);
@@ -801,16 +774,42 @@ int MainWindow::getServerTime()
 
 void MainWindow::showPage(int page)
 {
-    if (page < 0 || page >= m_pages.size())
+    if (page < 0 || page >= PageCount)
         return;
-    if (page == HomePage)
-        _getHomePage();
-    else if (page == MyStockPage)
-        _getMyStockPage();
-    else if (page == AdvisorPage)
-        _initAdvisorPage();
-    switchTo(m_pages.at(page));
+    switchTo(pageAt(page));
     m_navigationBar->setCurrent(page);
+}
+
+QWidget *MainWindow::pageAt(int page)
+{
+    switch (page) {
+    case HomePage:
+        return _getHomePage();
+    case MyStockPage:
+        return _getMyStockPage();
+    case StrategyPage:
+        _getMasterStockPage();
+        return m_masterStockPage;
+    case QuotePage:
+        return _getPlatePage();
+    case AdvisorPage:
+        _initAdvisorPage();
+        return m_advisorPage;
+    case FindPage:
+        return _getFinderPage();
+    default:
+        return nullptr;
+    }
+}
+
+void MainWindow::installPage(int page, QWidget *widget)
+{
+    // A page that names itself keeps its name: it is the window id its replies come back to.
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(kPageNames.at(page));
+    widget->setAttribute(Qt::WA_StyledBackground);
+    m_pageStack->addWidget(widget);
+    m_pages[page] = widget;
 }
 
 void MainWindow::switchTo(QWidget *next)
@@ -851,26 +850,12 @@ void MainWindow::myStockPageclicked()
     m_myStockPage->refreshData();
 }
 
-void MainWindow::installPage(int index, QWidget *page)
-{
-    QWidget *placeholder = m_pages.at(index);
-    page->setObjectName(placeholder->objectName());
-    const bool current = m_pageStack->currentWidget() == placeholder;
-    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), page);
-    m_pages[index] = page;
-    if (current)
-        m_pageStack->setCurrentWidget(page);
-    m_pageStack->removeWidget(placeholder);
-    placeholder->deleteLater();
-}
-
 HomePanel *MainWindow::_getHomePage()
 {
     if (m_homePage)
         return m_homePage;
     m_homePage = new HomePanel(m_pageStack);
     installPage(HomePage, m_homePage);
-    m_homePage->setAttribute(Qt::WA_StyledBackground);
     describeHomePanel(m_homePage->getPushedStockList());
     connect(m_homePage, QOverload<RDQuoteSortDescModel *>::of(&HomePanel::gotoQuotePanel), this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
@@ -893,7 +878,6 @@ MyStocksPanel *MainWindow::_getMyStockPage()
         return m_myStockPage;
     m_myStockPage = new MyStocksPanel(m_pageStack);
     installPage(MyStockPage, m_myStockPage);
-    m_myStockPage->setAttribute(Qt::WA_StyledBackground);
     connect(m_myStockPage, &MyStocksPanel::gotoQuotePanel, this,
         QOverload<QList<RDQuoteSortDescModel>, int>::of(&MainWindow::enterQuotePanel));
     connect(m_myStockPage->myStocksView(), &MyStocksView::getQuoteportfili, this,
@@ -944,7 +928,6 @@ void MainWindow::applyKlineGap()
 
 void MainWindow::strategyPageClicked()
 {
-    _getMasterStockPage();
     showPage(StrategyPage);
 }
 
@@ -961,11 +944,7 @@ void MainWindow::_getMasterStockPage()
             row.dtSecCode = code;
             enterQuotePanel(&row);
         });
-    QWidget *placeholder = m_pages.at(StrategyPage);
-    m_pageStack->insertWidget(m_pageStack->indexOf(placeholder), m_masterStockPage);
-    m_pages[StrategyPage] = m_masterStockPage;
-    m_pageStack->removeWidget(placeholder);
-    placeholder->deleteLater();
+    installPage(StrategyPage, m_masterStockPage);
     connectStrategyPage();
 }
 
@@ -990,6 +969,21 @@ void MainWindow::advisorPageClicked()
     if (m_quotePanel)
         m_quotePanel->stopStockBaseTimer();
     showPage(AdvisorPage);
+}
+
+FinderPanel *MainWindow::_getFinderPage()
+{
+    if (m_finderPanel)
+        return m_finderPanel;
+    m_finderPanel = new FinderPanel(this);
+    installPage(FindPage, m_finderPanel);
+    connect(
+        m_finderPanel, &FinderPanel::gotoQuotePanelByStockcode, this, [this](const QString &code) {
+            RDQuoteSortDescModel row;
+            row.dtSecCode = code;
+            enterQuotePanel(&row);
+        });
+    return m_finderPanel;
 }
 
 void MainWindow::findPageClicked()

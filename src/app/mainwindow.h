@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -100,7 +101,7 @@ public:
     // The index bar along the bottom and the multi-stock grid page (created on first opening).
     Viroz::IndexBar *indexBar() const { return m_indexBar; }
     Viroz::MultiStocksView *multiStocksView() const { return m_multiStocks; }
-    // The discover page.
+    // The discover page (created on first opening).
     Viroz::FinderPanel *finderPanel() const { return m_finderPanel; }
     void showMultiStockView(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int selected);
@@ -168,11 +169,11 @@ public slots:
     void homePageclicked();
     void myStockPageclicked();
     void strategyPageClicked();
-    // The strategy page is built on its first opening, in the place of its placeholder.
+    // The strategy page, created on first opening.
     void _getMasterStockPage();
     void quotePageclicked();
     void advisorPageClicked();
-    // The advisor page is built on its first opening, in the place of its placeholder.
+    // The advisor page, created on first opening.
     void _initAdvisorPage();
     // The market-analysis ranking, from the strategy page's index-analysis box.
     void openIndexAnaylstMorePage();
@@ -204,7 +205,12 @@ protected:
 
 private:
     void buildPages();
+    // The page of the left bar at that index, made on first use by its own maker below, which
+    // hands it to installPage: the one way the six pages are built and join the stack.
+    QWidget *pageAt(int page);
+    void installPage(int page, QWidget *widget);
     Viroz::PlatePanel *_getPlatePage();
+    Viroz::FinderPanel *_getFinderPage();
     void buildBottomBar();
     void buildSkinMenu();
     void layoutChildren();
@@ -229,7 +235,6 @@ private:
     void quit();
     // The question of a close request, asked once the request itself has been turned down.
     void askToClose();
-    void installPage(int index, QWidget *page);
     // Lets the strategy page's boxes open the pages they lead to.
     void connectStrategyPage();
     // The watch list of the page shown, null when neither watch-list page is shown.
@@ -240,7 +245,7 @@ private:
     ulong m_windowId = 0;
     qint64 m_creationTime = 0;
     QStackedWidget *m_pageStack = nullptr;
-    QList<QWidget *> m_pages;
+    QVector<QWidget *> m_pages; // by Page, null until made
     Viroz::HomePanel *m_homePage = nullptr;
     Viroz::MyStocksPanel *m_myStockPage = nullptr;
     Viroz::NavigationBar *m_navigationBar = nullptr;

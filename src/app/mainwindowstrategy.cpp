@@ -64,7 +64,7 @@ void MainWindow::closeBladeView()
     if (!m_bladeView || m_pageStack->indexOf(m_bladeView) < 0)
         return;
     if (m_pageStack->currentWidget() == m_bladeView)
-        switchTo(m_pageBeforeBlade ? m_pageBeforeBlade.data() : m_pages.at(StrategyPage));
+        switchTo(m_pageBeforeBlade ? m_pageBeforeBlade.data() : pageAt(StrategyPage));
     m_pageStack->removeWidget(m_bladeView);
 }
 
@@ -78,7 +78,6 @@ void MainWindow::_initAdvisorPage()
     if (m_advisorPage)
         return;
     m_advisorPage = new AdvisorPanel(m_pageStack);
-    m_advisorPage->setAttribute(Qt::WA_StyledBackground);
     m_advisorPage->setStyleSheet(QStringLiteral("background-color:")
         + CacheManager::instance()->backgroundColor + QStringLiteral(";"));
     connect(m_advisorPage, &AdvisorPanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);

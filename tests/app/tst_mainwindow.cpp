@@ -18,6 +18,9 @@
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/lgtview.h"
 #include "ui/discover/lhbview.h"
+#include "ui/market/platepanel.h"
+#include "ui/strategy/advisorpanel.h"
+#include "ui/strategy/masterstockspanel.h"
 #include "widgets/calendarwidget.h"
 #include "widgets/inputcontrol.h"
 #include "widgets/keyboarditemdelegate.h"
@@ -61,6 +64,7 @@ private slots:
     void cleanup();
 
     void layoutPagesAndNavigation();
+    void pagesAreMadeOnFirstOpening();
     void heartbeatAndClockAtStart();
     void keyboardFairyEventDecisions_data();
     void keyboardFairyEventDecisions();
@@ -159,7 +163,6 @@ void tst_MainWindow::layoutPagesAndNavigation()
     for (QAbstractButton *button : buttons)
         titles.append(button->text());
     QCOMPARE(titles, (QStringList { "首页", "自选", "策略", "行情", "投顾", "发现" }));
-    QCOMPARE(w.pageStack()->count(), 6);
     QCOMPARE(w.currentPage(), int(MainWindow::HomePage));
     QVERIFY(buttons.at(0)->isChecked());
 
@@ -181,6 +184,51 @@ void tst_MainWindow::layoutPagesAndNavigation()
     QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
     QVERIFY(
         w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/mainwindow.png")));
+}
+
+void tst_MainWindow::pagesAreMadeOnFirstOpening()
+{
+    MainWindow &w = *m_window;
+    const QList<QAbstractButton *> buttons = w.navigationButtons();
+    // Only the home page is made with the window: the others ask the servers for nothing
+    // before the user opens them (the discover page would ask for the new-share calendar).
+    QCOMPARE(w.pageStack()->count(), 1);
+    QVERIFY(!w.finderPanel() && !w.platePage() && !w.masterStockPage() && !w.advisorPage());
+    const auto calendarAsked = [this] {
+        const QList<RestExchange> received = m_server.http->service().received();
+        return std::any_of(received.cbegin(), received.cend(), [](const RestExchange &call) {
+            return call.path.startsWith(QLatin1String("/info-briefing/NewStockCenter/getData"));
+        });
+    };
+    QVERIFY(!calendarAsked());
+
+    // Each opening through the left bar makes its page once, shows it and checks its button;
+    // a second round makes nothing more.
+    QList<QWidget *> made;
+    for (int round = 0; round < 2; ++round) {
+        for (int page = 0; page < MainWindow::PageCount; ++page) {
+            QTest::mouseClick(buttons.at(page), Qt::LeftButton);
+            QCOMPARE(w.currentPage(), page);
+            QVERIFY(buttons.at(page)->isChecked());
+            QWidget *shown = w.pageStack()->currentWidget();
+            QVERIFY(shown->isVisible());
+            QCOMPARE(shown->geometry(), w.pageStack()->rect());
+            if (round == 0) {
+                QVERIFY2(!made.contains(shown), qPrintable(QString::number(page)));
+                made.append(shown);
+            } else {
+                QCOMPARE(shown, made.at(page));
+            }
+        }
+    }
+    QCOMPARE(w.pageStack()->count(), int(MainWindow::PageCount));
+    QCOMPARE(made.at(MainWindow::FindPage), w.finderPanel());
+    QCOMPARE(made.at(MainWindow::QuotePage), w.platePage());
+    QCOMPARE(made.at(MainWindow::StrategyPage), w.masterStockPage());
+    QCOMPARE(made.at(MainWindow::AdvisorPage), w.advisorPage());
+    // The strategy page keeps the window id it named itself with.
+    QCOMPARE(w.masterStockPage()->objectName().toULong(), w.masterStockPage()->windowId());
+    QTRY_VERIFY_WITH_TIMEOUT(calendarAsked(), 30000);
 }
 
 void tst_MainWindow::heartbeatAndClockAtStart()
@@ -302,15 +350,16 @@ void tst_MainWindow::codeSearchFindsAndHandsOn()
 void tst_MainWindow::discoverPage()
 {
     MainWindow &w = *m_window;
-    FinderPanel *panel = w.finderPanel();
-    QVERIFY(panel);
-    QCOMPARE(w.pageStack()->widget(MainWindow::FindPage), panel);
-    QCOMPARE(panel->objectName(), QStringLiteral("findPage"));
+    QVERIFY(!w.finderPanel());
 
-    // The search code "15" opens the connect-flow page.
+    // The search code "15" opens the connect-flow page, making the discover page first.
     SecCodeModel entry;
     entry.code = QStringLiteral("15");
     w.searchComplete(entry);
+    FinderPanel *panel = w.finderPanel();
+    QVERIFY(panel);
+    QCOMPARE(w.pageStack()->currentWidget(), panel);
+    QCOMPARE(panel->objectName(), QStringLiteral("findPage"));
     QCOMPARE(w.currentPage(), int(MainWindow::FindPage));
     QCOMPARE(panel->getCurrentSelectedIndex(), 1);
     QVERIFY(panel->lgtView() && panel->lgtView()->isVisible());

@@ -37,6 +37,25 @@ KLineRsp bars(int count)
     return rsp;
 }
 
+// A kept reply that counts how many records of its kind are alive, so that a test sees which
+// ones were freed without looking at addresses, which the allocator hands out again.
+class CountedBars : public KLineRsp
+{
+public:
+    explicit CountedBars(const KLineRsp &rows)
+        : KLineRsp(rows)
+    {
+        ++alive;
+    }
+    CountedBars(const CountedBars &) = delete;
+    CountedBars &operator=(const CountedBars &) = delete;
+    ~CountedBars() override { --alive; }
+
+    static int alive;
+};
+
+int CountedBars::alive = 0;
+
 } // namespace
 
 class tst_KeptReplies : public QObject
@@ -58,40 +77,49 @@ void tst_KeptReplies::keptRecordBelongsToItsWindowAndFunction()
         return std::unique_ptr<Quelt::protocol::Message>(new KLineRsp);
     };
     const auto keepNew = [&kept](const QString &function, ulong winId) {
-        auto record = std::make_unique<KLineRsp>(bars(3));
-        const void *address = record.get();
-        kept.keep(function, winId, std::move(record));
-        return address;
+        kept.keep(function, winId, std::unique_ptr<KLineRsp>(new CountedBars(bars(3))));
     };
     const KLineRsp next = bars(2);
     tars::MapProtoLite packet;
     receiveReply(packet, kKLine, next);
+    tars::MapProtoLite otherPacket;
+    receiveReply(otherPacket, kOther, next);
 
     keepNew(kKLine, 5);
-    const void *of51 = keepNew(kKLine, 51);
-    const void *otherOf5 = keepNew(kOther, 5);
+    keepNew(kKLine, 51);
+    keepNew(kOther, 5);
+    QCOMPARE(CountedBars::alive, 3);
+    // Both of window 5's records go with it; window 51's stays.
     kept.releaseWindow(5);
+    QCOMPARE(CountedBars::alive, 1);
 
     std::unique_ptr<Quelt::protocol::Message> record
         = kept.decode(packet, kKLine, 5, create, "test");
     QCOMPARE(created, 1);
     QVERIFY(record && *static_cast<KLineRsp *>(record.get()) == next);
-    QVERIFY(record.get() != otherOf5);
+    record = kept.decode(otherPacket, kOther, 5, create, "test");
+    QCOMPARE(created, 2);
+    QVERIFY(record && *static_cast<KLineRsp *>(record.get()) == next);
 
-    record = kept.decode(packet, kKLine, 51, create, "test");
-    QCOMPARE(created, 1);
-    QCOMPARE(static_cast<const void *>(record.get()), of51);
-    QVERIFY(*static_cast<KLineRsp *>(record.get()) == next);
-    // Taken by its reply: the next one starts afresh.
+    // Window 51's reply is read over its kept record, which it takes along.
     record = kept.decode(packet, kKLine, 51, create, "test");
     QCOMPARE(created, 2);
-
-    // Kept again over a record kept before, and cleared with the hub.
-    keepNew(kKLine, 9);
-    keepNew(kKLine, 9);
-    kept.clear();
-    record = kept.decode(packet, kKLine, 9, create, "test");
+    QVERIFY(dynamic_cast<CountedBars *>(record.get()));
+    QVERIFY(*static_cast<KLineRsp *>(record.get()) == next);
+    record.reset();
+    QCOMPARE(CountedBars::alive, 0);
+    // Taken by its reply: the next one starts afresh.
+    record = kept.decode(packet, kKLine, 51, create, "test");
     QCOMPARE(created, 3);
+
+    // Kept again over a record kept before, which is freed, and cleared with the hub.
+    keepNew(kKLine, 9);
+    keepNew(kKLine, 9);
+    QCOMPARE(CountedBars::alive, 1);
+    kept.clear();
+    QCOMPARE(CountedBars::alive, 0);
+    record = kept.decode(packet, kKLine, 9, create, "test");
+    QCOMPARE(created, 4);
 }
 
 QTEST_GUILESS_MAIN(tst_KeptReplies)

@@ -206,6 +206,11 @@ void TestLimitsAndBShares::sealedRowsSnapshotsAndPlates()
         QCOMPARE(queue.size(), 5);
         QCOMPARE(queue.first(), quote.fNow);
         QVERIFY(queued.first() > 0);
+        // The row's seal is the one the book shows, as the side panel reads it.
+        const float seal = float(queued.first()) * queue.first() * 100.0f;
+        QCOMPARE(row.fFDAmount, up ? seal : -seal);
+        QCOMPARE(row.fFCRatio, row.fFDAmount / row.fAmount);
+        QCOMPARE(row.fFDRatio, row.fFDAmount / row.fLTSZ);
 
         // Before its minute the stock is not at its limit yet.
         MarketClock before = kClosed;

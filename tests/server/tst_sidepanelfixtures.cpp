@@ -151,10 +151,10 @@ void tst_SidePanelFixtures::sealedStocks()
     for (const PriceTickDesc &level : priceTickReply(ladder, clock).vPriceTickDesc)
         atBid |= level.fPrice == quote.vBuyPrice.first() && level.lVolumn1 + level.lVolumn2 > 0;
     QVERIFY(atBid);
-    // The list row shows it sealed too.
+    // The list row shows it sealed too, with the seal amount of the book at the same moment.
     const RDQuoteSortDesc row = quoteSortRow(*stock, clock);
     QCOMPARE(row.fNow, row.fLimitUp);
-    QVERIFY(row.fFDAmount > 0);
+    QCOMPARE(row.fFDAmount, float(quote.vBuyVolumn.first()) * quote.vBuyPrice.first() * 100.0f);
 
     // Climbing there, and not sealed before.
     const QVector<MinutePoint> minutes = market().minutes(*stock, clock.date, 241);

@@ -110,7 +110,30 @@ int columnOf(const std::vector<int> &fieldIds, int field)
 void StockListView::startFlash(int row)
 {
     flashRows.append(row);
-    QTimer::singleShot(kFlashMs, this, &StockListView::clearColor);
+    // Every flash is ended a second after it began, oldest first. One timer waits for the oldest:
+    // a timer per flash would let a burst of pushes pile up thousands, each costing the event
+    // loop a walk over all of them when it fires.
+    if (!flashTimer) {
+        flashTimer = new QTimer(this);
+        flashTimer->setSingleShot(true);
+        flashTimer->setTimerType(Qt::PreciseTimer);
+        connect(flashTimer, &QTimer::timeout, this, &StockListView::endDueFlashes);
+        flashClock.start();
+    }
+    flashDeadlines.append(flashClock.elapsed() + kFlashMs);
+    if (!flashTimer->isActive())
+        flashTimer->start(kFlashMs);
+}
+
+void StockListView::endDueFlashes()
+{
+    const qint64 now = flashClock.elapsed();
+    while (!flashDeadlines.isEmpty() && flashDeadlines.first() <= now) {
+        flashDeadlines.removeFirst();
+        clearColor();
+    }
+    if (!flashDeadlines.isEmpty())
+        flashTimer->start(int(flashDeadlines.first() - now));
 }
 
 void StockListView::clearColor()

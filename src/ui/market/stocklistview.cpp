@@ -319,8 +319,10 @@ void StockListView::clickSection(int logicIndex)
 
 void StockListView::removeModelRows()
 {
-    // Pending flashes belong to rows that are gone.
+    // Pending flashes belong to rows that are gone; their seconds would end new rows' flashes
+    // early.
     flashRows.clear();
+    flashDeadlines.clear();
     model_->removeRows(0, model_->rowCount());
     topRow = 0;
     startOffset = 0;

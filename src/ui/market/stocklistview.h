@@ -13,6 +13,7 @@
 #include "ui/charts/multistocksview.h"
 #include "widgets/rowrepainttableview.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 #include <QMap>
@@ -25,6 +26,7 @@
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
+class QTimer;
 
 namespace Viroz {
 
@@ -200,6 +202,8 @@ private:
     // The stored-row range of the rows on screen: [first, end).
     int visibleEnd() const;
     void startFlash(int row);
+    // Ends each flash whose second is over, and waits for the next one.
+    void endDueFlashes();
     void restoreFitWidths();
 
     QIcon estimateIcon;
@@ -210,6 +214,11 @@ private:
     QList<InfoBriefModel> newShareRows;
     QList<LHBStockListItem> dragonTigerRows;
     QList<int> flashRows;
+    // When each flash started is to be ended (flashClock's milliseconds), oldest first, and the
+    // one timer that waits for the oldest: a burst of pushes must not leave a timer per flash.
+    QList<qint64> flashDeadlines;
+    QElapsedTimer flashClock;
+    QTimer *flashTimer = nullptr;
     QStringList titles;
     QStandardItemModel *model_ = nullptr;
     // The new row being written. An item set into the model on its own makes the model announce a

@@ -546,12 +546,16 @@ void tst_MyStocksView::limitOf200()
     if (!group.isEmpty())
         list.vGroupInfo[0]
             = HomeTesting::group(QStringLiteral("g1"), QStringLiteral("科技"), codes);
-    QVERIFY(m_session.device.save(list) > 0);
+    const int saved = m_session.device.save(list);
+    QVERIFY(saved > 0);
     const auto members = [] {
         const ProSecInfoList cached = CacheManager::instance()->getMyStockInfo();
         return cached.vGroupInfo.isEmpty() ? -1 : cached.vGroupInfo.first().vGroupSecInfo.size();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(CacheManager::instance()->getMyStockInfo().vProSecInfo.size() == held
+    // The list the other device saved, once the client has taken that version: the list the row
+    // before left may hold as many stocks, and its push may still be on its way.
+    QTRY_VERIFY_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion == saved
+            && CacheManager::instance()->getMyStockInfo().vProSecInfo.size() == held
             && members() == (group.isEmpty() ? 0 : held),
         TIMEOUT);
 
@@ -572,6 +576,12 @@ void tst_MyStocksView::limitOf200()
         QVERIFY(!accepted);
         m_session.waitForQuiet();
         QCOMPARE(CacheManager::instance()->localWatchListVersion, version);
+    } else {
+        // Until the server confirms the upload, the next row's list could land before it.
+        QVERIFY(accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion > version
+                && CacheManager::instance()->isExist(MyStockEdit::kWholeList, code),
+            TIMEOUT);
     }
 }
 
