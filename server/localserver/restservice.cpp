@@ -553,6 +553,9 @@ RestAnswer RestService::scanToken(const Token &asker)
                                                                      : std::next(it);
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
+    // There is no phone app to read the QR code: the person trying the program reads the token
+    // here and confirms it through the stand-in path.
+    qCInfo(lcLocalServer, "rest: scan token issued: %s", qPrintable(token));
     return ok(QJsonObject { { QStringLiteral("token"), token } });
 }
 

@@ -300,10 +300,16 @@ void LoginDialog::showPage(Page page)
 
 void LoginDialog::reloadStyle()
 {
-    const QString sheet = LoginStyle::styleSheet(CacheManager::instance()->skinId);
+    const int skin = CacheManager::instance()->skinId;
+    const QString sheet = LoginStyle::styleSheet(skin);
     setStyleSheet(sheet);
     if (m_thirdParty)
         m_thirdParty->setStyleSheet(sheet);
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::PlaceholderText, LoginStyle::placeholderColor(skin));
+        edit->setPalette(palette);
+    }
 }
 
 void LoginDialog::updateEnvironmentTag()

@@ -28,6 +28,11 @@ constexpr Palette kClassic { "#000000", "#d3d8df", "#a0a0a0", "#f0f888", "#ff5a5
 
 } // namespace
 
+QColor LoginStyle::placeholderColor(int skinId)
+{
+    return QColor(skinId == 2 ? QStringLiteral("#6e6e6e") : QStringLiteral("#6c747e"));
+}
+
 QString LoginStyle::styleSheet(int skinId)
 {
     const Palette &p = skinId == 2 ? kClassic : kDark;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 namespace Viroz {
@@ -11,6 +12,8 @@ namespace Viroz {
 namespace LoginStyle {
 
 QString styleSheet(int skinId);
+// The hint text of empty fields, dimmer than what is typed; style sheets have no say in it.
+QColor placeholderColor(int skinId);
 
 } // namespace LoginStyle
 
