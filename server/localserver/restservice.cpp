@@ -3,6 +3,7 @@
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
+#include "localserver/authorizationpages.h"
 #include "localserver/localserver.h"
 #include "localserver/serverlogging.h"
 
@@ -124,6 +125,8 @@ RestServiceConfig RestServiceConfig::fromSettings(const QByteArray &rsaPrivateKe
 RestService::RestService(const RestServiceConfig &config)
     : m_config(config)
     , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_smsCodes(SmsCodeBook::Rules {
+          config.smsDailyLimit, config.smsCodeLifetimeSeconds, config.smsWrongCodeLimit })
 {
     User demo;
     demo.id = demoAccountId();
@@ -181,6 +184,12 @@ bool RestService::passwordMatches(const QString &phone, const QString &password)
     QMutexLocker locker(&m_mutex);
     const User *user = userByPhone(phone);
     return user && user->password == password;
+}
+
+QString RestService::sentSmsCode(const QString &phone) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_smsCodes.pending(phone, now());
 }
 
 void RestService::setClock(std::function<qint64()> clock)
@@ -277,6 +286,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     locker.unlock();
     if (exchange.method == QLatin1String("GET") && isWebPage(path))
         return webPage(path, exchange.path);
+    if (exchange.method == QLatin1String("GET") && AuthorizationPages::isPage(path))
+        return AuthorizationPages::page(path);
     if (path == QLatin1String("/info-news/info/qryNews"))
         return news(body);
     if (path == QLatin1String("/info-news/info/qryRollNews"))
@@ -473,19 +484,13 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body)
     const QString phone = field(body, QStringLiteral("phoneNum"));
     if (!validPhone(phone))
         return fail(kCodeFailed, QStringLiteral("请输入正确的手机号"));
-    SmsCount &count = m_smsCounts[phone];
-    const QDate today = QDateTime::fromSecsSinceEpoch(now(), Qt::UTC).addSecs(8 * 3600).date();
-    if (count.day != today)
-        count = SmsCount { today, 0 };
-    if (count.count >= m_config.smsDailyLimit)
+    QString code;
+    if (m_smsCodes.issue(phone, now(), &code) == SmsCodeBook::Issue::DailyLimit)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
-    ++count.count;
-    count.codeSent = now();
-    // No SMS is sent: the code is written to the log for the person testing.
-    qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone),
-        qPrintable(m_config.smsCode));
+    // No SMS is sent: the code goes to the log, for the person trying the program.
+    qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
     return ok();
 }
 
@@ -548,6 +553,9 @@ RestAnswer RestService::scanToken(const Token &asker)
                                                                      : std::next(it);
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
+    // There is no phone app to read the QR code: the person trying the program reads the token
+    // here and confirms it through the stand-in path.
+    qCInfo(lcLocalServer, "rest: scan token issued: %s", qPrintable(token));
     return ok(QJsonObject { { QStringLiteral("token"), token } });
 }
 
@@ -624,12 +632,7 @@ RestAnswer RestService::passwordRefusal(PasswordCheck check)
 
 bool RestService::takeSmsCode(const QString &phone, const QString &code)
 {
-    const auto sent = m_smsCounts.find(phone);
-    if (sent == m_smsCounts.end() || sent->codeSent == 0 || code != m_config.smsCode
-        || sent->codeSent + m_config.smsCodeLifetimeSeconds < now())
-        return false;
-    sent->codeSent = 0;
-    return true;
+    return m_smsCodes.take(phone, code, now());
 }
 
 RestAnswer RestService::heartbeat(const QJsonObject &body)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixtures/syntheticmarket.h"
+#include "localserver/smscodebook.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -40,9 +41,9 @@ struct RestServiceConfig
     QString clientId;
     QString clientSecret;
     QByteArray passwordKey; // DES key of registration and password-reset passwords
-    QString smsCode = QStringLiteral("123456"); // the one code the stand-in sends
     int smsDailyLimit = 5; // code requests per phone number and day
     int smsCodeLifetimeSeconds = 300; // a code is good this long after it was sent, once
+    int smsWrongCodeLimit = 5; // wrong codes in a row that spend the code sent
     int scanTokenLifetimeSeconds = 120;
     qint64 accessTokenLifetimeSeconds = 7200;
     qint64 refreshTokenLifetimeSeconds = 30 * 24 * 3600; // and each one is good for one renewal
@@ -60,7 +61,9 @@ struct RestServiceConfig
 //
 // Accounts live in memory, seeded with the demo user (demoPhone(), demoPassword()). Tokens,
 // SMS codes and scan tokens are issued here:
-// - an SMS code counts only for the phone number it was sent to, within its lifetime, once;
+// - an SMS code is six random digits, written to the server's log (no SMS is sent); it counts
+//   only for the phone number it was sent to, within its lifetime, once, and not after a run of
+//   wrong codes;
 // - a refresh token renews once (the renewal brings a new one) and expires;
 // - repeated wrong passwords lock the account's password sign-in for a while;
 // - the account id grant is honoured once per scan token confirmed through the stand-in path
@@ -99,6 +102,8 @@ public:
     qint32 accountIdOf(const QString &phone) const;
     // Test hook: whether phone's current password is password.
     bool passwordMatches(const QString &phone, const QString &password) const;
+    // Test hook: the SMS code pending for phone, empty when none is.
+    QString sentSmsCode(const QString &phone) const;
     // Test hook: the clock (seconds since the epoch) that tokens, codes and locks age by.
     void setClock(std::function<qint64()> clock);
 
@@ -136,12 +141,6 @@ private:
         qint32 confirmedAccount = 0;
         bool used = false;
         QString creatorGuid; // the device whose token asked for it
-    };
-    struct SmsCount
-    {
-        QDate day;
-        int count = 0;
-        qint64 codeSent = 0; // when the last code went out, 0 when none is pending
     };
     enum class PasswordCheck { Right, Wrong, Locked };
 
@@ -197,7 +196,7 @@ private:
     QHash<QString, RefreshToken> m_refreshTokens;
     QHash<QString, ThirdPartyToken> m_thirdPartyTokens;
     QHash<QString, ScanToken> m_scanTokens;
-    QHash<QString, SmsCount> m_smsCounts;
+    SmsCodeBook m_smsCodes;
     QList<RestExchange> m_received;
     ClockSource m_marketClock;
 };

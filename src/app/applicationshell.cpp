@@ -1,6 +1,7 @@
 #include "applicationshell.h"
 
 #include "appresources.h"
+#include "authorizationviewinqt.h"
 #include "cache/cachemanager.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
@@ -45,6 +46,8 @@ int ApplicationShell::run(GlobalApplication &app)
     for (;;) {
         logmanager::instance()->logInfo(QStringLiteral("Init LoginWindow."));
         std::unique_ptr<LoginDialog> login(new LoginDialog);
+        login->setAuthorizationViewFactory(
+            [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
         if (login->exec() != QDialog::Accepted) {
             code = 0;
             break;

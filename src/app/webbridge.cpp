@@ -72,7 +72,8 @@ WebBridge::Answer WebBridge::handlePrompt(
 {
     const QString function = prompt.trimmed();
     const bool known = function == QLatin1String("getAccountInfo")
-        || function == QLatin1String("refreshToken") || function == QLatin1String("selectStock");
+        || function == QLatin1String("refreshToken") || function == QLatin1String("selectStock")
+        || function == QLatin1String("thirdLogin");
     if (!known) {
         qDebug() << "WebBridge: unknown call" << function.left(64);
         return { false, QString() };
@@ -86,6 +87,10 @@ WebBridge::Answer WebBridge::handlePrompt(
     }
     if (function == QLatin1String("getAccountInfo"))
         return { true, accountJson(currentAccount(), currentTicket()) };
+    if (function == QLatin1String("thirdLogin")) {
+        emit signalThirdLogin(pageUrl, defaultText);
+        return { true, QString() };
+    }
     if (function == QLatin1String("refreshToken")) {
         emit signalRefreshToken(argument(defaultText, { QStringLiteral("callbackId") }));
         return { true, QString() };

@@ -13,9 +13,9 @@ class AccountTicket;
 // it the page's prompt calls, its navigations and its new-window wishes, and the bridge decides.
 //
 // A page calls the client with window.prompt(function, argument): the prompt text names the
-// function ("getAccountInfo", "refreshToken", "selectStock"), the default text carries its
-// argument, either plain text or a JSON object ({"callbackId": ...}, {"code": ...}). The prompt's
-// return value is the answer; no dialog is ever shown.
+// function ("getAccountInfo", "refreshToken", "selectStock", "thirdLogin"), the default text
+// carries its argument, either plain text or a JSON object ({"callbackId": ...}, {"code": ...}).
+// The prompt's return value is the answer; no dialog is ever shown.
 class WebBridge : public QObject
 {
     Q_OBJECT
@@ -57,6 +57,8 @@ signals:
     void signalCallbackFinish(const QString &url);
     void signalRefreshToken(const QString &callbackId);
     void signalStockCode(const QString &code);
+    // A WeChat or QQ authorisation page handed over its result (the call's JSON text).
+    void signalThirdLogin(const QUrl &pageUrl, const QString &result);
 
 private:
     const Account *currentAccount() const;

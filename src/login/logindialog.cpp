@@ -2,19 +2,29 @@
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "core/eventmanager.h"
+#include "core/loginevent.h"
 #include "core/logmanager.h"
 #include "domain/accountticket.h"
+#include "login/accountform.h"
+#include "login/loginstyle.h"
+#include "login/passwordform.h"
+#include "login/qrcodepanel.h"
+#include "login/smsloginform.h"
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
-#include "network/sourcemanager.h"
 #include "sessionstart.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +36,15 @@ namespace {
 
 const QString kGenericFailure = QStringLiteral("登录失败，请稍后重试");
 
+QPushButton *roleButton(const QString &text, const char *role, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setProperty("role", QString::fromLatin1(role));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
 } // namespace
 
 LoginDialog::LoginDialog(QWidget *parent)
@@ -33,84 +52,70 @@ LoginDialog::LoginDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("loginDialog"));
     setWindowTitle(QStringLiteral("登录"));
-    setFixedSize(360, 300);
+    setFixedSize(380, 500);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#loginDialog{background-color:#1b1f26;}"
-        "QLabel{color:#d3d8df;}"
-        "#loginTitle{font-size:22px;color:#f5a623;}"
-        "#loginError{color:#ff5a52;}"
-        "QLineEdit{background-color:#252b33;color:#d3d8df;border:1px solid #3a424d;"
-        "border-radius:3px;padding:0 8px;min-height:32px;font-size:14px;}"
-        "QLineEdit:focus{border-color:#f5a623;}"
-        "QCheckBox{color:#9aa1ab;}"
-        "QPushButton{background-color:#f5a623;color:#1b1f26;border:none;border-radius:3px;"
-        "min-height:34px;font-size:15px;}"
-        "QPushButton:disabled{background-color:#6b5a3a;color:#9aa1ab;}"));
+    // The endpoints follow the environment chosen, also when it was switched in a session.
+    CacheManager::instance()->setEnvVariable();
 
-    auto *title = new QLabel(QStringLiteral("Viroz 登录"), this);
-    title->setObjectName(QStringLiteral("loginTitle"));
-    title->setAlignment(Qt::AlignCenter);
+    m_pages = new QStackedWidget(this);
+    m_passwordForm = new PasswordForm(m_pages);
+    m_smsForm = new SmsLoginForm(m_pages);
+    m_registerForm = new AccountForm(AccountForm::Register, m_pages);
+    m_resetForm = new AccountForm(AccountForm::Reset, m_pages);
+    m_qrPanel = new QrCodePanel(m_pages);
+    for (QWidget *page : std::initializer_list<QWidget *> {
+             m_passwordForm, m_smsForm, m_registerForm, m_resetForm, m_qrPanel })
+        m_pages->addWidget(page);
+    connect(m_passwordForm, &PasswordForm::submitted, this, &LoginDialog::signIn);
+    connect(m_smsForm, &SmsLoginForm::signInRequested, this, &LoginDialog::signInWithSmsCode);
+    for (AccountForm *form : { m_registerForm, m_resetForm }) {
+        connect(form, &AccountForm::completed, this, [this](const QString &phone, bool signIn) {
+            m_passwordForm->phoneEdit()->setText(phone);
+            // "立即登录" arrives as its own event and signs in from the password page.
+            if (!signIn) {
+                m_passwordForm->passwordEdit()->clear();
+                showPage(PasswordPage);
+            }
+        });
+    }
 
-    m_phone = new QLineEdit(this);
-    m_phone->setObjectName(QStringLiteral("phoneEdit"));
-    m_phone->setPlaceholderText(QStringLiteral("手机号"));
-    m_phone->setMaxLength(11);
-    m_phone->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]{0,11}$")), m_phone));
-
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("passwordEdit"));
-    m_password->setPlaceholderText(QStringLiteral("密码"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(64);
-
-    m_remember = new QCheckBox(QStringLiteral("记住密码"), this);
-    m_remember->setObjectName(QStringLiteral("rememberBox"));
-    m_autoLogin = new QCheckBox(QStringLiteral("自动登录"), this);
-    m_autoLogin->setObjectName(QStringLiteral("autoLoginBox"));
-    // Signing in automatically needs something saved to sign in with.
-    connect(m_autoLogin, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            m_remember->setChecked(true);
-    });
-    connect(m_remember, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on)
-            m_autoLogin->setChecked(false);
-    });
-
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("loginError"));
-    m_error->setWordWrap(true);
-    m_error->setAlignment(Qt::AlignCenter);
-
-    m_loginButton = new QPushButton(QStringLiteral("登录"), this);
-    m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setDefault(true);
-    connect(m_loginButton, &QPushButton::clicked, this, &LoginDialog::signIn);
-    connect(m_password, &QLineEdit::returnPressed, this, &LoginDialog::signIn);
-
-    auto *checks = new QHBoxLayout;
-    checks->addWidget(m_remember);
-    checks->addStretch(1);
-    checks->addWidget(m_autoLogin);
+    buildHeader();
+    buildFooter();
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(36, 24, 36, 20);
-    layout->setSpacing(10);
-    layout->addWidget(title);
-    layout->addSpacing(6);
-    layout->addWidget(m_phone);
-    layout->addWidget(m_password);
-    layout->addLayout(checks);
-    layout->addWidget(m_error);
-    layout->addWidget(m_loginButton);
+    layout->setContentsMargins(36, 18, 36, 16);
+    layout->setSpacing(8);
+    auto *logoRow = new QHBoxLayout;
+    logoRow->addStretch(1);
+    logoRow->addWidget(m_logo);
+    logoRow->addWidget(m_environment, 0, Qt::AlignVCenter);
+    logoRow->addStretch(1);
+    layout->addLayout(logoRow);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_pageTitle);
+    layout->addSpacing(4);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_signInLinks);
+    layout->addWidget(m_backLink, 0, Qt::AlignHCenter);
+    layout->addWidget(m_otherWays);
 
+    EventManager *bus = EventManager::instance();
+    bus->regist(this, Event::AccountLogin);
+    bus->regist(this, Event::QrCodeLogin);
+    bus->regist(this, Event::ThirdPartyLogin);
+    installEventFilter(this);
+
+    showPage(PasswordPage);
+    reloadStyle();
     loadSavedLogin();
 }
 
 LoginDialog::~LoginDialog()
 {
+    EventManager *bus = EventManager::instance();
+    bus->unregist(this, Event::AccountLogin);
+    bus->unregist(this, Event::QrCodeLogin);
+    bus->unregist(this, Event::ThirdPartyLogin);
     if (m_thread) {
         m_thread->disconnect(this);
         m_thread->cancel();
@@ -119,9 +124,222 @@ LoginDialog::~LoginDialog()
     }
 }
 
+void LoginDialog::buildHeader()
+{
+    m_logo = new QLabel(QStringLiteral("Viroz"), this);
+    m_logo->setObjectName(QStringLiteral("loginLogo"));
+    m_logo->installEventFilter(this);
+    m_environment = new QLabel(QStringLiteral("测试环境"), this);
+    m_environment->setObjectName(QStringLiteral("loginEnvironment"));
+
+    m_logoMenu = new QMenu(this);
+    m_logoMenu->setObjectName(QStringLiteral("loginLogoMenu"));
+    const QStringList entries
+        = { QStringLiteral("深色"), QStringLiteral("经典"), QStringLiteral("切换服务器环境") };
+    for (int i = 0; i < entries.size(); ++i)
+        m_logoMenu->addAction(entries.at(i), this, [this, i] { chooseFromLogoMenu(i); });
+
+    m_tabs = new QWidget(this);
+    m_tabGroup = new QButtonGroup(this);
+    auto *tabLayout = new QHBoxLayout(m_tabs);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->setSpacing(24);
+    tabLayout->addStretch(1);
+    const QStringList tabs = { QStringLiteral("密码登录"), QStringLiteral("短信登录") };
+    for (int i = 0; i < tabs.size(); ++i) {
+        QPushButton *tab = roleButton(tabs.at(i), "tab", m_tabs);
+        tab->setCheckable(true);
+        tab->setObjectName(i == 0 ? QStringLiteral("passwordTab") : QStringLiteral("smsTab"));
+        m_tabGroup->addButton(tab, i == 0 ? PasswordPage : SmsPage);
+        tabLayout->addWidget(tab);
+    }
+    tabLayout->addStretch(1);
+    connect(m_tabGroup, &QButtonGroup::idClicked, this,
+        [this](int id) { showPage(static_cast<Page>(id)); });
+
+    m_pageTitle = new QLabel(this);
+    m_pageTitle->setObjectName(QStringLiteral("loginPageTitle"));
+    m_pageTitle->setAlignment(Qt::AlignCenter);
+    updateEnvironmentTag();
+}
+
+void LoginDialog::buildFooter()
+{
+    m_signInLinks = new QWidget(this);
+    QPushButton *registerLink = roleButton(QStringLiteral("注册账号"), "link", m_signInLinks);
+    registerLink->setObjectName(QStringLiteral("registerLink"));
+    QPushButton *forgetLink = roleButton(QStringLiteral("忘记密码"), "link", m_signInLinks);
+    forgetLink->setObjectName(QStringLiteral("forgetLink"));
+    connect(registerLink, &QPushButton::clicked, this, [this] { showPage(RegisterPage); });
+    connect(forgetLink, &QPushButton::clicked, this, [this] { showPage(ResetPage); });
+    auto *links = new QHBoxLayout(m_signInLinks);
+    links->setContentsMargins(0, 0, 0, 0);
+    links->addWidget(registerLink);
+    links->addStretch(1);
+    links->addWidget(forgetLink);
+
+    m_backLink = roleButton(QStringLiteral("返回登录"), "link", this);
+    m_backLink->setObjectName(QStringLiteral("backLink"));
+    connect(m_backLink, &QPushButton::clicked, this, [this] { showPage(PasswordPage); });
+
+    m_otherWays = new QWidget(this);
+    auto *title = new QLabel(QStringLiteral("其他登录方式"), m_otherWays);
+    title->setObjectName(QStringLiteral("otherWaysTitle"));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    for (int i = 0; i < 2; ++i) {
+        auto *line = new QWidget(m_otherWays);
+        line->setObjectName(QStringLiteral("otherWaysLine"));
+        line->setAttribute(Qt::WA_StyledBackground);
+        line->setFixedHeight(1);
+        titleRow->addWidget(line, 1, Qt::AlignVCenter);
+        if (i == 0)
+            titleRow->addWidget(title);
+    }
+    m_qrButton = roleButton(QStringLiteral("扫码"), "other", m_otherWays);
+    m_qrButton->setObjectName(QStringLiteral("qrCodeButton"));
+    m_weChatButton = roleButton(QStringLiteral("微信"), "other", m_otherWays);
+    m_weChatButton->setObjectName(QStringLiteral("weChatButton"));
+    m_qqButton = roleButton(QStringLiteral("QQ"), "other", m_otherWays);
+    m_qqButton->setObjectName(QStringLiteral("qqButton"));
+    m_weChatButton->setEnabled(false);
+    m_qqButton->setEnabled(false);
+    connect(m_qrButton, &QPushButton::clicked, this, [this] { showPage(QrCodePage); });
+    connect(m_weChatButton, &QPushButton::clicked, this,
+        [this] { openThirdParty(ThirdPartyLoginDialog::WeChat); });
+    connect(m_qqButton, &QPushButton::clicked, this,
+        [this] { openThirdParty(ThirdPartyLoginDialog::QQ); });
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(16);
+    buttons->addStretch(1);
+    buttons->addWidget(m_qrButton);
+    buttons->addWidget(m_weChatButton);
+    buttons->addWidget(m_qqButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(m_otherWays);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(10);
+    layout->addLayout(titleRow);
+    layout->addLayout(buttons);
+}
+
+void LoginDialog::setAuthorizationViewFactory(AuthorizationView::Factory factory)
+{
+    m_viewFactory = std::move(factory);
+    m_weChatButton->setEnabled(bool(m_viewFactory) && !isBusy());
+    m_qqButton->setEnabled(bool(m_viewFactory) && !isBusy());
+}
+
+QLineEdit *LoginDialog::phoneEdit() const
+{
+    return m_passwordForm->phoneEdit();
+}
+
+QLineEdit *LoginDialog::passwordEdit() const
+{
+    return m_passwordForm->passwordEdit();
+}
+
+QCheckBox *LoginDialog::rememberBox() const
+{
+    return m_passwordForm->rememberBox();
+}
+
+QCheckBox *LoginDialog::autoLoginBox() const
+{
+    return m_passwordForm->autoLoginBox();
+}
+
+QPushButton *LoginDialog::loginButton() const
+{
+    return m_passwordForm->loginButton();
+}
+
 QString LoginDialog::errorText() const
 {
-    return m_error->text();
+    return currentForm()->errorText();
+}
+
+LoginDialog::Page LoginDialog::currentPage() const
+{
+    return static_cast<Page>(m_pages->currentIndex());
+}
+
+LoginForm *LoginDialog::currentForm() const
+{
+    return static_cast<LoginForm *>(m_pages->currentWidget());
+}
+
+void LoginDialog::showPage(Page page)
+{
+    const Page before = currentPage();
+    m_pages->setCurrentIndex(page);
+    const bool signInPage = page == PasswordPage || page == SmsPage;
+    m_tabs->setVisible(signInPage);
+    if (QAbstractButton *tab = m_tabGroup->button(page))
+        tab->setChecked(true);
+    m_pageTitle->setVisible(!signInPage);
+    m_pageTitle->setText(page == RegisterPage ? QStringLiteral("注册账号")
+            : page == ResetPage               ? QStringLiteral("找回密码")
+                                              : QStringLiteral("扫码登录"));
+    m_signInLinks->setVisible(signInPage);
+    m_backLink->setVisible(!signInPage);
+    m_otherWays->setVisible(signInPage);
+    // The QR cycle runs while its page is shown, and only then.
+    if (page == QrCodePage
+        && (before != QrCodePage || m_qrPanel->state() == QrCodePanel::State::Idle))
+        m_qrPanel->start();
+    else if (page != QrCodePage)
+        m_qrPanel->stop();
+    if (page == PasswordPage)
+        m_passwordForm->phoneEdit()->setFocus();
+    else if (page == SmsPage)
+        m_smsForm->phoneEdit()->setFocus();
+    layout()->activate();
+}
+
+void LoginDialog::reloadStyle()
+{
+    const int skin = CacheManager::instance()->skinId;
+    const QString sheet = LoginStyle::styleSheet(skin);
+    setStyleSheet(sheet);
+    if (m_thirdParty)
+        m_thirdParty->setStyleSheet(sheet);
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::PlaceholderText, LoginStyle::placeholderColor(skin));
+        edit->setPalette(palette);
+    }
+}
+
+void LoginDialog::updateEnvironmentTag()
+{
+    m_environment->setVisible(CacheManager::instance()->envFlag == 1);
+}
+
+void LoginDialog::chooseFromLogoMenu(int entry)
+{
+    CacheManager *cache = CacheManager::instance();
+    switch (entry) {
+    case 0:
+        cache->setDeepStyle();
+        reloadStyle();
+        break;
+    case 1:
+        cache->setClassicStyle();
+        reloadStyle();
+        break;
+    case 2:
+        cache->envFlag = cache->envFlag == 0 ? 1 : 0;
+        cache->setEnvVariable();
+        updateEnvironmentTag();
+        // A scan token of the other environment means nothing here.
+        if (currentPage() == QrCodePage)
+            m_qrPanel->start();
+        break;
+    default:
+        break;
+    }
 }
 
 void LoginDialog::loadSavedLogin()
@@ -129,18 +347,19 @@ void LoginDialog::loadSavedLogin()
     const std::unique_ptr<LoginModel> saved(CacheManager::instance()->getUserInfo(QString()));
     if (!saved)
         return;
-    m_phone->setText(saved->accountName);
+    phoneEdit()->setText(saved->accountName);
+    m_smsForm->phoneEdit()->setText(saved->accountName);
     if (saved->remember) {
-        m_remember->setChecked(true);
-        m_password->setText(saved->password);
+        rememberBox()->setChecked(true);
+        passwordEdit()->setText(saved->password);
     }
     m_savedRefreshToken = saved->refreshToken;
     // -1: the user switched account, which asks for the sign-in again.
     if (saved->autoLoginType == 1 && saved->remember && !saved->password.isEmpty()) {
-        m_autoLogin->setChecked(true);
+        autoLoginBox()->setChecked(true);
         m_autoLoginPending = true;
     } else if (saved->autoLoginType == 2 && !saved->refreshToken.isEmpty()) {
-        m_autoLogin->setChecked(true);
+        autoLoginBox()->setChecked(true);
         m_autoLoginPending = true;
         m_autoLoginWithToken = true;
     }
@@ -153,50 +372,168 @@ void LoginDialog::showEvent(QShowEvent *event)
         return;
     m_autoLoginPending = false;
     QTimer::singleShot(0, this, [this] {
-        if (m_autoLoginWithToken)
-            startThread(QStringLiteral("refresh_token"), m_savedRefreshToken);
-        else
+        if (!m_autoLoginWithToken) {
             signIn();
+            return;
+        }
+        if (m_thread || m_signedIn)
+            return;
+        OAuthThread *thread = newSignInThread(Grant::RefreshToken);
+        thread->username = phoneEdit()->text().trimmed();
+        thread->refresh_token = m_savedRefreshToken;
+        startSignIn(thread, Grant::RefreshToken);
     });
+}
+
+bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_logo) {
+        // The menu behind the logo shows nothing of itself until it is asked for.
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_logoMenu->popup(static_cast<QMouseEvent *>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            m_logoMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
+    if (watched != this)
+        return false;
+    auto *login = dynamic_cast<LoginEvent *>(event);
+    if (!login)
+        return false;
+    switch (login->eventType()) {
+    case Event::AccountLogin:
+        // "立即登录" after a registration or a reset: the password page signs in with it.
+        if (m_thread || m_signedIn)
+            return true;
+        showPage(PasswordPage);
+        phoneEdit()->setText(login->account);
+        passwordEdit()->setText(login->password);
+        signIn();
+        return true;
+    case Event::QrCodeLogin:
+        if (currentPage() == QrCodePage && m_qrPanel->state() == QrCodePanel::State::Confirmed)
+            signInWithScan(login->accountId);
+        return true;
+    case Event::ThirdPartyLogin:
+        // Only the authorisation of the dialog this window opened, while it is still there.
+        if (m_thirdParty && login->thirdLoginInfo == &m_thirdParty->info()) {
+            const ThirdLoginInfo info = m_thirdParty->info();
+            m_thirdParty->deleteLater();
+            m_thirdParty = nullptr;
+            signInWithThirdParty(info);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LoginDialog::openThirdParty(ThirdPartyLoginDialog::Service service)
+{
+    if (m_thread || m_signedIn || !m_viewFactory)
+        return;
+    if (m_thirdParty) {
+        m_thirdParty->deleteLater();
+        m_thirdParty = nullptr;
+    }
+    // The page's address and everything after it belong to the environment chosen now.
+    CacheManager::instance()->setEnvVariable();
+    auto *dialog = new ThirdPartyLoginDialog(service, m_viewFactory(this), this);
+    dialog->setStyleSheet(styleSheet());
+    connect(dialog, &ThirdPartyLoginDialog::refused, this,
+        [this](const QString &text) { currentForm()->setError(text); });
+    connect(dialog, &QDialog::rejected, this, [this, dialog] {
+        if (m_thirdParty == dialog) {
+            m_thirdParty = nullptr;
+            dialog->deleteLater();
+        }
+    });
+    m_thirdParty = dialog;
+    currentForm()->setError(QString());
+    dialog->open();
 }
 
 void LoginDialog::signIn()
 {
     if (m_thread || m_signedIn)
         return;
-    if (m_phone->text().trimmed().isEmpty()) {
+    if (phoneEdit()->text().trimmed().isEmpty()) {
         fail(QStringLiteral("请输入手机号"));
         return;
     }
-    if (m_password->text().isEmpty()) {
+    if (passwordEdit()->text().isEmpty()) {
         fail(QStringLiteral("请输入密码"));
         return;
     }
-    startThread(QStringLiteral("password"), m_password->text());
+    OAuthThread *thread = newSignInThread(Grant::Password);
+    thread->username = phoneEdit()->text().trimmed();
+    thread->password = passwordEdit()->text();
+    startSignIn(thread, Grant::Password);
 }
 
-void LoginDialog::startThread(const QString &grantType, const QString &secret)
+void LoginDialog::signInWithSmsCode(const QString &phone, const QString &code)
 {
-    SourceManager *source = SourceManager::instance();
+    if (m_thread || m_signedIn)
+        return;
+    OAuthThread *thread = newSignInThread(Grant::Mobile);
+    thread->username = phone;
+    thread->mobile_num = phone;
+    thread->confirmation_code = code;
+    m_smsPhone = phone;
+    startSignIn(thread, Grant::Mobile);
+}
+
+void LoginDialog::signInWithScan(int accountId)
+{
+    if (m_thread || m_signedIn || accountId <= 0)
+        return;
+    OAuthThread *thread = newSignInThread(Grant::AccountId);
+    thread->account_id = accountId;
+    startSignIn(thread, Grant::AccountId);
+}
+
+void LoginDialog::signInWithThirdParty(const ThirdLoginInfo &info)
+{
+    if (m_thread || m_signedIn)
+        return;
+    OAuthThread *thread = newSignInThread(Grant::ThirdParty);
+    thread->login_type = info.loginType;
+    thread->access_token = info.accessToken;
+    thread->open_id = info.openId;
+    thread->app_key = info.Appkey;
+    thread->unionid = info.unionId;
+    startSignIn(thread, Grant::ThirdParty);
+}
+
+OAuthThread *LoginDialog::newSignInThread(Grant grant)
+{
+    // Every sign-in asks the environment chosen now; the thread takes the endpoints as it is
+    // made.
+    CacheManager::instance()->setEnvVariable();
     auto *thread = new OAuthThread;
-    thread->grant_type = grantType;
-    thread->username = m_phone->text().trimmed();
-    if (grantType == QLatin1String("refresh_token"))
-        thread->refresh_token = secret;
-    else
-        thread->password = secret;
-    thread->scope = QStringLiteral("all");
-    thread->platform = source->platform;
-    thread->package_name = source->packageName;
-    thread->GUID = QString::fromLatin1(source->getGUID().toHex());
+    static const char *const grants[]
+        = { "password", "refresh_token", "mobile", "account_id", "third_party" };
+    thread->grant_type = QString::fromLatin1(grants[int(grant)]);
+    thread->fillClientFields();
+    return thread;
+}
+
+void LoginDialog::startSignIn(OAuthThread *thread, Grant grant)
+{
     connect(thread, &OAuthThread::oauthResults, this, &LoginDialog::onOAuthResults);
     connect(thread, &OAuthThread::logonResults, this, &LoginDialog::onLogonResults);
     connect(thread, &QThread::finished, this, &LoginDialog::onThreadFinished);
     m_thread = thread;
+    m_grant = grant;
+    m_failed = false;
     m_accessToken.clear();
     m_refreshToken.clear();
     setBusy(true);
-    m_error->clear();
+    currentForm()->setError(QString());
     thread->start(QThread::InheritPriority);
 }
 
@@ -212,6 +549,18 @@ void LoginDialog::onOAuthResults(OAuthRsp *reply)
     m_refreshToken = reply->model->refresh_token;
 }
 
+LoginModel LoginDialog::savedLoginOf(const QString &accountName) const
+{
+    LoginModel login;
+    login.accountName = accountName;
+    // What the user chose on the password page for this account stays as it was.
+    const std::unique_ptr<LoginModel> saved(CacheManager::instance()->getUserInfo(accountName));
+    if (saved && saved->accountName == accountName && !accountName.isEmpty())
+        login = *saved;
+    login.refreshToken = m_refreshToken;
+    return login;
+}
+
 void LoginDialog::onLogonResults(LoginRsp *reply)
 {
     const std::unique_ptr<LoginRsp> owned(reply);
@@ -225,19 +574,27 @@ void LoginDialog::onLogonResults(LoginRsp *reply)
         return;
     }
     SignInResult result;
-    result.login.accountName = m_phone->text().trimmed();
-    result.login.remember = m_remember->isChecked();
-    result.login.password = result.login.remember ? m_password->text() : QString();
-    result.login.refreshToken = m_refreshToken;
-    result.login.autoLoginType = m_autoLogin->isChecked()
-        ? (result.login.remember && !result.login.password.isEmpty() ? 1 : 2)
-        : 0;
+    if (m_grant == Grant::Password || m_grant == Grant::RefreshToken) {
+        result.login.accountName = phoneEdit()->text().trimmed();
+        result.login.remember = rememberBox()->isChecked();
+        result.login.password = result.login.remember ? passwordEdit()->text() : QString();
+        result.login.refreshToken = m_refreshToken;
+        result.login.autoLoginType = autoLoginBox()->isChecked()
+            ? (result.login.remember && !result.login.password.isEmpty() ? 1 : 2)
+            : 0;
+    } else {
+        const QString phone = reply->account->sPhoneNum;
+        result.login = savedLoginOf(phone.isEmpty() ? m_smsPhone : phone);
+    }
     result.account = reply->account;
     result.ticket = reply->ticket;
     result.accessToken = m_accessToken;
     result.refreshToken = m_refreshToken;
     reply->account = nullptr;
     reply->ticket = nullptr;
+    // The password typed on the page is not kept once it has signed in, unless remembered.
+    if (!result.login.remember)
+        passwordEdit()->clear();
 
     m_signedIn = true;
     SessionStart::begin(result);
@@ -254,26 +611,27 @@ void LoginDialog::onThreadFinished()
     }
     m_thread = nullptr;
     // A token without sign-in information ends here without a result.
-    if (!m_signedIn && !m_error->text().isEmpty())
-        setBusy(false);
-    else if (!m_signedIn) {
+    if (!m_signedIn && !m_failed)
         fail(kGenericFailure);
-    }
+    else if (!m_signedIn)
+        setBusy(false);
 }
 
 void LoginDialog::fail(const QString &text)
 {
-    m_error->setText(text);
+    m_failed = true;
+    currentForm()->setError(text);
     setBusy(false);
     emit signInFinished(false, text);
 }
 
 void LoginDialog::setBusy(bool busy)
 {
-    m_loginButton->setEnabled(!busy);
-    m_loginButton->setText(busy ? QStringLiteral("登录中…") : QStringLiteral("登录"));
-    m_phone->setEnabled(!busy);
-    m_password->setEnabled(!busy);
+    for (int i = 0; i < m_pages->count(); ++i)
+        static_cast<LoginForm *>(m_pages->widget(i))->setBusy(busy);
+    m_qrButton->setEnabled(!busy);
+    m_weChatButton->setEnabled(!busy && m_viewFactory);
+    m_qqButton->setEnabled(!busy && m_viewFactory);
 }
 
 } // namespace Viroz

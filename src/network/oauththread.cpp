@@ -6,6 +6,7 @@
 #include "network/devicestring.h"
 #include "network/oauthmodel.h"
 #include "network/restclient.h"
+#include "network/sourcemanager.h"
 
 #include <QDebug>
 
@@ -27,6 +28,15 @@ OAuthThread::~OAuthThread()
     cancel();
     wait();
     qDebug() << "OAuthThread deleting...";
+}
+
+void OAuthThread::fillClientFields()
+{
+    const SourceManager *source = SourceManager::instance();
+    scope = QStringLiteral("all");
+    platform = source->platform;
+    package_name = source->packageName;
+    GUID = QString::fromLatin1(source->getGUID().toHex());
 }
 
 void OAuthThread::run()

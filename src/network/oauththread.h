@@ -41,6 +41,9 @@ public:
 
     // The device string run() sends; set at construction from the device-identity service.
     void setDeviceString(const QString &device) { m_deviceString = device; }
+    // Scope "all" and this installation's platform, package and device GUID, which every
+    // sign-in and client token request names.
+    void fillClientFields();
 
 signals:
     void oauthResults(Viroz::OAuthRsp *reply);

@@ -4,24 +4,12 @@
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
 #include "network/scantokenrequest.h"
-#include "network/sourcemanager.h"
 
 #include <QUuid>
 
 #include <memory>
 
 namespace Viroz {
-
-namespace {
-
-template<typename Thread>
-void startThread(Thread *thread)
-{
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::InheritPriority);
-}
-
-} // namespace
 
 QrCodeTool::QrCodeTool(QObject *parent)
     : QObject(parent)
@@ -39,17 +27,13 @@ QString QrCodeTool::newUnionCode()
 
 void QrCodeTool::start()
 {
-    SourceManager *source = SourceManager::instance();
     auto *thread = new OAuthThread;
     thread->grant_type = QStringLiteral("client_credentials");
-    thread->scope = QStringLiteral("all");
     // The account service binds the scan token to this device: the account id sign-in after
     // the scan names the same GUID.
-    thread->platform = source->platform;
-    thread->package_name = source->packageName;
-    thread->GUID = QString::fromLatin1(source->getGUID().toHex());
+    thread->fillClientFields();
     connect(thread, &OAuthThread::oauthResults, this, &QrCodeTool::authCodeSuccess);
-    startThread(thread);
+    RestThread::startOneShot(thread);
 }
 
 void QrCodeTool::authCodeSuccess(OAuthRsp *reply)
@@ -66,7 +50,7 @@ void QrCodeTool::authCodeSuccess(OAuthRsp *reply)
     thread->type = 1;
     thread->accessToken = reply->model->access_token;
     connect(thread, &GetScanTokenThread::scanTokenResults, this, &QrCodeTool::getScanTokenRsp);
-    startThread(thread);
+    RestThread::startOneShot(thread);
 }
 
 void QrCodeTool::getScanTokenRsp(GetScanTokenRsp *reply)
@@ -85,7 +69,7 @@ void QrCodeTool::checkStatus(const QString &accessToken, const QString &scanToke
     thread->accessToken = accessToken;
     thread->token = scanToken;
     connect(thread, &GetScanAccountIdThread::statusResults, this, &QrCodeTool::statusResults);
-    startThread(thread);
+    RestThread::startOneShot(thread);
 }
 
 void QrCodeTool::statusResults(GetScanAccountIdRsp *reply)

@@ -23,6 +23,12 @@ void RestThread::cancel()
     m_cancel = true;
 }
 
+void RestThread::startOneShot(RestThread *thread)
+{
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
 void RestThread::bindClient(RestClient &client) const
 {
     client.setCancelFlag(&m_cancel);

@@ -32,6 +32,10 @@ public:
     // Ends the running call as a network error; the thread still emits its reply.
     void cancel();
 
+    // Starts thread, which deletes itself once it has finished: for starters that keep no
+    // pointer to it.
+    static void startOneShot(RestThread *thread);
+
     // Copied at construction; a starter that keeps a thread may refresh them before start().
     RestEndpoints endpoints;
 

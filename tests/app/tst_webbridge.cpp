@@ -22,6 +22,7 @@ private slots:
     void accountJsonEscapesEveryValue();
     void bridgeCalls_data();
     void bridgeCalls();
+    void thirdLoginHandOverOnlyFromTheWebBase();
     void beaconLinks_data();
     void beaconLinks();
     void newWindowsNeverCarryAnEmptyAddress();
@@ -177,6 +178,27 @@ void tst_WebBridge::bridgeCalls()
     if (!stockCode.isEmpty())
         QCOMPARE(stock.at(0).at(0).toString(), stockCode);
     QCOMPARE(window.count(), 0);
+}
+
+// The WeChat and QQ pages' result reaches the sign-in window with the caller's address, and only
+// from the client's own pages.
+void tst_WebBridge::thirdLoginHandOverOnlyFromTheWebBase()
+{
+    QSignalSpy handed(m_bridge.get(), &WebBridge::signalThirdLogin);
+    const QString result = QStringLiteral(R"({"success":true,"code":0,"data":{"openId":"o"}})");
+    const WebBridge::Answer foreign = m_bridge->handlePrompt(
+        QUrl(QStringLiteral("https://elsewhere.example/app/thirdLogin/wechat")),
+        QStringLiteral("thirdLogin"), result);
+    QVERIFY(foreign.handled);
+    QCOMPARE(handed.count(), 0);
+    const QUrl page(QStringLiteral("https://web.example:8443/app/thirdLogin/wechat"));
+    const WebBridge::Answer answer
+        = m_bridge->handlePrompt(page, QStringLiteral("thirdLogin"), result);
+    QVERIFY(answer.handled);
+    QVERIFY(answer.text.isEmpty());
+    QCOMPARE(handed.count(), 1);
+    QCOMPARE(handed.at(0).at(0).toUrl(), page);
+    QCOMPARE(handed.at(0).at(1).toString(), result);
 }
 
 void tst_WebBridge::beaconLinks_data()

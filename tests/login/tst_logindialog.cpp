@@ -1,5 +1,6 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "core/deploymentsettings.h"
 #include "domain/accountticket.h"
 #include "localserver/restservice.h"
 #include "login/logindialog.h"
@@ -73,6 +74,8 @@ private:
 void tst_LoginDialog::initTestCase()
 {
     QVERIFY(m_server.start());
+    // The dialog fills the endpoints from the settings of the environment chosen.
+    DeploymentSettings::setSettingsFile(m_server.writeSettings());
     SourceManager::instance()->setReconnectInterval(200);
     QuoteManager::instance()->setReconnectInterval(200);
     SubscribeManager::instance()->setReconnectInterval(200);

@@ -27,7 +27,8 @@ using RestTesting::runThread;
 
 namespace {
 
-const QString kCode = QStringLiteral("123456");
+// Digits that no code was sent as.
+const QString kUnsentCode = QStringLiteral("123456");
 
 QJsonObject lastBody(Fixture &fixture, const QString &path)
 {
@@ -125,7 +126,9 @@ void tst_RestAccount::registrationEndToEnd()
     thread.phoneNum = phone;
     thread.password = password;
     thread.dupliPassword = password;
-    thread.phoneVerifyCode = kCode;
+    const QString sent = m_fixture.server->service().sentSmsCode(phone);
+    QCOMPARE(sent.size(), 6);
+    thread.phoneVerifyCode = sent;
     thread.accessToken = token;
     const std::unique_ptr<RegisterRsp> reply = runThread(&thread, &RegisterThread::registerResults);
     QVERIFY(reply);
@@ -140,7 +143,13 @@ void tst_RestAccount::registrationEndToEnd()
     QVERIFY(body.value("phoneNum").isDouble());
     QCOMPARE(body.value("password"), body.value("dupliPassword"));
     QCOMPARE(body.value("password").toString(), encryptAccountPassword(password, m_key));
-    QCOMPARE(body.value("phoneVerifyCode").toDouble(), 123456.0);
+    // Six digits travel as a number, unless a leading zero would make that no JSON number.
+    const QJsonValue typed = body.value("phoneVerifyCode");
+    QCOMPARE(typed.isDouble()
+            ? QStringLiteral("%1").arg(qint64(typed.toDouble()), 6, 10, QLatin1Char('0'))
+            : typed.toString(),
+        sent);
+    QCOMPARE(typed.isDouble(), !sent.startsWith(QLatin1Char('0')));
     QCOMPARE(body.value("dua").toString(), encodedDeviceString());
     QVERIFY(!body.value("dua").toString().contains(QLatin1Char('=')));
 
@@ -157,8 +166,9 @@ void tst_RestAccount::refusedRegistrations_data()
     QTest::addColumn<QString>("errorInfo");
     QTest::newRow("wrong code") << "13912340002"
                                 << "654321" << true << "验证码错误";
-    QTest::newRow("phone taken") << RestService::demoPhone() << kCode << true << "该手机号已注册";
-    QTest::newRow("no token") << "13912340003" << kCode << false << "登录已失效，请重新登录";
+    QTest::newRow("phone taken") << RestService::demoPhone() << kUnsentCode << true
+                                 << "该手机号已注册";
+    QTest::newRow("no token") << "13912340003" << kUnsentCode << false << "登录已失效，请重新登录";
 }
 
 void tst_RestAccount::refusedRegistrations()
@@ -203,6 +213,7 @@ void tst_RestAccount::passwordResetEndToEnd()
 {
     const QString phone = QStringLiteral("13912340005");
     const QString token = clientToken(phone);
+    QString registrationCode;
     {
         QVERIFY(requestCode(phone, token));
         RegisterThread thread;
@@ -210,7 +221,8 @@ void tst_RestAccount::passwordResetEndToEnd()
         thread.userName = phone;
         thread.phoneNum = phone;
         thread.password = QStringLiteral("old-password");
-        thread.phoneVerifyCode = kCode;
+        thread.phoneVerifyCode = m_fixture.server->service().sentSmsCode(phone);
+        registrationCode = thread.phoneVerifyCode;
         thread.accessToken = token;
         const std::unique_ptr<RegisterRsp> reply
             = runThread(&thread, &RegisterThread::registerResults);
@@ -233,16 +245,17 @@ void tst_RestAccount::passwordResetEndToEnd()
     QCOMPARE(wrong->getErrorInfo(), QStringLiteral("验证码错误,请重新发送！"));
 
     // The code the registration used is gone: the right digits alone reset nothing.
-    const std::unique_ptr<ForgetPasswordRsp> unsent = reset(kCode);
+    const std::unique_ptr<ForgetPasswordRsp> unsent = reset(registrationCode);
     QVERIFY(unsent);
     QCOMPARE(unsent->getStatus(), false);
     QVERIFY(m_fixture.server->service().passwordMatches(phone, QStringLiteral("old-password")));
 
     QVERIFY(requestCode(phone, token));
-    const std::unique_ptr<ForgetPasswordRsp> done = reset(kCode);
+    const QString resetCode = m_fixture.server->service().sentSmsCode(phone);
+    const std::unique_ptr<ForgetPasswordRsp> done = reset(resetCode);
     QVERIFY(done && done->getStatus());
     // Once.
-    const std::unique_ptr<ForgetPasswordRsp> again = reset(kCode);
+    const std::unique_ptr<ForgetPasswordRsp> again = reset(resetCode);
     QVERIFY(again);
     QCOMPARE(again->getStatus(), false);
     const QJsonObject body = lastBody(m_fixture, QStringLiteral("/user/account/modifyAccountInfo"));

@@ -147,9 +147,10 @@ void tst_RestSignIn::userGrantsSignIn_data()
     QTest::newRow("password") << "password"
                               << QStringList { "username", RestService::demoPhone(), "password",
                                      RestService::demoPassword() };
+    // The SMS code is the one the server sent (filled in below).
     QTest::newRow("mobile") << "mobile"
                             << QStringList { "username", RestService::demoPhone(), "mobile_num",
-                                   RestService::demoPhone(), "confirmation_code", "123456" };
+                                   RestService::demoPhone(), "confirmation_code", "" };
     // The third party's access token is the one its authorization page issued (filled in below).
     QTest::newRow("third party") << "third_party"
                                  << QStringList { "login_type", "1", "access_token", "", "open_id",
@@ -176,7 +177,10 @@ void tst_RestSignIn::userGrantsSignIn()
     std::unique_ptr<OAuthThread> thread(newThread(grant));
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         const QString &name = fields.at(i);
-        const QString &value = name == "access_token" ? issued : fields.at(i + 1);
+        const QString value = name == "access_token" ? issued
+            : name == "confirmation_code"
+            ? m_fixture.server->service().sentSmsCode(RestService::demoPhone())
+            : fields.at(i + 1);
         QString *target = name == "username" ? &thread->username
             : name == "password"             ? &thread->password
             : name == "mobile_num"           ? &thread->mobile_num

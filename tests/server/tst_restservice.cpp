@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QtTest>
 
@@ -167,6 +169,9 @@ private slots:
     void anyPageNumberIsAnswered();
     void rollingNewsFollowTheMarketClock();
     void smsCodeCountsForItsPhoneOnceAndInTime();
+    void smsCodesAreRandomAndTheLastOneCounts();
+    void wrongCodesInARowSpendTheCode_data();
+    void wrongCodesInARowSpendTheCode();
     void refreshTokensRenewOnceAndExpire();
     void repeatedWrongPasswordsLockBriefly();
     void accountIdGrantOnlyForTheScanningDevice();
@@ -260,27 +265,87 @@ void tst_RestService::smsCodeCountsForItsPhoneOnceAndInTime()
 {
     Stand stand;
     const QString phone = RestService::demoPhone();
-    const QString code = QStringLiteral("123456");
-    // The digits alone are nothing without a code sent to that phone.
-    QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
-    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("taken-over"))), kWrongCode);
+    const QString other = QStringLiteral("13912345678");
+    // No code was sent: no digits sign in.
+    QCOMPARE(codeOf(stand.smsSignIn(phone, QStringLiteral("123456"))), kWrongCode);
+    QVERIFY(stand.service.sentSmsCode(phone).isEmpty());
+    // Nor the code sent to another phone.
+    QCOMPARE(stand.sendCode(other), 0);
+    const QString otherCode = stand.service.sentSmsCode(other);
+    QCOMPARE(
+        codeOf(stand.resetPassword(phone, otherCode, QStringLiteral("taken-over"))), kWrongCode);
     QVERIFY(stand.service.passwordMatches(phone, RestService::demoPassword()));
-    // Nor with a code sent to another phone.
-    QCOMPARE(stand.sendCode(QStringLiteral("13912345678")), 0);
-    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("taken-over"))), kWrongCode);
     // A code sent to it, past its lifetime, is gone.
     QCOMPARE(stand.sendCode(phone), 0);
+    const QString stale = stand.service.sentSmsCode(phone);
     stand.now += 301;
-    QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
+    QCOMPARE(codeOf(stand.smsSignIn(phone, stale)), kWrongCode);
     // Within it, it counts once.
     QCOMPARE(stand.sendCode(phone), 0);
+    const QString code = stand.service.sentSmsCode(phone);
     stand.now += 299;
     QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("new-pass-1"))), 0);
     QVERIFY(stand.service.passwordMatches(phone, QStringLiteral("new-pass-1")));
     QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("new-pass-2"))), kWrongCode);
     QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
     QCOMPARE(stand.sendCode(phone), 0);
-    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, code)).isEmpty());
+    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, stand.service.sentSmsCode(phone))).isEmpty());
+}
+
+// Each request draws six digits of its own, and the last one sent is the one that counts.
+void tst_RestService::smsCodesAreRandomAndTheLastOneCounts()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    QSet<QString> drawn;
+    QString previous;
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(stand.sendCode(phone), 0);
+        const QString code = stand.service.sentSmsCode(phone);
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(code).hasMatch(),
+            qPrintable(code));
+        if (!previous.isEmpty() && previous != code)
+            QCOMPARE(codeOf(stand.smsSignIn(phone, previous)), kWrongCode);
+        drawn.insert(code);
+        previous = code;
+    }
+    // Five draws of a million codes are not all one.
+    QVERIFY(drawn.size() > 1);
+    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, previous)).isEmpty());
+}
+
+void tst_RestService::wrongCodesInARowSpendTheCode_data()
+{
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<bool>("rightCodeCounts");
+    QTest::newRow("four wrong") << 4 << true;
+    QTest::newRow("five wrong") << 5 << false;
+    QTest::newRow("six wrong") << 6 << false;
+}
+
+// Guessing ends after five wrong codes: the right one then fails too, until a new one is sent.
+void tst_RestService::wrongCodesInARowSpendTheCode()
+{
+    QFETCH(int, wrong);
+    QFETCH(bool, rightCodeCounts);
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    QCOMPARE(stand.sendCode(phone), 0);
+    const QString code = stand.service.sentSmsCode(phone);
+    for (int i = 0; i < wrong; ++i) {
+        const QString guess
+            = QStringLiteral("%1").arg((code.toInt() + 1 + i) % 1000000, 6, 10, QLatin1Char('0'));
+        QCOMPARE(codeOf(stand.smsSignIn(phone, guess)), kWrongCode);
+    }
+    const RestAnswer answer = stand.smsSignIn(phone, code);
+    QCOMPARE(!Stand::tokenOf(answer).isEmpty(), rightCodeCounts);
+    if (rightCodeCounts)
+        return;
+    QCOMPARE(codeOf(answer), kWrongCode);
+    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("taken-over"))), kWrongCode);
+    // A new code starts afresh.
+    QCOMPARE(stand.sendCode(phone), 0);
+    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, stand.service.sentSmsCode(phone))).isEmpty());
 }
 
 void tst_RestService::refreshTokensRenewOnceAndExpire()

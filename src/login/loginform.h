@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Viroz {
+
+// Base of the pages of the sign-in window: each shows its own error (or notice) line and can
+// be told that a sign-in of the window is under way.
+class LoginForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoginForm(QWidget *parent = nullptr);
+
+    // Shows text in the page's error line; an empty text clears it.
+    virtual void setError(const QString &text);
+    virtual QString errorText() const;
+    // A sign-in of the window is under way: the page sends nothing meanwhile.
+    virtual void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+
+protected:
+    QLabel *errorLabel() const { return m_error; }
+
+    static QLineEdit *makePhoneEdit(QWidget *parent);
+    static QLineEdit *makeSmsCodeEdit(QWidget *parent);
+    static QLineEdit *makePasswordEdit(const QString &placeholder, QWidget *parent);
+    static QPushButton *makeButton(const QString &text, const char *role, QWidget *parent);
+
+private:
+    QLabel *m_error = nullptr;
+    bool m_busy = false;
+};
+
+} // namespace Viroz

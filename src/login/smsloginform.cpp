@@ -1,0 +1,98 @@
+#include "login/smsloginform.h"
+
+#include "login/loginfieldcheck.h"
+#include "login/smscodebutton.h"
+#include "network/sendsmstool.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Viroz {
+
+SmsLoginForm::SmsLoginForm(QWidget *parent)
+    : LoginForm(parent)
+    , m_tool(new SendSmsTool(this))
+{
+    setObjectName(QStringLiteral("smsLoginForm"));
+    m_phone = makePhoneEdit(this);
+    m_code = makeSmsCodeEdit(this);
+    m_codeButton = new SmsCodeButton(this);
+    m_codeButton->setProperty("role", QStringLiteral("code"));
+    m_loginButton = makeButton(QStringLiteral("登录"), "primary", this);
+    m_loginButton->setObjectName(QStringLiteral("smsLoginButton"));
+
+    connect(m_codeButton, &QPushButton::clicked, this, &SmsLoginForm::requestCode);
+    connect(m_tool, &SendSmsTool::finished, this, &SmsLoginForm::onCodeSent);
+    connect(m_loginButton, &QPushButton::clicked, this, &SmsLoginForm::submit);
+    connect(m_code, &QLineEdit::returnPressed, this, &SmsLoginForm::submit);
+
+    auto *codeRow = new QHBoxLayout;
+    codeRow->setSpacing(8);
+    codeRow->addWidget(m_code, 1);
+    codeRow->addWidget(m_codeButton);
+
+    auto *hint = new QLabel(QStringLiteral("未注册的手机号请先注册"), this);
+    hint->setObjectName(QStringLiteral("loginHint"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_phone);
+    layout->addLayout(codeRow);
+    layout->addWidget(hint);
+    layout->addWidget(errorLabel());
+    layout->addWidget(m_loginButton);
+    layout->addStretch(1);
+}
+
+void SmsLoginForm::setBusy(bool busy)
+{
+    LoginForm::setBusy(busy);
+    m_loginButton->setEnabled(!busy);
+    m_loginButton->setText(busy ? QStringLiteral("登录中…") : QStringLiteral("登录"));
+    m_phone->setEnabled(!busy);
+    m_code->setEnabled(!busy);
+}
+
+void SmsLoginForm::requestCode()
+{
+    if (isBusy() || m_tool->isBusy() || m_codeButton->isCountingDown())
+        return;
+    const QString phone = m_phone->text().trimmed();
+    const QString error = LoginFieldCheck::phoneError(phone);
+    setError(error);
+    if (!error.isEmpty())
+        return;
+    if (m_tool->sendCode(phone))
+        m_codeButton->setSending(true);
+}
+
+void SmsLoginForm::onCodeSent(bool success, const QString &text)
+{
+    m_codeButton->setSending(false);
+    if (success) {
+        m_codeButton->startCountdown();
+        m_code->setFocus();
+    }
+    setError(text);
+}
+
+void SmsLoginForm::submit()
+{
+    if (isBusy())
+        return;
+    const QString phone = m_phone->text().trimmed();
+    QString error = LoginFieldCheck::phoneError(phone);
+    if (error.isEmpty())
+        error = LoginFieldCheck::smsCodeError(m_code->text());
+    setError(error);
+    if (error.isEmpty())
+        emit signInRequested(phone, m_code->text());
+}
+
+} // namespace Viroz
+
+#include "moc_smsloginform.cpp"

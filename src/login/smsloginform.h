@@ -1,0 +1,46 @@
+#pragma once
+
+#include "login/loginform.h"
+
+namespace Viroz {
+
+class SendSmsTool;
+class SmsCodeButton;
+
+// Phone number and SMS code: "获取验证码" asks the account service for a code with the form's
+// own SendSmsTool; submitting asks the window to sign in with the number and the code.
+class SmsLoginForm : public LoginForm
+{
+    Q_OBJECT
+
+public:
+    explicit SmsLoginForm(QWidget *parent = nullptr);
+
+    QLineEdit *phoneEdit() const { return m_phone; }
+    QLineEdit *codeEdit() const { return m_code; }
+    SmsCodeButton *codeButton() const { return m_codeButton; }
+    QPushButton *loginButton() const { return m_loginButton; }
+    SendSmsTool *smsTool() const { return m_tool; }
+
+    void setBusy(bool busy) override;
+
+public slots:
+    // "获取验证码": checks the number, then starts the tool.
+    void requestCode();
+    // Checks both fields, then emits signInRequested.
+    void submit();
+
+signals:
+    void signInRequested(const QString &phone, const QString &code);
+
+private:
+    void onCodeSent(bool success, const QString &text);
+
+    QLineEdit *m_phone = nullptr;
+    QLineEdit *m_code = nullptr;
+    SmsCodeButton *m_codeButton = nullptr;
+    QPushButton *m_loginButton = nullptr;
+    SendSmsTool *m_tool = nullptr;
+};
+
+} // namespace Viroz

@@ -1,0 +1,117 @@
+#include "login/thirdpartylogindialog.h"
+
+#include "cache/cachemanager.h"
+#include "core/eventmanager.h"
+#include "core/loginevent.h"
+#include "login/authorizationview.h"
+#include "widgets/webcontent.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace Viroz {
+
+namespace {
+
+QString textOf(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+ThirdPartyLoginDialog::ThirdPartyLoginDialog(
+    Service service, AuthorizationView *view, QWidget *parent)
+    : QDialog(parent)
+    , m_service(service)
+    , m_view(view)
+    , m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("thirdPartyDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(service == WeChat ? QStringLiteral("微信登录") : QStringLiteral("QQ登录"));
+    resize(460, 560);
+    m_status->setObjectName(QStringLiteral("loginHint"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setText(QStringLiteral("请在下方页面中完成授权"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(m_status);
+    if (m_view) {
+        m_view->setParent(this);
+        layout->addWidget(m_view, 1);
+        connect(m_view, &AuthorizationView::handedOver, this, &ThirdPartyLoginDialog::takeHandOver);
+        connect(m_view, &AuthorizationView::loadFailed, this,
+            [this] { m_status->setText(QStringLiteral("授权页面加载失败，请关闭后重试")); });
+        m_view->open(pageUrl(service));
+    } else {
+        m_status->setText(QStringLiteral("无法打开授权页面"));
+        layout->addStretch(1);
+    }
+}
+
+QString ThirdPartyLoginDialog::loginType(Service service)
+{
+    return service == WeChat ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QUrl ThirdPartyLoginDialog::pageUrl(Service service)
+{
+    QString base = CacheManager::instance()->webBaseUrl;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return QUrl(base
+        + (service == WeChat ? QStringLiteral("thirdLogin/wechat")
+                             : QStringLiteral("thirdLogin/qq")));
+}
+
+bool ThirdPartyLoginDialog::takeHandOver(const QUrl &page, const QString &result)
+{
+    // The page that calls and the page shown must both be the client's own: a frame or a page
+    // of another site could otherwise sign in with an authorisation of its choosing.
+    const QUrl top = m_view ? m_view->currentPage() : QUrl();
+    if (!WebContent::isUnderWebBase(page) || !WebContent::isUnderWebBase(top)) {
+        qWarning() << "ThirdPartyLoginDialog: hand-over refused from"
+                   << page.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+        return false;
+    }
+    if (m_handedOver)
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(result.toUtf8());
+    if (!document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    const QJsonValue code = object.value(QStringLiteral("code"));
+    const bool success = object.value(QStringLiteral("success")).toBool(false) && code.isDouble()
+        && code.toDouble() == 0;
+    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
+    ThirdLoginInfo info;
+    info.loginType = loginType(m_service);
+    info.headImgUrl = textOf(data, "headImgUrl");
+    info.unionId = textOf(data, "unionId");
+    info.openId = textOf(data, "openId");
+    info.nickname = textOf(data, "nickname");
+    info.Appkey = textOf(data, "Appkey");
+    info.accessToken = textOf(data, "accessToken");
+    if (!success || info.openId.isEmpty() || info.accessToken.isEmpty()) {
+        const QString message = textOf(object, "msg");
+        m_handedOver = true;
+        emit refused(message.isEmpty() ? QStringLiteral("授权失败，请稍后重试") : message);
+        reject();
+        return false;
+    }
+    m_handedOver = true;
+    m_info = info;
+    EventManager::instance()->post(new LoginEvent(&m_info));
+    accept();
+    return true;
+}
+
+} // namespace Viroz
+
+#include "moc_thirdpartylogindialog.cpp"

@@ -1,0 +1,207 @@
+// WeChat and QQ sign-in in the real embedded browser against the local server's stand-in
+// authorisation pages: "同意" on the page under the web base signs in; the same hand-over from a
+// page outside it does nothing. Runs on a real (virtual) display; see run-under-xvfb.sh.
+
+#include "app/authorizationviewinqt.h"
+#include "app/webviewinqt.h"
+#include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "core/deploymentsettings.h"
+#include "localserver/restservice.h"
+#include "login/logindialog.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/msgcentermanager.h"
+#include "network/quotemanager.h"
+#include "network/resttesting.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace Viroz;
+
+namespace {
+
+bool noneConnected()
+{
+    return !SourceManager::instance()->isConnected() && !QuoteManager::instance()->isConnected()
+        && !SubscribeManager::instance()->isConnected()
+        && !MsgCenterManager::instance()->isConnected();
+}
+
+// Opens the service's dialog and waits for its page; the browser of the dialog, or null.
+AuthorizationViewInQt *openService(LoginDialog &dialog, QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!dialog.thirdPartyDialog())
+        return nullptr;
+    auto *view = qobject_cast<AuthorizationViewInQt *>(dialog.thirdPartyDialog()->view());
+    if (!view)
+        return nullptr;
+    QSignalSpy loaded(view->webView(), &WebViewInQt::signalLoadFinished);
+    if (!loaded.wait(30000))
+        return nullptr;
+    return view;
+}
+
+// Runs script in the page and gives its result.
+QVariant run(AuthorizationViewInQt *view, const QString &script)
+{
+    // The answer may come after a time-out, when this frame has gone.
+    const auto result = std::make_shared<std::optional<QVariant>>();
+    view->webView()->view()->page()->runJavaScript(
+        script, [result](const QVariant &value) { *result = value; });
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, 30000))
+        return QVariant();
+    return **result;
+}
+
+// The window as the screen shows it, once the page in it has been drawn (its dark ground
+// replaces the browser's first white).
+QImage shownOnScreen(QWidget *window)
+{
+    QImage shown;
+    const auto drawn = [&] {
+        shown = window->screen()->grabWindow(window->winId()).toImage();
+        return !shown.isNull() && qGray(shown.pixel(shown.width() / 2, shown.height() - 20)) < 128;
+    };
+    if (!QTest::qWaitFor(drawn, 30000))
+        return QImage();
+    return shown;
+}
+
+} // namespace
+
+class tst_ThirdPartySignIn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void handOverFromAPageOutsideTheWebBaseIsIgnored();
+    void agreeingOnTheStandInPageSignsIn();
+
+private:
+    SessionTesting::Fixture m_server;
+};
+
+void tst_ThirdPartySignIn::initTestCase()
+{
+    QVERIFY(m_server.start());
+    DeploymentSettings::setSettingsFile(m_server.writeSettings());
+}
+
+void tst_ThirdPartySignIn::cleanupTestCase()
+{
+    DeploymentSettings::setSettingsFile(QString());
+    m_server.stop();
+}
+
+void tst_ThirdPartySignIn::cleanup()
+{
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
+}
+
+void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
+{
+    LoginDialog dialog;
+    dialog.setAuthorizationViewFactory(
+        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
+    dialog.show();
+    AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
+    QVERIFY(view);
+    // A real authorisation, handed over by a page of another host of the same server.
+    const QJsonObject authorized = RestTesting::postJson(QStringLiteral("http://")
+            + m_server.httpHost() + QStringLiteral("/stand-in/third-party/authorize"),
+        { QStringLiteral("phoneNum"), RestService::demoPhone(), QStringLiteral("password"),
+            RestService::demoPassword() })
+                                       .value(QStringLiteral("data"))
+                                       .toObject();
+    const QJsonObject result { { QStringLiteral("success"), true }, { QStringLiteral("code"), 0 },
+        { QStringLiteral("data"),
+            QJsonObject { { QStringLiteral("accessToken"), authorized.value("access_token") },
+                { QStringLiteral("openId"), authorized.value("open_id") } } } };
+    const QString page
+        = QStringLiteral("<html><body><script>"
+                         "prompt('thirdLogin', '%1'); document.title = 'handed';"
+                         "</script></body></html>")
+              .arg(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    view->webView()->view()->setHtml(page,
+        QUrl(QStringLiteral("http://localhost:%1/thirdLogin/wechat")
+                 .arg(m_server.http->ports().value(0))));
+    QTRY_COMPARE_WITH_TIMEOUT(view->webView()->view()->title(), QStringLiteral("handed"), 30000);
+    QCoreApplication::processEvents();
+    QVERIFY(finished.isEmpty());
+    QVERIFY(!dialog.isBusy());
+    QVERIFY(dialog.thirdPartyDialog() && dialog.thirdPartyDialog()->isVisible());
+    for (const RestExchange &exchange : m_server.http->service().received())
+        QVERIFY(!exchange.body.contains("grant_type=third_party"));
+}
+
+void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
+{
+    const QString pictures = QCoreApplication::applicationDirPath();
+    LoginDialog dialog;
+    dialog.setAuthorizationViewFactory(
+        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
+    dialog.show();
+
+    // The QQ page, looked at and left.
+    AuthorizationViewInQt *qq = openService(dialog, dialog.qqButton());
+    QVERIFY(qq);
+    QCOMPARE(qq->currentPage().path(), QStringLiteral("/thirdLogin/qq"));
+    QTRY_COMPARE_WITH_TIMEOUT(qq->webView()->view()->title(), QStringLiteral("QQ授权登录"), 30000);
+    QVERIFY(shownOnScreen(dialog.thirdPartyDialog())
+                .save(pictures + QStringLiteral("/thirdparty-qq.png")));
+    dialog.thirdPartyDialog()->reject();
+
+    AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
+    QVERIFY(view);
+    QCOMPARE(view->currentPage(),
+        QUrl(CacheManager::instance()->webBaseUrl + QStringLiteral("thirdLogin/wechat")));
+    QCOMPARE(run(view,
+                 QStringLiteral("document.getElementById('phone').value = '%1';"
+                                "document.getElementById('password').value = '%2'; 'filled'")
+                     .arg(RestService::demoPhone(), RestService::demoPassword()))
+                 .toString(),
+        QStringLiteral("filled"));
+    QVERIFY(shownOnScreen(dialog.thirdPartyDialog())
+                .save(pictures + QStringLiteral("/thirdparty-wechat.png")));
+
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    run(view, QStringLiteral("document.getElementById('agree').click(); 'clicked'"));
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(CacheManager::instance()->account->iAccountId, RestService::demoAccountId());
+    const QUrlQuery grant(QString::fromUtf8(
+        m_server.http->service().lastReceived(QStringLiteral("/auth/oauth/token")).body));
+    QCOMPARE(grant.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("third_party"));
+    QCOMPARE(grant.queryItemValue(QStringLiteral("login_type")), QStringLiteral("1"));
+    QCOMPARE(grant.queryItemValue(QStringLiteral("open_id")), RestService::demoOpenId());
+    QCOMPARE(grant.queryItemValue(QStringLiteral("app_key")), QStringLiteral("wx-viroz-stand-in"));
+}
+
+int main(int argc, char *argv[])
+{
+    WebViewInQt::prepareApplication();
+    QApplication app(argc, argv);
+    tst_ThirdPartySignIn test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "thirdpartysignin.moc"

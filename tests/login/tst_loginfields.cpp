@@ -1,0 +1,256 @@
+// The sign-in window's pieces that need no server: the checks of its forms, the picture code,
+// the SMS-code button's countdown and the QR symbol.
+
+#include "login/loginfieldcheck.h"
+#include "login/picturecode.h"
+#include "login/qrsymbol.h"
+#include "login/smscodebutton.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Viroz;
+
+namespace {
+
+const QString kWrongPhone = QStringLiteral("请输入正确的手机号");
+const QString kWrongPicture = QStringLiteral("请输入正确的图形验证码");
+
+// Whether the 7 × 7 finder pattern of a QR symbol (dark ring, light ring, dark 3 × 3 core)
+// starts at module (left, top).
+bool finderAt(const QrSymbol &symbol, int left, int top)
+{
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const int ring = qMax(qAbs(x - 3), qAbs(y - 3));
+            if (symbol.isDark(left + x, top + y) != (ring != 2))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_LoginFields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void phoneCheck_data();
+    void phoneCheck();
+    void pictureCodeCheck_data();
+    void pictureCodeCheck();
+    void newPasswordCheck_data();
+    void newPasswordCheck();
+    void smsCodeCheck_data();
+    void smsCodeCheck();
+    void pictureCodeIsDrawnAndRenewedByAClick();
+    void smsCodeButtonCountsDownBySeconds();
+    void qrSymbolCarriesItsText();
+};
+
+void tst_LoginFields::phoneCheck_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("demo number") << "13800000001"
+                                 << "";
+    QTest::newRow("prefix 19") << "19912345678"
+                               << "";
+    QTest::newRow("prefix 14") << "14712345678"
+                               << "";
+    QTest::newRow("ten digits") << "1380000000" << kWrongPhone;
+    QTest::newRow("twelve digits") << "138000000012" << kWrongPhone;
+    QTest::newRow("empty") << "" << kWrongPhone;
+    QTest::newRow("prefix 12") << "12800000001" << kWrongPhone;
+    QTest::newRow("prefix 10") << "10800000001" << kWrongPhone;
+    QTest::newRow("not starting with 1") << "23800000001" << kWrongPhone;
+    QTest::newRow("comma after the 1") << "1,800000001" << kWrongPhone;
+    QTest::newRow("letter") << "1380000000a" << kWrongPhone;
+    QTest::newRow("space inside") << "138 0000001" << kWrongPhone;
+}
+
+void tst_LoginFields::phoneCheck()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, error);
+    QCOMPARE(LoginFieldCheck::phoneError(phone), error);
+}
+
+void tst_LoginFields::pictureCodeCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("same") << "A3K9"
+                          << "A3K9"
+                          << "";
+    QTest::newRow("lower case") << "a3k9"
+                                << "A3K9"
+                                << "";
+    QTest::newRow("with spaces around") << " A3K9 "
+                                        << "A3K9"
+                                        << "";
+    QTest::newRow("one character off") << "A3K8"
+                                       << "A3K9" << kWrongPicture;
+    QTest::newRow("too short") << "A3K"
+                               << "A3K9" << kWrongPicture;
+    QTest::newRow("empty") << ""
+                           << "A3K9" << kWrongPicture;
+    QTest::newRow("nothing drawn") << ""
+                                   << "" << kWrongPicture;
+}
+
+void tst_LoginFields::pictureCodeCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, drawn);
+    QFETCH(QString, error);
+    QCOMPARE(LoginFieldCheck::pictureCodeError(typed, drawn), error);
+}
+
+void tst_LoginFields::newPasswordCheck_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("same twice") << "viroz-new-1"
+                                << "viroz-new-1"
+                                << "";
+    QTest::newRow("six characters") << "abc123"
+                                    << "abc123"
+                                    << "";
+    QTest::newRow("twenty characters") << QString(20, 'x') << QString(20, 'x') << "";
+    QTest::newRow("differ") << "viroz-new-1"
+                            << "viroz-new-2"
+                            << "两次输入的密码不一致";
+    QTest::newRow("repeat empty") << "viroz-new-1"
+                                  << ""
+                                  << "两次输入的密码不一致";
+    QTest::newRow("differ in case") << "Viroz-new-1"
+                                    << "viroz-new-1"
+                                    << "两次输入的密码不一致";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "请输入密码";
+    QTest::newRow("five characters") << "abc12"
+                                     << "abc12"
+                                     << "密码长度为6-20位";
+    QTest::newRow("twenty-one characters")
+        << QString(21, 'x') << QString(21, 'x') << "密码长度为6-20位";
+}
+
+void tst_LoginFields::newPasswordCheck()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, repeated);
+    QFETCH(QString, error);
+    QCOMPARE(LoginFieldCheck::newPasswordError(password, repeated), error);
+}
+
+void tst_LoginFields::smsCodeCheck_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("six digits") << "012345"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "请输入短信验证码";
+    QTest::newRow("three digits") << "123"
+                                  << "请输入正确的短信验证码";
+    QTest::newRow("letters") << "12a456"
+                             << "请输入正确的短信验证码";
+}
+
+void tst_LoginFields::smsCodeCheck()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, error);
+    QCOMPARE(LoginFieldCheck::smsCodeError(code), error);
+}
+
+void tst_LoginFields::pictureCodeIsDrawnAndRenewedByAClick()
+{
+    PictureCode picture;
+    picture.show();
+    const QString first = picture.code();
+    QCOMPARE(first.size(), PictureCode::kLength);
+    for (const QChar c : first)
+        QVERIFY2(c.isDigit() || c.isUpper(), qPrintable(first));
+    // The characters are drawn: the picture holds dark glyph pixels on its light ground.
+    const QImage drawn = picture.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            dark += qGray(drawn.pixel(x, y)) < 140 ? 1 : 0;
+    }
+    QVERIFY2(dark > 40, qPrintable(QString::number(dark)));
+
+    QSignalSpy renewed(&picture, &PictureCode::regenerated);
+    QStringList codes { first };
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(&picture, Qt::LeftButton);
+        codes << picture.code();
+    }
+    QCOMPARE(renewed.count(), 4);
+    codes.removeDuplicates();
+    // Five draws of 29^4 codes are not all one.
+    QVERIFY(codes.size() > 1);
+}
+
+void tst_LoginFields::smsCodeButtonCountsDownBySeconds()
+{
+    SmsCodeButton button;
+    QCOMPARE(button.text(), QStringLiteral("获取验证码"));
+    QVERIFY(button.isEnabled());
+    button.setSending(true);
+    QVERIFY(!button.isEnabled());
+    button.setSending(false);
+    QCOMPARE(SmsCodeButton::kCountdownSeconds, 60);
+    button.startCountdown(2);
+    QCOMPARE(button.text(), QStringLiteral("2秒后重新获取"));
+    QVERIFY(!button.isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("1秒后重新获取"), 3000);
+    QVERIFY(!button.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 3000);
+    QCOMPARE(button.text(), QStringLiteral("获取验证码"));
+    QVERIFY(!button.isCountingDown());
+}
+
+void tst_LoginFields::qrSymbolCarriesItsText()
+{
+    const QrSymbol small(QStringLiteral("https://127.0.0.1:18099/e9TD?s=C&t="));
+    const QrSymbol link(QStringLiteral("https://127.0.0.1:18099/e9TD?s=C&t=")
+        + QStringLiteral("0123456789abcdef0123456789abcdef"));
+    for (const QrSymbol *symbol : { &small, &link }) {
+        QVERIFY(!symbol->isNull());
+        // Versions grow by four modules from 21.
+        QCOMPARE((symbol->width() - 21) % 4, 0);
+        const int far = symbol->width() - 7;
+        QVERIFY(finderAt(*symbol, 0, 0));
+        QVERIFY(finderAt(*symbol, far, 0));
+        QVERIFY(finderAt(*symbol, 0, far));
+        QVERIFY(!finderAt(*symbol, far, far));
+    }
+    QVERIFY(link.width() > small.width());
+
+    // Drawn with a quiet zone, one module of the finder pattern is a whole square of pixels.
+    const QImage image = link.toImage(180);
+    QCOMPARE(image.size(), QSize(180, 180));
+    const int scale = 180 / (link.width() + 8);
+    const int origin = (180 - scale * (link.width() + 8)) / 2 + 4 * scale;
+    QCOMPARE(QColor(image.pixel(origin, origin)), QColor(Qt::black));
+    QCOMPARE(QColor(image.pixel(origin + scale, origin + scale)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(origin - 1, origin - 1)), QColor(Qt::white));
+
+    // A text beyond the largest symbol gives none, and a blank picture.
+    const QrSymbol tooLong(QString(4000, QLatin1Char('x')));
+    QVERIFY(tooLong.isNull());
+    const QImage blank = tooLong.toImage(50);
+    QCOMPARE(QColor(blank.pixel(25, 25)), QColor(Qt::white));
+}
+
+QTEST_MAIN(tst_LoginFields)
+#include "tst_loginfields.moc"
