@@ -138,13 +138,12 @@ void AdvisorWebHost::refreshCode()
 {
     if (m_pOAuthThread)
         return;
-    // A page that asks again at once gets the token the last refresh brought.
+    // A page that asks again at once gets the token the last successful refresh brought.
     if (m_lastRefresh.isValid() && m_lastRefresh.elapsed() < m_refreshSpacingMs) {
         if (m_askingView)
             m_askingView->runPageScript(tokenScript(CacheManager::instance()->accessToken));
         return;
     }
-    m_lastRefresh.start();
     m_pOAuthThread = TokenRefresh::newThread();
     connect(m_pOAuthThread, &OAuthThread::oauthResults, this, &AdvisorWebHost::authCodeSuccess);
     connect(m_pOAuthThread, &QThread::finished, this, &AdvisorWebHost::loginThreadFinished);
@@ -165,8 +164,10 @@ void AdvisorWebHost::authCodeSuccess(OAuthRsp *reply)
         EventManager::instance()->post(new TokenNotRecognizedEvent);
         return;
     }
-    if (TokenRefresh::keepTokens(*reply))
-        EventManager::instance()->post(new TokenRefreshedEvent);
+    if (!TokenRefresh::keepTokens(*reply))
+        return;
+    m_lastRefresh.start();
+    EventManager::instance()->post(new TokenRefreshedEvent);
 }
 
 void AdvisorWebHost::loginThreadFinished()
