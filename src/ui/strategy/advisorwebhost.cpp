@@ -15,7 +15,6 @@
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,9 +72,7 @@ void AdvisorWebHost::attach(WebContent *view, bool loginOnLoad)
 
 void AdvisorWebHost::readCodes(const QString &url)
 {
-    if (!WebContent::isUnderWebBase(QUrl(url)))
-        return;
-    const QStringList codes = WebLinks::securitiesOf(url);
+    const QStringList codes = WebLinks::securitiesOnSite(url);
     for (const QString &code : codes)
         emit receiveCode(code);
 }
@@ -86,7 +83,7 @@ void AdvisorWebHost::webkitOpenWindow(const QString &url)
         return;
     // Only the client's own site opens in the client; anything else is the desktop browser's.
     if (!WebContent::isUnderWebBase(QUrl(url))) {
-        QDesktopServices::openUrl(QUrl(url));
+        WebContent::openInDesktopBrowser(QUrl(url));
         return;
     }
     for (int i = m_openWindows.size() - 1; i >= 0; --i) {

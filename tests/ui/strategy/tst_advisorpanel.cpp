@@ -115,6 +115,11 @@ void tst_AdvisorPanel::windowsOpenOnceAndForeignOnesGoOutside()
     // A page from elsewhere opens in the desktop browser, never in the client.
     view->openWindow(QStringLiteral("https://www.example.org/markets"));
     QCOMPARE(desktop.opened.size(), 1);
+    // Web addresses only: a shell, a file or mail is never handed to the desktop.
+    view->openWindow(QStringLiteral("ssh://host.example/x"));
+    view->openWindow(QStringLiteral("file:///etc/passwd"));
+    view->openWindow(QStringLiteral("mailto:a@example.org"));
+    QCOMPARE(desktop.opened.size(), 1);
     QVERIFY(m_page->webHost()->openWindows().isEmpty());
 
     view->openWindow(own);
