@@ -7,6 +7,7 @@
 #include "widgets/webcontent.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -30,6 +31,31 @@ QString argument(const QString &defaultText, const QStringList &keys)
             return QString::number(value.toDouble(), 'f', 0);
     }
     return QString();
+}
+
+bool isBeacon(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String(WebBridge::kBeaconScheme), Qt::CaseInsensitive) == 0;
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+int portOf(const QUrl &url)
+{
+    static const QHash<QString, int> defaults { { QStringLiteral("http"), 80 },
+        { QStringLiteral("https"), 443 } };
+    return url.port(defaults.value(url.scheme().toLower(), -1));
+}
+
+// What a log line may show of an address: no user, query or fragment, and not too long.
+QString shown(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).left(120);
 }
 
 } // namespace
@@ -67,8 +93,25 @@ bool WebBridge::isTrustedPage(const QUrl &url) const
     return WebContent::isUnderWebBase(url, m_webBase);
 }
 
+bool WebBridge::isTrustedFrame(const QUrl &frameOrigin, const QUrl &pageUrl) const
+{
+    // The frame's origin carries no path: its scheme, host and port must be the site's. Frames
+    // load only addresses under the web base, so that is where such a frame is.
+    if (!isTrustedPage(pageUrl) || !frameOrigin.isValid() || !frameOrigin.userInfo().isEmpty())
+        return false;
+    return frameOrigin.scheme().compare(m_webBase.scheme(), Qt::CaseInsensitive) == 0
+        && frameOrigin.host().compare(m_webBase.host(), Qt::CaseInsensitive) == 0
+        && portOf(frameOrigin) == portOf(m_webBase);
+}
+
 WebBridge::Answer WebBridge::handlePrompt(
     const QUrl &pageUrl, const QString &prompt, const QString &defaultText)
+{
+    return handlePrompt(pageUrl, pageUrl, prompt, defaultText);
+}
+
+WebBridge::Answer WebBridge::handlePrompt(
+    const QUrl &frameOrigin, const QUrl &pageUrl, const QString &prompt, const QString &defaultText)
 {
     const QString function = prompt.trimmed();
     const bool known = function == QLatin1String("getAccountInfo")
@@ -78,11 +121,11 @@ WebBridge::Answer WebBridge::handlePrompt(
         qDebug() << "WebBridge: unknown call" << function.left(64);
         return { false, QString() };
     }
-    // The client's own pages only: a foreign page gets no account, starts no token refresh and
-    // opens no security.
-    if (!isTrustedPage(pageUrl)) {
-        qWarning() << "WebBridge:" << function << "refused to"
-                   << pageUrl.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    // The client's own pages only: a foreign page, or a frame of the site inside one, gets no
+    // account, starts no token refresh and opens no security.
+    if (!isTrustedFrame(frameOrigin, pageUrl)) {
+        qWarning().noquote() << "WebBridge:" << function << "refused to a frame of"
+                             << shown(frameOrigin) << "in" << shown(pageUrl);
         return { true, QString() };
     }
     if (function == QLatin1String("getAccountInfo"))
@@ -102,23 +145,66 @@ WebBridge::Answer WebBridge::handlePrompt(
     return { true, QString() };
 }
 
-bool WebBridge::acceptNavigation(const QUrl &url)
+bool WebBridge::followBeacon(const QUrl &url)
 {
-    if (url.scheme().compare(QLatin1String(kBeaconScheme), Qt::CaseInsensitive) != 0)
-        return true;
+    if (!isBeacon(url))
+        return false;
     if (url.host().compare(QLatin1String("stock"), Qt::CaseInsensitive) == 0) {
         const QString code
             = QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
         if (!code.isEmpty())
             emit signalStockCode(code);
     }
+    return true;
+}
+
+bool WebBridge::acceptNavigation(const QUrl &url)
+{
+    return !isBeacon(url) && isTrustedPage(url);
+}
+
+bool WebBridge::acceptNavigation(const QUrl &url, const QUrl &pageUrl, NavigationCause cause)
+{
+    const bool fromSite = isTrustedPage(pageUrl);
+    if (isBeacon(url)) {
+        // The page's own call, never a place to go.
+        if (fromSite)
+            followBeacon(url);
+        return false;
+    }
+    if (isTrustedPage(url))
+        return true;
+    // An empty frame of the page, which takes the page's origin and brings nothing of its own.
+    const QString address = url.toString();
+    if (address == QLatin1String("about:blank") || address == QLatin1String("about:srcdoc"))
+        return true;
+    if (cause == NavigationCause::UserClick && fromSite && isWebAddress(url)) {
+        WebContent::openInDesktopBrowser(url);
+        return false;
+    }
+    qWarning().noquote() << "WebBridge: refused to load" << shown(url);
     return false;
+}
+
+void WebBridge::requestNewWindow(const QUrl &url, const QUrl &pageUrl)
+{
+    if (!isTrustedPage(pageUrl)) {
+        qWarning().noquote() << "WebBridge: refused a window of" << shown(url) << "to"
+                             << shown(pageUrl);
+        return;
+    }
+    if (followBeacon(url))
+        return;
+    requestNewWindow(url);
 }
 
 void WebBridge::requestNewWindow(const QUrl &url)
 {
-    if (url.isEmpty())
+    if (!isWebAddress(url)) {
+        if (!url.isEmpty())
+            qWarning().noquote() << "WebBridge: refused a window of" << shown(url);
         return;
+    }
     emit signalCallbackFinish(url.toString());
 }
 

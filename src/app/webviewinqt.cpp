@@ -2,90 +2,149 @@
 
 #include "webbridge.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
-#include <QPointer>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <functional>
+
 namespace {
 
-// Requests of the beacon scheme that were not stopped as navigations (a frame's source, a
-// fetch): the bridge reads them and the request fails, so nothing is ever loaded from them.
+// Requests of the beacon scheme that are no navigation (an image's or a script's source): the
+// pages' calls are links, so these are refused and have no effect.
 class BeaconSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
-    BeaconSchemeHandler(Viroz::WebBridge *bridge, QObject *parent)
-        : QWebEngineUrlSchemeHandler(parent)
-        , m_bridge(bridge)
-    { }
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        if (m_bridge)
-            m_bridge->acceptNavigation(job->requestUrl());
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
     }
-
-private:
-    QPointer<Viroz::WebBridge> m_bridge;
 };
 
-// Hands the page's prompts, navigations and new windows to the bridge.
+// The page a window.open() or a link to a new window gets: it only learns the address, and
+// loads nothing.
+class WindowCatcher : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &, NavigationType, bool) override { return false; }
+};
+
+// What a page's dialog says of where it comes from: its address, without user, query or
+// fragment.
+QString dialogTitle(const QUrl &page)
+{
+    return page.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+// Hands the page's prompts, navigations and new windows to the bridge, and shows the dialogs of
+// the client's own pages.
 class BridgePage : public QWebEnginePage
 {
 public:
-    BridgePage(Viroz::WebBridge *bridge, QWebEngineProfile *profile)
+    BridgePage(
+        Viroz::WebBridge *bridge, QWebEngineProfile *profile, std::function<bool()> takeUserClick)
         : QWebEnginePage(profile, nullptr)
         , m_bridge(bridge)
+        , m_takeUserClick(std::move(takeUserClick))
     { }
 
 protected:
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
         const QString &defaultValue, QString *result) override
     {
-        // A frame of another origin inside a trusted page speaks for its own origin, not for
-        // the page.
-        const QUrl page = url();
-        const bool samePlace = securityOrigin.scheme() == page.scheme()
-            && securityOrigin.host() == page.host() && securityOrigin.port() == page.port();
         const Viroz::WebBridge::Answer answer
-            = m_bridge->handlePrompt(samePlace ? page : securityOrigin, msg, defaultValue);
-        if (result)
-            *result = answer.text;
-        // No dialog, whatever the page asks: an unknown call reads as a cancelled prompt.
-        return answer.handled;
-    }
-
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (!m_bridge->acceptNavigation(url))
+            = m_bridge->handlePrompt(securityOrigin, url(), msg, defaultValue);
+        if (answer.handled) {
+            if (result)
+                *result = answer.text;
+            return true;
+        }
+        if (!m_bridge->isTrustedFrame(securityOrigin, url()))
+            return false; // as if cancelled
+        QInputDialog dialog(view());
+        dialog.setWindowTitle(dialogTitle(url()));
+        dialog.setLabelText(msg);
+        dialog.setTextValue(defaultValue);
+        plainLabels(dialog);
+        if (dialog.exec() != QDialog::Accepted)
             return false;
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        if (result)
+            *result = dialog.textValue();
+        return true;
     }
 
-    // A page that wants a window of its own gets a throw-away page whose first navigation names
-    // the address; the owner decides where to show it.
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override
+    {
+        if (!m_bridge->isTrustedFrame(securityOrigin, url()))
+            return;
+        QMessageBox box(QMessageBox::Information, dialogTitle(url()), msg, QMessageBox::Ok, view());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override
+    {
+        if (!m_bridge->isTrustedFrame(securityOrigin, url()))
+            return false;
+        QMessageBox box(QMessageBox::Question, dialogTitle(url()), msg,
+            QMessageBox::Ok | QMessageBox::Cancel, view());
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Ok;
+    }
+
+    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool) override
+    {
+        // A script can click a link too: a click counts only right after the user's own input.
+        const bool clicked
+            = type == NavigationTypeLinkClicked && m_takeUserClick && m_takeUserClick();
+        return m_bridge->acceptNavigation(target, url(),
+            clicked ? Viroz::WebBridge::NavigationCause::UserClick
+                    : Viroz::WebBridge::NavigationCause::Other);
+    }
+
+    // The owner decides where a window's address is shown; the catcher only names it.
     QWebEnginePage *createWindow(WebWindowType) override
     {
-        auto *catcher = new QWebEnginePage(profile(), this);
-        connect(catcher, &QWebEnginePage::urlChanged, this, [this, catcher](const QUrl &target) {
-            if (!target.isEmpty() && target != QUrl(QStringLiteral("about:blank"))) {
-                if (m_bridge->acceptNavigation(target))
-                    m_bridge->requestNewWindow(target);
+        const QUrl opener = url();
+        auto *catcher = new WindowCatcher(profile(), this);
+        connect(catcher, &QWebEnginePage::urlChanged, this,
+            [this, catcher, opener](const QUrl &target) {
+                if (target.isEmpty() || target == QUrl(QStringLiteral("about:blank")))
+                    return;
+                m_bridge->requestNewWindow(target, opener);
                 catcher->deleteLater();
-            }
-        });
+            });
         return catcher;
     }
 
 private:
+    // A page's text is shown as it stands, never as markup.
+    static void plainLabels(QWidget &dialog)
+    {
+        const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            label->setTextFormat(Qt::PlainText);
+    }
+
     Viroz::WebBridge *m_bridge;
+    std::function<bool()> m_takeUserClick;
 };
 
 } // namespace
@@ -98,9 +157,11 @@ void WebViewInQt::prepareApplication()
              .name()
              .isEmpty())
         return;
+    // A scheme of the pages' own, neither local (web pages could not follow its links) nor
+    // secure: its links reach the page's navigation handler, which stops them.
     QWebEngineUrlScheme scheme { QByteArray(Viroz::WebBridge::kBeaconScheme) };
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    scheme.setFlags({});
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -113,12 +174,14 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     // Each view's pages get a profile of their own, so the beacon requests of a page reach the
     // bridge of its own view.
     auto *profile = new QWebEngineProfile(this);
+    // Links of other schemes (a shell, mail) never start a desktop program from a page.
+    profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     if (!QWebEngineUrlScheme::schemeByName(QByteArray(Viroz::WebBridge::kBeaconScheme))
              .name()
              .isEmpty())
-        profile->installUrlSchemeHandler(QByteArray(Viroz::WebBridge::kBeaconScheme),
-            new BeaconSchemeHandler(m_bridge, profile));
-    auto *page = new BridgePage(m_bridge, profile);
+        profile->installUrlSchemeHandler(
+            QByteArray(Viroz::WebBridge::kBeaconScheme), new BeaconSchemeHandler(profile));
+    auto *page = new BridgePage(m_bridge, profile, [this] { return takeUserClick(); });
     page->setParent(m_view);
     m_view->setPage(page);
     m_loadTimer->setSingleShot(true);
@@ -128,6 +191,8 @@ WebViewInQt::WebViewInQt(QWidget *parent)
         emit slotLoadError();
     });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
+    // The browser's input widgets come and go with its renderer; each one is watched.
+    m_view->installEventFilter(this);
     connect(m_bridge, &Viroz::WebBridge::signalCallbackFinish, this,
         &WebViewInQt::signalCallbackFinish);
     connect(
@@ -167,6 +232,39 @@ void WebViewInQt::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
+}
+
+bool WebViewInQt::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_userInput.start();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            m_userInput.start();
+        break;
+    }
+    default:
+        break;
+    }
+    return Viroz::WebContent::eventFilter(watched, event);
+}
+
+bool WebViewInQt::takeUserClick()
+{
+    const bool recent = m_userInput.isValid() && m_userInput.elapsed() < kUserClickWindowMs;
+    // One input, one address: further navigations of the page were not asked for.
+    m_userInput.invalidate();
+    return recent;
 }
 
 void WebViewInQt::onLoadFinished(bool ok)

@@ -88,6 +88,7 @@ qint32 bytesToInt(const QByteArray &bytes)
 AnsycSocket::AnsycSocket(QObject *parent)
     : QObject(parent)
     , m_reconnectTimer(new QTimer(this))
+    , m_replyWatch(new QTimer(this))
 {
     m_connectTimeout = DeploymentSettings::value(
         QStringLiteral("connection/connectTimeout"), kDefaultConnectTimeout)
@@ -97,6 +98,10 @@ AnsycSocket::AnsycSocket(QObject *parent)
                           .toInt();
     m_reconnectTimer->setInterval(kDefaultReconnectInterval);
     connect(m_reconnectTimer, &QTimer::timeout, this, &AnsycSocket::processReconnect,
+        Qt::DirectConnection);
+    m_replyWatch->setSingleShot(true);
+    m_replyWatch->setInterval(kDefaultHeartbeatReplyTimeout);
+    connect(m_replyWatch, &QTimer::timeout, this, &AnsycSocket::onHeartbeatUnanswered,
         Qt::DirectConnection);
 }
 
@@ -117,6 +122,16 @@ void AnsycSocket::setEndpointProvider(EndpointProvider provider)
 void AnsycSocket::setReconnectInterval(int msec)
 {
     m_reconnectTimer->setInterval(msec);
+}
+
+bool AnsycSocket::awaitsHeartbeatReply() const
+{
+    return m_replyWatch->isActive();
+}
+
+void AnsycSocket::setHeartbeatReplyTimeout(int msec)
+{
+    m_replyWatch->setInterval(msec);
 }
 
 void AnsycSocket::setPacketReader(PacketReader reader)
@@ -170,6 +185,26 @@ void AnsycSocket::send(const QByteArray &frame)
     enqueue(frame);
     if (!m_connected)
         newTcpConnect();
+}
+
+void AnsycSocket::sendHeartbeat(const QByteArray &frame)
+{
+    // Counted from the oldest heartbeat still unanswered: a later one does not push it back.
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState
+        && !m_replyWatch->isActive())
+        m_replyWatch->start();
+    send(frame);
+}
+
+void AnsycSocket::onHeartbeatUnanswered()
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    qWarning().noquote() << typeName(m_type) << "closing connection: nothing received within"
+                         << m_replyWatch->interval() << "ms of a heartbeat";
+    // Reported as any drop: the disconnected signal, then the reconnect cycle.
+    m_buffer.clear();
+    m_socket->abort();
 }
 
 void AnsycSocket::enqueue(const QByteArray &frame)
@@ -273,6 +308,7 @@ void AnsycSocket::onSocketConnected()
 void AnsycSocket::onSocketDisconnected()
 {
     m_connected = false;
+    m_replyWatch->stop();
     if (!m_reconnectTimer->isActive())
         m_reconnectTimer->start();
     // Frames still queued were handed over while down and go out with the next connection; a
@@ -327,6 +363,9 @@ void AnsycSocket::displayState(QAbstractSocket::SocketState state)
 
 void AnsycSocket::onReciveData()
 {
+    // Any byte at all shows the server alive, whether or not it answers the heartbeat.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        m_replyWatch->stop();
     // A handler that waits for an answer runs the event loop, which reports more data: the
     // frames it brings are cut here, after the handler, never into the frames being handed on.
     if (m_handingOn)

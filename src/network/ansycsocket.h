@@ -23,7 +23,9 @@ namespace Viroz {
 // and newTcpConnect() must run there (reach them by queued calls from other threads). Connects
 // lazily, cuts the incoming stream into length-prefixed frames, decodes each into a packet and
 // hands it on through the received-data signal of its type, and reconnects every 5 s after an
-// established connection dropped.
+// established connection dropped. A connection that hears nothing at all for the reply timeout
+// after a heartbeat went out counts as dropped too: a server that stalls with the connection
+// still open would otherwise never be noticed.
 class AnsycSocket : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,7 @@ public:
     // "connection/postWriteWait".
     static constexpr int kDefaultConnectTimeout = 5000;
     static constexpr int kDefaultPostWriteWait = 5000;
+    static constexpr int kDefaultHeartbeatReplyTimeout = 15000;
 
     explicit AnsycSocket(QObject *parent = nullptr);
     ~AnsycSocket() override;
@@ -63,6 +66,8 @@ public:
 
     // Any thread.
     bool isConnected() const { return m_connected.load(); }
+    // A heartbeat went out and nothing has arrived since. Connection thread only.
+    bool awaitsHeartbeatReply() const;
 
     // The following are set before the object moves to its thread. By default the endpoint of
     // this type is read from CacheManager.
@@ -74,11 +79,17 @@ public:
     // How long a write waits for incoming data, which is handled inside the wait. The wait ends
     // at once when the thread is asked to quit, so that stopping never waits for an answer.
     void setPostWriteWait(int msec) { m_postWriteWait = msec; }
+    // How long after a heartbeat went out the connection may stay silent before it is closed.
+    void setHeartbeatReplyTimeout(int msec);
 
 public slots:
     void beginToWork();
     // One whole frame, as MapProtoLite::encode() gives it.
     void send(const QByteArray &frame);
+    // A keep-alive frame: sent like any other, and unless a byte arrives within the reply
+    // timeout, the connection is closed as dropped and made again on the reconnect cycle. Only a
+    // connection that is up is watched.
+    void sendHeartbeat(const QByteArray &frame);
     // Connects now unless connected; blocks up to the connect timeout. Connection thread only.
     void newTcpConnect();
 
@@ -109,6 +120,7 @@ private slots:
     void onReciveData();
     void displayState(QAbstractSocket::SocketState state);
     void processReconnect();
+    void onHeartbeatUnanswered();
 
 private:
     // Decodes the frame at m_buffer[offset, offset + length) and hands the packet on.
@@ -125,6 +137,8 @@ private:
     // Set while frames are handed on, for waits inside the handlers that would read again.
     bool m_handingOn = false;
     QTimer *m_reconnectTimer = nullptr;
+    // Runs from a heartbeat until the first byte that arrives after it.
+    QTimer *m_replyWatch = nullptr;
     QList<QByteArray> m_pendingList;
     qint64 m_pendingBytes = 0;
     EndpointProvider m_endpointProvider;

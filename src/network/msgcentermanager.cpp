@@ -66,6 +66,7 @@ void MsgCenterManager::createSocket()
 
     connect(this, &MsgCenterManager::startToWork, socket, &AnsycSocket::beginToWork);
     connect(this, &MsgCenterManager::sendRequest, socket, &AnsycSocket::send);
+    connect(this, &MsgCenterManager::sendHeartbeat, socket, &AnsycSocket::sendHeartbeat);
     connect(socket, &AnsycSocket::msgpushSocketConnected, this, &MsgCenterManager::onConnected,
         Qt::DirectConnection);
     connect(socket, &AnsycSocket::msgPushSocketReceivedData, this, &MsgCenterManager::onReciveData,
@@ -218,7 +219,7 @@ void MsgCenterManager::heartbeat()
     packet.setServantName(record.servantName());
     packet.setRequestId(Utils::generateRequestId());
     packet.write(QStringLiteral("req"), record);
-    emit sendRequest(packet.encode());
+    emit sendHeartbeat(packet.encode());
 }
 
 Quelt::protocol::Message *MsgCenterManager::_getMessageByFuncName(const QString &function) const

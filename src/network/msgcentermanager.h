@@ -59,6 +59,7 @@ public:
 signals:
     void startToWork();
     void sendRequest(const QByteArray &frame);
+    void sendHeartbeat(const QByteArray &frame);
 
 public slots:
     // Message-push thread, called directly by the thread and the socket.

@@ -86,6 +86,7 @@ void QuoteManager::start()
 
     connect(this, &QuoteManager::startToWork, socket, &AnsycSocket::beginToWork);
     connect(this, &QuoteManager::sendQuoteMessage, socket, &AnsycSocket::send);
+    connect(this, &QuoteManager::sendQuoteHeartbeat, socket, &AnsycSocket::sendHeartbeat);
     connect(socket, &AnsycSocket::quoteSocketConnected, this, &QuoteManager::onQuoteSocketConnected,
         Qt::DirectConnection);
     connect(socket, &AnsycSocket::quoteSocketReceivedData, this, &QuoteManager::onQuoteReciveData,
@@ -290,7 +291,7 @@ void QuoteManager::heartBeat()
     packet.setServantName(record.servantName());
     packet.setRequestId(Utils::generateRequestId());
     packet.write(QStringLiteral("req"), record);
-    emit sendQuoteMessage(packet.encode());
+    emit sendQuoteHeartbeat(packet.encode());
 }
 
 void QuoteManager::onQuoteSocketDisconnected()

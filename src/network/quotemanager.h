@@ -80,6 +80,7 @@ signals:
     void quoteConnected();
     void quoteDisconnected();
     void sendQuoteMessage(const QByteArray &frame);
+    void sendQuoteHeartbeat(const QByteArray &frame);
     void startToWork();
 
 public slots:

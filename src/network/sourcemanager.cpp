@@ -180,6 +180,7 @@ void SourceManager::start()
 
     connect(this, &SourceManager::startToWork, socket, &AnsycSocket::beginToWork);
     connect(this, &SourceManager::sendSourceMessage, socket, &AnsycSocket::send);
+    connect(this, &SourceManager::sendSourceHeartbeat, socket, &AnsycSocket::sendHeartbeat);
     connect(socket, &AnsycSocket::sourceSocketConnected, this,
         &SourceManager::onSourceSocketConnected, Qt::DirectConnection);
     connect(socket, &AnsycSocket::sourceSocketDisconnected, this,
@@ -293,7 +294,7 @@ void SourceManager::heartBeat()
     packet.setServantName(heartbeat.servantName());
     packet.setRequestId(Utils::generateRequestId());
     packet.write(QStringLiteral("req"), heartbeat);
-    emit sendSourceMessage(packet.encode());
+    emit sendSourceHeartbeat(packet.encode());
 }
 
 void SourceManager::processHeartbeat()

@@ -167,7 +167,8 @@ public:
 
     // Files requestId under (function, winId), replacing an older request of that key.
     void _packageRequests(ulong winId, const QString &function, int requestId);
-    // Sends one keep-alive packet; no reply is expected.
+    // Sends one keep-alive packet; its reply is dropped, but a connection that hears nothing
+    // after it is closed and made again (AnsycSocket::sendHeartbeat).
     void heartBeat();
 
     // --- Senders: strategy and signal services -------------------------------------------------
@@ -351,6 +352,7 @@ signals:
     void onSourceReceiveData(ulong winId, QString function);
     void sourceConnected();
     void sendSourceMessage(const QByteArray &frame);
+    void sendSourceHeartbeat(const QByteArray &frame);
     void startToWork();
     void sourceDisconnected();
 

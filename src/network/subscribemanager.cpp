@@ -139,6 +139,7 @@ void SubscribeManager::start()
 
     connect(this, &SubscribeManager::startToWork, socket, &AnsycSocket::beginToWork);
     connect(this, &SubscribeManager::sendSubscribeMessage, socket, &AnsycSocket::send);
+    connect(this, &SubscribeManager::sendSubscribeHeartbeat, socket, &AnsycSocket::sendHeartbeat);
     connect(socket, &AnsycSocket::subscribeSocketConnected, this,
         &SubscribeManager::onSubscribeocketConnected, Qt::DirectConnection);
     connect(socket, &AnsycSocket::subscribeSocketDisconnected, this,
@@ -518,7 +519,7 @@ void SubscribeManager::heartBeat()
     packet.setServantName(record.servantName());
     packet.setRequestId(Utils::generateRequestId());
     packet.write(QStringLiteral("req"), record);
-    emit sendSubscribeMessage(packet.encode());
+    emit sendSubscribeHeartbeat(packet.encode());
 }
 
 void SubscribeManager::onSubscribeSocketDisconnected()

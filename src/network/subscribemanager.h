@@ -79,6 +79,7 @@ signals:
     void subscribeConnected();
     void onSubscribeReceiveData(const QString &data);
     void sendSubscribeMessage(const QByteArray &frame);
+    void sendSubscribeHeartbeat(const QByteArray &frame);
     void startToWork();
 
 public slots:

@@ -2,6 +2,9 @@
 
 #include "cache/cachemanager.h"
 
+#include <QDebug>
+#include <QDesktopServices>
+
 namespace Viroz {
 
 namespace {
@@ -62,6 +65,18 @@ bool WebContent::isUnderWebBase(const QUrl &url, const QUrl &base)
 bool WebContent::isUnderWebBase(const QUrl &url)
 {
     return isUnderWebBase(url, QUrl(CacheManager::instance()->webBaseUrl));
+}
+
+bool WebContent::openInDesktopBrowser(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qWarning().noquote() << "WebContent: refused to open"
+                             << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).left(120);
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace Viroz

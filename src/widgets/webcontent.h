@@ -31,6 +31,9 @@ public:
     static bool isUnderWebBase(const QUrl &url, const QUrl &base);
     // The same against the web base address of the chosen environment.
     static bool isUnderWebBase(const QUrl &url);
+    // Hands a web address to the desktop's browser: http and https only, every other scheme (a
+    // file, a mail or shell handler) is refused. True when it was handed on.
+    static bool openInDesktopBrowser(const QUrl &url);
 
     virtual void loadRequest(const QString &url) = 0;
     // Runs script in the page shown when that page lies under the web base address; a page from

@@ -1,6 +1,7 @@
 #include "app/apptesting.h"
 #include "app/webbridge.h"
 #include "cache/account.h"
+#include "common/desktopbrowser.h"
 #include "domain/accountticket.h"
 
 #include <QJsonDocument>
@@ -20,11 +21,17 @@ private slots:
     void accountGoesOnlyToPagesUnderTheWebBase_data();
     void accountGoesOnlyToPagesUnderTheWebBase();
     void accountJsonEscapesEveryValue();
+    void framesSpeakOnlyInsideTheSite_data();
+    void framesSpeakOnlyInsideTheSite();
     void bridgeCalls_data();
     void bridgeCalls();
     void thirdLoginHandOverOnlyFromTheWebBase();
     void beaconLinks_data();
     void beaconLinks();
+    void navigations_data();
+    void navigations();
+    void newWindows_data();
+    void newWindows();
     void newWindowsNeverCarryAnEmptyAddress();
 
 private:
@@ -113,6 +120,46 @@ void tst_WebBridge::accountJsonEscapesEveryValue()
               .toObject();
     QCOMPARE(empty.value(QStringLiteral("iAccountId")).toInt(), 0);
     QCOMPARE(empty.value(QStringLiteral("sUserName")).toString(), QString());
+}
+
+void tst_WebBridge::framesSpeakOnlyInsideTheSite_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("answered");
+
+    const QString site = QStringLiteral("https://web.example:8443/app/advisor");
+    QTest::newRow("the site's frame in the site's page")
+        << "https://web.example:8443/" << site << true;
+    QTest::newRow("the site's frame in another site's page")
+        << "https://web.example:8443/"
+        << "https://evil.example/app/" << false;
+    QTest::newRow("the site's frame in the site's host outside the base")
+        << "https://web.example:8443/"
+        << "https://web.example:8443/other/" << false;
+    QTest::newRow("another site's frame in the site's page")
+        << "https://evil.example:8443/" << site << false;
+    QTest::newRow("a frame of the site's host on another port")
+        << "https://web.example/" << site << false;
+    QTest::newRow("a frame over plain http") << "http://web.example:8443/" << site << false;
+    QTest::newRow("a frame of no origin (data, sandbox)") << "null" << site << false;
+}
+
+void tst_WebBridge::framesSpeakOnlyInsideTheSite()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, page);
+    QFETCH(bool, answered);
+
+    QCOMPARE(m_bridge->isTrustedFrame(QUrl(frame), QUrl(page)), answered);
+    QSignalSpy refresh(m_bridge.get(), &WebBridge::signalRefreshToken);
+    const WebBridge::Answer account = m_bridge->handlePrompt(
+        QUrl(frame), QUrl(page), QStringLiteral("getAccountInfo"), QString());
+    QVERIFY(account.handled);
+    QCOMPARE(!account.text.isEmpty(), answered);
+    m_bridge->handlePrompt(
+        QUrl(frame), QUrl(page), QStringLiteral("refreshToken"), QStringLiteral("cb"));
+    QCOMPARE(refresh.count(), answered ? 1 : 0);
 }
 
 void tst_WebBridge::bridgeCalls_data()
@@ -204,28 +251,142 @@ void tst_WebBridge::thirdLoginHandOverOnlyFromTheWebBase()
 void tst_WebBridge::beaconLinks_data()
 {
     QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("navigates");
     QTest::addColumn<QString>("stockCode");
 
-    QTest::newRow("stock link") << "beacon://stock?id=0105600519" << false << "0105600519";
-    QTest::newRow("upper-case scheme") << "BEACON://stock?id=0005000001" << false << "0005000001";
-    QTest::newRow("encoded id") << "beacon://stock?id=0105%36%30%30000" << false << "0105600000";
-    QTest::newRow("stock link without id") << "beacon://stock" << false << "";
-    QTest::newRow("other beacon host") << "beacon://news?id=1" << false << "";
-    QTest::newRow("web page") << "https://web.example:8443/app/?id=1" << true << "";
+    const QString site = QStringLiteral("https://web.example:8443/app/advisor");
+    const QString foreign = QStringLiteral("https://evil.example/app/advisor");
+    QTest::newRow("stock link") << "beacon://stock?id=0105600519" << site << false << "0105600519";
+    QTest::newRow("upper-case scheme")
+        << "BEACON://stock?id=0005000001" << site << false << "0005000001";
+    QTest::newRow("encoded id") << "beacon://stock?id=0105%36%30%30000" << site << false
+                                << "0105600000";
+    QTest::newRow("stock link without id") << "beacon://stock" << site << false << "";
+    QTest::newRow("other beacon host") << "beacon://news?id=1" << site << false << "";
+    QTest::newRow("stock link of another site's page")
+        << "beacon://stock?id=0105600519" << foreign << false << "";
+    QTest::newRow("stock link before any page") << "beacon://stock?id=0105600519"
+                                                << "" << false << "";
+    QTest::newRow("web page") << "https://web.example:8443/app/?id=1" << site << true << "";
 }
 
 void tst_WebBridge::beaconLinks()
 {
     QFETCH(QString, link);
+    QFETCH(QString, page);
     QFETCH(bool, navigates);
     QFETCH(QString, stockCode);
 
     QSignalSpy stock(m_bridge.get(), &WebBridge::signalStockCode);
-    QCOMPARE(m_bridge->acceptNavigation(QUrl(link)), navigates);
+    const auto click = WebBridge::NavigationCause::UserClick;
+    QCOMPARE(m_bridge->acceptNavigation(QUrl(link), QUrl(page), click), navigates);
     QCOMPARE(stock.count(), stockCode.isEmpty() ? 0 : 1);
     if (!stockCode.isEmpty())
         QCOMPARE(stock.at(0).at(0).toString(), stockCode);
+    // Loaded by the program itself, a beacon address goes nowhere and names nothing.
+    QVERIFY(!m_bridge->acceptNavigation(QUrl(link)) || navigates);
+    QCOMPARE(stock.count(), stockCode.isEmpty() ? 0 : 1);
+}
+
+void tst_WebBridge::navigations_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("opened"); // what reaches the desktop's opener
+
+    const QString site = QStringLiteral("https://web.example:8443/app/advisor");
+    const QString foreign = QStringLiteral("https://evil.example/markets");
+    QTest::newRow("a page of the site")
+        << "https://web.example:8443/app/news/1" << site << false << true << "";
+    QTest::newRow("a page of the site, clicked")
+        << "https://web.example:8443/app/news/1" << site << true << true << "";
+    QTest::newRow("the first page, loaded by the program") << "https://web.example:8443/app/advisor"
+                                                           << "" << false << true << "";
+    QTest::newRow("another site, clicked") << foreign << site << true << false << foreign;
+    QTest::newRow("another site over http, clicked")
+        << "http://evil.example/x" << site << true << false << "http://evil.example/x";
+    QTest::newRow("another site, redirected or scripted")
+        << foreign << site << false << false << "";
+    QTest::newRow("the site's host outside the base, clicked")
+        << "https://web.example:8443/other/" << site << true << false
+        << "https://web.example:8443/other/";
+    QTest::newRow("a shell, clicked") << "ssh://host.example/x" << site << true << false << "";
+    QTest::newRow("a file, clicked") << "file:///etc/passwd" << site << true << false << "";
+    QTest::newRow("mail, clicked") << "mailto:a@example.org" << site << true << false << "";
+    QTest::newRow("a page from data") << "data:text/html,<p>x</p>" << site << false << false << "";
+    QTest::newRow("an empty frame") << "about:blank" << site << false << true << "";
+    QTest::newRow("a click in another site's page")
+        << "https://evil.example/more" << foreign << true << false << "";
+}
+
+void tst_WebBridge::navigations()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, page);
+    QFETCH(bool, clicked);
+    QFETCH(bool, loads);
+    QFETCH(QString, opened);
+
+    DesktopBrowser desktop;
+    QSignalSpy windows(m_bridge.get(), &WebBridge::signalCallbackFinish);
+    const auto cause
+        = clicked ? WebBridge::NavigationCause::UserClick : WebBridge::NavigationCause::Other;
+    QCOMPARE(m_bridge->acceptNavigation(QUrl(target), QUrl(page), cause), loads);
+    QCOMPARE(desktop.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl> { QUrl(opened) });
+    QCOMPARE(windows.count(), 0);
+}
+
+void tst_WebBridge::newWindows_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("window"); // what the owner is asked to open
+    QTest::addColumn<QString>("stockCode");
+
+    const QString site = QStringLiteral("https://web.example:8443/app/advisor");
+    const QString own = QStringLiteral("https://web.example:8443/app/news/1");
+    const QString foreign = QStringLiteral("https://evil.example/markets");
+    QTest::newRow("a page of the site") << own << site << own << "";
+    QTest::newRow("another site's web page") << foreign << site << foreign << "";
+    QTest::newRow("over http") << "http://evil.example/x" << site << "http://evil.example/x"
+                               << "";
+    QTest::newRow("a shell") << "ssh://host.example/x" << site << ""
+                             << "";
+    QTest::newRow("a file") << "file:///etc/passwd" << site << ""
+                            << "";
+    QTest::newRow("a script") << "javascript:alert(1)" << site << ""
+                              << "";
+    QTest::newRow("a stock link") << "beacon://stock?id=0105600519" << site << ""
+                                  << "0105600519";
+    QTest::newRow("a page of the site, asked by another site") << own << foreign << ""
+                                                               << "";
+    QTest::newRow("a stock link, asked by another site")
+        << "beacon://stock?id=0105600519" << foreign << ""
+        << "";
+}
+
+void tst_WebBridge::newWindows()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, page);
+    QFETCH(QString, window);
+    QFETCH(QString, stockCode);
+
+    DesktopBrowser desktop;
+    QSignalSpy windows(m_bridge.get(), &WebBridge::signalCallbackFinish);
+    QSignalSpy stock(m_bridge.get(), &WebBridge::signalStockCode);
+    m_bridge->requestNewWindow(QUrl(target), QUrl(page));
+    QCOMPARE(windows.count(), window.isEmpty() ? 0 : 1);
+    if (!window.isEmpty())
+        QCOMPARE(QUrl(windows.at(0).at(0).toString()), QUrl(window));
+    QCOMPARE(stock.count(), stockCode.isEmpty() ? 0 : 1);
+    if (!stockCode.isEmpty())
+        QCOMPARE(stock.at(0).at(0).toString(), stockCode);
+    // The bridge never opens a window's address itself: that is the owner's choice.
+    QVERIFY(desktop.opened.isEmpty());
 }
 
 void tst_WebBridge::newWindowsNeverCarryAnEmptyAddress()

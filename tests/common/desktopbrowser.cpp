@@ -4,14 +4,20 @@
 
 DesktopBrowser::DesktopBrowser()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    for (const QString &scheme : schemes())
+        QDesktopServices::setUrlHandler(scheme, this, "open");
 }
 
 DesktopBrowser::~DesktopBrowser()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    for (const QString &scheme : schemes())
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+QStringList DesktopBrowser::schemes()
+{
+    return { QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("ssh"),
+        QStringLiteral("file"), QStringLiteral("mailto") };
 }
 
 void DesktopBrowser::open(const QUrl &url)

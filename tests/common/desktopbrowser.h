@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
-// Stands in for the desktop's browser while it lives: the web addresses (http and https) the
-// program asks the desktop to open are collected here instead of starting a browser.
+// Stands in for the desktop's URL handlers while it lives: every address the program asks the
+// desktop to open, web addresses and the others a page might try (a shell, a file, mail), is
+// collected here instead of starting a program.
 class DesktopBrowser : public QObject
 {
     Q_OBJECT
@@ -13,6 +15,8 @@ class DesktopBrowser : public QObject
 public:
     DesktopBrowser();
     ~DesktopBrowser() override;
+
+    static QStringList schemes();
 
     QList<QUrl> opened;
 

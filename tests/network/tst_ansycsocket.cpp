@@ -153,6 +153,18 @@ public:
         QMetaObject::invokeMethod(
             socket, [s = socket, frame] { s->send(frame); }, Qt::QueuedConnection);
     }
+    void heartbeat(const QByteArray &frame)
+    {
+        QMetaObject::invokeMethod(
+            socket, [s = socket, frame] { s->sendHeartbeat(frame); }, Qt::QueuedConnection);
+    }
+    bool awaitsReply()
+    {
+        bool awaits = false;
+        QMetaObject::invokeMethod(
+            socket, [&] { awaits = socket->awaitsHeartbeatReply(); }, Qt::BlockingQueuedConnection);
+        return awaits;
+    }
     void connectNow()
     {
         QMetaObject::invokeMethod(socket, &AnsycSocket::newTcpConnect, Qt::QueuedConnection);
@@ -266,6 +278,9 @@ private slots:
     void stoppingDoesNotWaitForAnAnswer_data();
     void stoppingDoesNotWaitForAnAnswer();
     void framesSentDuringAWaitGoOutAtOnce();
+
+    void silenceAfterAHeartbeatDrops_data();
+    void silenceAfterAHeartbeatDrops();
 };
 
 void TestAnsycSocket::initTestCase()
@@ -795,6 +810,71 @@ void TestAnsycSocket::framesSentDuringAWaitGoOutAtOnce()
         peer->write(makeFrame(name));
     peer->flush();
     QTRY_COMPARE(client.received(), names);
+}
+
+void TestAnsycSocket::silenceAfterAHeartbeatDrops_data()
+{
+    QTest::addColumn<bool>("heartbeat");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("heartbeat, nothing comes back") << true << QByteArray() << true;
+    QTest::newRow("heartbeat, its reply comes back")
+        << true << makeFrame(QStringLiteral("heartbeat")) << false;
+    QTest::newRow("heartbeat, another frame comes back")
+        << true << makeFrame(QStringLiteral("push")) << false;
+    QTest::newRow("heartbeat, a frame's first bytes come back")
+        << true << makeFrame(QStringLiteral("push")).left(3) << false;
+    QTest::newRow("a request left unanswered") << false << QByteArray() << false;
+}
+
+// A server that stalls with the connection open: after a heartbeat, any byte shows it alive;
+// complete silence for the reply timeout closes the connection, which is then made again.
+void TestAnsycSocket::silenceAfterAHeartbeatDrops()
+{
+    QFETCH(bool, heartbeat);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, dropped);
+    constexpr int kTimeout = 300;
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::QuoteSocket);
+    client.socket->setHeartbeatReplyTimeout(kTimeout);
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    QTRY_COMPARE(client.connects.load(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray frame = makeFrame(QStringLiteral("heartbeat"));
+    if (heartbeat)
+        client.heartbeat(frame);
+    else
+        client.send(frame);
+    QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
+    if (!answer.isEmpty()) {
+        first->write(answer);
+        QVERIFY(first->waitForBytesWritten(1000));
+    }
+
+    if (dropped) {
+        QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 10000);
+        QVERIFY2(clock.elapsed() >= kTimeout, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!takeLog().filter(QStringLiteral("of a heartbeat")).isEmpty());
+        QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+        QTcpSocket *second = accept(server);
+        QVERIFY2(second, "no reconnection after the silent connection was closed");
+        QTRY_COMPARE(client.connects.load(), 2);
+        // The new connection starts unwatched.
+        QVERIFY(!client.awaitsReply());
+    } else {
+        QTRY_VERIFY(!client.awaitsReply());
+        QCOMPARE(client.disconnects.load(), 0);
+        QVERIFY(client.socket->isConnected());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAnsycSocket)

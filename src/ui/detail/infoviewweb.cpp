@@ -35,7 +35,7 @@ void InfoView::itemClicked(const QModelIndex &index)
 
 void InfoView::slotLoadFinished(const QString &url)
 {
-    const QStringList codes = WebLinks::securitiesOf(url);
+    const QStringList codes = WebLinks::securitiesOnSite(url);
     for (const QString &code : codes)
         emit receiveCode(code);
 }

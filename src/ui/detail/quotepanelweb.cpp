@@ -16,7 +16,6 @@
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QUrl>
 
@@ -65,7 +64,7 @@ void QuotePanel::openMasterWebPage()
 
 void QuotePanel::slotLoadFinished(const QString &url)
 {
-    const QStringList codes = WebLinks::securitiesOf(url);
+    const QStringList codes = WebLinks::securitiesOnSite(url);
     for (const QString &code : codes)
         emit receiveCode(code);
 }
@@ -74,7 +73,7 @@ void QuotePanel::webkitOpenWindow(const QString &url)
 {
     // Only the client's own site opens in the client; anything else is the desktop browser's.
     if (!WebContent::isUnderWebBase(QUrl(url))) {
-        QDesktopServices::openUrl(QUrl(url));
+        WebContent::openInDesktopBrowser(QUrl(url));
         return;
     }
     for (int i = webWindows.size() - 1; i >= 0; --i) {

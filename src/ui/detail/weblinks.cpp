@@ -1,6 +1,7 @@
 #include "ui/detail/weblinks.h"
 
 #include "ui/detail/infodata.h"
+#include "widgets/webcontent.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -61,6 +62,11 @@ QStringList securitiesOf(const QString &url)
             codes.append(item.second);
     }
     return codes;
+}
+
+QStringList securitiesOnSite(const QString &url)
+{
+    return WebContent::isUnderWebBase(QUrl(url)) ? securitiesOf(url) : QStringList();
 }
 
 bool sameAddress(const QString &a, const QString &b)

@@ -17,6 +17,9 @@ QString newsAddress(const QString &webBase, const InfoData &item);
 // The security codes an address names: the values of its query items whose key is exactly
 // "secCode", decoded, that are ten-digit security codes; in address order.
 QStringList securitiesOf(const QString &url);
+// The same for an address under the web base address; an address from anywhere else names none,
+// so that no other site can choose the security a page shows.
+QStringList securitiesOnSite(const QString &url);
 // The same address once both are normalised (scheme and host case, default port, dot
 // segments, encoding).
 bool sameAddress(const QString &a, const QString &b);

@@ -15,7 +15,6 @@
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,9 +72,7 @@ void AdvisorWebHost::attach(WebContent *view, bool loginOnLoad)
 
 void AdvisorWebHost::readCodes(const QString &url)
 {
-    if (!WebContent::isUnderWebBase(QUrl(url)))
-        return;
-    const QStringList codes = WebLinks::securitiesOf(url);
+    const QStringList codes = WebLinks::securitiesOnSite(url);
     for (const QString &code : codes)
         emit receiveCode(code);
 }
@@ -86,7 +83,7 @@ void AdvisorWebHost::webkitOpenWindow(const QString &url)
         return;
     // Only the client's own site opens in the client; anything else is the desktop browser's.
     if (!WebContent::isUnderWebBase(QUrl(url))) {
-        QDesktopServices::openUrl(QUrl(url));
+        WebContent::openInDesktopBrowser(QUrl(url));
         return;
     }
     for (int i = m_openWindows.size() - 1; i >= 0; --i) {
@@ -138,13 +135,12 @@ void AdvisorWebHost::refreshCode()
 {
     if (m_pOAuthThread)
         return;
-    // A page that asks again at once gets the token the last refresh brought.
+    // A page that asks again at once gets the token the last successful refresh brought.
     if (m_lastRefresh.isValid() && m_lastRefresh.elapsed() < m_refreshSpacingMs) {
         if (m_askingView)
             m_askingView->runPageScript(tokenScript(CacheManager::instance()->accessToken));
         return;
     }
-    m_lastRefresh.start();
     m_pOAuthThread = TokenRefresh::newThread();
     connect(m_pOAuthThread, &OAuthThread::oauthResults, this, &AdvisorWebHost::authCodeSuccess);
     connect(m_pOAuthThread, &QThread::finished, this, &AdvisorWebHost::loginThreadFinished);
@@ -165,8 +161,10 @@ void AdvisorWebHost::authCodeSuccess(OAuthRsp *reply)
         EventManager::instance()->post(new TokenNotRecognizedEvent);
         return;
     }
-    if (TokenRefresh::keepTokens(*reply))
-        EventManager::instance()->post(new TokenRefreshedEvent);
+    if (!TokenRefresh::keepTokens(*reply))
+        return;
+    m_lastRefresh.start();
+    EventManager::instance()->post(new TokenRefreshedEvent);
 }
 
 void AdvisorWebHost::loginThreadFinished()

@@ -25,7 +25,8 @@ class AdvisorWebHost : public QObject
     Q_OBJECT
 
 public:
-    // Within this time of the last refresh a page's request starts none: it gets the token held.
+    // Within this time of the last successful refresh a page's request starts none: it gets the
+    // token that refresh brought. A failed refresh answers nothing and spaces nothing.
     static constexpr int kRefreshSpacingMs = 10000;
 
     enum ViewRole {
@@ -83,7 +84,7 @@ private:
     QString m_logName;
     QList<WebPanel *> m_openWindows;
     OAuthThread *m_pOAuthThread = nullptr;
-    QElapsedTimer m_lastRefresh;
+    QElapsedTimer m_lastRefresh; // since the last refresh that succeeded
     QPointer<WebContent> m_askingView;
     int m_refreshSpacingMs = kRefreshSpacingMs;
     bool m_bLogoutPosted = false;

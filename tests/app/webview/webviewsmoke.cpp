@@ -1,29 +1,134 @@
-// The embedded browser end to end: a page calls the bridge through prompt(), follows a beacon
-// link and opens a window of its own. Runs on a real (virtual) display; see run-under-xvfb.sh.
+// The embedded browser end to end, on a real (virtual) display, against two web sites served
+// here over HTTP: the client's own site and another one. Only the client's pages load, in any
+// frame; only they reach the bridge, show dialogs, open windows and name securities; a user's
+// click on another site's link goes to the desktop browser, nothing else does. See
+// run-under-xvfb.sh.
 
 #include "app/webbridge.h"
 #include "app/webviewinqt.h"
 #include "cache/account.h"
+#include "cache/cachemanager.h"
+#include "common/desktopbrowser.h"
 #include "domain/accountticket.h"
+#include "ui/strategy/advisorwebhost.h"
+#include "widgets/webpanel.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Viroz;
 
 namespace {
 
-const QUrl kBase(QStringLiteral("https://web.viroz.test/app/"));
-
-QString page(const QString &script)
+// One web site on a loopback port of its own: answers GET from a table of paths and keeps
+// every path it was asked for.
+class Site : public QObject
 {
-    return QStringLiteral("<html><body><a id='l' href='beacon://stock?id=0005000001'>x</a>"
-                          "<script>%1</script></body></html>")
-        .arg(script);
+public:
+    Site()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            }
+        });
+    }
+
+    QString origin() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+
+    void page(const QString &path, const QString &html)
+    {
+        m_answers.insert(path,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
+            "Content-Length: "
+                + QByteArray::number(html.toUtf8().size()) + "\r\n\r\n" + html.toUtf8());
+    }
+    void redirect(const QString &path, const QString &location)
+    {
+        m_answers.insert(path,
+            "HTTP/1.1 302 Found\r\nLocation: " + location.toUtf8()
+                + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+
+    // The paths asked for, the browser's own icon requests left out.
+    QStringList hits;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &request = m_pending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QString target = QString::fromUtf8(request.split(' ').value(1));
+        m_pending.remove(socket);
+        const QString path = target.section(QLatin1Char('?'), 0, 0);
+        if (path != QLatin1String("/favicon.ico"))
+            hits.append(target);
+        const QByteArray answer = m_answers.value(
+            path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->write(answer);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QString, QByteArray> m_answers;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
+// The dialogs pages show: their titles are kept, and each is dismissed as a user would.
+class DialogCatcher : public QObject
+{
+public:
+    DialogCatcher() { qApp->installEventFilter(this); }
+    ~DialogCatcher() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow()) {
+            titles.append(dialog->windowTitle());
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    QStringList titles;
+};
+
+// A page of a site: a link to the other site, a stock link, a link that is redirected to the
+// other site, and the row's script. account() asks the bridge for the account.
+QString page(const QString &other, const QString &script, const QString &body = QString())
+{
+    return QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title></title>"
+        "<style>a{display:block;width:300px;height:40px;margin:4px;font-size:20px}</style>"
+        "</head><body>\n"
+        "<a id=\"foreign\" href=\"%1elsewhere\">elsewhere</a>\n"
+        "<a id=\"beacon\" href=\"beacon://stock?id=0101600000\">打开 0101600000</a>\n"
+        "<a id=\"bounce\" href=\"/app/redirect\">bounce</a>\n%3\n"
+        "<script>\n"
+        "function account() {\n"
+        "  var text = prompt('getAccountInfo', '');\n"
+        "  return text ? JSON.parse(text).stAccountInfo.sUserNumber : '';\n"
+        "}\n%2\n</script></body></html>")
+        .arg(other, script, body);
 }
 
 } // namespace
@@ -35,13 +140,21 @@ class tst_WebViewSmoke : public QObject
 private slots:
     void initTestCase();
     void bridgeFromARealPage();
-    void pageOutsideTheBaseGetsNoAccount();
-    void foreignFrameInATrustedPageGetsNoAccount();
+    void onlyTheSiteLoadsAndSpeaks_data();
+    void onlyTheSiteLoadsAndSpeaks();
 
 private:
+    // "%SITE%" and "%FOREIGN%" of a row become the two sites' addresses.
+    QString resolve(QString text) const;
+    QStringList resolve(const QStringList &texts) const;
+    // Clicks the element with the id as the user does, with the mouse.
+    void click(WebViewInQt &view, const QString &id);
+
     QTemporaryDir m_home;
     Account m_account;
     AccountTicket m_ticket;
+    Site m_site;
+    Site m_foreign;
 };
 
 void tst_WebViewSmoke::initTestCase()
@@ -52,83 +165,268 @@ void tst_WebViewSmoke::initTestCase()
     m_account.sUserNumber = QStringLiteral("10001");
     m_account.sAccessToken = QStringLiteral("tok\"en");
     m_ticket.sTicket = QStringLiteral("ticket");
+    CacheManager *cache = CacheManager::instance();
+    cache->webBaseUrl = m_site.origin() + QStringLiteral("/app/");
+    cache->account = &m_account;
+    cache->accountTicket = &m_ticket;
+
+    const QString foreign = m_foreign.origin() + QLatin1Char('/');
+    const QString site = cache->webBaseUrl;
+    const QString showAccount = QStringLiteral("document.title = 'account:' + account();");
+    m_site.page(QStringLiteral("/app/other"), page(foreign, showAccount));
+    m_site.redirect(QStringLiteral("/app/redirect"), foreign + QStringLiteral("elsewhere"));
+    m_site.page(QStringLiteral("/app/frame"),
+        page(foreign, QStringLiteral("parent.postMessage('frame:' + account(), '*');")));
+    m_foreign.page(QStringLiteral("/elsewhere"), page(site, showAccount));
+    m_foreign.page(QStringLiteral("/withframe"),
+        page(site,
+            QStringLiteral("window.addEventListener('message', function(e) {"
+                           " document.title = e.data; });"),
+            QStringLiteral("<iframe src=\"%1frame\"></iframe>").arg(site)));
 }
 
+QString tst_WebViewSmoke::resolve(QString text) const
+{
+    return text.replace(QStringLiteral("%SITE%"), CacheManager::instance()->webBaseUrl)
+        .replace(QStringLiteral("%FOREIGN%"), m_foreign.origin() + QLatin1Char('/'));
+}
+
+QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
+{
+    QStringList resolved;
+    for (const QString &text : texts)
+        resolved.append(resolve(text));
+    return resolved;
+}
+
+void tst_WebViewSmoke::click(WebViewInQt &view, const QString &id)
+{
+    QVariant place;
+    view.view()->page()->runJavaScript(
+        QStringLiteral("(function(){ var r = document.getElementById('%1')"
+                       ".getBoundingClientRect(); return [r.left + r.width / 2,"
+                       " r.top + r.height / 2]; })()")
+            .arg(id),
+        [&place](const QVariant &result) { place = result; });
+    QTRY_VERIFY_WITH_TIMEOUT(place.isValid(), 30000);
+    const QVariantList xy = place.toList();
+    QVERIFY(view.view()->focusProxy());
+    QTest::mouseClick(view.view()->focusProxy(), Qt::LeftButton, {},
+        QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+}
+
+// The bridge from a real page: the account as JSON, a security, a token request, and a stock
+// link; an unknown call is no bridge call, and the page's own prompt shows a dialog.
 void tst_WebViewSmoke::bridgeFromARealPage()
 {
+    DialogCatcher dialogs;
+    m_site.page(QStringLiteral("/app/bridge"),
+        page(m_foreign.origin() + QLatin1Char('/'),
+            QStringLiteral("var info = prompt('getAccountInfo', '');"
+                           "prompt('selectStock', '{\"code\":\"0105600000\"}');"
+                           "prompt('refreshToken', '{\"callbackId\":\"cb1\"}');"
+                           "var unknown = prompt('noSuchCall', '');"
+                           "document.title = info;")));
     WebViewInQt view;
-    view.bridge()->setWebBaseUrl(kBase);
-    view.bridge()->setAccount(&m_account, &m_ticket);
     view.resize(400, 300);
     view.show();
     QSignalSpy stock(&view, &WebViewInQt::signalStockCode);
     QSignalSpy refresh(&view, &WebViewInQt::signalRefreshToken);
-    QSignalSpy loaded(&view, &WebViewInQt::signalLoadFinished);
-    QSignalSpy title(view.view(), &QWebEngineView::titleChanged);
-
-    view.view()->setHtml(
-        page(
-            QStringLiteral("document.title = prompt('getAccountInfo', '');"
-                           "prompt('selectStock', '{\"code\":\"0105600000\"}');"
-                           "prompt('refreshToken', '{\"callbackId\":\"cb1\"}');"
-                           "var unknown = prompt('noSuchCall', '');"
-                           "setTimeout(function(){ document.getElementById('l').click(); }, 50);")),
-        kBase);
-    QVERIFY(loaded.wait(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(stock.count() >= 2, 30000);
-    QCOMPARE(stock.at(0).at(0).toString(), QStringLiteral("0105600000"));
-    QCOMPARE(stock.at(1).at(0).toString(), QStringLiteral("0005000001"));
-    QCOMPARE(refresh.count(), 1);
-    QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("cb1"));
+    view.loadRequest(resolve(QStringLiteral("%SITE%bridge")));
     QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QLatin1Char('{')), 30000);
     const QJsonObject info = QJsonDocument::fromJson(view.view()->title().toUtf8())
                                  .object()
                                  .value(QStringLiteral("stAccountInfo"))
                                  .toObject();
     QCOMPARE(info.value(QStringLiteral("sAccessToken")).toString(), QStringLiteral("tok\"en"));
-    // The beacon link did not navigate away.
-    QCOMPARE(view.view()->url(), kBase);
+    QCOMPARE(stock.count(), 1);
+    QCOMPARE(stock.at(0).at(0).toString(), QStringLiteral("0105600000"));
+    QCOMPARE(refresh.count(), 1);
+    QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("cb1"));
+    QCOMPARE(dialogs.titles, resolve(QStringList { QStringLiteral("%SITE%bridge") }));
+
+    // The stock link, clicked: the page stays.
+    click(view, QStringLiteral("beacon"));
+    QTRY_COMPARE_WITH_TIMEOUT(stock.count(), 2, 30000);
+    QCOMPARE(stock.at(1).at(0).toString(), QStringLiteral("0101600000"));
+    QCOMPARE(view.view()->url(), QUrl(resolve(QStringLiteral("%SITE%bridge"))));
     QVERIFY(
         view.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/webview.png")));
 }
 
-void tst_WebViewSmoke::pageOutsideTheBaseGetsNoAccount()
+void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
 {
-    WebViewInQt view;
-    view.bridge()->setWebBaseUrl(kBase);
-    view.bridge()->setAccount(&m_account, &m_ticket);
-    view.show();
-    QSignalSpy loaded(&view, &WebViewInQt::signalLoadFinished);
-    QSignalSpy windows(&view, &WebViewInQt::signalCallbackFinish);
-    view.view()->setHtml(
-        page(QStringLiteral("document.title = 'got:' + prompt('getAccountInfo', '');"
-                            "window.open('https://web.viroz.test/app/news/1');")),
-        QUrl(QStringLiteral("https://other.viroz.test/app/")));
-    QVERIFY(loaded.wait(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("got:")), 30000);
-    QCOMPARE(view.view()->title(), QStringLiteral("got:"));
-    QTRY_COMPARE_WITH_TIMEOUT(windows.count(), 1, 30000);
-    QCOMPARE(windows.at(0).at(0).toString(), QStringLiteral("https://web.viroz.test/app/news/1"));
+    QTest::addColumn<QString>("start"); // the address the program loads
+    QTest::addColumn<QString>("script"); // the page's script, run as it loads
+    QTest::addColumn<QString>("body"); // more of the page
+    QTest::addColumn<QString>("click"); // the element the user clicks afterwards, if any
+    QTest::addColumn<QString>("shown"); // the address the view shows at the end
+    QTest::addColumn<QString>("title"); // what the page made of the bridge's answers
+    QTest::addColumn<QStringList>("opened"); // what reached the desktop's opener
+    QTest::addColumn<QStringList>("windows"); // the web windows the client opened
+    QTest::addColumn<QStringList>("codes"); // the securities named
+    QTest::addColumn<QStringList>("dialogs"); // the titles of the dialogs shown
+
+    const QString account = QStringLiteral("document.title = 'account:' + account();");
+    const QString page = QStringLiteral("%SITE%page");
+    const QString answered = QStringLiteral("account:10001");
+    const QStringList none;
+    const QStringList elsewhere { QStringLiteral("%FOREIGN%elsewhere") };
+    const QStringList stock { QStringLiteral("0101600000") };
+
+    QTest::newRow("a page of the site") << page << account << ""
+                                        << "" << page << answered << none << none << none << none;
+    QTest::newRow("a link to another site, clicked")
+        << page << account << ""
+        << "foreign" << page << answered << elsewhere << none << none << none;
+    QTest::newRow("a link to another site, clicked by a script")
+        << page << account + "document.getElementById('foreign').click();"
+        << ""
+        << "" << page << answered << none << none << none << none;
+    QTest::newRow("a script's navigation to another site")
+        << page << account + "location.href = '%FOREIGN%elsewhere';"
+        << ""
+        << "" << page << answered << none << none << none << none;
+    QTest::newRow("a redirect to another site") << "%SITE%redirect"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "" << none << none << none << none;
+    QTest::newRow("a clicked link that is redirected to another site")
+        << page << account << ""
+        << "bounce" << page << answered << none << none << none << none;
+    QTest::newRow("another site's frame in a page of the site")
+        << page
+        << "window.addEventListener('load', function() {"
+           " document.title = 'frame:' + frames[0].location.href; });"
+        << "<iframe src=\"%FOREIGN%elsewhere\"></iframe>"
+        << "" << page << "frame:about:blank" << none << none << none << none;
+    QTest::newRow("the site's frame in another site's page") << "%FOREIGN%withframe"
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << "" << none << none << none << none;
+    QTest::newRow("a window of another site's web page")
+        << page << account + "window.open('%FOREIGN%elsewhere');"
+        << ""
+        << "" << page << answered << elsewhere << none << none << none;
+    QTest::newRow("a window of the site's page")
+        << page << account + "window.open('%SITE%other');"
+        << ""
+        << "" << page << answered << none << QStringList { "%SITE%other" } << none << none;
+    QTest::newRow("a window of a shell") << page << account + "window.open('ssh://host.example/x');"
+                                         << ""
+                                         << "" << page << answered << none << none << none << none;
+    QTest::newRow("a window of a file") << page << account + "window.open('file:///etc/passwd');"
+                                        << ""
+                                        << "" << page << answered << none << none << none << none;
+    QTest::newRow("an alert") << page << account + "alert('请重新输入密码');"
+                              << ""
+                              << "" << page << answered << none << none << none
+                              << QStringList { page };
+    QTest::newRow("a confirm") << page << "document.title = 'confirm:' + confirm('继续？');"
+                               << ""
+                               << "" << page << "confirm:false" << none << none << none
+                               << QStringList { page };
+    QTest::newRow("the page's own prompt")
+        << page << "document.title = 'prompt:' + prompt('您的名字？', 'x');"
+        << ""
+        << "" << page << "prompt:null" << none << none << none << QStringList { page };
+    QTest::newRow("a stock link, clicked")
+        << page << account << ""
+        << "beacon" << page << answered << none << none << stock << none;
+    QTest::newRow("a stock link, followed by a script")
+        << page << account + "document.getElementById('beacon').click();"
+        << ""
+        << "" << page << answered << none << none << stock << none;
 }
 
-void tst_WebViewSmoke::foreignFrameInATrustedPageGetsNoAccount()
+void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
 {
-    WebViewInQt view;
-    view.bridge()->setWebBaseUrl(kBase);
-    view.bridge()->setAccount(&m_account, &m_ticket);
-    view.show();
-    const QString frame = QStringLiteral(
-        "<script>parent.postMessage('frame:' + prompt('getAccountInfo', ''), '*');<\\/script>");
-    view.view()->setHtml(
-        page(QStringLiteral("window.addEventListener('message', function(e) {"
-                            " document.title = e.data; });"
-                            "var f = document.createElement('iframe');"
-                            "f.src = 'data:text/html,' + encodeURIComponent(\"%1\");"
-                            "document.body.appendChild(f);")
-                 .arg(frame)),
-        kBase);
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QStringLiteral("frame:")), 30000);
-    QCOMPARE(view.view()->title(), QStringLiteral("frame:"));
+    QFETCH(QString, start);
+    QFETCH(QString, script);
+    QFETCH(QString, body);
+    QFETCH(QString, click);
+    QFETCH(QString, shown);
+    QFETCH(QString, title);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, dialogs);
+
+    m_site.page(QStringLiteral("/app/page"),
+        ::page(m_foreign.origin() + QLatin1Char('/'), resolve(script), resolve(body)));
+    m_site.hits.clear();
+    m_foreign.hits.clear();
+    DesktopBrowser desktop;
+    DialogCatcher shownDialogs;
+    QWidget owner;
+    AdvisorWebHost host(&owner, QStringLiteral("WebViewSmoke"));
+    QStringList named;
+    connect(&host, &AdvisorWebHost::receiveCode, &owner,
+        [&named](const QString &code) { named.append(code); });
+    auto *view = new WebViewInQt(&owner);
+    host.attach(view, false);
+    owner.resize(800, 600);
+    view->resize(800, 600);
+    owner.show();
+    QSignalSpy loads(view, &WebViewInQt::signalLoadFinished);
+
+    view->loadRequest(resolve(start));
+    // An address of another site is refused at once; any other load ends, well or not.
+    if (resolve(start).startsWith(CacheManager::instance()->webBaseUrl))
+        QVERIFY(loads.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), title, 30000);
+    if (!click.isEmpty())
+        this->click(*view, click);
+
+    // Until what was expected happened and nothing more happens for a while.
+    const auto windowAddresses = [&host] {
+        QStringList addresses;
+        for (WebPanel *window : host.openWindows())
+            addresses.append(window->url());
+        return addresses;
+    };
+    const auto state = [&] {
+        return QStringList { view->view()->url().toString(), view->view()->title(),
+            QString::number(loads.count()), QString::number(desktop.opened.size()),
+            windowAddresses().join(QLatin1Char(' ')), named.join(QLatin1Char(' ')),
+            shownDialogs.titles.join(QLatin1Char(' ')), m_site.hits.join(QLatin1Char(' ')),
+            m_foreign.hits.join(QLatin1Char(' ')) }
+            .join(QLatin1Char('|'));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.opened.size() >= opened.size()
+            && windowAddresses().size() >= windows.size() && named.size() >= codes.size()
+            && shownDialogs.titles.size() >= dialogs.size(),
+        30000);
+    QString last = state();
+    QElapsedTimer quiet;
+    quiet.start();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QString now = state();
+            if (now != last) {
+                last = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() >= 1500;
+        },
+        60000));
+
+    QCOMPARE(view->view()->url(), QUrl(resolve(shown)));
+    QCOMPARE(view->view()->title(), title);
+    QList<QUrl> openedUrls;
+    for (const QString &address : resolve(opened))
+        openedUrls.append(QUrl(address));
+    QCOMPARE(desktop.opened, openedUrls);
+    QCOMPARE(windowAddresses(), resolve(windows));
+    QCOMPARE(named, codes);
+    QCOMPARE(shownDialogs.titles, resolve(dialogs));
+    // Nothing of the other site is ever fetched, frames and redirects included.
+    QCOMPARE(m_foreign.hits, QStringList());
+    host.closeAll();
 }
 
 int main(int argc, char *argv[])

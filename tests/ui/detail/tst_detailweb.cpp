@@ -130,10 +130,25 @@ void tst_DetailWeb::securitiesOfAnAddress()
     QFETCH(QStringList, codes);
     QCOMPARE(WebLinks::securitiesOf(url), codes);
 
-    // The page names them, from the advisor's new-window requests only.
+    // The page and its information panel name them from the site's addresses only: the same
+    // query on any other site names nothing.
+    const int query = url.indexOf(QLatin1Char('?'));
+    const QString onSite = m_base + QStringLiteral("b") + (query < 0 ? QString() : url.mid(query));
     QSignalSpy named(m_page.get(), &QuotePanel::receiveCode);
+    QSignalSpy namedByInfo(m_page->infoView, &InfoView::receiveCode);
     m_page->slotLoadFinished(url);
-    QCOMPARE(named.count(), codes.size());
+    m_page->infoView->slotLoadFinished(url);
+    QCOMPARE(named.count() + namedByInfo.count(), 0);
+    m_page->slotLoadFinished(onSite);
+    m_page->infoView->slotLoadFinished(onSite);
+    QStringList pageCodes;
+    QStringList infoCodes;
+    for (const QList<QVariant> &call : qAsConst(named))
+        pageCodes.append(call.first().toString());
+    for (const QList<QVariant> &call : qAsConst(namedByInfo))
+        infoCodes.append(call.first().toString());
+    QCOMPARE(pageCodes, codes);
+    QCOMPARE(infoCodes, codes);
 }
 
 void tst_DetailWeb::newsAddresses_data()
@@ -241,6 +256,10 @@ void tst_DetailWeb::foreignAddressesGoToTheDesktop()
     QUrl elsewhere = sameHostOtherPort;
     elsewhere.setPort(QUrl(m_base).port() + 1);
     m_page->webkitOpenWindow(elsewhere.toString() + QStringLiteral("/advisor/detail"));
+    // Web addresses only: a shell, a file or mail is never handed to the desktop.
+    m_page->webkitOpenWindow(QStringLiteral("ssh://host.example/x"));
+    m_page->webkitOpenWindow(QStringLiteral("file:///etc/passwd"));
+    m_page->webkitOpenWindow(QStringLiteral("mailto:a@example.org"));
     QCOMPARE(m_page->webWindows.size(), 0);
     QCOMPARE(desktop.opened.size(), 2);
     QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/markets")));

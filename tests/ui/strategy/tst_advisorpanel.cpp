@@ -52,6 +52,8 @@ private slots:
     void scriptsCarryTextAsData();
     void refreshedTokenReachesWindowsThenThePage();
     void quickRefreshesStartOne();
+    void failedRefreshAnswersNothing_data();
+    void failedRefreshAnswersNothing();
     void rotatedRefreshTokenIsStored();
     void forcedLogoutOncePerPage();
     void messagesAndPageEvents();
@@ -112,6 +114,11 @@ void tst_AdvisorPanel::windowsOpenOnceAndForeignOnesGoOutside()
 
     // A page from elsewhere opens in the desktop browser, never in the client.
     view->openWindow(QStringLiteral("https://www.example.org/markets"));
+    QCOMPARE(desktop.opened.size(), 1);
+    // Web addresses only: a shell, a file or mail is never handed to the desktop.
+    view->openWindow(QStringLiteral("ssh://host.example/x"));
+    view->openWindow(QStringLiteral("file:///etc/passwd"));
+    view->openWindow(QStringLiteral("mailto:a@example.org"));
     QCOMPARE(desktop.opened.size(), 1);
     QVERIFY(m_page->webHost()->openWindows().isEmpty());
 
@@ -220,6 +227,46 @@ void tst_AdvisorPanel::quickRefreshesStartOne()
     QCOMPARE(view->scripts,
         QStringList { AdvisorWebHost::tokenScript(CacheManager::instance()->accessToken) });
     QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
+}
+
+void tst_AdvisorPanel::failedRefreshAnswersNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("server error") << int(HttpServer::Fault::ServerError);
+    QTest::newRow("a page instead of a token") << int(HttpServer::Fault::HtmlBody);
+}
+
+void tst_AdvisorPanel::failedRefreshAnswersNothing()
+{
+    QFETCH(int, fault);
+    signIn();
+    CacheManager *cache = CacheManager::instance();
+    const QString before = cache->accessToken;
+    m_fixture.rest.server->service().clearReceived();
+    m_fixture.rest.server->setFault(HttpServer::Fault(fault));
+    StubWebContent *view = stubOf(m_page->webView());
+
+    // Asked twice in a row: each request starts a refresh of its own, and neither is answered.
+    for (int asked = 1; asked <= 2; ++asked) {
+        view->askRefresh(QStringLiteral("cb%1").arg(asked));
+        QPointer<OAuthThread> running = m_page->webHost()->refreshThread();
+        QVERIFY2(running, qPrintable(QStringLiteral("request %1 started no refresh").arg(asked)));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 15000);
+        QTRY_VERIFY(running.isNull());
+        QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), asked);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(view->scripts, QStringList());
+    QCOMPARE(cache->accessToken, before);
+
+    // Once the server answers again, the page hears of the new token. (The failed exchanges
+    // used up the refresh token on the server's side: a new sign-in brings a fresh one.)
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    signIn();
+    view->askRefresh(QStringLiteral("cb3"));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->scripts.isEmpty(), 15000);
+    QVERIFY(!cache->accessToken.isEmpty() && cache->accessToken != before);
+    QCOMPARE(view->scripts, QStringList { AdvisorWebHost::tokenScript(cache->accessToken) });
 }
 
 void tst_AdvisorPanel::rotatedRefreshTokenIsStored()

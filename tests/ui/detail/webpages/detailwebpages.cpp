@@ -1,6 +1,6 @@
 // The detail page's web pages in a real browser on a virtual display, served by the local
 // server: the advisor page gets the account, opens a window that names a security, asks for a
-// token refresh and sends its outside link to the desktop; a page from elsewhere gets nothing.
+// token refresh and sends its outside link to the desktop; a page from elsewhere is never shown.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
@@ -72,19 +72,33 @@ void tst_DetailWebPages::advisorPage()
 void tst_DetailWebPages::foreignPageGetsNothing()
 {
     // The same page from an address outside the web base: another host name for the server.
-    QString foreign = CacheManager::instance()->webBaseUrl;
+    const QString site = CacheManager::instance()->webBaseUrl;
+    QString foreign = site;
     foreign.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
     std::unique_ptr<WebContent> content(WebContent::create(nullptr));
     auto *view = qobject_cast<WebViewInQt *>(content.get());
     QVERIFY(view);
     QSignalSpy stock(view, &WebContent::signalStockCode);
     QSignalSpy refresh(view, &WebContent::signalRefreshToken);
+    QSignalSpy loaded(view, &WebContent::signalLoadFinished);
     view->resize(800, 600);
     view->show();
-    view->loadRequest(foreign + QStringLiteral("advisor/detail"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("anonymous"), 30000);
-    view->runJavaScription(QStringLiteral("selectStock(); refreshToken(); document.title='done'"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("done"), 30000);
+    m_fixture.rest.server->service().clearReceived();
+    // Refused at once: the view stays empty.
+    view->loadRequest(foreign + QStringLiteral("advisor/detail?id=21"));
+    QCOMPARE(view->view()->url(), QUrl());
+    // A page of the site that sends the view there is refused as well.
+    view->loadRequest(site + QStringLiteral("advisor/detail?id=22"));
+    QVERIFY(loaded.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("account:10001"), 30000);
+    view->runJavaScription(QStringLiteral("location.href = '%1advisor/detail?id=23'").arg(foreign));
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(view->view()->url(), QUrl(site + QStringLiteral("advisor/detail?id=22")));
+    QStringList asked;
+    for (const RestExchange &exchange : m_fixture.rest.server->service().received())
+        asked.append(exchange.path);
+    QCOMPARE(asked.filter(QStringLiteral("advisor/detail")),
+        QStringList { QStringLiteral("/advisor/detail?id=22") });
     QCOMPARE(stock.count(), 0);
     QCOMPARE(refresh.count(), 0);
 }

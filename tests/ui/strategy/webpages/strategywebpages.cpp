@@ -1,7 +1,7 @@
 // The advisor page and the strategy page's advisor window in a real browser on a virtual
 // display, served by the local server: the pages get the account and the refreshed token as
 // data, open windows of the site in the client and everything else outside; a page from
-// elsewhere gets nothing.
+// elsewhere is never shown.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
@@ -127,21 +127,26 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
     page.resize(1000, 700);
     page.show();
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
+    WebContent *view = page.webView();
+    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
+    auto *browser = qobject_cast<WebViewInQt *>(view);
+    const QUrl shown = browser->view()->url();
+    // The same server under another host name is another site: neither the program nor the
+    // page can show its pages here.
     QString foreign = CacheManager::instance()->webBaseUrl;
     foreign.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
-    WebContent *view = page.webView();
-    view->loadRequest(foreign + QStringLiteral("advisor?from=mac"));
-    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("anonymous"), 30000);
-    EventManager::instance()->post(new TokenRefreshedEvent);
-    evaluate(view, QStringLiteral("selectStock(); refreshToken(); openWindow()"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(view, QStringLiteral("typeof requests")).toString() == "object", 15000);
-    QCoreApplication::processEvents();
-    QCOMPARE(evaluate(view, QStringLiteral("requests.length + logins.length")).toInt(), 0);
+    m_fixture.rest.server->service().clearReceived();
+    QSignalSpy loaded(browser, &WebViewInQt::signalLoadFinished);
+    view->loadRequest(foreign + QStringLiteral("advisor/detail?id=11"));
+    evaluate(
+        view, QStringLiteral("location.href = '%1advisor/detail?id=12'; 'asked'").arg(foreign));
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(browser->view()->url(), shown);
+    QCOMPARE(title(view), QStringLiteral("account:10001"));
+    for (const RestExchange &exchange : m_fixture.rest.server->service().received())
+        QVERIFY2(!exchange.path.contains(QLatin1String("id=1")), qPrintable(exchange.path));
     QCOMPARE(named.count(), 0);
-    QVERIFY(!page.webHost()->refreshThread());
-    // Its window is no page of the site: it opens outside.
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QVERIFY(desktop.opened.isEmpty());
     QVERIFY(page.webHost()->openWindows().isEmpty());
 }
 
