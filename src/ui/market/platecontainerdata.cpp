@@ -93,11 +93,12 @@ void PlateContainer::getHotspotPlateList()
 void PlateContainer::refreshShownList()
 {
     // From the first row, as many as are loaded: the reply replaces them, so a list that was
-    // paged on is refreshed whole and never gets a page twice.
+    // paged on is refreshed whole and never gets a page twice. A page still on its way is asked
+    // for with them: only the latest request of a list is answered.
     StockListView *list = listOfMode();
     if (!list)
         return;
-    requestList(list, 0, std::max(list->pageSize, list->loadedRowCount()));
+    requestList(list, 0, std::max(list->startOffset + list->pageSize, list->loadedRowCount()));
 }
 
 void PlateContainer::requestPlateCodeList(const QString &plateCode, int start)

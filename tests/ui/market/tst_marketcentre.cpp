@@ -58,6 +58,7 @@ private slots:
     void firstRequestFillsTheBoardList();
     void sortingPagingAndBoards();
     void refreshOfAPagedListReplacesIt();
+    void pageDownPastTheEndKeepsTheSubscription();
     void plateKinds();
     void hotSpotChainReachesBothCharts();
     void nineRankings();
@@ -223,6 +224,36 @@ void tst_MarketCentre::refreshOfAPagedListReplacesIt()
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
     QCOMPARE(session.rankingRequests().last().iCount, 200);
     QVERIFY(centre->refresh() && centre->refresh()->isActive());
+}
+
+void tst_MarketCentre::pageDownPastTheEndKeepsTheSubscription()
+{
+    // 概念板块: six plates, less than a screen.
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    panel->getStockInfo(PlateTypePlates, 0);
+    StockListView *plates = centre->plateStockList();
+    waitForRows(plates, 10);
+    emit button(centre->plateButtonBar(), CONCEPT_BTN)->clicked(false);
+    QTRY_COMPARE_WITH_TIMEOUT(plates->storedRows().size(), 6, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(centre).size(), 6, kWait);
+    const QStringList shown = codes(plates->storedRows());
+    session.settle();
+
+    for (int press = 0; press < 3; ++press)
+        centre->pageDown();
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    // No page past the end was asked for, the refresh asked from the first row...
+    for (const RDQuoteSortReq &request : session.rankingRequests())
+        QCOMPARE(request.iStart, 0);
+    QCOMPARE(plates->firstRowInView(), 0);
+    // ... and the plates on screen stay subscribed: nothing was cancelled or asked again.
+    QCOMPARE(session.server.count(QStringLiteral("doSubscrible")), 0);
+    QCOMPARE(SubscribeManager::instance()->codesOf(centre), shown);
 }
 
 void tst_MarketCentre::plateKinds()
