@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -120,6 +121,8 @@ private slots:
     void menuComposition();
     void eventsAndKeys();
     void groupEditsReachTheOtherDevice();
+    void groupNameDialogCanBeRead_data();
+    void groupNameDialogCanBeRead();
     void limitOf200_data();
     void limitOf200();
 
@@ -513,6 +516,65 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
     // request must not take the place of this one's.
     m_view->groupButtons()->buttons().at(0)->click();
     QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::groupNameDialogCanBeRead_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
+}
+
+// The typed name and the question stand out from their background, in the dialog's size.
+void tst_MyStocksView::groupNameDialogCanBeRead()
+{
+    QFETCH(int, skin);
+    CacheManager *cache = CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    const auto inked = [](QWidget *widget) {
+        // Pixels far from the colour most of the inside has: the text.
+        const QImage image = widget->grab().toImage();
+        const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+        QHash<QRgb, int> counts;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        int ink = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            const QColor c(it.key());
+            const QColor g(ground);
+            if (qAbs(c.lightness() - g.lightness()) > 100)
+                ink += it.value();
+        }
+        return ink;
+    };
+    QSize size;
+    int typed = 0;
+    int question = 0;
+    HomeTesting::onNextModal([&](QWidget *shown) {
+        auto *dialog = qobject_cast<InputDialogControl *>(shown);
+        if (!dialog)
+            return;
+        dialog->setTextValue(QStringLiteral("新组"));
+        size = dialog->size();
+        auto *edit = dialog->findChild<QLineEdit *>();
+        edit->clearFocus(); // no cursor: only the text counts
+        typed = inked(edit);
+        question = inked(dialog->findChild<QLabel *>());
+        WidgetTest::savePng(dialog->grab().toImage(),
+            QStringLiteral("group-name-%1.png").arg(skin == 2 ? "classic" : "dark"));
+        dialog->reject();
+    });
+    m_view->onAddMyStockGroup();
+    cache->setDeepStyle();
+    QVERIFY2(typed > 20, qPrintable(QString::number(typed)));
+    QVERIFY2(question > 20, qPrintable(QString::number(question)));
+    QCOMPARE(size, QSize(400, 200));
 }
 
 void tst_MyStocksView::limitOf200_data()
