@@ -291,6 +291,8 @@ void PlateContainer::initHotSpotList()
         return;
     selectedPlateRow = 0;
     selectedStockRow = 0;
+    selectedPlateCode.clear();
+    selectedStockCode.clear();
     if (refreshTimer && refreshTimer->isActive())
         refreshTimer->stop();
     if (!hotPlateList)
@@ -388,6 +390,8 @@ void PlateContainer::plateButtonClicked()
     shownRows.clear();
     selectedPlateRow = 0;
     selectedStockRow = 0;
+    selectedPlateCode.clear();
+    selectedStockCode.clear();
     StockListView *list = listMode == 3 ? hotPlateList : plateList;
     if (index >= 0)
         list->boardSet = 100 + index;
@@ -456,6 +460,8 @@ void PlateContainer::selectHotPlate(int row)
         return;
     selectedPlateRow = row;
     selectedStockRow = 0;
+    selectedPlateCode = shownRows.at(row).dtSecCode;
+    selectedStockCode.clear();
     requestPlateCodeList(shownRows.at(row).dtSecCode);
     plateChart->setBaseData(shownRows.at(row));
 }
@@ -502,6 +508,7 @@ void PlateContainer::plateStockClickRow(int row)
     if (listMode != 3 || row < 0 || row >= hotStockRows.size())
         return;
     selectedStockRow = row;
+    selectedStockCode = hotStockRows.at(row).dtSecCode;
     stockChart->setBaseData(hotStockRows.at(row));
 }
 

@@ -61,6 +61,8 @@ private slots:
     void pageDownPastTheEndKeepsTheSubscription();
     void plateKinds();
     void hotSpotChainReachesBothCharts();
+    void selectionFollowsTheCodeThroughARefresh_data();
+    void selectionFollowsTheCodeThroughARefresh();
     void nineRankings();
     void anotherOwnersCodesSurviveATick();
     void pushesReachTheShownList();
@@ -340,6 +342,107 @@ void tst_MarketCentre::hotSpotChainReachesBothCharts()
     QCOMPARE(centre->selectedPlate(), 2);
     session.server.waitForQuiet();
     MarketTest::savePng(window->grab().toImage(), QStringLiteral("hotspot.png"));
+}
+
+void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("board") << 1;
+    QTest::newRow("plates") << 2;
+    QTest::newRow("hot spots") << 3;
+}
+
+// The user chooses the fourth row; by the next refresh the market has moved it elsewhere. The
+// highlight, Return and the hot-spot charts and members stay with the chosen security.
+void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh()
+{
+    QFETCH(int, mode);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    if (mode == 2)
+        panel->getStockInfo(PlateTypePlates, 0);
+    else if (mode == 3)
+        panel->getStockInfo(PlateTypeHotSpots, 0);
+    StockListView *list = mode == 1 ? centre->boardStockList()
+        : mode == 2                 ? centre->plateStockList()
+                                    : centre->hotSpotPlateList();
+    waitForRows(list, 10);
+    if (mode == 3)
+        QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    // A later minute in which the fourth row's security stands on another loaded row.
+    RDQuoteSortReq asked;
+    asked.eSortField = 14;
+    asked.eSortSet = list->boardSet;
+    asked.iCount = 100;
+    const QString chosen = centre->listRows().at(3).dtSecCode;
+    Fixtures::MarketClock later = BoxTesting::Server::clock();
+    int moved = -1;
+    while (moved < 0 && later.minutesElapsed < 240) {
+        ++later.minutesElapsed;
+        const QStringList order = [&] {
+            QStringList codes;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
+                codes << row.sDtSecCode;
+            return codes;
+        }();
+        const int at = order.indexOf(chosen);
+        if (at >= 0 && at != 3 && at < list->rowsPerScreen() - 1)
+            moved = at;
+    }
+    QVERIFY2(moved >= 0, "no minute moves the row");
+
+    list->selectRow(3);
+    QCOMPARE(list->currentIndex().row(), 3);
+    QString member;
+    if (mode == 3) {
+        QCOMPARE(centre->selectedPlate(), 3);
+        // Its members, and the third of them.
+        RDQuotePlateStockListReq members;
+        members.sPlateCode = chosen;
+        members.eSortField = 14;
+        members.iCount = 100;
+        QStringList expected;
+        for (const RDQuoteSortDesc &row :
+            Fixtures::plateStockListReply(members, BoxTesting::Server::clock()).vRDQuoteSortDesc)
+            expected << row.sDtSecCode;
+        QVERIFY(expected.size() > 2);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(centre->memberRows()), expected, kWait);
+        centre->hotSpotStockList()->selectRow(2);
+        member = centre->memberRows().at(2).dtSecCode;
+        QCOMPARE(centre->hotStockChart()->code(), member);
+    }
+    session.server.waitForQuiet();
+    session.settle();
+    session.server.server->setFixedClock(later);
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(centre->listRows().at(moved).dtSecCode, chosen, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(list->currentIndex().row(), moved);
+    if (mode == 3) {
+        QCOMPARE(centre->selectedPlate(), moved);
+        QCOMPARE(centre->hotPlateChart()->code(), chosen);
+        QCOMPARE(centre->hotStockChart()->code(), member);
+        QCOMPARE(centre->memberRows().at(centre->selectedMember()).dtSecCode, member);
+        QCOMPARE(centre->hotSpotStockList()->currentIndex().row(), centre->selectedMember());
+        for (const QByteArray &bytes :
+            session.server.requests(QStringLiteral("getPCQuotePlateStockListSort")))
+            QCOMPARE(MarketTest::decodeRequest<RDQuotePlateStockListReq>(bytes).sPlateCode, chosen);
+        return;
+    }
+    QCOMPARE(panel->getSelectedStock().dtSecCode, chosen);
+    QString opened;
+    connect(centre, &PlateContainer::gotoQuotePanel, this,
+        [&](RDQuoteSortDescModel *row) { opened = row->dtSecCode; });
+    emit list->keyEnter(list->currentIndex().row());
+    QCOMPARE(opened, chosen);
 }
 
 void tst_MarketCentre::nineRankings()
