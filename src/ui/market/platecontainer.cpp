@@ -329,7 +329,12 @@ void PlateContainer::initRankingList(int set)
         arrangeView->show();
     }
     stack->setCurrentWidget(arrangeView);
+    const QString chosenBefore = arrangeView->selectedBoard();
     arrangeView->selectPlateButton(boardSet);
+    // The board chosen on the last visit asks for nothing of itself: its rankings would stand
+    // until the next tick.
+    if (!chosenBefore.isEmpty() && arrangeView->selectedBoard() == chosenBefore)
+        arrangeView->refresh();
     listMode = 4;
     setNeedsLayout(size());
     // The rankings take no pushes.

@@ -487,6 +487,16 @@ void tst_MarketCentre::nineRankings()
     // A tick asks for the nine again.
     centre->timerFired();
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+
+    // Back from another tab to the board chosen last: the nine at once, not at the next tick.
+    centre->initStockList(1);
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+    centre->initRankingList(8);
+    centre->stopTimer();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    for (const RDQuoteSortReq &request : session.rankingRequests())
+        QCOMPARE(request.eSortSet, 8);
 }
 
 void tst_MarketCentre::anotherOwnersCodesSurviveATick()
