@@ -323,14 +323,15 @@ void MyStocksView::onDeleteGroupSlot()
 bool MyStocksView::askGroupName(const QString &initial, QString *name)
 {
     InputDialogControl dialog(this);
+    // White text wants a dark face: the platform's own is light, and the name typed would not
+    // show. Set before the dialog makes its label, input and buttons: inside a window that has
+    // a sheet of its own, a sheet set later does not reach the buttons.
+    dialog.setStyleSheet(HomeStyles::groupNameDialog());
     dialog.setTextValue(initial);
     dialog.setWindowTitle(QStringLiteral("分组名称"));
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
     dialog.setLabelText(QStringLiteral("请输入分组的名称"));
-    // White text wants a dark face: the platform's own is light, and the name typed would not
-    // show.
-    dialog.setStyleSheet(HomeStyles::groupNameDialog());
     for (QPushButton *button :
         dialog.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
         button->setStyleSheet(QStringLiteral("color:#ffffff"));

@@ -532,8 +532,14 @@ void tst_MyStocksView::groupNameDialogCanBeRead()
     CacheManager *cache = CacheManager::instance();
     if (skin == 2)
         cache->setClassicStyle();
+    // The text on a widget: the pixels far from the colour most of its inside has, and that
+    // colour's lightness.
+    struct Ink
+    {
+        int pixels = 0;
+        int ground = 0;
+    };
     const auto inked = [](QWidget *widget) {
-        // Pixels far from the colour most of the inside has: the text.
         const QImage image = widget->grab().toImage();
         const QRect inside = image.rect().adjusted(3, 3, -3, -3);
         QHash<QRgb, int> counts;
@@ -544,18 +550,20 @@ void tst_MyStocksView::groupNameDialogCanBeRead()
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             if (it.value() > counts.value(ground))
                 ground = it.key();
-        int ink = 0;
+        Ink ink;
+        ink.ground = QColor(ground).lightness();
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            const QColor c(it.key());
-            const QColor g(ground);
-            if (qAbs(c.lightness() - g.lightness()) > 100)
-                ink += it.value();
+            if (qAbs(QColor(it.key()).lightness() - ink.ground) > 100)
+                ink.pixels += it.value();
         }
         return ink;
     };
+    // In the main window the view lives in pages that carry sheets of their own.
+    m_view->setStyleSheet(QStringLiteral("#pageStack{}"));
     QSize size;
-    int typed = 0;
-    int question = 0;
+    Ink typed;
+    Ink question;
+    QList<Ink> buttons;
     HomeTesting::onNextModal([&](QWidget *shown) {
         auto *dialog = qobject_cast<InputDialogControl *>(shown);
         if (!dialog)
@@ -566,14 +574,23 @@ void tst_MyStocksView::groupNameDialogCanBeRead()
         edit->clearFocus(); // no cursor: only the text counts
         typed = inked(edit);
         question = inked(dialog->findChild<QLabel *>());
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons.append(inked(button));
         WidgetTest::savePng(dialog->grab().toImage(),
             QStringLiteral("group-name-%1.png").arg(skin == 2 ? "classic" : "dark"));
         dialog->reject();
     });
     m_view->onAddMyStockGroup();
+    m_view->setStyleSheet(QString());
     cache->setDeepStyle();
-    QVERIFY2(typed > 20, qPrintable(QString::number(typed)));
-    QVERIFY2(question > 20, qPrintable(QString::number(question)));
+    QVERIFY2(typed.pixels > 20, qPrintable(QString::number(typed.pixels)));
+    QVERIFY2(question.pixels > 20, qPrintable(QString::number(question.pixels)));
+    // The buttons in the dialog's own dark face, their texts readable on it.
+    QCOMPARE(buttons.size(), 2);
+    for (const Ink &button : qAsConst(buttons)) {
+        QVERIFY2(button.ground < 100, qPrintable(QString::number(button.ground)));
+        QVERIFY2(button.pixels > 20, qPrintable(QString::number(button.pixels)));
+    }
     QCOMPARE(size, QSize(400, 200));
 }
 
