@@ -603,8 +603,13 @@ void MainWindow::closeMultiStockView()
     const bool wasCurrent = m_multiStocks && m_pageStack->currentWidget() == m_multiStocks;
     if (m_pageBeforeGrid)
         m_pageStack->setCurrentWidget(m_pageBeforeGrid);
-    if (wasCurrent)
-        m_multiStocks->clearData();
+    if (!wasCurrent)
+        return;
+    m_multiStocks->clearData();
+    // The market centre let its refresh and its codes go while the grid covered it: back on it,
+    // its list comes again as when the left bar opens it.
+    if (m_platePage && m_pageBeforeGrid == m_platePage)
+        m_platePage->getStockInfo();
 }
 
 // --- Code search ---------------------------------------------------------------------------

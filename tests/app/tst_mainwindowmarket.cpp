@@ -8,11 +8,13 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "domain/accountticket.h"
+#include "domain/pushmessage.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "tars/basestream.h"
 #include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
 #include "ui/market/platecontainer.h"
@@ -62,6 +64,7 @@ private slots:
     void functionCodes_data();
     void functionCodes();
     void routedKeys();
+    void backFromTheGridTheListLivesAgain();
     void pushesWhileVisible();
     void leavingStopsTheRefreshAndSkinsFollow();
 
@@ -200,6 +203,45 @@ void tst_MainWindowMarket::routedKeys()
     // On another page the market keys are not the market centre's.
     m_window->homePageclicked();
     QVERIFY(!m_window->keyPressed(&pageDown));
+}
+
+void tst_MainWindowMarket::backFromTheGridTheListLivesAgain()
+{
+    PlateContainer *centre = openMarket();
+    QVERIFY(centre);
+    QTRY_VERIFY_WITH_TIMEOUT(!SubscribeManager::instance()->codesOf(centre).isEmpty(), kWait);
+    QKeyEvent four(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
+    QVERIFY(m_window->keyPressed(&four));
+    QCOMPARE(m_window->pageStack()->currentWidget(), m_window->multiStocksView());
+    // Covered by the grid, the list asks for nothing and holds no codes.
+    QVERIFY(!centre->refresh());
+    QVERIFY(SubscribeManager::instance()->codesOf(centre).isEmpty());
+
+    int lists = 0;
+    QStringList subscribed;
+    QObject context;
+    connect(&m_server.tcp, &LocalServer::requestHandled, &context,
+        [&](LocalServer::Connection, const QString &, const QString &function,
+            const QByteArray &bytes) {
+            if (function == QLatin1String("getPCQuoteSort"))
+                ++lists;
+            if (function != kDoSubscrible)
+                return;
+            SubInfoReq request;
+            Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+            is.readField(0, request, true);
+            if (request.eOperation == 0)
+                subscribed += request.vDtSecCode;
+        });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    m_window->keyPressed(&escape);
+    QCOMPARE(m_window->currentPage(), int(MainWindow::QuotePage));
+    // Back on the market centre: its list again at once, the refresh running, its codes pushed.
+    QVERIFY(centre->refresh() && centre->refresh()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(lists >= 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!SubscribeManager::instance()->codesOf(centre).isEmpty(), kWait);
+    const QString top = centre->boardStockList()->storedRows().first().dtSecCode;
+    QTRY_VERIFY_WITH_TIMEOUT(subscribed.contains(top), kWait);
 }
 
 void tst_MainWindowMarket::pushesWhileVisible()

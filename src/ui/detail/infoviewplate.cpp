@@ -332,6 +332,9 @@ void InfoView::setDefaultPlate(const RDQuoteSortDescModel &row)
                 items->clear();
         }
     }
+    // Every list starts again at its first page before the tab below asks for it: a list paged
+    // on would otherwise ask the new security for the page after the last one shown.
+    clearData();
     defaultPlate = row;
     plateCodeInPlate = row.dtSecCode;
     if (!expanded)

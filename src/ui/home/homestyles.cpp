@@ -232,6 +232,21 @@ QString groupMenu()
         + QStringLiteral(";}");
 }
 
+QString groupNameDialog()
+{
+    const QString frame = skin().indexBarColor;
+    return QStringLiteral("QInputDialog{background-color:") + skin().panelHeaderColor
+        + QStringLiteral(";}QLabel{color:#ffffff;background:transparent;}")
+        + QStringLiteral("QLineEdit{color:#ffffff;background-color:") + skin().backgroundColor
+        + QStringLiteral(";border:1px solid ") + frame
+        + QStringLiteral(";border-radius:2px;padding:3px 5px;selection-background-color:")
+        + skin().menuHighlightColor
+        + QStringLiteral(";}QPushButton{color:#ffffff;background-color:") + skin().buttonColor
+        + QStringLiteral(";border:1px solid ") + frame
+        + QStringLiteral(";border-radius:2px;padding:4px 18px;}QPushButton:hover{background-color:")
+        + skin().hoverButtonColor + QStringLiteral(";}");
+}
+
 QString rowSubmenu(int gap)
 {
     return QStringLiteral("QMenu{background-color:") + skin().menuBackgroundColor

@@ -38,6 +38,8 @@ QString groupScrollArea();
 QString groupButton();
 QString addGroupButton();
 QString groupMenu();
+// The dialog that asks for a group's name: white text, so a face in the skin's dark colours.
+QString groupNameDialog();
 QString rowSubmenu(int blanks);
 
 // Watch-list page.

@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -322,18 +323,24 @@ void MyStocksView::onDeleteGroupSlot()
 bool MyStocksView::askGroupName(const QString &initial, QString *name)
 {
     InputDialogControl dialog(this);
+    // White text wants a dark face: the platform's own is light, and the name typed would not
+    // show. Set before the dialog makes its label, input and buttons: inside a window that has
+    // a sheet of its own, a sheet set later does not reach the buttons.
+    dialog.setStyleSheet(HomeStyles::groupNameDialog());
     dialog.setTextValue(initial);
-    dialog.resize(400, 200);
     dialog.setWindowTitle(QStringLiteral("分组名称"));
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
     dialog.setLabelText(QStringLiteral("请输入分组的名称"));
-    dialog.setStyleSheet(QStringLiteral("color:#ffffff"));
     for (QPushButton *button :
         dialog.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
         button->setStyleSheet(QStringLiteral("color:#ffffff"));
     for (QLineEdit *edit : dialog.findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
         edit->setStyleSheet(QStringLiteral("color:#ffffff"));
+    // The dialog's own layout holds it at the height of its contents; it is meant to be larger.
+    if (QLayout *layout = dialog.layout())
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    dialog.resize(400, 200);
     dialog.setModal(true);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -108,6 +108,9 @@ public:
     qint32 infoType = 0;
     qint32 leftSelectedRow = -1;
     qint32 rightSelectedRow = -1;
+    // The stocks of those rows: a refill highlights them wherever the new ranking puts them.
+    QString leftSelectedCode;
+    QString rightSelectedCode;
     qint32 unusualPageLoading = 0;
     QueryRollNewsThread *rollNewsThread = nullptr;
     QueryRollNewsThread *rollNewsNextThread = nullptr;

@@ -263,10 +263,25 @@ void PortletContainer::fillRankingList(
     layRankingColumns();
     connect(selection, &QItemSelectionModel::currentRowChanged, this, &PortletContainer::rowChanged,
         Qt::UniqueConnection);
+    // The stock chosen stays chosen where the new ranking puts it (its row reports nothing: the
+    // linked chart shows it already); one that has left the ranking leaves no row highlighted,
+    // so that a click on any row shows that row.
     const bool left = list == gainListView || list == inflowListView;
-    const int remembered = left ? leftSelectedRow : rightSelectedRow;
-    if (remembered >= 0 && remembered < model->rowCount())
+    int &remembered = left ? leftSelectedRow : rightSelectedRow;
+    const QString &code = left ? leftSelectedCode : rightSelectedCode;
+    if (code.isEmpty())
+        return;
+    remembered = -1;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).dtSecCode == code) {
+            remembered = row;
+            break;
+        }
+    }
+    if (remembered >= 0)
         list->selectRow(remembered);
+    else
+        selection->clear();
 }
 
 void PortletContainer::layRankingColumns()

@@ -111,6 +111,7 @@ void PortletContainer::leftComboBoxIndexChanged(int index)
     // Another board lists other stocks: the remembered row would select one the user never
     // chose.
     leftSelectedRow = -1;
+    leftSelectedCode.clear();
     list->clearSelection();
     requestRanking(list, panelType == PortletIndex1List ? 14 : 39, 0);
 }
@@ -126,6 +127,7 @@ void PortletContainer::rightComboBoxIndexChanged(int index)
         return;
     list->boardSet = boardSetOf(index);
     rightSelectedRow = -1;
+    rightSelectedCode.clear();
     list->clearSelection();
     if (panelType == PortletIndex1List)
         requestRanking(list, 9, 0);
@@ -143,11 +145,13 @@ void PortletContainer::rowChanged(const QModelIndex &current, const QModelIndex 
         return list && list->selectionModel() == selection;
     };
     const QList<RDQuoteSortDescModel> *rows = nullptr;
+    QString *chosen = nullptr;
     if (owns(gainListView) || owns(inflowListView)) {
         if (row == leftSelectedRow)
             return;
         leftSelectedRow = row;
         rows = &leftStockList;
+        chosen = &leftSelectedCode;
     } else if (owns(plateListView)) {
         rows = &leftStockList;
     } else if (owns(speedListView) || owns(outflowListView)) {
@@ -155,9 +159,13 @@ void PortletContainer::rowChanged(const QModelIndex &current, const QModelIndex 
             return;
         rightSelectedRow = row;
         rows = &rightStockList;
+        chosen = &rightSelectedCode;
     }
-    if (rows && row < rows->size())
-        emit stockRowSelected(rows->at(row));
+    if (!rows || row >= rows->size())
+        return;
+    if (chosen)
+        *chosen = rows->at(row).dtSecCode;
+    emit stockRowSelected(rows->at(row));
 }
 
 void PortletContainer::clickRow(int) { }

@@ -291,6 +291,8 @@ void PlateContainer::initHotSpotList()
         return;
     selectedPlateRow = 0;
     selectedStockRow = 0;
+    selectedPlateCode.clear();
+    selectedStockCode.clear();
     if (refreshTimer && refreshTimer->isActive())
         refreshTimer->stop();
     if (!hotPlateList)
@@ -327,7 +329,12 @@ void PlateContainer::initRankingList(int set)
         arrangeView->show();
     }
     stack->setCurrentWidget(arrangeView);
+    const QString chosenBefore = arrangeView->selectedBoard();
     arrangeView->selectPlateButton(boardSet);
+    // The board chosen on the last visit asks for nothing of itself: its rankings would stand
+    // until the next tick.
+    if (!chosenBefore.isEmpty() && arrangeView->selectedBoard() == chosenBefore)
+        arrangeView->refresh();
     listMode = 4;
     setNeedsLayout(size());
     // The rankings take no pushes.
@@ -388,6 +395,8 @@ void PlateContainer::plateButtonClicked()
     shownRows.clear();
     selectedPlateRow = 0;
     selectedStockRow = 0;
+    selectedPlateCode.clear();
+    selectedStockCode.clear();
     StockListView *list = listMode == 3 ? hotPlateList : plateList;
     if (index >= 0)
         list->boardSet = 100 + index;
@@ -456,6 +465,8 @@ void PlateContainer::selectHotPlate(int row)
         return;
     selectedPlateRow = row;
     selectedStockRow = 0;
+    selectedPlateCode = shownRows.at(row).dtSecCode;
+    selectedStockCode.clear();
     requestPlateCodeList(shownRows.at(row).dtSecCode);
     plateChart->setBaseData(shownRows.at(row));
 }
@@ -502,6 +513,7 @@ void PlateContainer::plateStockClickRow(int row)
     if (listMode != 3 || row < 0 || row >= hotStockRows.size())
         return;
     selectedStockRow = row;
+    selectedStockCode = hotStockRows.at(row).dtSecCode;
     stockChart->setBaseData(hotStockRows.at(row));
 }
 

@@ -171,6 +171,10 @@ private:
     int chosenButtonIndex = 0;
     int selectedPlateRow = 0;
     int selectedStockRow = 0;
+    // The plate and member chosen, found again by code when a refresh brings a new order; empty
+    // when the first of the list is wanted.
+    QString selectedPlateCode;
+    QString selectedStockCode;
     QString chosenHotSpotName;
     ArrangeView *arrangeView = nullptr;
     QList<RDQuoteSortDescModel> shownRows;

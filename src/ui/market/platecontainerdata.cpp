@@ -37,6 +37,15 @@ int pagesOf(int total)
     return int(std::ceil(total / 100.0));
 }
 
+int rowOfCode(const QList<RDQuoteSortDescModel> &rows, const QString &code)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).dtSecCode == code)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 StockListView *PlateContainer::listOfMode() const
@@ -93,11 +102,12 @@ void PlateContainer::getHotspotPlateList()
 void PlateContainer::refreshShownList()
 {
     // From the first row, as many as are loaded: the reply replaces them, so a list that was
-    // paged on is refreshed whole and never gets a page twice.
+    // paged on is refreshed whole and never gets a page twice. A page still on its way is asked
+    // for with them: only the latest request of a list is answered.
     StockListView *list = listOfMode();
     if (!list)
         return;
-    requestList(list, 0, std::max(list->pageSize, list->loadedRowCount()));
+    requestList(list, 0, std::max(list->startOffset + list->pageSize, list->loadedRowCount()));
 }
 
 void PlateContainer::requestPlateCodeList(const QString &plateCode, int start)
@@ -145,6 +155,7 @@ void PlateContainer::reloadStockList()
             disconnect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged,
                 this, &PlateContainer::plateRowChanged);
             selectedPlateRow = 0;
+            selectedPlateCode.clear();
         }
         requestList(list, list->startOffset);
         return;
@@ -160,6 +171,7 @@ void PlateContainer::reloadStockList()
         disconnect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PlateContainer::plateRowChanged);
         selectedPlateRow = 0;
+        selectedPlateCode.clear();
         refreshShownList();
         break;
     case 4:
@@ -179,6 +191,7 @@ void PlateContainer::reloadPlateStockList()
     disconnect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &PlateContainer::plateStockRowChanged);
     selectedStockRow = 0;
+    selectedStockCode.clear();
     if (selectedPlateRow >= 0 && selectedPlateRow < shownRows.size())
         requestPlateCodeList(shownRows.at(selectedPlateRow).dtSecCode, hotStockList->startOffset);
 }
@@ -222,6 +235,12 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             SourceManager::instance()->getQuoteSort(winId, function));
         if (!reply)
             return;
+        // The stock or plate under the highlight, to be highlighted again wherever the new
+        // order puts it.
+        const int current = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+        const QString highlighted = current >= 0 && current < shownRows.size()
+            ? shownRows.at(current).dtSecCode
+            : QString();
         if (requestedStart.value(list) == 0) {
             list->clearData();
             shownRows.clear();
@@ -241,14 +260,32 @@ void PlateContainer::getSourceData(ulong winId, QString function)
         } else if (shownRows.isEmpty()) {
             shownRows = rows;
         }
+        if (listMode == 3 && !selectedPlateCode.isEmpty()) {
+            // The plate chosen, wherever the new order puts it; the first when it has gone.
+            selectedPlateRow = std::max(0, rowOfCode(shownRows, selectedPlateCode));
+        }
         if (listMode == 3 && !rows.isEmpty() && selectedPlateRow >= 0
             && selectedPlateRow < shownRows.size()) {
             const RDQuoteSortDescModel plate = shownRows.at(selectedPlateRow);
+            if (plate.dtSecCode != selectedPlateCode) {
+                selectedStockRow = 0;
+                selectedStockCode.clear();
+            }
+            selectedPlateCode = plate.dtSecCode;
             requestPlateCodeList(plate.dtSecCode);
             plateChart->setBaseData(plate);
             hotPlateList->selectRow(selectedPlateRow);
             connect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &PlateContainer::plateRowChanged, Qt::UniqueConnection);
+        }
+        if (listMode != 3 && !highlighted.isEmpty()) {
+            const int row = rowOfCode(shownRows, highlighted);
+            if (row < 0)
+                list->selectionModel()->clear();
+            else if (row != current)
+                // Through column 0, which never scrolls the list to the row.
+                list->selectionModel()->setCurrentIndex(list->itemModel()->index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
         list->draw();
         list->setColumnWidth(26, 140);
@@ -301,8 +338,12 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
         hotStockList->clear();
         hotStockRows = rows;
     }
+    if (!append && !selectedStockCode.isEmpty())
+        selectedStockRow = std::max(0, rowOfCode(hotStockRows, selectedStockCode));
     if (selectedStockRow >= hotStockRows.size())
         selectedStockRow = 0;
+    if (selectedStockRow < hotStockRows.size())
+        selectedStockCode = hotStockRows.at(selectedStockRow).dtSecCode;
     for (int i = first; i < hotStockRows.size(); ++i) {
         hotStockList->addItem(hotStockRows.at(i));
         hotStockList->setRowHeight(i, StockListView::kRowHeight);

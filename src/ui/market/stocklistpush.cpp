@@ -141,12 +141,13 @@ void StockListView::clearColor()
     if (flashRows.isEmpty())
         return;
     const int row = flashRows.takeFirst();
-    const QBrush background(QColor(CacheManager::instance()->backgroundColor), Qt::SolidPattern);
     int price = columnOf(fieldIds, 5);
     if (price < 0)
         price = 1; // the two-line name cell leaves the price in column 1
+    // The cell goes back to the table's own background, not to a brush of today's page colour:
+    // after a skin switch that colour would stay on every cell that ever flashed.
     if (QStandardItem *item = model_->item(row, price))
-        item->setBackground(background);
+        item->setData(QVariant(), Qt::BackgroundRole);
 }
 
 void StockListView::quotePushed(SecQuote quote)

@@ -324,6 +324,8 @@ void StockListView::removeModelRows()
     flashRows.clear();
     flashDeadlines.clear();
     model_->removeRows(0, model_->rowCount());
+    // A page pageDown was waiting for belongs to the rows that are gone.
+    pendingPageScroll = false;
     topRow = 0;
     startOffset = 0;
     pageIndex = 0;
@@ -432,8 +434,8 @@ void StockListView::draw()
     rowCount = model_->rowCount();
     updateFrozenTableGeometry();
     if (pendingPageScroll) {
-        scrollToRow(topRow);
         pendingPageScroll = false;
+        scrollToTarget(pageScrollTarget);
     }
 }
 
@@ -547,15 +549,33 @@ void StockListView::keyUp()
     QTableView::scrollTo(previous);
 }
 
+bool StockListView::hasFurtherPage() const
+{
+    // Only a list whose pages so far all came back full can go on, and never past the pages the
+    // last reply said there are.
+    if (rows.size() < pageSize * (pageIndex + 1))
+        return false;
+    return pageLimit == -1 || pageIndex < pageLimit - 1;
+}
+
+void StockListView::scrollToTarget(int row)
+{
+    // A screen past the end stops at the last one: the first row in view is then where the view
+    // stands, never a row past the list, so the rows on screen keep their subscription.
+    scrollToRow(std::min(row, model_->rowCount() - 1));
+    topRow = std::max(0, int(std::ceil(double(verticalOffset()) / kRowHeight)));
+}
+
 void StockListView::pageDown()
 {
-    topRow = std::max(0, topRow + 2 * showCount - 2);
-    if (topRow > pageSize * (pageIndex + 1)) {
+    const int target = std::max(0, topRow + 2 * showCount - 2);
+    if (target > pageSize * (pageIndex + 1) && hasFurtherPage()) {
+        pageScrollTarget = target;
         requestNextPage(true);
         pendingPageScroll = true;
         return;
     }
-    scrollToRow(topRow);
+    scrollToTarget(target);
 }
 
 void StockListView::pageUp()

@@ -198,7 +198,12 @@ private:
     // Changes the record of an existing cell; false where there is none.
     bool rewriteCell(int row, int column, const ItemData &data);
     void requestNextPage(bool emitReload);
+    // Whether the server has rows after the pages asked for so far.
+    bool hasFurtherPage() const;
     void scrollToRow(int row);
+    // Brings a row into view, the last one for a row past the list, and takes the first row in
+    // view from where the view then stands.
+    void scrollToTarget(int row);
     // The stored-row range of the rows on screen: [first, end).
     int visibleEnd() const;
     void startFlash(int row);
@@ -238,6 +243,8 @@ private:
     bool noFrozen = true;
     bool noneedReload = false;
     bool pendingPageScroll = false;
+    // The row pageDown scrolls to once the page it asked for has come.
+    int pageScrollTarget = 0;
     // The fitted width of column 2 per model row, -1 where the row's name was written since it
     // was last measured; draw() measures only those.
     QVector<int> nameWidths;

@@ -178,5 +178,40 @@ PageRange tickWindowPage(int page, int pageSize, int loaded)
     return range;
 }
 
+int tickBatchOverlap(
+    const QList<TickDescModel> &trades, int fromServer, const QList<TickDescModel> &batch)
+{
+    const int held = std::min(fromServer, int(trades.size()));
+    if (held <= 0 || batch.isEmpty())
+        return 0;
+    const int end = int(trades.size());
+    const int oldest = trades.at(end - 1).time;
+    // The batch's trades after the oldest one's second are all held.
+    int newer = 0;
+    while (newer < batch.size() && batch.at(newer).time > oldest)
+        ++newer;
+    // The trades of that second: how many the window holds, how many the batch brings.
+    int heldInSecond = 0;
+    while (heldInSecond < held && trades.at(end - 1 - heldInSecond).time == oldest)
+        ++heldInSecond;
+    int batchInSecond = 0;
+    while (newer + batchInSecond < batch.size() && batch.at(newer + batchInSecond).time == oldest)
+        ++batchInSecond;
+    if (newer > 0)
+        return newer + std::min(heldInSecond, batchInSecond);
+    const auto same = [](const TickDescModel &a, const TickDescModel &b) {
+        return a.time == b.time && a.price == b.price && a.volume == b.volume
+            && a.sellSide == b.sellSide;
+    };
+    for (int n = std::min(heldInSecond, batchInSecond); n > 0; --n) {
+        bool match = true;
+        for (int i = 0; i < n && match; ++i)
+            match = same(batch.at(i), trades.at(end - n + i));
+        if (match)
+            return n;
+    }
+    return 0;
+}
+
 } // namespace SidePanelFormat
 } // namespace Viroz

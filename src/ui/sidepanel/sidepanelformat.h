@@ -3,6 +3,9 @@
 // The number rules and geometry of the quote side panel and the tick window as plain functions,
 // so that they are tested on their own and the painters only draw what these return.
 
+#include "model/tickdescmodel.h"
+
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -76,6 +79,14 @@ struct PageRange
     int last = -1;
 };
 PageRange tickWindowPage(int page, int pageSize, int loaded);
+// How many of a batch's first trades the tick window holds already. The server counts its offset
+// from its newest trade, so a batch asked for after more trades were made starts with some of
+// the window's oldest ones. fromServer is the number of trades at the end of trades that came
+// from the server (newest first, like the batch). A batch that reaches past the oldest trade's
+// second holds every trade of that second the window has; one that starts inside that second is
+// matched against the window's last trades by content.
+int tickBatchOverlap(
+    const QList<TickDescModel> &trades, int fromServer, const QList<TickDescModel> &batch);
 
 } // namespace SidePanelFormat
 } // namespace Viroz

@@ -108,8 +108,18 @@ QString plateFlowView()
 
 QString limitCheckBox()
 {
-    return QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor
-        + QStringLiteral(";color:") + COLOR_LABEL_TEXT;
+    // The platform draws the box in the dark of the sheet's background, where it cannot be seen
+    // unticked: the box is drawn here, framed in the label's colour and filled when ticked.
+    const CacheManager *cache = CacheManager::instance();
+    const QString &label = COLOR_LABEL_TEXT;
+    const QString tick = cache->menuHighlightColor;
+    return QStringLiteral("QCheckBox{background-color:") + cache->backgroundColor
+        + QStringLiteral(";color:") + label
+        + QStringLiteral(";}QCheckBox::indicator{width:11px;height:11px;border:1px solid ") + label
+        + QStringLiteral(";border-radius:2px;background-color:") + cache->backgroundColor
+        + QStringLiteral(";}QCheckBox::indicator:checked{border-color:") + tick
+        + QStringLiteral(";background-color:") + tick
+        + QStringLiteral(";image:url(:/window/images/quoteDetail/limitCheck.png);}");
 }
 
 QString tickMenu()

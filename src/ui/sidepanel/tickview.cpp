@@ -100,6 +100,9 @@ void TickView::clearState()
     m_reload = true;
     m_quoteReceived = false;
     m_trades.clear();
+    m_serverTrades = 0;
+    m_madeSinceFirst = 0;
+    m_overlapRetries = 0;
     m_snapshotRetries = 0;
     m_retryTimer->stop();
 }
@@ -114,6 +117,8 @@ void TickView::reset()
 void TickView::back()
 {
     m_trades.clear();
+    m_serverTrades = 0;
+    m_madeSinceFirst = 0;
     m_shownPage = -1;
     m_reload = true;
     emit closed();
@@ -144,8 +149,9 @@ void TickView::requestTick()
             update();
             return;
         }
-        start = loaded;
+        start = m_serverTrades > 0 ? m_serverTrades + m_madeSinceFirst : 0;
     }
+    m_askedStart = start;
     TickReq request;
     request.sDtSecCode = m_quote.sDtSecCode;
     request.iStart = start;
@@ -164,8 +170,31 @@ void TickView::getQuoteData(ulong responseId, QString result)
             return;
         m_reload = false;
         const TickDescAdapter adapter;
+        QList<TickDescModel> batch;
+        batch.reserve(int(reply->vTickDesc.size()));
         for (const TickDesc &tick : reply->vTickDesc)
-            m_trades.append(adapter.getTickDescModel(tick));
+            batch.append(adapter.getTickDescModel(tick));
+        int skipped = 0;
+        if (m_askedStart == 0) {
+            // The newest trades: rows pushed before them are among them.
+            m_trades.clear();
+            m_serverTrades = 0;
+            m_madeSinceFirst = 0;
+        } else {
+            skipped = SidePanelFormat::tickBatchOverlap(m_trades, m_serverTrades, batch);
+            m_madeSinceFirst += skipped;
+        }
+        for (int i = skipped; i < batch.size(); ++i)
+            m_trades.append(batch.at(i));
+        m_serverTrades += int(batch.size()) - skipped;
+        if (skipped > 0 && skipped == batch.size() && batch.size() >= RequestCount
+            && m_overlapRetries < OverlapRetries) {
+            ++m_overlapRetries;
+            requestTick();
+            return;
+        }
+        if (skipped < batch.size())
+            m_overlapRetries = 0;
         m_shownPage = m_requestedPage;
         update();
     } else if (result == QLatin1String("getQuote")) {
@@ -197,6 +226,8 @@ void TickView::quotePushed(SecQuote quote)
     if (day != lastDay) {
         m_lastQuote = std::move(quote);
         m_trades.clear();
+        m_serverTrades = 0;
+        m_madeSinceFirst = 0;
         update();
         return;
     }

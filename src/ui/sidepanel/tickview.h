@@ -28,6 +28,7 @@ public:
     // A missing or empty snapshot is asked for again this often, this far apart.
     static constexpr int SnapshotRetries = 3;
     static constexpr int SnapshotRetryMs = 1000;
+    static constexpr int OverlapRetries = 3;
 
     explicit TickView(QWidget *parent = nullptr);
 
@@ -97,6 +98,15 @@ private:
     QImage m_riseArrow;
     QImage m_fallArrow;
     SecQuote m_lastQuote;
+    // Paging from the server. Its offsets count from its newest trade, which moves on as trades
+    // are made, while the rows pushed quotes add at the front match its trades only loosely: a
+    // further batch is asked for after the trades that came from the server, skipping as many
+    // newer ones as earlier batches showed to have been made since the first.
+    int m_serverTrades = 0; // the trades at the end of the list that came from the server
+    int m_madeSinceFirst = 0;
+    int m_askedStart = 0;
+    // A batch wholly of trades held already is followed by another, a few times at most.
+    int m_overlapRetries = 0;
     int m_snapshotRetries = 0;
     QTimer *m_retryTimer = nullptr;
 };

@@ -116,6 +116,8 @@ private slots:
     void lateRepliesAreDropped();
     void replacingARequestNeverWaits();
     void paging();
+    void anotherSecurityStartsAtTheFirstPage_data();
+    void anotherSecurityStartsAtTheFirstPage();
     void emptyListNotice();
     void lateAnswerKeepsTheShownPage();
     void rowPainting_data();
@@ -405,6 +407,59 @@ void tst_InfoView::paging()
     // Rows keep the page they came with.
     QCOMPARE(list->model()->index(95, 0).data(InfoData::Role).value<InfoData>().pageNo, 4);
     QCOMPARE(list->getCurrentPage(), 3);
+}
+
+void tst_InfoView::anotherSecurityStartsAtTheFirstPage_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("listType");
+
+    QTest::newRow("新闻公告") << "stockNews" << int(InfoView::StockNews);
+    QTest::newRow("个股研报") << "stocksStudy" << int(InfoView::StockReports);
+    QTest::newRow("行业资讯") << "industryNews" << int(InfoView::IndustryNews);
+    QTest::newRow("行业研报") << "industryNews" << int(InfoView::IndustryReports);
+}
+
+// A list paged to its end (45 items, pages of 30); the next security's list starts again at
+// its first item and pages on.
+void tst_InfoView::anotherSecurityStartsAtTheFirstPage()
+{
+    QFETCH(QString, tab);
+    QFETCH(int, listType);
+    const auto firstTitle = [this, listType] {
+        const QAbstractItemModel *rows = m_view->list(listType)->model();
+        return rows->index(0, 0).data(InfoData::Role).value<InfoData>().title;
+    };
+    const auto rowsOf = [this, listType] {
+        InfoListView *list = m_view->list(listType);
+        return list && list->model() ? list->model()->rowCount() : 0;
+    };
+    const auto pageToTheEnd = [&] {
+        QScrollBar *bar = m_view->list(listType)->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kWait);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(), 45, kWait);
+    };
+
+    show(stock(1));
+    m_view->showBottomPanel();
+    this->tab(tab)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(), 30, kWait);
+    pageToTheEnd();
+
+    // A stock of another plate, so that the industry lists change too.
+    int next = 2;
+    while (rowOf(stock(next)).plateInfo.plateText1 == rowOf(stock(1)).plateInfo.plateText1)
+        ++next;
+    const QString related = listType == InfoView::IndustryNews
+        ? rowOf(stock(next)).plateInfo.plateText1
+        : stock(next).code;
+    show(stock(next));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        rowsOf() == 30 && firstTitle().startsWith(Fixtures::market().security(related)->name),
+        kWait);
+    QVERIFY(firstTitle().endsWith(QStringLiteral("第1条")));
+    pageToTheEnd();
 }
 
 void tst_InfoView::emptyListNotice()

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -120,6 +121,8 @@ private slots:
     void menuComposition();
     void eventsAndKeys();
     void groupEditsReachTheOtherDevice();
+    void groupNameDialogCanBeRead_data();
+    void groupNameDialogCanBeRead();
     void limitOf200_data();
     void limitOf200();
 
@@ -513,6 +516,82 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
     // request must not take the place of this one's.
     m_view->groupButtons()->buttons().at(0)->click();
     QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::groupNameDialogCanBeRead_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
+}
+
+// The typed name and the question stand out from their background, in the dialog's size.
+void tst_MyStocksView::groupNameDialogCanBeRead()
+{
+    QFETCH(int, skin);
+    CacheManager *cache = CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    // The text on a widget: the pixels far from the colour most of its inside has, and that
+    // colour's lightness.
+    struct Ink
+    {
+        int pixels = 0;
+        int ground = 0;
+    };
+    const auto inked = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage();
+        const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+        QHash<QRgb, int> counts;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        Ink ink;
+        ink.ground = QColor(ground).lightness();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (qAbs(QColor(it.key()).lightness() - ink.ground) > 100)
+                ink.pixels += it.value();
+        }
+        return ink;
+    };
+    // In the main window the view lives in pages that carry sheets of their own.
+    m_view->setStyleSheet(QStringLiteral("#pageStack{}"));
+    QSize size;
+    Ink typed;
+    Ink question;
+    QList<Ink> buttons;
+    HomeTesting::onNextModal([&](QWidget *shown) {
+        auto *dialog = qobject_cast<InputDialogControl *>(shown);
+        if (!dialog)
+            return;
+        dialog->setTextValue(QStringLiteral("新组"));
+        size = dialog->size();
+        auto *edit = dialog->findChild<QLineEdit *>();
+        edit->clearFocus(); // no cursor: only the text counts
+        typed = inked(edit);
+        question = inked(dialog->findChild<QLabel *>());
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons.append(inked(button));
+        WidgetTest::savePng(dialog->grab().toImage(),
+            QStringLiteral("group-name-%1.png").arg(skin == 2 ? "classic" : "dark"));
+        dialog->reject();
+    });
+    m_view->onAddMyStockGroup();
+    m_view->setStyleSheet(QString());
+    cache->setDeepStyle();
+    QVERIFY2(typed.pixels > 20, qPrintable(QString::number(typed.pixels)));
+    QVERIFY2(question.pixels > 20, qPrintable(QString::number(question.pixels)));
+    // The buttons in the dialog's own dark face, their texts readable on it.
+    QCOMPARE(buttons.size(), 2);
+    for (const Ink &button : qAsConst(buttons)) {
+        QVERIFY2(button.ground < 100, qPrintable(QString::number(button.ground)));
+        QVERIFY2(button.pixels > 20, qPrintable(QString::number(button.pixels)));
+    }
+    QCOMPARE(size, QSize(400, 200));
 }
 
 void tst_MyStocksView::limitOf200_data()

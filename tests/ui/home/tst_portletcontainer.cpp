@@ -6,6 +6,7 @@
 #include "domain/secquote.h"
 #include "domain/trend.h"
 #include "domain/unusualrecord.h"
+#include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
 #include "localserver/httpserver.h"
@@ -80,6 +81,8 @@ private slots:
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
     void rankingSelection();
+    void rankingSelectionFollowsTheStock_data();
+    void rankingSelectionFollowsTheStock();
     void plateTable();
     void linkedWindowChartsPlateRows();
     void newsTile();
@@ -286,6 +289,67 @@ void tst_PortletContainer::rankingSelection()
     QCOMPARE(opened, (QList<int> { tile->rightStockList.size(), 1 }));
     emit tile->rightList()->rowDoubleClicked(99);
     QCOMPARE(opened.size(), 2);
+}
+
+void tst_PortletContainer::rankingSelectionFollowsTheStock_data()
+{
+    QTest::addColumn<bool>("staysRanked");
+    QTest::newRow("moved within the ranking") << true;
+    QTest::newRow("left the ranking") << false;
+}
+
+// The third stock of the gain ranking is chosen; by the next refresh the ranking has moved it.
+// The highlight stays with it, or goes when it has left the seven, and a click on the row that
+// now stands third shows that row.
+void tst_PortletContainer::rankingSelectionFollowsTheStock()
+{
+    QFETCH(bool, staysRanked);
+    const auto tile = makeTile(PortletIndex1List, QSize(601, 231));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        tile->leftList()->model() ? tile->leftList()->model()->rowCount() : 0, 7, TIMEOUT);
+    QStringList reported;
+    connect(tile.get(), &PortletContainer::stockRowSelected, this,
+        [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
+    tile->leftList()->selectRow(2);
+    const QString chosen = tile->leftStockList.at(2).dtSecCode;
+    QCOMPARE(reported, QStringList { chosen });
+
+    RDQuoteSortReq gains;
+    gains.eSortField = 14;
+    gains.eSortSet = 1;
+    gains.iCount = 7;
+    Fixtures::MarketClock later = HomeTesting::clock();
+    later.minutesElapsed = 0;
+    int at = 2;
+    while (later.minutesElapsed < 240) {
+        if (++later.minutesElapsed == HomeTesting::clock().minutesElapsed)
+            continue;
+        at = -1;
+        const RDQuoteSortRsp reply = Fixtures::quoteSortReply(gains, later);
+        for (int i = 0; i < int(reply.vRDQuoteSortDesc.size()); ++i) {
+            if (reply.vRDQuoteSortDesc.at(i).sDtSecCode == chosen)
+                at = i;
+        }
+        if (staysRanked ? at >= 0 && at != 2 : at < 0)
+            break;
+    }
+    QVERIFY2(staysRanked ? at >= 0 && at != 2 : at < 0, "no minute moves the stock so");
+    m_session.fixture.tcp.setFixedClock(later);
+    m_session.clearLog();
+    tile->timerFired();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 2, TIMEOUT);
+    m_session.waitForQuiet();
+    QCoreApplication::processEvents();
+    m_session.fixture.tcp.setFixedClock(HomeTesting::clock());
+
+    QCOMPARE(tile->leftList()->currentIndex().row(), at);
+    QCOMPARE(tile->leftList()->selectionModel()->hasSelection(), staysRanked);
+    QCOMPARE(reported.size(), 1);
+    const QString third = tile->leftStockList.at(2).dtSecCode;
+    QVERIFY(third != chosen);
+    tile->leftList()->selectRow(2);
+    QCOMPARE(reported, (QStringList { chosen, third }));
 }
 
 void tst_PortletContainer::plateTable()

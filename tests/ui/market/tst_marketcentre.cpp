@@ -58,8 +58,11 @@ private slots:
     void firstRequestFillsTheBoardList();
     void sortingPagingAndBoards();
     void refreshOfAPagedListReplacesIt();
+    void pageDownPastTheEndKeepsTheSubscription();
     void plateKinds();
     void hotSpotChainReachesBothCharts();
+    void selectionFollowsTheCodeThroughARefresh_data();
+    void selectionFollowsTheCodeThroughARefresh();
     void nineRankings();
     void anotherOwnersCodesSurviveATick();
     void pushesReachTheShownList();
@@ -225,6 +228,36 @@ void tst_MarketCentre::refreshOfAPagedListReplacesIt()
     QVERIFY(centre->refresh() && centre->refresh()->isActive());
 }
 
+void tst_MarketCentre::pageDownPastTheEndKeepsTheSubscription()
+{
+    // 概念板块: six plates, less than a screen.
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    panel->getStockInfo(PlateTypePlates, 0);
+    StockListView *plates = centre->plateStockList();
+    waitForRows(plates, 10);
+    emit button(centre->plateButtonBar(), CONCEPT_BTN)->clicked(false);
+    QTRY_COMPARE_WITH_TIMEOUT(plates->storedRows().size(), 6, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(centre).size(), 6, kWait);
+    const QStringList shown = codes(plates->storedRows());
+    session.settle();
+
+    for (int press = 0; press < 3; ++press)
+        centre->pageDown();
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    // No page past the end was asked for, the refresh asked from the first row...
+    for (const RDQuoteSortReq &request : session.rankingRequests())
+        QCOMPARE(request.iStart, 0);
+    QCOMPARE(plates->firstRowInView(), 0);
+    // ... and the plates on screen stay subscribed: nothing was cancelled or asked again.
+    QCOMPARE(session.server.count(QStringLiteral("doSubscrible")), 0);
+    QCOMPARE(SubscribeManager::instance()->codesOf(centre), shown);
+}
+
 void tst_MarketCentre::plateKinds()
 {
     PlatePanel *panel = open();
@@ -311,6 +344,107 @@ void tst_MarketCentre::hotSpotChainReachesBothCharts()
     MarketTest::savePng(window->grab().toImage(), QStringLiteral("hotspot.png"));
 }
 
+void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("board") << 1;
+    QTest::newRow("plates") << 2;
+    QTest::newRow("hot spots") << 3;
+}
+
+// The user chooses the fourth row; by the next refresh the market has moved it elsewhere. The
+// highlight, Return and the hot-spot charts and members stay with the chosen security.
+void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh()
+{
+    QFETCH(int, mode);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    if (mode == 2)
+        panel->getStockInfo(PlateTypePlates, 0);
+    else if (mode == 3)
+        panel->getStockInfo(PlateTypeHotSpots, 0);
+    StockListView *list = mode == 1 ? centre->boardStockList()
+        : mode == 2                 ? centre->plateStockList()
+                                    : centre->hotSpotPlateList();
+    waitForRows(list, 10);
+    if (mode == 3)
+        QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    // A later minute in which the fourth row's security stands on another loaded row.
+    RDQuoteSortReq asked;
+    asked.eSortField = 14;
+    asked.eSortSet = list->boardSet;
+    asked.iCount = 100;
+    const QString chosen = centre->listRows().at(3).dtSecCode;
+    Fixtures::MarketClock later = BoxTesting::Server::clock();
+    int moved = -1;
+    while (moved < 0 && later.minutesElapsed < 240) {
+        ++later.minutesElapsed;
+        const QStringList order = [&] {
+            QStringList codes;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
+                codes << row.sDtSecCode;
+            return codes;
+        }();
+        const int at = order.indexOf(chosen);
+        if (at >= 0 && at != 3 && at < list->rowsPerScreen() - 1)
+            moved = at;
+    }
+    QVERIFY2(moved >= 0, "no minute moves the row");
+
+    list->selectRow(3);
+    QCOMPARE(list->currentIndex().row(), 3);
+    QString member;
+    if (mode == 3) {
+        QCOMPARE(centre->selectedPlate(), 3);
+        // Its members, and the third of them.
+        RDQuotePlateStockListReq members;
+        members.sPlateCode = chosen;
+        members.eSortField = 14;
+        members.iCount = 100;
+        QStringList expected;
+        for (const RDQuoteSortDesc &row :
+            Fixtures::plateStockListReply(members, BoxTesting::Server::clock()).vRDQuoteSortDesc)
+            expected << row.sDtSecCode;
+        QVERIFY(expected.size() > 2);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(centre->memberRows()), expected, kWait);
+        centre->hotSpotStockList()->selectRow(2);
+        member = centre->memberRows().at(2).dtSecCode;
+        QCOMPARE(centre->hotStockChart()->code(), member);
+    }
+    session.server.waitForQuiet();
+    session.settle();
+    session.server.server->setFixedClock(later);
+    centre->timerFired();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(centre->listRows().at(moved).dtSecCode, chosen, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(list->currentIndex().row(), moved);
+    if (mode == 3) {
+        QCOMPARE(centre->selectedPlate(), moved);
+        QCOMPARE(centre->hotPlateChart()->code(), chosen);
+        QCOMPARE(centre->hotStockChart()->code(), member);
+        QCOMPARE(centre->memberRows().at(centre->selectedMember()).dtSecCode, member);
+        QCOMPARE(centre->hotSpotStockList()->currentIndex().row(), centre->selectedMember());
+        for (const QByteArray &bytes :
+            session.server.requests(QStringLiteral("getPCQuotePlateStockListSort")))
+            QCOMPARE(MarketTest::decodeRequest<RDQuotePlateStockListReq>(bytes).sPlateCode, chosen);
+        return;
+    }
+    QCOMPARE(panel->getSelectedStock().dtSecCode, chosen);
+    QString opened;
+    connect(centre, &PlateContainer::gotoQuotePanel, this,
+        [&](RDQuoteSortDescModel *row) { opened = row->dtSecCode; });
+    emit list->keyEnter(list->currentIndex().row());
+    QCOMPARE(opened, chosen);
+}
+
 void tst_MarketCentre::nineRankings()
 {
     PlatePanel *panel = open();
@@ -353,6 +487,16 @@ void tst_MarketCentre::nineRankings()
     // A tick asks for the nine again.
     centre->timerFired();
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+
+    // Back from another tab to the board chosen last: the nine at once, not at the next tick.
+    centre->initStockList(1);
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+    centre->initRankingList(8);
+    centre->stopTimer();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    for (const RDQuoteSortReq &request : session.rankingRequests())
+        QCOMPARE(request.eSortSet, 8);
 }
 
 void tst_MarketCentre::anotherOwnersCodesSurviveATick()

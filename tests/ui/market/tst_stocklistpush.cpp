@@ -254,7 +254,6 @@ void tst_StockListPush::flashesEndOldestFirst()
     Table table;
     table.fill(3);
     table.view.setShowCount(10 * 26);
-    const QColor page(CacheManager::instance()->backgroundColor);
     table.view.quotePushed(push(0, 10.8f, QTime(10, 0)));
     table.view.quotePushed(push(1, 10.5f, QTime(10, 0))); // unchanged: no colour, still counted
     table.view.quotePushed(push(2, 10.1f, QTime(10, 0)));
@@ -263,13 +262,13 @@ void tst_StockListPush::flashesEndOldestFirst()
     QCOMPARE(table.view.cellItem(2, 3)->background().color(), QColor(QStringLiteral("#122a1e")));
 
     table.view.clearColor();
-    QCOMPARE(table.view.cellItem(0, 3)->background().color(), page);
+    QCOMPARE(table.view.cellItem(0, 3)->background().style(), Qt::NoBrush);
     QCOMPARE(table.view.cellItem(2, 3)->background().color(), QColor(QStringLiteral("#122a1e")));
     table.view.clearColor();
     table.view.clearColor();
     table.view.clearColor(); // nothing left
     QVERIFY(table.view.pendingFlashes().isEmpty());
-    QCOMPARE(table.view.cellItem(2, 3)->background().color(), page);
+    QCOMPARE(table.view.cellItem(2, 3)->background().style(), Qt::NoBrush);
 }
 
 void tst_StockListPush::flashEndsAfterASecond()
@@ -288,6 +287,15 @@ void tst_StockListPush::flashEndsAfterASecond()
     MarketTest::savePng(table.view.grab().toImage(), QStringLiteral("stocklist-flash.png"));
     QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 30000);
     QVERIFY(table.view.pendingFlashes().isEmpty());
+
+    // The cell that flashed takes the next skin's background like every other.
+    CacheManager::instance()->setClassicStyle();
+    table.view.reloadStyle();
+    QCOMPARE(pixel(), QColor(CacheManager::instance()->backgroundColor));
+    QCOMPARE(pixel(),
+        table.view.viewport()->grab().toImage().pixelColor(
+            table.view.visualRect(table.view.itemModel()->index(0, 3)).topLeft() + QPoint(3, 3)));
+    CacheManager::instance()->setDeepStyle();
 }
 
 void tst_StockListPush::clearingDropsPendingFlashes()

@@ -29,6 +29,8 @@ private slots:
     void scrollingPagesOn_data();
     void scrollingPagesOn();
     void pageDownScrollsOrAsksForTheNextPage();
+    void pageDownStopsAtTheLastScreen_data();
+    void pageDownStopsAtTheLastScreen();
     void pageUpStaysOnLoadedRows();
     void downNearTheEndAsksOnlyAfterFullPages_data();
     void downNearTheEndAsksOnlyAfterFullPages();
@@ -221,7 +223,7 @@ void tst_StockListView::scrollingPagesOn()
 void tst_StockListView::pageDownScrollsOrAsksForTheNextPage()
 {
     Table table;
-    table.view.pageLimit = 0; // scrolling alone asks for nothing here
+    table.view.pageLimit = 2;
     table.fill(100);
     table.view.setShowCount(20 * 26);
     table.view.show();
@@ -237,15 +239,68 @@ void tst_StockListView::pageDownScrollsOrAsksForTheNextPage()
     QVERIFY(shown(38));
     QCOMPARE(reloads.size(), 0);
 
-    // From row 80 the next screen lies beyond the rows asked for: a page first, then the scroll.
-    table.view.verticalScrollBar()->setValue(80 * 26);
-    QCOMPARE(table.view.firstRowInView(), 80);
+    // From row 79 (short of the last screen, where scrolling alone would ask) the next screen
+    // lies beyond the rows asked for: a page first, then the scroll.
+    table.view.verticalScrollBar()->setValue(79 * 26);
+    QCOMPARE(table.view.firstRowInView(), 79);
+    QCOMPARE(reloads.size(), 0);
     table.view.pageDown();
     QCOMPARE(reloads.size(), 1);
     QCOMPARE(table.view.startOffset, 100);
-    QVERIFY(!shown(118));
+    QVERIFY(!shown(117));
     table.fill(100, 100);
-    QVERIFY(shown(118));
+    QVERIFY(shown(117));
+}
+
+void tst_StockListView::pageDownStopsAtTheLastScreen_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pageLimit");
+    QTest::addColumn<int>("reloads");
+
+    QTest::newRow("a list shorter than a screen") << 6 << 1 << 0;
+    QTest::newRow("the only page") << 100 << 1 << 0;
+    QTest::newRow("the last of two pages") << 200 << 2 << 0;
+    QTest::newRow("a short second page") << 150 << 2 << 0;
+    QTest::newRow("a full page, no limit known") << 100 << -1 << 1;
+}
+
+// Presses Page Down well past the end: the view stops at the last screen, its rows stay the rows
+// on screen, and only a list with rows after its pages asks for one, once.
+void tst_StockListView::pageDownStopsAtTheLastScreen()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pageLimit);
+    Table table;
+    table.view.pageLimit = pageLimit;
+    table.view.setShowCount(20 * 26);
+    table.fill(std::min(rows, 100));
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    if (rows > 100) {
+        // The second page, asked for by scrolling to the end of the first.
+        QCoreApplication::processEvents();
+        table.view.verticalScrollBar()->setValue(table.view.verticalScrollBar()->maximum());
+        QCOMPARE(table.view.pageNumber(), 1);
+        table.fill(rows - 100, 100);
+        table.view.verticalScrollBar()->setValue(0);
+    }
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    for (int press = 0; press < 12; ++press)
+        table.view.pageDown();
+    QTEST(int(reloads.size()), "reloads");
+    if (!reloads.isEmpty())
+        return;
+    QCOMPARE(table.view.startOffset, 100 * (rows > 100 ? 1 : 0));
+    const int top = table.view.firstRowInView();
+    QVERIFY(top >= 0 && top < rows);
+    const QRect last = table.view.visualRect(table.view.itemModel()->index(rows - 1, 0));
+    QVERIFY(table.view.viewport()->rect().contains(last.center()));
+    const QList<RDQuoteSortDescModel> onScreen = table.view.getPushItems();
+    QVERIFY(!onScreen.isEmpty());
+    QCOMPARE(onScreen.first().dtSecCode, MarketTest::stockRow(top).dtSecCode);
+    QCOMPARE(onScreen.last().dtSecCode,
+        MarketTest::stockRow(std::min(rows, top + table.view.rowsPerScreen()) - 1).dtSecCode);
 }
 
 void tst_StockListView::pageUpStaysOnLoadedRows()

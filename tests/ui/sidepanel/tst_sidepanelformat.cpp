@@ -29,6 +29,8 @@ private slots:
     void limitTests();
     void tickWindowPages_data();
     void tickWindowPages();
+    void tickBatchOverlaps_data();
+    void tickBatchOverlaps();
 };
 
 void tst_SidePanelFormat::tickRowsFitTheHeight_data()
@@ -241,6 +243,55 @@ void tst_SidePanelFormat::tickWindowPages()
     QCOMPARE(range.last, last);
     QCOMPARE(tickWindowRows(80), 1);
     QCOMPARE(tickWindowRows(79), 0);
+}
+
+namespace {
+
+// Trades written "time/volume", newest first.
+QList<TickDescModel> trades(const QString &text)
+{
+    QList<TickDescModel> list;
+    for (const QString &trade : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        TickDescModel model;
+        model.time = trade.section(QLatin1Char('/'), 0, 0).toInt();
+        model.volume = trade.section(QLatin1Char('/'), 1, 1).toLongLong();
+        list.append(model);
+    }
+    return list;
+}
+
+} // namespace
+
+void tst_SidePanelFormat::tickBatchOverlaps_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("fromServer");
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<int>("overlap");
+
+    QTest::addRow("nothing made since") << "100301/5 100300/2" << 2 << "100259/1 100258/9" << 0;
+    QTest::addRow("newer seconds and all of the oldest")
+        << "100302/4 100301/5 100300/2 100300/7" << 4 << "100301/5 100300/2 100300/7 100259/1" << 3;
+    QTest::addRow("starting inside the oldest second")
+        << "100301/5 100300/2 100300/7" << 3 << "100300/7 100300/3 100259/1" << 1;
+    QTest::addRow("inside the second, matched by content")
+        << "100300/2 100300/7" << 2 << "100300/2 100300/7 100300/3" << 2;
+    QTest::addRow("a same-second trade that is not held")
+        << "100300/2 100300/7" << 2 << "100300/3 100259/1" << 0;
+    QTest::addRow("only pushed rows held") << "1000/3 1000/4" << 0 << "100300/2" << 0;
+    QTest::addRow("pushed rows ahead of the server's")
+        << "1001/3 100300/2 100300/7" << 2 << "100300/7 100259/1" << 1;
+    QTest::addRow("all of the batch held")
+        << "100302/4 100301/5 100300/2" << 3 << "100302/4 100301/5" << 2;
+    QTest::addRow("an empty batch") << "100300/2" << 1 << "" << 0;
+}
+
+void tst_SidePanelFormat::tickBatchOverlaps()
+{
+    QFETCH(QString, held);
+    QFETCH(int, fromServer);
+    QFETCH(QString, batch);
+    QTEST(tickBatchOverlap(trades(held), fromServer, trades(batch)), "overlap");
 }
 
 QTEST_GUILESS_MAIN(tst_SidePanelFormat)

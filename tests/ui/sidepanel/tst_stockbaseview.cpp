@@ -21,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -177,6 +178,8 @@ private slots:
     void doubleClickOpensTheTickWindow();
     void tradeMenu();
     void limitSettingEvents();
+    void limitCheckBoxShowsBothStates_data();
+    void limitCheckBoxShowsBothStates();
     void watchListButton();
     void lateLimitUpReplyIsIgnored();
     void chipSwitch();
@@ -498,6 +501,57 @@ void tst_StockBaseView::limitSettingEvents()
     // The lists' setting is not the panel's.
     changed(ListUplimitSetting, true);
     QVERIFY(!panel.limitHighlight());
+}
+
+void tst_StockBaseView::limitCheckBoxShowsBothStates_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
+}
+
+// The 突出涨跌停 box stands out from the panel ticked or not, and the two look different.
+void tst_StockBaseView::limitCheckBoxShowsBothStates()
+{
+    QFETCH(int, skin);
+    if (skin == 2)
+        CacheManager::instance()->setClassicStyle();
+    StockBaseView panel;
+    panel.show();
+    panel.resize(250, 900);
+    panel.setStockBaseData(row(kStock));
+    panel.setQuote(quote(kStock));
+    QCheckBox *box = panel.limitCheckBox();
+    QVERIFY(box->isVisible());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator
+        = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QVERIFY(!indicator.isEmpty());
+    const QColor ground(CacheManager::instance()->backgroundColor);
+    const auto drawn = [&](bool checked) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+        const QImage image = box->grab().toImage().copy(indicator);
+        image.save(QCoreApplication::applicationDirPath()
+            + QStringLiteral("/limit-box-%1-%2.png")
+                  .arg(skin == 2 ? "classic" : "dark", checked ? "on" : "off"));
+        return image;
+    };
+    const auto contrast = [&](const QImage &image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most
+                    = std::max(most, qAbs(image.pixelColor(x, y).lightness() - ground.lightness()));
+        return most;
+    };
+    const QImage off = drawn(false);
+    const QImage on = drawn(true);
+    QVERIFY2(contrast(off) > 80, qPrintable(QString::number(contrast(off))));
+    QVERIFY2(contrast(on) > 80, qPrintable(QString::number(contrast(on))));
+    QVERIFY(off != on);
+    CacheManager::instance()->setDeepStyle();
 }
 
 void tst_StockBaseView::watchListButton()

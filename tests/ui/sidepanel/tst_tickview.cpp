@@ -7,6 +7,7 @@
 #include "core/chinatime.h"
 #include "core/event.h"
 #include "fixtures/quotefixtures.h"
+#include "model/tickdescadapter.h"
 #include "sidepaneltesting.h"
 #include "ui/charts/trendtestowner.h"
 #include "ui/sidepanel/tickview.h"
@@ -35,6 +36,31 @@ void press(QWidget *widget, int key, const QString &text = QString())
     QCoreApplication::sendEvent(widget, &event);
 }
 
+// Trades by content, newest first.
+QStringList described(const QList<TickDescModel> &trades)
+{
+    QStringList list;
+    for (const TickDescModel &trade : trades)
+        list << QStringLiteral("%1 %2 %3 %4")
+                    .arg(trade.time)
+                    .arg(double(trade.price), 0, 'f', 2)
+                    .arg(trade.volume)
+                    .arg(trade.sellSide);
+    return list;
+}
+
+// The whole day's trades of a stock on the server at a time, newest first.
+QList<TickDescModel> dayTrades(const QString &code, const Fixtures::MarketClock &clock)
+{
+    TickReq all;
+    all.sDtSecCode = code;
+    all.iCount = 100000;
+    QList<TickDescModel> trades;
+    for (const TickDesc &tick : Fixtures::tickReply(all, clock).vTickDesc)
+        trades.append(TickDescAdapter().getTickDescModel(tick));
+    return trades;
+}
+
 } // namespace
 
 class tst_TickView : public QObject
@@ -48,6 +74,8 @@ private slots:
     void snapshotSubscriptionAndFirstBatch();
     void pagingAcrossBatches();
     void pushedTradesAndANewDay();
+    void pagingToTheOldestTradeListsEachOnce_data();
+    void pagingToTheOldestTradeListsEachOnce();
     void hidingLetsGo();
     void unknownCodeIsAskedAFewTimes();
     void keys();
@@ -217,6 +245,55 @@ void tst_TickView::pushedTradesAndANewDay()
     late.lVolumn += 5;
     view.quotePushed(late);
     QCOMPARE(view.trades().size(), 1);
+}
+
+void tst_TickView::pagingToTheOldestTradeListsEachOnce_data()
+{
+    QTest::addColumn<int>("laterMinutes");
+    QTest::addColumn<int>("pushes");
+
+    QTest::newRow("trades made on the server meanwhile") << 10 << 0;
+    QTest::newRow("pushed rows without as many trades") << 0 << 5;
+    QTest::newRow("both") << 3 << 2;
+}
+
+// The window opens at 14:20, then the server goes on trading and quotes are pushed; paging to
+// the oldest trade lists every trade of the first batch's day once, in order, after the rows
+// the pushes added.
+void tst_TickView::pagingToTheOldestTradeListsEachOnce()
+{
+    QFETCH(int, laterMinutes);
+    QFETCH(int, pushes);
+    Fixtures::MarketClock opened;
+    opened.minutesElapsed = 200;
+    const QString code = BoxTesting::stockCode(0);
+    const QList<TickDescModel> expected = dayTrades(code, opened);
+    QVERIFY2(expected.size() > TickView::RequestCount + 100, "too few trades to page");
+    m_servers.tcp.server->setFixedClock(opened);
+    TickView view;
+    open(view, code);
+    Fixtures::MarketClock later = opened;
+    later.minutesElapsed += laterMinutes;
+    m_servers.tcp.server->setFixedClock(later);
+    SecQuote last = view.lastQuote();
+    for (int i = 0; i < pushes; ++i) {
+        last.lVolumn += 3;
+        last.lCurVolumn = 3;
+        last.iTime += 1;
+        view.quotePushed(last);
+    }
+    QCOMPARE(view.trades().size(), TickView::RequestCount + pushes);
+
+    for (int press = 0; press < 100; ++press) {
+        const int before = view.requestedPage();
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &up);
+        if (view.requestedPage() == before)
+            break;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            view.shownPage(), view.requestedPage(), BoxTesting::Server::TIMEOUT);
+    }
+    QCOMPARE(described(view.trades().mid(pushes)), described(expected));
 }
 
 void tst_TickView::hidingLetsGo()

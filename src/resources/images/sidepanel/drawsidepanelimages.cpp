@@ -99,6 +99,16 @@ void needle(QPainter &p)
     p.drawEllipse(QPointF(24, 70), 3.5, 3.5);
 }
 
+// The tick of the 突出涨跌停 check box: a white check mark in a 12 × 12 box, drawn at the given
+// scale.
+void checkMark(QPainter &p, int scale)
+{
+    p.scale(scale, scale);
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF points[] = { { 2.6, 6.2 }, { 5.0, 8.6 }, { 9.6, 3.4 } };
+    p.drawPolyline(points, 3);
+}
+
 // The fall arrow: the kit's rise arrow turned upside down, in the fall green.
 QImage fallArrow(const QString &kitFolder)
 {
@@ -126,6 +136,8 @@ int main(int argc, char **argv)
         [](QPainter &p) { watchListButton(p, true); });
     save(folder, QStringLiteral("marketGR@2x.png"), 224, 170, dial);
     save(folder, QStringLiteral("marketGRDirection@2x.png"), 48, 80, needle);
+    save(folder, QStringLiteral("limitCheck.png"), 12, 12, [](QPainter &p) { checkMark(p, 1); });
+    save(folder, QStringLiteral("limitCheck@2x.png"), 24, 24, [](QPainter &p) { checkMark(p, 2); });
     fallArrow(kit).save(folder + QStringLiteral("/decrease.png"), "PNG");
     return 0;
 }
