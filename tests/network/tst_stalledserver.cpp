@@ -207,6 +207,9 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
             && !subscribe->isConnected() && !push->isConnected(),
         25000);
     const qint64 allDown = clock.elapsed();
+    // The managers announce a drop from their connection threads: the signals may still be on
+    // their way when the sockets already read as closed.
+    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.downs >= 1 && quoteSeen.downs >= 1, 5000);
     QCOMPARE(sourceSeen.downs, 1);
     QCOMPARE(quoteSeen.downs, 1);
     // Not before the reply timeout of a heartbeat sent after the stall began, and not much

@@ -141,11 +141,15 @@ void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
                          "</script></body></html>")
               .arg(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    // The view loads nothing from outside the web base: the page is refused before its script
+    // can run, and the load ends without it.
+    QSignalSpy loaded(view->webView()->view(), &QWebEngineView::loadFinished);
     view->webView()->view()->setHtml(page,
         QUrl(QStringLiteral("http://localhost:%1/thirdLogin/wechat")
                  .arg(m_server.http->ports().value(0))));
-    QTRY_COMPARE_WITH_TIMEOUT(view->webView()->view()->title(), QStringLiteral("handed"), 30000);
+    QVERIFY(loaded.wait(30000));
     QCoreApplication::processEvents();
+    QVERIFY(view->webView()->view()->title() != QStringLiteral("handed"));
     QVERIFY(finished.isEmpty());
     QVERIFY(!dialog.isBusy());
     QVERIFY(dialog.thirdPartyDialog() && dialog.thirdPartyDialog()->isVisible());
