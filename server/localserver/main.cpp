@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <malloc.h>
+
 #include <cstdio>
 
 namespace {
@@ -36,6 +38,11 @@ bool readPort(const QCommandLineParser &parser, const QString &option, quint16 &
 
 int main(int argc, char *argv[])
 {
+    // Request bodies of up to 1 MiB pass through many worker threads. Left to itself, the
+    // allocator raises its threshold for mapping large blocks after the first one is freed and
+    // then keeps such blocks in every thread's arena: hundreds of megabytes held for nothing.
+    // Fixed, large blocks go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("viroz-server"));
 
