@@ -50,8 +50,10 @@ constexpr int kListenBacklog = 256;
 // The longest wait without looking whether the server stops.
 constexpr int kPollSliceMs = 100;
 
-// Set by the handler on the worker's thread when its connection must not serve another request.
+// Set on the worker's thread when its connection must not serve another request.
 thread_local bool t_closeAfterResponse = false;
+// Set when the service itself answered the request, not the library.
+thread_local bool t_answeredByService = false;
 
 // A connection's bytes, read through a buffer that keeps what came early for the next request;
 // each request's reads end at its deadline, and when the server stops.
@@ -252,6 +254,7 @@ private:
             const bool last = served + 1 == keep_alive_max_count_ || stopping();
             bool closedByClient = false;
             t_closeAfterResponse = false;
+            t_answeredByService = false;
             const bool answered = process_request(stream, last, closedByClient, nullptr);
             if (t_closeAfterResponse)
                 drain(socket);
@@ -276,12 +279,10 @@ httplib::Server::HandlerResponse screen(
     int status = known ? 0 : 405;
     const std::string length = request.get_header_value("Content-Length");
     if (status == 0 && !length.empty()) {
-        const bool digits = length.size() <= 19
-            && std::all_of(
-                length.cbegin(), length.cend(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits)
+        if (!std::all_of(
+                length.cbegin(), length.cend(), [](char c) { return c >= '0' && c <= '9'; }))
             status = 400;
-        else if (std::stoull(length) > kMaxRequestBytes)
+        else if (length.size() > 9 || std::stoull(length) > kMaxRequestBytes)
             status = 413;
     }
     if (status == 0)
@@ -336,6 +337,7 @@ void HttpServer::Private::sleepWhileRunning(int milliseconds) const
 void HttpServer::Private::serve(const httplib::Request &request, httplib::Response &response,
     const httplib::ContentReader *reader)
 {
+    t_answeredByService = true;
     std::string body;
     if (reader) {
         bool tooLarge = false;
@@ -424,6 +426,12 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
         });
         server.set_write_timeout(kWriteTimeoutMs / 1000, 0);
         server.set_pre_routing_handler(screen);
+        // A request the library could not even read leaves nothing to trust after it on its
+        // connection; going on would let garbage, a line at a time, hold a worker for minutes.
+        server.set_logger([](const httplib::Request &, const httplib::Response &response) {
+            if (!t_answeredByService && response.status >= 400)
+                t_closeAfterResponse = true;
+        });
         const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
             d->serve(request, response, nullptr);
         };

@@ -133,6 +133,7 @@ private slots:
     void boundsRequestBodies_data();
     void boundsRequestBodies();
     void answersOthersWhileSlowClientsDribble();
+    void closesAConnectionItCannotRead();
 };
 
 void tst_HttpServer::portsFromSettings_data()
@@ -271,6 +272,28 @@ void tst_HttpServer::answersOthersWhileSlowClientsDribble()
 
     // Their requests never complete: each is closed once its time is up.
     QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 30000);
+}
+
+// A request that cannot be read is answered 400 and ends its connection: lines of garbage, one
+// every little while, would otherwise each count as a request of their own.
+void tst_HttpServer::closesAConnectionItCannotRead()
+{
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(client.waitForConnected(5000));
+    QTimer garbage;
+    connect(&garbage, &QTimer::timeout, this, [&client] {
+        if (client.state() == QAbstractSocket::ConnectedState)
+            client.write("NOT A REQUEST\r\n\r\n");
+    });
+    garbage.start(300);
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += client.readAll(), answer.contains("\r\n\r\n")), 5000);
+    QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.left(64).constData());
+    // Well before the keep-alive time could run out between lines that keep coming.
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_HttpServer)
