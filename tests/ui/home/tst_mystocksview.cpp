@@ -572,6 +572,14 @@ void tst_MyStocksView::limitOf200()
         QVERIFY(!accepted);
         m_session.waitForQuiet();
         QCOMPARE(CacheManager::instance()->localWatchListVersion, version);
+    } else {
+        // The upload is answered before the next row's list goes up from the other device:
+        // whichever of the two the server took last would stand.
+        QVERIFY(accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion > version
+                && CacheManager::instance()->nextWatchListVersion
+                    == CacheManager::instance()->localWatchListVersion,
+            TIMEOUT);
     }
 }
 
