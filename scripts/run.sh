@@ -43,7 +43,8 @@ if all_answer; then
   echo "viroz: a local server already answers on ports ${ports[*]}"
 else
   log="$build/viroz-server.log"
-  "$server" >"$log" 2>&1 &
+  # Accounts, sessions and watch lists outlive the server in its data file, kept with the build.
+  "$server" --data-dir "$build" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 50); do

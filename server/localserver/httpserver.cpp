@@ -9,24 +9,300 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace Viroz {
 
 namespace {
 
-// Bodies above this are refused before they reach the service.
+using Clock = std::chrono::steady_clock;
+
+// Bodies above this, chunked or not, are refused with 413 and never held whole.
 constexpr size_t kMaxRequestBytes = 1024 * 1024;
+// A request's head and body arrive within this, or its connection is closed: a client that
+// dribbles bytes holds a worker no longer.
+constexpr auto kRequestDeadline = std::chrono::seconds(5);
+// An idle connection is kept this long between its requests, and serves at most so many.
+constexpr time_t kKeepAliveSeconds = 2;
+constexpr size_t kKeepAliveRequests = 100;
+// A response is written within this much per write.
+constexpr int kWriteTimeoutMs = 5000;
+// Workers of each listener: well above the 50 slow connections one may have to bear while
+// still answering everyone else at once.
+constexpr size_t kWorkers = 64;
+// A connection refused in the middle of its body is drained this long before it is closed, so
+// that its client reads the refusal rather than a reset.
+constexpr auto kDrainTime = std::chrono::seconds(1);
+// Connections waiting to be accepted: the library's few would let a burst of clients wait for
+// the system's retries, a second and more.
+constexpr int kListenBacklog = 256;
+// The longest wait without looking whether the server stops.
+constexpr int kPollSliceMs = 100;
+
+// Set on the worker's thread when its connection must not serve another request.
+thread_local bool t_closeAfterResponse = false;
+// Set when the service itself answered the request, not the library.
+thread_local bool t_answeredByService = false;
+
+// A connection's bytes, read through a buffer that keeps what came early for the next request;
+// each request's reads end at its deadline, and when the server stops.
+class DeadlineStream : public httplib::Stream
+{
+public:
+    DeadlineStream(socket_t socket, const std::atomic<socket_t> &listener)
+        : m_socket(socket)
+        , m_listener(listener)
+    { }
+
+    // Reads of the next request end at deadline.
+    void startRequest(Clock::time_point deadline)
+    {
+        m_deadline = deadline;
+        m_stalled = false;
+    }
+    // Bytes of a next request are here already.
+    bool hasBuffered() const { return m_next < m_end; }
+    // A read found nothing before the deadline (or the server stopping, or the socket failing):
+    // what the request still needs never came.
+    bool stalled() const { return m_stalled; }
+
+    bool is_readable() const override { return m_next < m_end || waitFor(POLLIN, remainingMs()); }
+    bool is_writable() const override { return waitFor(POLLOUT, kWriteTimeoutMs); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_next >= m_end && !fill())
+            return m_atEnd ? 0 : -1;
+        const size_t n = std::min(size, m_end - m_next);
+        std::memcpy(ptr, m_buffer + m_next, n);
+        m_next += n;
+        return ssize_t(n);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!waitFor(POLLOUT, kWriteTimeoutMs))
+            return -1;
+        ssize_t n;
+        do {
+            n = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        address(::getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        address(::getsockname, ip, port);
+    }
+    socket_t socket() const override { return m_socket; }
+
+private:
+    int remainingMs() const
+    {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+        return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+
+    bool stopping() const { return m_listener.load() == INVALID_SOCKET; }
+
+    // Whether the socket is ready for events within timeoutMs.
+    bool waitFor(short events, int timeoutMs) const
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now())
+                      .count();
+            pollfd ready { m_socket, events, 0 };
+            const int result
+                = ::poll(&ready, 1, int(std::clamp<decltype(left)>(left, 0, kPollSliceMs)));
+            if (result > 0)
+                return true;
+            if ((result < 0 && errno != EINTR) || left <= 0 || stopping())
+                return false;
+        }
+    }
+
+    bool fill()
+    {
+        for (;;) {
+            if (remainingMs() <= 0 || !waitFor(POLLIN, remainingMs())) {
+                m_stalled = true;
+                return false;
+            }
+            const ssize_t n = ::recv(m_socket, m_buffer, sizeof m_buffer, 0);
+            if (n > 0) {
+                m_next = 0;
+                m_end = size_t(n);
+                return true;
+            }
+            if (n == 0) {
+                m_atEnd = true;
+                return false;
+            }
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+        }
+    }
+
+    template<typename Lookup>
+    void address(Lookup lookup, std::string &ip, int &port) const
+    {
+        sockaddr_storage storage {};
+        socklen_t length = sizeof storage;
+        ip.clear();
+        port = 0;
+        if (lookup(m_socket, reinterpret_cast<sockaddr *>(&storage), &length) != 0)
+            return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (storage.ss_family == AF_INET) {
+            const auto *v4 = reinterpret_cast<const sockaddr_in *>(&storage);
+            ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            port = ntohs(v4->sin_port);
+        } else if (storage.ss_family == AF_INET6) {
+            const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(&storage);
+            ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            port = ntohs(v6->sin6_port);
+        }
+        ip = text;
+    }
+
+    socket_t m_socket;
+    const std::atomic<socket_t> &m_listener;
+    Clock::time_point m_deadline;
+    char m_buffer[4096];
+    size_t m_next = 0;
+    size_t m_end = 0;
+    bool m_atEnd = false;
+    bool m_stalled = false;
+};
+
+// The library's server with connections of its own: each request must arrive whole before its
+// deadline, idle connections are let go soon, and a connection refused mid-body is closed.
+class BoundedServer : public httplib::Server
+{
+public:
+    BoundedServer()
+    {
+        new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        set_keep_alive_timeout(kKeepAliveSeconds);
+        set_keep_alive_max_count(kKeepAliveRequests);
+        set_payload_max_length(kMaxRequestBytes);
+    }
+
+    // Once bound: a listening socket takes a new backlog by listening again.
+    bool widenBacklog() { return ::listen(svr_sock_.load(), kListenBacklog) == 0; }
+
+private:
+    bool stopping() const { return svr_sock_.load() == INVALID_SOCKET; }
+
+    // Whether the next request starts before the keep-alive time is up.
+    bool awaitRequest(socket_t socket, const DeadlineStream &stream) const
+    {
+        if (stream.hasBuffered())
+            return !stopping();
+        const auto until = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (!stopping() && Clock::now() < until) {
+            pollfd ready { socket, POLLIN, 0 };
+            const int result = ::poll(&ready, 1, kPollSliceMs);
+            if (result > 0)
+                return true;
+            if (result < 0 && errno != EINTR)
+                return false;
+        }
+        return false;
+    }
+
+    // Reads and drops what the client still sends, for a short while, after the answer.
+    static void drain(socket_t socket)
+    {
+        ::shutdown(socket, SHUT_WR);
+        const auto until = Clock::now() + kDrainTime;
+        char sink[4096];
+        while (Clock::now() < until) {
+            pollfd ready { socket, POLLIN, 0 };
+            if (::poll(&ready, 1, kPollSliceMs) <= 0)
+                continue;
+            const ssize_t n = ::recv(socket, sink, sizeof sink, 0);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                return;
+        }
+    }
+
+    bool process_and_close_socket(socket_t socket) override
+    {
+        DeadlineStream stream(socket, svr_sock_);
+        for (size_t served = 0; served < keep_alive_max_count_ && awaitRequest(socket, stream);
+             ++served) {
+            stream.startRequest(Clock::now() + kRequestDeadline);
+            const bool last = served + 1 == keep_alive_max_count_ || stopping();
+            bool closedByClient = false;
+            t_closeAfterResponse = false;
+            t_answeredByService = false;
+            const bool answered = process_request(stream, last, closedByClient, nullptr);
+            if (t_closeAfterResponse)
+                drain(socket);
+            if (!answered || closedByClient || last || stream.stalled() || t_closeAfterResponse)
+                break;
+        }
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return true;
+    }
+};
+
+// Refuses, before its body is read, a request the server would not take whole, and one whose
+// method the service does not serve.
+httplib::Server::HandlerResponse screen(
+    const httplib::Request &request, httplib::Response &response)
+{
+    static const char *const served[]
+        = { "GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS" };
+    const bool known = std::any_of(std::begin(served), std::end(served),
+        [&request](const char *method) { return request.method == method; });
+    int status = known ? 0 : 405;
+    const std::string length = request.get_header_value("Content-Length");
+    if (status == 0 && !length.empty()) {
+        if (!std::all_of(
+                length.cbegin(), length.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+            status = 400;
+        else if (length.size() > 9 || std::stoull(length) > kMaxRequestBytes)
+            status = 413;
+    }
+    if (status == 0)
+        return httplib::Server::HandlerResponse::Unhandled;
+    t_closeAfterResponse = true;
+    response.status = status;
+    response.set_header("Connection", "close");
+    const RestAnswer answer = RestReply::fail(
+        status, status == 413 ? QStringLiteral("请求过大") : QStringLiteral("请求错误"));
+    response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    return httplib::Server::HandlerResponse::Handled;
+}
 
 } // namespace
 
 class HttpServer::Private
 {
 public:
-    explicit Private(const RestServiceConfig &config)
-        : service(config)
+    Private(const RestServiceConfig &config, std::shared_ptr<ServerData> data)
+        : service(config, std::move(data))
     { }
 
     struct Listener
@@ -36,7 +312,9 @@ public:
         quint16 port = 0;
     };
 
-    void serve(const httplib::Request &request, httplib::Response &response);
+    // Answers request; reader, when given, brings its body, which is refused past the limit.
+    void serve(const httplib::Request &request, httplib::Response &response,
+        const httplib::ContentReader *reader);
     void sleepWhileRunning(int milliseconds) const;
 
     RestService service;
@@ -56,15 +334,39 @@ void HttpServer::Private::sleepWhileRunning(int milliseconds) const
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-void HttpServer::Private::serve(const httplib::Request &request, httplib::Response &response)
+void HttpServer::Private::serve(const httplib::Request &request, httplib::Response &response,
+    const httplib::ContentReader *reader)
 {
+    t_answeredByService = true;
+    std::string body;
+    if (reader) {
+        bool tooLarge = false;
+        const bool whole = (*reader)([&body, &tooLarge](const char *data, size_t length) {
+            tooLarge = length > kMaxRequestBytes - body.size();
+            if (!tooLarge)
+                body.append(data, length);
+            return !tooLarge;
+        });
+        if (!whole) {
+            // The rest of the body is still on its way: this connection serves nothing more.
+            t_closeAfterResponse = true;
+            const int status = tooLarge || response.status == 413 ? 413 : 400;
+            response.status = status;
+            response.set_header("Connection", "close");
+            const RestAnswer answer = RestReply::fail(
+                status, status == 413 ? QStringLiteral("请求过大") : QStringLiteral("请求错误"));
+            response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+            return;
+        }
+    }
+
     RestExchange exchange;
     exchange.method = QString::fromStdString(request.method);
     exchange.path = QString::fromStdString(request.target);
     exchange.hasAuthorization = request.has_header("Authorization");
     exchange.authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
     exchange.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
-    exchange.body = QByteArray::fromStdString(request.body);
+    exchange.body = QByteArray::fromStdString(reader ? body : request.body);
 
     const bool standIn = exchange.path.startsWith(QLatin1String("/stand-in/"));
     const Fault current = standIn ? Fault::None : Fault(fault.load());
@@ -97,8 +399,8 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
 }
 
-HttpServer::HttpServer(const RestServiceConfig &config)
-    : d(new Private(config))
+HttpServer::HttpServer(const RestServiceConfig &config, std::shared_ptr<ServerData> data)
+    : d(new Private(config, std::move(data)))
 { }
 
 HttpServer::~HttpServer()
@@ -114,22 +416,36 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
     const std::string host = address.toStdString();
     for (quint16 port : ports) {
         Private::Listener listener;
-        listener.server = std::make_unique<httplib::Server>();
-        httplib::Server &server = *listener.server;
+        auto bounded = std::make_unique<BoundedServer>();
+        BoundedServer &server = *bounded;
+        listener.server = std::move(bounded);
         // Address reuse only: a second server on the same port must fail, not share it.
         server.set_socket_options([](socket_t socket) {
             int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         });
-        server.set_payload_max_length(kMaxRequestBytes);
-        server.set_read_timeout(10, 0);
+        server.set_write_timeout(kWriteTimeoutMs / 1000, 0);
+        server.set_pre_routing_handler(screen);
+        // A request the library could not even read leaves nothing to trust after it on its
+        // connection; going on would let garbage, a line at a time, hold a worker for minutes.
+        server.set_logger([](const httplib::Request &, const httplib::Response &response) {
+            if (!t_answeredByService && response.status >= 400)
+                t_closeAfterResponse = true;
+        });
         const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
-            d->serve(request, response);
+            d->serve(request, response, nullptr);
         };
-        server.Post(".*", handler);
+        // Every body is read through the reader, which stops at the limit: the library would
+        // take a chunked one whole.
+        const auto withBody
+            = [this](const httplib::Request &request, httplib::Response &response,
+                  const httplib::ContentReader &reader) { d->serve(request, response, &reader); };
         server.Get(".*", handler);
-        server.Put(".*", handler);
         server.Delete(".*", handler);
+        server.Post(".*", withBody);
+        server.Put(".*", withBody);
+        server.Patch(".*", withBody);
+        server.Delete(".*", withBody);
         int bound = port;
         if (port == 0) {
             bound = server.bind_to_any_port(host);
@@ -141,6 +457,8 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
             stop();
             return false;
         }
+        if (!server.widenBacklog())
+            qCWarning(lcLocalServer, "HTTP port %d keeps a short backlog", bound);
         listener.port = quint16(bound);
         listener.thread = std::thread([&server] { server.listen_after_bind(); });
         // A stop() before the loop runs would be missed and leave the thread serving.

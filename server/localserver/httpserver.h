@@ -10,7 +10,9 @@
 namespace Viroz {
 
 // The HTTP side of the local server: the REST service on loopback listeners of its own, each
-// served by a thread pool (the requests of the client block nothing of the TCP side).
+// served by a thread pool (the requests of the client block nothing of the TCP side). Bodies
+// above 1 MiB, chunked or not, are refused with 413; a request whose head and body have not
+// arrived within a few seconds has its connection closed.
 class HttpServer
 {
 public:
@@ -24,7 +26,10 @@ public:
         ForcedLogout, // 200 with {"code":10007}
     };
 
-    explicit HttpServer(const RestServiceConfig &config);
+    // The service keeps its accounts and sessions in data (to share with the TCP side), or in
+    // data of its own when none is given.
+    explicit HttpServer(
+        const RestServiceConfig &config, std::shared_ptr<ServerData> data = nullptr);
     ~HttpServer();
 
     // Listens on address at each port (0: any free one), stopping first when running. False,

@@ -229,6 +229,18 @@ void LocalServer::setReplyDelay(int milliseconds)
     d->call([core, milliseconds] { core->setReplyDelay(milliseconds); });
 }
 
+void LocalServer::setData(std::shared_ptr<ServerData> data)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, data] { core->setData(data); });
+}
+
+std::shared_ptr<ServerData> LocalServer::data() const
+{
+    LocalServerCore *core = d->core;
+    return d->call([core] { return core->data(); });
+}
+
 void LocalServer::setReplyLimit(quint32 bytes)
 {
     LocalServerCore *core = d->core;

@@ -11,6 +11,8 @@
 
 namespace Viroz {
 
+class ServerData;
+
 // The ports of the four connections of LocalServer. A port of 0 lets the system choose a free
 // one.
 struct LocalServerPorts
@@ -63,6 +65,13 @@ public:
     quint16 port(Connection connection) const;
     int connectionCount(Connection connection) const;
     int totalConnectionCount() const;
+
+    // Where the server checks sessions' tickets and keeps watch lists: data of its own, in
+    // memory, unless another is set (before start(); the HTTP side that signs users in should
+    // share it). A portfolio request is answered only for the account whose live ticket it
+    // carries.
+    void setData(std::shared_ptr<ServerData> data);
+    std::shared_ptr<ServerData> data() const;
 
     // The default follows China time on trading days and replays a trading day outside them
     // (see realClock()).

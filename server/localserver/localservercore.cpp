@@ -8,9 +8,11 @@
 #include "fixtures/quotefixtures.h"
 #include "fixtures/requestlimits.h"
 #include "localserver/serverconnection.h"
+#include "localserver/serverdata.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
 
+#include <QDateTime>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTcpServer>
@@ -33,6 +35,8 @@ const QString kQuoteSubscribeServant = QStringLiteral("SubscribleObj");
 const QString kMessagePushServant = QStringLiteral("MsgPushToPC");
 // The status of a reply refused because it would not fit in one frame.
 constexpr int kReplyTooLarge = -3;
+// The status of a request that names an account without that account's session ticket.
+constexpr int kTicketRefused = -4;
 
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
 constexpr size_t kQuickRequestBytes = 512;
@@ -95,16 +99,22 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
     , m_registry(Fixtures::allFixtures())
-    , m_store(std::make_shared<Fixtures::PortfolioStore>())
     , m_clock([] { return LocalServer::realClock(); })
     , m_pushTimer(new QTimer(this))
     , m_replyLimit(tars::kMaxFrameLength)
 {
     m_builders.setMaxThreadCount(1);
-    // Registered again with a store of our own, so that a saved list can be pushed.
-    Fixtures::addListFixtures(m_registry, m_store);
+    setData(std::make_shared<ServerData>());
     m_pushTimer->setInterval(1000);
     connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
+}
+
+void LocalServerCore::setData(std::shared_ptr<ServerData> data)
+{
+    m_data = std::move(data);
+    m_store = std::make_shared<Fixtures::PortfolioStore>(m_data);
+    // Registered again with a store of our own, so that a saved list can be pushed.
+    Fixtures::addListFixtures(m_registry, m_store);
 }
 
 LocalServerCore::~LocalServerCore()
@@ -299,7 +309,7 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     const QString function = request.getFuncName();
     const LocalServer::Connection kind = connection->kind();
     const Fixtures::MarketClock clock = m_clock();
-    const int failure = m_failures.value(function);
+    int failure = m_failures.value(function);
 
     // Keep-alives and push subscriptions are cheap and change the connection: answered here.
     const bool heartbeat
@@ -327,7 +337,7 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     // The packet lives only while it is being handed out; the builder gets its own.
     const QPointer<ServerConnection> target(connection);
     const QByteArray bytes = frameOf(request, nullptr);
-    m_builders.start([this, target, bytes, kind, clock, failure] {
+    m_builders.start([this, target, bytes, kind, clock, failure]() mutable {
         const auto copy = std::make_shared<tars::MapProtoLite>();
         QByteArray frame;
         QString error;
@@ -352,17 +362,31 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
 }
 
 QByteArray LocalServerCore::replyFrame(LocalServer::Connection kind,
-    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock, int failure) const
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock, int &failure) const
 {
     const QString servant = request.getServantName();
     const QString function = request.getFuncName();
 
     tars::MapProtoLite reply;
     startReply(reply, request);
-    if (failure == 0 && !buildReply(kind, request, reply, clock)) {
-        qCInfo(lcLocalServer).noquote() << "no reply on a" << nameOf(kind) << "connection for"
-                                        << servant + QLatin1Char('/') + function;
-        return {};
+    if (failure == 0)
+        failure = ticketRefusal(request);
+    if (failure == 0) {
+        try {
+            if (!buildReply(kind, request, reply, clock)) {
+                qCInfo(lcLocalServer).noquote()
+                    << "no reply on a" << nameOf(kind) << "connection for"
+                    << servant + QLatin1Char('/') + function;
+                return {};
+            }
+        } catch (const Fixtures::RefusedRequest &refused) {
+            qCWarning(lcLocalServer).noquote()
+                << "refused" << servant + QLatin1Char('/') + function << ":" << refused.what();
+            failure = refused.status();
+            tars::MapProtoLite refusal;
+            startReply(refusal, request);
+            return encodeReply(refusal, failure);
+        }
     }
     QByteArray frame = encodeReply(reply, failure);
     if (quint32(frame.size()) > m_replyLimit.load()) {
@@ -371,9 +395,39 @@ QByteArray LocalServerCore::replyFrame(LocalServer::Connection kind,
             << frame.size() << "bytes, beyond the frame limit";
         tars::MapProtoLite refusal;
         startReply(refusal, request);
-        frame = encodeReply(refusal, kReplyTooLarge);
+        failure = kReplyTooLarge;
+        frame = encodeReply(refusal, failure);
     }
     return frame;
+}
+
+int LocalServerCore::ticketRefusal(const tars::MapProtoLite &request) const
+{
+    if (request.getServantName() != QLatin1String("portfo"))
+        return 0;
+    // Every request that carries a session ticket names the account it reads or changes.
+    uint32_t named = 0;
+    AccountTicket ticket;
+    if (request.getFuncName() == QLatin1String("savePortfolio")) {
+        SavePortfolioReq save;
+        request.read(kReq, save);
+        named = Fixtures::PortfolioStore::accountOf(save);
+        ticket = save.stAccountTicket;
+    } else if (request.getFuncName() == QLatin1String("queryPortfolio")) {
+        QueryPortfolioReq query;
+        request.read(kReq, query);
+        named = Fixtures::PortfolioStore::accountOf(query);
+        ticket = query.stAccountTicket;
+    } else {
+        return 0;
+    }
+    const qint32 holder = m_data->ticketAccount(ticket, QDateTime::currentSecsSinceEpoch());
+    if (holder != 0 && uint32_t(holder) == named)
+        return 0;
+    qCWarning(lcLocalServer).noquote()
+        << "refused" << request.getFuncName() << "for account" << named
+        << (holder == 0 ? "without a live session ticket" : "with another account's ticket");
+    return kTicketRefused;
 }
 
 void LocalServerCore::deliver(ServerConnection *connection, const tars::MapProtoLite &request,
@@ -475,7 +529,7 @@ void LocalServerCore::pushPortfolio(ServerConnection *sender, const tars::MapPro
 {
     SavePortfolioReq save;
     request.read(kReq, save);
-    const uint32_t account = save.iAccountId != 0 ? save.iAccountId : save.stUserInfo.iAccountId;
+    const uint32_t account = Fixtures::PortfolioStore::accountOf(save);
     if (account == 0)
         return;
     tars::MapProtoLite push;

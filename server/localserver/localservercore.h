@@ -25,6 +25,7 @@ class MapProtoLite;
 namespace Viroz {
 
 class ServerConnection;
+class ServerData;
 
 // The working part of LocalServer, living on the server's thread: the four listeners, the client
 // connections, the replies and the pushes. Every function runs on that thread.
@@ -55,6 +56,9 @@ public:
     int replyDelay() const { return m_replyDelay; }
     void setFailure(const QString &function, int resultCode);
     void setReplyLimit(quint32 bytes);
+    // Where sessions' tickets are checked and watch lists kept; call before start().
+    void setData(std::shared_ptr<ServerData> data);
+    std::shared_ptr<ServerData> data() const { return m_data; }
     // Whether anyone listens to requestHandled; the report is built only then. Set before the
     // core moves to its thread.
     void setRequestWatch(std::function<bool()> watched) { m_requestWatched = std::move(watched); }
@@ -77,10 +81,15 @@ private:
     void handlePacket(ServerConnection *connection, const tars::MapProtoLite &request);
     void answer(ServerConnection *connection, const tars::MapProtoLite &request);
     // The reply frame for request, with the failure status when failure is not 0; empty when
-    // this kind of connection does not answer the function. A reply that would not fit in a
-    // frame is answered with a failure status instead. Any thread: it reads only the registry.
+    // this kind of connection does not answer the function. A request whose ticket does not
+    // hold, that the fixtures refuse, or whose reply would not fit in a frame is answered with a
+    // failure status instead, which failure then holds. Any thread: it reads only the registry
+    // and the data.
     QByteArray replyFrame(LocalServer::Connection kind, const tars::MapProtoLite &request,
-        const Fixtures::MarketClock &clock, int failure) const;
+        const Fixtures::MarketClock &clock, int &failure) const;
+    // The failure status for request when it names an account without that account's live
+    // ticket; 0 when it names none or its ticket holds.
+    int ticketRefusal(const tars::MapProtoLite &request) const;
     // Fills reply for request; false when this kind of connection does not answer the function.
     bool buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,
         tars::MapProtoLite &reply, const Fixtures::MarketClock &clock) const;
@@ -99,6 +108,7 @@ private:
     std::array<QList<QTcpServer *>, 4> m_extraServers;
     QList<ServerConnection *> m_connections;
     Fixtures::FixtureRegistry m_registry;
+    std::shared_ptr<ServerData> m_data;
     std::shared_ptr<Fixtures::PortfolioStore> m_store;
     LocalServer::ClockSource m_clock;
     QTimer *m_pushTimer;

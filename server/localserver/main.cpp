@@ -5,10 +5,13 @@
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 #include "localserver/servedenvironments.h"
+#include "localserver/serverdata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+
+#include <malloc.h>
 
 #include <cstdio>
 
@@ -35,6 +38,11 @@ bool readPort(const QCommandLineParser &parser, const QString &option, quint16 &
 
 int main(int argc, char *argv[])
 {
+    // Request bodies of up to 1 MiB pass through many worker threads. Left to itself, the
+    // allocator raises its threshold for mapping large blocks after the first one is freed and
+    // then keeps such blocks in every thread's arena: hundreds of megabytes held for nothing.
+    // Fixed, large blocks go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("viroz-server"));
 
@@ -59,7 +67,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption privateKey(QStringLiteral("rsa-private-key"),
         QStringLiteral("PEM private key matching the settings' RSA public key."),
         QStringLiteral("file"), QStringLiteral(VIROZ_SERVER_RSA_KEY));
-    parser.addOptions({ environment, settings, demoPace, httpPort, privateKey });
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+        QStringLiteral("Folder of the file that keeps accounts, sessions and watch lists "
+                       "(default: the working folder)."),
+        QStringLiteral("folder"), QStringLiteral("."));
+    parser.addOptions({ environment, settings, demoPace, httpPort, privateKey, dataDir });
     const QStringList portOptions { QStringLiteral("source-port"), QStringLiteral("quote-port"),
         QStringLiteral("subscribe-port"), QStringLiteral("message-push-port") };
     for (const QString &name : portOptions)
@@ -89,7 +101,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // Accounts, sessions and watch lists outlive the process; both sides share them.
+    const auto data = std::make_shared<Viroz::ServerData>();
+    if (!data->open(parser.value(dataDir))) {
+        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(data->errorString()));
+        return 1;
+    }
+
     Viroz::LocalServer server;
+    server.setData(data);
     server.setClockSource(
         [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
     if (!server.start(ports)) {
@@ -113,7 +133,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "viroz-server: cannot read %s\n", qPrintable(keyFile.fileName()));
         return 1;
     }
-    Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keyFile.readAll()));
+    Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keyFile.readAll()), data);
     http.service().setClockSource(
         [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
     if (!http.start(httpPorts)) {

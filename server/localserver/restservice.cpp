@@ -13,13 +13,19 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace Viroz {
 
 namespace {
 
 constexpr int kMaxReceived = 200;
+// The sign-in paths that each count wrong passwords of their own.
+const QString kTokenPath = QStringLiteral("/auth/oauth/token");
+const QString kQrConfirmPath = QStringLiteral("/stand-in/qr/confirm");
+const QString kAuthorizePath = QStringLiteral("/stand-in/third-party/authorize");
 // Server codes the client knows.
 constexpr int kCodeFailed = 1;
 constexpr int kCodeWrongSmsCode = 1000;
@@ -91,18 +97,33 @@ QString field(const QJsonObject &body, const QString &key)
         return value.toString();
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (number == double(qint64(number)))
+        // Only what fits converts: 2^63 and above (or NaN) would be undefined.
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        if (std::isfinite(number) && std::trunc(number) == number && number >= -kLimit
+            && number < kLimit)
             return QString::number(qint64(number));
-        return QString::number(number);
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     return QString();
 }
 
 int intField(const QJsonObject &body, const QString &key, int fallback)
 {
-    bool ok = false;
-    const int value = field(body, key).toInt(&ok);
-    return ok ? value : fallback;
+    const QJsonValue value = body.value(key);
+    if (value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty()))
+        return fallback;
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && number >= std::numeric_limits<int>::min()
+            && number <= std::numeric_limits<int>::max())
+            return int(number);
+    } else if (value.isString()) {
+        bool ok = false;
+        const int number = value.toString().toInt(&ok);
+        if (ok)
+            return number;
+    }
+    throw BadParameter { key };
 }
 
 } // namespace RestReply
@@ -122,20 +143,27 @@ RestServiceConfig RestServiceConfig::fromSettings(const QByteArray &rsaPrivateKe
     return config;
 }
 
-RestService::RestService(const RestServiceConfig &config)
+RestService::RestService(const RestServiceConfig &config, std::shared_ptr<ServerData> data)
     : m_config(config)
+    , m_data(data ? std::move(data) : std::make_shared<ServerData>())
     , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
     , m_smsCodes(SmsCodeBook::Rules {
           config.smsDailyLimit, config.smsCodeLifetimeSeconds, config.smsWrongCodeLimit })
 {
-    User demo;
-    demo.id = demoAccountId();
-    demo.phone = demoPhone();
-    demo.password = demoPassword();
-    demo.userName = QStringLiteral("演示用户");
-    demo.openId = demoOpenId();
-    demo.created = 1577808000; // 2020-01-01 China time
-    m_users.append(demo);
+    m_users = m_data->accounts();
+    if (m_users.isEmpty()) {
+        User demo;
+        demo.id = demoAccountId();
+        demo.phone = demoPhone();
+        demo.setPassword(demoPassword());
+        demo.userName = QStringLiteral("演示用户");
+        demo.openId = demoOpenId();
+        demo.created = 1577808000; // 2020-01-01 China time
+        m_data->saveAccount(demo);
+        m_users.append(demo);
+    }
+    for (const User &user : qAsConst(m_users))
+        m_nextAccountId = std::max(m_nextAccountId, user.id + 1);
 }
 
 void RestService::setClockSource(ClockSource source)
@@ -183,7 +211,7 @@ bool RestService::passwordMatches(const QString &phone, const QString &password)
 {
     QMutexLocker locker(&m_mutex);
     const User *user = userByPhone(phone);
-    return user && user->password == password;
+    return user && user->passwordIs(password);
 }
 
 QString RestService::sentSmsCode(const QString &phone) const
@@ -234,15 +262,35 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         body = QJsonDocument::fromJson(exchange.body).object();
 
     QMutexLocker locker(&m_mutex);
-    m_received.append(exchange);
+    // Kept for tests and looking back: a bounded log, whatever the requests' size.
+    RestExchange logged = exchange;
+    logged.path.truncate(kLoggedBytes);
+    logged.authorization.truncate(kLoggedBytes);
+    logged.contentType.truncate(kLoggedBytes);
+    logged.body.truncate(kLoggedBytes);
+    m_received.append(logged);
     while (m_received.size() > kMaxReceived)
         m_received.removeFirst();
 
-    if (path == QLatin1String("/auth/oauth/token"))
+    try {
+        return route(exchange, path, body, locker);
+    } catch (const BadParameter &bad) {
+        qCInfo(lcLocalServer, "rest: %s refused for its parameter %s", qPrintable(path),
+            qPrintable(bad.key.left(64)));
+        RestAnswer answer = fail(400, QStringLiteral("参数错误"));
+        answer.status = 400;
+        return answer;
+    }
+}
+
+RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
+    const QJsonObject &body, QMutexLocker &locker)
+{
+    if (path == kTokenPath)
         return oauthToken(exchange);
-    if (path == QLatin1String("/stand-in/qr/confirm"))
+    if (path == kQrConfirmPath)
         return confirmScan(body);
-    if (path == QLatin1String("/stand-in/third-party/authorize"))
+    if (path == kAuthorizePath)
         return authorizeThirdParty(body);
     if (path == QLatin1String("/burypoint/postBuryPointInfo"))
         return heartbeat(body);
@@ -347,7 +395,8 @@ QString RestService::decryptPassword(const QString &base64) const
     return RSACry::rsa_pri_decrypt_base64(base64, QString::fromUtf8(m_config.rsaPrivateKey));
 }
 
-QString RestService::issueToken(qint32 accountId, const QString &guid, QJsonObject &data)
+QString RestService::issueToken(
+    qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data)
 {
     // Expired tokens go first, so a long-running server does not collect them.
     for (auto it = m_tokens.begin(); it != m_tokens.end();)
@@ -355,7 +404,8 @@ QString RestService::issueToken(qint32 accountId, const QString &guid, QJsonObje
     for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end();)
         it = it->expires < now() ? m_refreshTokens.erase(it) : std::next(it);
     const QString access = newSecret();
-    m_tokens.insert(access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds, guid });
+    m_tokens.insert(
+        access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds, guid, ticket });
     data.insert(QStringLiteral("access_token"), access);
     // The client reads the lifetime as text.
     data.insert(QStringLiteral("expires_in"), QString::number(m_config.accessTokenLifetimeSeconds));
@@ -363,8 +413,8 @@ QString RestService::issueToken(qint32 accountId, const QString &guid, QJsonObje
     data.insert(QStringLiteral("token_type"), QStringLiteral("bearer"));
     if (accountId > 0) {
         const QString refresh = newSecret();
-        m_refreshTokens.insert(
-            refresh, RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds });
+        m_refreshTokens.insert(refresh,
+            RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds, ticket });
         data.insert(QStringLiteral("refresh_token"), refresh);
     }
     return access;
@@ -381,6 +431,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
     const QString grant = form.value(QStringLiteral("grant_type"));
     const QString username = form.value(QStringLiteral("username"));
     qint32 accountId = 0;
+    AccountTicket ticket; // of the session the tokens belong to
 
     if (grant == QLatin1String("client_credentials")) {
         accountId = 0;
@@ -388,8 +439,8 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
         User *user = userByPhone(username);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-        const PasswordCheck check
-            = checkPassword(*user, decryptPassword(form.value(QStringLiteral("password"))));
+        const PasswordCheck check = checkPassword(
+            *user, decryptPassword(form.value(QStringLiteral("password"))), kTokenPath);
         if (check != PasswordCheck::Right)
             return passwordRefusal(check);
         accountId = user->id;
@@ -409,8 +460,11 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
             : nullptr;
         if (!owner || (!username.isEmpty() && owner->phone != username))
             return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
+        // The session goes on, with its ticket, as long as its newest refresh token.
+        ticket = refresh->ticket;
         m_refreshTokens.erase(refresh);
         accountId = owner->id;
+        m_data->extendSession(ticket, now() + m_config.refreshTokenLifetimeSeconds);
     } else if (grant == QLatin1String("account_id")) {
         // Only the device that asked for the scan token signs in with its confirmation.
         bool ok = false;
@@ -443,8 +497,12 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
         return fail(kCodeFailed, QStringLiteral("不支持的授权类型"));
     }
 
+    // A sign-in (any grant but a renewal) starts a session of its own.
+    if (accountId > 0 && ticket.vtTicket.empty())
+        ticket
+            = m_data->openSession(accountId, now(), now() + m_config.refreshTokenLifetimeSeconds);
     QJsonObject data;
-    issueToken(accountId, form.value(QStringLiteral("GUID")), data);
+    issueToken(accountId, form.value(QStringLiteral("GUID")), ticket, data);
     qCInfo(lcLocalServer, "rest: %s token issued%s", qPrintable(grant),
         accountId > 0 ? qPrintable(QStringLiteral(" for account %1").arg(accountId)) : "");
     return ok(data);
@@ -471,10 +529,10 @@ RestAnswer RestService::loginInfo(const Token &token)
         { QStringLiteral("mpermission"), QJsonObject() },
         { QStringLiteral("mreservedField"), QJsonObject() },
         { QStringLiteral("mbindTime"), QJsonObject() } };
-    const QByteArray ticketBytes = QByteArray("VZT") + number.toLatin1();
+    const QByteArray ticketBytes(token.ticket.vtTicket.data(), int(token.ticket.vtTicket.size()));
     const QJsonObject ticket { { QStringLiteral("vtTicket"),
                                    QString::fromLatin1(ticketBytes.toBase64()) },
-        { QStringLiteral("sTicket"), newSecret() } };
+        { QStringLiteral("sTicket"), token.ticket.sTicket } };
     return ok(QJsonObject {
         { QStringLiteral("stAccountInfo"), info }, { QStringLiteral("stAccountTicket"), ticket } });
 }
@@ -510,13 +568,16 @@ RestAnswer RestService::registerAccount(const QJsonObject &body)
     if (!takeSmsCode(phone, field(body, QStringLiteral("phoneVerifyCode"))))
         return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
     User user;
-    user.id = m_nextAccountId++;
+    user.id = m_nextAccountId;
     user.phone = phone;
-    user.password = QString::fromUtf8(
-        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size())));
+    user.setPassword(QString::fromUtf8(
+        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
     const QString name = field(body, QStringLiteral("userName"));
     user.userName = name.isEmpty() ? phone : name;
     user.created = now();
+    if (!m_data->saveAccount(user))
+        return fail(kCodeFailed, QStringLiteral("注册失败，请稍后再试"));
+    ++m_nextAccountId;
     m_users.append(user);
     qCInfo(lcLocalServer, "rest: account %d registered", user.id);
     return ok();
@@ -538,10 +599,14 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body)
     // Only the code sent to this phone number, while it is good, resets its password.
     if (!takeSmsCode(phone, field(info, QStringLiteral("phoneVerifyCode"))))
         return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
-    user->failedPasswords = 0;
-    user->lockedUntil = 0;
-    user->password = QString::fromUtf8(
-        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size())));
+    User changed = *user;
+    changed.setPassword(QString::fromUtf8(
+        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    if (!m_data->saveAccount(changed))
+        return fail(kCodeFailed, QStringLiteral("修改失败，请稍后再试"));
+    *user = changed;
+    for (auto it = m_passwordLocks.begin(); it != m_passwordLocks.end();)
+        it = it.key().first == user->id ? m_passwordLocks.erase(it) : std::next(it);
     qCInfo(lcLocalServer, "rest: password of account %d reset", user->id);
     return ok();
 }
@@ -580,7 +645,8 @@ RestAnswer RestService::confirmScan(const QJsonObject &body)
     User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-    const PasswordCheck check = checkPassword(*user, field(body, QStringLiteral("password")));
+    const PasswordCheck check
+        = checkPassword(*user, field(body, QStringLiteral("password")), kQrConfirmPath);
     if (check != PasswordCheck::Right)
         return passwordRefusal(check);
     found->confirmedAccount = user->id;
@@ -592,7 +658,8 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body)
     User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user || user->openId.isEmpty())
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-    const PasswordCheck check = checkPassword(*user, field(body, QStringLiteral("password")));
+    const PasswordCheck check
+        = checkPassword(*user, field(body, QStringLiteral("password")), kAuthorizePath);
     if (check != PasswordCheck::Right)
         return passwordRefusal(check);
     for (auto it = m_thirdPartyTokens.begin(); it != m_thirdPartyTokens.end();)
@@ -606,19 +673,24 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body)
             QString::number(m_config.thirdPartyTokenLifetimeSeconds) } });
 }
 
-RestService::PasswordCheck RestService::checkPassword(User &user, const QString &password)
+RestService::PasswordCheck RestService::checkPassword(
+    const User &user, const QString &password, const QString &path)
 {
-    if (user.lockedUntil > now())
+    // Each path locks on its own: guesses at one never shut the owner out of another.
+    const QPair<qint32, QString> key(user.id, path);
+    const auto lock = m_passwordLocks.find(key);
+    if (lock != m_passwordLocks.end() && lock->lockedUntil > now())
         return PasswordCheck::Locked;
-    if (!password.isEmpty() && password == user.password) {
-        user.failedPasswords = 0;
+    if (!password.isEmpty() && user.passwordIs(password)) {
+        m_passwordLocks.remove(key);
         return PasswordCheck::Right;
     }
-    if (++user.failedPasswords >= m_config.passwordFailureLimit) {
-        user.failedPasswords = 0;
-        user.lockedUntil = now() + m_config.passwordLockSeconds;
-        qCInfo(lcLocalServer, "rest: password sign-in of account %d locked for %d s", user.id,
-            m_config.passwordLockSeconds);
+    PasswordLock &state = m_passwordLocks[key];
+    if (++state.failures >= m_config.passwordFailureLimit) {
+        state.failures = 0;
+        state.lockedUntil = now() + m_config.passwordLockSeconds;
+        qCInfo(lcLocalServer, "rest: sign-in of account %d at %s locked for %d s", user.id,
+            qPrintable(path), m_config.passwordLockSeconds);
     }
     return PasswordCheck::Wrong;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "domain/accountticket.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/serverdata.h"
 #include "localserver/smscodebook.h"
 
 #include <QByteArray>
@@ -10,9 +12,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
+#include <QMutexLocker>
+#include <QPair>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace Viroz {
 
@@ -48,8 +53,8 @@ struct RestServiceConfig
     qint64 accessTokenLifetimeSeconds = 7200;
     qint64 refreshTokenLifetimeSeconds = 30 * 24 * 3600; // and each one is good for one renewal
     qint64 thirdPartyTokenLifetimeSeconds = 7200;
-    int passwordFailureLimit = 5; // wrong passwords in a row that lock the account...
-    int passwordLockSeconds = 300; // ...for this long
+    int passwordFailureLimit = 5; // wrong passwords in a row at one sign-in path that lock...
+    int passwordLockSeconds = 300; // ...the account's sign-in at that path for this long
 
     // The values of the deployment settings (oauth/*, crypto/accountPasswordKey); the key is
     // read by the caller.
@@ -59,13 +64,18 @@ struct RestServiceConfig
 // The account, information and log services of the local server, independent of the HTTP
 // transport: handle() takes one request and gives its answer. Thread-safe.
 //
-// Accounts live in memory, seeded with the demo user (demoPhone(), demoPassword()). Tokens,
-// SMS codes and scan tokens are issued here:
+// Accounts and sessions' tickets live in its ServerData, which starts with the demo user
+// (demoPhone(), demoPassword()) when it holds no account. Tokens, SMS codes and scan tokens are
+// issued here and live in memory:
+// - a sign-in opens a session with a random ticket, which the sign-in information hands out;
+//   renewing the tokens keeps the session and its ticket, and the session ends with the last
+//   refresh token it gave out;
 // - an SMS code is six random digits, written to the server's log (no SMS is sent); it counts
 //   only for the phone number it was sent to, within its lifetime, once, and not after a run of
 //   wrong codes;
 // - a refresh token renews once (the renewal brings a new one) and expires;
-// - repeated wrong passwords lock the account's password sign-in for a while;
+// - repeated wrong passwords lock the account's sign-in at that path (the token endpoint, the
+//   stand-in QR confirmation, the stand-in authorisation page) for a while;
 // - the account id grant is honoured once per scan token confirmed through the stand-in path
 //   "/stand-in/qr/confirm", for the device (GUID) whose token asked for that scan token;
 // - the third-party grant takes only an access token issued by the stand-in path
@@ -73,7 +83,11 @@ struct RestServiceConfig
 class RestService
 {
 public:
-    explicit RestService(const RestServiceConfig &config);
+    // Keeps accounts and sessions in data, or in data of its own (in memory) when none is given.
+    explicit RestService(
+        const RestServiceConfig &config, std::shared_ptr<ServerData> data = nullptr);
+
+    std::shared_ptr<ServerData> data() const { return m_data; }
 
     RestAnswer handle(const RestExchange &exchange);
 
@@ -83,7 +97,9 @@ public:
     void setClockSource(ClockSource source);
     Fixtures::MarketClock clock() const;
 
-    // The requests received so far, oldest first (at most the last 200).
+    // The requests received so far, oldest first: at most the last 200, each with at most the
+    // first kLoggedBytes of its body (and of its path and authorization).
+    static constexpr int kLoggedBytes = 1024;
     QList<RestExchange> received() const;
     // The last request for path (without query), or an empty one.
     RestExchange lastReceived(const QString &path) const;
@@ -108,27 +124,25 @@ public:
     void setClock(std::function<qint64()> clock);
 
 private:
-    struct User
-    {
-        qint32 id = 0;
-        QString phone;
-        QString password;
-        QString userName;
-        QString openId;
-        qint64 created = 0;
-        int failedPasswords = 0; // in a row
-        qint64 lockedUntil = 0;
-    };
+    using User = ServerData::Account;
     struct Token
     {
         qint32 accountId = 0; // 0: a client credentials token
         qint64 expires = 0;
         QString guid; // of the device that asked for it
+        AccountTicket ticket; // of its session; empty without an account
     };
     struct RefreshToken
     {
         qint32 accountId = 0;
         qint64 expires = 0;
+        AccountTicket ticket;
+    };
+    // Wrong passwords in a row of one account at one sign-in path.
+    struct PasswordLock
+    {
+        int failures = 0;
+        qint64 lockedUntil = 0;
     };
     struct ThirdPartyToken
     {
@@ -144,6 +158,10 @@ private:
     };
     enum class PasswordCheck { Right, Wrong, Locked };
 
+    // Answers the request handle() logged, with m_mutex held by locker (which the information
+    // services let go).
+    RestAnswer route(const RestExchange &exchange, const QString &path, const QJsonObject &body,
+        QMutexLocker &locker);
     // Handlers, called with m_mutex held.
     RestAnswer oauthToken(const RestExchange &exchange);
     RestAnswer loginInfo(const Token &token);
@@ -175,9 +193,11 @@ private:
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;
-    QString issueToken(qint32 accountId, const QString &guid, QJsonObject &data);
-    // Whether password is user's, counting wrong ones towards the lock.
-    PasswordCheck checkPassword(User &user, const QString &password);
+    QString issueToken(
+        qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data);
+    // Whether password is user's, counting wrong ones at path (the sign-in path asked) towards
+    // the lock of that path.
+    PasswordCheck checkPassword(const User &user, const QString &password, const QString &path);
     static RestAnswer passwordRefusal(PasswordCheck check);
     // Takes the code sent to phone when code is that code and still good.
     bool takeSmsCode(const QString &phone, const QString &code);
@@ -188,8 +208,10 @@ private:
     QString decryptPassword(const QString &base64) const;
 
     RestServiceConfig m_config;
+    std::shared_ptr<ServerData> m_data;
     mutable QMutex m_mutex;
     QList<User> m_users;
+    QHash<QPair<qint32, QString>, PasswordLock> m_passwordLocks; // by account and path
     qint32 m_nextAccountId = 10002;
     std::function<qint64()> m_clock;
     QHash<QString, Token> m_tokens;
@@ -206,8 +228,18 @@ namespace RestReply {
 RestAnswer ok(const QJsonValue &data = QJsonValue());
 RestAnswer fail(int code, const QString &message);
 RestAnswer json(const QJsonObject &object);
-// A body member as text: a JSON string as it is, a whole JSON number in decimal.
+// A body member as text: a JSON string as it is, a whole JSON number in decimal, any other
+// number as the shortest text that reads back as it.
 QString field(const QJsonObject &body, const QString &key);
+// Thrown by intField for a member it cannot take; RestService::handle answers the request as
+// one with a bad parameter.
+struct BadParameter
+{
+    QString key;
+};
+// A body member as an int: fallback when it is missing, null or empty text; a JSON number or a
+// decimal text that is a whole number in the range of int is taken; anything else throws
+// BadParameter.
 int intField(const QJsonObject &body, const QString &key, int fallback = 0);
 } // namespace RestReply
 

@@ -8,6 +8,7 @@
 #include "cache/account.h"
 #include "domain/accountticket.h"
 #include "login/sessionstart.h"
+#include "login/sessiontesting.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 
@@ -15,8 +16,8 @@
 
 #include <memory>
 
-// Signs the demo account in; true once the source and quote connections are up.
-inline bool beginDemoSession()
+// Signs the demo account in on server; true once the source and quote connections are up.
+inline bool beginDemoSession(const SessionTesting::Fixture &server)
 {
     Viroz::SignInResult result;
     result.login.accountName = QStringLiteral("13800000001");
@@ -24,8 +25,7 @@ inline bool beginDemoSession()
     result.account->iAccountId = 10001;
     result.account->sUserNumber = QStringLiteral("10001");
     result.account->sPhoneNum = result.login.accountName;
-    result.ticket = new Viroz::AccountTicket;
-    result.ticket->sTicket = QStringLiteral("ticket");
+    result.ticket = server.newTicket(result.account->iAccountId);
     result.accessToken = QStringLiteral("token");
     Viroz::SessionStart::begin(result);
     return QTest::qWaitFor(

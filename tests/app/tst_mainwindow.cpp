@@ -111,8 +111,7 @@ void tst_MainWindow::init()
     result.account->iAccountId = kAccountId;
     result.account->sUserNumber = QString::number(kAccountId);
     result.account->sPhoneNum = result.login.accountName;
-    result.ticket = new AccountTicket;
-    result.ticket->sTicket = QStringLiteral("ticket");
+    result.ticket = m_server.newTicket(result.account->iAccountId);
     result.accessToken = QStringLiteral("token");
     SessionStart::begin(result);
     QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);

@@ -68,7 +68,7 @@ void tst_MainWindowBar::initTestCase()
 {
     QVERIFY(useTemporaryHome(home));
     QVERIFY(server.start());
-    QVERIFY(beginDemoSession());
+    QVERIFY(beginDemoSession(server));
     window = quietWindow();
     // The rows asked for while the window was built can go unanswered in this fixture (the
     // session's connections are still settling); ask once more.

@@ -92,8 +92,7 @@ void tst_MainWindowMarket::init()
     result.account = new Account;
     result.account->iAccountId = 10001;
     result.account->sUserNumber = QStringLiteral("10001");
-    result.ticket = new AccountTicket;
-    result.ticket->sTicket = QStringLiteral("ticket");
+    result.ticket = m_server.newTicket(result.account->iAccountId);
     result.accessToken = QStringLiteral("token");
     SessionStart::begin(result);
     QTRY_VERIFY_WITH_TIMEOUT(connected(), kWait);

@@ -86,7 +86,7 @@ void tst_MainWindowQuote::initTestCase()
 
 void tst_MainWindowQuote::init()
 {
-    QVERIFY(beginDemoSession());
+    QVERIFY(beginDemoSession(m_server));
     m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

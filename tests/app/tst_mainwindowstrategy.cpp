@@ -42,7 +42,7 @@ private:
 
 void tst_MainWindowStrategy::init()
 {
-    QVERIFY(beginDemoSession());
+    QVERIFY(beginDemoSession(m_server));
     m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

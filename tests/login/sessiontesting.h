@@ -5,9 +5,12 @@
 
 #include "cache/cachemanager.h"
 #include "common/sourcedir.h"
+#include "domain/accountticket.h"
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
+#include "localserver/serverdata.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,8 +39,10 @@ public:
         QDir(home.path()).mkpath(QStringLiteral("Documents"));
         if (!tcp.start())
             return false;
+        // One account and session store, as in the shipped server: a sign-in's ticket holds
+        // on the TCP side.
         http = std::make_unique<Viroz::HttpServer>(
-            Viroz::RestServiceConfig::fromSettings(serverPrivateKey()));
+            Viroz::RestServiceConfig::fromSettings(serverPrivateKey()), tcp.data());
         if (!http->start({ 0 }))
             return false;
         pointCache();
@@ -76,6 +81,13 @@ public:
             << "apiScheme=http://\n"
             << "briefApiScheme=http://\n";
         return path;
+    }
+
+    // The ticket of a new session of account, as a sign-in would bring it; the caller owns it.
+    Viroz::AccountTicket *newTicket(qint32 account) const
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        return new Viroz::AccountTicket(tcp.data()->openSession(account, now, now + 24 * 3600));
     }
 
     QString httpHost() const { return QStringLiteral("127.0.0.1:%1").arg(http->ports().value(0)); }

@@ -1,15 +1,19 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
+#include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
 #include "localserver/restservice.h"
+#include "localserver/serverdata.h"
 #include "login/logindialog.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/msgcentermanager.h"
+#include "network/oauththread.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "network/tokenrefresh.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -65,6 +69,7 @@ private slots:
     void refusedSignIns();
     void goodPasswordStartsTheSession();
     void automaticSignInFromTheSavedLogin();
+    void watchListStaysInStepThroughRenewalAndReconnect();
     void switchingAccountEndsTheSessionAndTheAutomaticSignIn();
 
 private:
@@ -158,6 +163,77 @@ void tst_LoginDialog::goodPasswordStartsTheSession()
     QCOMPARE(saved->password, RestService::demoPassword());
     QCOMPARE(saved->refreshToken, cache->refreshToken);
     QCOMPARE(saved->autoLoginType, 0);
+}
+
+// The session ticket the sign-in brought opens the user's watch list on the server, also after
+// the tokens were renewed and after the connections came back.
+void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
+{
+    CacheManager *cache = CacheManager::instance();
+    LoginDialog dialog;
+    dialog.show();
+    QCOMPARE(signIn(dialog, RestService::demoPhone(), RestService::demoPassword(), false, false)
+                 .value(0)
+                 .toBool(),
+        true);
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected() && !cache->watchListDownloadPending, 30000);
+    const auto stored = [this] {
+        return m_server.tcp.data()->loadPortfolios().value(uint32_t(RestService::demoAccountId()));
+    };
+    // An edit is uploaded and its version comes back to the program.
+    const auto editReachesTheServer = [&](const QString &code) {
+        const int before = stored().iVersion;
+        auto *event = new OptionalStockEvent(OptionalStockEvent::AddStock);
+        event->secCode = code;
+        event->secName = code;
+        return cache->operateSelfStock(event)
+            && QTest::qWaitFor(
+                [&] {
+                    return stored().iVersion > before
+                        && cache->localWatchListVersion == stored().iVersion
+                        && !cache->watchListDownloadPending;
+                },
+                30000);
+    };
+    QVERIFY(editReachesTheServer(QStringLiteral("0101600000")));
+
+    // A renewal, as the pages make one: new tokens, the sign-in information of the same session.
+    const QString oldToken = cache->accessToken;
+    const std::unique_ptr<OAuthThread> renewal(TokenRefresh::newThread());
+    std::unique_ptr<OAuthRsp> renewed;
+    std::unique_ptr<LoginRsp> information;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<AccountTicket> ticket;
+    QObject context;
+    connect(renewal.get(), &OAuthThread::oauthResults, &context,
+        [&](OAuthRsp *reply) { renewed.reset(reply); });
+    connect(renewal.get(), &OAuthThread::logonResults, &context, [&](LoginRsp *reply) {
+        information.reset(reply);
+        account.reset(reply->account);
+        ticket.reset(reply->ticket);
+    });
+    QSignalSpy finished(renewal.get(), &QThread::finished);
+    renewal->QThread::start();
+    QVERIFY(finished.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(renewed && information, 20000);
+    QVERIFY(TokenRefresh::keepTokens(*renewed));
+    QVERIFY(cache->accessToken != oldToken);
+    QVERIFY(ticket && *ticket == *cache->accountTicket);
+    QVERIFY(editReachesTheServer(QStringLiteral("0101600001")));
+
+    m_server.tcp.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QVERIFY(m_server.tcp.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
+    QVERIFY(editReachesTheServer(QStringLiteral("0101600002")));
+
+    QStringList codes;
+    for (const ProSecInfo &entry : stored().vProSecInfo)
+        codes << entry.sDtSecCode;
+    codes.sort();
+    QCOMPARE(codes,
+        (QStringList { QStringLiteral("0101600000"), QStringLiteral("0101600001"),
+            QStringLiteral("0101600002") }));
 }
 
 void tst_LoginDialog::automaticSignInFromTheSavedLogin()

@@ -7,6 +7,7 @@
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
 #include "localserver/localserver.h"
+#include "localserver/serverdata.h"
 #include "network/msgcentermanager.h"
 #include "tars/mapprotolite.h"
 
@@ -146,6 +147,8 @@ void tst_MsgCenterManager::portfolioSavedElsewhereBecomesVersionEvent()
     SavePortfolioReq save;
     save.iAccountId = kUserNumber.toUInt();
     save.stUserInfo.iAccountId = save.iAccountId;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    save.stAccountTicket = server.data()->openSession(int(save.iAccountId), now, now + 3600);
     tars::MapProtoLite request;
     request.setServantName(save.servantName());
     request.setFuncName(save.funcName());

@@ -25,6 +25,7 @@
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
+#include "localserver/serverdata.h"
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
 
@@ -644,6 +645,9 @@ void tst_SourceSendersA::connectTo(LocalServer &server)
     Fixtures::MarketClock clock;
     clock.minutesElapsed = 120;
     server.setFixedClock(clock);
+    // The session whose ticket the senders carry.
+    server.data()->addSession(
+        kAccountId, sessionTicket(), QDateTime::currentSecsSinceEpoch() + 24 * 3600);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     const quint16 port = server.port(LocalServer::Connection::Source);
 

@@ -5,6 +5,7 @@
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
 #include "localserver/localserver.h"
+#include "localserver/serverdata.h"
 #include "network/msgcentermanager.h"
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
@@ -57,12 +58,17 @@ private:
     QByteArray m_buffer;
 };
 
-// A second device of the same user, speaking to the server directly.
+// A second device of the same user, signed in with a session of its own, speaking to the server
+// directly.
 class OtherDevice
 {
 public:
     bool connect(const LocalServer &server)
     {
+        if (m_ticket.vtTicket.empty()) {
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            m_ticket = server.data()->openSession(kUser, now, now + 24 * 3600);
+        }
         // Also after the server went away and came back.
         m_source.abort();
         m_push.abort();
@@ -81,6 +87,7 @@ public:
     {
         QueryPortfolioReq request;
         request.iAccountId = kUser;
+        request.stAccountTicket = m_ticket;
         QueryPortfolioRsp reply;
         call(request, reply);
         return reply.stProSecInfoList;
@@ -90,6 +97,7 @@ public:
     {
         SavePortfolioReq request;
         request.iAccountId = kUser;
+        request.stAccountTicket = m_ticket;
         request.stProSecInfoList = list;
         SavePortfolioRsp reply;
         reply.iVersion = -1;
@@ -136,6 +144,7 @@ private:
         packet.read(QStringLiteral("rsp"), reply);
     }
 
+    AccountTicket m_ticket;
     QTcpSocket m_source;
     QTcpSocket m_push;
     FrameReader m_replies { m_source };
@@ -242,7 +251,8 @@ void tst_WatchListSync::initTestCase()
     CacheManager::setWatchListRetryIntervals(100, 400);
     m_account.iAccountId = kUser;
     m_account.sUserNumber = QString::number(kUser);
-    m_ticket.sTicket = QStringLiteral("ticket");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_ticket = m_server.data()->openSession(kUser, now, now + 24 * 3600);
     m_cache->account = &m_account;
     m_cache->accountTicket = &m_ticket;
 

@@ -1,11 +1,126 @@
 #include "core/deploymentsettings.h"
 #include "localserver/httpserver.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <vector>
 
 using Viroz::DeploymentSettings;
 using Viroz::HttpServer;
+using Viroz::RestService;
+
+namespace {
+
+// The resident size of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// What came back for one upload, and the most this process held while it went on.
+struct Upload
+{
+    int status = 0; // 0: no answer
+    qint64 peakGrowth = 0;
+};
+
+// Sends head and then body bytes (as chunks of chunkBytes when chunked) on a socket of its own,
+// reading the answer as it comes; stops when the server closes. No buffer of the body is made:
+// every chunk is the same few bytes.
+Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunked)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Upload result;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    static const std::vector<char> chunk(64 * 1024, 'x');
+    const QByteArray chunkHead = QByteArray::number(qulonglong(chunk.size()), 16) + "\r\n";
+    QByteArray pending = head;
+    qint64 bodyLeft = bodyBytes;
+    bool ended = false;
+    QByteArray answer;
+    const qint64 before = residentBytes();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 60000) {
+        result.peakGrowth = std::max(result.peakGrowth, residentBytes() - before);
+        if (pending.isEmpty() && !ended) {
+            if (bodyLeft > 0) {
+                const qint64 n = std::min<qint64>(bodyLeft, qint64(chunk.size()));
+                pending = chunked
+                    ? chunkHead + QByteArray::fromRawData(chunk.data(), int(n)) + "\r\n"
+                    : QByteArray::fromRawData(chunk.data(), int(n));
+                bodyLeft -= n;
+            } else {
+                pending = chunked ? QByteArray("0\r\n\r\n") : QByteArray();
+                ended = true;
+            }
+        }
+        pollfd ready { fd, short(POLLIN | (pending.isEmpty() ? 0 : POLLOUT)), 0 };
+        if (::poll(&ready, 1, 200) < 0)
+            break;
+        if (ready.revents & POLLIN) {
+            char bytes[4096];
+            const ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+            if (n <= 0)
+                break;
+            answer.append(bytes, int(n));
+            // The whole answer is in when its declared body is.
+            const int headEnd = answer.indexOf("\r\n\r\n");
+            const int length = answer.mid(answer.toLower().indexOf("content-length:") + 15)
+                                   .trimmed()
+                                   .split('\r')
+                                   .value(0)
+                                   .toInt();
+            if (headEnd > 0 && answer.size() >= headEnd + 4 + length)
+                break;
+        } else if (ready.revents & (POLLERR | POLLHUP)) {
+            break;
+        }
+        if ((ready.revents & POLLOUT) && !pending.isEmpty()) {
+            const ssize_t n = ::send(fd, pending.constData(), size_t(pending.size()), MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                pending.clear(), ended = true, bodyLeft = 0;
+            else if (n > 0)
+                pending.remove(0, int(n));
+        }
+    }
+    ::close(fd);
+    if (answer.startsWith("HTTP/1.1 "))
+        result.status = answer.mid(9, 3).toInt();
+    return result;
+}
+
+} // namespace
 
 class tst_HttpServer : public QObject
 {
@@ -15,6 +130,10 @@ private slots:
     void portsFromSettings_data();
     void portsFromSettings();
     void listensOnEveryPortAndStops();
+    void boundsRequestBodies_data();
+    void boundsRequestBodies();
+    void answersOthersWhileSlowClientsDribble();
+    void closesAConnectionItCannotRead();
 };
 
 void tst_HttpServer::portsFromSettings_data()
@@ -68,6 +187,113 @@ void tst_HttpServer::listensOnEveryPortAndStops()
     server.stop();
     QVERIFY(!server.isRunning());
     QVERIFY(second.start({ bound.at(0) }));
+}
+
+void tst_HttpServer::boundsRequestBodies_data()
+{
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("status");
+    constexpr qint64 MiB = 1024 * 1024;
+    QTest::newRow("chunked, half the limit") << true << MiB / 2 << 200;
+    QTest::newRow("chunked, 2 MiB") << true << 2 * MiB << 413;
+    QTest::newRow("chunked, 64 MiB") << true << 64 * MiB << 413;
+    QTest::newRow("declared length, 2 MiB") << false << 2 * MiB << 413;
+    QTest::newRow("declared length, the limit") << false << MiB << 200;
+}
+
+// Whatever a body's framing, the server takes no more than 1 MiB of it and answers 413 past
+// that; its request log keeps only the start of each.
+void tst_HttpServer::boundsRequestBodies()
+{
+    QFETCH(bool, chunked);
+    QFETCH(qint64, bytes);
+    QFETCH(int, status);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const QByteArray head = "POST /burypoint/postBuryPointInfo HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/json\r\n"
+        + (chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                   : "Content-Length: " + QByteArray::number(bytes) + "\r\n")
+        + "\r\n";
+    const Upload sent = upload(server.ports().value(0), head, bytes, chunked);
+    // Not the body's size, nor any multiple of the limit.
+    QVERIFY2(sent.peakGrowth < 24 * 1024 * 1024, qPrintable(QString::number(sent.peakGrowth)));
+    QCOMPARE(sent.status, status);
+    const QList<Viroz::RestExchange> log = server.service().received();
+    QCOMPARE(log.size(), status == 200 ? 1 : 0);
+    for (const Viroz::RestExchange &logged : log)
+        QCOMPARE(logged.body, QByteArray(RestService::kLoggedBytes, 'x'));
+}
+
+// Fifty connections that send a request's head a line at a time hold the server no longer than
+// a few seconds each, and hold up nobody else meanwhile.
+void tst_HttpServer::answersOthersWhileSlowClientsDribble()
+{
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 50; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(slow.back()->waitForConnected(5000));
+        slow.back()->write("POST /info-news/info/qryNews HTTP/1.1\r\n");
+    }
+    QTimer dribble;
+    int line = 0;
+    connect(&dribble, &QTimer::timeout, this, [&slow, &line] {
+        const QByteArray header = "X-Line-" + QByteArray::number(++line) + ": 1\r\n";
+        for (const auto &socket : slow) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(header);
+        }
+    });
+    dribble.start(100);
+    const auto connected = [&slow] {
+        return int(std::count_if(slow.cbegin(), slow.cend(),
+            [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }));
+    };
+    // Every slow connection has a worker of its own by now.
+    QTRY_VERIFY_WITH_TIMEOUT(line >= 5, 5000);
+
+    QTcpSocket normal;
+    normal.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(normal.waitForConnected(5000));
+    normal.write("POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\n"
+                 "Host: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                 "Content-Length: 2\r\n\r\n{}");
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += normal.readAll(), answer.contains("\r\n\r\n")), 3000);
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(64).constData());
+    // Answered while the slow ones still dribbled, not after they were let go.
+    QCOMPARE(connected(), 50);
+
+    // Their requests never complete: each is closed once its time is up.
+    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 30000);
+}
+
+// A request that cannot be read is answered 400 and ends its connection: lines of garbage, one
+// every little while, would otherwise each count as a request of their own.
+void tst_HttpServer::closesAConnectionItCannotRead()
+{
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(client.waitForConnected(5000));
+    QTimer garbage;
+    connect(&garbage, &QTimer::timeout, this, [&client] {
+        if (client.state() == QAbstractSocket::ConnectedState)
+            client.write("NOT A REQUEST\r\n\r\n");
+    });
+    garbage.start(300);
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += client.readAll(), answer.contains("\r\n\r\n")), 5000);
+    QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.left(64).constData());
+    // Well before the keep-alive time could run out between lines that keep coming.
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_HttpServer)

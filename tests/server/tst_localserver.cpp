@@ -8,8 +8,10 @@
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 #include "localserver/servedenvironments.h"
+#include "localserver/serverdata.h"
 #include "tars/mapprotolite.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
@@ -142,18 +144,61 @@ SubInfoReq quoteSubscription(const QStringList &codes, int operation)
     return request;
 }
 
-SavePortfolioReq savedList(uint32_t account, uint32_t identityAccount)
+SavePortfolioReq savedList(uint32_t account, uint32_t identityAccount, const AccountTicket &ticket,
+    int version = 0, int stock = 0)
 {
     SavePortfolioReq request;
     request.iAccountId = account;
     request.stUserInfo.iAccountId = identityAccount;
+    request.stAccountTicket = ticket;
     ProSecInfo entry;
-    entry.sDtSecCode = Fixtures::market().stocks().first()->code;
+    entry.sDtSecCode = Fixtures::market().stocks().at(stock)->code;
     request.stProSecInfoList.vProSecInfo << entry;
+    request.stProSecInfoList.iVersion = version;
     return request;
 }
 
+QueryPortfolioReq listQuery(uint32_t account, const AccountTicket &ticket)
+{
+    QueryPortfolioReq request;
+    request.iAccountId = account;
+    request.stAccountTicket = ticket;
+    return request;
+}
+
+// A ticket of a session of account that lasts an hour from now.
+AccountTicket sessionTicket(ServerData &data, qint32 account)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return data.openSession(account, now, now + 3600);
+}
+
+int statusOf(const tars::MapProtoLite &reply)
+{
+    return reply.packet().mStatus.value(QStringLiteral("STATUS_RESULT_CODE")).toInt();
+}
+
+QStringList codesOf(const ProSecInfoList &list)
+{
+    QStringList codes;
+    for (const ProSecInfo &entry : list.vProSecInfo)
+        codes << entry.sDtSecCode;
+    return codes;
+}
+
+// How a portfolio request presents itself.
+enum class Presented {
+    OwnTicket,
+    NoTicket,
+    OtherAccountsTicket,
+    FormerScheme,
+    OwnBytesOtherText,
+    EndedSession
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Presented)
 
 class TestLocalServer : public QObject
 {
@@ -172,6 +217,9 @@ private slots:
     void pushesMovesOfSubscribedCodesUntilCancelled();
     void pushesSavedPortfolioToTheSameUserOnly_data();
     void pushesSavedPortfolioToTheSameUserOnly();
+    void portfolioRequestsNeedTheAccountsTicket_data();
+    void portfolioRequestsNeedTheAccountsTicket();
+    void keepsWatchListsAndTicketsAcrossARestart();
     void closesOnlyTheConnectionOfAMalformedFrame_data();
     void closesOnlyTheConnectionOfAMalformedFrame();
     void injectsFaults();
@@ -363,7 +411,7 @@ void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
     }
 
     Client source(port(Connection::Source));
-    source.send(savedList(account, identityAccount));
+    source.send(savedList(account, identityAccount, sessionTicket(*m_server->data(), 42)));
     tars::MapProtoLite saved;
     QVERIFY(source.next(saved));
     SavePortfolioRsp version;
@@ -384,6 +432,135 @@ void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
     // would arrive ahead of this heartbeat's reply.
     theirs.sendHeartbeat();
     QCOMPARE(theirs.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+void TestLocalServer::portfolioRequestsNeedTheAccountsTicket_data()
+{
+    QTest::addColumn<Presented>("presented");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the account's own ticket") << Presented::OwnTicket << true;
+    QTest::newRow("no ticket") << Presented::NoTicket << false;
+    QTest::newRow("another account's ticket") << Presented::OtherAccountsTicket << false;
+    QTest::newRow("the account id in the former ticket form") << Presented::FormerScheme << false;
+    QTest::newRow("the ticket's bytes with another text") << Presented::OwnBytesOtherText << false;
+    QTest::newRow("the ticket of an ended session") << Presented::EndedSession << false;
+}
+
+// A list is read or replaced only with its account's live ticket; anything else is refused
+// with a failure status, stores nothing and pushes nothing.
+void TestLocalServer::portfolioRequestsNeedTheAccountsTicket()
+{
+    QFETCH(Presented, presented);
+    QFETCH(bool, taken);
+    ServerData &data = *m_server->data();
+    const AccountTicket own = sessionTicket(data, 42);
+    AccountTicket ticket;
+    switch (presented) {
+    case Presented::OwnTicket:
+        ticket = own;
+        break;
+    case Presented::NoTicket:
+        break;
+    case Presented::OtherAccountsTicket:
+        ticket = sessionTicket(data, 43);
+        break;
+    case Presented::FormerScheme:
+        ticket.vtTicket = { 'V', 'Z', 'T', '4', '2' };
+        ticket.sTicket = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+        break;
+    case Presented::OwnBytesOtherText:
+        ticket = own;
+        ticket.sTicket = QStringLiteral("0123456789abcdef0123456789abcdef");
+        break;
+    case Presented::EndedSession: {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        ticket = data.openSession(42, now - 7200, now - 1);
+        break;
+    }
+    }
+
+    // The owner holds version 3 of a list, and is subscribed to its changes.
+    Client source(port(Connection::Source));
+    Client owner(port(Connection::MessagePush));
+    owner.send(SubPushReq(QStringLiteral("42")));
+    QCOMPARE(owner.nextFunction(), QStringLiteral("doSubscrible"));
+    source.send(savedList(42, 42, own, 2, 0));
+    tars::MapProtoLite reply;
+    QVERIFY(source.next(reply));
+    QCOMPARE(owner.nextFunction(), QStringLiteral("PortfolioPush"));
+
+    // Then a save at version 999 and a query, as presented.
+    source.send(savedList(42, 42, ticket, 999, 1));
+    QVERIFY(source.next(reply));
+    SavePortfolioRsp saved;
+    saved.iVersion = -1;
+    reply.read(kRsp, saved);
+    QCOMPARE(statusOf(reply) == 0, taken);
+    QCOMPARE(saved.iVersion, taken ? 1000 : -1);
+    source.send(listQuery(42, ticket));
+    QVERIFY(source.next(reply));
+    QueryPortfolioRsp read;
+    read.stProSecInfoList.iVersion = -1;
+    reply.read(kRsp, read);
+    QCOMPARE(statusOf(reply) == 0, taken);
+    QCOMPARE(read.stProSecInfoList.iVersion, taken ? 1000 : -1);
+    QVERIFY(taken || read.stProSecInfoList.vProSecInfo.isEmpty());
+
+    // What the owner's own ticket reads, and what was pushed ahead of this heartbeat's reply.
+    source.send(listQuery(42, own));
+    QVERIFY(source.next(reply));
+    QueryPortfolioRsp stored;
+    reply.read(kRsp, stored);
+    const QString stock = Fixtures::market().stocks().at(taken ? 1 : 0)->code;
+    QCOMPARE(stored.stProSecInfoList.iVersion, taken ? 1000 : 3);
+    QCOMPARE(codesOf(stored.stProSecInfoList), QStringList { stock });
+    owner.sendHeartbeat();
+    QCOMPARE(owner.nextFunction(),
+        taken ? QStringLiteral("PortfolioPush") : QStringLiteral("heartbeat"));
+}
+
+// Lists, their versions and sessions' tickets live in the data file: a server started again on
+// it serves the same list at the same version to the same ticket.
+void TestLocalServer::keepsWatchListsAndTicketsAcrossARestart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    AccountTicket ticket;
+    {
+        auto data = std::make_shared<ServerData>();
+        QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+        LocalServer server;
+        server.setData(data);
+        QVERIFY(server.start());
+        ticket = sessionTicket(*data, 42);
+        Client source(server.port(Connection::Source));
+        source.send(savedList(42, 42, ticket, 6, 2));
+        tars::MapProtoLite reply;
+        QVERIFY(source.next(reply));
+        QCOMPARE(statusOf(reply), 0);
+    }
+
+    auto data = std::make_shared<ServerData>();
+    QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+    LocalServer server;
+    server.setData(data);
+    QVERIFY(server.start());
+    Client source(server.port(Connection::Source));
+    source.send(listQuery(42, ticket));
+    tars::MapProtoLite reply;
+    QVERIFY(source.next(reply));
+    QCOMPARE(statusOf(reply), 0);
+    QueryPortfolioRsp read;
+    reply.read(kRsp, read);
+    QCOMPARE(read.stProSecInfoList.iVersion, 7);
+    QCOMPARE(
+        codesOf(read.stProSecInfoList), QStringList { Fixtures::market().stocks().at(2)->code });
+    // And the next save goes on from there.
+    source.send(savedList(42, 42, ticket, 7, 3));
+    QVERIFY(source.next(reply));
+    SavePortfolioRsp saved;
+    reply.read(kRsp, saved);
+    QCOMPARE(saved.iVersion, 8);
 }
 
 void TestLocalServer::closesOnlyTheConnectionOfAMalformedFrame_data()

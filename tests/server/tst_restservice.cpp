@@ -8,15 +8,20 @@
 #include "core/tc_des.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/restservice.h"
+#include "localserver/serverdata.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Viroz;
 
@@ -56,8 +61,8 @@ int rowsOf(const RestAnswer &answer)
 class Stand
 {
 public:
-    Stand()
-        : service(RestServiceConfig::fromSettings(privateKey()))
+    explicit Stand(std::shared_ptr<ServerData> data = nullptr)
+        : service(RestServiceConfig::fromSettings(privateKey()), std::move(data))
     {
         service.setClock([this] { return now; });
     }
@@ -137,6 +142,46 @@ public:
             QStringLiteral("password"), { { "username", phone }, { "password", password } });
     }
 
+    RestAnswer renew(const QString &refreshToken)
+    {
+        return grant(QStringLiteral("refresh_token"),
+            { { "username", RestService::demoPhone() }, { "refresh_token", refreshToken } });
+    }
+
+    // The session ticket that the sign-in information of an access token hands out.
+    AccountTicket ticketOf(const QString &accessToken)
+    {
+        const QJsonObject ticket
+            = bodyOf(post(QStringLiteral("/user/login/loginInfo"), {}, accessToken))
+                  .value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("stAccountTicket"))
+                  .toObject();
+        const QByteArray bytes = QByteArray::fromBase64(
+            ticket.value(QStringLiteral("vtTicket")).toString().toLatin1());
+        AccountTicket result;
+        result.vtTicket.assign(bytes.cbegin(), bytes.cend());
+        result.sTicket = ticket.value(QStringLiteral("sTicket")).toString();
+        return result;
+    }
+
+    // A password tried at a sign-in path that takes one: the token endpoint, the stand-in QR
+    // confirmation (of a scan token asked for just before) or the stand-in authorisation page.
+    RestAnswer tryPassword(const QString &path, const QString &password)
+    {
+        const QString phone = RestService::demoPhone();
+        if (path == QLatin1String("/auth/oauth/token"))
+            return passwordSignIn(phone, password);
+        QJsonObject body { { "phoneNum", phone }, { "password", password } };
+        if (path == QLatin1String("/stand-in/qr/confirm"))
+            body.insert(QStringLiteral("token"),
+                tokenOf(
+                    post(QStringLiteral("/user/account/getAccountScanToken"),
+                        { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, clientToken()),
+                    "token"));
+        return post(path, body);
+    }
+
     RestAnswer resetPassword(const QString &phone, const QString &code, const QString &password)
     {
         const QByteArray key
@@ -174,6 +219,12 @@ private slots:
     void wrongCodesInARowSpendTheCode();
     void refreshTokensRenewOnceAndExpire();
     void repeatedWrongPasswordsLockBriefly();
+    void wrongPasswordsLockOnlyTheirPath_data();
+    void wrongPasswordsLockOnlyTheirPath();
+    void numbersOutOfTheirRangeAreBadParameters_data();
+    void numbersOutOfTheirRangeAreBadParameters();
+    void sessionTicketsAreRandomAndLastWithTheSession();
+    void accountsAndSessionsOutliveARestart();
     void accountIdGrantOnlyForTheScanningDevice();
     void thirdPartyGrantOnlyWithIssuedTokens();
 };
@@ -222,6 +273,10 @@ void tst_RestService::anyPageNumberIsAnswered_data()
         << series << QByteArray(R"({"securitycode":"0101600000","start":40000000})") << 0;
     QTest::newRow("margin details with a negative offset")
         << details << QByteArray(R"({"securitycode":"0101600000","start":-5,"limit":10})") << 10;
+    QTest::newRow("news of a code that is a huge number")
+        << news << QByteArray(R"({"relateCode":1e300,"pageSize":4,"pageNo":1})") << 0;
+    QTest::newRow("margin details of a code beyond 64 bits")
+        << details << QByteArray(R"({"securitycode":-9.3e18,"start":0,"limit":10})") << 0;
 }
 
 // Every request is answered at once, with what exists of the page and nothing made up.
@@ -390,6 +445,148 @@ void tst_RestService::repeatedWrongPasswordsLockBriefly()
     QVERIFY(Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
     stand.now += 2;
     QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+}
+
+void tst_RestService::wrongPasswordsLockOnlyTheirPath_data()
+{
+    QTest::addColumn<QString>("guessedAt");
+    QTest::newRow("token endpoint") << QStringLiteral("/auth/oauth/token");
+    QTest::newRow("stand-in authorisation page")
+        << QStringLiteral("/stand-in/third-party/authorize");
+    QTest::newRow("stand-in QR confirmation") << QStringLiteral("/stand-in/qr/confirm");
+}
+
+// Anyone may guess at the stand-in pages; that shuts the owner out of those pages for a while,
+// never out of the other sign-in paths.
+void tst_RestService::wrongPasswordsLockOnlyTheirPath()
+{
+    QFETCH(QString, guessedAt);
+    Stand stand;
+    const QString right = RestService::demoPassword();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(codeOf(stand.tryPassword(guessedAt, QStringLiteral("guess-%1").arg(i))), 1);
+
+    const QString lockedText = QStringLiteral("密码错误次数过多，请稍后再试");
+    const QStringList paths { QStringLiteral("/auth/oauth/token"),
+        QStringLiteral("/stand-in/third-party/authorize"), QStringLiteral("/stand-in/qr/confirm") };
+    for (const QString &path : paths) {
+        const RestAnswer answer = stand.tryPassword(path, right);
+        const bool locked = bodyOf(answer).value(QStringLiteral("msg")).toString() == lockedText;
+        QVERIFY2(locked == (path == guessedAt), qPrintable(path));
+        QCOMPARE(codeOf(answer), locked ? 1 : 0);
+    }
+    // And the lock ends.
+    stand.now += 301;
+    QCOMPARE(codeOf(stand.tryPassword(guessedAt, right)), 0);
+}
+
+void tst_RestService::numbersOutOfTheirRangeAreBadParameters_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+
+    const QString ipo = QStringLiteral("/info-briefing/NewStockCenter/getData");
+    const QString news = QStringLiteral("/info-news/info/qryNews");
+    const QString roll = QStringLiteral("/info-news/info/qryRollNews");
+    const QString details = QStringLiteral("/info-briefing/MarginFinancing/StockKLine");
+    const QString top = QStringLiteral("/info-briefing/MarginFinancing/TrademarketTop");
+    QTest::newRow("page 1e300") << ipo << QByteArray(R"({"pageNo":1e300})");
+    QTest::newRow("page 2^63") << ipo << QByteArray(R"({"pageNo":9223372036854775808})");
+    QTest::newRow("page -2^63") << ipo << QByteArray(R"({"pageNo":-9223372036854775808})");
+    QTest::newRow("page one above int") << ipo << QByteArray(R"({"pageNo":2147483648})");
+    QTest::newRow("page one below int") << ipo << QByteArray(R"({"pageNo":-2147483649})");
+    QTest::newRow("page not whole") << ipo << QByteArray(R"({"pageNo":1.5})");
+    QTest::newRow("page size as long text") << ipo << QByteArray(R"({"pageSize":"99999999999"})");
+    QTest::newRow("page type as a word") << ipo << QByteArray(R"({"type":"all"})");
+    QTest::newRow("news page size 1e300")
+        << news << QByteArray(R"({"relateCode":"0101600000","pageSize":1e300})");
+    QTest::newRow("news kind 2^64")
+        << news << QByteArray(R"({"relateCode":"0101600000","infoType":18446744073709551616})");
+    QTest::newRow("rolling news page size -1e300") << roll << QByteArray(R"({"pageSize":-1e300})");
+    QTest::newRow("margin offset 1e19")
+        << details << QByteArray(R"({"securitycode":"0101600000","start":1e19})");
+    QTest::newRow("margin ranking type 1e300") << top << QByteArray(R"({"type":1e300})");
+}
+
+// Refused as a bad request, not clamped into something else, and never undefined.
+void tst_RestService::numbersOutOfTheirRangeAreBadParameters()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    Stand stand;
+    const RestAnswer answer
+        = stand.post(path, QJsonDocument::fromJson(body).object(), stand.clientToken());
+    QCOMPARE(answer.status, 400);
+    QCOMPARE(codeOf(answer), 400);
+    QCOMPARE(bodyOf(answer).value(QStringLiteral("success")).toBool(true), false);
+}
+
+// Each sign-in opens a session with a ticket of its own; renewing the tokens keeps it, and it
+// ends with the session's last refresh token.
+void tst_RestService::sessionTicketsAreRandomAndLastWithTheSession()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const RestAnswer first = stand.passwordSignIn(phone, RestService::demoPassword());
+    const RestAnswer second = stand.passwordSignIn(phone, RestService::demoPassword());
+    const AccountTicket ticket = stand.ticketOf(Stand::tokenOf(first));
+    const AccountTicket other = stand.ticketOf(Stand::tokenOf(second));
+    QVERIFY(ticket.vtTicket.size() >= 16);
+    QVERIFY(ticket.sTicket.size() >= 16);
+    QVERIFY(ticket.vtTicket != other.vtTicket);
+    QVERIFY(ticket.sTicket != other.sTicket);
+    // Nothing of the account shows in it.
+    const QByteArray bytes(ticket.vtTicket.data(), int(ticket.vtTicket.size()));
+    QVERIFY(!bytes.contains(QByteArray::number(RestService::demoAccountId())));
+
+    ServerData &data = *stand.service.data();
+    QCOMPARE(data.ticketAccount(ticket, stand.now), RestService::demoAccountId());
+    QCOMPARE(data.ticketAccount(other, stand.now), RestService::demoAccountId());
+
+    // A renewal late in the session keeps its ticket, and carries it on.
+    stand.now += 29 * 24 * 3600;
+    const RestAnswer renewed = stand.renew(Stand::tokenOf(first, "refresh_token"));
+    QVERIFY(stand.ticketOf(Stand::tokenOf(renewed)) == ticket);
+    stand.now += 2 * 24 * 3600;
+    QCOMPARE(data.ticketAccount(ticket, stand.now), RestService::demoAccountId());
+    QCOMPARE(data.ticketAccount(other, stand.now), 0);
+    // Unrenewed, it ends with its last refresh token.
+    stand.now += 29 * 24 * 3600;
+    QCOMPARE(data.ticketAccount(ticket, stand.now), 0);
+    QVERIFY(Stand::tokenOf(stand.renew(Stand::tokenOf(renewed, "refresh_token"))).isEmpty());
+}
+
+// Accounts (with their passwords, as digests only) and sessions live in the data file.
+void tst_RestService::accountsAndSessionsOutliveARestart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString phone = RestService::demoPhone();
+    const QString changed = QStringLiteral("changed-pass-9");
+    AccountTicket ticket;
+    {
+        auto data = std::make_shared<ServerData>();
+        QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+        Stand stand(data);
+        ticket = stand.ticketOf(
+            Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())));
+        QCOMPARE(stand.sendCode(phone), 0);
+        QCOMPARE(codeOf(stand.resetPassword(phone, QStringLiteral("123456"), changed)), 0);
+    }
+    QFile file(QDir(folder.path()).filePath(ServerData::fileName()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QVERIFY(!stored.contains(changed.toUtf8()));
+    QVERIFY(!stored.contains(QByteArray(ticket.vtTicket.data(), int(ticket.vtTicket.size()))));
+    QVERIFY(!stored.contains(ticket.sTicket.toUtf8()));
+
+    auto data = std::make_shared<ServerData>();
+    QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+    Stand stand(data);
+    QCOMPARE(data->ticketAccount(ticket, stand.now), RestService::demoAccountId());
+    QVERIFY(Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, changed)).isEmpty());
+    QCOMPARE(data->accounts().size(), 1);
 }
 
 void tst_RestService::accountIdGrantOnlyForTheScanningDevice()

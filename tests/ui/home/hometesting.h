@@ -112,12 +112,14 @@ inline void onNextModal(std::function<void(QWidget *)> handler)
     timer->start();
 }
 
-// Another device of the same user, speaking to the source service directly.
+// Another device of the same user, signed in with a session of its own, speaking to the source
+// service directly.
 class OtherDevice
 {
 public:
-    bool connect(quint16 port)
+    bool connect(quint16 port, const Viroz::AccountTicket &ticket)
     {
+        m_ticket = ticket;
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         return m_socket.waitForConnected(5000);
     }
@@ -126,6 +128,7 @@ public:
     {
         Viroz::QueryPortfolioReq request;
         request.iAccountId = kAccountId;
+        request.stAccountTicket = m_ticket;
         Viroz::QueryPortfolioRsp reply;
         call(request, reply);
         return reply.stProSecInfoList;
@@ -135,6 +138,7 @@ public:
     {
         Viroz::SavePortfolioReq request;
         request.iAccountId = kAccountId;
+        request.stAccountTicket = m_ticket;
         request.stProSecInfoList = list;
         Viroz::SavePortfolioRsp reply;
         reply.iVersion = -1;
@@ -170,6 +174,7 @@ private:
         }
     }
 
+    Viroz::AccountTicket m_ticket;
     QTcpSocket m_socket;
     QByteArray m_buffer;
     int m_requestId = 0;
@@ -209,7 +214,8 @@ public:
     {
         if (!fixture.start())
             return false;
-        if (!device.connect(fixture.tcp.port(Viroz::LocalServer::Connection::Source))
+        const std::unique_ptr<Viroz::AccountTicket> deviceTicket(fixture.newTicket(kAccountId));
+        if (!device.connect(fixture.tcp.port(Viroz::LocalServer::Connection::Source), *deviceTicket)
             || device.save(list) < 1)
             return false;
         fixture.tcp.setFixedClock(clock());
@@ -236,8 +242,7 @@ public:
         result.account->iAccountId = kAccountId;
         result.account->sUserNumber = QString::number(kAccountId);
         result.account->sPhoneNum = result.login.accountName;
-        result.ticket = new Viroz::AccountTicket;
-        result.ticket->sTicket = QStringLiteral("ticket");
+        result.ticket = fixture.newTicket(kAccountId);
         result.accessToken = QStringLiteral("token");
         Viroz::SessionStart::begin(result);
         Viroz::MsgCenterManager::instance()->setUserNumberProvider(

@@ -656,10 +656,13 @@ void tst_MyStocksView::limitOf200()
         m_session.waitForQuiet();
         QCOMPARE(CacheManager::instance()->localWatchListVersion, version);
     } else {
-        // Until the server confirms the upload, the next row's list could land before it.
+        // The upload is answered before the next row's list goes up from the other device:
+        // whichever of the two the server took last would stand.
         QVERIFY(accepted);
         QTRY_VERIFY_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion > version
-                && CacheManager::instance()->isExist(MyStockEdit::kWholeList, code),
+                && CacheManager::instance()->isExist(MyStockEdit::kWholeList, code)
+                && CacheManager::instance()->nextWatchListVersion
+                    == CacheManager::instance()->localWatchListVersion,
             TIMEOUT);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "cache/account.h"
 #include "core/constants.h"
+#include "domain/accountticket.h"
 #include "domain/quotesort.h"
 #include "model/displayrules.h"
 #include "tars/basestream.h"
@@ -14,6 +15,9 @@
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 
+#include "localserver/serverdata.h"
+
+#include <QDateTime>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -42,8 +46,13 @@ struct Session
         account.iAccountId = 7;
         cache->account = &account;
         cache->initUserSetting();
+        if (!server.start())
+            return false;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        ticket = server.server->data()->openSession(7, now, now + 24 * 3600);
+        cache->accountTicket = &ticket;
         cache->getOptionalStockData();
-        return server.start();
+        return true;
     }
 
     QList<Viroz::RDQuoteSortReq> rankingRequests() const
@@ -64,6 +73,7 @@ struct Session
 
     QTemporaryDir home;
     Viroz::Account account;
+    Viroz::AccountTicket ticket;
     Viroz::BoxTesting::Server server;
 };
 

@@ -10,6 +10,7 @@
 #include "cache/cachemanager.h"
 #include "core/event.h"
 #include "core/optionalstockevent.h"
+#include "domain/accountticket.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "model/masterstrategymodel.h"
@@ -17,8 +18,11 @@
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/frozentable.h"
 
+#include "localserver/serverdata.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -128,8 +132,13 @@ public:
         account.iAccountId = 7;
         cache->account = &account;
         cache->initUserSetting();
+        if (!server.start())
+            return false;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        ticket = server.server->data()->openSession(7, now, now + 24 * 3600);
+        cache->accountTicket = &ticket;
         cache->getOptionalStockData();
-        return server.start();
+        return true;
     }
 
     // Returns once the server has answered every request sent before: it answers in order.
@@ -192,6 +201,7 @@ public:
 
     QTemporaryDir home;
     Account account;
+    AccountTicket ticket;
     BoxTesting::Server server;
     QDateTime clockNow;
     MasterStocksPanel *panel = nullptr;

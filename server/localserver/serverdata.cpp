@@ -1,0 +1,309 @@
+#include "localserver/serverdata.h"
+
+#include "cache/sqlstatement.h"
+#include "localserver/serverlogging.h"
+#include "tars/basestream.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+
+namespace Viroz {
+
+namespace {
+
+constexpr int kSaltBytes = 16;
+constexpr int kPasswordDigestBytes = 32;
+constexpr int kPasswordRounds = 100000;
+constexpr int kTicketBytes = 32;
+constexpr int kTicketTextBytes = 16;
+
+QByteArray randomBytes(int n)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+QByteArray passwordDigest(const QString &password, const QByteArray &salt)
+{
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray digest(kPasswordDigestBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), utf8.size(),
+            reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), kPasswordRounds,
+            EVP_sha256(), digest.size(), reinterpret_cast<unsigned char *>(digest.data()))
+        != 1)
+        return QByteArray();
+    return digest;
+}
+
+QByteArray encodeList(const ProSecInfoList &list)
+{
+    Quelt::protocol::BaseOutputStream os;
+    os.writeField(0, list);
+    return QByteArray(os.buffer()->data(), int(os.buffer()->size()));
+}
+
+bool decodeList(const QByteArray &bytes, ProSecInfoList &list)
+{
+    try {
+        Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+        is.readField(0, list, true);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+const char *const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY, phone TEXT NOT NULL UNIQUE, "
+    "userName TEXT NOT NULL, openId TEXT NOT NULL, created INTEGER NOT NULL, "
+    "passwordSalt BLOB NOT NULL, passwordHash BLOB NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS sessions (ticketDigest BLOB PRIMARY KEY, "
+    "account INTEGER NOT NULL, expires INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS watchLists (account INTEGER PRIMARY KEY, "
+    "version INTEGER NOT NULL, list BLOB NOT NULL)",
+};
+
+} // namespace
+
+void ServerData::Account::setPassword(const QString &password)
+{
+    passwordSalt = randomBytes(kSaltBytes);
+    passwordHash = passwordDigest(password, passwordSalt);
+}
+
+bool ServerData::Account::passwordIs(const QString &password) const
+{
+    const QByteArray digest = passwordDigest(password, passwordSalt);
+    return !digest.isEmpty() && digest.size() == passwordHash.size()
+        && CRYPTO_memcmp(digest.constData(), passwordHash.constData(), size_t(digest.size())) == 0;
+}
+
+ServerData::ServerData()
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK
+        && setUp(db)) {
+        m_db = db;
+    } else {
+        qCWarning(lcLocalServer, "cannot set up the server's data in memory");
+        sqlite3_close(db);
+    }
+}
+
+ServerData::~ServerData()
+{
+    sqlite3_close(m_db);
+}
+
+bool ServerData::setUp(sqlite3 *db)
+{
+    for (const char *statement : kSchema) {
+        if (sqlite3_exec(db, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ServerData::open(const QString &folder)
+{
+    QMutexLocker locker(&m_mutex);
+    const QString path = QDir(folder).absoluteFilePath(fileName());
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        m_error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    // It holds password digests: its owner's only.
+    const QByteArray nativePath = QFile::encodeName(path);
+    const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        m_error = QStringLiteral("cannot open %1: %2").arg(path, qt_error_string(errno));
+        return false;
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_db_readonly(db, "main") != 0 || !setUp(db)) {
+        m_error = QStringLiteral("cannot use %1: %2")
+                      .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_close(m_db);
+    m_db = db;
+    m_filePath = path;
+    m_error.clear();
+    return true;
+}
+
+QString ServerData::errorString() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_error;
+}
+
+QString ServerData::filePath() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_filePath;
+}
+
+QList<ServerData::Account> ServerData::accounts() const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<Account> result;
+    SqlStatement statement(m_db,
+        QStringLiteral("SELECT id, phone, userName, openId, created, passwordSalt, passwordHash "
+                       "FROM accounts ORDER BY id"));
+    while (statement.next()) {
+        Account account;
+        account.id = statement.columnInt(0);
+        account.phone = statement.columnText(1);
+        account.userName = statement.columnText(2);
+        account.openId = statement.columnText(3);
+        account.created = statement.columnInt64(4);
+        account.passwordSalt = statement.columnBlob(5);
+        account.passwordHash = statement.columnBlob(6);
+        result.append(account);
+    }
+    return result;
+}
+
+bool ServerData::saveAccount(const Account &account)
+{
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db,
+        QStringLiteral("INSERT OR REPLACE INTO accounts (id, phone, userName, openId, created, "
+                       "passwordSalt, passwordHash) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    statement.bindInt(1, account.id);
+    statement.bindText(2, account.phone);
+    statement.bindText(3, account.userName);
+    statement.bindText(4, account.openId);
+    statement.bindInt64(5, account.created);
+    statement.bindBlob(6, account.passwordSalt);
+    statement.bindBlob(7, account.passwordHash);
+    if (statement.exec())
+        return true;
+    qCWarning(lcLocalServer, "cannot keep account %d: %s", account.id, sqlite3_errmsg(m_db));
+    return false;
+}
+
+QByteArray ServerData::ticketDigest(const AccountTicket &ticket)
+{
+    // Length first: no two different tickets run together into the same bytes.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(qulonglong(ticket.vtTicket.size())) + ':');
+    hash.addData(ticket.vtTicket.data(), int(ticket.vtTicket.size()));
+    hash.addData(ticket.sTicket.toUtf8());
+    return hash.result();
+}
+
+AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expires)
+{
+    AccountTicket ticket;
+    const QByteArray bytes = randomBytes(kTicketBytes);
+    ticket.vtTicket.assign(bytes.cbegin(), bytes.cend());
+    ticket.sTicket = QString::fromLatin1(randomBytes(kTicketTextBytes).toHex());
+
+    {
+        QMutexLocker locker(&m_mutex);
+        SqlStatement purge(m_db, QStringLiteral("DELETE FROM sessions WHERE expires < ?"));
+        purge.bindInt64(1, now);
+        purge.exec();
+    }
+    addSession(accountId, ticket, expires);
+    return ticket;
+}
+
+void ServerData::addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires)
+{
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db,
+        QStringLiteral("INSERT OR REPLACE INTO sessions (ticketDigest, account, expires) "
+                       "VALUES (?, ?, ?)"));
+    statement.bindBlob(1, ticketDigest(ticket));
+    statement.bindInt(2, accountId);
+    statement.bindInt64(3, expires);
+    if (!statement.exec())
+        qCWarning(lcLocalServer, "cannot keep a session of account %d: %s", accountId,
+            sqlite3_errmsg(m_db));
+}
+
+void ServerData::extendSession(const AccountTicket &ticket, qint64 expires)
+{
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db,
+        QStringLiteral("UPDATE sessions SET expires = ? WHERE ticketDigest = ? AND expires < ?"));
+    statement.bindInt64(1, expires);
+    statement.bindBlob(2, ticketDigest(ticket));
+    statement.bindInt64(3, expires);
+    statement.exec();
+}
+
+qint32 ServerData::ticketAccount(const AccountTicket &ticket, qint64 now) const
+{
+    if (ticket.vtTicket.empty() || ticket.sTicket.isEmpty())
+        return 0;
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db,
+        QStringLiteral("SELECT account FROM sessions WHERE ticketDigest = ? AND expires >= ?"));
+    statement.bindBlob(1, ticketDigest(ticket));
+    statement.bindInt64(2, now);
+    return statement.next() ? statement.columnInt(0) : 0;
+}
+
+QHash<uint32_t, ProSecInfoList> ServerData::loadPortfolios()
+{
+    QMutexLocker locker(&m_mutex);
+    QHash<uint32_t, ProSecInfoList> lists;
+    SqlStatement statement(m_db, QStringLiteral("SELECT account, version, list FROM watchLists"));
+    while (statement.next()) {
+        const auto account = uint32_t(statement.columnInt64(0));
+        ProSecInfoList list;
+        if (!decodeList(statement.columnBlob(2), list)) {
+            qCWarning(lcLocalServer, "the kept watch list of account %u cannot be read", account);
+            continue;
+        }
+        list.iVersion = statement.columnInt(1);
+        lists.insert(account, list);
+    }
+    return lists;
+}
+
+bool ServerData::storePortfolio(uint32_t accountId, const ProSecInfoList &list)
+{
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db,
+        QStringLiteral("INSERT OR REPLACE INTO watchLists (account, version, list) "
+                       "VALUES (?, ?, ?)"));
+    statement.bindInt64(1, qint64(accountId));
+    statement.bindInt(2, list.iVersion);
+    statement.bindBlob(3, encodeList(list));
+    if (statement.exec())
+        return true;
+    qCWarning(lcLocalServer, "cannot keep the watch list of account %u: %s", accountId,
+        sqlite3_errmsg(m_db));
+    return false;
+}
+
+} // namespace Viroz

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "domain/accountticket.h"
+#include "fixtures/portfoliofixtures.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+struct sqlite3;
+
+namespace Viroz {
+
+// What the local server keeps across restarts: its accounts, the tickets of sign-in sessions
+// with their accounts, and the watch lists with their versions. In memory until open() puts it
+// in the SQLite file fileName() of a folder. Thread-safe: the TCP side and the HTTP side share
+// one.
+//
+// Secrets are kept as digests only: passwords salted and stretched, tickets hashed.
+class ServerData : public Fixtures::PortfolioBacking
+{
+public:
+    struct Account
+    {
+        qint32 id = 0;
+        QString phone;
+        QString userName;
+        QString openId;
+        qint64 created = 0;
+        QByteArray passwordSalt;
+        QByteArray passwordHash;
+
+        // Keeps a digest of password under a fresh salt.
+        void setPassword(const QString &password);
+        bool passwordIs(const QString &password) const;
+    };
+
+    ServerData();
+    ~ServerData() override;
+
+    ServerData(const ServerData &) = delete;
+    ServerData &operator=(const ServerData &) = delete;
+
+    static QString fileName() { return QStringLiteral("viroz-server.db"); }
+
+    // Keeps everything in fileName() in folder (made when missing) from now on, reading what the
+    // file holds; what was in memory before is dropped. False, with errorString() set and the
+    // data left as it was, when the file cannot be opened or set up.
+    bool open(const QString &folder);
+    QString errorString() const;
+    // The file in use, empty while in memory.
+    QString filePath() const;
+
+    // Every account, in the order of their ids.
+    QList<Account> accounts() const;
+    // Adds account, or replaces the one with its id; false when it could not be kept.
+    bool saveAccount(const Account &account);
+
+    // A fresh ticket of at least 128 random bits for a sign-in session of accountId that lasts
+    // until expires (seconds since the epoch). Sessions that ended before now are dropped here.
+    AccountTicket openSession(qint32 accountId, qint64 now, qint64 expires);
+    // Keeps ticket as that of a session of accountId lasting until expires; openSession() makes
+    // the ticket, tests may bring their own.
+    void addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires);
+    // Moves the end of ticket's session to expires, when that is later.
+    void extendSession(const AccountTicket &ticket, qint64 expires);
+    // The account of the session whose ticket this is (both its bytes and its text), when that
+    // session lasts at least until now; 0 otherwise.
+    qint32 ticketAccount(const AccountTicket &ticket, qint64 now) const;
+
+    QHash<uint32_t, ProSecInfoList> loadPortfolios() override;
+    bool storePortfolio(uint32_t accountId, const ProSecInfoList &list) override;
+
+private:
+    bool setUp(sqlite3 *db);
+    static QByteArray ticketDigest(const AccountTicket &ticket);
+
+    mutable QMutex m_mutex;
+    sqlite3 *m_db = nullptr;
+    QString m_filePath;
+    QString m_error;
+};
+
+} // namespace Viroz
