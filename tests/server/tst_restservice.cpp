@@ -571,7 +571,7 @@ void tst_RestService::accountsAndSessionsOutliveARestart()
         ticket = stand.ticketOf(
             Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())));
         QCOMPARE(stand.sendCode(phone), 0);
-        QCOMPARE(codeOf(stand.resetPassword(phone, QStringLiteral("123456"), changed)), 0);
+        QCOMPARE(codeOf(stand.resetPassword(phone, stand.service.sentSmsCode(phone), changed)), 0);
     }
     QFile file(QDir(folder.path()).filePath(ServerData::fileName()));
     QVERIFY(file.open(QIODevice::ReadOnly));
