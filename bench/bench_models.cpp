@@ -3,6 +3,8 @@
 // "push/reference" does the same after finding the row as a model without a code map must, by
 // comparing codes from the first row on. Both at 100 and 10,000 rows.
 
+#include "quoterows.h"
+
 #include "model/rdquotedata.h"
 #include "model/rdquotesortdescadapter.h"
 
@@ -17,34 +19,8 @@ using namespace Viroz;
 constexpr int kColumns = 20;
 constexpr int kPushes = 1024;
 
-QString codeOf(int i)
-{
-    return QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
-}
-
-RDQuoteSortDesc wireRow(int i)
-{
-    RDQuoteSortDesc wire;
-    wire.sDtSecCode = codeOf(i);
-    wire.sSecName = QStringLiteral("股票%1").arg(i);
-    wire.fPreClose = 10 + float(i % 97) / 10;
-    wire.fNow = wire.fPreClose * (1 + float(i % 21 - 10) / 100);
-    wire.fOpen = wire.fPreClose;
-    wire.fHigh = wire.fNow + 0.1f;
-    wire.fLow = wire.fNow - 0.1f;
-    wire.lVolumn = 100000 + i * 37;
-    wire.fAmount = float(wire.lVolumn) * wire.fNow;
-    wire.fLTSZ = 1e9f + float(i) * 1e6f;
-    wire.fZSZ = wire.fLTSZ * 1.2f;
-    wire.fMainBuy1 = 3e6f;
-    wire.fMainSell1 = 2e6f;
-    wire.fDay5Base = wire.fPreClose * 0.98f;
-    wire.fDay10Base = wire.fPreClose * 0.95f;
-    wire.fDay20Base = wire.fPreClose * 1.03f;
-    wire.fHSL = 0.0123f;
-    wire.fVolumnRatio = 1.1f;
-    return wire;
-}
+using BenchRows::codeOf;
+using BenchRows::wireRow;
 
 SecQuote push(int i, int tick)
 {

@@ -15,6 +15,7 @@
 // Either way the paint is most of a push: the delegate draws each cell's text anew.
 
 #include "comparisonreporter.h"
+#include "quoterows.h"
 
 #include "cache/cachemanager.h"
 #include "domain/quotesort.h"
@@ -36,34 +37,8 @@ using namespace Viroz;
 
 constexpr int kVisibleRows = 30;
 
-QString codeOf(int i)
-{
-    return QStringLiteral("0101%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
-}
-
-RDQuoteSortDesc wireRow(int i)
-{
-    RDQuoteSortDesc wire;
-    wire.sDtSecCode = codeOf(i);
-    wire.sSecName = QStringLiteral("股票%1").arg(i);
-    wire.fPreClose = 10 + float(i % 97) / 10;
-    wire.fNow = wire.fPreClose * (1 + float(i % 21 - 10) / 100);
-    wire.fOpen = wire.fPreClose;
-    wire.fHigh = wire.fNow + 0.1f;
-    wire.fLow = wire.fNow - 0.1f;
-    wire.lVolumn = 100000 + i * 37;
-    wire.fAmount = float(wire.lVolumn) * wire.fNow;
-    wire.fLTSZ = 1e9f + float(i) * 1e6f;
-    wire.fZSZ = wire.fLTSZ * 1.2f;
-    wire.fMainBuy1 = 3e6f;
-    wire.fMainSell1 = 2e6f;
-    wire.fDay5Base = wire.fPreClose * 0.98f;
-    wire.fDay10Base = wire.fPreClose * 0.95f;
-    wire.fDay20Base = wire.fPreClose * 1.03f;
-    wire.fHSL = 0.0123f;
-    wire.fVolumnRatio = 1.1f;
-    return wire;
-}
+using BenchRows::codeOf;
+using BenchRows::wireRow;
 
 // The n-th push of a visible row: its price moves a cent up or down every time.
 SecQuote pushOf(int row, int n)
