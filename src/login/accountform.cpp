@@ -52,8 +52,7 @@ AccountForm::AccountForm(Kind kind, QWidget *parent)
         m_forgetTool = new ForgetTool(this);
         connect(m_forgetTool, &ForgetTool::finished, this, &AccountForm::onFinished);
     }
-    connect(m_codeButton, &QPushButton::clicked, this, &AccountForm::requestCode);
-    connect(m_smsTool, &SendSmsTool::finished, this, &AccountForm::onCodeSent);
+    connectSmsCode(m_smsTool, m_codeButton, m_phone, m_code);
     connect(m_submit, &QPushButton::clicked, this, &AccountForm::submit);
     connect(m_repeat, &QLineEdit::returnPressed, this, &AccountForm::submit);
 
@@ -82,29 +81,6 @@ AccountForm::AccountForm(Kind kind, QWidget *parent)
 QString AccountForm::successText() const
 {
     return m_kind == Register ? QStringLiteral("注册成功") : QStringLiteral("设置成功");
-}
-
-void AccountForm::requestCode()
-{
-    if (m_smsTool->isBusy() || m_codeButton->isCountingDown())
-        return;
-    const QString phone = m_phone->text().trimmed();
-    const QString error = LoginFieldCheck::phoneError(phone);
-    setError(error);
-    if (!error.isEmpty())
-        return;
-    if (m_smsTool->sendCode(phone))
-        m_codeButton->setSending(true);
-}
-
-void AccountForm::onCodeSent(bool success, const QString &text)
-{
-    m_codeButton->setSending(false);
-    if (success) {
-        m_codeButton->startCountdown();
-        m_code->setFocus();
-    }
-    setError(text);
 }
 
 void AccountForm::submit()

@@ -39,7 +39,6 @@ public:
     QString successText() const;
 
 public slots:
-    void requestCode();
     // Checks every field, then starts the registration or the reset.
     void submit();
 
@@ -49,7 +48,6 @@ signals:
     void completed(const QString &phone, bool signIn);
 
 private:
-    void onCodeSent(bool success, const QString &text);
     void onFinished(bool success, const QString &errorText);
     void setSubmitting(bool submitting);
 

@@ -1,5 +1,9 @@
 #include "login/loginform.h"
 
+#include "login/loginfieldcheck.h"
+#include "login/smscodebutton.h"
+#include "network/sendsmstool.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +72,29 @@ QPushButton *LoginForm::makeButton(const QString &text, const char *role, QWidge
     button->setProperty("role", QString::fromLatin1(role));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void LoginForm::connectSmsCode(
+    SendSmsTool *tool, SmsCodeButton *button, QLineEdit *phone, QLineEdit *code)
+{
+    connect(button, &QPushButton::clicked, this, [this, tool, button, phone] {
+        if (isBusy() || tool->isBusy() || button->isCountingDown())
+            return;
+        const QString number = phone->text().trimmed();
+        const QString error = LoginFieldCheck::phoneError(number);
+        setError(error);
+        if (error.isEmpty() && tool->sendCode(number))
+            button->setSending(true);
+    });
+    connect(tool, &SendSmsTool::finished, this,
+        [this, button, code](bool success, const QString &text) {
+            button->setSending(false);
+            if (success) {
+                button->startCountdown();
+                code->setFocus();
+            }
+            setError(text);
+        });
 }
 
 } // namespace Viroz

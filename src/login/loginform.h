@@ -8,6 +8,9 @@ class QPushButton;
 
 namespace Viroz {
 
+class SendSmsTool;
+class SmsCodeButton;
+
 // Base of the pages of the sign-in window: each shows its own error (or notice) line and can
 // be told that a sign-in of the window is under way.
 class LoginForm : public QWidget
@@ -31,6 +34,11 @@ protected:
     static QLineEdit *makeSmsCodeEdit(QWidget *parent);
     static QLineEdit *makePasswordEdit(const QString &placeholder, QWidget *parent);
     static QPushButton *makeButton(const QString &text, const char *role, QWidget *parent);
+    // "获取验证码": a click checks the number and asks tool for a code, unless the page is busy
+    // or the button still counts down; the answer starts the countdown and moves to the code
+    // field, or shows why no code went out.
+    void connectSmsCode(
+        SendSmsTool *tool, SmsCodeButton *button, QLineEdit *phone, QLineEdit *code);
 
 private:
     QLabel *m_error = nullptr;

@@ -24,8 +24,7 @@ SmsLoginForm::SmsLoginForm(QWidget *parent)
     m_loginButton = makeButton(QStringLiteral("登录"), "primary", this);
     m_loginButton->setObjectName(QStringLiteral("smsLoginButton"));
 
-    connect(m_codeButton, &QPushButton::clicked, this, &SmsLoginForm::requestCode);
-    connect(m_tool, &SendSmsTool::finished, this, &SmsLoginForm::onCodeSent);
+    connectSmsCode(m_tool, m_codeButton, m_phone, m_code);
     connect(m_loginButton, &QPushButton::clicked, this, &SmsLoginForm::submit);
     connect(m_code, &QLineEdit::returnPressed, this, &SmsLoginForm::submit);
 
@@ -55,29 +54,6 @@ void SmsLoginForm::setBusy(bool busy)
     m_loginButton->setText(busy ? QStringLiteral("登录中…") : QStringLiteral("登录"));
     m_phone->setEnabled(!busy);
     m_code->setEnabled(!busy);
-}
-
-void SmsLoginForm::requestCode()
-{
-    if (isBusy() || m_tool->isBusy() || m_codeButton->isCountingDown())
-        return;
-    const QString phone = m_phone->text().trimmed();
-    const QString error = LoginFieldCheck::phoneError(phone);
-    setError(error);
-    if (!error.isEmpty())
-        return;
-    if (m_tool->sendCode(phone))
-        m_codeButton->setSending(true);
-}
-
-void SmsLoginForm::onCodeSent(bool success, const QString &text)
-{
-    m_codeButton->setSending(false);
-    if (success) {
-        m_codeButton->startCountdown();
-        m_code->setFocus();
-    }
-    setError(text);
 }
 
 void SmsLoginForm::submit()

@@ -25,8 +25,6 @@ public:
     void setBusy(bool busy) override;
 
 public slots:
-    // "获取验证码": checks the number, then starts the tool.
-    void requestCode();
     // Checks both fields, then emits signInRequested.
     void submit();
 
@@ -34,8 +32,6 @@ signals:
     void signInRequested(const QString &phone, const QString &code);
 
 private:
-    void onCodeSent(bool success, const QString &text);
-
     QLineEdit *m_phone = nullptr;
     QLineEdit *m_code = nullptr;
     SmsCodeButton *m_codeButton = nullptr;

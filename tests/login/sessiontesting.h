@@ -9,6 +9,10 @@
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 #include "localserver/serverdata.h"
+#include "network/msgcentermanager.h"
+#include "network/quotemanager.h"
+#include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +23,32 @@
 #include <memory>
 
 namespace SessionTesting {
+
+inline bool allConnected()
+{
+    using namespace Viroz;
+    return SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected()
+        && SubscribeManager::instance()->isConnected()
+        && MsgCenterManager::instance()->isConnected();
+}
+
+inline bool noneConnected()
+{
+    using namespace Viroz;
+    return !SourceManager::instance()->isConnected() && !QuoteManager::instance()->isConnected()
+        && !SubscribeManager::instance()->isConnected()
+        && !MsgCenterManager::instance()->isConnected();
+}
+
+// A session that a test ends and starts again should not wait out the program's 5 s cycle.
+inline void reconnectQuickly()
+{
+    using namespace Viroz;
+    SourceManager::instance()->setReconnectInterval(200);
+    QuoteManager::instance()->setReconnectInterval(200);
+    SubscribeManager::instance()->setReconnectInterval(200);
+    MsgCenterManager::instance()->setReconnectInterval(200);
+}
 
 inline QByteArray serverPrivateKey()
 {

@@ -27,20 +27,6 @@ using namespace Viroz;
 
 namespace {
 
-bool allConnected()
-{
-    return SourceManager::instance()->isConnected() && QuoteManager::instance()->isConnected()
-        && SubscribeManager::instance()->isConnected()
-        && MsgCenterManager::instance()->isConnected();
-}
-
-bool noneConnected()
-{
-    return !SourceManager::instance()->isConnected() && !QuoteManager::instance()->isConnected()
-        && !SubscribeManager::instance()->isConnected()
-        && !MsgCenterManager::instance()->isConnected();
-}
-
 // Types the login into a shown dialog and waits for the outcome.
 QList<QVariant> signIn(LoginDialog &dialog, const QString &phone, const QString &password,
     bool remember, bool automatic)
@@ -81,16 +67,13 @@ void tst_LoginDialog::initTestCase()
     QVERIFY(m_server.start());
     // The dialog fills the endpoints from the settings of the environment chosen.
     DeploymentSettings::setSettingsFile(m_server.writeSettings());
-    SourceManager::instance()->setReconnectInterval(200);
-    QuoteManager::instance()->setReconnectInterval(200);
-    SubscribeManager::instance()->setReconnectInterval(200);
-    MsgCenterManager::instance()->setReconnectInterval(200);
+    SessionTesting::reconnectQuickly();
 }
 
 void tst_LoginDialog::cleanup()
 {
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
 }
 
 void tst_LoginDialog::refusedSignIns_data()
@@ -152,7 +135,7 @@ void tst_LoginDialog::goodPasswordStartsTheSession()
     QVERIFY(cache->accountTicket && !cache->accountTicket->sTicket.isEmpty());
     QCOMPARE(cache->skinId, 1);
     QVERIFY(!cache->backgroundColor.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
     // The push connection subscribed the signed-in user.
     QTRY_VERIFY_WITH_TIMEOUT(
         m_server.tcp.connectionCount(LocalServer::Connection::MessagePush) >= 1, 30000);
@@ -176,7 +159,8 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
                  .value(0)
                  .toBool(),
         true);
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected() && !cache->watchListDownloadPending, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        SessionTesting::allConnected() && !cache->watchListDownloadPending, 30000);
     const auto stored = [this] {
         return m_server.tcp.data()->loadPortfolios().value(uint32_t(RestService::demoAccountId()));
     };
@@ -224,7 +208,7 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
     m_server.tcp.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
     QVERIFY(m_server.tcp.restart());
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
     QVERIFY(editReachesTheServer(QStringLiteral("0101600002")));
 
     QStringList codes;
@@ -250,7 +234,7 @@ void tst_LoginDialog::automaticSignInFromTheSavedLogin()
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
 }
 
 void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
@@ -263,11 +247,11 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
         QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
         dialog.show();
         QVERIFY(finished.wait(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
     }
 
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
     const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
     QVERIFY(saved);
     QCOMPARE(saved->autoLoginType, -1);
@@ -284,7 +268,7 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
     const QList<QVariant> outcome
         = signIn(next, RestService::demoPhone(), RestService::demoPassword(), true, false);
     QCOMPARE(outcome.value(0).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
 }
 
 QTEST_MAIN(tst_LoginDialog)

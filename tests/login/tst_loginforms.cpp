@@ -43,13 +43,6 @@ using namespace Viroz;
 
 namespace {
 
-bool noneConnected()
-{
-    return !SourceManager::instance()->isConnected() && !QuoteManager::instance()->isConnected()
-        && !SubscribeManager::instance()->isConnected()
-        && !MsgCenterManager::instance()->isConnected();
-}
-
 // Answers the next modal question with the button at index (-1 closes it) and keeps its text.
 class QuestionAnswerer : public QObject
 {
@@ -140,10 +133,7 @@ void tst_LoginForms::initTestCase()
 {
     QVERIFY(m_server.start());
     DeploymentSettings::setSettingsFile(m_server.writeSettings());
-    SourceManager::instance()->setReconnectInterval(200);
-    QuoteManager::instance()->setReconnectInterval(200);
-    SubscribeManager::instance()->setReconnectInterval(200);
-    MsgCenterManager::instance()->setReconnectInterval(200);
+    SessionTesting::reconnectQuickly();
 }
 
 void tst_LoginForms::cleanupTestCase()
@@ -160,7 +150,7 @@ void tst_LoginForms::cleanup()
     cache->envFlag = 0;
     cache->setEnvVariable();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
 }
 
 bool tst_LoginForms::requestCode(SendSmsTool *tool, QPushButton *button, bool *success)

@@ -33,13 +33,6 @@ using namespace Viroz;
 
 namespace {
 
-bool noneConnected()
-{
-    return !SourceManager::instance()->isConnected() && !QuoteManager::instance()->isConnected()
-        && !SubscribeManager::instance()->isConnected()
-        && !MsgCenterManager::instance()->isConnected();
-}
-
 // Opens the service's dialog and waits for its page; the browser of the dialog, or null.
 AuthorizationViewInQt *openService(LoginDialog &dialog, QPushButton *button)
 {
@@ -113,7 +106,7 @@ void tst_ThirdPartySignIn::cleanupTestCase()
 void tst_ThirdPartySignIn::cleanup()
 {
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
 }
 
 void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
