@@ -488,8 +488,10 @@ void MainWindow::getSourceData(ulong winId, QString function)
         std::stable_sort(hits.begin(), hits.end(),
             [](const SecInfo &a, const SecInfo &b) { return a.sDtSecCode < b.sDtSecCode; });
         // A reply for text the user has since cleared opens nothing.
-        if (!m_searchBox->text().isEmpty())
+        if (!m_searchBox->text().isEmpty()) {
             m_keyboardFairy->setSecInfoList(hits);
+            showSearchRows();
+        }
     } else if (function == kQuotePortfili) {
         const std::unique_ptr<RDQuoteportfiliRsp> reply(
             source->getQuoteportfiliResult(winId, function));
@@ -627,6 +629,17 @@ void MainWindow::search(const QString &text)
     request.sKeyWord = text.toStdString();
     SourceManager::instance()->sendCommonSearch(request, m_windowId);
     m_keyboardFairy->setKeyword(text);
+    showSearchRows();
+}
+
+void MainWindow::showSearchRows()
+{
+    // Nothing found covers nothing: the box keeps its text, and the rows of a later answer bring
+    // the pop-up back. A search the user has left (no keyword) stays shut.
+    if (m_keyboardFairy->keyword().isEmpty() || m_keyboardFairy->rows().isEmpty()) {
+        m_keyboardFairy->hide();
+        return;
+    }
     layoutChildren();
     m_keyboardFairy->show();
     m_keyboardFairy->raise();
@@ -718,7 +731,9 @@ bool MainWindow::keyboardFairyEvent(QKeyEvent *event)
 
 bool MainWindow::keyPressed(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_keyboardFairy->isVisible()) {
+    // A search still going (also one that has found nothing yet) is what Escape ends first.
+    if (event->key() == Qt::Key_Escape
+        && (m_keyboardFairy->isVisible() || !m_keyboardFairy->keyword().isEmpty())) {
         m_searchBox->clear();
         hideKeyboardFairy();
         return true;

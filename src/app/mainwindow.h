@@ -247,6 +247,8 @@ private:
     bool quotePageKey(QKeyEvent *event);
     void applyGapSetting();
     void hideKeyboardFairy();
+    // Shows the code-search pop-up while the search going on has rows, hides it otherwise.
+    void showSearchRows();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
     // The question of a close request, asked once the request itself has been turned down.
