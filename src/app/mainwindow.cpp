@@ -67,9 +67,11 @@ namespace {
 const QStringList kPageTitles
     = { QStringLiteral("首页"), QStringLiteral("自选"), QStringLiteral("策略"),
           QStringLiteral("行情"), QStringLiteral("投顾"), QStringLiteral("发现") };
+// By MainWindow::Page; the two strategy pages' names are also the keys the detail page opens
+// them by.
 const QStringList kPageNames = { QStringLiteral("homePage"), QStringLiteral("myStockPage"),
     QStringLiteral("masterStockList"), QStringLiteral("quotePage"), QStringLiteral("advisorPage"),
-    QStringLiteral("findPage") };
+    QStringLiteral("findPage"), QStringLiteral("bullStockList") };
 const QString kTradingTime = QStringLiteral("getTradingTime");
 const QString kCommonSearch = QStringLiteral("doCommonSearch");
 const QString kQuotePortfili = QStringLiteral("getPCQuotePortfiliSort");
@@ -208,7 +210,7 @@ void MainWindow::buildPages()
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
     // The pages of the left bar are made on their first opening (pageAt); the constructor's
     // showPage makes the home page.
-    m_pages = QVector<QWidget *>(PageCount, nullptr);
+    m_pages = QVector<QWidget *>(StackPageCount, nullptr);
     m_navigationBar = new NavigationBar(kPageTitles, centralWidget());
     connect(m_navigationBar, &NavigationBar::pageClicked, this, [this](int page) {
         switch (page) {
@@ -459,8 +461,8 @@ void MainWindow::refreshVisiblePage()
         m_platePage->getStockInfo();
     if (m_quotePanel && isQuotePageCurrent())
         m_quotePanel->refresh();
-    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
-        m_masterStockPage->refresh();
+    if (MasterStocksPanel *strategy = shownStrategyPage())
+        strategy->refresh();
     emit pageRefreshRequested(currentPage());
 }
 
@@ -486,8 +488,10 @@ void MainWindow::getSourceData(ulong winId, QString function)
         std::stable_sort(hits.begin(), hits.end(),
             [](const SecInfo &a, const SecInfo &b) { return a.sDtSecCode < b.sDtSecCode; });
         // A reply for text the user has since cleared opens nothing.
-        if (!m_searchBox->text().isEmpty())
+        if (!m_searchBox->text().isEmpty()) {
             m_keyboardFairy->setSecInfoList(hits);
+            showSearchRows();
+        }
     } else if (function == kQuotePortfili) {
         const std::unique_ptr<RDQuoteportfiliRsp> reply(
             source->getQuoteportfiliResult(winId, function));
@@ -533,8 +537,8 @@ void MainWindow::receivedPush(const SecQuote &quote)
         m_platePage->quotePushed(quote);
     if (m_quotePanel && isQuotePageCurrent())
         m_quotePanel->quotePushed(quote);
-    if (m_masterStockPage && m_pageStack->currentWidget() == m_masterStockPage)
-        m_masterStockPage->quotePushed(quote);
+    if (MasterStocksPanel *strategy = shownStrategyPage())
+        strategy->quotePushed(quote);
     if (m_marketAnalysisPage && m_pageStack->currentWidget() == m_marketAnalysisPage)
         m_marketAnalysisPage->quotePushed(quote);
 }
@@ -625,6 +629,17 @@ void MainWindow::search(const QString &text)
     request.sKeyWord = text.toStdString();
     SourceManager::instance()->sendCommonSearch(request, m_windowId);
     m_keyboardFairy->setKeyword(text);
+    showSearchRows();
+}
+
+void MainWindow::showSearchRows()
+{
+    // Nothing found covers nothing: the box keeps its text, and the rows of a later answer bring
+    // the pop-up back. A search the user has left (no keyword) stays shut.
+    if (m_keyboardFairy->keyword().isEmpty() || m_keyboardFairy->rows().isEmpty()) {
+        m_keyboardFairy->hide();
+        return;
+    }
     layoutChildren();
     m_keyboardFairy->show();
     m_keyboardFairy->raise();
@@ -716,7 +731,9 @@ bool MainWindow::keyboardFairyEvent(QKeyEvent *event)
 
 bool MainWindow::keyPressed(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_keyboardFairy->isVisible()) {
+    // A search still going (also one that has found nothing yet) is what Escape ends first.
+    if (event->key() == Qt::Key_Escape
+        && (m_keyboardFairy->isVisible() || !m_keyboardFairy->keyword().isEmpty())) {
         m_searchBox->clear();
         hideKeyboardFairy();
         return true;
@@ -793,8 +810,8 @@ QWidget *MainWindow::pageAt(int page)
     case MyStockPage:
         return _getMyStockPage();
     case StrategyPage:
-        _getMasterStockPage();
-        return m_masterStockPage;
+    case BullStockPage:
+        return _getMasterStockPage(kPageNames.at(page));
     case QuotePage:
         return _getPlatePage();
     case AdvisorPage:
@@ -936,21 +953,41 @@ void MainWindow::strategyPageClicked()
     showPage(StrategyPage);
 }
 
-void MainWindow::_getMasterStockPage()
+void MainWindow::showMasterStockList(QString name)
 {
-    if (m_masterStockPage)
-        return;
-    m_masterStockPage = new MasterStocksPanel(1, m_pageStack);
-    connect(m_masterStockPage, &MasterStocksPanel::gotoQuotePanel, this,
+    if (name == kPageNames.at(StrategyPage))
+        strategyPageClicked();
+    else if (name == kPageNames.at(BullStockPage))
+        switchTo(pageAt(BullStockPage));
+}
+
+MasterStocksPanel *MainWindow::_getMasterStockPage(const QString &key)
+{
+    const int page = kPageNames.indexOf(key);
+    if (page != StrategyPage && page != BullStockPage)
+        return nullptr;
+    MasterStocksPanel *&made = page == StrategyPage ? m_masterStockPage : m_bullStockPage;
+    if (made)
+        return made;
+    made = new MasterStocksPanel(1, m_pageStack);
+    connect(made, &MasterStocksPanel::gotoQuotePanel, this,
         qOverload<RDQuoteSortDescModel *>(&MainWindow::enterQuotePanel));
-    connect(m_masterStockPage, &MasterStocksPanel::gotoQuotePanelByStockcode, this,
-        [this](const QString &code) {
-            RDQuoteSortDescModel row;
-            row.dtSecCode = code;
-            enterQuotePanel(&row);
-        });
-    installPage(StrategyPage, m_masterStockPage);
-    connectStrategyPage();
+    connect(made, &MasterStocksPanel::gotoQuotePanelByStockcode, this, [this](const QString &code) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = code;
+        enterQuotePanel(&row);
+    });
+    installPage(page, made);
+    connectStrategyPage(made);
+    return made;
+}
+
+MasterStocksPanel *MainWindow::shownStrategyPage() const
+{
+    QWidget *current = m_pageStack->currentWidget();
+    if (current && (current == m_masterStockPage || current == m_bullStockPage))
+        return static_cast<MasterStocksPanel *>(current);
+    return nullptr;
 }
 
 void MainWindow::quotePageclicked()

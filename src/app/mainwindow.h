@@ -53,7 +53,19 @@ class MainWindow : public QMainWindow, public Viroz::MainWindowInterface
     Q_OBJECT
 
 public:
-    enum Page { HomePage, MyStockPage, StrategyPage, QuotePage, AdvisorPage, FindPage, PageCount };
+    // The pages of the left bar in its order, then the pages reached only from other pages.
+    enum Page {
+        HomePage,
+        MyStockPage,
+        StrategyPage,
+        QuotePage,
+        AdvisorPage,
+        FindPage,
+        PageCount, // of the left bar
+        // The second strategy page, opened by the detail page's 智投选股 button.
+        BullStockPage = PageCount,
+        StackPageCount
+    };
 
     static constexpr int kHeartbeatIntervalMs = 30000;
     static constexpr int kReconnectCheckIntervalMs = 5000;
@@ -125,7 +137,9 @@ public:
     Viroz::MarketAnalysisPanel *marketAnalysisPage() const { return m_marketAnalysisPage; }
     Viroz::BladeTodayView *bladeView() const { return m_bladeView; }
     Viroz::AdvisorPanel *advisorPage() const { return m_advisorPage; }
+    // The strategy page of the left bar ("masterStockList") and the second one ("bullStockList").
     Viroz::MasterStocksPanel *masterStockPage() const { return m_masterStockPage; }
+    Viroz::MasterStocksPanel *bullStockPage() const { return m_bullStockPage; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
 
@@ -157,7 +171,8 @@ public slots:
     void enterQuotePanel(QList<Viroz::RDQuoteSortDescModel> list, int row);
     // The same, then the tick window as F1 asks for it.
     void enterQuotePanelFromF1(QList<Viroz::RDQuoteSortDescModel> list, int row);
-    // The strategy stock page of that name.
+    // Shows the strategy stock page of that name ("masterStockList" or "bullStockList"), made on
+    // first opening; other names show nothing.
     void showMasterStockList(QString name);
     // The codes the home page wants pushed, held as its own subscription.
     void describeHomePanel(QList<QString> codes);
@@ -169,8 +184,8 @@ public slots:
     void homePageclicked();
     void myStockPageclicked();
     void strategyPageClicked();
-    // The strategy page, created on first opening.
-    void _getMasterStockPage();
+    // The strategy page of that name, created on first opening; null for a name of no such page.
+    Viroz::MasterStocksPanel *_getMasterStockPage(const QString &key);
     void quotePageclicked();
     void advisorPageClicked();
     // The advisor page, created on first opening.
@@ -205,8 +220,9 @@ protected:
 
 private:
     void buildPages();
-    // The page of the left bar at that index, made on first use by its own maker below, which
-    // hands it to installPage: the one way the six pages are built and join the stack.
+    // The page at that index, made on first use by its own maker below, which hands it to
+    // installPage: the one way the pages of the left bar (and the second strategy page) are
+    // built and join the stack.
     QWidget *pageAt(int page);
     void installPage(int page, QWidget *widget);
     Viroz::PlatePanel *_getPlatePage();
@@ -231,12 +247,16 @@ private:
     bool quotePageKey(QKeyEvent *event);
     void applyGapSetting();
     void hideKeyboardFairy();
+    // Shows the code-search pop-up while the search going on has rows, hides it otherwise.
+    void showSearchRows();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
     // The question of a close request, asked once the request itself has been turned down.
     void askToClose();
-    // Lets the strategy page's boxes open the pages they lead to.
-    void connectStrategyPage();
+    // Lets a strategy page's boxes open the pages they lead to.
+    void connectStrategyPage(Viroz::MasterStocksPanel *page);
+    // The strategy page shown, null when no strategy page is the current page.
+    Viroz::MasterStocksPanel *shownStrategyPage() const;
     // The watch list of the page shown, null when neither watch-list page is shown.
     Viroz::MyStocksView *shownWatchList() const;
     void applyKlineGap();
@@ -252,6 +272,7 @@ private:
     QWidget *m_bottomBar = nullptr;
     Viroz::IndexBar *m_indexBar = nullptr; // the bottom bar itself
     Viroz::MasterStocksPanel *m_masterStockPage = nullptr;
+    Viroz::MasterStocksPanel *m_bullStockPage = nullptr;
     Viroz::MarketAnalysisPanel *m_marketAnalysisPage = nullptr;
     Viroz::BladeTodayView *m_bladeView = nullptr;
     QPointer<QWidget> m_pageBeforeBlade;

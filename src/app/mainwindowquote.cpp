@@ -4,7 +4,6 @@
 #include "mainwindow.h"
 
 #include "cache/cachemanager.h"
-#include "core/logmanager.h"
 #include "core/stockutil.h"
 #include "ui/charts/klineview.h"
 #include "ui/detail/quotepanel.h"
@@ -144,12 +143,6 @@ void MainWindow::enterQuotePanelFromF1(QList<RDQuoteSortDescModel> list, int row
     enterQuotePanel(list, row);
     if (m_quotePanel)
         m_quotePanel->keyboardReceived(QStringLiteral("Key_F1"));
-}
-
-void MainWindow::showMasterStockList(QString name)
-{
-    // The strategy stock pages open here once they exist.
-    logmanager::instance()->logInfo(QStringLiteral("策略股票池: ") + name);
 }
 
 void MainWindow::_quotePageKlineAction(int period)

@@ -15,16 +15,14 @@
 
 using namespace Viroz;
 
-void MainWindow::connectStrategyPage()
+void MainWindow::connectStrategyPage(MasterStocksPanel *page)
 {
-    if (!m_masterStockPage)
-        return;
-    const QList<IndexAnalystView *> boxes = m_masterStockPage->findChildren<IndexAnalystView *>();
+    const QList<IndexAnalystView *> boxes = page->findChildren<IndexAnalystView *>();
     for (IndexAnalystView *box : boxes) {
         connect(box, &IndexAnalystView::openMorePage, this, &MainWindow::openIndexAnaylstMorePage,
             Qt::UniqueConnection);
     }
-    if (auto *advisor = m_masterStockPage->findChild<MasterAdvisorWindow *>()) {
+    if (auto *advisor = page->findChild<MasterAdvisorWindow *>()) {
         connect(advisor, &MasterAdvisorWindow::receiveCode, this, &MainWindow::getCodeFromAdvisor,
             Qt::UniqueConnection);
     }

@@ -8,6 +8,7 @@
 #include "core/eventmanager.h"
 #include "core/tokennotrecognizedevent.h"
 #include "domain/accountticket.h"
+#include "fixtures/syntheticmarket.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/msgcentermanager.h"
@@ -69,6 +70,8 @@ private slots:
     void keyboardFairyEventDecisions_data();
     void keyboardFairyEventDecisions();
     void codeSearchFindsAndHandsOn();
+    void codeSearchShowsOnlyWhatItFinds_data();
+    void codeSearchShowsOnlyWhatItFinds();
     void discoverPage();
     void functionCodesAreTypedAndChosen();
     void wakeRefreshesOnlyAfterLongSleeps_data();
@@ -275,15 +278,23 @@ void tst_MainWindow::keyboardFairyEventDecisions_data()
     QTest::addColumn<bool>("inputFocused");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("goesOn");
+    // Whether the pop-up shows at once: the indicators and function codes the text names are
+    // offered before the server answers.
+    QTest::addColumn<bool>("popUp");
 
-    QTest::newRow("letter opens the search") << int(Qt::Key_A) << "A" << false << 0 << false;
-    QTest::newRow("digit opens the search") << int(Qt::Key_6) << "6" << false << 3 << false;
-    QTest::newRow("exclamation mark, first of the range") << 33 << "!" << false << 0 << false;
-    QTest::newRow("space is below the range") << int(Qt::Key_Space) << " " << false << 0 << true;
+    QTest::newRow("letter opens the search")
+        << int(Qt::Key_A) << "A" << false << 0 << false << true;
+    QTest::newRow("digit opens the search") << int(Qt::Key_6) << "6" << false << 3 << false << true;
+    QTest::newRow("exclamation mark, first of the range, names nothing")
+        << 33 << "!" << false << 0 << false << false;
+    QTest::newRow("space is below the range")
+        << int(Qt::Key_Space) << " " << false << 0 << true << false;
     QTest::newRow("bracket is above the range")
-        << int(Qt::Key_BracketLeft) << "[" << false << 0 << true;
-    QTest::newRow("a text input has the focus") << int(Qt::Key_A) << "a" << true << 0 << true;
-    QTest::newRow("advisor page keeps its keys") << int(Qt::Key_A) << "a" << false << 4 << true;
+        << int(Qt::Key_BracketLeft) << "[" << false << 0 << true << false;
+    QTest::newRow("a text input has the focus")
+        << int(Qt::Key_A) << "a" << true << 0 << true << false;
+    QTest::newRow("advisor page keeps its keys")
+        << int(Qt::Key_A) << "a" << false << 4 << true << false;
 }
 
 void tst_MainWindow::keyboardFairyEventDecisions()
@@ -293,6 +304,7 @@ void tst_MainWindow::keyboardFairyEventDecisions()
     QFETCH(bool, inputFocused);
     QFETCH(int, page);
     QFETCH(bool, goesOn);
+    QFETCH(bool, popUp);
 
     MainWindow &w = *m_window;
     w.showPage(page);
@@ -300,7 +312,7 @@ void tst_MainWindow::keyboardFairyEventDecisions()
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCOMPARE(w.keyboardFairyEvent(&event), goesOn);
     QCOMPARE(w.searchBox()->text(), goesOn ? QString() : text);
-    QCOMPARE(w.keyboardFairy()->isVisible(), !goesOn);
+    QCOMPARE(w.keyboardFairy()->isVisible(), popUp);
 }
 
 void tst_MainWindow::codeSearchFindsAndHandsOn()
@@ -344,6 +356,65 @@ void tst_MainWindow::codeSearchFindsAndHandsOn()
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QVERIFY(w.keyPressed(&escape));
     QVERIFY(!w.keyboardFairy()->isVisible());
+}
+
+void tst_MainWindow::codeSearchShowsOnlyWhatItFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("found"); // a code the answer lists, empty when it lists none
+    const Fixtures::Security &plate = *Fixtures::market().plates().first();
+    QTest::newRow("a plate by its code") << plate.shortCode() << plate.code;
+    QTest::newRow("a plate by its name") << plate.name << plate.code;
+    QTest::newRow("nothing") << QStringLiteral("999999") << QString();
+}
+
+void tst_MainWindow::codeSearchShowsOnlyWhatItFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, found);
+    MainWindow &w = *m_window;
+    // Connected after the window: when this sees the answer, the window has taken it.
+    bool answered = false;
+    QObject watcher;
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, &watcher,
+        [&](ulong winId, const QString &function) {
+            answered = answered
+                || (winId == w.windowId() && function == QLatin1String("doCommonSearch"));
+        });
+    w.searchBox()->setFocus();
+    w.searchBox()->setText(text);
+    // No indicator or function code is named by these texts: nothing shows until the answer.
+    QVERIFY(w.keyboardFairy()->rows().isEmpty());
+    QVERIFY(!w.keyboardFairy()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+
+    const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
+    const auto at = std::find_if(rows.cbegin(), rows.cend(),
+        [&found](const SecCodeModel &row) { return row.dtSecCode == found; });
+    if (found.isEmpty()) {
+        // Nothing found leaves the home page uncovered and the text in the box, which Escape
+        // clears.
+        QVERIFY(rows.isEmpty());
+        QVERIFY(!w.keyboardFairy()->isVisible());
+        QCOMPARE(w.searchBox()->text(), text);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QVERIFY(w.keyPressed(&escape));
+        QVERIFY(w.searchBox()->text().isEmpty());
+        return;
+    }
+    QVERIFY(at != rows.cend());
+    QVERIFY(w.keyboardFairy()->isVisible());
+    QCOMPARE(at->type, 20);
+    QCOMPARE(KeyboardItemDelegate::typeTag(at->type), QStringLiteral("板块"));
+    QCOMPARE(at->displayName, Fixtures::market().security(found)->name);
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/codesearch-plate-%1.png").arg(QTest::currentDataTag())));
+    // Chosen, the plate opens on the detail page.
+    for (int i = 0; i < int(at - rows.cbegin()); ++i)
+        QTest::keyClick(w.searchBox(), Qt::Key_Down);
+    QTest::keyClick(w.searchBox(), Qt::Key_Return);
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.quotePage()->currentCode, found);
 }
 
 void tst_MainWindow::discoverPage()
@@ -423,10 +494,11 @@ void tst_MainWindow::functionCodesAreTypedAndChosen()
     QCOMPARE(w.finderPanel()->getCurrentSelectedIndex(), 1);
     QVERIFY(w.finderPanel()->lgtView() && w.finderPanel()->lgtView()->isVisible());
 
-    // A stock code still opens the detail page.
-    QVERIFY(type(QStringLiteral("600")));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !w.keyboardFairy()->rows().isEmpty() && isSecurity(w.keyboardFairy()->rows().first()),
+    // A stock code still opens the detail page; it names no function, so the pop-up waits for
+    // the server's answer.
+    QTest::keyClicks(w.searchBox(), QStringLiteral("600"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.keyboardFairy()->isVisible() && !w.keyboardFairy()->rows().isEmpty()
+            && isSecurity(w.keyboardFairy()->rows().first()),
         30000);
     const SecCodeModel stock = w.keyboardFairy()->rows().first();
     QVERIFY(stock.code.startsWith(QLatin1String("600")));

@@ -1,19 +1,25 @@
 // The main window's side of the strategy pages: the market-analysis ranking, today's bull/bear
-// signal page and the advisor page are made on first opening and lead to the stocks they show.
+// signal page, the advisor page and the strategy stock pages the detail page names are made on
+// first opening and lead to the stocks they show.
 
 #include "app/apptesting.h"
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
+#include "domain/secquote.h"
 #include "fixtures/syntheticmarket.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "model/marketanalysisothermodel.h"
+#include "model/rdquoteplatesortmodel.h"
 #include "network/sourcemanager.h"
 #include "ui/charts/klineview.h"
+#include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/strategy/advisorpanel.h"
 #include "ui/strategy/bladetodayview.h"
 #include "ui/strategy/marketanalysispanel.h"
+#include "ui/strategy/masterstockspanel.h"
+#include "widgets/qpushbuttontext.h"
 
 #include <QStackedWidget>
 #include <QtTest>
@@ -34,6 +40,8 @@ private slots:
     void marketAnalysisPageOpensOnceAndOpensStocks();
     void signalPageComesAndGoes();
     void advisorPageTakesItsPlace();
+    void detailPageOpensTheStrategyStockPageItNames_data();
+    void detailPageOpensTheStrategyStockPageItNames();
 
 private:
     SessionTesting::Fixture m_server;
@@ -118,6 +126,77 @@ void tst_MainWindowStrategy::advisorPageTakesItsPlace()
     emit page->receiveCode(code);
     QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
     QCOMPARE(w.quotePage()->currentCode, code);
+}
+
+void tst_MainWindowStrategy::detailPageOpensTheStrategyStockPageItNames_data()
+{
+    QTest::addColumn<int>("listType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::newRow("操盘选股: the strategy page of the left bar")
+        << int(InfoViewStockListMaster) << "masterStockList" << int(MainWindow::StrategyPage);
+    QTest::newRow("智投选股: a strategy page of its own")
+        << int(InfoViewStockListBull) << "bullStockList" << int(MainWindow::BullStockPage);
+}
+
+void tst_MainWindowStrategy::detailPageOpensTheStrategyStockPageItNames()
+{
+    QFETCH(int, listType);
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    MainWindow &w = *m_window;
+    const Fixtures::Security &stock = *Fixtures::market().stocks().first();
+    RDQuoteSortDescModel row;
+    row.dtSecCode = stock.code;
+    row.name = stock.name;
+    w.enterQuotePanel(&row);
+    InfoView *info = w.quotePage()->infoView;
+    info->setStockListType(InfoViewStockListType(listType));
+    QPushButtonText *button = info->stockListButton;
+    QVERIFY(button && button->isVisible());
+    QCOMPARE(button->objectName(), name);
+    const int stacked = w.pageStack()->count();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *shown = qobject_cast<MasterStocksPanel *>(w.pageStack()->currentWidget());
+    QVERIFY(shown);
+    QCOMPARE(w.currentPage(), page);
+    QCOMPARE(shown, page == MainWindow::StrategyPage ? w.masterStockPage() : w.bullStockPage());
+    // Only the page named is made, in the page stack's place, under the window id it named
+    // itself with.
+    QVERIFY(!(page == MainWindow::StrategyPage ? w.bullStockPage() : w.masterStockPage()));
+    QCOMPARE(w.pageStack()->count(), stacked + 1);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->geometry(), w.pageStack()->rect());
+    QCOMPARE(shown->objectName().toULong(), shown->windowId());
+    QTRY_VERIFY_WITH_TIMEOUT(shown->plateStockModel()->rowCount() > 0, 30000);
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/strategy-stock-page-%1.png").arg(name)));
+
+    // The page shown takes the pushed quotes.
+    SecQuote quote;
+    quote.sDtSecCode = shown->plateStockModel()->rows.first().dtSecCode;
+    quote.fNow = 4321.5f;
+    w.receivedPush(quote);
+    QCOMPARE(shown->plateStockModel()->rows.first().now, quote.fNow);
+
+    // Back on the detail page, the button shows the same page again.
+    w.enterQuotePanel(&row);
+    QVERIFY(w.isQuotePageCurrent());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(w.pageStack()->currentWidget(), shown);
+    QCOMPARE(w.pageStack()->count(), stacked + 1);
+
+    // A name of no strategy page opens nothing.
+    w.enterQuotePanel(&row);
+    w.showMasterStockList(QStringLiteral("noSuchList"));
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(w.pageStack()->count(), stacked + 1);
+
+    // The left bar's strategy button shows the strategy page of the left bar.
+    w.strategyPageClicked();
+    QCOMPARE(w.pageStack()->currentWidget(), w.masterStockPage());
+    QCOMPARE(w.masterStockPage() == shown, page == MainWindow::StrategyPage);
 }
 
 QTEST_MAIN(tst_MainWindowStrategy)

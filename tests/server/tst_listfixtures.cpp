@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Viroz;
@@ -225,18 +226,29 @@ private slots:
     void search_data()
     {
         const Security &stock = *market().stocks().at(7);
+        const QVector<const Security *> plates = market().plates();
+        const Security &industry = *plates.first();
+        const Security &region = *plates.last();
+        const Security &concept = **std::find_if(plates.cbegin(), plates.cend(),
+            [](const Security *plate) { return plate->plateSet == 102; });
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("code prefix") << stock.shortCode().left(4) << stock.code;
-        QTest::newRow("pinyin, lower case") << stock.pinyin.toLower() << stock.code;
-        QTest::newRow("name") << stock.name << stock.code;
-        QTest::newRow("nothing") << QStringLiteral("ZZZZZZ") << QString();
-        QTest::newRow("empty") << QString() << QString();
+        QTest::addColumn<bool>("plate");
+        QTest::newRow("code prefix") << stock.shortCode().left(4) << stock.code << false;
+        QTest::newRow("pinyin, lower case") << stock.pinyin.toLower() << stock.code << false;
+        QTest::newRow("name") << stock.name << stock.code << false;
+        // Plates are found among the securities, which is all the client lists.
+        QTest::newRow("plate code") << industry.shortCode() << industry.code << true;
+        QTest::newRow("plate code prefix") << region.shortCode().left(5) << region.code << true;
+        QTest::newRow("plate name") << concept.name << concept.code << true;
+        QTest::newRow("nothing") << QStringLiteral("ZZZZZZ") << QString() << false;
+        QTest::newRow("empty") << QString() << QString() << false;
     }
     void search()
     {
         QFETCH(QString, keyword);
         QFETCH(QString, expected);
+        QFETCH(bool, plate);
         CommonSearchReq request;
         request.sKeyWord = keyword.toStdString();
         const CommonSearchRsp reply = call<CommonSearchRsp>(m_registry, request);
@@ -252,6 +264,10 @@ private slots:
                 QVERIFY(found.at(i - 1).sDtSecCode < found.at(i).sDtSecCode);
         }
         QCOMPARE(hit, !expected.isEmpty());
+        const std::vector<PlateInfo> &plates = reply.stPlateResult.vPlateInfo;
+        QCOMPARE(std::any_of(plates.cbegin(), plates.cend(),
+                     [&expected](const PlateInfo &p) { return p.sDtSecCode == expected; }),
+            plate);
     }
 
     void baseInfo()
