@@ -112,8 +112,8 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
     connect(source, &SourceManager::onSourceReceiveData, this, &MasterStocksPanel::getSourceData);
     connect(source, &SourceManager::sourceConnected, this, &MasterStocksPanel::onConnected);
     connect(source, &SourceManager::sourceDisconnected, this, &MasterStocksPanel::onDisconnected);
-    m_imgUp = QImage(QStringLiteral(":/window/images/sort_asc@2x.png"));
-    m_imgDown = QImage(QStringLiteral(":/window/images/sort_desc@2x.png"));
+    m_imgUp = QImage(QStringLiteral(":/window/images/up_triangle.png"));
+    m_imgDown = QImage(QStringLiteral(":/window/images/down_triangle.png"));
     m_imgTipQuery = QImage(QStringLiteral(":/window/images/master/tip_query.png"));
 
     const CacheManager *cache = CacheManager::instance();
@@ -1125,9 +1125,14 @@ void MasterStocksPanel::_stockDetailTableSort(int section)
         }
     }
     putSortArrow(section, field, order);
-    const int wanted = header->getAdjustWidth(section) + m_imgDown.width() + 13;
-    if (header->sectionSize(section) < wanted)
+    // A centred title's need grows with its column: widened until the title and the arrow fit,
+    // a few rounds at most (a right-aligned one would never stop).
+    for (int round = 0; round < 8; ++round) {
+        const int wanted = header->getAdjustWidth(section) + m_imgDown.width() + 13;
+        if (header->sectionSize(section) >= wanted)
+            break;
         m_pStraStockTable->setColumnWidth(section, wanted);
+    }
     m_bPoolSelectFirst = true;
     m_pPoolModel->sort(field, Qt::SortOrder(order));
 }

@@ -90,6 +90,8 @@ private slots:
     void foreignRepliesAreLeftAlone();
     void shorterListDropsSurplusRows();
     void headerClicksSortLocally();
+    void sortArrowStandsClearOfItsTitle_data();
+    void sortArrowStandsClearOfItsTitle();
     void savesScreens();
 
 private:
@@ -414,6 +416,67 @@ void tst_MasterStocksPanel::headerClicksSortLocally()
     for (const QString &function : { kList, kDetail, kHistory })
         QCOMPARE(server.count(function), 0);
     QCOMPARE(poolQuoteRequests(), 0);
+}
+
+void tst_MasterStocksPanel::sortArrowStandsClearOfItsTitle_data()
+{
+    QTest::addColumn<int>("field"); // the column clicked; -1 for the sort after the load
+    QTest::newRow("sorted on load") << -1;
+    QTest::newRow("strategy column") << 10;
+    QTest::newRow("quote column") << 1007;
+    QTest::newRow("name column") << 1002;
+}
+
+// The arrow of the sorted column lies inside the header and apart from the column's title.
+void tst_MasterStocksPanel::sortArrowStandsClearOfItsTitle()
+{
+    QFETCH(int, field);
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.settle();
+    FrozenTable *table = page->poolTable();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    MasterStrategyModel *model = page->poolModel();
+    int column = -1;
+    for (int c = 0; c < model->columnCount() && column < 0; ++c) {
+        if (field < 0 ? !header->headerModel()->images(c).isEmpty()
+                      : model->getColumnField(c) == field)
+            column = c;
+    }
+    QVERIFY(column >= 0);
+    if (field >= 0)
+        emit header->sectionClicked(column);
+    QCOMPARE(header->headerModel()->images(column).size(), 1);
+    static_cast<QTableView *>(table)->scrollTo(
+        model->index(0, column), QAbstractItemView::PositionAtCenter);
+    const QImage image = header->grab().toImage();
+    const QImage arrow = header->headerModel()->images(column).first();
+    const int sectionLeft = header->sectionViewportPosition(column);
+    const int sectionEnd = sectionLeft + header->sectionSize(column) - 1; // the right border
+    const QRect arrowRect(sectionEnd + 1 - 9 - arrow.width(), 9, arrow.width(), arrow.height());
+    QVERIFY(QRect(QPoint(sectionLeft, 0), QSize(header->sectionSize(column), header->height()))
+                .contains(arrowRect));
+    QVERIFY(BoxTesting::hasColour(image, arrowRect, arrow.pixelColor(3, 0), 30));
+    // The title's last lit pixel stands left of the arrow, a pixel apart at least.
+    const QColor background(CacheManager::instance()->backgroundColor);
+    int titleEnd = -1;
+    for (int x = sectionLeft + 1; x < sectionEnd; ++x) {
+        for (int y = 1; y < header->height() - 1; ++y) {
+            if (arrowRect.contains(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                    + qAbs(c.blue() - background.blue())
+                > 90)
+                titleEnd = x;
+        }
+    }
+    QVERIFY(titleEnd > sectionLeft);
+    QVERIFY2(titleEnd < arrowRect.left() - 1,
+        qPrintable(QStringLiteral("%1 ends at %2, the arrow starts at %3")
+                       .arg(header->headerModel()->titles().at(column))
+                       .arg(titleEnd)
+                       .arg(arrowRect.left())));
 }
 
 void tst_MasterStocksPanel::savesScreens()
