@@ -7,6 +7,7 @@
 #include <QHoverEvent>
 #include <QPainter>
 #include <QTextOption>
+#include <QVector>
 
 namespace Viroz {
 
