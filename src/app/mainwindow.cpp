@@ -242,7 +242,7 @@ PlatePanel *MainWindow::_getPlatePage()
         return m_platePage;
     m_platePage = new PlatePanel(this);
     installPage(QuotePage, m_platePage);
-    m_platePage->setStyleSheet(QStringLiteral("QuotePanel:{border: 2px solid ")
+    m_platePage->setStyleSheet(QStringLiteral("QuotePanel{border: 2px solid ")
         + CacheManager::instance()->selectedButtonColor + QStringLiteral("}"));
     connect(m_platePage->container(), &PlateContainer::gotoQuotePanel, this,
         qOverload<RDQuoteSortDescModel *>(&MainWindow::enterQuotePanel));

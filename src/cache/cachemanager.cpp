@@ -137,7 +137,7 @@ bool CacheManager::openDatabase()
 
 bool CacheManager::updateUserDefault()
 {
-    if (!account)
+    if (!account || sessionEnded)
         return false;
     return SavedLoginStore(localDatabase, des).setSkin(account->sPhoneNum, skinId);
 }
@@ -282,7 +282,8 @@ void CacheManager::setEnvVariable()
         + QStringLiteral("/e9TD?s=C&t=");
 
     if (envFlag == 0) {
-        webBaseUrl = setting("production/webScheme") + setting("production/webHost") + QLatin1Char('/');
+        webBaseUrl
+            = setting("production/webScheme") + setting("production/webHost") + QLatin1Char('/');
         sourceHost = setting("production/marketHost");
         sourcePort = port("production/sourcePort");
         quoteHost = sourceHost;

@@ -56,7 +56,8 @@ public:
     bool setDeepStyle();
     bool setClassicStyle();
 
-    // Writes skinId into the signed-in account's saved login; false without a signed-in account.
+    // Writes skinId into the signed-in account's saved login; false without a signed-in account
+    // (none yet, or the session has ended).
     bool updateUserDefault();
 
     // Saved sign-ins of this computer. The password is kept only when remember is set.
@@ -112,6 +113,9 @@ public:
 
     Account *account = nullptr;
     AccountTicket *accountTicket = nullptr;
+    // Set when the user switches account, cleared by the next sign-in: the account's records
+    // stay for whatever still reads them, but a skin chosen meanwhile is not saved for it.
+    bool sessionEnded = false;
     qint64 startTime = 0; // seconds since the epoch
     QString accessToken;
     QString refreshToken;

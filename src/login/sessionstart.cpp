@@ -49,6 +49,7 @@ void SessionStart::begin(SignInResult result)
     cache->accessToken = result.accessToken;
     cache->refreshToken = result.refreshToken;
     cache->account->sAccessToken = result.accessToken;
+    cache->sessionEnded = false;
     cache->startTime = QDateTime::currentSecsSinceEpoch();
 
     installProviders();
@@ -86,6 +87,9 @@ void SessionStart::end()
             cache->updateUserInfo(saved.get());
         }
     }
+    // The account record lives on until the next sign-in replaces it; a skin chosen in the
+    // sign-in dialog meanwhile belongs to no one.
+    cache->sessionEnded = true;
     releaseConnections();
     EventManager::instance()->release();
     if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance()))

@@ -29,9 +29,9 @@ public:
     // connections in that order, applies the account's skin and loads its watch list and
     // settings.
     static void begin(SignInResult result);
-    // Switching account: the saved automatic sign-in of the account is cleared, the four
-    // connections and the event bus registrations are released and the application forgets its
-    // main window. The singletons stay.
+    // Switching account: the saved automatic sign-in of the account is cleared, a skin chosen
+    // from now on is not saved for it, the four connections and the event bus registrations are
+    // released and the application forgets its main window. The singletons stay.
     static void end();
 
     // Stops the four connections (their threads end); the program does this before it ends.

@@ -7,6 +7,7 @@
 #include <QHoverEvent>
 #include <QPainter>
 #include <QTextOption>
+#include <QVector>
 
 namespace Viroz {
 
@@ -33,6 +34,52 @@ void splitKey(const QString &key, int *x, int *y, int *direction)
 bool isAlignment(const QVariant &placement)
 {
     return placement.userType() == QMetaType::Int;
+}
+
+// The room a title keeps from an icon of its section.
+constexpr int kIconGap = 2;
+
+// An icon where the painter draws it, and the edge it hangs from.
+struct PlacedIcon
+{
+    QRect rect;
+    int direction;
+    QImage image;
+};
+
+// Where a title stands clear of its section's icons, and how wide it may be drawn there.
+struct TitleSpan
+{
+    int start;
+    int room;
+};
+
+// A title that its placement puts under an icon, or nearer to one than the gap, moves off it
+// (an icon hung from the right edge pushes it left, one hung from the left edge pushes it right)
+// as little as it must, never past the section's edges [left, right]; where the room left
+// between the icons is narrower than the title, the title starts at that room's left end and
+// must be shortened to it. A title clear of every icon keeps its place and its whole width.
+TitleSpan clearOfIcons(int start, int width, int left, int right, const QVector<PlacedIcon> &icons)
+{
+    bool overlaps = false;
+    int bandLeft = left;
+    int bandRight = right + 1;
+    for (const PlacedIcon &icon : icons) {
+        const int iconLeft = icon.rect.left();
+        const int iconEnd = icon.rect.left() + icon.rect.width();
+        if (iconEnd + kIconGap > start && iconLeft - kIconGap < start + width)
+            overlaps = true;
+        if (icon.direction == SimpleStockHeaderView::OFFSET_RIGHT && iconEnd > start)
+            bandRight = qMin(bandRight, iconLeft - kIconGap);
+        else if (icon.direction == SimpleStockHeaderView::OFFSET_LEFT && iconLeft < start + width)
+            bandLeft = qMax(bandLeft, iconEnd + kIconGap);
+    }
+    if (!overlaps)
+        return { start, width };
+    const int room = qMax(0, bandRight - bandLeft);
+    if (width > room)
+        return { bandLeft, room };
+    return { qBound(bandLeft, start, bandRight - width), width };
 }
 
 // One-pixel lines drawn through pixel centres, so that they cover exactly the pixels named by
@@ -271,6 +318,8 @@ void SimpleStockHeaderView::paintSection(
     font.setFamily(FONT_FAMILY_REGULAR);
     const QRect textRect = QFontMetrics(font).boundingRect(title);
     painter->setFont(font);
+    // What the painter draws: the device's own metrics, which may round glyphs wider.
+    const QFontMetrics metrics = painter->fontMetrics();
 
     const QColor background = backgroudColor(logicalIndex);
     painter->fillRect(rect, background);
@@ -297,11 +346,43 @@ void SimpleStockHeaderView::paintSection(
         return;
     }
 
-    // A title stays on its line: the header has no room for a second one.
+    // The icons are placed first: the title keeps clear of them.
+    const QMap<QString, QImage> icons = m_model->images(logicalIndex);
+    QVector<PlacedIcon> placed;
+    for (auto it = icons.cbegin(); it != icons.cend(); ++it) {
+        int x = 0;
+        int y = 0;
+        int direction = 0;
+        splitKey(it.key(), &x, &y, &direction);
+        const QImage &icon = it.value();
+        if (x == -1)
+            continue;
+        if (direction == OFFSET_RIGHT)
+            placed.append({ QRect(left + (right - left + 1) - x - icon.width(), top + y,
+                                icon.width(), icon.height()),
+                direction, icon });
+        else if (direction == OFFSET_LEFT)
+            placed.append(
+                { QRect(left + x, top + y, icon.width(), icon.height()), direction, icon });
+    }
+
+    // A title stays on its line: the header has no room for a second one. Its placement gives
+    // where it starts and the box it is drawn in.
+    const int titleWidth = metrics.horizontalAdvance(title);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    QRectF box;
+    int start = left;
+    Qt::Alignment vertical = Qt::AlignTop;
     if (isAlignment(placement)) {
-        QTextOption option(Qt::Alignment(placement.toInt() & 0xff));
-        option.setWrapMode(QTextOption::NoWrap);
-        painter->drawText(QRectF(left, top, right - left + 1, bottom - top + 1), title, option);
+        const Qt::Alignment alignment(placement.toInt() & 0xff);
+        option.setAlignment(alignment);
+        box = QRectF(left, top, right - left + 1, bottom - top + 1);
+        vertical = alignment & Qt::AlignVertical_Mask;
+        if (alignment & Qt::AlignRight)
+            start = right + 1 - titleWidth;
+        else if (alignment & Qt::AlignHCenter)
+            start = left + (right - left + 1 - titleWidth) / 2;
     } else {
         QVector3D v(0, 0, 0);
         if (placement.userType() == QMetaType::QVector3D)
@@ -309,37 +390,34 @@ void SimpleStockHeaderView::paintSection(
         const int x = int(v.x());
         const int direction = int(v.z());
         const int yc = ((bottom - top) - (textRect.bottom() - textRect.top())) / 2;
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
         if (direction == OFFSET_LEFT) {
-            painter->drawText(
-                QRectF(QPointF(left + x, top + yc), QPointF(right, bottom)), title, option);
+            start = left + x;
+            box = QRectF(QPointF(start, top + yc), QPointF(right, bottom));
         } else if (direction == OFFSET_RIGHT) {
             const int w = QFontMetrics(sectionFont).boundingRect(title).width();
-            const int textLeft = left + ((right - w - left + 1) - x);
-            painter->drawText(
-                QRectF(QPointF(textLeft, top + yc), QPointF(right + w, bottom)), title, option);
+            start = left + ((right - w - left + 1) - x);
+            box = QRectF(QPointF(start, top + yc), QPointF(right + w, bottom));
         } else {
-            painter->drawText(QRectF(QPointF(left, top), QPointF(right, bottom)), title, option);
+            box = QRectF(QPointF(left, top), QPointF(right, bottom));
         }
     }
 
-    const QMap<QString, QImage> icons = m_model->images(logicalIndex);
-    for (auto it = icons.cbegin(); it != icons.cend(); ++it) {
-        int x = 0;
-        int y = 0;
-        int direction = 0;
-        splitKey(it.key(), &x, &y, &direction);
-        if (x == -1)
-            continue;
-        const QImage &icon = it.value();
-        if (direction == OFFSET_RIGHT) {
-            painter->drawImage(QRect(left + (right - left + 1) - x - icon.width(), top + y,
-                                   icon.width(), icon.height()),
-                icon);
-        } else if (direction == OFFSET_LEFT) {
-            painter->drawImage(QPoint(left + x, top + y), icon);
-        }
+    const TitleSpan span = clearOfIcons(start, titleWidth, left, right, placed);
+    if (span.start == start && span.room == titleWidth) {
+        painter->drawText(box, title, option);
+    } else {
+        // Moved off an icon: drawn from its new start, shortened where the room is too small.
+        option.setAlignment(Qt::AlignLeft | vertical);
+        const QString shown
+            = span.room < titleWidth ? metrics.elidedText(title, Qt::ElideRight, span.room) : title;
+        painter->drawText(QRectF(span.start, box.top(), titleWidth, box.height()), shown, option);
+    }
+
+    for (const PlacedIcon &icon : qAsConst(placed)) {
+        if (icon.direction == OFFSET_RIGHT)
+            painter->drawImage(icon.rect, icon.image);
+        else
+            painter->drawImage(icon.rect.topLeft(), icon.image);
     }
     painter->restore();
 }

@@ -135,6 +135,16 @@ void tst_MainWindowMarket::leftBarOpensTheMarketCentre()
     QCOMPARE(QRect(page->mapTo(m_window.get(), QPoint(0, 0)), page->size()),
         QRect(48, 0, 1280 - 48, 800 - 26));
     QCOMPARE(centre->listRows().size(), 100);
+    // The page's own style sheet parses: a rule written after it still takes effect (Qt drops
+    // the whole of a sheet it cannot read, without a word).
+    auto *probe = new QWidget(page);
+    probe->setObjectName(QStringLiteral("sheetProbe"));
+    probe->setAttribute(Qt::WA_StyledBackground);
+    probe->setGeometry(0, 0, 8, 8);
+    page->setStyleSheet(
+        page->styleSheet() + QStringLiteral("#sheetProbe{background-color:#010203;}"));
+    QCOMPARE(probe->grab().toImage().pixelColor(4, 4), QColor(1, 2, 3));
+    delete probe;
     // Opened again: the same page, its list asked for again.
     const int asked = centre->boardStockList()->storedRows().size();
     m_window->homePageclicked();

@@ -1,5 +1,6 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "cache/savedloginstore.h"
 #include "core/deploymentsettings.h"
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -57,6 +59,7 @@ private slots:
     void automaticSignInFromTheSavedLogin();
     void watchListStaysInStepThroughRenewalAndReconnect();
     void switchingAccountEndsTheSessionAndTheAutomaticSignIn();
+    void skinChosenAfterSwitchingIsNotSavedForThePreviousAccount();
 
 private:
     SessionTesting::Fixture m_server;
@@ -269,6 +272,45 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
         = signIn(next, RestService::demoPhone(), RestService::demoPassword(), true, false);
     QCOMPARE(outcome.value(0).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+}
+
+// Between switching account and the next sign-in no one is signed in: a skin chosen from the
+// sign-in dialog's logo menu then is not saved onto the previous user's login. The next sign-in
+// saves its choices again.
+void tst_LoginDialog::skinChosenAfterSwitchingIsNotSavedForThePreviousAccount()
+{
+    CacheManager *cache = CacheManager::instance();
+    const QString phone = RestService::demoPhone();
+    const auto savedSkin = [cache, phone] {
+        return SavedLoginStore(cache->localDatabase, cache->des).skin(phone).value_or(-1);
+    };
+    // No automatic sign-in: the test signs in itself.
+    QVERIFY(cache->updateUserInfo(phone, RestService::demoPassword(), true, QString(), 0));
+    LoginDialog dialog;
+    dialog.show();
+    QCOMPARE(
+        signIn(dialog, phone, RestService::demoPassword(), true, false).value(0).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    cache->setDeepStyle();
+    QCOMPARE(savedSkin(), 1);
+
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    // The record of the previous account is still there for whatever reads it.
+    QVERIFY(cache->account);
+    LoginDialog next;
+    next.show();
+    next.logoMenu()->actions().at(1)->trigger();
+    QCOMPARE(cache->skinId, 2);
+    QCOMPARE(savedSkin(), 1);
+
+    QCOMPARE(signIn(next, phone, RestService::demoPassword(), true, false).value(0).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    // Signed in with the skin saved for the account, and the next choice is saved for it.
+    QCOMPARE(cache->skinId, 1);
+    cache->setClassicStyle();
+    QCOMPARE(savedSkin(), 2);
+    cache->setDeepStyle();
 }
 
 QTEST_MAIN(tst_LoginDialog)

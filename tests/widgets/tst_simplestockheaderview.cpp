@@ -1,3 +1,4 @@
+#include "core/constants.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestockmodel.h"
@@ -84,6 +85,8 @@ private slots:
     void borderMasks_data();
     void borderMasks();
     void titlePlacement();
+    void titlesClearIcons_data();
+    void titlesClearIcons();
     void sectionWithoutTitle();
     void hover();
     void storeModelTester();
@@ -267,6 +270,64 @@ void tst_SimpleStockHeaderView::titlePlacement()
     // Section 2: right-aligned in the whole section.
     QVERIFY(textPixels(image, 280, 300, text) > 10);
     QCOMPARE(textPixels(image, 200, 240, text), 0);
+}
+
+// A title never runs under an icon of its section (the sort arrow): it moves off it, and where
+// the section has no room for both it is shortened; a title clear of the icon stays where its
+// placement puts it.
+void tst_SimpleStockHeaderView::titlesClearIcons_data()
+{
+    QTest::addColumn<QVariant>("placement");
+    QTest::addColumn<int>("extra"); // section width less the title's width
+    QTest::addColumn<bool>("moves");
+    const auto right = [](int x) { return QVariant(QVector3D(x, 3, 1)); };
+    const auto left = [](int x) { return QVariant(QVector3D(x, 3, 0)); };
+    QTest::newRow("centred in a narrow section") << QVariant(int(Qt::AlignCenter)) << 20 << true;
+    QTest::newRow("right-aligned")
+        << QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) << 40 << true;
+    QTest::newRow("from the right, under the arrow") << right(5) << 40 << true;
+    QTest::newRow("from the left, to the arrow") << left(10) << 20 << true;
+    QTest::newRow("no room for the whole title") << left(10) << 0 << true;
+    QTest::newRow("clear of the arrow") << right(30) << 70 << false;
+    QTest::newRow("centred in a wide section") << QVariant(int(Qt::AlignCenter)) << 80 << false;
+}
+
+void tst_SimpleStockHeaderView::titlesClearIcons()
+{
+    QFETCH(QVariant, placement);
+    QFETCH(int, extra);
+    QFETCH(bool, moves);
+    const QString title = QStringLiteral("入选后涨幅");
+    QFont font;
+    font.setFamily(Viroz::FONT_FAMILY_REGULAR);
+    const int width = QFontMetrics(font).horizontalAdvance(title) + extra;
+    const QColor text(Qt::white);
+    const auto render = [&](bool arrow) {
+        Fixture f(3);
+        f.header->setTitle({ QString(), title, QString() });
+        f.header->resizeSection(1, width);
+        f.header->setFontColor(text);
+        f.header->showBorder(false);
+        f.header->headerModel()->setHeaderData(1, Qt::Horizontal, placement, Qt::TextAlignmentRole);
+        if (arrow)
+            f.header->addImage(1, arrowIcon(), 9, 9, SimpleStockHeaderView::OFFSET_RIGHT);
+        return f.render();
+    };
+    const QImage image = render(true);
+    const QImage bare = render(false);
+    QString tag = QString::fromLatin1(QTest::currentDataTag());
+    tag.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+    WidgetTest::savePng(image, QStringLiteral("header_arrow_%1.png").arg(tag));
+    const int arrowLeft = 100 + width - 9 - arrowIcon().width();
+    QVERIFY(WidgetTest::near(image.pixel(arrowLeft, 12), QColor(0, 255, 0)));
+    // Nothing of the title from a pixel before the arrow on, nor in the section before.
+    QCOMPARE(textPixels(image, arrowLeft - 1, 100 + width, text), 0);
+    QCOMPARE(textPixels(image, 0, 100, text), 0);
+    QVERIFY(textPixels(image, 100, arrowLeft, text) > 20);
+    // Where the arrow leaves the title alone, it is drawn as without the arrow.
+    QCOMPARE(
+        image.copy(0, 0, arrowLeft, image.height()) == bare.copy(0, 0, arrowLeft, image.height()),
+        !moves);
 }
 
 void tst_SimpleStockHeaderView::sectionWithoutTitle()

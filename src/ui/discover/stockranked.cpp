@@ -51,6 +51,8 @@ const QString kHelpText = QStringLiteral(
 
 } // namespace
 
+// Each column holds its title with the sort arrow beside it: titles are drawn from the right
+// edge and would otherwise run into the column before.
 const QVector<StockRanked::Column> &StockRanked::columns()
 {
     static const QVector<Column> table = {
@@ -60,24 +62,24 @@ const QVector<StockRanked::Column> &StockRanked::columns()
         { QStringLiteral("现价"), 3, 80, S::sortNowAsc, S::sortNowDesc },
         { QStringLiteral("量比"), 4, 60, S::sortVolRatioAsc, S::sortVolRatioDesc },
         { QStringLiteral("总金额"), 5, 80, S::sortAmountAsc, S::sortAmountDesc },
-        { QStringLiteral("昨日净买入额"), 6, 100, S::sortLastOnlyAmountAsc,
+        { QStringLiteral("昨日净买入额"), 6, 120, S::sortLastOnlyAmountAsc,
             S::sortLastOnlyAmountDesc },
-        { QStringLiteral("昨日净买入量"), 7, 100, S::sortLastOnlyVolAsc, S::sortLastOnlyVolDesc },
-        { QStringLiteral("陆股通持股量"), 8, 100, S::sortPositionAsc, S::sortPositionDesc },
-        { QStringLiteral("占流通A股"), 9, 90, S::sortRatioInCAAsc, S::sortRatioInCADesc },
+        { QStringLiteral("昨日净买入量"), 7, 120, S::sortLastOnlyVolAsc, S::sortLastOnlyVolDesc },
+        { QStringLiteral("陆股通持股量"), 8, 120, S::sortPositionAsc, S::sortPositionDesc },
+        { QStringLiteral("占流通A股"), 9, 100, S::sortRatioInCAAsc, S::sortRatioInCADesc },
         { QStringLiteral("占总股本"), 10, 80, S::sortRatioInALLAsc, S::sortRatioInALLDesc },
-        { QStringLiteral("昨日增仓%"), 11, 80, S::sortLastIncPositionRatioAsc,
+        { QStringLiteral("昨日增仓%"), 11, 105, S::sortLastIncPositionRatioAsc,
             S::sortLastIncPositionRatioDesc },
-        { QStringLiteral("5日增仓%"), 12, 80, S::sort5DayIncPositionRatioAsc,
+        { QStringLiteral("5日增仓%"), 12, 100, S::sort5DayIncPositionRatioAsc,
             S::sort5DayIncPositionRatioDesc },
-        { QStringLiteral("20日增仓%"), 13, 90, S::sort20DayIncPositionRatioAsc,
+        { QStringLiteral("20日增仓%"), 13, 110, S::sort20DayIncPositionRatioAsc,
             S::sort20DayIncPositionRatioDesc },
-        { QStringLiteral("60日增仓%"), 14, 90, S::sort60DayIncPositionRatioAsc,
+        { QStringLiteral("60日增仓%"), 14, 110, S::sort60DayIncPositionRatioAsc,
             S::sort60DayIncPositionRatioDesc },
-        { QStringLiteral("近1年增仓%"), 15, 100, S::sortYearIncPositionRatioAsc,
+        { QStringLiteral("近1年增仓%"), 15, 115, S::sortYearIncPositionRatioAsc,
             S::sortYearIncPositionRatioDesc },
         { QStringLiteral("持股市值"), 16, 100, S::sortHoldStockCZAsc, S::sortHoldStockCZDesc },
-        { QStringLiteral("累计持股成本"), 17, 100, S::sortTotalStockCostAsc,
+        { QStringLiteral("累计持股成本"), 17, 120, S::sortTotalStockCostAsc,
             S::sortTotalStockCostDesc },
         { QStringLiteral("持股盈亏"), 18, 110, S::sortProfitLossRatioAsc,
             S::sortProfitLossRatioDesc },

@@ -69,9 +69,9 @@ TenDealPage::TenDealPage(QWidget *parent)
     _bindTableSortAndFields(
         4, I::sortSellMoneyAsc, I::sortSellMoneyDesc, QStringLiteral("卖出额"), 90);
     _bindTableSortAndFields(
-        11, I::sortPositionAsc, I::sortPositionDesc, QStringLiteral("陆股通持股量"), 115);
-    _bindTableSortAndFields(
-        12, I::sortPositionInARateAsc, I::sortPositionInARateDesc, QStringLiteral("占流通A股"), 95);
+        11, I::sortPositionAsc, I::sortPositionDesc, QStringLiteral("陆股通持股量"), 120);
+    _bindTableSortAndFields(12, I::sortPositionInARateAsc, I::sortPositionInARateDesc,
+        QStringLiteral("占流通A股"), 100);
 
     m_stack = new QStackedWidget(this);
     m_tenDealButton = new QPushButton(kTenDeal, this);

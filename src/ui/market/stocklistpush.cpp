@@ -141,13 +141,14 @@ void StockListView::clearColor()
     if (flashRows.isEmpty())
         return;
     const int row = flashRows.takeFirst();
-    int price = columnOf(fieldIds, 5);
-    if (price < 0)
-        price = 1; // the two-line name cell leaves the price in column 1
-    // The cell goes back to the table's own background, not to a brush of today's page colour:
-    // after a skin switch that colour would stay on every cell that ever flashed.
-    if (QStandardItem *item = model_->item(row, price))
-        item->setData(QVariant(), Qt::BackgroundRole);
+    // Both cells that hold a price in one layout or the other, whatever the table shows now:
+    // column 3 in the board rows, column 1 beside the two-line name cell of the recent rows.
+    // They go back to the table's own background, not to a brush of today's page colour: after
+    // a skin switch that colour would stay on every cell that ever flashed.
+    for (int column : { 3, 1 }) {
+        if (QStandardItem *item = model_->item(row, column))
+            item->setData(QVariant(), Qt::BackgroundRole);
+    }
 }
 
 void StockListView::quotePushed(SecQuote quote)

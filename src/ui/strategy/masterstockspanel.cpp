@@ -28,10 +28,12 @@
 #include "widgets/tiplabel.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <memory>
@@ -60,6 +62,8 @@ namespace {
 constexpr int kAntiShakeMs = 3000;
 constexpr int kReloadEveryTicks = 15;
 const QString kBullSignal = QStringLiteral("牛信号");
+// The digits of the calendar's days that cannot be picked.
+const QString kUnpickableDay = QStringLiteral("#a0a0a0");
 // The strategy column of the operation advice and its star rating.
 constexpr int kAdviceField = 10;
 
@@ -96,6 +100,23 @@ int dateNumber(const QDate &date)
     return date.toString(QStringLiteral("yyyyMMdd")).toInt();
 }
 
+// The days of the shown page that the calendar cannot give are drawn grey. Qt marks them only by
+// their background, which the style sheet's white hides, and draws their digits in the same
+// black as the days that can be picked. (The days of the months before and after take the grey
+// of the style sheet's disabled rule, as does the whole calendar while it is disabled.)
+void greyDaysOutOfRange(QCalendarWidget *calendar)
+{
+    calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat grey;
+    grey.setForeground(QColor(kUnpickableDay));
+    // A page shows six weeks from at most a week before the month's first day.
+    const QDate first(calendar->yearShown(), calendar->monthShown(), 1);
+    for (QDate day = first.addDays(-7); day < first.addDays(42); day = day.addDays(1)) {
+        if (day < calendar->minimumDate() || day > calendar->maximumDate())
+            calendar->setDateTextFormat(day, grey);
+    }
+}
+
 } // namespace
 
 MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock clock)
@@ -112,8 +133,8 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
     connect(source, &SourceManager::onSourceReceiveData, this, &MasterStocksPanel::getSourceData);
     connect(source, &SourceManager::sourceConnected, this, &MasterStocksPanel::onConnected);
     connect(source, &SourceManager::sourceDisconnected, this, &MasterStocksPanel::onDisconnected);
-    m_imgUp = QImage(QStringLiteral(":/window/images/sort_asc@2x.png"));
-    m_imgDown = QImage(QStringLiteral(":/window/images/sort_desc@2x.png"));
+    m_imgUp = QImage(QStringLiteral(":/window/images/up_triangle.png"));
+    m_imgDown = QImage(QStringLiteral(":/window/images/down_triangle.png"));
     m_imgTipQuery = QImage(QStringLiteral(":/window/images/master/tip_query.png"));
 
     const CacheManager *cache = CacheManager::instance();
@@ -462,9 +483,12 @@ void MasterStocksPanel::_initStockOpView()
     // Its own colours: the page's dark background reaches every child, and the days would be
     // drawn black on it.
     m_pCalendar->setStyleSheet(
-        QStringLiteral(
-            "QCalendarWidget QTableview{color:#000;}     "
-            "QCalendarWidget QAbstractItemView{background-color:#fff;color:#000;}     "
+        QStringLiteral("QCalendarWidget QTableview{color:#000;}     "
+                       "QCalendarWidget QAbstractItemView{background-color:#fff;color:#000;}     "
+                       "QCalendarWidget QAbstractItemView:disabled{color:")
+        + kUnpickableDay
+        + QStringLiteral(
+            ";}     "
             "QToolButton#qt_calendar_monthbutton,#qt_calendar_yearbutton{background-color:#000;"
             "color:#fff}     "
             "QToolButton#qt_calendar_monthbutton::menu-indicator{subcontrol-origin: padding;"
@@ -473,10 +497,16 @@ void MasterStocksPanel::_initStockOpView()
             "QToolButton#qt_calendar_monthbutton QMenu::item:selected{background-color:")
         + cache->comboAccentColor + QStringLiteral(";}"));
     m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The program speaks Chinese whatever the system's language; the Chinese day names also
+    // fit the narrow columns.
+    m_pCalendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     m_pCalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     m_pCalendar->setMaximumDate(today());
     m_pCalendar->setSelectedDate(today());
     m_pCalendar->hide();
+    greyDaysOutOfRange(m_pCalendar);
+    connect(m_pCalendar, &QCalendarWidget::currentPageChanged, this,
+        [this] { greyDaysOutOfRange(m_pCalendar); });
     connect(m_pCalendar, &QCalendarWidget::clicked, this, &MasterStocksPanel::on_calendar_clicked);
 
     m_pStraStockTable = new FrozenTable(m_pStockOpPage);
@@ -849,6 +879,7 @@ void MasterStocksPanel::onPoolDetail()
         m_pCalendar->setDateRange(
             QDate::fromString(QString::number(reply->vDate.last()), QStringLiteral("yyyyMMdd")),
             today());
+        greyDaysOutOfRange(m_pCalendar);
     } else {
         m_pDateButton->hide();
     }
@@ -1125,9 +1156,14 @@ void MasterStocksPanel::_stockDetailTableSort(int section)
         }
     }
     putSortArrow(section, field, order);
-    const int wanted = header->getAdjustWidth(section) + m_imgDown.width() + 13;
-    if (header->sectionSize(section) < wanted)
+    // A centred title's need grows with its column: widened until the title and the arrow fit,
+    // a few rounds at most (a right-aligned one would never stop).
+    for (int round = 0; round < 8; ++round) {
+        const int wanted = header->getAdjustWidth(section) + m_imgDown.width() + 13;
+        if (header->sectionSize(section) >= wanted)
+            break;
         m_pStraStockTable->setColumnWidth(section, wanted);
+    }
     m_bPoolSelectFirst = true;
     m_pPoolModel->sort(field, Qt::SortOrder(order));
 }

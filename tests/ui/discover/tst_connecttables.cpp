@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -151,6 +152,8 @@ private slots:
     void topTenSort();
     void topTenLayoutAndRows();
     void topTenColumnsHoldTitlesAndAmounts();
+    void sortedTitlesStayInTheirColumns_data();
+    void sortedTitlesStayInTheirColumns();
     void topTenDates();
     void rankingButtons();
 
@@ -394,6 +397,49 @@ void tst_ConnectTables::topTenColumnsHoldTitlesAndAmounts()
                         title + QLatin1Char(' ') + model->index(0, column).data().toString()));
         }
     }
+}
+
+void tst_ConnectTables::sortedTitlesStayInTheirColumns_data()
+{
+    QTest::addColumn<bool>("ranking");
+    QTest::newRow("top ten") << false;
+    QTest::newRow("holdings ranking") << true;
+}
+
+// Each title drawn from a column's right edge, the sort arrow beside it, ends short of the
+// column's left edge: none reaches into the column before.
+void tst_ConnectTables::sortedTitlesStayInTheirColumns()
+{
+    QFETCH(bool, ranking);
+    makePage();
+    m_page->setTopTenData(deals(10, 4));
+    FrozenTable *table = ranking ? openRanking(30)->table() : m_page->shanghaiTable();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    for (int column = 2; column < header->columnCount(); ++column) {
+        const QString title = header->headerModel()->titles().at(column);
+        emit header->sectionClicked(column);
+        QCOMPARE(header->headerModel()->images(column).size(), 1);
+        static_cast<QTableView *>(table)->scrollTo(
+            table->model()->index(0, column), QAbstractItemView::PositionAtCenter);
+        const QImage image = header->grab().toImage();
+        const int left = header->sectionViewportPosition(column);
+        QVERIFY(left >= 3);
+        const QColor background = header->backgroudColor(column);
+        bool lit = false;
+        for (int x = left - 3; x <= left + 1; ++x) {
+            for (int y = 1; y < header->height() - 1; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                lit = lit
+                    || qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                            + qAbs(c.blue() - background.blue())
+                        > 90;
+            }
+        }
+        QVERIFY2(!lit, qPrintable(title));
+    }
+    QVERIFY(header->grab().save(screensFolder()
+        + (ranking ? QStringLiteral("/ranking-header.png")
+                   : QStringLiteral("/topten-header.png"))));
 }
 
 void tst_ConnectTables::topTenDates()

@@ -69,6 +69,8 @@ private slots:
     void onlyRowsOnScreen();
     void firstOfTwoRowsUnlessRecent();
     void flashesEndOldestFirst();
+    void flashEndClearsBothPriceCells_data();
+    void flashEndClearsBothPriceCells();
     void flashEndsAfterASecond();
     void clearingDropsPendingFlashes();
     void pushRepaintsOnlyItsRow();
@@ -269,6 +271,40 @@ void tst_StockListPush::flashesEndOldestFirst()
     table.view.clearColor(); // nothing left
     QVERIFY(table.view.pendingFlashes().isEmpty());
     QCOMPARE(table.view.cellItem(2, 3)->background().style(), Qt::NoBrush);
+}
+
+void tst_StockListPush::flashEndClearsBothPriceCells_data()
+{
+    QTest::addColumn<bool>("recent");
+    QTest::addColumn<QList<int>>("laterFields"); // the table's columns when the flash ends
+    QTest::newRow("board layout") << false << QList<int>();
+    QTest::newRow("recent layout") << true << QList<int>();
+    QTest::newRow("columns changed before the end") << true << QList<int>({ 1000, 14, 5 });
+}
+
+// The end of a flash takes the brush off both cells that hold a price in one layout or the
+// other, column 3 (board rows) and column 1 (recent rows), whatever the table shows by then.
+void tst_StockListPush::flashEndClearsBothPriceCells()
+{
+    QFETCH(bool, recent);
+    QFETCH(QList<int>, laterFields);
+    Table table(true, recent ? std::vector<int>({ 1000, 5, 14 }) : MarketTest::boardFields());
+    table.fill(2);
+    table.view.setShowCount(10 * 26);
+    if (recent)
+        table.view.recentQuotePushed(push(1, 10.2f, QTime(10, 0)));
+    else
+        table.view.quotePushed(push(1, 10.8f, QTime(10, 0)));
+    const int flashed = recent ? 1 : 3;
+    QCOMPARE(table.view.cellItem(1, flashed)->background().style(), Qt::SolidPattern);
+    if (!laterFields.isEmpty())
+        table.view.fieldIds = std::vector<int>(laterFields.begin(), laterFields.end());
+    table.view.clearColor();
+    QVERIFY(table.view.pendingFlashes().isEmpty());
+    for (int column : { 1, 3 }) {
+        if (QStandardItem *item = table.view.cellItem(1, column))
+            QCOMPARE(item->background().style(), Qt::NoBrush);
+    }
 }
 
 void tst_StockListPush::flashEndsAfterASecond()

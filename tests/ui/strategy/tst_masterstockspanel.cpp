@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -85,11 +86,14 @@ private slots:
     void todaysPoolComesWithLiveQuotes();
     void earlierPoolComesWithThatDaysQuotes();
     void dateButtonAndCalendar();
+    void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
     void bullSignalPoolHasTallerRows_data();
     void bullSignalPoolHasTallerRows();
     void foreignRepliesAreLeftAlone();
     void shorterListDropsSurplusRows();
     void headerClicksSortLocally();
+    void sortArrowStandsClearOfItsTitle_data();
+    void sortArrowStandsClearOfItsTitle();
     void savesScreens();
 
 private:
@@ -288,12 +292,82 @@ void tst_MasterStocksPanel::dateButtonAndCalendar()
         = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
     QDir().mkpath(folder);
     QVERIFY(image.save(folder + QStringLiteral("/calendar.png")));
-    // The day of the month in the middle of the grid: dark digits on a white cell.
-    const QRect cell = days->visualRect(days->model()->index(3, 3));
+    // A day of the month that can be picked and is not the chosen one: dark digits on a white
+    // cell.
+    const QRect cell = days->visualRect(days->model()->index(2, 3));
     QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), QColor(Qt::white));
     QVERIFY(BoxTesting::hasColour(image, cell, QColor(Qt::black), 120));
     button->click();
     QVERIFY(calendar->isHidden());
+}
+
+// On an English system too, the calendar names its days in Chinese, whole; the days before the
+// strategy's first pool and after today cannot be picked, and look it.
+void tst_MasterStocksPanel::calendarNamesDaysInChineseAndGreysTheDaysItCannotGive()
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDate today = kPoolDay.addDays(1);
+    clockNow = QDateTime(today, QTime(10, 0));
+    auto page = openPanel();
+    QLocale::setDefault(system);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QCalendarWidget *calendar = page->calendar();
+    const QDate first = calendar->minimumDate();
+    QVERIFY(first > today.addMonths(-1) && first < kPoolDay);
+    QCOMPARE(calendar->maximumDate(), today);
+    page->dateButton()->click();
+    auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    for (int column = 0; column < 7; ++column) {
+        const QString name = days->model()->index(0, column).data().toString();
+        const int day = (int(chinese.firstDayOfWeek()) - 1 + column) % 7 + 1;
+        QCOMPARE(name, chinese.dayName(day, QLocale::ShortFormat));
+        QVERIFY(days->fontMetrics().horizontalAdvance(name) + 8 <= days->columnWidth(column));
+    }
+
+    QImage image;
+    const auto check = [&](int year, int month, const QList<QDate> &open,
+                           const QList<QDate> &closed) {
+        calendar->setCurrentPage(year, month);
+        // The cell of the shown month's first day, and from it the cell of any date shown.
+        int firstCell = -1;
+        for (int cell = 0; cell < 42 && firstCell < 0; ++cell) {
+            if (days->model()->index(1 + cell / 7, cell % 7).data().toInt() == 1)
+                firstCell = cell;
+        }
+        QVERIFY(firstCell >= 0);
+        image = days->viewport()->grab().toImage();
+        const auto rect = [&](const QDate &date) {
+            const int cell = firstCell + int(QDate(year, month, 1).daysTo(date));
+            return days->visualRect(days->model()->index(1 + cell / 7, cell % 7));
+        };
+        for (const QDate &date : open)
+            QVERIFY2(BoxTesting::hasColour(image, rect(date), QColor(Qt::black), 120),
+                qPrintable(date.toString()));
+        for (const QDate &date : closed) {
+            QVERIFY2(!BoxTesting::hasColour(image, rect(date), QColor(Qt::black), 120),
+                qPrintable(date.toString()));
+            QVERIFY2(!BoxTesting::hasColour(image, rect(date), QColor(Qt::red), 120),
+                qPrintable(date.toString()));
+            QVERIFY2(
+                BoxTesting::hasColour(image, rect(date), QColor(QStringLiteral("#a0a0a0")), 40),
+                qPrintable(date.toString()));
+        }
+    };
+    // After today: the rest of the month, its weekends and the next month's first days.
+    check(2020, 8, { QDate(2020, 8, 11), today },
+        { today.addDays(1), QDate(2020, 8, 15), QDate(2020, 8, 31), QDate(2020, 9, 2) });
+    if (QTest::currentTestFailed())
+        return;
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(calendar->grab().save(folder + QStringLiteral("/calendar-days.png")));
+    // Before the first pool.
+    check(first.year(), first.month(), { first }, { first.addDays(-1), first.addDays(-7) });
 }
 
 void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
@@ -414,6 +488,67 @@ void tst_MasterStocksPanel::headerClicksSortLocally()
     for (const QString &function : { kList, kDetail, kHistory })
         QCOMPARE(server.count(function), 0);
     QCOMPARE(poolQuoteRequests(), 0);
+}
+
+void tst_MasterStocksPanel::sortArrowStandsClearOfItsTitle_data()
+{
+    QTest::addColumn<int>("field"); // the column clicked; -1 for the sort after the load
+    QTest::newRow("sorted on load") << -1;
+    QTest::newRow("strategy column") << 10;
+    QTest::newRow("quote column") << 1007;
+    QTest::newRow("name column") << 1002;
+}
+
+// The arrow of the sorted column lies inside the header and apart from the column's title.
+void tst_MasterStocksPanel::sortArrowStandsClearOfItsTitle()
+{
+    QFETCH(int, field);
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.settle();
+    FrozenTable *table = page->poolTable();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    MasterStrategyModel *model = page->poolModel();
+    int column = -1;
+    for (int c = 0; c < model->columnCount() && column < 0; ++c) {
+        if (field < 0 ? !header->headerModel()->images(c).isEmpty()
+                      : model->getColumnField(c) == field)
+            column = c;
+    }
+    QVERIFY(column >= 0);
+    if (field >= 0)
+        emit header->sectionClicked(column);
+    QCOMPARE(header->headerModel()->images(column).size(), 1);
+    static_cast<QTableView *>(table)->scrollTo(
+        model->index(0, column), QAbstractItemView::PositionAtCenter);
+    const QImage image = header->grab().toImage();
+    const QImage arrow = header->headerModel()->images(column).first();
+    const int sectionLeft = header->sectionViewportPosition(column);
+    const int sectionEnd = sectionLeft + header->sectionSize(column) - 1; // the right border
+    const QRect arrowRect(sectionEnd + 1 - 9 - arrow.width(), 9, arrow.width(), arrow.height());
+    QVERIFY(QRect(QPoint(sectionLeft, 0), QSize(header->sectionSize(column), header->height()))
+                .contains(arrowRect));
+    QVERIFY(BoxTesting::hasColour(image, arrowRect, arrow.pixelColor(3, 0), 30));
+    // The title's last lit pixel stands left of the arrow, a pixel apart at least.
+    const QColor background(CacheManager::instance()->backgroundColor);
+    int titleEnd = -1;
+    for (int x = sectionLeft + 1; x < sectionEnd; ++x) {
+        for (int y = 1; y < header->height() - 1; ++y) {
+            if (arrowRect.contains(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                    + qAbs(c.blue() - background.blue())
+                > 90)
+                titleEnd = x;
+        }
+    }
+    QVERIFY(titleEnd > sectionLeft);
+    QVERIFY2(titleEnd < arrowRect.left() - 1,
+        qPrintable(QStringLiteral("%1 ends at %2, the arrow starts at %3")
+                       .arg(header->headerModel()->titles().at(column))
+                       .arg(titleEnd)
+                       .arg(arrowRect.left())));
 }
 
 void tst_MasterStocksPanel::savesScreens()
