@@ -263,7 +263,10 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
     LoginDialog next;
     QSignalSpy finished(&next, &LoginDialog::signInFinished);
     next.show();
-    QVERIFY(!finished.wait(500));
+    // An automatic sign-in would start from the first turn of the event loop after showing.
+    QCoreApplication::processEvents();
+    QVERIFY(!next.isBusy());
+    QVERIFY(finished.isEmpty());
     QCOMPARE(next.passwordEdit()->text(), RestService::demoPassword());
     QVERIFY(!next.autoLoginBox()->isChecked());
 
