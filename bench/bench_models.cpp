@@ -24,23 +24,8 @@ using BenchRows::wireRow;
 
 SecQuote push(int i, int tick)
 {
-    SecQuote quote;
-    quote.sDtSecCode = codeOf(i);
-    quote.sSecName = QStringLiteral("股票%1").arg(i);
-    quote.fPreClose = 10 + float(i % 97) / 10;
-    quote.fNow = quote.fPreClose * (1 + float(tick % 19 - 9) / 100);
-    quote.fOpen = quote.fPreClose;
-    quote.fHigh = quote.fNow + 0.2f;
-    quote.fLow = quote.fNow - 0.2f;
-    quote.lVolumn = 200000 + tick;
-    quote.fAmount = float(quote.lVolumn) * quote.fNow;
-    quote.fLTSZ = 1e9f;
-    quote.fZSZ = 1.2e9f;
-    quote.fHSL = 0.02f;
-    quote.fVolumnRatio = 1.3f;
-    quote.stOtherData.fChgSpeed = 0.001f;
-    quote.stOtherData.fDay5Base = quote.fPreClose;
-    return quote;
+    return BenchRows::pushedQuote(
+        i, BenchRows::preCloseOf(i) * (1 + float(tick % 19 - 9) / 100), 0.2f, 200000 + tick);
 }
 
 struct Table

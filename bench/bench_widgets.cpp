@@ -41,24 +41,13 @@ using BenchRows::codeOf;
 using BenchRows::wireRow;
 
 // The n-th push of a visible row: its price moves a cent up or down every time.
+// High and low stay put, so that a push changes the same cells every time.
 SecQuote pushOf(int row, int n)
 {
-    SecQuote quote;
-    quote.sDtSecCode = codeOf(row);
-    quote.sSecName = QStringLiteral("股票%1").arg(row);
-    quote.fPreClose = 10 + float(row % 97) / 10;
-    quote.fNow = quote.fPreClose + 0.01f * float(n % 7 - 3);
-    quote.fOpen = quote.fPreClose;
+    SecQuote quote = BenchRows::pushedQuote(
+        row, BenchRows::preCloseOf(row) + 0.01f * float(n % 7 - 3), 0, 200000 + n);
     quote.fHigh = quote.fPreClose + 0.05f;
     quote.fLow = quote.fPreClose - 0.05f;
-    quote.lVolumn = 200000 + n;
-    quote.fAmount = float(quote.lVolumn) * quote.fNow;
-    quote.fLTSZ = 1e9f;
-    quote.fZSZ = 1.2e9f;
-    quote.fHSL = 0.02f;
-    quote.fVolumnRatio = 1.3f;
-    quote.stOtherData.fChgSpeed = 0.001f;
-    quote.stOtherData.fDay5Base = quote.fPreClose;
     return quote;
 }
 
