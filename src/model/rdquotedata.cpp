@@ -80,8 +80,40 @@ QVariant RDQuoteData::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows.size())
         return QVariant();
-    const RDQuoteSortDescModel &row = rows.at(index.row());
-    const int field = getColumnField(index.column());
+    const QVariant value = shown(rows.at(index.row()), getColumnField(index.column()), role);
+    return value.isValid() ? value : SimpleStockModel::data(index, role);
+}
+
+void RDQuoteData::rowUpdated(int row, const RDQuoteSortDescModel &before)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    const RDQuoteSortDescModel &after = rows.at(row);
+    const int columns = columnCount();
+    int first = -1;
+    for (int column = 0; column <= columns; ++column) {
+        bool changed = false;
+        if (column < columns) {
+            const int field = getColumnField(column);
+            for (const int role :
+                { int(Qt::DisplayRole), int(Qt::ForegroundRole), Qt::UserRole + 1 }) {
+                if (shown(before, field, role) != shown(after, field, role)) {
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        if (changed && first < 0) {
+            first = column;
+        } else if (!changed && first >= 0) {
+            emit dataChanged(index(row, first), index(row, column - 1));
+            first = -1;
+        }
+    }
+}
+
+QVariant RDQuoteData::shown(const RDQuoteSortDescModel &row, int field, int role) const
+{
     const CacheManager *cache = CacheManager::instance();
 
     switch (role) {
@@ -147,7 +179,7 @@ QVariant RDQuoteData::data(const QModelIndex &index, int role) const
         case StockFieldSealRatio:
             return row.sealRatioText;
         default:
-            return SimpleStockModel::data(index, role);
+            return QVariant();
         }
     case Qt::ForegroundRole:
         switch (field) {
@@ -161,11 +193,13 @@ QVariant RDQuoteData::data(const QModelIndex &index, int role) const
         case StockFieldSpeed:
         case StockFieldChangeValue:
         case StockFieldSpeed2:
-            return QColor(DisplayRules::textSignColor(data(index, Qt::DisplayRole).toString()));
+            return QColor(
+                DisplayRules::textSignColor(shown(row, field, Qt::DisplayRole).toString()));
         case StockFieldChange:
             if (highlightLimit && (atLimitUp(row) || atLimitDown(row)))
                 return QColor(COLOR_TEXT);
-            return QColor(DisplayRules::textSignColor(data(index, Qt::DisplayRole).toString()));
+            return QColor(
+                DisplayRules::textSignColor(shown(row, field, Qt::DisplayRole).toString()));
         case StockFieldNow:
             return QColor(getColor(row.now, row.preClose));
         default:
@@ -173,14 +207,14 @@ QVariant RDQuoteData::data(const QModelIndex &index, int role) const
         }
     case Qt::UserRole + 1:
         if (field != StockFieldChange)
-            return SimpleStockModel::data(index, role);
+            return QVariant();
         if (highlightLimit && atLimitUp(row))
             return QColor(cache->upColor);
         if (highlightLimit && atLimitDown(row))
             return QColor(cache->downColor);
         return QColor(cache->backgroundColor);
     default:
-        return SimpleStockModel::data(index, role);
+        return QVariant();
     }
 }
 

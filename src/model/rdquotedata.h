@@ -31,6 +31,10 @@ public:
     void saveMapper();
     // The row of a security code (exact comparison), -1 when the map has none.
     int getRowByCode(const QString &code) const;
+    // After rows[row] was updated in place from before: announces each run of the row's cells
+    // whose text, colour or box changed, rather than the whole row. Every cell announced is
+    // painted again, and a pushed quote changes a few of a row's figures only.
+    void rowUpdated(int row, const RDQuoteSortDescModel &before);
 
     // Owners assign or update the rows directly (between layout signals) and then call saveMapper.
     QList<RDQuoteSortDescModel> rows;
@@ -39,6 +43,9 @@ public:
     QHash<QString, int> codeRows;
 
 private:
+    // What data() answers for a row's cell of field in one of the roles the rows decide;
+    // invalid where the cell store answers instead.
+    QVariant shown(const RDQuoteSortDescModel &row, int field, int role) const;
     bool atLimitUp(const RDQuoteSortDescModel &row) const;
     bool atLimitDown(const RDQuoteSortDescModel &row) const;
 };

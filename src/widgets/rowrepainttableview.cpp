@@ -1,13 +1,47 @@
 #include "widgets/rowrepainttableview.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace Viroz {
 
 RowRepaintTableView::RowRepaintTableView(QWidget *parent)
     : QTableView(parent)
-{ }
+{
+    updateViewportOpacity();
+}
+
+void RowRepaintTableView::updateViewportOpacity()
+{
+    const QWidget *area = viewport();
+    const QBrush &brush = area->palette().brush(area->backgroundRole());
+    const bool opaque = brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+    if (opaque != area->testAttribute(Qt::WA_OpaquePaintEvent))
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+bool RowRepaintTableView::viewportEvent(QEvent *event)
+{
+    // A style sheet sets the viewport's palette as it polishes the table.
+    if (event->type() == QEvent::PaletteChange)
+        updateViewportOpacity();
+    return QTableView::viewportEvent(event);
+}
+
+void RowRepaintTableView::paintEvent(QPaintEvent *event)
+{
+    QWidget *area = viewport();
+    if (area->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        QPainter painter(area);
+        const QBrush &brush = area->palette().brush(area->backgroundRole());
+        for (const QRect &rect : event->region())
+            painter.fillRect(rect, brush);
+    }
+    QTableView::paintEvent(event);
+}
 
 QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const
 {

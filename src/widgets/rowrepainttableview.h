@@ -8,6 +8,11 @@ namespace Viroz {
 // range over that row's columns; Qt's views repaint the whole viewport for any range wider than
 // one cell, so here a change within one row repaints only the row's visible cells. Other changes
 // (several rows, size hints, an open editor, an active accessibility client) take Qt's way.
+//
+// The viewport paints its own background, from its palette, whenever that is one opaque colour
+// (as a style sheet's background-color makes it): left to the style sheet, every repaint of a
+// cell would first have the table's background rule drawn below it, rounded border and all, and
+// the backgrounds of the widgets behind the table too.
 class RowRepaintTableView : public QTableView
 {
     Q_OBJECT
@@ -20,8 +25,14 @@ public:
     QRect rowCellsRect(int row, int first, int last) const;
 
 protected:
+    bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
         const QVector<int> &roles = QVector<int>()) override;
+
+private:
+    // Whether the viewport's background is one opaque colour, which paintEvent then fills in.
+    void updateViewportOpacity();
 };
 
 } // namespace Viroz

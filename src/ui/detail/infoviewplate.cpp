@@ -295,8 +295,9 @@ void InfoView::quotePushed(const SecQuote &quote)
         const int row = model ? model->getRowByCode(quote.sDtSecCode) : -1;
         if (row < 0 || row >= model->rows.size())
             continue;
+        const RDQuoteSortDescModel before = model->rows.at(row);
         RDQuoteSortDescAdapter().getRDQuoteSortDescModel(model->rows[row], quote);
-        model->rowChanged(row);
+        model->rowUpdated(row, before);
     }
 }
 

@@ -605,12 +605,12 @@ void MyStocksView::quotePushed(const SecQuote &quote)
     if (row < 0 || row >= model->rows.size())
         return;
     RDQuoteSortDescModel &shown = model->rows[row];
-    const float before = shown.now;
+    const RDQuoteSortDescModel before = shown;
     RDQuoteSortDescAdapter().getRDQuoteSortDescModel(shown, quote);
-    model->rowChanged(row);
-    if (cents(shown.now) != cents(before))
+    model->rowUpdated(row, before);
+    if (cents(shown.now) != cents(before.now))
         m_pTable->flushIndex(
-            row, kPriceColumn, shown.now > before ? kRiseFlash : kFallFlash, kFlashMs);
+            row, kPriceColumn, shown.now > before.now ? kRiseFlash : kFallFlash, kFlashMs);
 }
 
 } // namespace Viroz

@@ -1,6 +1,7 @@
 // The watch-list view against the local server: loading, selection across replies, server-side
 // sorting, groups, the row menu with its limit, the events it follows and pushed prices.
 
+#include "common/paintregions.h"
 #include "core/uplimitevent.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
@@ -13,6 +14,7 @@
 #include "widgets/inputdialogcontrol.h"
 #include "widgets/mystockedit.h"
 #include "widgets/popinfodialog.h"
+#include "widgets/rowrepainttableview.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/widgettestsupport.h"
 
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -101,6 +104,17 @@ QStringList entriesOf(const QMenu *menu)
     return entries;
 }
 
+// What the screen shows of widget after it painted itself anew.
+QImage screenOf(QWidget *widget)
+{
+    widget->repaint();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_MyStocksView : public QObject
@@ -116,6 +130,9 @@ private slots:
     void repliesKeepTheSelectedStock();
     void flash_data();
     void flash();
+    void pushRepaintsOnlyChangedCells();
+    void viewportsLookAsTheirSheets_data();
+    void viewportsLookAsTheirSheets();
     void groupSwitch();
     void menuComposition_data();
     void menuComposition();
@@ -349,6 +366,85 @@ void tst_MyStocksView::flash()
     // The flash ends after a second.
     QTRY_VERIFY_WITH_TIMEOUT(
         !(model->flushIndex(model->index(row, 2), &flashing), flashing), 30000);
+}
+
+void tst_MyStocksView::pushRepaintsOnlyChangedCells()
+{
+    QVERIFY(waitForRows(5));
+    HomeTesting::useSkin(1);
+    RDQuoteData *model = m_view->quoteModel();
+    FrozenTable *table = m_view->table();
+    const int row = 1;
+    SecQuote quote;
+    quote.sDtSecCode = model->rows.at(row).dtSecCode;
+    quote.fPreClose = model->rows.at(row).preClose;
+    quote.fNow = model->rows.at(row).now;
+    quote.lVolumn = 123456;
+    m_view->quotePushed(quote);
+
+    // Only the price moves: its cell, the change and the change value are painted again; the
+    // trend tags beside them and the volumes are not.
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    PaintRegions painted(table->viewport());
+    quote.fNow += 0.05f;
+    m_view->quotePushed(quote);
+    QSet<int> columns;
+    for (const QList<QVariant> &call : changed) {
+        const QModelIndex first = call.at(0).toModelIndex();
+        const QModelIndex last = call.at(1).toModelIndex();
+        QCOMPARE(first.row(), row);
+        QCOMPARE(last.row(), row);
+        for (int column = first.column(); column <= last.column(); ++column)
+            columns.insert(column);
+    }
+    QVERIFY(columns.contains(2));
+    QVERIFY(columns.contains(3));
+    QVERIFY(columns.contains(6));
+    for (const int unchanged : { 0, 1, 4, 5, 7 })
+        QVERIFY2(!columns.contains(unchanged), qPrintable(QString::number(unchanged)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        painted.painted().intersects(table->visualRect(model->index(row, 2))), TIMEOUT);
+    QVERIFY(!painted.painted().intersects(table->visualRect(model->index(row, 4))));
+
+    // The same quote again changes nothing a cell shows.
+    changed.clear();
+    m_view->quotePushed(quote);
+    QCOMPARE(changed.count(), 0);
+}
+
+void tst_MyStocksView::viewportsLookAsTheirSheets_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
+}
+
+// The tables paint their viewports' background themselves, from the palette their style sheets
+// set: the screen shows the same pixels as when the sheets paint it.
+void tst_MyStocksView::viewportsLookAsTheirSheets()
+{
+    QFETCH(int, skin);
+    QVERIFY(waitForRows(5));
+    HomeTesting::useSkin(skin);
+    m_view->reloadStyle();
+    m_view->table()->selectRow(2);
+    const QList<RowRepaintTableView *> tables = m_view->findChildren<RowRepaintTableView *>();
+    QCOMPARE(tables.size(), 2);
+    for (RowRepaintTableView *table : tables)
+        QVERIFY(table->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage painted = screenOf(m_view.get());
+    for (RowRepaintTableView *table : tables)
+        table->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QImage styled = screenOf(m_view.get());
+    for (RowRepaintTableView *table : tables)
+        table->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    const QString name = skin == 2 ? QStringLiteral("classic") : QStringLiteral("dark");
+    painted.save(QStringLiteral("watch-list-palette-%1.png").arg(name));
+    styled.save(QStringLiteral("watch-list-sheet-%1.png").arg(name));
+    QCOMPARE(painted.size(), m_view->size());
+    QVERIFY(painted == styled);
+    HomeTesting::useSkin(1);
+    m_view->reloadStyle();
 }
 
 void tst_MyStocksView::groupSwitch()

@@ -4,11 +4,14 @@
 #include "markettesting.h"
 
 #include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
 #include "core/constants.h"
 #include "model/displayrules.h"
+#include "ui/market/marketstyles.h"
 #include "ui/market/stocklistitemdelegate.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -95,6 +98,8 @@ private slots:
     void gridLinesOfEveryCell();
     void headerArrowAndRestore();
     void tableRowsAndFrozenColumns();
+    void viewportsLookAsTheirSheets_data();
+    void viewportsLookAsTheirSheets();
 
 private:
     QTemporaryDir home;
@@ -340,6 +345,69 @@ void tst_StockListPaint::tableRowsAndFrozenColumns()
                     screen.pixelColor(x, y), QColor(CacheManager::instance()->orangeTextColor), 60);
     }
     QVERIFY(nameInk);
+}
+
+void tst_StockListPaint::viewportsLookAsTheirSheets_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<bool>("pageSheet");
+    QTest::newRow("dark, own sheet") << 1 << false;
+    QTest::newRow("dark, page sheet") << 1 << true;
+    QTest::newRow("classic, own sheet") << 2 << false;
+    QTest::newRow("classic, page sheet") << 2 << true;
+}
+
+// The table and its frozen part paint their viewports' background themselves, from the palette
+// their style sheets set: the screen shows the same pixels, a selected row and a flashing price
+// included, as when the sheets paint it.
+void tst_StockListPaint::viewportsLookAsTheirSheets()
+{
+    QFETCH(int, skin);
+    QFETCH(bool, pageSheet);
+    CacheManager *cache = CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    else
+        cache->setDeepStyle();
+    MarketTest::Table table;
+    if (pageSheet)
+        table.view.setCustomStyleSheet(MarketStyles::list());
+    else
+        table.view.reloadStyle();
+    table.fill(6);
+    table.view.setShowCount(6 * 26);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.selectRow(2);
+    SecQuote quote;
+    quote.sDtSecCode = table.view.storedRows().at(4).dtSecCode;
+    quote.fPreClose = table.view.storedRows().at(4).preClose;
+    quote.fNow = table.view.storedRows().at(4).now + 0.1f;
+    quote.iTime = ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(10, 0));
+    table.view.quotePushed(quote);
+    QVERIFY(!table.view.pendingFlashes().isEmpty());
+
+    const QList<QTableView *> views = { &table.view, table.view.frozenView() };
+    const auto screen = [&table] {
+        table.view.repaint();
+        return table.view.screen()
+            ->grabWindow(table.view.winId(), 0, 0, table.view.width(), table.view.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    for (QTableView *view : views)
+        QVERIFY(view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage painted = screen();
+    for (QTableView *view : views)
+        view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QImage styled = screen();
+    const QString name
+        = QStringLiteral("%1-%2").arg(skin == 2 ? "classic" : "dark", pageSheet ? "page" : "own");
+    MarketTest::savePng(painted, QStringLiteral("stocklist-palette-%1.png").arg(name));
+    MarketTest::savePng(styled, QStringLiteral("stocklist-sheet-%1.png").arg(name));
+    QCOMPARE(painted.size(), table.view.size());
+    QVERIFY(painted == styled);
+    cache->setDeepStyle();
 }
 
 QTEST_MAIN(tst_StockListPaint)
