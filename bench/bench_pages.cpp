@@ -4,8 +4,9 @@
 // Discover, holdings ranking:
 // - "ranked/sort": the local sort of 3,000 rows by each of the 23 columns, as a header click
 //   does it (the bounded stable merge sort, which asks every comparator both ways, so that the
-//   name pair's non-strict one keeps equal rows in order too), against std::stable_sort with
-//   strict comparators of the same keys.
+//   name pair's non-strict one keeps equal rows in order too, in the room the page keeps for
+//   its sorts), against std::stable_sort with strict comparators of the same keys. Seven
+//   repetitions in one process; the medians are compared.
 // - "ranked/push": one pushed quote applied to a ranking of 3,000 rows ("viroz") against one of
 //   100 rows ("reference"): only the rows in view are searched and repainted, so the two should
 //   cost the same.
@@ -129,14 +130,17 @@ QVector<HSHKSortDescModel> rankedRows(int count)
     return rows;
 }
 
+// Both sides sort the same rows of their own, written over with the source rows before each
+// sort: no copy of the rows is made and no shared vector detaches inside the timing.
 void rankedSort_viroz(benchmark::State &state)
 {
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
-    QVector<HSHKSortDescModel> rows;
+    QVector<HSHKSortDescModel> rows(source.size());
+    std::vector<HSHKSortDescModel> buffer;
     for (auto _ : state) {
         for (const StockRanked::Column &column : StockRanked::columns()) {
-            rows = source;
-            StockRanked::sortRows(rows, { column.ascending, column.descending }, 0);
+            std::copy(source.begin(), source.end(), rows.begin());
+            StockRanked::sortRows(rows, { column.ascending, column.descending }, 0, buffer);
             benchmark::DoNotOptimize(rows.data());
         }
     }
@@ -146,14 +150,14 @@ void rankedSort_viroz(benchmark::State &state)
 void rankedSort_reference(benchmark::State &state)
 {
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
-    QVector<HSHKSortDescModel> rows;
+    QVector<HSHKSortDescModel> rows(source.size());
     // The name pair answers true for equal names; its strict form for the standard sort.
     const auto strictNameDesc = [](const HSHKSortDescModel &a, const HSHKSortDescModel &b) {
         return ChineseNameOrder::compare(a.secName, b.secName) > 0;
     };
     for (auto _ : state) {
         for (const StockRanked::Column &column : StockRanked::columns()) {
-            rows = source;
+            std::copy(source.begin(), source.end(), rows.begin());
             if (column.field == 1)
                 std::stable_sort(rows.begin(), rows.end(), strictNameDesc);
             else
@@ -305,8 +309,16 @@ void showFirstPage(benchmark::State &state)
 
 BENCHMARK_CAPTURE(rankedPush, rows100, 100)->Name("ranked/push/reference");
 BENCHMARK_CAPTURE(rankedPush, rows3000, 3000)->Name("ranked/push/viroz");
-BENCHMARK(rankedSort_viroz)->Name("ranked/sort/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(rankedSort_reference)->Name("ranked/sort/reference")->Unit(benchmark::kMillisecond);
+// Several repetitions in one process, the median of each side compared: a sort's first runs
+// and the allocator's state would otherwise decide the figure.
+BENCHMARK(rankedSort_viroz)
+    ->Name("ranked/sort/viroz")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7);
+BENCHMARK(rankedSort_reference)
+    ->Name("ranked/sort/reference")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7);
 
 BENCHMARK(appendLastPage)->Name("newstock/append/viroz")->Unit(benchmark::kMicrosecond);
 BENCHMARK(rebuildAllRows)->Name("newstock/append/reference")->Unit(benchmark::kMicrosecond);

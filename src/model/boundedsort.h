@@ -63,19 +63,20 @@ void mergePass(From from, To to, std::ptrdiff_t size, std::ptrdiff_t width, Befo
     }
 }
 
-// Stable merge sort by before, which must be false for equal elements.
-template<typename RandomIt, typename Before>
-void stableSort(RandomIt start, RandomIt end, Before before)
+// Stable merge sort by before, which must be false for equal elements. The merge passes take
+// turns writing into buffer and back into the range; buffer grows to the range's size once and
+// is kept by the caller for the next sort, so that a sort allocates nothing of its own.
+template<typename RandomIt, typename Before, typename Value>
+void stableSort(RandomIt start, RandomIt end, Before before, std::vector<Value> &buffer)
 {
-    using Value = typename std::iterator_traits<RandomIt>::value_type;
     const std::ptrdiff_t size = end - start;
     for (std::ptrdiff_t low = 0; low < size; low += kRun)
         insertionSort(start + low, start + std::min(size, low + kRun), before);
     if (size <= kRun)
         return;
-    // The passes take turns writing into the buffer and back into the range.
-    std::vector<Value> buffer(std::make_move_iterator(start), std::make_move_iterator(end));
-    bool inBuffer = true;
+    if (std::ptrdiff_t(buffer.size()) < size)
+        buffer.resize(std::size_t(size));
+    bool inBuffer = false;
     for (std::ptrdiff_t width = kRun; width < size; width *= 2) {
         if (inBuffer)
             mergePass(buffer.begin(), start, size, width, before);
@@ -84,7 +85,7 @@ void stableSort(RandomIt start, RandomIt end, Before before)
         inBuffer = !inBuffer;
     }
     if (inBuffer)
-        std::move(buffer.begin(), buffer.end(), start);
+        std::move(buffer.begin(), buffer.begin() + size, start);
 }
 
 } // namespace BoundedSortDetail
@@ -94,14 +95,28 @@ void stableSort(RandomIt start, RandomIt end, Before before)
 // them. Strictly before means before and not after: several column pairs are true for equal
 // keys (a <= b), some only for some values (NaN <= NaN is false), so the comparator is asked both
 // ways whatever it is; a strict one answers the second question false anyway.
+//
+// buffer is the merge passes' room, kept by the caller between sorts (a table keeps one for its
+// rows): it grows to the longest range sorted and holds only moved-from elements in between.
 template<typename RandomIt, typename LessThan>
-void boundedStableSort(RandomIt start, RandomIt end, LessThan lessThan)
+void boundedStableSort(RandomIt start, RandomIt end, LessThan lessThan,
+    std::vector<typename std::iterator_traits<RandomIt>::value_type> &buffer)
 {
     if (end - start < 2)
         return;
     using Value = typename std::iterator_traits<RandomIt>::value_type;
-    BoundedSortDetail::stableSort(start, end,
-        [&lessThan](const Value &a, const Value &b) { return lessThan(a, b) && !lessThan(b, a); });
+    BoundedSortDetail::stableSort(
+        start, end,
+        [&lessThan](const Value &a, const Value &b) { return lessThan(a, b) && !lessThan(b, a); },
+        buffer);
+}
+
+// The same with room of its own for the one sort.
+template<typename RandomIt, typename LessThan>
+void boundedStableSort(RandomIt start, RandomIt end, LessThan lessThan)
+{
+    std::vector<typename std::iterator_traits<RandomIt>::value_type> buffer;
+    boundedStableSort(start, end, lessThan, buffer);
 }
 
 } // namespace Viroz

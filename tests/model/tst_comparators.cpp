@@ -12,7 +12,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Viroz;
 using Row = ModelInternal::RDQuoteSortDesc;
@@ -128,6 +130,7 @@ private slots:
     void plainKeys();
     void newestFirst();
     void boundedSortsOrderStrictKeys();
+    void boundedSortKeepsItsRoom();
     void randomRowsStayInBounds();
 };
 
@@ -361,6 +364,33 @@ void tst_Comparators::boundedSortsOrderStrictKeys()
     QVector<int> all(5000, 1);
     boundedStableSort(all.begin(), all.end(), [](int, int) { return true; });
     QCOMPARE(all.size(), 5000);
+}
+
+// Sorts with the room a table keeps: the same order as a sort with room of its own, the room
+// made once for the longest range and holding no element's text afterwards, the rows sorted
+// where they are.
+void tst_Comparators::boundedSortKeepsItsRoom()
+{
+    QRandomGenerator random(56);
+    std::vector<QString> room;
+    const QString *madeRoom = nullptr;
+    for (int size : { 1000, 17, 1000, 300 }) {
+        QVector<QString> rows;
+        for (int i = 0; i < size; ++i)
+            rows.append(QString::number(random.bounded(500)));
+        QVector<QString> expected = rows;
+        std::stable_sort(expected.begin(), expected.end());
+        const QString *place = rows.constData();
+        boundedStableSort(rows.begin(), rows.end(), std::less<QString>(), room);
+        QCOMPARE(rows, expected);
+        QCOMPARE(rows.constData(), place);
+        QCOMPARE(room.size(), size_t(1000));
+        if (!madeRoom)
+            madeRoom = room.data();
+        QCOMPARE(static_cast<const QString *>(room.data()), madeRoom);
+        QVERIFY(
+            std::all_of(room.begin(), room.end(), [](const QString &s) { return s.isEmpty(); }));
+    }
 }
 
 void tst_Comparators::randomRowsStayInBounds()

@@ -91,8 +91,8 @@ const QVector<StockRanked::Column> &StockRanked::columns()
     return table;
 }
 
-void StockRanked::sortRows(
-    QVector<HSHKSortDescModel> &rows, const QList<Comparator> &pair, int direction)
+void StockRanked::sortRows(QVector<HSHKSortDescModel> &rows, const QList<Comparator> &pair,
+    int direction, std::vector<HSHKSortDescModel> &buffer)
 {
     if (pair.isEmpty())
         return;
@@ -100,7 +100,7 @@ void StockRanked::sortRows(
     // take them. Stable, so that rows of equal values (prices, limit-up changes) keep the
     // server's order at every refresh and on both clicks of a header.
     const Comparator lessThan = direction == 1 && pair.size() == 2 ? pair.first() : pair.last();
-    boundedStableSort(rows.begin(), rows.end(), lessThan);
+    boundedStableSort(rows.begin(), rows.end(), lessThan, buffer);
 }
 
 StockRanked::StockRanked(QWidget *parent)
@@ -221,7 +221,7 @@ void StockRanked::_sortTable(FrozenTable *table, int field, int column, int dire
     if (pair == m_sortFunctions.constEnd())
         return;
     emit model->layoutAboutToBeChanged();
-    sortRows(model->rows, *pair, direction);
+    sortRows(model->rows, *pair, direction, m_sortBuffer);
     emit model->layoutChanged();
 }
 

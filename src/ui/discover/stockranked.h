@@ -13,6 +13,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <vector>
+
 class QAction;
 class QLabel;
 class QPushButton;
@@ -45,9 +47,9 @@ public:
     // The columns in view order.
     static const QVector<Column> &columns();
     // Sorts in place with the ascending comparator of pair for direction 1, else the last one;
-    // rows that compare equal keep their order.
-    static void sortRows(
-        QVector<HSHKSortDescModel> &rows, const QList<Comparator> &pair, int direction);
+    // rows that compare equal keep their order. buffer is the sort's room, kept between sorts.
+    static void sortRows(QVector<HSHKSortDescModel> &rows, const QList<Comparator> &pair,
+        int direction, std::vector<HSHKSortDescModel> &buffer);
 
     // parent is the host, which also carries the help tip.
     explicit StockRanked(QWidget *parent);
@@ -117,6 +119,8 @@ private:
     QList<int> m_widths;
     QStringList m_titles;
     QMap<int, QList<Comparator>> m_sortFunctions;
+    // The room of every header-click sort of the rows.
+    std::vector<HSHKSortDescModel> m_sortBuffer;
     int m_sortColumn = 6;
     int m_sortState = E_HSHK_SORT_ALL;
     int m_sortDirection = 0;
