@@ -65,12 +65,21 @@ struct PushReading
 // The spare quotes kept at most; a burst larger than that gives the rest of its storage back.
 constexpr int kMaxSpareQuotes = 4096;
 
-void setAside(QVector<SecQuote> &from, int keep, QVector<SecQuote> &spare)
+// Keeps at most as many spare quotes as the read being handed on had pushes: the next read is
+// read into the quotes handed back and these, and a read that joins a waiting batch leaves one
+// quote more in circulation each time, which would otherwise pile up here read by read.
+void setAside(QVector<SecQuote> &from, int keep, QVector<SecQuote> &spare, int needed)
 {
+    const int most = std::min(kMaxSpareQuotes, needed);
     while (from.size() > keep) {
-        if (spare.size() < kMaxSpareQuotes)
+        if (spare.size() < most)
             spare.append(std::move(from.last()));
         from.removeLast();
+    }
+    // Those a burst left are given back, with the room they took.
+    if (spare.size() > most) {
+        spare.resize(most);
+        spare.squeeze();
     }
 }
 
@@ -359,7 +368,7 @@ void SubscribeManager::passOnPushed()
             // The read's list goes as it is, the quotes handed back take its place, and the
             // batch only loses a code pushed again within the read (its older quote) or one
             // that found no slot.
-            setAside(read, reading.count, reading.spare);
+            setAside(read, reading.count, reading.spare, reading.count);
             m_ready.swap(read);
             read.swap(m_returned);
             int kept = 0;
@@ -378,7 +387,7 @@ void SubscribeManager::passOnPushed()
                 m_placeInReady[slot] = kept++;
                 m_readySlots.append(slot);
             }
-            setAside(m_ready, kept, reading.spare);
+            setAside(m_ready, kept, reading.spare, reading.count);
         } else {
             // The batch still waits for the GUI thread: the read's quotes join it, each trading
             // places with an older quote of its code or added at its end (room made once, and
