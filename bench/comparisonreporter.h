@@ -64,6 +64,20 @@ public:
             std::printf("%-28s %14.3f %14.3f %8.2f %5zu\n", name.c_str(), a * 1e6, b * 1e6, b / a,
                 std::max(ours->second.repetitions.size(), ours->second.reported));
         }
+        // The ratios alone: unlike the times, they carry from one machine to another.
+        bool first = true;
+        for (const auto &[name, sides] : m_cases) {
+            const auto ours = sides.find("viroz");
+            const auto ref = sides.find("reference");
+            if (ours == sides.end() || ref == sides.end() || ours->second.figure() <= 0
+                || ref->second.figure() <= 0)
+                continue;
+            if (first)
+                std::printf(
+                    "\nratio, reference time over viroz time (above 1: viroz takes less):\n");
+            first = false;
+            std::printf("  %s %.2f\n", name.c_str(), ref->second.figure() / ours->second.figure());
+        }
     }
 
     // Seconds per item of one side of a case (the median of the repetitions); 0 when it did

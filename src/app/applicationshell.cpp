@@ -12,12 +12,52 @@
 #include "nativewindow.h"
 #include "ui/sidepanel/sidepanelstyle.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <memory>
 
 namespace Viroz {
+
+namespace {
+
+// Logs message once the first frame of window has been painted and handed to the screen: at
+// the first paint of any of its widgets, the log line waits for the end of that paint. The
+// start-up figures (scripts/startup.sh) are read from these lines.
+class FirstFrameLog : public QObject
+{
+public:
+    FirstFrameLog(QWidget *window, const QString &message)
+        : QObject(window)
+        , m_window(window)
+        , m_message(message)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !m_window || !watched->isWidgetType()
+            || static_cast<QWidget *>(watched)->window() != m_window)
+            return false;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            logmanager::instance()->logInfo(m_message);
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_message;
+};
+
+} // namespace
 
 QString ApplicationShell::documentsFolder()
 {
@@ -48,6 +88,7 @@ int ApplicationShell::run(GlobalApplication &app)
         std::unique_ptr<LoginDialog> login(new LoginDialog);
         login->setAuthorizationViewFactory(
             [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
+        new FirstFrameLog(login.get(), QStringLiteral("First frame of the sign-in window."));
         if (login->exec() != QDialog::Accepted) {
             code = 0;
             break;
@@ -57,6 +98,7 @@ int ApplicationShell::run(GlobalApplication &app)
         app.setWindowInstance(window.get());
         window->setWindowTitle(QString());
         window->setMinimumSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+        new FirstFrameLog(window.get(), QStringLiteral("First frame of the main window."));
         window->showMaximized();
         NativeWindow::setTitleBarColor(window.get(), QColor(53, 61, 71));
         code = app.exec();
