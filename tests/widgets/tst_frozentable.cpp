@@ -245,13 +245,20 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
         return QRect(
             0, view->rowViewportPosition(row), view->viewport()->width(), view->rowHeight(row));
     };
+    // The overlay's viewport is opaque: the table never paints what lies under it.
+    const auto uncovered = [&f, overlay](const QRegion &region) {
+        const QPoint at
+            = f.table.viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(QPoint()));
+        return region - QRegion(QRect(at, overlay->viewport()->size()));
+    };
+    QVERIFY(overlay->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
 
     // A row announced as one range repaints that row in both tables, the overlay its frozen
     // columns only; a row off screen repaints nothing.
     f.model->rowChanged(45);
     f.model->rowChanged(3);
     QTRY_VERIFY(table.paints() > 0 && frozen.paints() > 0);
-    QCOMPARE(table.painted(), QRegion(rowRect(&f.table, 3)));
+    QCOMPARE(table.painted(), uncovered(rowRect(&f.table, 3)));
     QCOMPARE(frozen.painted(), QRegion(QRect(0, overlay->rowViewportPosition(3), 160, 28)));
     QCOMPARE(f.table.rowCellsRect(45, 0, 9), QRect());
 
@@ -265,17 +272,17 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     const QRect cells = f.table.visualRect(f.model->index(5, 8))
                             .united(f.table.visualRect(f.model->index(5, 9)))
                             .intersected(f.table.viewport()->rect());
-    QCOMPARE(table.painted(), QRegion(cells));
+    QCOMPARE(table.painted(), uncovered(cells));
 
     // Several rows, or a change of size hints, repaint the whole viewport as Qt does.
     table.clear();
     emit f.model->dataChanged(f.model->index(2, 0), f.model->index(3, 9));
     QTRY_VERIFY(table.paints() > 0);
-    QCOMPARE(table.painted(), QRegion(f.table.viewport()->rect()));
+    QCOMPARE(table.painted(), uncovered(f.table.viewport()->rect()));
     table.clear();
     emit f.model->dataChanged(f.model->index(2, 0), f.model->index(2, 9), { Qt::SizeHintRole });
     QTRY_VERIFY(table.paints() > 0);
-    QCOMPARE(table.painted(), QRegion(f.table.viewport()->rect()));
+    QCOMPARE(table.painted(), uncovered(f.table.viewport()->rect()));
 }
 
 QTEST_MAIN(tst_FrozenTable)
