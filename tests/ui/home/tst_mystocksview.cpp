@@ -415,8 +415,11 @@ void tst_MyStocksView::pushRepaintsOnlyChangedCells()
 void tst_MyStocksView::viewportsLookAsTheirSheets_data()
 {
     QTest::addColumn<int>("skin");
-    QTest::newRow("dark") << 1;
-    QTest::newRow("classic") << 2;
+    QTest::addColumn<int>("width"); // 2600: every column in view, no scroll bar
+    QTest::newRow("dark") << 1 << 700;
+    QTest::newRow("classic") << 2 << 700;
+    QTest::newRow("dark, no scroll bar") << 1 << 2600;
+    QTest::newRow("classic, no scroll bar") << 2 << 2600;
 }
 
 // The tables paint their viewports' background themselves, from the palette their style sheets
@@ -424,9 +427,11 @@ void tst_MyStocksView::viewportsLookAsTheirSheets_data()
 void tst_MyStocksView::viewportsLookAsTheirSheets()
 {
     QFETCH(int, skin);
+    QFETCH(int, width);
     QVERIFY(waitForRows(5));
     HomeTesting::useSkin(skin);
     m_view->reloadStyle();
+    m_view->resize(width, 400);
     m_view->table()->selectRow(2);
     const QList<RowRepaintTableView *> tables = m_view->findChildren<RowRepaintTableView *>();
     QCOMPARE(tables.size(), 2);
@@ -438,13 +443,14 @@ void tst_MyStocksView::viewportsLookAsTheirSheets()
     const QImage styled = screenOf(m_view.get());
     for (RowRepaintTableView *table : tables)
         table->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
-    const QString name = skin == 2 ? QStringLiteral("classic") : QStringLiteral("dark");
+    const QString name = QStringLiteral("%1-%2").arg(skin == 2 ? "classic" : "dark").arg(width);
     painted.save(QStringLiteral("watch-list-palette-%1.png").arg(name));
     styled.save(QStringLiteral("watch-list-sheet-%1.png").arg(name));
     QCOMPARE(painted.size(), m_view->size());
     QVERIFY(painted == styled);
     HomeTesting::useSkin(1);
     m_view->reloadStyle();
+    m_view->resize(700, 400);
 }
 
 void tst_MyStocksView::groupSwitch()
@@ -617,8 +623,11 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
 void tst_MyStocksView::groupNameDialogCanBeRead_data()
 {
     QTest::addColumn<int>("skin");
-    QTest::newRow("dark") << 1;
-    QTest::newRow("classic") << 2;
+    QTest::addColumn<int>("width"); // 2600: every column in view, no scroll bar
+    QTest::newRow("dark") << 1 << 700;
+    QTest::newRow("classic") << 2 << 700;
+    QTest::newRow("dark, no scroll bar") << 1 << 2600;
+    QTest::newRow("classic, no scroll bar") << 2 << 2600;
 }
 
 // The typed name and the question stand out from their background, in the dialog's size.
