@@ -28,6 +28,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Viroz;
@@ -114,6 +115,24 @@ public:
 
     QStringList titles;
 };
+
+// Waits until state() stays the same for quietMs; false when it keeps changing for a minute.
+bool waitForQuiet(const std::function<QString()> &state, int quietMs)
+{
+    QString last = state();
+    QElapsedTimer quiet;
+    quiet.start();
+    return QTest::qWaitFor(
+        [&] {
+            const QString now = state();
+            if (now != last) {
+                last = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() >= quietMs;
+        },
+        60000);
+}
 
 // A page of a site: a link to the other site, a stock link, a link that is redirected to the
 // other site, and the row's script. account() asks the bridge for the account.
@@ -443,19 +462,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
             && windowAddresses().size() >= windows.size() && named.size() >= codes.size()
             && shownDialogs.titles.size() >= dialogs.size(),
         30000);
-    QString last = state();
-    QElapsedTimer quiet;
-    quiet.start();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            const QString now = state();
-            if (now != last) {
-                last = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= 1500;
-        },
-        60000));
+    QVERIFY(waitForQuiet(state, 1500));
 
     QCOMPARE(view->view()->url(), QUrl(resolve(shown)));
     QCOMPARE(view->view()->title(), title);
@@ -499,20 +506,7 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("opened"), 60000);
     const auto windows
         = [&view] { return view.view()->page()->findChildren<QWebEnginePage *>().size(); };
-    // Until the count of windows stays the same for a while.
-    int last = windows();
-    QElapsedTimer quiet;
-    quiet.start();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            const int now = windows();
-            if (now != last) {
-                last = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= 1000;
-        },
-        60000));
+    QVERIFY(waitForQuiet([&windows] { return QString::number(windows()); }, 1000));
     QVERIFY2(windows() <= held, qPrintable(QString::number(windows())));
     QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 20000);
 }
