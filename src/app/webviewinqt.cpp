@@ -2,23 +2,25 @@
 
 #include "webbridge.h"
 
-#include <QChildEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
-
-#include <functional>
 
 namespace {
 
@@ -35,17 +37,6 @@ public:
     }
 };
 
-// The page a window.open() or a link to a new window gets: it only learns the address, and
-// loads nothing.
-class WindowCatcher : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &, NavigationType, bool) override { return false; }
-};
-
 // What a page's dialog says of where it comes from: its address, without user, query or
 // fragment.
 QString dialogTitle(const QUrl &page)
@@ -53,19 +44,85 @@ QString dialogTitle(const QUrl &page)
     return page.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
-// Hands the page's prompts, navigations and new windows to the bridge, and shows the dialogs of
-// the client's own pages.
-class BridgePage : public QWebEnginePage
+// The user's clicks on links, as the program's own script world sees them: the page's scripts
+// share no objects with that world, so they can neither reach this object nor report a click.
+class ClickWitness : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The script that reports the user's (trusted) clicks; it runs in every frame of the page,
+    // in the program's own world.
+    static QWebEngineScript script()
+    {
+        QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        QString source
+            = channel.open(QIODevice::ReadOnly) ? QString::fromUtf8(channel.readAll()) : QString();
+        source += QStringLiteral(R"(
+(function() {
+    var witness = null;
+    new QWebChannel(qt.webChannelTransport, function(channel) {
+        witness = channel.objects.clickWitness;
+    });
+    window.addEventListener('click', function(event) {
+        if (!event.isTrusted || !witness)
+            return;
+        var path = event.composedPath();
+        var href = '';
+        for (var i = 0; i < path.length; ++i) {
+            var node = path[i];
+            if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement)
+                && node.hasAttribute('href')) {
+                href = String(node.href);
+                break;
+            }
+        }
+        witness.linkClicked(href);
+    }, true);
+})();
+)");
+        QWebEngineScript script;
+        script.setName(QStringLiteral("clickWitness"));
+        script.setSourceCode(source);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(true);
+        return script;
+    }
+
+    // True, once, when the user's last click was on a link to url.
+    bool takeClickOn(const QUrl &url)
+    {
+        if (m_clicked.isEmpty() || m_clicked != url)
+            return false;
+        m_clicked.clear();
+        return true;
+    }
+
+public slots:
+    // The user clicked (or pressed a key on) a link to href; an empty href: somewhere else.
+    void linkClicked(const QString &href) { m_clicked = QUrl(href); }
+
+private:
+    QUrl m_clicked;
+};
+
+// The dialogs of a page: only a page on the site, and only a frame that speaks for it, shows
+// one, titled with the page's address; a bridge call never shows one. The dialogs belong to the
+// view's window, whose looks they take, not to the page around the view.
+class CheckedPage : public QWebEnginePage
 {
 public:
-    BridgePage(
-        Viroz::WebBridge *bridge, QWebEngineProfile *profile, std::function<bool()> takeUserClick)
-        : QWebEnginePage(profile, nullptr)
+    CheckedPage(Viroz::WebBridge *bridge, QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile, parent)
         , m_bridge(bridge)
-        , m_takeUserClick(std::move(takeUserClick))
     { }
 
 protected:
+    virtual QWidget *dialogParent() const { return view() ? view()->window() : nullptr; }
+
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
         const QString &defaultValue, QString *result) override
     {
@@ -78,11 +135,12 @@ protected:
         }
         if (!m_bridge->isTrustedFrame(securityOrigin, url()))
             return false; // as if cancelled
-        QInputDialog dialog(view());
+        QInputDialog dialog(dialogParent());
         dialog.setWindowTitle(dialogTitle(url()));
         dialog.setLabelText(msg);
         dialog.setTextValue(defaultValue);
         plainLabels(dialog);
+        widenForTitle(dialog, dialog.findChild<QLabel *>());
         if (dialog.exec() != QDialog::Accepted)
             return false;
         if (result)
@@ -94,9 +152,9 @@ protected:
     {
         if (!m_bridge->isTrustedFrame(securityOrigin, url()))
             return;
-        QMessageBox box(QMessageBox::Information, dialogTitle(url()), msg, QMessageBox::Ok, view());
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        QMessageBox box(
+            QMessageBox::Information, dialogTitle(url()), msg, QMessageBox::Ok, dialogParent());
+        showMessageBox(box);
     }
 
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override
@@ -104,35 +162,11 @@ protected:
         if (!m_bridge->isTrustedFrame(securityOrigin, url()))
             return false;
         QMessageBox box(QMessageBox::Question, dialogTitle(url()), msg,
-            QMessageBox::Ok | QMessageBox::Cancel, view());
-        box.setTextFormat(Qt::PlainText);
-        return box.exec() == QMessageBox::Ok;
+            QMessageBox::Ok | QMessageBox::Cancel, dialogParent());
+        return showMessageBox(box) == QMessageBox::Ok;
     }
 
-    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool) override
-    {
-        // A script can click a link too: a click counts only right after the user's own input.
-        const bool clicked
-            = type == NavigationTypeLinkClicked && m_takeUserClick && m_takeUserClick();
-        return m_bridge->acceptNavigation(target, url(),
-            clicked ? Viroz::WebBridge::NavigationCause::UserClick
-                    : Viroz::WebBridge::NavigationCause::Other);
-    }
-
-    // The owner decides where a window's address is shown; the catcher only names it.
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        const QUrl opener = url();
-        auto *catcher = new WindowCatcher(profile(), this);
-        connect(catcher, &QWebEnginePage::urlChanged, this,
-            [this, catcher, opener](const QUrl &target) {
-                if (target.isEmpty() || target == QUrl(QStringLiteral("about:blank")))
-                    return;
-                m_bridge->requestNewWindow(target, opener);
-                catcher->deleteLater();
-            });
-        return catcher;
-    }
+    Viroz::WebBridge *bridge() const { return m_bridge; }
 
 private:
     // A page's text is shown as it stands, never as markup.
@@ -143,8 +177,114 @@ private:
             label->setTextFormat(Qt::PlainText);
     }
 
+    // Wide enough that the title, the page's address, is read in full, within the screen.
+    // The dialogs size themselves round their contents, so the text's room sets the width.
+    static void widenForTitle(QDialog &dialog, QLabel *text)
+    {
+        if (!text)
+            return;
+        const int title = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+        const QScreen *screen = dialog.screen();
+        const int room = screen ? screen->availableGeometry().width() * 4 / 5 : 800;
+        // The window's own buttons share the title bar.
+        text->setMinimumWidth(qMin(title + 80, room));
+    }
+
+    static int showMessageBox(QMessageBox &box)
+    {
+        box.setTextFormat(Qt::PlainText);
+        widenForTitle(box, box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")));
+        return box.exec();
+    }
+
     Viroz::WebBridge *m_bridge;
-    std::function<bool()> m_takeUserClick;
+};
+
+// The page a window.open() or a link to a new window gets: it loads nothing and only learns
+// the address it was meant to show, which it hands to the bridge once. The window's dialogs
+// are checked as the opener's are.
+class WindowCatcher : public CheckedPage
+{
+public:
+    WindowCatcher(Viroz::WebBridge *bridge, const QUrl &opener, QWebEnginePage *openerPage)
+        : CheckedPage(bridge, openerPage->profile(), openerPage)
+        , m_opener(opener)
+        , m_openerPage(openerPage)
+    {
+        connect(this, &QWebEnginePage::urlChanged, this, &WindowCatcher::report);
+        connect(this, &QWebEnginePage::windowCloseRequested, this, &QObject::deleteLater);
+    }
+
+protected:
+    QWidget *dialogParent() const override
+    {
+        return m_openerPage && m_openerPage->view() ? m_openerPage->view()->window() : nullptr;
+    }
+
+    bool acceptNavigationRequest(const QUrl &target, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame)
+            report(target);
+        return false;
+    }
+
+private:
+    void report(const QUrl &target)
+    {
+        if (m_reported || target.isEmpty() || target == QUrl(QStringLiteral("about:blank")))
+            return;
+        m_reported = true;
+        bridge()->requestNewWindow(target, m_opener);
+        deleteLater();
+    }
+
+    const QUrl m_opener;
+    QPointer<QWebEnginePage> m_openerPage;
+    bool m_reported = false;
+};
+
+// Hands the page's prompts, navigations and new windows to the bridge, and shows the dialogs of
+// the client's own pages.
+class BridgePage : public CheckedPage
+{
+public:
+    BridgePage(Viroz::WebBridge *bridge, QWebEngineProfile *profile)
+        : CheckedPage(bridge, profile, nullptr)
+        , m_witness(new ClickWitness(this))
+    {
+        auto *channel = new QWebChannel(this);
+        channel->registerObject(QStringLiteral("clickWitness"), m_witness);
+        setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+        scripts().insert(ClickWitness::script());
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool) override
+    {
+        // A script can click a link too: only the user's own click on that link counts.
+        const bool clicked = type == NavigationTypeLinkClicked && m_witness->takeClickOn(target);
+        return bridge()->acceptNavigation(target, url(),
+            clicked ? Viroz::WebBridge::NavigationCause::UserClick
+                    : Viroz::WebBridge::NavigationCause::Other);
+    }
+
+    // The owner decides where a window's address is shown; the catcher only names it.
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        // A page that opens windows by the hundred holds no more than a few of them, and a
+        // window that stays blank is given up.
+        m_catchers.removeAll(nullptr);
+        while (m_catchers.size() >= WebViewInQt::kMaxBlankWindows)
+            m_catchers.takeFirst()->deleteLater();
+        auto *catcher = new WindowCatcher(bridge(), url(), this);
+        QTimer::singleShot(WebViewInQt::kBlankWindowLifetimeMs, catcher, &QObject::deleteLater);
+        m_catchers.append(catcher);
+        return catcher;
+    }
+
+private:
+    ClickWitness *m_witness;
+    QList<QPointer<WindowCatcher>> m_catchers;
 };
 
 } // namespace
@@ -181,7 +321,7 @@ WebViewInQt::WebViewInQt(QWidget *parent)
              .isEmpty())
         profile->installUrlSchemeHandler(
             QByteArray(Viroz::WebBridge::kBeaconScheme), new BeaconSchemeHandler(profile));
-    auto *page = new BridgePage(m_bridge, profile, [this] { return takeUserClick(); });
+    auto *page = new BridgePage(m_bridge, profile);
     page->setParent(m_view);
     m_view->setPage(page);
     m_loadTimer->setSingleShot(true);
@@ -191,8 +331,6 @@ WebViewInQt::WebViewInQt(QWidget *parent)
         emit slotLoadError();
     });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
-    // The browser's input widgets come and go with its renderer; each one is watched.
-    m_view->installEventFilter(this);
     connect(m_bridge, &Viroz::WebBridge::signalCallbackFinish, this,
         &WebViewInQt::signalCallbackFinish);
     connect(
@@ -234,39 +372,6 @@ void WebViewInQt::resizeEvent(QResizeEvent *event)
     m_view->setGeometry(rect());
 }
 
-bool WebViewInQt::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (watched == m_view) {
-            QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        m_userInput.start();
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            m_userInput.start();
-        break;
-    }
-    default:
-        break;
-    }
-    return Viroz::WebContent::eventFilter(watched, event);
-}
-
-bool WebViewInQt::takeUserClick()
-{
-    const bool recent = m_userInput.isValid() && m_userInput.elapsed() < kUserClickWindowMs;
-    // One input, one address: further navigations of the page were not asked for.
-    m_userInput.invalidate();
-    return recent;
-}
-
 void WebViewInQt::onLoadFinished(bool ok)
 {
     m_loadTimer->stop();
@@ -276,3 +381,4 @@ void WebViewInQt::onLoadFinished(bool ok)
 }
 
 #include "moc_webviewinqt.cpp"
+#include "webviewinqt.moc"

@@ -2,7 +2,6 @@
 
 #include "widgets/webcontent.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 class QTimer;
@@ -21,9 +20,10 @@ class WebViewInQt : public Viroz::WebContent
 
 public:
     static constexpr int kLoadTimeoutMs = 15000;
-    // How long after the user's click or key a link the page follows counts as clicked (the
-    // browser's own notion of a user's activation lasts as long).
-    static constexpr int kUserClickWindowMs = 5000;
+    // The windows a page opened that are still blank: at most this many are held, each for at
+    // most kBlankWindowLifetimeMs.
+    static constexpr int kMaxBlankWindows = 4;
+    static constexpr int kBlankWindowLifetimeMs = 10000;
 
     explicit WebViewInQt(QWidget *parent = nullptr);
     // Starts loading url at once.
@@ -49,15 +49,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onLoadFinished(bool ok);
-    // True, once, when the user clicked or pressed a key in the page just now.
-    bool takeUserClick();
 
     Viroz::WebBridge *m_bridge = nullptr;
     QWebEngineView *m_view = nullptr;
     QTimer *m_loadTimer = nullptr;
-    QElapsedTimer m_userInput; // since the user's last click or key in the page
 };

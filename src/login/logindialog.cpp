@@ -7,6 +7,7 @@
 #include "core/logmanager.h"
 #include "domain/accountticket.h"
 #include "login/accountform.h"
+#include "login/loginfieldcheck.h"
 #include "login/loginstyle.h"
 #include "login/passwordform.h"
 #include "login/qrcodepanel.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -353,15 +355,15 @@ void LoginDialog::loadSavedLogin()
         rememberBox()->setChecked(true);
         passwordEdit()->setText(saved->password);
     }
-    m_savedRefreshToken = saved->refreshToken;
     // -1: the user switched account, which asks for the sign-in again.
     if (saved->autoLoginType == 1 && saved->remember && !saved->password.isEmpty()) {
         autoLoginBox()->setChecked(true);
         m_autoLoginPending = true;
     } else if (saved->autoLoginType == 2 && !saved->refreshToken.isEmpty()) {
-        autoLoginBox()->setChecked(true);
+        // Kept by the SMS page: it signs the number in again with what it kept.
+        m_smsForm->autoLoginBox()->setChecked(true);
+        showPage(SmsPage);
         m_autoLoginPending = true;
-        m_autoLoginWithToken = true;
     }
 }
 
@@ -372,17 +374,22 @@ void LoginDialog::showEvent(QShowEvent *event)
         return;
     m_autoLoginPending = false;
     QTimer::singleShot(0, this, [this] {
-        if (!m_autoLoginWithToken) {
+        if (currentPage() == SmsPage)
+            m_smsForm->submit();
+        else if (currentPage() == PasswordPage)
             signIn();
-            return;
-        }
-        if (m_thread || m_signedIn)
-            return;
-        OAuthThread *thread = newSignInThread(Grant::RefreshToken);
-        thread->username = phoneEdit()->text().trimmed();
-        thread->refresh_token = m_savedRefreshToken;
-        startSignIn(thread, Grant::RefreshToken);
     });
+}
+
+void LoginDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && currentPage() != PasswordPage) {
+        showPage(PasswordPage);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
@@ -406,12 +413,16 @@ bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (login->eventType()) {
     case Event::AccountLogin:
-        // "立即登录" after a registration or a reset: the password page signs in with it.
+        // "立即登录" after a registration or a reset: the password page signs in with it, saved
+        // as the event asks (remembered password, automatic sign-in), not as the login saved
+        // last on this computer was.
         if (m_thread || m_signedIn)
             return true;
         showPage(PasswordPage);
         phoneEdit()->setText(login->account);
         passwordEdit()->setText(login->password);
+        rememberBox()->setChecked(login->flag);
+        autoLoginBox()->setChecked(login->flag && login->number == 1);
         signIn();
         return true;
     case Event::QrCodeLogin:
@@ -479,6 +490,21 @@ void LoginDialog::signInWithSmsCode(const QString &phone, const QString &code)
 {
     if (m_thread || m_signedIn)
         return;
+    if (code.isEmpty()) {
+        // No code: the number signs in with the refresh token its saved login keeps for it.
+        const std::unique_ptr<LoginModel> saved(CacheManager::instance()->getUserInfo(phone));
+        if (!saved || saved->accountName != phone || saved->autoLoginType != 2
+            || saved->refreshToken.isEmpty()) {
+            m_smsForm->setError(LoginFieldCheck::smsCodeError(code));
+            return;
+        }
+        OAuthThread *thread = newSignInThread(Grant::RefreshToken);
+        thread->username = phone;
+        thread->refresh_token = saved->refreshToken;
+        m_smsPhone = phone;
+        startSignIn(thread, Grant::RefreshToken);
+        return;
+    }
     OAuthThread *thread = newSignInThread(Grant::Mobile);
     thread->username = phone;
     thread->mobile_num = phone;
@@ -574,17 +600,19 @@ void LoginDialog::onLogonResults(LoginRsp *reply)
         return;
     }
     SignInResult result;
-    if (m_grant == Grant::Password || m_grant == Grant::RefreshToken) {
+    if (m_grant == Grant::Password) {
         result.login.accountName = phoneEdit()->text().trimmed();
         result.login.remember = rememberBox()->isChecked();
         result.login.password = result.login.remember ? passwordEdit()->text() : QString();
         result.login.refreshToken = m_refreshToken;
-        result.login.autoLoginType = autoLoginBox()->isChecked()
-            ? (result.login.remember && !result.login.password.isEmpty() ? 1 : 2)
-            : 0;
+        result.login.autoLoginType
+            = autoLoginBox()->isChecked() && !result.login.password.isEmpty() ? 1 : 0;
     } else {
         const QString phone = reply->account->sPhoneNum;
         result.login = savedLoginOf(phone.isEmpty() ? m_smsPhone : phone);
+        // The SMS page keeps the number's sign-in by its refresh token when asked to.
+        if (m_grant == Grant::Mobile || m_grant == Grant::RefreshToken)
+            result.login.autoLoginType = m_smsForm->autoLoginBox()->isChecked() ? 2 : 0;
     }
     result.account = reply->account;
     result.ticket = reply->ticket;

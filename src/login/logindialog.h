@@ -88,6 +88,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape leaves the registration, reset, SMS and QR pages for the password page; only on
+    // the password page does it close the window.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -139,12 +142,10 @@ private:
     QPointer<OAuthThread> m_thread;
     Grant m_grant = Grant::Password;
     QString m_smsPhone;
-    QString m_savedRefreshToken;
     QString m_accessToken;
     QString m_refreshToken;
     bool m_failed = false;
     bool m_autoLoginPending = false;
-    bool m_autoLoginWithToken = false;
     bool m_signedIn = false;
 };
 

@@ -1,9 +1,11 @@
 #include "login/loginform.h"
 
 #include "login/loginfieldcheck.h"
+#include "login/phonenumbervalidator.h"
 #include "login/smscodebutton.h"
 #include "network/sendsmstool.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,28 @@ LoginForm::LoginForm(QWidget *parent)
     m_error->setObjectName(QStringLiteral("loginError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
+    // The line keeps its room while empty, so nothing below it moves when an error appears.
+    m_error->installEventFilter(this);
+    keepErrorLineHeight();
+}
+
+bool LoginForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_error
+        && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        keepErrorLineHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginForm::keepErrorLineHeight()
+{
+    // One line as the label lays it out: the Chinese of the messages comes from a fallback
+    // font, which may be taller than the label's own.
+    const QRect line = m_error->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000),
+        int(m_error->alignment()) | Qt::TextWordWrap, QStringLiteral("请输入手机号 Ag"));
+    const QMargins margins = m_error->contentsMargins();
+    m_error->setMinimumHeight(
+        line.height() + margins.top() + margins.bottom() + 2 * m_error->margin());
 }
 
 void LoginForm::setError(const QString &text)
@@ -40,9 +64,8 @@ QLineEdit *LoginForm::makePhoneEdit(QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("phoneEdit"));
     edit->setPlaceholderText(QStringLiteral("手机号"));
-    edit->setMaxLength(11);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,11}$")), edit));
+    edit->setMaxLength(PhoneNumberValidator::kMaxInputLength);
+    edit->setValidator(new PhoneNumberValidator(edit));
     return edit;
 }
 

@@ -28,6 +28,7 @@ public:
     bool isBusy() const { return m_busy; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QLabel *errorLabel() const { return m_error; }
 
     static QLineEdit *makePhoneEdit(QWidget *parent);
@@ -41,6 +42,8 @@ protected:
         SendSmsTool *tool, SmsCodeButton *button, QLineEdit *phone, QLineEdit *code);
 
 private:
+    void keepErrorLineHeight();
+
     QLabel *m_error = nullptr;
     bool m_busy = false;
 };

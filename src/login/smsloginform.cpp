@@ -4,6 +4,7 @@
 #include "login/smscodebutton.h"
 #include "network/sendsmstool.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@ SmsLoginForm::SmsLoginForm(QWidget *parent)
     m_codeButton->setProperty("role", QStringLiteral("code"));
     m_loginButton = makeButton(QStringLiteral("登录"), "primary", this);
     m_loginButton->setObjectName(QStringLiteral("smsLoginButton"));
+    m_autoLogin = new QCheckBox(QStringLiteral("自动登录"), this);
+    m_autoLogin->setObjectName(QStringLiteral("smsAutoLoginBox"));
 
     connectSmsCode(m_tool, m_codeButton, m_phone, m_code);
     connect(m_loginButton, &QPushButton::clicked, this, &SmsLoginForm::submit);
@@ -35,13 +38,17 @@ SmsLoginForm::SmsLoginForm(QWidget *parent)
 
     auto *hint = new QLabel(QStringLiteral("未注册的手机号请先注册"), this);
     hint->setObjectName(QStringLiteral("loginHint"));
+    auto *hintRow = new QHBoxLayout;
+    hintRow->addWidget(hint);
+    hintRow->addStretch(1);
+    hintRow->addWidget(m_autoLogin);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(m_phone);
     layout->addLayout(codeRow);
-    layout->addWidget(hint);
+    layout->addLayout(hintRow);
     layout->addWidget(errorLabel());
     layout->addWidget(m_loginButton);
     layout->addStretch(1);
@@ -62,7 +69,8 @@ void SmsLoginForm::submit()
         return;
     const QString phone = m_phone->text().trimmed();
     QString error = LoginFieldCheck::phoneError(phone);
-    if (error.isEmpty())
+    const bool keptSignIn = m_code->text().isEmpty() && m_autoLogin->isChecked();
+    if (error.isEmpty() && !keptSignIn)
         error = LoginFieldCheck::smsCodeError(m_code->text());
     setError(error);
     if (error.isEmpty())

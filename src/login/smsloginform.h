@@ -2,13 +2,17 @@
 
 #include "login/loginform.h"
 
+class QCheckBox;
+
 namespace Viroz {
 
 class SendSmsTool;
 class SmsCodeButton;
 
 // Phone number and SMS code: "获取验证码" asks the account service for a code with the form's
-// own SendSmsTool; submitting asks the window to sign in with the number and the code.
+// own SendSmsTool; submitting asks the window to sign in with the number and the code. With
+// "自动登录" ticked the window keeps the sign-in of the number, and the number signs in again
+// without a code (automatically when the window opens) for as long as that lasts.
 class SmsLoginForm : public LoginForm
 {
     Q_OBJECT
@@ -20,12 +24,14 @@ public:
     QLineEdit *codeEdit() const { return m_code; }
     SmsCodeButton *codeButton() const { return m_codeButton; }
     QPushButton *loginButton() const { return m_loginButton; }
+    QCheckBox *autoLoginBox() const { return m_autoLogin; }
     SendSmsTool *smsTool() const { return m_tool; }
 
     void setBusy(bool busy) override;
 
 public slots:
-    // Checks both fields, then emits signInRequested.
+    // Checks the fields, then emits signInRequested. Without a code, and with "自动登录"
+    // ticked, the number asks for its kept sign-in: the code is then empty.
     void submit();
 
 signals:
@@ -36,6 +42,7 @@ private:
     QLineEdit *m_code = nullptr;
     SmsCodeButton *m_codeButton = nullptr;
     QPushButton *m_loginButton = nullptr;
+    QCheckBox *m_autoLogin = nullptr;
     SendSmsTool *m_tool = nullptr;
 };
 

@@ -9,9 +9,12 @@
 #include "login/logindialog.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
+#include "login/smscodebutton.h"
+#include "login/smsloginform.h"
 #include "network/msgcentermanager.h"
 #include "network/oauththread.h"
 #include "network/quotemanager.h"
+#include "network/sendsmstool.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/tokenrefresh.h"
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -57,11 +61,23 @@ private slots:
     void refusedSignIns();
     void goodPasswordStartsTheSession();
     void automaticSignInFromTheSavedLogin();
+    void smsPageSignsItsNumberInAgainWithTheKeptToken();
+    void smsPageKeptSignInRefused_data();
+    void smsPageKeptSignInRefused();
     void watchListStaysInStepThroughRenewalAndReconnect();
     void switchingAccountEndsTheSessionAndTheAutomaticSignIn();
     void skinChosenAfterSwitchingIsNotSavedForThePreviousAccount();
 
 private:
+    // The grant of the last token request the server received.
+    QString lastGrant() const
+    {
+        return QUrlQuery(
+            QString::fromUtf8(
+                m_server.http->service().lastReceived(QStringLiteral("/auth/oauth/token")).body))
+            .queryItemValue(QStringLiteral("grant_type"));
+    }
+
     SessionTesting::Fixture m_server;
 };
 
@@ -238,6 +254,115 @@ void tst_LoginDialog::automaticSignInFromTheSavedLogin()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+}
+
+// "自动登录" on the SMS page keeps the number's sign-in by its refresh token: at the next start
+// the page signs the number in again without a code, and keeps the renewed token.
+void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
+{
+    CacheManager *cache = CacheManager::instance();
+    const QString phone = RestService::demoPhone();
+    QVERIFY(cache->updateUserInfo(phone, QString(), false, QString(), 0));
+    {
+        LoginDialog dialog;
+        dialog.show();
+        QCOMPARE(dialog.currentPage(), LoginDialog::PasswordPage);
+        dialog.showPage(LoginDialog::SmsPage);
+        SmsLoginForm *form = dialog.smsForm();
+        form->phoneEdit()->setText(phone);
+        QSignalSpy sent(form->smsTool(), &SendSmsTool::finished);
+        QTest::mouseClick(form->codeButton(), Qt::LeftButton);
+        QVERIFY(sent.wait(20000));
+        form->codeEdit()->setText(m_server.http->service().sentSmsCode(phone));
+        form->autoLoginBox()->setChecked(true);
+        QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+        QTest::mouseClick(form->loginButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QCOMPARE(lastGrant(), QStringLiteral("mobile"));
+    }
+    std::unique_ptr<LoginModel> saved(cache->getUserInfo(QString()));
+    QVERIFY(saved);
+    QCOMPARE(saved->accountName, phone);
+    QCOMPARE(saved->autoLoginType, 2);
+    QVERIFY(!saved->refreshToken.isEmpty());
+    QCOMPARE(saved->refreshToken, cache->refreshToken);
+    const QString firstToken = saved->refreshToken;
+
+    // The program ends without switching account and starts again.
+    SessionStart::releaseConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    m_server.http->service().clearReceived();
+    LoginDialog next;
+    QCOMPARE(next.currentPage(), LoginDialog::SmsPage);
+    QCOMPARE(next.smsForm()->phoneEdit()->text(), phone);
+    QVERIFY(next.smsForm()->autoLoginBox()->isChecked());
+    QVERIFY(next.smsForm()->codeEdit()->text().isEmpty());
+    QSignalSpy finished(&next, &LoginDialog::signInFinished);
+    next.show();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(lastGrant(), QStringLiteral("refresh_token"));
+    const QUrlQuery sentForm(QString::fromUtf8(
+        m_server.http->service().lastReceived(QStringLiteral("/auth/oauth/token")).body));
+    QCOMPARE(sentForm.queryItemValue(QStringLiteral("username")), phone);
+    QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    // The renewal brought the next token; that one is kept for the start after.
+    saved.reset(cache->getUserInfo(phone));
+    QVERIFY(saved);
+    QCOMPARE(saved->autoLoginType, 2);
+    QVERIFY(saved->refreshToken != firstToken);
+    QCOMPARE(saved->refreshToken, cache->refreshToken);
+}
+
+void tst_LoginDialog::smsPageKeptSignInRefused_data()
+{
+    QTest::addColumn<QString>("token"); // the refresh token saved for the number
+    QTest::addColumn<int>("kind"); // the automatic sign-in saved
+    QTest::addColumn<bool>("clickWithoutCode"); // the user then presses "登录" with no code
+    QTest::addColumn<LoginDialog::Page>("page"); // the page the window opens on
+    QTest::addColumn<QString>("error"); // what the SMS page then says
+
+    QTest::newRow("token no longer valid")
+        << "not-a-token" << 2 << false << LoginDialog::SmsPage << "登录已过期，请重新登录";
+    QTest::newRow("switched account")
+        << "not-a-token" << -1 << false << LoginDialog::PasswordPage << "";
+    QTest::newRow("no token kept") << "" << 2 << false << LoginDialog::PasswordPage << "";
+    QTest::newRow("no code and nothing kept for the number")
+        << "not-a-token" << 0 << true << LoginDialog::PasswordPage << "请输入短信验证码";
+}
+
+void tst_LoginDialog::smsPageKeptSignInRefused()
+{
+    QFETCH(QString, token);
+    QFETCH(int, kind);
+    QFETCH(bool, clickWithoutCode);
+    QFETCH(LoginDialog::Page, page);
+    QFETCH(QString, error);
+    CacheManager *cache = CacheManager::instance();
+    const Account *before = cache->account;
+    QVERIFY(cache->updateUserInfo(RestService::demoPhone(), QString(), false, token, kind));
+    m_server.http->service().clearReceived();
+    LoginDialog dialog;
+    QCOMPARE(dialog.currentPage(), page);
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    dialog.show();
+    if (page == LoginDialog::SmsPage)
+        QVERIFY(finished.wait(20000));
+    // An automatic sign-in would start from the first turn of the event loop after showing.
+    QCoreApplication::processEvents();
+    if (clickWithoutCode) {
+        dialog.showPage(LoginDialog::SmsPage);
+        dialog.smsForm()->autoLoginBox()->setChecked(true);
+        QTest::mouseClick(dialog.smsForm()->loginButton(), Qt::LeftButton);
+    }
+    QCOMPARE(dialog.smsForm()->errorText(), error);
+    QCOMPARE(finished.count(), error.isEmpty() || clickWithoutCode ? 0 : 1);
+    QVERIFY(!dialog.isBusy());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(cache->account, before);
+    QCOMPARE(lastGrant(), page == LoginDialog::SmsPage ? QStringLiteral("refresh_token") : "");
 }
 
 void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()

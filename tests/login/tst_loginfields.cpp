@@ -2,11 +2,13 @@
 // the SMS-code button's countdown and the QR symbol.
 
 #include "login/loginfieldcheck.h"
+#include "login/passwordform.h"
 #include "login/picturecode.h"
 #include "login/qrsymbol.h"
 #include "login/smscodebutton.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -40,6 +42,8 @@ class tst_LoginFields : public QObject
 private slots:
     void phoneCheck_data();
     void phoneCheck();
+    void phoneFieldKeepsTheDigits_data();
+    void phoneFieldKeepsTheDigits();
     void pictureCodeCheck_data();
     void pictureCodeCheck();
     void newPasswordCheck_data();
@@ -77,6 +81,64 @@ void tst_LoginFields::phoneCheck()
     QFETCH(QString, phone);
     QFETCH(QString, error);
     QCOMPARE(LoginFieldCheck::phoneError(phone), error);
+}
+
+void tst_LoginFields::phoneFieldKeepsTheDigits_data()
+{
+    QTest::addColumn<QString>("before"); // already in the field
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("typed"); // key by key, or pasted at once
+    QTest::addColumn<QString>("shown");
+    const QString number = QStringLiteral("13800000001");
+    QTest::newRow("plain") << "" << number << false << number;
+    QTest::newRow("with spaces") << ""
+                                 << "138 0000 0001" << false << number;
+    QTest::newRow("with dashes") << ""
+                                 << "138-0000-0001" << false << number;
+    QTest::newRow("with the country code") << ""
+                                           << "+8613800000001" << false << number;
+    QTest::newRow("country code and spaces") << ""
+                                             << "+86 138 0000 0001" << false << number;
+    QTest::newRow("country code without plus") << ""
+                                               << "86 138 0000 0001" << false << number;
+    QTest::newRow("surrounded by spaces") << ""
+                                          << " 13800000001 " << false << number;
+    QTest::newRow("full-width digits") << ""
+                                       << "１３８００００００01" << false << number;
+    QTest::newRow("typed with the country code") << ""
+                                                 << "+86 138 0000 0001" << true << number;
+    QTest::newRow("typed, country code without plus") << ""
+                                                      << "8613800000001" << true << number;
+    QTest::newRow("typed beyond eleven digits") << ""
+                                                << "138000000012" << true << number;
+    QTest::newRow("another country's code") << ""
+                                            << "+1 138 0000 0001" << false << "";
+    QTest::newRow("letters") << ""
+                             << "138abc" << false << "";
+    QTest::newRow("twelve digits") << ""
+                                   << "138000000012" << false << "";
+    QTest::newRow("pasted after digits that fill it")
+        << number << "138 0000 0001" << false << number;
+}
+
+// A number pasted or typed as people write it keeps its digits: spaces, dashes and the
+// country code go, the field never holds more than a number.
+void tst_LoginFields::phoneFieldKeepsTheDigits()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, input);
+    QFETCH(bool, typed);
+    QFETCH(QString, shown);
+    PasswordForm form;
+    QLineEdit *edit = form.phoneEdit();
+    edit->setText(before);
+    edit->end(false);
+    if (typed)
+        QTest::keyClicks(edit, input);
+    else
+        edit->insert(input);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->cursorPosition(), shown.size());
 }
 
 void tst_LoginFields::pictureCodeCheck_data()

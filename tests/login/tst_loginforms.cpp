@@ -28,11 +28,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -108,6 +110,10 @@ private slots:
     void thirdPartyHandOver();
     void thirdPartyRefusedByTheUser();
     void logoMenu();
+    void escapeOnAPageGoesBackToThePasswordPage_data();
+    void escapeOnAPageGoesBackToThePasswordPage();
+    void errorLineMovesNothingBelowIt_data();
+    void errorLineMovesNothingBelowIt();
     void everyPageInBothSkins();
 
 private:
@@ -238,7 +244,14 @@ void tst_LoginForms::smsStepSendsTokenThenCode()
     bool sent = false;
     QVERIFY(requestCode(form->smsTool(), form->codeButton(), &sent));
     QVERIFY(sent);
-    const QList<RestExchange> received = service().received();
+    // The token thread asks for the sign-in information after any token, at its own pace; that
+    // answer reaches no one here.
+    QList<RestExchange> received = service().received();
+    received.erase(std::remove_if(received.begin(), received.end(),
+                       [](const RestExchange &exchange) {
+                           return exchange.path == QLatin1String("/user/login/loginInfo");
+                       }),
+        received.end());
     QCOMPARE(received.size(), 2);
     QCOMPARE(received.at(0).path, QStringLiteral("/auth/oauth/token"));
     const QUrlQuery tokenForm(QString::fromUtf8(received.at(0).body));
@@ -413,8 +426,13 @@ void tst_LoginForms::registrationSignsInWithTheNewPassword()
     CacheManager *cache = CacheManager::instance();
     const QString phone = newPhone();
     const QString password = QStringLiteral("p&w=\"{}é 1");
+    // The login saved last remembers its password, and the user ticked "自动登录" for it.
+    QVERIFY(cache->updateUserInfo(
+        RestService::demoPhone(), RestService::demoPassword(), true, QString(), 0));
     LoginDialog dialog;
     dialog.show();
+    QVERIFY(dialog.rememberBox()->isChecked());
+    dialog.autoLoginBox()->setChecked(true);
     dialog.showPage(LoginDialog::RegisterPage);
     AccountForm *form = dialog.registerForm();
     form->phoneEdit()->setText(phone);
@@ -438,6 +456,14 @@ void tst_LoginForms::registrationSignsInWithTheNewPassword()
         true);
     QVERIFY(form->passwordEdit()->text().isEmpty());
     QVERIFY(form->repeatEdit()->text().isEmpty());
+    // The new account is saved with its own choices: nothing remembered, no automatic sign-in.
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(phone));
+    QVERIFY(saved);
+    QVERIFY(!saved->remember);
+    QCOMPARE(saved->password, QString());
+    QCOMPARE(saved->autoLoginType, 0);
+    QCOMPARE(saved->refreshToken, cache->refreshToken);
+    QVERIFY(dialog.passwordEdit()->text().isEmpty());
 }
 
 void tst_LoginForms::resetSignsInWithTheNewPassword()
@@ -747,6 +773,82 @@ void tst_LoginForms::logoMenu()
     QCOMPARE(cache->subscribePort, productionSubscribe);
     QCOMPARE(cache->webBaseUrl, productionWeb);
     QVERIFY(!tag->isVisible());
+}
+
+void tst_LoginForms::escapeOnAPageGoesBackToThePasswordPage_data()
+{
+    QTest::addColumn<LoginDialog::Page>("page");
+    QTest::newRow("registration") << LoginDialog::RegisterPage;
+    QTest::newRow("reset") << LoginDialog::ResetPage;
+    QTest::newRow("SMS") << LoginDialog::SmsPage;
+    QTest::newRow("QR code") << LoginDialog::QrCodePage;
+    QTest::newRow("password") << LoginDialog::PasswordPage;
+}
+
+// Escape on a page leaves it for the password page; on the password page it closes the window
+// (the program then ends, as without a sign-in).
+void tst_LoginForms::escapeOnAPageGoesBackToThePasswordPage()
+{
+    QFETCH(LoginDialog::Page, page);
+    LoginDialog dialog;
+    dialog.show();
+    dialog.showPage(page);
+    QWidget *shown
+        = static_cast<QStackedWidget *>(dialog.smsForm()->parentWidget())->currentWidget();
+    auto *field = shown->findChild<QLineEdit *>(QStringLiteral("phoneEdit"));
+    QVERIFY(page == LoginDialog::QrCodePage || field);
+    // The key reaches the window from the field that had it, as the user's key does.
+    QTest::keyClick(field ? static_cast<QWidget *>(field) : &dialog, Qt::Key_Escape);
+    if (page == LoginDialog::PasswordPage) {
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.currentPage(), LoginDialog::PasswordPage);
+}
+
+void tst_LoginForms::errorLineMovesNothingBelowIt_data()
+{
+    QTest::addColumn<LoginDialog::Page>("page");
+    QTest::addColumn<int>("skin");
+    for (const int skin : { 1, 2 }) {
+        const char *suffix = skin == 1 ? "dark" : "classic";
+        QTest::addRow("password, %s", suffix) << LoginDialog::PasswordPage << skin;
+        QTest::addRow("SMS, %s", suffix) << LoginDialog::SmsPage << skin;
+        QTest::addRow("registration, %s", suffix) << LoginDialog::RegisterPage << skin;
+        QTest::addRow("reset, %s", suffix) << LoginDialog::ResetPage << skin;
+    }
+}
+
+// The main button stays where it is when an error line appears and when it goes again.
+void tst_LoginForms::errorLineMovesNothingBelowIt()
+{
+    QFETCH(LoginDialog::Page, page);
+    QFETCH(int, skin);
+    LoginDialog dialog;
+    dialog.show();
+    dialog.logoMenu()->actions().at(skin - 1)->trigger();
+    dialog.showPage(page);
+    auto *form = qobject_cast<LoginForm *>(
+        static_cast<QStackedWidget *>(dialog.smsForm()->parentWidget())->currentWidget());
+    QVERIFY(form);
+    QPushButton *button = nullptr;
+    for (QPushButton *candidate : form->findChildren<QPushButton *>()) {
+        if (candidate->property("role").toString() == QLatin1String("primary"))
+            button = candidate;
+    }
+    QVERIFY(button);
+    const auto place = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+    };
+    form->setError(QString());
+    const QRect before = place();
+    form->setError(QStringLiteral("请输入正确的手机号"));
+    QCOMPARE(place(), before);
+    form->setError(QString());
+    QCOMPARE(place(), before);
 }
 
 void tst_LoginForms::everyPageInBothSkins()

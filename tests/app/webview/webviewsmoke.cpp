@@ -18,13 +18,17 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Viroz;
@@ -112,6 +116,24 @@ public:
     QStringList titles;
 };
 
+// Waits until state() stays the same for quietMs; false when it keeps changing for a minute.
+bool waitForQuiet(const std::function<QString()> &state, int quietMs)
+{
+    QString last = state();
+    QElapsedTimer quiet;
+    quiet.start();
+    return QTest::qWaitFor(
+        [&] {
+            const QString now = state();
+            if (now != last) {
+                last = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() >= quietMs;
+        },
+        60000);
+}
+
 // A page of a site: a link to the other site, a stock link, a link that is redirected to the
 // other site, and the row's script. account() asks the bridge for the account.
 QString page(const QString &other, const QString &script, const QString &body = QString())
@@ -142,6 +164,9 @@ private slots:
     void bridgeFromARealPage();
     void onlyTheSiteLoadsAndSpeaks_data();
     void onlyTheSiteLoadsAndSpeaks();
+    void blankWindowsAreFreed_data();
+    void blankWindowsAreFreed();
+    void pageDialogsAreReadableAndShowTheAddress();
 
 private:
     // "%SITE%" and "%FOREIGN%" of a row become the two sites' addresses.
@@ -334,6 +359,42 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
         << page << "document.title = 'prompt:' + prompt('您的名字？', 'x');"
         << ""
         << "" << page << "prompt:null" << none << none << none << QStringList { page };
+    QTest::newRow("a script's click on another site's link after a click elsewhere")
+        << page
+        << account
+            + "document.getElementById('empty').addEventListener('click', function() {"
+              " setTimeout(function() { document.getElementById('foreign').click(); }, 300);"
+              " });"
+        << "<div id=\"empty\" style=\"height:40px\">empty</div>"
+        << "empty" << page << answered << none << none << none << none;
+    QTest::newRow("a script's click on another link in place of the one the user clicked")
+        << page
+        << account
+            + "document.getElementById('foreign').addEventListener('click', function(e) {"
+              " e.preventDefault(); document.getElementById('foreign2').click(); });"
+        << "<a id=\"foreign2\" href=\"%FOREIGN%other\">other</a>"
+        << "foreign" << page << answered << none << none << none << none;
+    QTest::newRow("a blank window given the site's address afterwards")
+        << page
+        << account
+            + "var w = window.open('');"
+              "setTimeout(function() { w.location.href = '%SITE%other'; }, 200);"
+        << ""
+        << "" << page << answered << none << QStringList { "%SITE%other" } << none << none;
+    QTest::newRow("an alert of a window the page opened")
+        << page << account + "var w = window.open(''); w.alert('请重新输入密码');"
+        << ""
+        << "" << page << answered << none << none << none << none;
+    QTest::newRow("a confirm of a window the page opened")
+        << page << "var w = window.open(''); document.title = 'confirm:' + w.confirm('继续？');"
+        << ""
+        << "" << page << "confirm:false" << none << none << none << none;
+    QTest::newRow("a bridge call of a window the page opened")
+        << page
+        << "var w = window.open('');"
+           " document.title = 'prompt:' + w.prompt('getAccountInfo', '');"
+        << ""
+        << "" << page << "prompt:" << none << none << none << none;
     QTest::newRow("a stock link, clicked")
         << page << account << ""
         << "beacon" << page << answered << none << none << stock << none;
@@ -401,19 +462,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
             && windowAddresses().size() >= windows.size() && named.size() >= codes.size()
             && shownDialogs.titles.size() >= dialogs.size(),
         30000);
-    QString last = state();
-    QElapsedTimer quiet;
-    quiet.start();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            const QString now = state();
-            if (now != last) {
-                last = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= 1500;
-        },
-        60000));
+    QVERIFY(waitForQuiet(state, 1500));
 
     QCOMPARE(view->view()->url(), QUrl(resolve(shown)));
     QCOMPARE(view->view()->title(), title);
@@ -427,6 +476,113 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     // Nothing of the other site is ever fetched, frames and redirects included.
     QCOMPARE(m_foreign.hits, QStringList());
     host.closeAll();
+}
+
+void tst_WebViewSmoke::blankWindowsAreFreed_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("held"); // the blank windows held once the page is done
+
+    QTest::newRow("forty blank windows")
+        << "for (var i = 0; i < 100; ++i) window.open('about:blank');"
+        << WebViewInQt::kMaxBlankWindows;
+    QTest::newRow("a blank window its page closes") << "var w = window.open(''); w.close();" << 0;
+    QTest::newRow("a blank window left blank") << "window.open('');" << 1;
+}
+
+// The windows a page opens and leaves blank are given up: the oldest when the page holds a few,
+// each when its page closes it, and every one after a while.
+void tst_WebViewSmoke::blankWindowsAreFreed()
+{
+    QFETCH(QString, script);
+    QFETCH(int, held);
+    m_site.page(QStringLiteral("/app/blank"),
+        page(m_foreign.origin() + QLatin1Char('/'),
+            script + QStringLiteral("document.title = 'opened';")));
+    WebViewInQt view;
+    view.resize(400, 300);
+    view.show();
+    view.loadRequest(resolve(QStringLiteral("%SITE%blank")));
+    QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("opened"), 60000);
+    const auto windows
+        = [&view] { return view.view()->page()->findChildren<QWebEnginePage *>().size(); };
+    QVERIFY(waitForQuiet([&windows] { return QString::number(windows()); }, 1000));
+    QVERIFY2(windows() <= held, qPrintable(QString::number(windows())));
+    QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 20000);
+}
+
+// A page's dialogs in a page whose own style sheet paints everything dark (as the advisor page
+// does): the dialog keeps readable text on its own ground and is wide enough for its title, the
+// page's address.
+void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
+{
+    const QString path = QStringLiteral("/app/advisor/strategy-portfolio/weekly-report");
+    m_site.page(path,
+        page(m_foreign.origin() + QLatin1Char('/'),
+            QStringLiteral("alert('请重新输入密码'); confirm('继续查看本周报告？');"
+                           "prompt('您的名字？', 'x'); document.title = 'asked';")));
+    struct Look
+    {
+        QString title;
+        int width = 0;
+        int titleWidth = 0;
+        double contrast = 0;
+    };
+    QList<Look> looks;
+    const QStringList texts { QStringLiteral("请重新输入密码"),
+        QStringLiteral("继续查看本周报告？"), QStringLiteral("您的名字？") };
+    QObject context;
+    // Each dialog is looked at once it is on the screen, then closed.
+    QTimer look;
+    connect(&look, &QTimer::timeout, &context, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        Look seen;
+        seen.title = dialog->windowTitle();
+        seen.width = dialog->width();
+        seen.titleWidth = dialog->fontMetrics().horizontalAdvance(seen.title);
+        const QImage image = dialog->grab().toImage();
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (!texts.contains(label->text()))
+                continue;
+            const QRect area(label->mapTo(dialog, QPoint(0, 0)), label->size());
+            double darkest = 1, lightest = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const double l = 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+                    darkest = qMin(darkest, l);
+                    lightest = qMax(lightest, l);
+                }
+            }
+            seen.contrast = (lightest + 0.05) / (darkest + 0.05);
+        }
+        if (looks.isEmpty())
+            image.save(
+                QCoreApplication::applicationDirPath() + QStringLiteral("/webview-dialog.png"));
+        looks.append(seen);
+        dialog->reject();
+    });
+    look.start(50);
+
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    panel->setStyleSheet(QStringLiteral("background-color:#080B12;"));
+    auto *view = new WebViewInQt(panel);
+    window.resize(800, 600);
+    panel->resize(800, 600);
+    view->resize(800, 600);
+    window.show();
+    view->loadRequest(m_site.origin() + path);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("asked"), 30000);
+    QCOMPARE(looks.size(), 3);
+    for (const Look &seen : qAsConst(looks)) {
+        QCOMPARE(seen.title, m_site.origin() + path);
+        QVERIFY2(seen.contrast >= 4.5, qPrintable(QString::number(seen.contrast)));
+        QVERIFY2(seen.width >= seen.titleWidth,
+            qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth)));
+    }
 }
 
 int main(int argc, char *argv[])

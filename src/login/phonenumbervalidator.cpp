@@ -1,0 +1,79 @@
+#include "login/phonenumbervalidator.h"
+
+namespace Viroz {
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0xFF0D);
+}
+
+bool isDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PhoneNumberValidator::PhoneNumberValidator(QObject *parent)
+    : QValidator(parent)
+{ }
+
+QValidator::State PhoneNumberValidator::validate(QString &input, int &position) const
+{
+    QString kept;
+    kept.reserve(input.size());
+    int cursor = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (isSeparator(c))
+            continue;
+        // Full-width digits and plus of Chinese input methods count as the plain ones.
+        const QChar plain = c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19
+            ? QChar(ushort(c.unicode() - 0xFF10 + '0'))
+            : c == QChar(0xFF0B) ? QLatin1Char('+')
+                                 : c;
+        kept.append(plain);
+        if (i < position)
+            ++cursor;
+    }
+
+    const QString plusCode = QStringLiteral("+86");
+    int dropped = 0;
+    if (kept.startsWith(QLatin1Char('+'))) {
+        if (kept.size() < plusCode.size()) {
+            // "+" or "+8" on the way to the country code.
+            if (!plusCode.startsWith(kept))
+                return Invalid;
+            input = kept;
+            position = cursor;
+            return Intermediate;
+        }
+        if (!kept.startsWith(plusCode))
+            return Invalid;
+        dropped = plusCode.size();
+    } else if (kept.startsWith(QLatin1String("86")) && kept.size() > kDigits) {
+        // No mobile number starts with 8: these are the country code and the number.
+        if (kept.size() == kDigits + 1 && isDigits(kept)) {
+            input = kept;
+            position = cursor;
+            return Intermediate;
+        }
+        dropped = 2;
+    }
+    kept.remove(0, dropped);
+    if (!isDigits(kept) || kept.size() > kDigits)
+        return Invalid;
+    input = kept;
+    position = qBound(0, cursor - dropped, kept.size());
+    return Acceptable;
+}
+
+} // namespace Viroz
+
+#include "moc_phonenumbervalidator.cpp"
