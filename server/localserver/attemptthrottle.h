@@ -11,7 +11,7 @@ namespace Viroz {
 class AttemptThrottle
 {
 public:
-    static constexpr int kFreeFailures = 3;
+    static constexpr int kFreeFailures = 4;
     static constexpr int kMaxWaitSeconds = 60;
 
     // Seconds until the next attempt is heard at now (seconds since the epoch); 0 when it may

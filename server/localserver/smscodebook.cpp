@@ -46,6 +46,8 @@ SmsCodeBook::Issue SmsCodeBook::issue(
         QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
     entry.sent = now;
     entry.used = false;
+    // A new code is guessed afresh; the day's limit bounds how often that can be.
+    entry.throttle = AttemptThrottle();
     if (code)
         *code = entry.code;
     return Issue::Sent;

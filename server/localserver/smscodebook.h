@@ -11,8 +11,8 @@ namespace Viroz {
 // The SMS codes the local server has "sent", per phone number. Each request draws a new random
 // six-digit code, which replaces the one before; a code counts for its phone number only, within
 // its lifetime and once. Wrong codes never spend the pending one (a stranger's guesses would
-// take the owner's code away): they slow the number's next attempts down instead. Not
-// thread-safe: the REST service calls it under its lock.
+// take the owner's code away): they slow the number's next attempts down instead, until a new
+// code is sent. Not thread-safe: the REST service calls it under its lock.
 class SmsCodeBook
 {
 public:

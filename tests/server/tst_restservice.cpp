@@ -423,11 +423,11 @@ void tst_RestService::wrongCodesSlowDownButNeverSpendTheCode()
     const QString phone = RestService::demoPhone();
     QCOMPARE(stand.sendCode(phone), 0);
     const QString code = stand.service.sentSmsCode(phone);
-    for (int failures = 1; failures <= 10; ++failures) {
+    for (int failures = 1; failures <= 11; ++failures) {
         const QString guess = QStringLiteral("%1").arg(
             (code.toInt() + failures) % 1000000, 6, 10, QLatin1Char('0'));
         QCOMPARE(codeOf(stand.smsSignIn(phone, guess)), kWrongCode);
-        const int wait = failures < 3 ? 0 : std::min(60, 1 << (failures - 3));
+        const int wait = failures < 4 ? 0 : std::min(60, 1 << (failures - 4));
         if (wait == 0)
             continue;
         // An attempt before the wait is up is not heard, whatever its code.
@@ -549,7 +549,7 @@ void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath()
         QStringLiteral("/stand-in/third-party/authorize"), QStringLiteral("/stand-in/qr/confirm") };
     for (int failures = 1; failures <= 12; ++failures) {
         QCOMPARE(codeOf(stand.tryPassword(guessedAt, QStringLiteral("guess-%1").arg(failures))), 1);
-        const int wait = failures < 3 ? 0 : std::min(60, 1 << (failures - 3));
+        const int wait = failures < 4 ? 0 : std::min(60, 1 << (failures - 4));
         if (wait == 0)
             continue;
         const RestAnswer early = stand.tryPassword(guessedAt, right);
@@ -562,8 +562,8 @@ void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath()
             QCOMPARE(codeOf(stand.tryPassword(path, right)), 0);
     }
     QCOMPARE(codeOf(stand.tryPassword(guessedAt, right)), 0);
-    // Counted afresh: the next two wrong ones cost nothing.
-    for (int i = 0; i < 2; ++i)
+    // Counted afresh: the next three wrong ones cost nothing.
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(messageOf(stand.tryPassword(guessedAt, QStringLiteral("again"))),
             QStringLiteral("账号或密码错误"));
     QCOMPARE(codeOf(stand.tryPassword(guessedAt, right)), 0);
