@@ -685,8 +685,11 @@ RestAnswer RestService::registerAccount(const QJsonObject &body, QMutexLocker &l
     user.userName = name.isEmpty() ? phone : name;
     // The password's digest takes a while: not while every other request waits for the lock.
     locker.unlock();
-    user.setPassword(QString::fromUtf8(
-        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    {
+        const QSemaphoreReleaser slot = takeDigestSlot();
+        user.setPassword(QString::fromUtf8(
+            tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    }
     locker.relock();
     if (userByPhone(phone))
         return fail(kCodeFailed, QStringLiteral("该手机号已注册"));
@@ -719,8 +722,11 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body, QMutexLocker &loc
         return refusal;
     User changed = *user;
     locker.unlock();
-    changed.setPassword(QString::fromUtf8(
-        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    {
+        const QSemaphoreReleaser slot = takeDigestSlot();
+        changed.setPassword(QString::fromUtf8(
+            tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    }
     locker.relock();
     User *current = userById(changed.id);
     if (!current)
@@ -826,6 +832,12 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocke
             QString::number(m_config.thirdPartyTokenLifetimeSeconds) } });
 }
 
+QSemaphoreReleaser RestService::takeDigestSlot()
+{
+    m_digestSlots.acquire();
+    return QSemaphoreReleaser(m_digestSlots);
+}
+
 RestService::PasswordCheck RestService::checkPassword(
     const User &user, const QString &password, const QString &path, QMutexLocker &locker)
 {
@@ -842,7 +854,11 @@ RestService::PasswordCheck RestService::checkPassword(
     throttle.fail(now());
     const User snapshot = user;
     locker.unlock();
-    const bool right = !password.isEmpty() && snapshot.passwordIs(password);
+    bool right = false;
+    if (!password.isEmpty()) {
+        const QSemaphoreReleaser slot = takeDigestSlot();
+        right = snapshot.passwordIs(password);
+    }
     locker.relock();
     // A reset meanwhile makes the password checked an old one.
     const User *current = userById(snapshot.id);

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
+#include <QSemaphore>
 #include <QString>
 
 #include <deque>
@@ -113,6 +114,7 @@ public:
     RestExchange lastReceived(const QString &path) const;
     void clearReceived();
 
+    static constexpr int kConcurrentDigests = 2;
     static constexpr int kScanTokens = 4096;
     static constexpr int kThirdPartyTokens = 1024;
     static constexpr int kKnownDevicesPerAccount = 8;
@@ -230,6 +232,9 @@ private:
     PasswordCheck checkPassword(
         const User &user, const QString &password, const QString &path, QMutexLocker &locker);
     static RestAnswer passwordRefusal(const PasswordCheck &check);
+    // One of the few slots for a password digest, held until the releaser goes: dozens of
+    // sign-ins at once take their turns rather than all the processor from everybody else.
+    QSemaphoreReleaser takeDigestSlot();
     // Takes the code sent to phone when code is that code and still good; the refusal to answer
     // with when not.
     bool takeSmsCode(const QString &phone, const QString &code, RestAnswer *refusal);
@@ -242,6 +247,7 @@ private:
     RestServiceConfig m_config;
     std::shared_ptr<ServerData> m_data;
     mutable QMutex m_mutex;
+    QSemaphore m_digestSlots { kConcurrentDigests };
     QList<User> m_users;
     QHash<QPair<qint32, QString>, AttemptThrottle> m_passwordThrottles; // by account and path
     qint32 m_nextAccountId = 10002;

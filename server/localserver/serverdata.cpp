@@ -225,17 +225,21 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
     ticket.vtTicket.assign(bytes.cbegin(), bytes.cend());
     ticket.sTicket = QString::fromLatin1(randomBytes(kTicketTextBytes).toHex());
 
-    {
-        QMutexLocker locker(&m_mutex);
-        SqlStatement purge(m_db, QStringLiteral("DELETE FROM sessions WHERE expires < ?"));
-        purge.bindInt64(1, now);
-        purge.exec();
-    }
-    if (!addSession(accountId, ticket, expires))
-        return AccountTicket();
-    if (keep > 0) {
+    QMutexLocker locker(&m_mutex);
+    // One transaction: one wait for the disk, not one for each statement.
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    SqlStatement purge(m_db, QStringLiteral("DELETE FROM sessions WHERE expires < ?"));
+    purge.bindInt64(1, now);
+    purge.exec();
+    SqlStatement insert(m_db,
+        QStringLiteral("INSERT OR REPLACE INTO sessions (ticketDigest, account, expires) "
+                       "VALUES (?, ?, ?)"));
+    insert.bindBlob(1, ticketDigest(ticket));
+    insert.bindInt(2, accountId);
+    insert.bindInt64(3, expires);
+    bool kept = insert.exec();
+    if (kept && keep > 0) {
         // The latest ending are the most recently opened or renewed.
-        QMutexLocker locker(&m_mutex);
         SqlStatement trim(m_db,
             QStringLiteral("DELETE FROM sessions WHERE account = ?1 AND ticketDigest NOT IN "
                            "(SELECT ticketDigest FROM sessions WHERE account = ?1 "
@@ -243,6 +247,14 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
         trim.bindInt(1, accountId);
         trim.bindInt(2, keep);
         trim.exec();
+    }
+    if (!kept)
+        qCWarning(lcLocalServer, "cannot keep a session of account %d: %s", accountId,
+            sqlite3_errmsg(m_db));
+    kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!kept) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return AccountTicket();
     }
     return ticket;
 }
