@@ -231,13 +231,7 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
     SqlStatement purge(m_db, QStringLiteral("DELETE FROM sessions WHERE expires < ?"));
     purge.bindInt64(1, now);
     purge.exec();
-    SqlStatement insert(m_db,
-        QStringLiteral("INSERT OR REPLACE INTO sessions (ticketDigest, account, expires) "
-                       "VALUES (?, ?, ?)"));
-    insert.bindBlob(1, ticketDigest(ticket));
-    insert.bindInt(2, accountId);
-    insert.bindInt64(3, expires);
-    bool kept = insert.exec();
+    bool kept = insertSession(accountId, ticket, expires);
     if (kept && keep > 0) {
         // The latest ending are the most recently opened or renewed.
         SqlStatement trim(m_db,
@@ -248,9 +242,6 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
         trim.bindInt(2, keep);
         trim.exec();
     }
-    if (!kept)
-        qCWarning(lcLocalServer, "cannot keep a session of account %d: %s", accountId,
-            sqlite3_errmsg(m_db));
     kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!kept) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -262,6 +253,11 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
 bool ServerData::addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires)
 {
     QMutexLocker locker(&m_mutex);
+    return insertSession(accountId, ticket, expires);
+}
+
+bool ServerData::insertSession(qint32 accountId, const AccountTicket &ticket, qint64 expires)
+{
     SqlStatement statement(m_db,
         QStringLiteral("INSERT OR REPLACE INTO sessions (ticketDigest, account, expires) "
                        "VALUES (?, ?, ?)"));

@@ -81,6 +81,8 @@ public:
 
 private:
     bool setUp(sqlite3 *db);
+    // addSession() with m_mutex held.
+    bool insertSession(qint32 accountId, const AccountTicket &ticket, qint64 expires);
     static QByteArray ticketDigest(const AccountTicket &ticket);
 
     mutable QMutex m_mutex;
