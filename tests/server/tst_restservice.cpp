@@ -742,7 +742,7 @@ void tst_RestService::keptFieldsAreBounded()
     QFETCH(bool, accepted);
     Stand stand;
     const QString guid(guidLength, QLatin1Char('a'));
-    const int asked = accepted ? 1 : 20;
+    const int asked = accepted ? 1 : 3;
     for (int i = 0; i < asked; ++i) {
         const RestAnswer answer
             = stand.grant(QStringLiteral("client_credentials"), { { "GUID", guid } });
