@@ -73,6 +73,9 @@ document.getElementById('agree').onclick = function() {
       unionId: 'union-' + reply.data.open_id, Appkey: appKey, nickname: '', headImgUrl: ''}});
   }).catch(function() { show('网络错误'); });
 };
+document.getElementById('password').addEventListener('keydown', function(event) {
+  if (event.key === 'Enter') { event.preventDefault(); document.getElementById('agree').click(); }
+});
 document.getElementById('deny').onclick = function() {
   handOver({success: false, code: 1, msg: '已拒绝授权'});
 };

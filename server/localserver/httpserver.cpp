@@ -15,12 +15,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <netinet/tcp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Viroz {
 
@@ -30,28 +37,35 @@ using Clock = std::chrono::steady_clock;
 
 // Bodies above this, chunked or not, are refused with 413 and never held whole.
 constexpr size_t kMaxRequestBytes = 1024 * 1024;
-// A request's head and body arrive within this, or its connection is closed: a client that
-// dribbles bytes holds a worker no longer.
+// A request's head and body arrive within this (the first one's counted from the connection's
+// acceptance), or its connection is closed: a client that dribbles bytes holds a thread no
+// longer.
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
 // An idle connection is kept this long between its requests, and serves at most so many.
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr size_t kKeepAliveRequests = 100;
 // A response is written within this much per write.
 constexpr int kWriteTimeoutMs = 5000;
-// Workers of each listener: well above the 50 slow connections one may have to bear while
-// still answering everyone else at once.
-constexpr size_t kWorkers = 64;
+// Each connection has a thread of its own, up to this many a listener: idle and slow clients,
+// by the hundred, wait on threads of their own and never in front of anybody else.
+constexpr size_t kMaxConnectionThreads = 2048;
+// A thread without a connection for this long ends.
+constexpr auto kThreadIdleTime = std::chrono::seconds(10);
 // A connection refused in the middle of its body is drained this long before it is closed, so
 // that its client reads the refusal rather than a reset.
 constexpr auto kDrainTime = std::chrono::seconds(1);
 // Connections waiting to be accepted: the library's few would let a burst of clients wait for
 // the system's retries, a second and more.
 constexpr int kListenBacklog = 256;
+// What the service answers; any other method gets 405.
+constexpr const char *kServedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
 // The longest wait without looking whether the server stops.
 constexpr int kPollSliceMs = 100;
 
 // Set on the worker's thread when its connection must not serve another request.
 thread_local bool t_closeAfterResponse = false;
+// When the worker's connection was accepted.
+thread_local Clock::time_point t_acceptedAt;
 // Set when the service itself answered the request, not the library.
 thread_local bool t_answeredByService = false;
 
@@ -193,6 +207,97 @@ private:
     bool m_stalled = false;
 };
 
+// The library's task queue with a thread for each connection, made when one is needed (and
+// kept a while for the next), up to a bound; beyond it, connections wait for the first thread
+// free. Each task knows when its connection was accepted, so that its deadlines count the wait.
+class ConnectionThreads : public httplib::TaskQueue
+{
+public:
+    ~ConnectionThreads() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_tasks.push_back(Task { std::move(fn), Clock::now() });
+        reapFinished();
+        if (m_idle >= m_tasks.size() || m_threads.size() >= kMaxConnectionThreads) {
+            m_ready.notify_one();
+            return;
+        }
+        std::thread thread([this] { work(); });
+        const std::thread::id id = thread.get_id();
+        m_threads.emplace(id, std::move(thread));
+    }
+
+    void shutdown() override
+    {
+        std::map<std::thread::id, std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shutdown = true;
+            threads.swap(m_threads);
+            m_finished.clear();
+        }
+        m_ready.notify_all();
+        for (auto &entry : threads)
+            entry.second.join();
+    }
+
+private:
+    struct Task
+    {
+        std::function<void()> run;
+        Clock::time_point accepted;
+    };
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            const bool woken = m_ready.wait_for(
+                lock, kThreadIdleTime, [this] { return m_shutdown || !m_tasks.empty(); });
+            --m_idle;
+            if (m_tasks.empty()) {
+                if (m_shutdown || !woken)
+                    break;
+                continue;
+            }
+            Task task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            t_acceptedAt = task.accepted;
+            task.run();
+            task.run = nullptr;
+            lock.lock();
+        }
+        // Joined by the next enqueue, or by shutdown.
+        if (!m_shutdown)
+            m_finished.push_back(std::this_thread::get_id());
+    }
+
+    // Joins the threads that ended for want of work; called with m_mutex held.
+    void reapFinished()
+    {
+        for (const std::thread::id &id : m_finished) {
+            const auto found = m_threads.find(id);
+            if (found == m_threads.end())
+                continue;
+            found->second.join();
+            m_threads.erase(found);
+        }
+        m_finished.clear();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Task> m_tasks;
+    std::map<std::thread::id, std::thread> m_threads;
+    std::vector<std::thread::id> m_finished;
+    size_t m_idle = 0;
+    bool m_shutdown = false;
+};
+
 // The library's server with connections of its own: each request must arrive whole before its
 // deadline, idle connections are let go soon, and a connection refused mid-body is closed.
 class BoundedServer : public httplib::Server
@@ -200,7 +305,7 @@ class BoundedServer : public httplib::Server
 public:
     BoundedServer()
     {
-        new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        new_task_queue = [] { return new ConnectionThreads; };
         set_keep_alive_timeout(kKeepAliveSeconds);
         set_keep_alive_max_count(kKeepAliveRequests);
         set_payload_max_length(kMaxRequestBytes);
@@ -212,12 +317,12 @@ public:
 private:
     bool stopping() const { return svr_sock_.load() == INVALID_SOCKET; }
 
-    // Whether the next request starts before the keep-alive time is up.
-    bool awaitRequest(socket_t socket, const DeadlineStream &stream) const
+    // Whether the next request starts before the keep-alive time since since is up.
+    bool awaitRequest(socket_t socket, const DeadlineStream &stream, Clock::time_point since) const
     {
         if (stream.hasBuffered())
             return !stopping();
-        const auto until = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        const auto until = since + std::chrono::seconds(keep_alive_timeout_sec_);
         while (!stopping() && Clock::now() < until) {
             pollfd ready { socket, POLLIN, 0 };
             const int result = ::poll(&ready, 1, kPollSliceMs);
@@ -247,10 +352,17 @@ private:
 
     bool process_and_close_socket(socket_t socket) override
     {
+        // Answers go out at once: waiting to fill a packet would hold every kept-alive
+        // connection's next answer until the peer's delayed acknowledgement.
+        int noDelay = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         DeadlineStream stream(socket, svr_sock_);
-        for (size_t served = 0; served < keep_alive_max_count_ && awaitRequest(socket, stream);
-             ++served) {
-            stream.startRequest(Clock::now() + kRequestDeadline);
+        // The first request's times count from the connection's acceptance: a connection that
+        // waited for a thread has had that long already.
+        Clock::time_point since = t_acceptedAt == Clock::time_point() ? Clock::now() : t_acceptedAt;
+        for (size_t served = 0;
+             served < keep_alive_max_count_ && awaitRequest(socket, stream, since); ++served) {
+            stream.startRequest((served == 0 ? since : Clock::now()) + kRequestDeadline);
             const bool last = served + 1 == keep_alive_max_count_ || stopping();
             bool closedByClient = false;
             t_closeAfterResponse = false;
@@ -260,6 +372,7 @@ private:
                 drain(socket);
             if (!answered || closedByClient || last || stream.stalled() || t_closeAfterResponse)
                 break;
+            since = Clock::now();
         }
         ::shutdown(socket, SHUT_RDWR);
         ::close(socket);
@@ -277,6 +390,8 @@ httplib::Server::HandlerResponse screen(
     const bool known = std::any_of(std::begin(served), std::end(served),
         [&request](const char *method) { return request.method == method; });
     int status = known ? 0 : 405;
+    if (!known)
+        response.set_header("Allow", kServedMethods);
     const std::string length = request.get_header_value("Content-Length");
     if (status == 0 && !length.empty()) {
         if (!std::all_of(
@@ -292,6 +407,26 @@ httplib::Server::HandlerResponse screen(
     response.set_header("Connection", "close");
     const RestAnswer answer = RestReply::fail(
         status, status == 413 ? QStringLiteral("请求过大") : QStringLiteral("请求错误"));
+    response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+// The library refuses a request line whose method it does not know with 400 before anything of
+// ours sees it: a well-formed line with a method nobody serves is told so, as any other.
+httplib::Server::HandlerResponse unknownMethod(
+    const httplib::Request &request, httplib::Response &response)
+{
+    const bool token = !request.method.empty()
+        && std::all_of(request.method.cbegin(), request.method.cend(),
+            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'; });
+    if (t_answeredByService || response.status != 400 || !token
+        || (request.version != "HTTP/1.1" && request.version != "HTTP/1.0"))
+        return httplib::Server::HandlerResponse::Unhandled;
+    t_closeAfterResponse = true;
+    response.status = 405;
+    response.set_header("Allow", kServedMethods);
+    response.set_header("Connection", "close");
+    const RestAnswer answer = RestReply::fail(405, QStringLiteral("请求错误"));
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     return httplib::Server::HandlerResponse::Handled;
 }
@@ -426,6 +561,7 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
         });
         server.set_write_timeout(kWriteTimeoutMs / 1000, 0);
         server.set_pre_routing_handler(screen);
+        server.set_error_handler(httplib::Server::HandlerWithResponse(unknownMethod));
         // A request the library could not even read leaves nothing to trust after it on its
         // connection; going on would let garbage, a line at a time, hold a worker for minutes.
         server.set_logger([](const httplib::Request &, const httplib::Response &response) {

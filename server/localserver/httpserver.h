@@ -10,9 +10,11 @@
 namespace Viroz {
 
 // The HTTP side of the local server: the REST service on loopback listeners of its own, each
-// served by a thread pool (the requests of the client block nothing of the TCP side). Bodies
-// above 1 MiB, chunked or not, are refused with 413; a request whose head and body have not
-// arrived within a few seconds has its connection closed.
+// connection served by a thread of its own, up to a bound (the requests of the client block
+// nothing of the TCP side, and slow clients nobody else). Bodies above 1 MiB, chunked or not,
+// are refused with 413; a request whose head and body have not arrived within a few seconds of
+// the connection's acceptance (or of the answer before) has its connection closed; a method
+// the service does not serve gets 405.
 class HttpServer
 {
 public:

@@ -38,11 +38,13 @@ bool readPort(const QCommandLineParser &parser, const QString &option, quint16 &
 
 int main(int argc, char *argv[])
 {
-    // Request bodies of up to 1 MiB pass through many worker threads. Left to itself, the
-    // allocator raises its threshold for mapping large blocks after the first one is freed and
-    // then keeps such blocks in every thread's arena: hundreds of megabytes held for nothing.
-    // Fixed, large blocks go back to the system when freed.
+    // Request bodies of up to 1 MiB pass through many threads (one per HTTP connection). Left
+    // to itself, the allocator raises its threshold for mapping large blocks after the first one
+    // is freed and then keeps such blocks in the arenas: hundreds of megabytes held for nothing.
+    // Fixed, large blocks go back to the system when freed; and the threads share a few arenas
+    // instead of one each, up to eight per core, each holding freed memory of its own.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 4);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("viroz-server"));
 

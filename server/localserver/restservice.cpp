@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -147,8 +148,7 @@ RestService::RestService(const RestServiceConfig &config, std::shared_ptr<Server
     : m_config(config)
     , m_data(data ? std::move(data) : std::make_shared<ServerData>())
     , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
-    , m_smsCodes(SmsCodeBook::Rules {
-          config.smsDailyLimit, config.smsCodeLifetimeSeconds, config.smsWrongCodeLimit })
+    , m_smsCodes(SmsCodeBook::Rules { config.smsDailyLimit, config.smsCodeLifetimeSeconds })
 {
     m_users = m_data->accounts();
     if (m_users.isEmpty()) {
@@ -287,11 +287,11 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
     const QJsonObject &body, QMutexLocker &locker)
 {
     if (path == kTokenPath)
-        return oauthToken(exchange);
+        return oauthToken(exchange, locker);
     if (path == kQrConfirmPath)
-        return confirmScan(body);
+        return confirmScan(body, locker);
     if (path == kAuthorizePath)
-        return authorizeThirdParty(body);
+        return authorizeThirdParty(body, locker);
     if (path == QLatin1String("/burypoint/postBuryPointInfo"))
         return heartbeat(body);
 
@@ -315,11 +315,11 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
             return loginInfo(token);
         }
         if (path == accountPaths.at(1))
-            return registerAccount(body);
+            return registerAccount(body, locker);
         if (path == accountPaths.at(2))
-            return sendSmsCode(body);
+            return sendSmsCode(body, token);
         if (path == accountPaths.at(3))
-            return modifyAccount(body);
+            return modifyAccount(body, locker);
         if (path == accountPaths.at(4))
             return scanToken(token);
         if (path == accountPaths.at(5))
@@ -395,62 +395,161 @@ QString RestService::decryptPassword(const QString &base64) const
     return RSACry::rsa_pri_decrypt_base64(base64, QString::fromUtf8(m_config.rsaPrivateKey));
 }
 
-QString RestService::issueToken(
+void RestService::issueToken(
     qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data)
 {
-    // Expired tokens go first, so a long-running server does not collect them.
-    for (auto it = m_tokens.begin(); it != m_tokens.end();)
-        it = it->expires < now() ? m_tokens.erase(it) : std::next(it);
-    for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end();)
-        it = it->expires < now() ? m_refreshTokens.erase(it) : std::next(it);
+    // The account's (or the client's) oldest tokens go first when they have expired or are one
+    // too many: what is kept stays bounded, and no request looks at every token.
+    std::deque<QString> &order = m_tokenOrder[accountId];
+    const size_t bound
+        = size_t(std::max(1, accountId > 0 ? m_config.tokensPerAccount : m_config.clientTokens));
+    while (!order.empty()) {
+        const auto oldest = m_tokens.find(order.front());
+        const bool live = oldest != m_tokens.end() && oldest->expires >= now();
+        if (live && order.size() < bound)
+            break;
+        if (oldest != m_tokens.end())
+            m_tokens.erase(oldest);
+        order.pop_front();
+    }
     const QString access = newSecret();
     m_tokens.insert(
         access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds, guid, ticket });
+    order.push_back(access);
     data.insert(QStringLiteral("access_token"), access);
     // The client reads the lifetime as text.
     data.insert(QStringLiteral("expires_in"), QString::number(m_config.accessTokenLifetimeSeconds));
     data.insert(QStringLiteral("scope"), QStringLiteral("all"));
     data.insert(QStringLiteral("token_type"), QStringLiteral("bearer"));
-    if (accountId > 0) {
-        const QString refresh = newSecret();
-        m_refreshTokens.insert(refresh,
-            RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds, ticket });
-        data.insert(QStringLiteral("refresh_token"), refresh);
+    if (accountId <= 0)
+        return;
+    // The session's one live refresh token, and the session is the most recently renewed.
+    QList<Session> &sessions = m_sessions[accountId];
+    Session session;
+    session.ticket = ticket;
+    for (int i = 0; i < sessions.size(); ++i) {
+        if (sessions.at(i).ticket == ticket) {
+            session = sessions.takeAt(i);
+            break;
+        }
     }
-    return access;
+    m_refreshTokens.remove(session.refreshToken);
+    session.refreshToken = newSecret();
+    m_refreshTokens.insert(session.refreshToken,
+        RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds, ticket });
+    sessions.append(session);
+    data.insert(QStringLiteral("refresh_token"), session.refreshToken);
 }
 
-RestAnswer RestService::oauthToken(const RestExchange &exchange)
+int RestService::keptSessions() const
 {
-    if (!checkClient(exchange.authorization)) {
+    return std::max(1, m_config.sessionsPerAccount);
+}
+
+AccountTicket RestService::openSession(qint32 accountId)
+{
+    const AccountTicket ticket = m_data->openSession(
+        accountId, now(), now() + m_config.refreshTokenLifetimeSeconds, keptSessions());
+    if (ticket.vtTicket.empty())
+        return ticket;
+    // The stored sessions keep the newest ones as well: those that end here end there too.
+    QList<Session> &sessions = m_sessions[accountId];
+    sessions.append(Session { ticket, QString() });
+    while (sessions.size() > keptSessions()) {
+        const AccountTicket oldest = sessions.first().ticket;
+        endSession(accountId, oldest);
+    }
+    return ticket;
+}
+
+void RestService::endSession(qint32 accountId, const AccountTicket &ticket)
+{
+    QList<Session> &sessions = m_sessions[accountId];
+    for (int i = 0; i < sessions.size(); ++i) {
+        if (sessions.at(i).ticket == ticket) {
+            m_refreshTokens.remove(sessions.takeAt(i).refreshToken);
+            break;
+        }
+    }
+    std::deque<QString> &order = m_tokenOrder[accountId];
+    for (auto it = order.begin(); it != order.end();) {
+        const auto token = m_tokens.find(*it);
+        if (token == m_tokens.end() || token->ticket == ticket) {
+            if (token != m_tokens.end())
+                m_tokens.erase(token);
+            it = order.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_data->endSession(ticket);
+}
+
+void RestService::endAllSessions(qint32 accountId)
+{
+    for (const Session &session : m_sessions.take(accountId))
+        m_refreshTokens.remove(session.refreshToken);
+    for (const QString &token : m_tokenOrder.take(accountId))
+        m_tokens.remove(token);
+}
+
+void RestService::rememberDevice(qint32 accountId, const QString &guid)
+{
+    if (guid.isEmpty())
+        return;
+    QStringList &devices = m_knownDevices[accountId];
+    devices.removeAll(guid);
+    devices.append(guid);
+    while (devices.size() > kKnownDevicesPerAccount)
+        devices.removeFirst();
+}
+
+RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &locker)
+{
+    // The RSA work takes milliseconds: not while every other request waits for the lock.
+    locker.unlock();
+    const bool clientKnown = checkClient(exchange.authorization);
+    const QHash<QString, QString> form = parseForm(exchange.body);
+    const QString grant = form.value(QStringLiteral("grant_type"));
+    const QString password = clientKnown && grant == QLatin1String("password")
+        ? decryptPassword(form.value(QStringLiteral("password")))
+        : QString();
+    locker.relock();
+    if (!clientKnown) {
         RestAnswer answer = fail(401, QStringLiteral("客户端认证失败"));
         answer.status = 401;
         return answer;
     }
-    const QHash<QString, QString> form = parseForm(exchange.body);
-    const QString grant = form.value(QStringLiteral("grant_type"));
+    // The device's name is kept with the token for hours: a name, not a payload.
+    const QString guid = form.value(QStringLiteral("GUID"));
+    if (guid.size() > kMaxGuidLength) {
+        RestAnswer answer = fail(400, QStringLiteral("参数错误"));
+        answer.status = 400;
+        return answer;
+    }
     const QString username = form.value(QStringLiteral("username"));
     qint32 accountId = 0;
     AccountTicket ticket; // of the session the tokens belong to
+    QString confirmedScan; // spent once the sign-in is kept
 
     if (grant == QLatin1String("client_credentials")) {
         accountId = 0;
     } else if (grant == QLatin1String("password")) {
-        User *user = userByPhone(username);
+        const User *user = userByPhone(username);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-        const PasswordCheck check = checkPassword(
-            *user, decryptPassword(form.value(QStringLiteral("password"))), kTokenPath);
-        if (check != PasswordCheck::Right)
+        const PasswordCheck check = checkPassword(*user, password, kTokenPath, locker);
+        if (check.result != PasswordCheck::Right)
             return passwordRefusal(check);
-        accountId = user->id;
+        accountId = check.accountId;
     } else if (grant == QLatin1String("mobile")) {
         const QString phone = form.value(QStringLiteral("mobile_num"));
         const User *user = userByPhone(phone);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
-        if (!takeSmsCode(phone, form.value(QStringLiteral("confirmation_code"))))
-            return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
+        RestAnswer refusal;
+        if (!takeSmsCode(phone, form.value(QStringLiteral("confirmation_code")), &refusal))
+            return refusal;
         accountId = user->id;
     } else if (grant == QLatin1String("refresh_token")) {
         // A refresh token renews once: the renewal brings the next one.
@@ -462,24 +561,22 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
             return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
         // The session goes on, with its ticket, as long as its newest refresh token.
         ticket = refresh->ticket;
+        if (!m_data->extendSession(ticket, now() + m_config.refreshTokenLifetimeSeconds))
+            return fail(kCodeFailed, QStringLiteral("服务器无法保存登录状态，请稍后再试"));
         m_refreshTokens.erase(refresh);
         accountId = owner->id;
-        m_data->extendSession(ticket, now() + m_config.refreshTokenLifetimeSeconds);
     } else if (grant == QLatin1String("account_id")) {
         // Only the device that asked for the scan token signs in with its confirmation.
         bool ok = false;
         const qint32 id = form.value(QStringLiteral("account_id")).toInt(&ok);
-        const QString guid = form.value(QStringLiteral("GUID"));
-        QString confirmed;
         for (auto it = m_scanTokens.begin();
              ok && id > 0 && !guid.isEmpty() && it != m_scanTokens.end(); ++it) {
             if (it->confirmedAccount == id && !it->used && it->creatorGuid == guid
                 && it->created + m_config.scanTokenLifetimeSeconds >= now())
-                confirmed = it.key();
+                confirmedScan = it.key();
         }
-        if (confirmed.isEmpty())
+        if (confirmedScan.isEmpty())
             return fail(kCodeFailed, QStringLiteral("扫码登录未确认"));
-        m_scanTokens[confirmed].used = true;
         accountId = id;
     } else if (grant == QLatin1String("third_party")) {
         const QString openId = form.value(QStringLiteral("open_id"));
@@ -497,12 +594,19 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange)
         return fail(kCodeFailed, QStringLiteral("不支持的授权类型"));
     }
 
-    // A sign-in (any grant but a renewal) starts a session of its own.
-    if (accountId > 0 && ticket.vtTicket.empty())
-        ticket
-            = m_data->openSession(accountId, now(), now() + m_config.refreshTokenLifetimeSeconds);
+    // A sign-in (any grant but a renewal) starts a session of its own, which must be kept: a
+    // session whose ticket was never stored would be refused everything it asks later.
+    if (accountId > 0 && ticket.vtTicket.empty()) {
+        ticket = openSession(accountId);
+        if (ticket.vtTicket.empty())
+            return fail(kCodeFailed, QStringLiteral("服务器无法保存登录状态，请稍后再试"));
+    }
+    if (!confirmedScan.isEmpty())
+        m_scanTokens[confirmedScan].used = true;
+    if (accountId > 0)
+        rememberDevice(accountId, guid);
     QJsonObject data;
-    issueToken(accountId, form.value(QStringLiteral("GUID")), ticket, data);
+    issueToken(accountId, guid, ticket, data);
     qCInfo(lcLocalServer, "rest: %s token issued%s", qPrintable(grant),
         accountId > 0 ? qPrintable(QStringLiteral(" for account %1").arg(accountId)) : "");
     return ok(data);
@@ -537,13 +641,18 @@ RestAnswer RestService::loginInfo(const Token &token)
         { QStringLiteral("stAccountInfo"), info }, { QStringLiteral("stAccountTicket"), ticket } });
 }
 
-RestAnswer RestService::sendSmsCode(const QJsonObject &body)
+RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
 {
     const QString phone = field(body, QStringLiteral("phoneNum"));
     if (!validPhone(phone))
         return fail(kCodeFailed, QStringLiteral("请输入正确的手机号"));
+    // The devices the number's account signed in on have codes of their own for the day, which
+    // strangers asking for the same number cannot use up.
+    const User *user = userByPhone(phone);
+    const bool byOwnerDevice
+        = user && !token.guid.isEmpty() && m_knownDevices.value(user->id).contains(token.guid);
     QString code;
-    if (m_smsCodes.issue(phone, now(), &code) == SmsCodeBook::Issue::DailyLimit)
+    if (m_smsCodes.issue(phone, now(), byOwnerDevice, &code) == SmsCodeBook::Issue::DailyLimit)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
@@ -552,7 +661,7 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body)
     return ok();
 }
 
-RestAnswer RestService::registerAccount(const QJsonObject &body)
+RestAnswer RestService::registerAccount(const QJsonObject &body, QMutexLocker &locker)
 {
     const QString phone = field(body, QStringLiteral("phoneNum"));
     if (!validPhone(phone))
@@ -565,15 +674,26 @@ RestAnswer RestService::registerAccount(const QJsonObject &body)
     const QByteArray bytes = QByteArray::fromBase64(cipher.toLatin1());
     if (bytes.isEmpty() || bytes.size() % 8 != 0)
         return fail(kCodeFailed, QStringLiteral("密码格式错误"));
-    if (!takeSmsCode(phone, field(body, QStringLiteral("phoneVerifyCode"))))
-        return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
-    User user;
-    user.id = m_nextAccountId;
-    user.phone = phone;
-    user.setPassword(QString::fromUtf8(
-        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
     const QString name = field(body, QStringLiteral("userName"));
+    if (name.size() > kMaxUserNameLength)
+        return fail(kCodeFailed, QStringLiteral("用户名过长"));
+    RestAnswer refusal;
+    if (!takeSmsCode(phone, field(body, QStringLiteral("phoneVerifyCode")), &refusal))
+        return refusal;
+    User user;
+    user.phone = phone;
     user.userName = name.isEmpty() ? phone : name;
+    // The password's digest takes a while: not while every other request waits for the lock.
+    locker.unlock();
+    {
+        const QSemaphoreReleaser slot = takeDigestSlot();
+        user.setPassword(QString::fromUtf8(
+            tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    }
+    locker.relock();
+    if (userByPhone(phone))
+        return fail(kCodeFailed, QStringLiteral("该手机号已注册"));
+    user.id = m_nextAccountId;
     user.created = now();
     if (!m_data->saveAccount(user))
         return fail(kCodeFailed, QStringLiteral("注册失败，请稍后再试"));
@@ -583,11 +703,11 @@ RestAnswer RestService::registerAccount(const QJsonObject &body)
     return ok();
 }
 
-RestAnswer RestService::modifyAccount(const QJsonObject &body)
+RestAnswer RestService::modifyAccount(const QJsonObject &body, QMutexLocker &locker)
 {
     const QJsonObject info = body.value(QStringLiteral("accountInfo")).toObject();
     const QString phone = field(info, QStringLiteral("phoneNum"));
-    User *user = userByPhone(phone);
+    const User *user = userByPhone(phone);
     if (!user)
         return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
     const QString cipher = field(info, QStringLiteral("password"));
@@ -597,27 +717,48 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body)
     if (bytes.isEmpty() || bytes.size() % 8 != 0)
         return fail(kCodeFailed, QStringLiteral("密码格式错误"));
     // Only the code sent to this phone number, while it is good, resets its password.
-    if (!takeSmsCode(phone, field(info, QStringLiteral("phoneVerifyCode"))))
-        return fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
+    RestAnswer refusal;
+    if (!takeSmsCode(phone, field(info, QStringLiteral("phoneVerifyCode")), &refusal))
+        return refusal;
     User changed = *user;
-    changed.setPassword(QString::fromUtf8(
-        tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
-    if (!m_data->saveAccount(changed))
+    locker.unlock();
+    {
+        const QSemaphoreReleaser slot = takeDigestSlot();
+        changed.setPassword(QString::fromUtf8(
+            tars::TC_Des::decrypt(m_config.passwordKey, bytes.constData(), size_t(bytes.size()))));
+    }
+    locker.relock();
+    User *current = userById(changed.id);
+    if (!current)
+        return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
+    // Whoever knew the old password signs in no more: every session and token of the account
+    // ends (first, so that a reset never leaves them living); its watch list stays.
+    endAllSessions(changed.id);
+    if (!m_data->endSessions(changed.id) || !m_data->saveAccount(changed))
         return fail(kCodeFailed, QStringLiteral("修改失败，请稍后再试"));
-    *user = changed;
-    for (auto it = m_passwordLocks.begin(); it != m_passwordLocks.end();)
-        it = it.key().first == user->id ? m_passwordLocks.erase(it) : std::next(it);
-    qCInfo(lcLocalServer, "rest: password of account %d reset", user->id);
+    *current = changed;
+    for (auto it = m_passwordThrottles.begin(); it != m_passwordThrottles.end();)
+        it = it.key().first == changed.id ? m_passwordThrottles.erase(it) : std::next(it);
+    qCInfo(lcLocalServer, "rest: password of account %d reset", changed.id);
     return ok();
 }
 
 RestAnswer RestService::scanToken(const Token &asker)
 {
-    for (auto it = m_scanTokens.begin(); it != m_scanTokens.end();)
-        it = it->created + m_config.scanTokenLifetimeSeconds < now() ? m_scanTokens.erase(it)
-                                                                     : std::next(it);
+    // Scan tokens come in the order they expire: the oldest go first, expired or one too many.
+    while (!m_scanOrder.empty()) {
+        const auto oldest = m_scanTokens.find(m_scanOrder.front());
+        const bool live = oldest != m_scanTokens.end()
+            && oldest->created + m_config.scanTokenLifetimeSeconds >= now();
+        if (live && m_scanOrder.size() < size_t(kScanTokens))
+            break;
+        if (oldest != m_scanTokens.end())
+            m_scanTokens.erase(oldest);
+        m_scanOrder.pop_front();
+    }
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
+    m_scanOrder.push_back(token);
     // There is no phone app to read the QR code: the person trying the program reads the token
     // here and confirms it through the stand-in path.
     qCInfo(lcLocalServer, "rest: scan token issued: %s", qPrintable(token));
@@ -636,75 +777,133 @@ RestAnswer RestService::accountByToken(const QJsonObject &body)
         QJsonObject { { QStringLiteral("accountId"), QString::number(found->confirmedAccount) } });
 }
 
-RestAnswer RestService::confirmScan(const QJsonObject &body)
+RestAnswer RestService::confirmScan(const QJsonObject &body, QMutexLocker &locker)
 {
-    auto found = m_scanTokens.find(field(body, QStringLiteral("token")));
-    if (found == m_scanTokens.end() || found->used
-        || found->created + m_config.scanTokenLifetimeSeconds < now())
+    const QString scan = field(body, QStringLiteral("token"));
+    const auto isLive = [this, &scan] {
+        const auto found = m_scanTokens.constFind(scan);
+        return found != m_scanTokens.constEnd() && !found->used
+            && found->created + m_config.scanTokenLifetimeSeconds >= now();
+    };
+    if (!isLive())
         return fail(kCodeScanExpired, QStringLiteral("二维码已过期"));
-    User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
+    const User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
     const PasswordCheck check
-        = checkPassword(*user, field(body, QStringLiteral("password")), kQrConfirmPath);
-    if (check != PasswordCheck::Right)
+        = checkPassword(*user, field(body, QStringLiteral("password")), kQrConfirmPath, locker);
+    if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
-    found->confirmedAccount = user->id;
+    // The lock was let go for the check: the scan may have gone meanwhile.
+    if (!isLive())
+        return fail(kCodeScanExpired, QStringLiteral("二维码已过期"));
+    m_scanTokens[scan].confirmedAccount = check.accountId;
     return ok();
 }
 
-RestAnswer RestService::authorizeThirdParty(const QJsonObject &body)
+RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocker &locker)
 {
-    User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
+    const User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user || user->openId.isEmpty())
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
     const PasswordCheck check
-        = checkPassword(*user, field(body, QStringLiteral("password")), kAuthorizePath);
-    if (check != PasswordCheck::Right)
+        = checkPassword(*user, field(body, QStringLiteral("password")), kAuthorizePath, locker);
+    if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
-    for (auto it = m_thirdPartyTokens.begin(); it != m_thirdPartyTokens.end();)
-        it = it->expires < now() ? m_thirdPartyTokens.erase(it) : std::next(it);
+    const User *holder = userById(check.accountId);
+    if (!holder)
+        return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
+    while (!m_thirdPartyOrder.empty()) {
+        const auto oldest = m_thirdPartyTokens.find(m_thirdPartyOrder.front());
+        const bool live = oldest != m_thirdPartyTokens.end() && oldest->expires >= now();
+        if (live && m_thirdPartyOrder.size() < size_t(kThirdPartyTokens))
+            break;
+        if (oldest != m_thirdPartyTokens.end())
+            m_thirdPartyTokens.erase(oldest);
+        m_thirdPartyOrder.pop_front();
+    }
     const QString token = newSecret();
     m_thirdPartyTokens.insert(
-        token, ThirdPartyToken { user->openId, now() + m_config.thirdPartyTokenLifetimeSeconds });
+        token, ThirdPartyToken { holder->openId, now() + m_config.thirdPartyTokenLifetimeSeconds });
+    m_thirdPartyOrder.push_back(token);
     return ok(QJsonObject { { QStringLiteral("access_token"), token },
-        { QStringLiteral("open_id"), user->openId },
+        { QStringLiteral("open_id"), holder->openId },
         { QStringLiteral("expires_in"),
             QString::number(m_config.thirdPartyTokenLifetimeSeconds) } });
 }
 
-RestService::PasswordCheck RestService::checkPassword(
-    const User &user, const QString &password, const QString &path)
+QSemaphoreReleaser RestService::takeDigestSlot()
 {
-    // Each path locks on its own: guesses at one never shut the owner out of another.
-    const QPair<qint32, QString> key(user.id, path);
-    const auto lock = m_passwordLocks.find(key);
-    if (lock != m_passwordLocks.end() && lock->lockedUntil > now())
-        return PasswordCheck::Locked;
-    if (!password.isEmpty() && user.passwordIs(password)) {
-        m_passwordLocks.remove(key);
-        return PasswordCheck::Right;
-    }
-    PasswordLock &state = m_passwordLocks[key];
-    if (++state.failures >= m_config.passwordFailureLimit) {
-        state.failures = 0;
-        state.lockedUntil = now() + m_config.passwordLockSeconds;
-        qCInfo(lcLocalServer, "rest: sign-in of account %d at %s locked for %d s", user.id,
-            qPrintable(path), m_config.passwordLockSeconds);
-    }
-    return PasswordCheck::Wrong;
+    m_digestSlots.acquire();
+    return QSemaphoreReleaser(m_digestSlots);
 }
 
-RestAnswer RestService::passwordRefusal(PasswordCheck check)
+RestService::PasswordCheck RestService::checkPassword(
+    const User &user, const QString &password, const QString &path, QMutexLocker &locker)
 {
-    if (check == PasswordCheck::Locked)
-        return fail(kCodeFailed, QStringLiteral("密码错误次数过多，请稍后再试"));
+    // Each path counts on its own: guesses at one never slow the owner down at another.
+    const QPair<qint32, QString> key(user.id, path);
+    PasswordCheck check;
+    check.accountId = user.id;
+    AttemptThrottle &throttle = m_passwordThrottles[key];
+    check.waitSeconds = throttle.waitSeconds(now());
+    if (check.waitSeconds > 0) {
+        check.result = PasswordCheck::TooSoon;
+        return check;
+    }
+    throttle.fail(now());
+    const User snapshot = user;
+    locker.unlock();
+    bool right = false;
+    if (!password.isEmpty()) {
+        const QSemaphoreReleaser slot = takeDigestSlot();
+        right = snapshot.passwordIs(password);
+    }
+    locker.relock();
+    // A reset meanwhile makes the password checked an old one.
+    const User *current = userById(snapshot.id);
+    if (!right || !current || current->passwordHash != snapshot.passwordHash) {
+        check.result = PasswordCheck::Wrong;
+        return check;
+    }
+    m_passwordThrottles.remove(key);
+    check.result = PasswordCheck::Right;
+    return check;
+}
+
+RestAnswer RestService::passwordRefusal(const PasswordCheck &check)
+{
+    if (check.result == PasswordCheck::TooSoon)
+        return fail(
+            kCodeFailed, QStringLiteral("密码错误次数过多，请%1秒后再试").arg(check.waitSeconds));
     return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
 }
 
-bool RestService::takeSmsCode(const QString &phone, const QString &code)
+bool RestService::takeSmsCode(const QString &phone, const QString &code, RestAnswer *refusal)
 {
-    return m_smsCodes.take(phone, code, now());
+    switch (m_smsCodes.take(phone, code, now())) {
+    case SmsCodeBook::Take::Taken:
+        return true;
+    case SmsCodeBook::Take::Wrong:
+        *refusal = fail(kCodeWrongSmsCode, QStringLiteral("验证码错误"));
+        break;
+    // The client shows the server's text for any code but the wrong code's.
+    case SmsCodeBook::Take::Expired:
+        *refusal = fail(kCodeFailed, QStringLiteral("验证码已过期，请重新获取"));
+        break;
+    case SmsCodeBook::Take::Used:
+        *refusal = fail(kCodeFailed, QStringLiteral("验证码已使用，请重新获取"));
+        break;
+    case SmsCodeBook::Take::Replaced:
+        *refusal = fail(kCodeFailed, QStringLiteral("验证码已失效，请输入最新收到的验证码"));
+        break;
+    case SmsCodeBook::Take::TooSoon:
+        *refusal = fail(kCodeFailed,
+            QStringLiteral("验证码错误次数过多，请%1秒后再试")
+                .arg(m_smsCodes.waitSeconds(phone, now())));
+        break;
+    }
+    return false;
 }
 
 RestAnswer RestService::heartbeat(const QJsonObject &body)

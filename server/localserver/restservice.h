@@ -14,8 +14,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
+#include <QSemaphore>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -46,15 +48,16 @@ struct RestServiceConfig
     QString clientId;
     QString clientSecret;
     QByteArray passwordKey; // DES key of registration and password-reset passwords
-    int smsDailyLimit = 5; // code requests per phone number and day
+    int smsDailyLimit = 5; // code requests per phone number and day, by strangers and by its owner
     int smsCodeLifetimeSeconds = 300; // a code is good this long after it was sent, once
-    int smsWrongCodeLimit = 5; // wrong codes in a row that spend the code sent
     int scanTokenLifetimeSeconds = 120;
     qint64 accessTokenLifetimeSeconds = 7200;
     qint64 refreshTokenLifetimeSeconds = 30 * 24 * 3600; // and each one is good for one renewal
     qint64 thirdPartyTokenLifetimeSeconds = 7200;
-    int passwordFailureLimit = 5; // wrong passwords in a row at one sign-in path that lock...
-    int passwordLockSeconds = 300; // ...the account's sign-in at that path for this long
+    // What one account, and the client without one, may hold at once: the oldest go first.
+    int sessionsPerAccount = 16;
+    int tokensPerAccount = 64; // access tokens
+    int clientTokens = 4096; // client_credentials tokens of every device together
 
     // The values of the deployment settings (oauth/*, crypto/accountPasswordKey); the key is
     // read by the caller.
@@ -71,11 +74,17 @@ struct RestServiceConfig
 //   renewing the tokens keeps the session and its ticket, and the session ends with the last
 //   refresh token it gave out;
 // - an SMS code is six random digits, written to the server's log (no SMS is sent); it counts
-//   only for the phone number it was sent to, within its lifetime, once, and not after a run of
-//   wrong codes;
+//   only for the phone number it was sent to, within its lifetime, once; wrong codes slow the
+//   number's next attempts down (AttemptThrottle) and never spend the code;
 // - a refresh token renews once (the renewal brings a new one) and expires;
-// - repeated wrong passwords lock the account's sign-in at that path (the token endpoint, the
-//   stand-in QR confirmation, the stand-in authorisation page) for a while;
+// - an account keeps at most sessionsPerAccount sessions (a new one ends the least recently
+//   renewed) and tokensPerAccount access tokens, the client's own tokens are at most
+//   clientTokens: the oldest go first; a password reset ends every session and token of the
+//   account;
+// - wrong passwords slow the next attempts at that path (the token endpoint, the stand-in QR
+//   confirmation, the stand-in authorisation page) down, never locking the account; passwords
+//   are checked outside the lock that every request takes;
+// - a device (GUID) is named by at most kMaxGuidLength characters, or the token is refused;
 // - the account id grant is honoured once per scan token confirmed through the stand-in path
 //   "/stand-in/qr/confirm", for the device (GUID) whose token asked for that scan token;
 // - the third-party grant takes only an access token issued by the stand-in path
@@ -104,6 +113,13 @@ public:
     // The last request for path (without query), or an empty one.
     RestExchange lastReceived(const QString &path) const;
     void clearReceived();
+
+    static constexpr int kConcurrentDigests = 2;
+    static constexpr int kScanTokens = 4096;
+    static constexpr int kThirdPartyTokens = 1024;
+    static constexpr int kKnownDevicesPerAccount = 8;
+    static constexpr int kMaxGuidLength = 64;
+    static constexpr int kMaxUserNameLength = 64;
 
     static QString demoPhone() { return QStringLiteral("13800000001"); }
     static QString demoPassword() { return QStringLiteral("viroz-demo-1"); }
@@ -138,11 +154,11 @@ private:
         qint64 expires = 0;
         AccountTicket ticket;
     };
-    // Wrong passwords in a row of one account at one sign-in path.
-    struct PasswordLock
+    // A signed-in session of an account: its ticket and its one live refresh token.
+    struct Session
     {
-        int failures = 0;
-        qint64 lockedUntil = 0;
+        AccountTicket ticket;
+        QString refreshToken;
     };
     struct ThirdPartyToken
     {
@@ -156,22 +172,27 @@ private:
         bool used = false;
         QString creatorGuid; // the device whose token asked for it
     };
-    enum class PasswordCheck { Right, Wrong, Locked };
+    struct PasswordCheck
+    {
+        enum Result { Right, Wrong, TooSoon } result = Wrong;
+        int waitSeconds = 0; // before the next attempt is heard, when too soon
+        qint32 accountId = 0; // of the user checked
+    };
 
     // Answers the request handle() logged, with m_mutex held by locker (which the information
-    // services let go).
+    // services and the slow checks let go).
     RestAnswer route(const RestExchange &exchange, const QString &path, const QJsonObject &body,
         QMutexLocker &locker);
-    // Handlers, called with m_mutex held.
-    RestAnswer oauthToken(const RestExchange &exchange);
+    // Handlers, called with m_mutex held by locker.
+    RestAnswer oauthToken(const RestExchange &exchange, QMutexLocker &locker);
     RestAnswer loginInfo(const Token &token);
-    RestAnswer registerAccount(const QJsonObject &body);
-    RestAnswer sendSmsCode(const QJsonObject &body);
-    RestAnswer modifyAccount(const QJsonObject &body);
+    RestAnswer registerAccount(const QJsonObject &body, QMutexLocker &locker);
+    RestAnswer sendSmsCode(const QJsonObject &body, const Token &token);
+    RestAnswer modifyAccount(const QJsonObject &body, QMutexLocker &locker);
     RestAnswer scanToken(const Token &token);
     RestAnswer accountByToken(const QJsonObject &body);
-    RestAnswer confirmScan(const QJsonObject &body);
-    RestAnswer authorizeThirdParty(const QJsonObject &body);
+    RestAnswer confirmScan(const QJsonObject &body, QMutexLocker &locker);
+    RestAnswer authorizeThirdParty(const QJsonObject &body, QMutexLocker &locker);
     RestAnswer heartbeat(const QJsonObject &body);
 
     // Information services (restinfoservice.cpp); they need no lock.
@@ -193,14 +214,30 @@ private:
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;
-    QString issueToken(
+    // Issues the access token (and for an account the refresh token of session ticket) into
+    // data.
+    void issueToken(
         qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data);
-    // Whether password is user's, counting wrong ones at path (the sign-in path asked) towards
-    // the lock of that path.
-    PasswordCheck checkPassword(const User &user, const QString &password, const QString &path);
-    static RestAnswer passwordRefusal(PasswordCheck check);
-    // Takes the code sent to phone when code is that code and still good.
-    bool takeSmsCode(const QString &phone, const QString &code);
+    // A new session of accountId, ending its least recently renewed one beyond the bound; an
+    // empty ticket when it cannot be kept.
+    AccountTicket openSession(qint32 accountId);
+    int keptSessions() const;
+    // Ends the session of ticket: its ticket, its refresh token and its access tokens.
+    void endSession(qint32 accountId, const AccountTicket &ticket);
+    // Ends every session and token of accountId held here (not the stored tickets).
+    void endAllSessions(qint32 accountId);
+    void rememberDevice(qint32 accountId, const QString &guid);
+    // Whether password is user's, counting wrong ones at path (the sign-in path asked); the
+    // digest is computed with the lock let go.
+    PasswordCheck checkPassword(
+        const User &user, const QString &password, const QString &path, QMutexLocker &locker);
+    static RestAnswer passwordRefusal(const PasswordCheck &check);
+    // One of the few slots for a password digest, held until the releaser goes: dozens of
+    // sign-ins at once take their turns rather than all the processor from everybody else.
+    QSemaphoreReleaser takeDigestSlot();
+    // Takes the code sent to phone when code is that code and still good; the refusal to answer
+    // with when not.
+    bool takeSmsCode(const QString &phone, const QString &code, RestAnswer *refusal);
     qint64 now() const;
     User *userByPhone(const QString &phone);
     const User *userByPhone(const QString &phone) const;
@@ -210,14 +247,23 @@ private:
     RestServiceConfig m_config;
     std::shared_ptr<ServerData> m_data;
     mutable QMutex m_mutex;
+    QSemaphore m_digestSlots { kConcurrentDigests };
     QList<User> m_users;
-    QHash<QPair<qint32, QString>, PasswordLock> m_passwordLocks; // by account and path
+    QHash<QPair<qint32, QString>, AttemptThrottle> m_passwordThrottles; // by account and path
     qint32 m_nextAccountId = 10002;
     std::function<qint64()> m_clock;
     QHash<QString, Token> m_tokens;
+    // Access tokens in the order issued, per account (0: the client's own): the oldest go first,
+    // expired or beyond the bound, without a look at every token.
+    QHash<qint32, std::deque<QString>> m_tokenOrder;
     QHash<QString, RefreshToken> m_refreshTokens;
+    QHash<qint32, QList<Session>> m_sessions; // per account, least recently renewed first
+    // The devices each account signed in on lately, newest last.
+    QHash<qint32, QStringList> m_knownDevices;
     QHash<QString, ThirdPartyToken> m_thirdPartyTokens;
+    std::deque<QString> m_thirdPartyOrder;
     QHash<QString, ScanToken> m_scanTokens;
+    std::deque<QString> m_scanOrder;
     SmsCodeBook m_smsCodes;
     QList<RestExchange> m_received;
     ClockSource m_marketClock;

@@ -218,38 +218,60 @@ QByteArray ServerData::ticketDigest(const AccountTicket &ticket)
     return hash.result();
 }
 
-AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expires)
+AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expires, int keep)
 {
     AccountTicket ticket;
     const QByteArray bytes = randomBytes(kTicketBytes);
     ticket.vtTicket.assign(bytes.cbegin(), bytes.cend());
     ticket.sTicket = QString::fromLatin1(randomBytes(kTicketTextBytes).toHex());
 
-    {
-        QMutexLocker locker(&m_mutex);
-        SqlStatement purge(m_db, QStringLiteral("DELETE FROM sessions WHERE expires < ?"));
-        purge.bindInt64(1, now);
-        purge.exec();
+    QMutexLocker locker(&m_mutex);
+    // One transaction: one wait for the disk, not one for each statement.
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    SqlStatement purge(m_db, QStringLiteral("DELETE FROM sessions WHERE expires < ?"));
+    purge.bindInt64(1, now);
+    purge.exec();
+    bool kept = insertSession(accountId, ticket, expires);
+    if (kept && keep > 0) {
+        // The latest ending are the most recently opened or renewed.
+        SqlStatement trim(m_db,
+            QStringLiteral("DELETE FROM sessions WHERE account = ?1 AND ticketDigest NOT IN "
+                           "(SELECT ticketDigest FROM sessions WHERE account = ?1 "
+                           "ORDER BY expires DESC, rowid DESC LIMIT ?2)"));
+        trim.bindInt(1, accountId);
+        trim.bindInt(2, keep);
+        trim.exec();
     }
-    addSession(accountId, ticket, expires);
+    kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!kept) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return AccountTicket();
+    }
     return ticket;
 }
 
-void ServerData::addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires)
+bool ServerData::addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires)
 {
     QMutexLocker locker(&m_mutex);
+    return insertSession(accountId, ticket, expires);
+}
+
+bool ServerData::insertSession(qint32 accountId, const AccountTicket &ticket, qint64 expires)
+{
     SqlStatement statement(m_db,
         QStringLiteral("INSERT OR REPLACE INTO sessions (ticketDigest, account, expires) "
                        "VALUES (?, ?, ?)"));
     statement.bindBlob(1, ticketDigest(ticket));
     statement.bindInt(2, accountId);
     statement.bindInt64(3, expires);
-    if (!statement.exec())
-        qCWarning(lcLocalServer, "cannot keep a session of account %d: %s", accountId,
-            sqlite3_errmsg(m_db));
+    if (statement.exec())
+        return true;
+    qCWarning(
+        lcLocalServer, "cannot keep a session of account %d: %s", accountId, sqlite3_errmsg(m_db));
+    return false;
 }
 
-void ServerData::extendSession(const AccountTicket &ticket, qint64 expires)
+bool ServerData::extendSession(const AccountTicket &ticket, qint64 expires)
 {
     QMutexLocker locker(&m_mutex);
     SqlStatement statement(m_db,
@@ -257,7 +279,30 @@ void ServerData::extendSession(const AccountTicket &ticket, qint64 expires)
     statement.bindInt64(1, expires);
     statement.bindBlob(2, ticketDigest(ticket));
     statement.bindInt64(3, expires);
+    if (statement.exec())
+        return true;
+    qCWarning(lcLocalServer, "cannot keep a session's new end: %s", sqlite3_errmsg(m_db));
+    return false;
+}
+
+void ServerData::endSession(const AccountTicket &ticket)
+{
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db, QStringLiteral("DELETE FROM sessions WHERE ticketDigest = ?"));
+    statement.bindBlob(1, ticketDigest(ticket));
     statement.exec();
+}
+
+bool ServerData::endSessions(qint32 accountId)
+{
+    QMutexLocker locker(&m_mutex);
+    SqlStatement statement(m_db, QStringLiteral("DELETE FROM sessions WHERE account = ?"));
+    statement.bindInt(1, accountId);
+    if (statement.exec())
+        return true;
+    qCWarning(lcLocalServer, "cannot end the sessions of account %d: %s", accountId,
+        sqlite3_errmsg(m_db));
+    return false;
 }
 
 qint32 ServerData::ticketAccount(const AccountTicket &ticket, qint64 now) const

@@ -58,13 +58,20 @@ public:
     bool saveAccount(const Account &account);
 
     // A fresh ticket of at least 128 random bits for a sign-in session of accountId that lasts
-    // until expires (seconds since the epoch). Sessions that ended before now are dropped here.
-    AccountTicket openSession(qint32 accountId, qint64 now, qint64 expires);
+    // until expires (seconds since the epoch); an empty one when it cannot be kept (a full
+    // disk). Sessions that ended before now are dropped here, and with keep above 0 the
+    // account's sessions beyond the keep latest ending ones.
+    AccountTicket openSession(qint32 accountId, qint64 now, qint64 expires, int keep = 0);
     // Keeps ticket as that of a session of accountId lasting until expires; openSession() makes
-    // the ticket, tests may bring their own.
-    void addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires);
-    // Moves the end of ticket's session to expires, when that is later.
-    void extendSession(const AccountTicket &ticket, qint64 expires);
+    // the ticket, tests may bring their own. False when it could not be kept.
+    bool addSession(qint32 accountId, const AccountTicket &ticket, qint64 expires);
+    // Moves the end of ticket's session to expires, when that is later; false when the change
+    // could not be kept.
+    bool extendSession(const AccountTicket &ticket, qint64 expires);
+    // Ends the session of ticket.
+    void endSession(const AccountTicket &ticket);
+    // Ends every session of accountId; false when that could not be kept.
+    bool endSessions(qint32 accountId);
     // The account of the session whose ticket this is (both its bytes and its text), when that
     // session lasts at least until now; 0 otherwise.
     qint32 ticketAccount(const AccountTicket &ticket, qint64 now) const;
@@ -74,6 +81,8 @@ public:
 
 private:
     bool setUp(sqlite3 *db);
+    // addSession() with m_mutex held.
+    bool insertSession(qint32 accountId, const AccountTicket &ticket, qint64 expires);
     static QByteArray ticketDigest(const AccountTicket &ticket);
 
     mutable QMutex m_mutex;

@@ -39,6 +39,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Viroz;
@@ -301,9 +302,12 @@ void tst_LoginForms::smsSignIn_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<bool>("rightCode");
     QTest::addColumn<QString>("error");
-    QTest::newRow("demo user") << RestService::demoPhone() << true << "";
-    QTest::newRow("wrong code") << RestService::demoPhone() << false << "验证码错误";
-    QTest::newRow("number not registered") << "13912349999" << true << "该手机号未注册";
+    QTest::addColumn<int>("lateBy"); // seconds between the code and its use
+    QTest::newRow("demo user") << RestService::demoPhone() << true << "" << 0;
+    QTest::newRow("wrong code") << RestService::demoPhone() << false << "验证码错误" << 0;
+    QTest::newRow("expired code") << RestService::demoPhone() << true << "验证码已过期，请重新获取"
+                                  << 301;
+    QTest::newRow("number not registered") << "13912349999" << true << "该手机号未注册" << 0;
 }
 
 void tst_LoginForms::smsSignIn()
@@ -311,6 +315,7 @@ void tst_LoginForms::smsSignIn()
     QFETCH(QString, phone);
     QFETCH(bool, rightCode);
     QFETCH(QString, error);
+    QFETCH(int, lateBy);
     CacheManager *cache = CacheManager::instance();
     // The password the user had the computer remember stays remembered.
     QVERIFY(cache->updateUserInfo(
@@ -324,6 +329,8 @@ void tst_LoginForms::smsSignIn()
     QVERIFY(requestCode(form->smsTool(), form->codeButton()));
     const QString sent = service().sentSmsCode(phone);
     QCOMPARE(sent.size(), 6);
+    if (lateBy > 0)
+        service().setClock([lateBy] { return QDateTime::currentSecsSinceEpoch() + lateBy; });
     form->codeEdit()->setText(rightCode
             ? sent
             : QStringLiteral("%1").arg((sent.toInt() + 1) % 1000000, 6, 10, QChar('0')));
@@ -497,8 +504,13 @@ void tst_LoginForms::resetRefused_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<bool>("rightCode");
     QTest::addColumn<QString>("error");
-    QTest::newRow("wrong code") << RestService::demoPhone() << false << "验证码错误,请重新发送！";
-    QTest::newRow("number not registered") << "13912348888" << true << "该手机号未注册";
+    QTest::addColumn<int>("lateBy"); // seconds between the code and its use
+    QTest::newRow("wrong code") << RestService::demoPhone() << false << "验证码错误,请重新发送！"
+                                << 0;
+    // Any other refusal of the code shows the server's own words.
+    QTest::newRow("expired code") << RestService::demoPhone() << true << "验证码已过期，请重新获取"
+                                  << 301;
+    QTest::newRow("number not registered") << "13912348888" << true << "该手机号未注册" << 0;
 }
 
 void tst_LoginForms::resetRefused()
@@ -506,6 +518,7 @@ void tst_LoginForms::resetRefused()
     QFETCH(QString, phone);
     QFETCH(bool, rightCode);
     QFETCH(QString, error);
+    QFETCH(int, lateBy);
     LoginDialog dialog;
     dialog.show();
     dialog.showPage(LoginDialog::ResetPage);
@@ -516,6 +529,8 @@ void tst_LoginForms::resetRefused()
     if (!rightCode)
         form->codeEdit()->setText(QStringLiteral("%1").arg(
             (service().sentSmsCode(phone).toInt() + 1) % 1000000, 6, 10, QChar('0')));
+    if (lateBy > 0)
+        service().setClock([lateBy] { return QDateTime::currentSecsSinceEpoch() + lateBy; });
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(form->submitButton()->isEnabled(), 20000);
     QCOMPARE(form->errorText(), error);

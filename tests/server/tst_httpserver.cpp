@@ -120,6 +120,40 @@ Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunk
     return result;
 }
 
+// A connection to port on loopback, -1 when none could be made.
+int connectTo(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// The head of the answer to request on a connection of its own, empty when none came.
+QByteArray ask(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write(request);
+    QByteArray answer;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!answer.contains("\r\n\r\n") && elapsed.elapsed() < 30000
+        && socket.state() == QAbstractSocket::ConnectedState) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    return answer.left(answer.indexOf("\r\n\r\n"));
+}
+
 } // namespace
 
 class tst_HttpServer : public QObject
@@ -134,6 +168,11 @@ private slots:
     void boundsRequestBodies();
     void answersOthersWhileSlowClientsDribble();
     void closesAConnectionItCannotRead();
+    void answersOthersWhileHundredsHoldConnections_data();
+    void answersOthersWhileHundredsHoldConnections();
+    void keptAliveRequestsAreAnsweredAtOnce();
+    void unknownMethodsAreNotAllowed_data();
+    void unknownMethodsAreNotAllowed();
 };
 
 void tst_HttpServer::portsFromSettings_data()
@@ -294,6 +333,110 @@ void tst_HttpServer::closesAConnectionItCannotRead()
     QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.left(64).constData());
     // Well before the keep-alive time could run out between lines that keep coming.
     QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 5000);
+}
+
+void tst_HttpServer::answersOthersWhileHundredsHoldConnections_data()
+{
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<bool>("dribbling");
+    QTest::newRow("300 idle") << 300 << false;
+    QTest::newRow("300 sending a byte a second") << 300 << true;
+    QTest::newRow("1000 idle") << 1000 << false;
+}
+
+// Hundreds of connections that send nothing, or a byte a second, each wait on a thread of their
+// own: a request on a new connection is answered at once, not after theirs have timed out.
+void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
+{
+    QFETCH(int, connections);
+    QFETCH(bool, dribbling);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+    std::vector<int> held;
+    for (int i = 0; i < connections; ++i) {
+        held.push_back(connectTo(port));
+        QVERIFY(held.back() >= 0);
+    }
+    const QByteArray head = "POST /info-news/info/qryNews HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    int sent = 0;
+    const auto dribble = [&] {
+        for (int fd : held)
+            ::send(fd, head.constData() + sent % head.size(), 1, MSG_NOSIGNAL);
+        ++sent;
+    };
+    QTimer everySecond;
+    connect(&everySecond, &QTimer::timeout, this, dribble);
+    if (dribbling) {
+        dribble();
+        everySecond.start(1000);
+    }
+    // The dribblers' second byte went before the request does.
+    if (dribbling)
+        QTRY_VERIFY_WITH_TIMEOUT(sent >= 2, 10000);
+
+    QElapsedTimer waited;
+    waited.start();
+    const QByteArray answer = ask(
+        port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const qint64 ms = waited.elapsed();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
+    everySecond.stop();
+    for (int fd : held)
+        ::close(fd);
+}
+
+// Kept-alive requests are answered as soon as they are ready, not after the peer's delayed
+// acknowledgement of the answer's first part.
+void tst_HttpServer::keptAliveRequestsAreAnsweredAtOnce()
+{
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(socket.waitForConnected(5000));
+    QVector<qint64> waits;
+    QElapsedTimer waited;
+    for (int i = 0; i < 11; ++i) {
+        waited.start();
+        socket.write("GET /thirdLogin/qq HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        // The page's end tells where the answer ends.
+        while (!answer.endsWith("</html>\n") && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        QVERIFY(answer.endsWith("</html>\n"));
+        waits << waited.elapsed();
+    }
+    waits.removeFirst();
+    std::sort(waits.begin(), waits.end());
+    QVERIFY2(waits.at(waits.size() / 2) < 25,
+        qPrintable(QStringLiteral("median %1 ms").arg(waits.at(waits.size() / 2))));
+}
+
+void tst_HttpServer::unknownMethodsAreNotAllowed_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("unheard of") << QByteArray("BREW");
+    QTest::newRow("lower case") << QByteArray("get");
+    QTest::newRow("TRACE") << QByteArray("TRACE");
+    QTest::newRow("CONNECT") << QByteArray("CONNECT");
+}
+
+// A well-formed request with a method the server does not serve is told so (405, with the
+// methods it does), not taken for garbage.
+void tst_HttpServer::unknownMethodsAreNotAllowed()
+{
+    QFETCH(QByteArray, method);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const QByteArray head = ask(server.ports().value(0),
+        method
+            + " /info-news/info/qryNews HTTP/1.1\r\n"
+              "Host: 127.0.0.1\r\n\r\n");
+    QVERIFY2(head.startsWith("HTTP/1.1 405"), head.constData());
+    QVERIFY2(head.contains("Allow: GET, HEAD, POST"), head.constData());
+    QVERIFY(server.service().received().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_HttpServer)

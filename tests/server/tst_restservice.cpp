@@ -21,7 +21,14 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Viroz;
 
@@ -48,6 +55,11 @@ int codeOf(const RestAnswer &answer)
     return bodyOf(answer).value(QStringLiteral("code")).toInt(-1);
 }
 
+QString messageOf(const RestAnswer &answer)
+{
+    return bodyOf(answer).value(QStringLiteral("msg")).toString();
+}
+
 // The rows of an answer: its data when that is a list, else the data's "rows".
 int rowsOf(const RestAnswer &answer)
 {
@@ -61,8 +73,9 @@ int rowsOf(const RestAnswer &answer)
 class Stand
 {
 public:
-    explicit Stand(std::shared_ptr<ServerData> data = nullptr)
-        : service(RestServiceConfig::fromSettings(privateKey()), std::move(data))
+    explicit Stand(std::shared_ptr<ServerData> data = nullptr,
+        const std::function<void(RestServiceConfig &)> &adjust = {})
+        : service(configured(adjust), std::move(data))
     {
         service.setClock([this] { return now; });
     }
@@ -124,10 +137,11 @@ public:
         return tokenOf(grant(QStringLiteral("client_credentials"), { { "GUID", guid } }));
     }
 
-    int sendCode(const QString &phone)
+    // A code asked for phone by the device guid (none: a stranger's).
+    int sendCode(const QString &phone, const QString &guid = QString())
     {
         return codeOf(post(QStringLiteral("/user/account/sendPhoneVerifyCode"),
-            { { "phoneNum", phone }, { "status", 5 } }, clientToken()));
+            { { "phoneNum", phone }, { "status", 5 } }, clientToken(guid)));
     }
 
     RestAnswer smsSignIn(const QString &phone, const QString &code)
@@ -136,10 +150,11 @@ public:
             { { "username", phone }, { "mobile_num", phone }, { "confirmation_code", code } });
     }
 
-    RestAnswer passwordSignIn(const QString &phone, const QString &password)
+    RestAnswer passwordSignIn(
+        const QString &phone, const QString &password, const QString &guid = QString())
     {
-        return grant(
-            QStringLiteral("password"), { { "username", phone }, { "password", password } });
+        return grant(QStringLiteral("password"),
+            { { "username", phone }, { "password", password }, { "GUID", guid } });
     }
 
     RestAnswer renew(const QString &refreshToken)
@@ -197,11 +212,26 @@ public:
             { { "modifyType", 2 }, { "accountInfo", info } }, clientToken());
     }
 
+    static RestServiceConfig configured(const std::function<void(RestServiceConfig &)> &adjust)
+    {
+        RestServiceConfig config = RestServiceConfig::fromSettings(privateKey());
+        if (adjust)
+            adjust(config);
+        return config;
+    }
+
+    // Whether token is taken where a token is asked for.
+    bool accepts(const QString &token)
+    {
+        return post(QStringLiteral("/quote/getMarketQuotation"), {}, token).status == 200;
+    }
+
     qint64 now = 1700000000;
     RestService service;
 };
 
 constexpr int kWrongCode = 1000;
+constexpr int kDailyLimit = 18211;
 
 } // namespace
 
@@ -215,18 +245,25 @@ private slots:
     void rollingNewsFollowTheMarketClock();
     void smsCodeCountsForItsPhoneOnceAndInTime();
     void smsCodesAreRandomAndTheLastOneCounts();
-    void wrongCodesInARowSpendTheCode_data();
-    void wrongCodesInARowSpendTheCode();
+    void wrongCodesSlowDownButNeverSpendTheCode();
+    void smsCodeFailuresSayWhy_data();
+    void smsCodeFailuresSayWhy();
+    void strangersCannotUseUpTheOwnersCodes();
     void refreshTokensRenewOnceAndExpire();
-    void repeatedWrongPasswordsLockBriefly();
-    void wrongPasswordsLockOnlyTheirPath_data();
-    void wrongPasswordsLockOnlyTheirPath();
+    void wrongPasswordsSlowDownOnlyTheirPath_data();
+    void wrongPasswordsSlowDownOnlyTheirPath();
     void numbersOutOfTheirRangeAreBadParameters_data();
     void numbersOutOfTheirRangeAreBadParameters();
     void sessionTicketsAreRandomAndLastWithTheSession();
     void accountsAndSessionsOutliveARestart();
     void accountIdGrantOnlyForTheScanningDevice();
     void thirdPartyGrantOnlyWithIssuedTokens();
+    void keptFieldsAreBounded_data();
+    void keptFieldsAreBounded();
+    void tokensAndSessionsAreBoundedPerAccountAndClient();
+    void passwordResetEndsEverySessionAndToken();
+    void signInIsRefusedWhenItsTicketCannotBeKept();
+    void passwordChecksLeaveOtherRequestsServed();
 };
 
 void tst_RestService::anyPageNumberIsAnswered_data()
@@ -330,19 +367,24 @@ void tst_RestService::smsCodeCountsForItsPhoneOnceAndInTime()
     QCOMPARE(
         codeOf(stand.resetPassword(phone, otherCode, QStringLiteral("taken-over"))), kWrongCode);
     QVERIFY(stand.service.passwordMatches(phone, RestService::demoPassword()));
-    // A code sent to it, past its lifetime, is gone.
+    // A code sent to it, past its lifetime, is gone, and the answer says so.
     QCOMPARE(stand.sendCode(phone), 0);
     const QString stale = stand.service.sentSmsCode(phone);
     stand.now += 301;
-    QCOMPARE(codeOf(stand.smsSignIn(phone, stale)), kWrongCode);
+    const RestAnswer expired = stand.smsSignIn(phone, stale);
+    QCOMPARE(codeOf(expired), 1);
+    QCOMPARE(messageOf(expired), QStringLiteral("验证码已过期，请重新获取"));
     // Within it, it counts once.
     QCOMPARE(stand.sendCode(phone), 0);
     const QString code = stand.service.sentSmsCode(phone);
     stand.now += 299;
     QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("new-pass-1"))), 0);
     QVERIFY(stand.service.passwordMatches(phone, QStringLiteral("new-pass-1")));
-    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("new-pass-2"))), kWrongCode);
-    QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
+    const RestAnswer used = stand.resetPassword(phone, code, QStringLiteral("new-pass-2"));
+    QCOMPARE(codeOf(used), 1);
+    QCOMPARE(messageOf(used), QStringLiteral("验证码已使用，请重新获取"));
+    QCOMPARE(messageOf(stand.smsSignIn(phone, code)), messageOf(used));
+    QVERIFY(stand.service.passwordMatches(phone, QStringLiteral("new-pass-1")));
     QCOMPARE(stand.sendCode(phone), 0);
     QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, stand.service.sentSmsCode(phone))).isEmpty());
 }
@@ -359,8 +401,11 @@ void tst_RestService::smsCodesAreRandomAndTheLastOneCounts()
         const QString code = stand.service.sentSmsCode(phone);
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(code).hasMatch(),
             qPrintable(code));
-        if (!previous.isEmpty() && previous != code)
-            QCOMPARE(codeOf(stand.smsSignIn(phone, previous)), kWrongCode);
+        if (!previous.isEmpty() && previous != code) {
+            const RestAnswer replaced = stand.smsSignIn(phone, previous);
+            QCOMPARE(codeOf(replaced), 1);
+            QCOMPARE(messageOf(replaced), QStringLiteral("验证码已失效，请输入最新收到的验证码"));
+        }
         drawn.insert(code);
         previous = code;
     }
@@ -369,38 +414,95 @@ void tst_RestService::smsCodesAreRandomAndTheLastOneCounts()
     QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, previous)).isEmpty());
 }
 
-void tst_RestService::wrongCodesInARowSpendTheCode_data()
+// Nobody's wrong codes spend the code the owner asked for: past the first few, each makes the
+// number's next attempt wait twice as long, up to a minute, and the right code still counts
+// once it may be tried.
+void tst_RestService::wrongCodesSlowDownButNeverSpendTheCode()
 {
-    QTest::addColumn<int>("wrong");
-    QTest::addColumn<bool>("rightCodeCounts");
-    QTest::newRow("four wrong") << 4 << true;
-    QTest::newRow("five wrong") << 5 << false;
-    QTest::newRow("six wrong") << 6 << false;
-}
-
-// Guessing ends after five wrong codes: the right one then fails too, until a new one is sent.
-void tst_RestService::wrongCodesInARowSpendTheCode()
-{
-    QFETCH(int, wrong);
-    QFETCH(bool, rightCodeCounts);
     Stand stand;
     const QString phone = RestService::demoPhone();
     QCOMPARE(stand.sendCode(phone), 0);
     const QString code = stand.service.sentSmsCode(phone);
-    for (int i = 0; i < wrong; ++i) {
-        const QString guess
-            = QStringLiteral("%1").arg((code.toInt() + 1 + i) % 1000000, 6, 10, QLatin1Char('0'));
+    for (int failures = 1; failures <= 11; ++failures) {
+        const QString guess = QStringLiteral("%1").arg(
+            (code.toInt() + failures) % 1000000, 6, 10, QLatin1Char('0'));
         QCOMPARE(codeOf(stand.smsSignIn(phone, guess)), kWrongCode);
+        const int wait = failures < 4 ? 0 : std::min(60, 1 << (failures - 4));
+        if (wait == 0)
+            continue;
+        // An attempt before the wait is up is not heard, whatever its code.
+        const RestAnswer early = stand.smsSignIn(phone, code);
+        QCOMPARE(codeOf(early), 1);
+        QCOMPARE(messageOf(early), QStringLiteral("验证码错误次数过多，请%1秒后再试").arg(wait));
+        stand.now += wait;
     }
-    const RestAnswer answer = stand.smsSignIn(phone, code);
-    QCOMPARE(!Stand::tokenOf(answer).isEmpty(), rightCodeCounts);
-    if (rightCodeCounts)
-        return;
-    QCOMPARE(codeOf(answer), kWrongCode);
-    QCOMPARE(codeOf(stand.resetPassword(phone, code, QStringLiteral("taken-over"))), kWrongCode);
-    // A new code starts afresh.
+    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, code)).isEmpty());
+}
+
+// Each way a code fails has its own answer; the client shows the text of any but the plain
+// wrong code.
+void tst_RestService::smsCodeFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong") << "wrong" << kWrongCode << QStringLiteral("验证码错误");
+    QTest::newRow("none sent") << "none" << kWrongCode << QStringLiteral("验证码错误");
+    QTest::newRow("expired") << "expired" << 1 << QStringLiteral("验证码已过期，请重新获取");
+    QTest::newRow("used") << "used" << 1 << QStringLiteral("验证码已使用，请重新获取");
+    QTest::newRow("replaced") << "replaced" << 1
+                              << QStringLiteral("验证码已失效，请输入最新收到的验证码");
+}
+
+void tst_RestService::smsCodeFailuresSayWhy()
+{
+    QFETCH(QString, state);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    QString tried = QStringLiteral("000000");
+    if (state != QLatin1String("none")) {
+        QCOMPARE(stand.sendCode(phone), 0);
+        tried = stand.service.sentSmsCode(phone);
+    }
+    if (state == QLatin1String("wrong"))
+        tried = QStringLiteral("%1").arg((tried.toInt() + 1) % 1000000, 6, 10, QLatin1Char('0'));
+    else if (state == QLatin1String("expired"))
+        stand.now += 301;
+    else if (state == QLatin1String("used"))
+        QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, tried)).isEmpty());
+    else if (state == QLatin1String("replaced"))
+        QCOMPARE(stand.sendCode(phone), 0);
+    // Every form that takes a code answers alike.
+    for (const RestAnswer &answer :
+        { stand.smsSignIn(phone, tried), stand.resetPassword(phone, tried, "taken-over-1") }) {
+        QCOMPARE(codeOf(answer), code);
+        QCOMPARE(messageOf(answer), message);
+    }
+    QVERIFY(stand.service.passwordMatches(phone, RestService::demoPassword()));
+}
+
+// A stranger asking codes for the owner's number uses up the strangers' codes of the day, never
+// those of the devices the owner signed in on.
+void tst_RestService::strangersCannotUseUpTheOwnersCodes()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const QString owner = QStringLiteral("00112233445566778899aabbccddeeff");
+    QVERIFY(
+        !Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword(), owner)).isEmpty());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(stand.sendCode(phone, QStringLiteral("stranger-%1").arg(i)), 0);
+    QCOMPARE(stand.sendCode(phone, QStringLiteral("stranger-5")), kDailyLimit);
+    QCOMPARE(stand.sendCode(phone), kDailyLimit);
+    // The owner's device has the day's codes still, and the number no more than that.
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(stand.sendCode(phone, owner), 0);
+    QCOMPARE(stand.sendCode(phone, owner), kDailyLimit);
+    // A new China-time day starts afresh.
+    stand.now += 24 * 3600;
     QCOMPARE(stand.sendCode(phone), 0);
-    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, stand.service.sentSmsCode(phone))).isEmpty());
 }
 
 void tst_RestService::refreshTokensRenewOnceAndExpire()
@@ -425,29 +527,7 @@ void tst_RestService::refreshTokensRenewOnceAndExpire()
     QCOMPARE(codeOf(renew(second)), 1);
 }
 
-void tst_RestService::repeatedWrongPasswordsLockBriefly()
-{
-    Stand stand;
-    const QString phone = RestService::demoPhone();
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(codeOf(stand.passwordSignIn(phone, QStringLiteral("guess-%1").arg(i))), 1);
-    // Four in a row leave the right password working, and it starts the count again.
-    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(codeOf(stand.passwordSignIn(phone, QStringLiteral("guess-%1").arg(i))), 1);
-    // Five lock the account: the right password is refused too, with its own message.
-    const RestAnswer locked = stand.passwordSignIn(phone, RestService::demoPassword());
-    QCOMPARE(codeOf(locked), 1);
-    QVERIFY(Stand::tokenOf(locked).isEmpty());
-    QCOMPARE(bodyOf(locked).value(QStringLiteral("msg")).toString(),
-        QStringLiteral("密码错误次数过多，请稍后再试"));
-    stand.now += 299;
-    QVERIFY(Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
-    stand.now += 2;
-    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
-}
-
-void tst_RestService::wrongPasswordsLockOnlyTheirPath_data()
+void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath_data()
 {
     QTest::addColumn<QString>("guessedAt");
     QTest::newRow("token endpoint") << QStringLiteral("/auth/oauth/token");
@@ -456,27 +536,36 @@ void tst_RestService::wrongPasswordsLockOnlyTheirPath_data()
     QTest::newRow("stand-in QR confirmation") << QStringLiteral("/stand-in/qr/confirm");
 }
 
-// Anyone may guess at the stand-in pages; that shuts the owner out of those pages for a while,
-// never out of the other sign-in paths.
-void tst_RestService::wrongPasswordsLockOnlyTheirPath()
+// Anyone may guess: past the first few, each wrong password makes the next attempt at that path
+// wait twice as long, up to a minute, and never locks the owner out for longer; the other paths
+// are not slowed at all, and the right password starts the count again.
+void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath()
 {
     QFETCH(QString, guessedAt);
     Stand stand;
     const QString right = RestService::demoPassword();
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(codeOf(stand.tryPassword(guessedAt, QStringLiteral("guess-%1").arg(i))), 1);
-
-    const QString lockedText = QStringLiteral("密码错误次数过多，请稍后再试");
+    const QString tooSoon = QStringLiteral("密码错误次数过多，请%1秒后再试");
     const QStringList paths { QStringLiteral("/auth/oauth/token"),
         QStringLiteral("/stand-in/third-party/authorize"), QStringLiteral("/stand-in/qr/confirm") };
-    for (const QString &path : paths) {
-        const RestAnswer answer = stand.tryPassword(path, right);
-        const bool locked = bodyOf(answer).value(QStringLiteral("msg")).toString() == lockedText;
-        QVERIFY2(locked == (path == guessedAt), qPrintable(path));
-        QCOMPARE(codeOf(answer), locked ? 1 : 0);
+    for (int failures = 1; failures <= 12; ++failures) {
+        QCOMPARE(codeOf(stand.tryPassword(guessedAt, QStringLiteral("guess-%1").arg(failures))), 1);
+        const int wait = failures < 4 ? 0 : std::min(60, 1 << (failures - 4));
+        if (wait == 0)
+            continue;
+        const RestAnswer early = stand.tryPassword(guessedAt, right);
+        QCOMPARE(codeOf(early), 1);
+        QCOMPARE(messageOf(early), tooSoon.arg(wait));
+        stand.now += wait;
     }
-    // And the lock ends.
-    stand.now += 301;
+    for (const QString &path : paths) {
+        if (path != guessedAt)
+            QCOMPARE(codeOf(stand.tryPassword(path, right)), 0);
+    }
+    QCOMPARE(codeOf(stand.tryPassword(guessedAt, right)), 0);
+    // Counted afresh: the next three wrong ones cost nothing.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(messageOf(stand.tryPassword(guessedAt, QStringLiteral("again"))),
+            QStringLiteral("账号或密码错误"));
     QCOMPARE(codeOf(stand.tryPassword(guessedAt, right)), 0);
 }
 
@@ -568,10 +657,9 @@ void tst_RestService::accountsAndSessionsOutliveARestart()
         auto data = std::make_shared<ServerData>();
         QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
         Stand stand(data);
-        ticket = stand.ticketOf(
-            Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())));
         QCOMPARE(stand.sendCode(phone), 0);
         QCOMPARE(codeOf(stand.resetPassword(phone, stand.service.sentSmsCode(phone), changed)), 0);
+        ticket = stand.ticketOf(Stand::tokenOf(stand.passwordSignIn(phone, changed)));
     }
     QFile file(QDir(folder.path()).filePath(ServerData::fileName()));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -634,6 +722,202 @@ void tst_RestService::thirdPartyGrantOnlyWithIssuedTokens()
     QVERIFY(!signIn(issued, RestService::demoOpenId()).isEmpty());
     stand.now += 7201;
     QVERIFY(signIn(issued, RestService::demoOpenId()).isEmpty());
+}
+
+void tst_RestService::keptFieldsAreBounded_data()
+{
+    QTest::addColumn<int>("guidLength");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("GUID of 32") << 32 << true;
+    QTest::newRow("GUID of 64") << 64 << true;
+    QTest::newRow("GUID of 65") << 65 << false;
+    QTest::newRow("GUID of almost 1 MiB") << 1024 * 1024 - 1024 << false;
+}
+
+// A device's name is kept with its token for hours: one longer than any GUID is refused, not
+// kept, however many times it is asked with.
+void tst_RestService::keptFieldsAreBounded()
+{
+    QFETCH(int, guidLength);
+    QFETCH(bool, accepted);
+    Stand stand;
+    const QString guid(guidLength, QLatin1Char('a'));
+    const int asked = accepted ? 1 : 3;
+    for (int i = 0; i < asked; ++i) {
+        const RestAnswer answer
+            = stand.grant(QStringLiteral("client_credentials"), { { "GUID", guid } });
+        QCOMPARE(answer.status, accepted ? 200 : 400);
+        QCOMPARE(Stand::tokenOf(answer).isEmpty(), !accepted);
+        const RestAnswer signIn
+            = stand.passwordSignIn(RestService::demoPhone(), RestService::demoPassword(), guid);
+        QCOMPARE(Stand::tokenOf(signIn).isEmpty(), !accepted);
+    }
+}
+
+// An account holds a few sessions and tokens at most, and the client without an account a few
+// thousand tokens: the oldest end first, ticket, refresh token and all.
+void tst_RestService::tokensAndSessionsAreBoundedPerAccountAndClient()
+{
+    auto data = std::make_shared<ServerData>();
+    Stand stand(data, [](RestServiceConfig &config) {
+        config.sessionsPerAccount = 3;
+        config.tokensPerAccount = 5;
+        config.clientTokens = 4;
+    });
+    QStringList client;
+    for (int i = 0; i < 6; ++i)
+        client << stand.clientToken(QStringLiteral("device-%1").arg(i));
+    QVERIFY(!stand.accepts(client.at(0)));
+    QVERIFY(!stand.accepts(client.at(1)));
+    for (int i = 2; i < 6; ++i)
+        QVERIFY2(stand.accepts(client.at(i)), qPrintable(QString::number(i)));
+
+    const QString phone = RestService::demoPhone();
+    QList<RestAnswer> signIns;
+    QList<AccountTicket> tickets;
+    for (int i = 0; i < 4; ++i) {
+        signIns << stand.passwordSignIn(phone, RestService::demoPassword());
+        tickets << stand.ticketOf(Stand::tokenOf(signIns.last()));
+        stand.now += 10;
+    }
+    // The first session ended with the fourth sign-in; the others live.
+    QCOMPARE(data->ticketAccount(tickets.at(0), stand.now), 0);
+    QVERIFY(!stand.accepts(Stand::tokenOf(signIns.at(0))));
+    QVERIFY(Stand::tokenOf(stand.renew(Stand::tokenOf(signIns.at(0), "refresh_token"))).isEmpty());
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(data->ticketAccount(tickets.at(i), stand.now), RestService::demoAccountId());
+    // A renewal makes the second session the latest: the next sign-in ends the third.
+    const RestAnswer renewed = stand.renew(Stand::tokenOf(signIns.at(1), "refresh_token"));
+    QVERIFY(!Stand::tokenOf(renewed).isEmpty());
+    stand.now += 10;
+    const AccountTicket fifth
+        = stand.ticketOf(Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())));
+    QCOMPARE(data->ticketAccount(tickets.at(2), stand.now), 0);
+    QVERIFY(Stand::tokenOf(stand.renew(Stand::tokenOf(signIns.at(2), "refresh_token"))).isEmpty());
+    for (const AccountTicket &live : { tickets.at(1), tickets.at(3), fifth })
+        QCOMPARE(data->ticketAccount(live, stand.now), RestService::demoAccountId());
+
+    // Renewals bring access tokens; the account keeps its five newest.
+    QStringList access { Stand::tokenOf(renewed) };
+    QString refresh = Stand::tokenOf(renewed, "refresh_token");
+    for (int i = 0; i < 6; ++i) {
+        const RestAnswer next = stand.renew(refresh);
+        access << Stand::tokenOf(next);
+        refresh = Stand::tokenOf(next, "refresh_token");
+    }
+    for (int i = 0; i < access.size(); ++i)
+        QCOMPARE(stand.accepts(access.at(i)), i >= access.size() - 5);
+}
+
+// A reset ends whatever the old password opened: every ticket, access token and refresh token of
+// the account; the watch list stays.
+void tst_RestService::passwordResetEndsEverySessionAndToken()
+{
+    auto data = std::make_shared<ServerData>();
+    Stand stand(data);
+    const QString phone = RestService::demoPhone();
+    const RestAnswer first = stand.passwordSignIn(phone, RestService::demoPassword());
+    const RestAnswer second = stand.passwordSignIn(phone, RestService::demoPassword());
+    const AccountTicket tickets[]
+        = { stand.ticketOf(Stand::tokenOf(first)), stand.ticketOf(Stand::tokenOf(second)) };
+    ProSecInfoList list;
+    list.iVersion = 3;
+    QVERIFY(data->storePortfolio(uint32_t(RestService::demoAccountId()), list));
+
+    QCOMPARE(stand.sendCode(phone), 0);
+    QCOMPARE(codeOf(stand.resetPassword(
+                 phone, stand.service.sentSmsCode(phone), QStringLiteral("after-reset-1"))),
+        0);
+    for (const RestAnswer &signIn : { first, second }) {
+        QVERIFY(!stand.accepts(Stand::tokenOf(signIn)));
+        QVERIFY(Stand::tokenOf(stand.renew(Stand::tokenOf(signIn, "refresh_token"))).isEmpty());
+    }
+    for (const AccountTicket &ticket : tickets)
+        QCOMPARE(data->ticketAccount(ticket, stand.now), 0);
+    QCOMPARE(data->loadPortfolios().value(uint32_t(RestService::demoAccountId())).iVersion, 3);
+    const RestAnswer again = stand.passwordSignIn(phone, QStringLiteral("after-reset-1"));
+    QCOMPARE(data->ticketAccount(stand.ticketOf(Stand::tokenOf(again)), stand.now),
+        RestService::demoAccountId());
+}
+
+// A sign-in whose ticket cannot be stored (a full disk) is refused with a word of why, rather
+// than granted a session that every later request of it would find unknown.
+void tst_RestService::signInIsRefusedWhenItsTicketCannotBeKept()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    auto data = std::make_shared<ServerData>();
+    QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+    Stand stand(data);
+    const QString phone = RestService::demoPhone();
+    const RestAnswer kept = stand.passwordSignIn(phone, RestService::demoPassword());
+    QVERIFY(!Stand::tokenOf(kept).isEmpty());
+
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(data->filePath()).constData(), &other), SQLITE_OK);
+    const auto exec = [other](const char *statement) {
+        return sqlite3_exec(other, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    QVERIFY(exec("CREATE TRIGGER full BEFORE INSERT ON sessions "
+                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QVERIFY(exec("CREATE TRIGGER fullToo BEFORE UPDATE ON sessions "
+                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    const RestAnswer refused = stand.passwordSignIn(phone, RestService::demoPassword());
+    QCOMPARE(codeOf(refused), 1);
+    QCOMPARE(messageOf(refused), QStringLiteral("服务器无法保存登录状态，请稍后再试"));
+    QVERIFY(Stand::tokenOf(refused).isEmpty());
+    // A renewal late in the session, which must move the ticket's end, is refused alike and
+    // leaves its refresh token good for later.
+    stand.now += 24 * 3600;
+    const QString refresh = Stand::tokenOf(kept, "refresh_token");
+    QCOMPARE(messageOf(stand.renew(refresh)), messageOf(refused));
+    QVERIFY(exec("DROP TRIGGER full"));
+    QVERIFY(exec("DROP TRIGGER fullToo"));
+    sqlite3_close(other);
+    QVERIFY(!Stand::tokenOf(stand.renew(refresh)).isEmpty());
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+}
+
+// Sign-ins check passwords (a deliberately slow digest) without holding up everybody else's
+// requests meanwhile.
+void tst_RestService::passwordChecksLeaveOtherRequestsServed()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+    const qint64 signInNs = timer.nsecsElapsed();
+
+    std::atomic_bool done { false };
+    std::atomic_int signedIn { 0 };
+    std::vector<std::thread> signIns;
+    for (int i = 0; i < 4; ++i)
+        signIns.emplace_back([&] {
+            while (!done) {
+                stand.passwordSignIn(phone, RestService::demoPassword());
+                ++signedIn;
+            }
+        });
+    QString line = QStringLiteral("10001|");
+    for (int i = 0; i < 19; ++i)
+        line += QStringLiteral("x|");
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn >= 4, 30000);
+    QVector<qint64> waits;
+    for (int i = 0; i < 21; ++i) {
+        timer.restart();
+        QCOMPARE(codeOf(stand.post(QStringLiteral("/burypoint/postBuryPointInfo"),
+                     { { QStringLiteral("line"), line } })),
+            0);
+        waits << timer.nsecsElapsed();
+    }
+    done = true;
+    for (std::thread &thread : signIns)
+        thread.join();
+    std::sort(waits.begin(), waits.end());
+    const qint64 median = waits.at(waits.size() / 2);
+    QVERIFY2(median < signInNs / 4,
+        qPrintable(QStringLiteral("%1 ns against %2 ns").arg(median).arg(signInNs)));
 }
 
 QTEST_GUILESS_MAIN(tst_RestService)

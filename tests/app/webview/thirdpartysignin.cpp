@@ -85,6 +85,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void handOverFromAPageOutsideTheWebBaseIsIgnored();
+    void agreeingOnTheStandInPageSignsIn_data();
     void agreeingOnTheStandInPageSignsIn();
 
 private:
@@ -150,8 +151,17 @@ void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
         QVERIFY(!exchange.body.contains("grant_type=third_party"));
 }
 
+void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn_data()
+{
+    QTest::addColumn<bool>("byReturn");
+    QTest::newRow("clicking 同意") << false;
+    // As on any sign-in form, Return in the password field agrees.
+    QTest::newRow("Return in the password field") << true;
+}
+
 void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
 {
+    QFETCH(bool, byReturn);
     const QString pictures = QCoreApplication::applicationDirPath();
     LoginDialog dialog;
     dialog.setAuthorizationViewFactory(
@@ -181,7 +191,18 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
                 .save(pictures + QStringLiteral("/thirdparty-wechat.png")));
 
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
-    run(view, QStringLiteral("document.getElementById('agree').click(); 'clicked'"));
+    if (byReturn) {
+        QWebEngineView *browser = view->webView()->view();
+        browser->setFocus();
+        QCOMPARE(run(view,
+                     QStringLiteral("document.getElementById('password').focus();"
+                                    "document.activeElement.id")),
+            QVariant(QStringLiteral("password")));
+        QVERIFY(browser->focusProxy());
+        QTest::keyClick(browser->focusProxy(), Qt::Key_Return);
+    } else {
+        run(view, QStringLiteral("document.getElementById('agree').click(); 'clicked'"));
+    }
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(CacheManager::instance()->account->iAccountId, RestService::demoAccountId());
