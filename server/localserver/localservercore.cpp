@@ -232,6 +232,16 @@ int LocalServerCore::connectionCount(LocalServer::Connection connection) const
         [connection](const ServerConnection *c) { return c->kind() == connection; }));
 }
 
+qint64 LocalServerCore::unsentBytes(LocalServer::Connection connection) const
+{
+    qint64 bytes = 0;
+    for (const ServerConnection *c : m_connections) {
+        if (c->kind() == connection)
+            bytes += c->unsentBytes();
+    }
+    return bytes;
+}
+
 void LocalServerCore::setClockSource(LocalServer::ClockSource source)
 {
     if (source)
@@ -243,6 +253,14 @@ void LocalServerCore::setClockSource(LocalServer::ClockSource source)
 Fixtures::MarketClock LocalServerCore::clock() const
 {
     return m_clock();
+}
+
+void LocalServerCore::setConnectionTimeouts(int idleMilliseconds, int frameMilliseconds)
+{
+    m_idleTimeout = idleMilliseconds;
+    m_frameDeadline = frameMilliseconds;
+    for (ServerConnection *connection : qAsConst(m_connections))
+        connection->setTimeouts(m_idleTimeout, m_frameDeadline);
 }
 
 void LocalServerCore::setPushInterval(int milliseconds)
@@ -279,6 +297,8 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         connect(connection, &ServerConnection::malformed, this,
             [this](ServerConnection *c) { emit malformedFrameReceived(c->kind()); });
         connect(connection, &ServerConnection::closed, this, &LocalServerCore::onClosed);
+        connect(connection, &ServerConnection::drained, this, &LocalServerCore::buildNext);
+        connection->setTimeouts(m_idleTimeout, m_frameDeadline);
         m_connections.append(connection);
         qCDebug(lcLocalServer) << nameOf(kind) << "client connected";
         emit clientConnected(kind);
@@ -335,27 +355,56 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     }
 
     // The packet lives only while it is being handed out; the builder gets its own.
+    connection->enqueue({ frameOf(request, nullptr), clock, failure });
+    buildNext();
+}
+
+void LocalServerCore::buildNext()
+{
+    if (m_building)
+        return;
+    // Connections take turns, one request each: a client with many requests queued holds up
+    // another's for one build, not for all of its own. One that does not take its replies gets
+    // nothing more built until it does.
+    const int count = int(m_connections.size());
+    for (int i = 0; i < count; ++i) {
+        const int turn = (m_nextTurn + i) % count;
+        ServerConnection *connection = m_connections.at(turn);
+        if (!connection->hasQueued() || connection->isBacklogged())
+            continue;
+        m_nextTurn = (turn + 1) % count;
+        build(connection, connection->takeQueued());
+        return;
+    }
+}
+
+void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queued queued)
+{
+    m_building = true;
     const QPointer<ServerConnection> target(connection);
-    const QByteArray bytes = frameOf(request, nullptr);
-    m_builders.start([this, target, bytes, kind, clock, failure]() mutable {
+    const LocalServer::Connection kind = connection->kind();
+    m_builders.start([this, target, kind, queued = std::move(queued)]() mutable {
         const auto copy = std::make_shared<tars::MapProtoLite>();
         QByteArray frame;
         QString error;
+        int failure = queued.failure;
         try {
-            copy->decode(bytes, int(tars::kFrameHeaderLength));
-            frame = replyFrame(kind, *copy, clock, failure);
+            copy->decode(queued.frame, int(tars::kFrameHeaderLength));
+            frame = replyFrame(kind, *copy, queued.clock, failure);
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
         QMetaObject::invokeMethod(
             this,
             [this, target, copy, frame, error, failure] {
-                if (!target || !m_connections.contains(target.data()))
-                    return;
-                if (!error.isNull())
-                    target->reject(error);
-                else if (!frame.isEmpty())
-                    deliver(target.data(), *copy, frame, failure);
+                m_building = false;
+                if (target && m_connections.contains(target.data())) {
+                    if (!error.isNull())
+                        target->reject(error);
+                    else if (!frame.isEmpty())
+                        deliver(target.data(), *copy, frame, failure);
+                }
+                buildNext();
             },
             Qt::QueuedConnection);
     });
@@ -554,6 +603,10 @@ void LocalServerCore::pushQuotes()
     const Fixtures::MarketClock clock = m_clock();
     QHash<QString, SecQuote> quotes; // built once per code and round
     for (ServerConnection *connection : qAsConst(m_connections)) {
+        // A client still behind with earlier pushes gets each code's latest move once it has
+        // caught up: what was last sent stays as it was until then.
+        if (connection->unsentBytes() > 0)
+            continue;
         QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
         for (auto it = subscribed.begin(); it != subscribed.end(); ++it) {
             auto quote = quotes.find(it.key());
