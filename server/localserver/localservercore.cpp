@@ -38,6 +38,10 @@ constexpr int kReplyTooLarge = -3;
 // The status of a request that names an account without that account's session ticket.
 constexpr int kTicketRefused = -4;
 
+// Replies built at once, each for another connection: a client whose long builds hold one
+// builder leaves the other to everyone else.
+constexpr int kBuilders = 2;
+
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
 constexpr size_t kQuickRequestBytes = 512;
 
@@ -103,7 +107,7 @@ LocalServerCore::LocalServerCore(QObject *parent)
     , m_pushTimer(new QTimer(this))
     , m_replyLimit(tars::kMaxFrameLength)
 {
-    m_builders.setMaxThreadCount(1);
+    m_builders.setMaxThreadCount(kBuilders);
     setData(std::make_shared<ServerData>());
     m_pushTimer->setInterval(1000);
     connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
@@ -361,26 +365,25 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
 
 void LocalServerCore::buildNext()
 {
-    if (m_building)
-        return;
-    // Connections take turns, one request each: a client with many requests queued holds up
-    // another's for one build, not for all of its own. One that does not take its replies gets
-    // nothing more built until it does.
+    // Connections take turns, one request each and one at a time, so that a connection's
+    // replies keep their order: a client with many requests queued holds up another's for one
+    // build at most, not for all of its own. One that does not take its replies gets nothing
+    // more built until it does.
     const int count = int(m_connections.size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && m_building < kBuilders; ++i) {
         const int turn = (m_nextTurn + i) % count;
         ServerConnection *connection = m_connections.at(turn);
-        if (!connection->hasQueued() || connection->isBacklogged())
+        if (!connection->hasQueued() || connection->isBuilding() || connection->isBacklogged())
             continue;
         m_nextTurn = (turn + 1) % count;
         build(connection, connection->takeQueued());
-        return;
     }
 }
 
 void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queued queued)
 {
-    m_building = true;
+    ++m_building;
+    connection->setBuilding(true);
     const QPointer<ServerConnection> target(connection);
     const LocalServer::Connection kind = connection->kind();
     m_builders.start([this, target, kind, queued = std::move(queued)]() mutable {
@@ -397,7 +400,9 @@ void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queu
         QMetaObject::invokeMethod(
             this,
             [this, target, copy, frame, error, failure] {
-                m_building = false;
+                --m_building;
+                if (target)
+                    target->setBuilding(false);
                 if (target && m_connections.contains(target.data())) {
                     if (!error.isNull())
                         target->reject(error);

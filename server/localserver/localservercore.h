@@ -97,8 +97,8 @@ private:
     // Fills reply for request; false when this kind of connection does not answer the function.
     bool buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,
         tars::MapProtoLite &reply, const Fixtures::MarketClock &clock) const;
-    // Starts building the next queued request, taking connections in turn, unless one is
-    // being built.
+    // Starts building the next queued requests, taking connections in turn, while a builder is
+    // free.
     void buildNext();
     void build(ServerConnection *connection, ServerConnection::Queued queued);
     // Sends a built frame (after the reply delay) and does what follows a handled request.
@@ -122,10 +122,10 @@ private:
     QTimer *m_pushTimer;
     int m_replyDelay = 0;
     QHash<QString, int> m_failures; // function -> result code
-    // Builds the replies of the source and quote connections, one at a time, so that a long
-    // request never holds up the heartbeats this thread answers.
+    // Builds the replies of the source and quote connections, so that a long request never
+    // holds up the heartbeats this thread answers.
     QThreadPool m_builders;
-    bool m_building = false;
+    int m_building = 0;
     int m_nextTurn = 0;
     int m_idleTimeout = ServerConnection::kDefaultIdleTimeout;
     int m_frameDeadline = ServerConnection::kDefaultFrameDeadline;

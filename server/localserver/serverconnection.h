@@ -85,6 +85,9 @@ public:
     bool hasQueued() const { return !m_queue.isEmpty(); }
     // The oldest queued request; reading resumes when that makes room.
     Queued takeQueued();
+    // Whether one of its requests is being built.
+    bool isBuilding() const { return m_building; }
+    void setBuilding(bool building) { m_building = building; }
 
 signals:
     // One decoded packet; valid only during the emission. Receivers connect directly.
@@ -112,6 +115,7 @@ private:
     QHash<QString, Sent> m_subscriptions;
     QQueue<Queued> m_queue;
     qint64 m_queuedBytes = 0;
+    bool m_building = false;
     bool m_resumePosted = false;
     bool m_wasBacklogged = false;
     QTimer *m_idleTimer;
