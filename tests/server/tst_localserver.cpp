@@ -43,6 +43,18 @@ Fixtures::MarketClock fixedClock()
     return clock;
 }
 
+// Makes every reading of server's clock a minute later than the one before; the readings so far.
+std::shared_ptr<std::atomic<int>> movingClock(LocalServer &server)
+{
+    auto readings = std::make_shared<std::atomic<int>>(0);
+    server.setClockSource([readings] {
+        Fixtures::MarketClock clock = fixedClock();
+        clock.minutesElapsed = 1 + (readings->fetch_add(1) % 240);
+        return clock;
+    });
+    return readings;
+}
+
 // A bare client: frames out with MapProtoLite, frames in cut by their length word. The server
 // runs on a thread of its own, so blocking here is fine.
 class Client
@@ -352,12 +364,7 @@ void TestLocalServer::leavesRequestsOfOtherConnectionsUnanswered()
 void TestLocalServer::pushesMovesOfSubscribedCodesUntilCancelled()
 {
     // Every reading of the clock is a minute later, so prices move at every push round.
-    auto minute = std::make_shared<std::atomic<int>>(0);
-    m_server->setClockSource([minute] {
-        Fixtures::MarketClock clock = fixedClock();
-        clock.minutesElapsed = 1 + (minute->fetch_add(1) % 240);
-        return clock;
-    });
+    movingClock(*m_server);
     m_server->setPushInterval(10);
     const auto stocks = Fixtures::market().stocks();
     const QString a = stocks.at(0)->code;
@@ -903,12 +910,7 @@ void TestLocalServer::buildsForConnectionsInTurn()
 void TestLocalServer::keepsOnlyTheLatestPushesForASlowSubscriber()
 {
     // Every push round sees every code move; the subscriber reads none of them.
-    auto rounds = std::make_shared<std::atomic<int>>(0);
-    m_server->setClockSource([rounds] {
-        Fixtures::MarketClock clock = fixedClock();
-        clock.minutesElapsed = 1 + (rounds->fetch_add(1) % 240);
-        return clock;
-    });
+    const auto rounds = movingClock(*m_server);
     QStringList codes;
     for (const Fixtures::Security *stock : Fixtures::market().stocks())
         codes << stock->code;
