@@ -165,6 +165,12 @@ int LocalServer::connectionCount(Connection connection) const
     return d->call([core, connection] { return core->connectionCount(connection); });
 }
 
+qint64 LocalServer::unsentBytes(Connection connection) const
+{
+    LocalServerCore *core = d->core;
+    return d->call([core, connection] { return core->unsentBytes(connection); });
+}
+
 int LocalServer::totalConnectionCount() const
 {
     LocalServerCore *core = d->core;
@@ -239,6 +245,14 @@ std::shared_ptr<ServerData> LocalServer::data() const
 {
     LocalServerCore *core = d->core;
     return d->call([core] { return core->data(); });
+}
+
+void LocalServer::setConnectionTimeouts(int idleMilliseconds, int frameMilliseconds)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, idleMilliseconds, frameMilliseconds] {
+        core->setConnectionTimeouts(idleMilliseconds, frameMilliseconds);
+    });
 }
 
 void LocalServer::setReplyLimit(quint32 bytes)

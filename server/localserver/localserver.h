@@ -64,6 +64,9 @@ public:
     Ports ports() const;
     quint16 port(Connection connection) const;
     int connectionCount(Connection connection) const;
+    // Bytes sent on connections of that kind that their clients have not taken yet, beyond what
+    // the system buffers for them.
+    qint64 unsentBytes(Connection connection) const;
     int totalConnectionCount() const;
 
     // Where the server checks sessions' tickets and keeps watch lists: data of its own, in
@@ -82,6 +85,10 @@ public:
     // How often subscribed codes are checked for a price move and pushed (default 1000 ms).
     void setPushInterval(int milliseconds);
     int pushInterval() const;
+
+    // How long a client may send nothing (default three of its heartbeat intervals) and take
+    // to finish a frame it started (default 15 s) before its connection is closed; for tests.
+    void setConnectionTimeouts(int idleMilliseconds, int frameMilliseconds);
 
     // Fault injection.
     // Closes every open client connection (listeners stay up).

@@ -38,6 +38,10 @@ constexpr int kReplyTooLarge = -3;
 // The status of a request that names an account without that account's session ticket.
 constexpr int kTicketRefused = -4;
 
+// Replies built at once, each for another connection: a client whose long builds hold one
+// builder leaves the other to everyone else.
+constexpr int kBuilders = 2;
+
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
 constexpr size_t kQuickRequestBytes = 512;
 
@@ -103,7 +107,7 @@ LocalServerCore::LocalServerCore(QObject *parent)
     , m_pushTimer(new QTimer(this))
     , m_replyLimit(tars::kMaxFrameLength)
 {
-    m_builders.setMaxThreadCount(1);
+    m_builders.setMaxThreadCount(kBuilders);
     setData(std::make_shared<ServerData>());
     m_pushTimer->setInterval(1000);
     connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
@@ -232,6 +236,16 @@ int LocalServerCore::connectionCount(LocalServer::Connection connection) const
         [connection](const ServerConnection *c) { return c->kind() == connection; }));
 }
 
+qint64 LocalServerCore::unsentBytes(LocalServer::Connection connection) const
+{
+    qint64 bytes = 0;
+    for (const ServerConnection *c : m_connections) {
+        if (c->kind() == connection)
+            bytes += c->unsentBytes();
+    }
+    return bytes;
+}
+
 void LocalServerCore::setClockSource(LocalServer::ClockSource source)
 {
     if (source)
@@ -243,6 +257,14 @@ void LocalServerCore::setClockSource(LocalServer::ClockSource source)
 Fixtures::MarketClock LocalServerCore::clock() const
 {
     return m_clock();
+}
+
+void LocalServerCore::setConnectionTimeouts(int idleMilliseconds, int frameMilliseconds)
+{
+    m_idleTimeout = idleMilliseconds;
+    m_frameDeadline = frameMilliseconds;
+    for (ServerConnection *connection : qAsConst(m_connections))
+        connection->setTimeouts(m_idleTimeout, m_frameDeadline);
 }
 
 void LocalServerCore::setPushInterval(int milliseconds)
@@ -279,6 +301,8 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         connect(connection, &ServerConnection::malformed, this,
             [this](ServerConnection *c) { emit malformedFrameReceived(c->kind()); });
         connect(connection, &ServerConnection::closed, this, &LocalServerCore::onClosed);
+        connect(connection, &ServerConnection::drained, this, &LocalServerCore::buildNext);
+        connection->setTimeouts(m_idleTimeout, m_frameDeadline);
         m_connections.append(connection);
         qCDebug(lcLocalServer) << nameOf(kind) << "client connected";
         emit clientConnected(kind);
@@ -335,27 +359,57 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     }
 
     // The packet lives only while it is being handed out; the builder gets its own.
+    connection->enqueue({ frameOf(request, nullptr), clock, failure });
+    buildNext();
+}
+
+void LocalServerCore::buildNext()
+{
+    // Connections take turns, one request each and one at a time, so that a connection's
+    // replies keep their order: a client with many requests queued holds up another's for one
+    // build at most, not for all of its own. One that does not take its replies gets nothing
+    // more built until it does.
+    const int count = int(m_connections.size());
+    for (int i = 0; i < count && m_building < kBuilders; ++i) {
+        const int turn = (m_nextTurn + i) % count;
+        ServerConnection *connection = m_connections.at(turn);
+        if (!connection->hasQueued() || connection->isBuilding() || connection->isBacklogged())
+            continue;
+        m_nextTurn = (turn + 1) % count;
+        build(connection, connection->takeQueued());
+    }
+}
+
+void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queued queued)
+{
+    ++m_building;
+    connection->setBuilding(true);
     const QPointer<ServerConnection> target(connection);
-    const QByteArray bytes = frameOf(request, nullptr);
-    m_builders.start([this, target, bytes, kind, clock, failure]() mutable {
+    const LocalServer::Connection kind = connection->kind();
+    m_builders.start([this, target, kind, queued = std::move(queued)]() mutable {
         const auto copy = std::make_shared<tars::MapProtoLite>();
         QByteArray frame;
         QString error;
+        int failure = queued.failure;
         try {
-            copy->decode(bytes, int(tars::kFrameHeaderLength));
-            frame = replyFrame(kind, *copy, clock, failure);
+            copy->decode(queued.frame, int(tars::kFrameHeaderLength));
+            frame = replyFrame(kind, *copy, queued.clock, failure);
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
         QMetaObject::invokeMethod(
             this,
             [this, target, copy, frame, error, failure] {
-                if (!target || !m_connections.contains(target.data()))
-                    return;
-                if (!error.isNull())
-                    target->reject(error);
-                else if (!frame.isEmpty())
-                    deliver(target.data(), *copy, frame, failure);
+                --m_building;
+                if (target)
+                    target->setBuilding(false);
+                if (target && m_connections.contains(target.data())) {
+                    if (!error.isNull())
+                        target->reject(error);
+                    else if (!frame.isEmpty())
+                        deliver(target.data(), *copy, frame, failure);
+                }
+                buildNext();
             },
             Qt::QueuedConnection);
     });
@@ -554,6 +608,10 @@ void LocalServerCore::pushQuotes()
     const Fixtures::MarketClock clock = m_clock();
     QHash<QString, SecQuote> quotes; // built once per code and round
     for (ServerConnection *connection : qAsConst(m_connections)) {
+        // A client still behind with earlier pushes gets each code's latest move once it has
+        // caught up: what was last sent stays as it was until then.
+        if (connection->unsentBytes() > 0)
+            continue;
         QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
         for (auto it = subscribed.begin(); it != subscribed.end(); ++it) {
             auto quote = quotes.find(it.key());

@@ -3,6 +3,7 @@
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
 #include "localserver/localserver.h"
+#include "localserver/serverconnection.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -24,7 +25,6 @@ class MapProtoLite;
 
 namespace Viroz {
 
-class ServerConnection;
 class ServerData;
 
 // The working part of LocalServer, living on the server's thread: the four listeners, the client
@@ -44,11 +44,15 @@ public:
     QString errorString() const { return m_errorString; }
     LocalServer::Ports ports() const;
     int connectionCount(LocalServer::Connection connection) const;
+    qint64 unsentBytes(LocalServer::Connection connection) const;
 
     void setClockSource(LocalServer::ClockSource source);
     Fixtures::MarketClock clock() const;
     void setPushInterval(int milliseconds);
     int pushInterval() const;
+    // How long a client may stay silent, and take to finish a frame; applies to open
+    // connections too.
+    void setConnectionTimeouts(int idleMilliseconds, int frameMilliseconds);
 
     void closeAllConnections();
     void sendToAll(LocalServer::Connection connection, const QByteArray &bytes);
@@ -93,6 +97,10 @@ private:
     // Fills reply for request; false when this kind of connection does not answer the function.
     bool buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,
         tars::MapProtoLite &reply, const Fixtures::MarketClock &clock) const;
+    // Starts building the next queued requests, taking connections in turn, while a builder is
+    // free.
+    void buildNext();
+    void build(ServerConnection *connection, ServerConnection::Queued queued);
     // Sends a built frame (after the reply delay) and does what follows a handled request.
     void deliver(ServerConnection *connection, const tars::MapProtoLite &request,
         const QByteArray &frame, int failure);
@@ -114,9 +122,13 @@ private:
     QTimer *m_pushTimer;
     int m_replyDelay = 0;
     QHash<QString, int> m_failures; // function -> result code
-    // Builds the replies of the source and quote connections, one at a time in arrival order,
-    // so that a long request never holds up the heartbeats this thread answers.
+    // Builds the replies of the source and quote connections, so that a long request never
+    // holds up the heartbeats this thread answers.
     QThreadPool m_builders;
+    int m_building = 0;
+    int m_nextTurn = 0;
+    int m_idleTimeout = ServerConnection::kDefaultIdleTimeout;
+    int m_frameDeadline = ServerConnection::kDefaultFrameDeadline;
     std::atomic<quint32> m_replyLimit; // read by the builders
     std::function<bool()> m_requestWatched;
     bool m_running = false;

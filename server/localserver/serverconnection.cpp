@@ -5,31 +5,121 @@
 #include "tars/mapprotolite.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <exception>
+#include <stdexcept>
 
 namespace Viroz {
+
+namespace {
+
+// What the socket takes from the system while its requests are not being read: the rest stays
+// in the system's buffer and holds the client back.
+constexpr qint64 kReadBufferSize = 64 << 10;
+
+} // namespace
 
 ServerConnection::ServerConnection(
     LocalServer::Connection kind, QTcpSocket *socket, QObject *parent)
     : QObject(parent)
     , m_kind(kind)
     , m_socket(socket)
+    , m_idleTimer(new QTimer(this))
+    , m_frameTimer(new QTimer(this))
 {
     m_socket->setParent(this);
+    m_socket->setReadBufferSize(kReadBufferSize);
     // Replies go out one frame at a time: without this, every reply after the first of several
     // in flight would wait for the client's delayed acknowledgement.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::readFrames);
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::onDisconnected);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerConnection::onBytesWritten);
+    m_idleTimer->setSingleShot(true);
+    m_frameTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] { onTimeout("nothing arrived"); });
+    connect(
+        m_frameTimer, &QTimer::timeout, this, [this] { onTimeout("a frame stayed unfinished"); });
+    setTimeouts(kDefaultIdleTimeout, kDefaultFrameDeadline);
+}
+
+void ServerConnection::setTimeouts(int idleMilliseconds, int frameMilliseconds)
+{
+    m_idleTimer->start(qMax(1, idleMilliseconds));
+    m_frameTimer->setInterval(qMax(1, frameMilliseconds));
+}
+
+qint64 ServerConnection::unsentBytes() const
+{
+    return m_socket->bytesToWrite();
+}
+
+void ServerConnection::enqueue(Queued request)
+{
+    m_queuedBytes += request.frame.size();
+    m_queue.enqueue(std::move(request));
+}
+
+ServerConnection::Queued ServerConnection::takeQueued()
+{
+    const bool wasHeld = readingHeld();
+    Queued request = m_queue.dequeue();
+    m_queuedBytes -= request.frame.size();
+    if (wasHeld && !readingHeld())
+        resumeLater();
+    return request;
+}
+
+bool ServerConnection::readingHeld() const
+{
+    return m_queue.size() >= kMaxQueuedRequests || m_queuedBytes >= kMaxQueuedBytes
+        || isBacklogged();
+}
+
+void ServerConnection::resumeLater()
+{
+    if (m_resumePosted)
+        return;
+    m_resumePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_resumePosted = false;
+            readFrames();
+        },
+        Qt::QueuedConnection);
+}
+
+void ServerConnection::onBytesWritten()
+{
+    // A client that takes what it is sent is alive, even while its requests are held back.
+    m_idleTimer->start();
+    if (m_wasBacklogged && !isBacklogged()) {
+        m_wasBacklogged = false;
+        resumeLater();
+        emit drained(this);
+    }
+}
+
+void ServerConnection::onTimeout(const char *what)
+{
+    if (!m_open)
+        return;
+    qCWarning(lcLocalServer).noquote() << "closing a" << QVariant::fromValue(m_kind).toString()
+                                       << "connection:" << what << "in time";
+    close();
 }
 
 ServerConnection::~ServerConnection() = default;
 
 void ServerConnection::send(const QByteArray &bytes)
 {
-    if (m_open)
-        writeNow(m_socket, bytes);
+    if (!m_open)
+        return;
+    writeNow(m_socket, bytes);
+    if (isBacklogged())
+        m_wasBacklogged = true;
 }
 
 void ServerConnection::close()
@@ -57,29 +147,55 @@ void ServerConnection::readFrames()
 {
     if (!m_open)
         return;
-    m_buffer.append(m_socket->readAll());
+    if (m_socket->bytesAvailable() > 0)
+        m_idleTimer->start();
     int offset = 0;
+    bool completed = false;
     try {
-        // Every length is checked before any byte of its frame is awaited, so the buffer never
-        // grows past one frame of the allowed size.
-        while (m_open && m_buffer.size() - offset >= int(tars::kFrameHeaderLength)) {
-            const quint32 length = tars::checkedFrameLength(m_buffer.constData() + offset);
-            if (quint32(m_buffer.size() - offset) < length)
+        for (;;) {
+            // Every length is checked before any byte of its frame is awaited, so the buffer
+            // never grows past one frame of the allowed size.
+            while (m_open && !readingHeld()
+                && m_buffer.size() - offset >= int(tars::kFrameHeaderLength)) {
+                const quint32 length = tars::checkedFrameLength(m_buffer.constData() + offset);
+                if (length > kMaxRequestLength)
+                    throw std::runtime_error(
+                        QStringLiteral("frame length %1 above the request limit of %2 bytes")
+                            .arg(length)
+                            .arg(kMaxRequestLength)
+                            .toStdString());
+                if (quint32(m_buffer.size() - offset) < length)
+                    break;
+                const QByteArray frame
+                    = QByteArray::fromRawData(m_buffer.constData() + offset, int(length));
+                offset += int(length);
+                completed = true;
+                tars::MapProtoLite packet;
+                packet.decode(frame, int(tars::kFrameHeaderLength));
+                emit packetReceived(this, packet);
+            }
+            if (!m_open || readingHeld() || m_socket->bytesAvailable() == 0)
                 break;
-            const QByteArray frame
-                = QByteArray::fromRawData(m_buffer.constData() + offset, int(length));
-            offset += int(length);
-            tars::MapProtoLite packet;
-            packet.decode(frame, int(tars::kFrameHeaderLength));
-            emit packetReceived(this, packet);
+            m_buffer.remove(0, offset);
+            offset = 0;
+            m_buffer.append(m_socket->read(kReadBufferSize));
         }
     } catch (const std::exception &error) {
         // A bad length or an undecodable packet: the rest of the stream cannot be trusted.
         reject(QString::fromUtf8(error.what()));
         return;
     }
-    if (m_open)
-        m_buffer.remove(0, offset);
+    if (!m_open)
+        return;
+    m_buffer.remove(0, offset);
+    // A request read late because earlier ones were still waiting here is news as well.
+    if (completed)
+        m_idleTimer->start();
+    // Only the client's own slowness counts against a frame's deadline, not requests held here.
+    if (m_buffer.isEmpty() || readingHeld())
+        m_frameTimer->stop();
+    else if (completed || !m_frameTimer->isActive())
+        m_frameTimer->start();
 }
 
 void ServerConnection::onDisconnected()
@@ -88,6 +204,10 @@ void ServerConnection::onDisconnected()
         return;
     m_open = false;
     m_buffer.clear();
+    m_queue.clear();
+    m_queuedBytes = 0;
+    m_idleTimer->stop();
+    m_frameTimer->stop();
     emit closed(this);
     deleteLater();
 }

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QQueue>
 
 class QTcpSocket;
+class QTimer;
 
 namespace tars {
 class MapProtoLite;
@@ -16,14 +18,40 @@ namespace Viroz {
 
 // One accepted client connection of the local server: cuts the byte stream into frames, decodes
 // each into a packet and remembers who the client is and what it subscribed to. A stream that
-// does not make valid frames closes the connection.
+// does not make valid frames closes the connection, and so does a frame longer than any request
+// or left unfinished past its deadline, or a client silent for three of its heartbeat intervals.
+// What one client may make the server hold is bounded: its requests are read only while fewer
+// than kMaxQueuedRequests wait to be built and while it has taken all but kMaxUnsentBytes of
+// its replies; the rest waits in the system's buffers.
 class ServerConnection : public QObject
 {
     Q_OBJECT
 
 public:
+    // The longest request frame: a request names at most a few thousand codes.
+    static constexpr quint32 kMaxRequestLength = 1u << 20;
+    // The client heartbeats every 30 s on each of its connections.
+    static constexpr int kClientHeartbeatInterval = 30000;
+    static constexpr int kDefaultIdleTimeout = 3 * kClientHeartbeatInterval;
+    // Counted from a frame's first byte, however slowly the rest trickles in.
+    static constexpr int kDefaultFrameDeadline = 15000;
+    static constexpr qint64 kMaxUnsentBytes = 4 << 20;
+    static constexpr int kMaxQueuedRequests = 64;
+    static constexpr qint64 kMaxQueuedBytes = 4 << 20;
+
+    // A request read but not yet built: its frame and what it is to be built for.
+    struct Queued
+    {
+        QByteArray frame;
+        Fixtures::MarketClock clock;
+        int failure = 0;
+    };
+
     ServerConnection(LocalServer::Connection kind, QTcpSocket *socket, QObject *parent = nullptr);
     ~ServerConnection() override;
+
+    // How long the client may stay silent, and finish a frame, before it is cut off.
+    void setTimeouts(int idleMilliseconds, int frameMilliseconds);
 
     LocalServer::Connection kind() const { return m_kind; }
     bool isOpen() const { return m_open; }
@@ -48,15 +76,35 @@ public:
     // Subscribed codes with the price and cumulative volume last sent for each.
     QHash<QString, Sent> &subscriptions() { return m_subscriptions; }
 
+    // Bytes sent that the client has not taken yet, beyond what the system buffers for it.
+    qint64 unsentBytes() const;
+    // Whether the client has left so much unread that nothing more is built for it.
+    bool isBacklogged() const { return unsentBytes() >= kMaxUnsentBytes; }
+
+    void enqueue(Queued request);
+    bool hasQueued() const { return !m_queue.isEmpty(); }
+    // The oldest queued request; reading resumes when that makes room.
+    Queued takeQueued();
+    // Whether one of its requests is being built.
+    bool isBuilding() const { return m_building; }
+    void setBuilding(bool building) { m_building = building; }
+
 signals:
     // One decoded packet; valid only during the emission. Receivers connect directly.
     void packetReceived(Viroz::ServerConnection *connection, const tars::MapProtoLite &packet);
     void malformed(Viroz::ServerConnection *connection);
     // The connection is gone; the object deletes itself later.
     void closed(Viroz::ServerConnection *connection);
+    // The client took enough of its replies for more to be built.
+    void drained(Viroz::ServerConnection *connection);
 
 private:
     void readFrames();
+    bool readingHeld() const;
+    // Reads on from the event loop: the frames may not be handed out inside a send.
+    void resumeLater();
+    void onBytesWritten();
+    void onTimeout(const char *what);
     void onDisconnected();
 
     LocalServer::Connection m_kind;
@@ -65,6 +113,13 @@ private:
     bool m_open = true;
     QString m_userNumber;
     QHash<QString, Sent> m_subscriptions;
+    QQueue<Queued> m_queue;
+    qint64 m_queuedBytes = 0;
+    bool m_building = false;
+    bool m_resumePosted = false;
+    bool m_wasBacklogged = false;
+    QTimer *m_idleTimer;
+    QTimer *m_frameTimer;
 };
 
 } // namespace Viroz

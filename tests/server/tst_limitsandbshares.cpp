@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace Viroz;
 using namespace Viroz::Fixtures;
@@ -56,6 +58,7 @@ private slots:
     void sealedDayHoldsTheLimitFromItsMinute();
     void sealedRowsSnapshotsAndPlates();
     void closesStayInsideTheirBand();
+    void closesAgreeWhateverThreadsAskForThem();
 };
 
 void TestLimitsAndBShares::bShareSets_data()
@@ -239,6 +242,36 @@ void TestLimitsAndBShares::closesStayInsideTheirBand()
                 bar.high <= bar.preClose * (1 + reach) && bar.low >= bar.preClose * (1 - reach));
         }
     }
+}
+
+void TestLimitsAndBShares::closesAgreeWhateverThreadsAskForThem()
+{
+    // Each market starts with no sealed day known; one is filled day after day by one thread,
+    // the other by eight at once, each starting from another day, so that several work out the
+    // same new day together.
+    const QVector<int> days = SyntheticMarket::tradingDays(20200813, 40);
+    const auto closes = [&days](const SyntheticMarket &market, int first) {
+        const QVector<const Security *> stocks = market.stocks();
+        QVector<double> out(days.size() * stocks.size());
+        for (int d = 0; d < days.size(); ++d) {
+            const int day = (first + d) % days.size();
+            for (int s = 0; s < stocks.size(); ++s)
+                out[day * stocks.size() + s] = market.day(*stocks.at(s), days.at(day)).close;
+        }
+        return out;
+    };
+    const SyntheticMarket alone;
+    const QVector<double> expected = closes(alone, 0);
+
+    const SyntheticMarket shared;
+    std::vector<QVector<double>> results(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < int(results.size()); ++t)
+        threads.emplace_back([&, t] { results[t] = closes(shared, t * 5); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QVector<double> &result : results)
+        QCOMPARE(result, expected);
 }
 
 QTEST_MAIN(TestLimitsAndBShares)

@@ -43,6 +43,18 @@ Fixtures::MarketClock fixedClock()
     return clock;
 }
 
+// Makes every reading of server's clock a minute later than the one before; the readings so far.
+std::shared_ptr<std::atomic<int>> movingClock(LocalServer &server)
+{
+    auto readings = std::make_shared<std::atomic<int>>(0);
+    server.setClockSource([readings] {
+        Fixtures::MarketClock clock = fixedClock();
+        clock.minutesElapsed = 1 + (readings->fetch_add(1) % 240);
+        return clock;
+    });
+    return readings;
+}
+
 // A bare client: frames out with MapProtoLite, frames in cut by their length word. The server
 // runs on a thread of its own, so blocking here is fine.
 class Client
@@ -115,6 +127,14 @@ public:
                 return packet.getFuncName();
         }
     }
+    // Stops taking bytes from the system, as a client that never reads.
+    void stopReading()
+    {
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        m_socket.setReadBufferSize(1);
+    }
+    // Bytes sent that the server has not taken yet.
+    qint64 bytesToWrite() const { return m_socket.bytesToWrite(); }
     bool waitForDisconnected(int timeout = 3000)
     {
         return m_socket.state() == QAbstractSocket::UnconnectedState
@@ -226,6 +246,12 @@ private slots:
     void boundsTheWorkOfARequest();
     void answersHeartbeatsWhileLongRequestsRun_data();
     void answersHeartbeatsWhileLongRequestsRun();
+    void refusesFramesLongerThanAnyRequest();
+    void closesStalledConnections_data();
+    void closesStalledConnections();
+    void holdsBackAClientThatNeverReads();
+    void buildsForConnectionsInTurn();
+    void keepsOnlyTheLatestPushesForASlowSubscriber();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
     void shippedSettingsServeBothEnvironments();
@@ -338,12 +364,7 @@ void TestLocalServer::leavesRequestsOfOtherConnectionsUnanswered()
 void TestLocalServer::pushesMovesOfSubscribedCodesUntilCancelled()
 {
     // Every reading of the clock is a minute later, so prices move at every push round.
-    auto minute = std::make_shared<std::atomic<int>>(0);
-    m_server->setClockSource([minute] {
-        Fixtures::MarketClock clock = fixedClock();
-        clock.minutesElapsed = 1 + (minute->fetch_add(1) % 240);
-        return clock;
-    });
+    movingClock(*m_server);
     m_server->setPushInterval(10);
     const auto stocks = Fixtures::market().stocks();
     const QString a = stocks.at(0)->code;
@@ -645,9 +666,9 @@ void TestLocalServer::boundsTheWorkOfARequest()
     QVERIFY(quote.isConnected());
     const QString code = QStringLiteral("0101600000");
 
-    // One code named 300,000 times is answered once.
+    // One code named 80,000 times (as many as the longest request frame holds) is answered once.
     QuoteReq repeated;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < 80000; ++i)
         repeated.vSecCode.append(code);
     const int id = quote.send(repeated);
     tars::MapProtoLite packet;
@@ -725,6 +746,188 @@ void TestLocalServer::answersHeartbeatsWhileLongRequestsRun()
         ++barsBefore;
     }
     QVERIFY2(barsBefore < burst, qPrintable(QString::number(barsBefore)));
+}
+
+void TestLocalServer::refusesFramesLongerThanAnyRequest()
+{
+    // Twenty clients each start a 16 MiB frame: each is cut off at its length word, before the
+    // server holds its bytes, and another client is answered meanwhile.
+    QSignalSpy malformed(m_server.get(), &LocalServer::malformedFrameReceived);
+    const quint32 length = 16u << 20;
+    const char header[4]
+        = { char(length >> 24), char(length >> 16), char(length >> 8), char(length) };
+    std::vector<std::unique_ptr<Client>> hostile;
+    for (int i = 0; i < 20; ++i) {
+        hostile.push_back(std::make_unique<Client>(port(Connection::Source)));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^malformed data on a Source connection, closing "
+                                              "it: frame length 16777216 above the request")));
+        hostile.back()->sendRaw(QByteArray(header, 4) + QByteArray(1 << 20, '\0'));
+    }
+    for (const auto &client : hostile)
+        QVERIFY(client->waitForDisconnected());
+    QTRY_COMPARE(malformed.count(), 20);
+
+    Client other(port(Connection::Source));
+    QElapsedTimer timer;
+    timer.start();
+    other.sendHeartbeat();
+    QCOMPARE(other.nextFunction(), QStringLiteral("heartbeat"));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestLocalServer::closesStalledConnections_data()
+{
+    QTest::addColumn<int>("idleTimeout");
+    QTest::addColumn<int>("frameDeadline");
+    QTest::addColumn<QByteArray>("bytes");
+    // Bytes sent one at a time, this far apart; 0 sends them at once.
+    QTest::addColumn<int>("trickle");
+    QTest::addColumn<QString>("why");
+    const QByteArray started = QByteArray("\x00\x00\x03\xe8", 4) + QByteArray(10, '\x01');
+    QTest::newRow("silent") << 300 << 60000 << QByteArray() << 0 << "nothing arrived";
+    QTest::newRow("unfinished frame") << 60000 << 300 << started << 0 << "a frame stayed";
+    // Each byte is news, but the frame's deadline runs from its first one.
+    QTest::newRow("frame a byte at a time")
+        << 400 << 1000 << QByteArray(4 + 100, '\0').replace(2, 1, "\x01") << 50 << "a frame stayed";
+}
+
+void TestLocalServer::closesStalledConnections()
+{
+    QFETCH(int, idleTimeout);
+    QFETCH(int, frameDeadline);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, trickle);
+    QFETCH(QString, why);
+    m_server->setConnectionTimeouts(idleTimeout, frameDeadline);
+    Client stalled(port(Connection::Source));
+    Client lively(port(Connection::Source));
+    QVERIFY(stalled.isConnected() && lively.isConnected());
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^closing a Source connection: ") + why));
+
+    QElapsedTimer timer;
+    timer.start();
+    int sent = 0;
+    if (trickle == 0) {
+        stalled.sendRaw(bytes);
+        sent = int(bytes.size());
+    }
+    // The client that keeps its heartbeats stays.
+    bool lost = false;
+    while (!lost && timer.elapsed() < 10000) {
+        if (sent < bytes.size())
+            stalled.sendRaw(bytes.mid(sent++, 1));
+        lively.sendHeartbeat();
+        QCOMPARE(lively.nextFunction(), QStringLiteral("heartbeat"));
+        lost = stalled.waitForDisconnected(trickle > 0 ? trickle : idleTimeout / 3);
+    }
+    QVERIFY(lost);
+    const int deadline = qMin(idleTimeout, frameDeadline);
+    QVERIFY2(timer.elapsed() >= deadline - 50, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(lively.isConnected());
+    QCOMPARE(m_server->connectionCount(Connection::Source), 1);
+}
+
+void TestLocalServer::holdsBackAClientThatNeverReads()
+{
+    QSignalSpy handled(m_server.get(), &LocalServer::requestHandled);
+    const auto flooded = [&handled] {
+        return std::count_if(handled.cbegin(), handled.cend(),
+            [](const QList<QVariant> &h) { return h.at(2).toString() == "getQuote"; });
+    };
+    // Snapshots of 2,000 codes, asked far faster than the client reads them: the server stops
+    // reading its requests once its replies back up, rather than holding them all.
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    QuoteReq snapshots;
+    for (int i = 0; i < 2000; ++i)
+        snapshots.vSecCode.append(stocks.at(i % stocks.size())->code);
+    Client flood(port(Connection::Quote));
+    flood.stopReading();
+    const int requests = 1500;
+    for (int i = 0; i < requests; ++i)
+        flood.send(snapshots);
+    QTRY_VERIFY(flooded() > 0);
+
+    // Another client's request waits for no more than the flood's turn.
+    Client other(port(Connection::Quote));
+    KLineReq bars;
+    bars.sDtSecCode = stocks.at(0)->code;
+    bars.iCount = 300;
+    QElapsedTimer timer;
+    timer.start();
+    const int id = other.send(bars);
+    tars::MapProtoLite reply;
+    QVERIFY(other.next(reply, 30000));
+    QCOMPARE(reply.getRequestId(), id);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+    // What the server has not taken stays with the client, however long it waits.
+    QVERIFY(!QTest::qWaitFor([&flood] { return flood.bytesToWrite() == 0; }, 2000));
+    QVERIFY2(flooded() < requests / 4, qPrintable(QString::number(flooded())));
+    QVERIFY(flood.isConnected());
+}
+
+void TestLocalServer::buildsForConnectionsInTurn()
+{
+    QSignalSpy handled(m_server.get(), &LocalServer::requestHandled);
+    // Long builds with short replies, so that only the building, not the sending, is queued.
+    m_server->setReplyLimit(2000);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^refused quote/getKLine"));
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    Client flood(port(Connection::Quote));
+    Client other(port(Connection::Source));
+    QVERIFY(flood.isConnected() && other.isConnected());
+    KLineReq heavy;
+    heavy.eKLineType = 7; // one minute
+    heavy.iCount = 20000;
+    const int burst = 40;
+    for (int i = 0; i < burst; ++i) {
+        heavy.sDtSecCode = stocks.at(i)->code;
+        flood.send(heavy);
+    }
+    QTRY_VERIFY(!handled.isEmpty());
+
+    KLineReq bars;
+    bars.sDtSecCode = stocks.at(0)->code;
+    bars.iCount = 5;
+    const int id = other.send(bars);
+    tars::MapProtoLite reply;
+    QVERIFY(other.next(reply, 30000));
+    QCOMPARE(reply.getRequestId(), id);
+    QCOMPARE(reply.getTotalResultCode(), 0);
+    // Handled in the order answered: the other client's request came after at most the build
+    // under way and the one that had its turn.
+    QTRY_VERIFY(std::any_of(handled.cbegin(), handled.cend(), [](const QList<QVariant> &h) {
+        return h.at(0).value<Connection>() == Connection::Source;
+    }));
+    int before = 0;
+    while (handled.at(before).at(0).value<Connection>() != Connection::Source)
+        ++before;
+    QVERIFY2(before <= 3, qPrintable(QString::number(before)));
+}
+
+void TestLocalServer::keepsOnlyTheLatestPushesForASlowSubscriber()
+{
+    // Every push round sees every code move; the subscriber reads none of them.
+    const auto rounds = movingClock(*m_server);
+    QStringList codes;
+    for (const Fixtures::Security *stock : Fixtures::market().stocks())
+        codes << stock->code;
+    Client slow(port(Connection::Subscribe));
+    slow.send(quoteSubscription(codes, 0));
+    QCOMPARE(slow.nextFunction(), QStringLiteral("doSubscrible"));
+    slow.stopReading();
+    m_server->setPushInterval(5);
+
+    // What waits for it stays within about one round of pushes, however many rounds pass.
+    const qint64 round = codes.size()
+        * Fixtures::realtimePush(Fixtures::realtimeQuote(codes.at(0), fixedClock())).size();
+    const int start = rounds->load();
+    const auto unsent = [this] { return m_server->unsentBytes(Connection::Subscribe); };
+    QTRY_VERIFY_WITH_TIMEOUT(rounds->load() > start + 400 || unsent() > 2 * round, 30000);
+    QVERIFY2(unsent() <= 2 * round,
+        qPrintable(QStringLiteral("%1 bytes unsent, %2 a round").arg(unsent()).arg(round)));
 }
 
 void TestLocalServer::restartsOnTheSamePorts()
