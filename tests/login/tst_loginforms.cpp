@@ -245,24 +245,30 @@ void tst_LoginForms::smsStepSendsTokenThenCode()
     bool sent = false;
     QVERIFY(requestCode(form->smsTool(), form->codeButton(), &sent));
     QVERIFY(sent);
-    // The token thread asks for the sign-in information after any token, at its own pace; that
-    // answer reaches no one here.
-    QList<RestExchange> received = service().received();
-    received.erase(std::remove_if(received.begin(), received.end(),
-                       [](const RestExchange &exchange) {
-                           return exchange.path == QLatin1String("/user/login/loginInfo");
-                       }),
-        received.end());
-    QCOMPARE(received.size(), 2);
+    // The token thread asks for the sign-in information after every token it gets, while the
+    // form already asks for the code: that request comes in either order with the code's.
+    const QString loginInfo = QStringLiteral("/user/login/loginInfo");
+    const QString codePath = QStringLiteral("/user/account/sendPhoneVerifyCode");
+    const auto paths = [this] {
+        QStringList list;
+        for (const RestExchange &exchange : service().received())
+            list.append(exchange.path);
+        return list;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains(loginInfo), 20000);
+    QCOMPARE(paths().size(), 3);
+    QCOMPARE(paths().count(loginInfo), 1);
+    const QList<RestExchange> received = service().received();
     QCOMPARE(received.at(0).path, QStringLiteral("/auth/oauth/token"));
     const QUrlQuery tokenForm(QString::fromUtf8(received.at(0).body));
     QCOMPARE(tokenForm.queryItemValue(QStringLiteral("grant_type")),
         QStringLiteral("client_credentials"));
     QCOMPARE(tokenForm.queryItemValue(QStringLiteral("username")), phone);
-    QCOMPARE(received.at(1).path, QStringLiteral("/user/account/sendPhoneVerifyCode"));
+    QCOMPARE(paths().count(codePath), 1);
+    const RestExchange &code = received.at(paths().indexOf(codePath));
     const QString token = form->smsTool()->accessToken();
     QVERIFY(!token.isEmpty());
-    QCOMPARE(received.at(1).authorization, ("Bearer " + token).toUtf8());
+    QCOMPARE(code.authorization, ("Bearer " + token).toUtf8());
     QCOMPARE(CacheManager::instance()->accessToken, token);
     QCOMPARE(service().sentSmsCode(phone).size(), 6);
     // The countdown runs; the code field waits for the code.

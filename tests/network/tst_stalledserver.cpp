@@ -46,8 +46,18 @@ public:
     void release()
     {
         m_holding = false;
-        for (Session *session : findChildren<Session *>())
-            session->flush();
+        for (const QPointer<Session> &session : qAsConst(m_sessions)) {
+            if (session)
+                session->flush();
+        }
+    }
+    // Client connections that are open, such as one the client made again while held.
+    int openSessions() const
+    {
+        int open = 0;
+        for (const QPointer<Session> &session : m_sessions)
+            open += session && session->isOpen();
+        return open;
     }
 
 private:
@@ -77,8 +87,12 @@ private:
 
         void flush()
         {
-            if (m_client && !m_held.isEmpty())
+            if (isOpen() && !m_held.isEmpty())
                 m_client->write(std::exchange(m_held, {}));
+        }
+        bool isOpen() const
+        {
+            return m_client && m_client->state() == QAbstractSocket::ConnectedState;
         }
 
     private:
@@ -97,13 +111,17 @@ private:
 
     void accept()
     {
+        m_sessions.removeAll(nullptr);
         while (QTcpSocket *client = m_server.nextPendingConnection())
-            new Session(client, m_target, m_holding, this);
+            m_sessions.append(new Session(client, m_target, m_holding, this));
     }
 
     QTcpServer m_server;
     quint16 m_target;
     bool m_holding = false;
+    // The sessions by name: a class without a meta-object of its own is no type to look up
+    // among the children, where every object, the sockets included, would pass for one.
+    QList<QPointer<Session>> m_sessions;
 };
 
 // When a manager's connection went down and came up, on the test's thread.
@@ -218,6 +236,12 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
         QVERIFY2(down >= AnsycSocket::kDefaultHeartbeatReplyTimeout && down <= 20000,
             qPrintable(QStringLiteral("down after %1 ms").arg(down)));
     }
+
+    // Each connection comes again while the server is still silent, so that the server's held
+    // bytes are let through to open connections as well as to closed ones.
+    for (const HoldingProxy *proxy :
+        { m_source.get(), m_quote.get(), m_subscribe.get(), m_push.get() })
+        QTRY_VERIFY_WITH_TIMEOUT(proxy->openSessions() > 0, 15000);
 
     // The server answers again: every connection comes back on its reconnect cycle and works.
     m_source->release();

@@ -260,7 +260,13 @@ private slots:
     void orderBooksArriveAsSent();
 
 private:
+    // Ends the subscribe connection for a test that hands the manager its pushes itself: the
+    // server keeps pushing the indices, and their reads on the connection's thread would join
+    // the test's batches and could hold back a delivery the test runs at once.
+    void handInOnly();
+
     LocalServer server;
+    bool live = true;
     std::atomic_int minute { 0 };
     QObject pageA;
     QObject pageB;
@@ -301,11 +307,24 @@ void tst_SubscribeManager::cleanupTestCase()
     QuoteManager::instance()->release();
 }
 
+void tst_SubscribeManager::handInOnly()
+{
+    if (!live)
+        return;
+    live = false;
+    SubscribeManager *manager = SubscribeManager::instance();
+    manager->release();
+    // A delivery the connection posted before it ended arrives now, before the test begins.
+    QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
+}
+
 void tst_SubscribeManager::cleanup()
 {
     // Cancels every stock a test may have subscribed and waits for the snapshots that follow,
     // so that they cannot reach the next test.
     SubscribeManager *manager = SubscribeManager::instance();
+    if (!live)
+        return;
     Recorder recorder(manager);
     const QList<QString> stocks { stockCode(0), stockCode(1), stockCode(3) };
     manager->setCodes(&pageA, {});
@@ -506,6 +525,7 @@ void tst_SubscribeManager::undecodablePushesAreDropped_data()
 
 void tst_SubscribeManager::undecodablePushesAreDropped()
 {
+    handInOnly();
     QFETCH(QString, function);
     QFETCH(bool, valid);
     QFETCH(int, emitted);
@@ -513,8 +533,11 @@ void tst_SubscribeManager::undecodablePushesAreDropped()
     SubscribeManager *manager = SubscribeManager::instance();
     // The stock is not subscribed: anything of it comes from the packet below.
     int count = 0;
-    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::pushedArrived,
-        this, [&](const SecQuote &quote) { count += quote.sDtSecCode == stockCode(0); });
+    // The receiver goes with this scope, on every way out of it: a failed check returns early,
+    // and the lambda must never run on the locals it writes to after that.
+    QObject receiver;
+    connect(manager, &SubscribeManager::pushedArrived, &receiver,
+        [&](const SecQuote &quote) { count += quote.sDtSecCode == stockCode(0); });
 
     tars::MapProtoLite packet;
     packet.setServantName(QStringLiteral("SubscribleObj"));
@@ -533,20 +556,22 @@ void tst_SubscribeManager::undecodablePushesAreDropped()
     }
     handIn(packet);
     endRead();
-    disconnect(connection);
 
     QCOMPARE(count, emitted);
 }
 
 void tst_SubscribeManager::pushesOfOneReadArriveAsOneBatch()
 {
+    handInOnly();
     SubscribeManager *manager = SubscribeManager::instance();
     const QString a = stockCode(0);
     const QString b = stockCode(1);
     // Neither stock is subscribed, so the server's own pushes of the indices are told apart.
     QList<QVector<SecQuote>> batches;
-    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
-        this, [&](const QVector<SecQuote> &quotes, bool pushed) {
+    // Goes with this scope, a failed check's early return included.
+    QObject receiver;
+    connect(manager, &SubscribeManager::quotesArrived, &receiver,
+        [&](const QVector<SecQuote> &quotes, bool pushed) {
             QVector<SecQuote> ours;
             for (const SecQuote &quote : quotes) {
                 if (quote.sDtSecCode == a || quote.sDtSecCode == b)
@@ -582,11 +607,11 @@ void tst_SubscribeManager::pushesOfOneReadArriveAsOneBatch()
     QCOMPARE(batches.size(), 2);
     QCOMPARE(batches.at(1).size(), 1);
     QCOMPARE(batches.at(1).at(0).fNow, 21.0f);
-    disconnect(connection);
 }
 
 void tst_SubscribeManager::readsWhileABatchWaitsJoinIt()
 {
+    handInOnly();
     // The GUI thread has not yet taken the first read's batch when two more reads come: they
     // join it, a code already waiting in its newest state where it first came, and a code that
     // was folded within its own read still once.
@@ -595,8 +620,10 @@ void tst_SubscribeManager::readsWhileABatchWaitsJoinIt()
     const QString b = stockCode(1);
     const QString c = stockCode(3);
     QList<QVector<SecQuote>> batches;
-    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
-        this, [&](const QVector<SecQuote> &quotes, bool) {
+    // Goes with this scope, a failed check's early return included.
+    QObject receiver;
+    connect(manager, &SubscribeManager::quotesArrived, &receiver,
+        [&](const QVector<SecQuote> &quotes, bool) {
             QVector<SecQuote> ours;
             for (const SecQuote &quote : quotes) {
                 if (quote.sDtSecCode == a || quote.sDtSecCode == b || quote.sDtSecCode == c)
@@ -631,19 +658,21 @@ void tst_SubscribeManager::readsWhileABatchWaitsJoinIt()
         QCOMPARE(batch.at(i).vBuyPrice,
             QList<float>({ expected.at(i).second - 0.01f, expected.at(i).second - 0.02f }));
     }
-    disconnect(connection);
 }
 
 void tst_SubscribeManager::pushesReadIntoReusedQuotesCarryNothingOver()
 {
+    handInOnly();
     // Delivered quotes lend their memory to later pushes: a sparse push read where a full one
     // was must arrive exactly as sent. The receiver keeps no copies, so the memory is reused.
     SubscribeManager *manager = SubscribeManager::instance();
     QHash<QString, SecQuote> sent;
     int matched = 0;
     int mismatched = 0;
-    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
-        this, [&](const QVector<SecQuote> &quotes, bool) {
+    // Goes with this scope, a failed check's early return included.
+    QObject receiver;
+    connect(manager, &SubscribeManager::quotesArrived, &receiver,
+        [&](const QVector<SecQuote> &quotes, bool) {
             for (const SecQuote &quote : quotes) {
                 const auto it = sent.constFind(quote.sDtSecCode);
                 if (it != sent.constEnd())
@@ -674,7 +703,6 @@ void tst_SubscribeManager::pushesReadIntoReusedQuotesCarryNothingOver()
     }
     QCOMPARE(mismatched, 0);
     QCOMPARE(matched, 8);
-    disconnect(connection);
 }
 
 void tst_SubscribeManager::changedTextsArriveChanged_data()
@@ -691,6 +719,7 @@ void tst_SubscribeManager::changedTextsArriveChanged_data()
 
 void tst_SubscribeManager::changedTextsArriveChanged()
 {
+    handInOnly();
     // Texts that keep coming are shared from push to push rather than decoded again: a text
     // that changes must still arrive as sent, and the old one when it comes back.
     QFETCH(QString, before);
@@ -699,8 +728,10 @@ void tst_SubscribeManager::changedTextsArriveChanged()
     SubscribeManager *manager = SubscribeManager::instance();
     const QString code = stockCode(5);
     QStringList names;
-    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
-        this, [&](const QVector<SecQuote> &quotes, bool) {
+    // Goes with this scope, a failed check's early return included.
+    QObject receiver;
+    connect(manager, &SubscribeManager::quotesArrived, &receiver,
+        [&](const QVector<SecQuote> &quotes, bool) {
             for (const SecQuote &quote : quotes) {
                 if (quote.sDtSecCode == code)
                     names.append(quote.sSecName);
@@ -715,7 +746,6 @@ void tst_SubscribeManager::changedTextsArriveChanged()
         push(quote);
         endRead();
     }
-    disconnect(connection);
     QCOMPARE(names, sent);
 }
 
@@ -734,6 +764,7 @@ void tst_SubscribeManager::orderBooksArriveAsSent_data()
 
 void tst_SubscribeManager::orderBooksArriveAsSent()
 {
+    handInOnly();
     QFETCH(QList<int>, depths);
 
     // The receiver keeps no copies, so each push is read into the memory of quotes delivered
@@ -743,8 +774,10 @@ void tst_SubscribeManager::orderBooksArriveAsSent()
     QVector<SecQuote> sent;
     int received = 0;
     QStringList mismatches;
-    const QMetaObject::Connection connection = connect(manager, &SubscribeManager::quotesArrived,
-        this, [&](const QVector<SecQuote> &quotes, bool) {
+    // Goes with this scope, a failed check's early return included.
+    QObject receiver;
+    connect(manager, &SubscribeManager::quotesArrived, &receiver,
+        [&](const QVector<SecQuote> &quotes, bool) {
             for (const SecQuote &quote : quotes) {
                 if (quote.sDtSecCode != code)
                     continue;
@@ -780,7 +813,6 @@ void tst_SubscribeManager::orderBooksArriveAsSent()
         push(quote);
         endRead();
     }
-    disconnect(connection);
 
     QCOMPARE(mismatches, QStringList());
     QCOMPARE(received, sent.size());

@@ -106,16 +106,18 @@ void FinderPanel::_initLGTPage()
 
 void FinderPanel::_initLHBPage()
 {
-    if (_ensurePage(m_lhbView, pageStyle(true)))
-        m_lhbView->getLHBDate();
+    // The page asks for its day list each time it is shown.
+    _ensurePage(m_lhbView, pageStyle(true));
     m_stack->setCurrentWidget(m_lhbView);
 }
 
 void FinderPanel::_initHedgingPage()
 {
-    _ensurePage(m_hedgingView, pageStyle(false));
-    m_hedgingView->loadMarginData();
-    m_hedgingView->loadMarketTopData(1);
+    // A new page asks for its figures as it is built; one built before asks again.
+    if (!_ensurePage(m_hedgingView, pageStyle(false))) {
+        m_hedgingView->loadMarginData();
+        m_hedgingView->loadMarketTopData(1);
+    }
     m_stack->setCurrentWidget(m_hedgingView);
 }
 

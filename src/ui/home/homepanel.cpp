@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace Viroz {
 
 HomePanel::HomePanel(QWidget *parent)
@@ -113,9 +115,11 @@ void HomePanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (refreshTimer)
         refreshTimer->start(kRefreshMs);
-    for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet }) {
-        if (chart)
-            chart->refreshTrendData();
+    if (std::exchange(hiddenSinceShown, false)) {
+        for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet }) {
+            if (chart)
+                chart->refreshTrendData();
+        }
     }
     infoPortlet->setPanelVisibileState(true);
 }
@@ -123,6 +127,7 @@ void HomePanel::showEvent(QShowEvent *event)
 void HomePanel::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    hiddenSinceShown = true;
     infoPortlet->setPanelVisibileState(false);
     if (!refreshTimer || !refreshTimer->isActive())
         return;

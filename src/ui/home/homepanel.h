@@ -83,6 +83,9 @@ private:
     PortletContainer *index2Portlet = nullptr;
     MyStocksView *selfStockView = nullptr;
     QTimer *refreshTimer = nullptr;
+    // Hidden since it was last shown: the charts' rows are asked for again when it comes back.
+    // The first show needs none, the tiles asked as they were built.
+    bool hiddenSinceShown = false;
     QList<RDQuoteSortDescModel> quoteSortDescList;
     QString selectedCode;
 };

@@ -5,6 +5,7 @@
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "domain/trend.h"
+#include "model/findrow.h"
 #include "model/rdquotesortdescadapter.h"
 #include "model/secquoteadapter.h"
 #include "model/trendadapter.h"
@@ -97,6 +98,8 @@ void PortletContainer::getQuoteSortDesc(const QString &code)
         getQuote(row.dtSecCode);
         return;
     }
+    // Without its row the minutes still come.
+    getTrendData(code);
 }
 
 void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row)
@@ -174,7 +177,6 @@ void PortletContainer::getSourceData(ulong winId, QString result)
         leftStockList
             = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
         getQuoteSortDesc(stockCode);
-        getTrendData(stockCode);
     } else if (result == RDQuoteSortReq::kFunction) {
         if (plateListView && idOf(plateListView) == winId) {
             std::unique_ptr<RDQuoteSortRsp> reply(source->getQuoteSort(winId, result));
@@ -336,6 +338,12 @@ void PortletContainer::fillPlateList(const QList<RDQuoteSortDescModel> &rows, in
     // meets the end of the shown rows (the list was reloaded meanwhile) is dropped.
     if (start > 0 && start != plateListView->storedRows().size())
         return;
+    // The plate under the highlight, highlighted again wherever the new order puts it: rows are
+    // written over in place, so the highlight would otherwise stay on its row number.
+    const QModelIndex current = plateListView->currentIndex();
+    const QString highlighted = current.isValid() && current.row() < leftStockList.size()
+        ? leftStockList.at(current.row()).dtSecCode
+        : QString();
     if (start <= 0) {
         plateListView->clearData();
         leftStockList.clear();
@@ -360,6 +368,11 @@ void PortletContainer::fillPlateList(const QList<RDQuoteSortDescModel> &rows, in
     for (int column : { 8, 16, 17, 18, 19 })
         plateListView->setColumnWidth(column, 110);
     plateListView->setColumnWidth(20, 130);
+    // Its row reports nothing: the linked window shows the plate already. One that has left the
+    // list leaves no row highlighted.
+    if (!highlighted.isEmpty())
+        plateListView->selectRowInPlace(
+            findRow(leftStockList, highlighted, -1, &RDQuoteSortDescModel::dtSecCode));
     connect(selection, &QItemSelectionModel::currentRowChanged, this, &PortletContainer::rowChanged,
         Qt::UniqueConnection);
 }

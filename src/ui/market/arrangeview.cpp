@@ -86,8 +86,7 @@ ArrangeView::ArrangeView(QWidget *parent)
     _initButtons();
     _initStockList();
     applyStyles();
-    for (int i = 0; i < int(std::size(kRankings)); ++i)
-        requestPlateCodeList(i);
+    // The owner chooses the board next, which asks for the nine rankings.
 }
 
 QList<StockListView *> ArrangeView::tables() const

@@ -331,8 +331,8 @@ void PlateContainer::initRankingList(int set)
     stack->setCurrentWidget(arrangeView);
     const QString chosenBefore = arrangeView->selectedBoard();
     arrangeView->selectPlateButton(boardSet);
-    // The board chosen on the last visit asks for nothing of itself: its rankings would stand
-    // until the next tick.
+    // The board chosen already (on the last visit, or the one a new view starts on) asks for
+    // nothing of itself: its rankings would stand until the next tick.
     if (!chosenBefore.isEmpty() && arrangeView->selectedBoard() == chosenBefore)
         arrangeView->refresh();
     listMode = 4;

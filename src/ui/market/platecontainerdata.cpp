@@ -14,6 +14,7 @@
 #include "ui/market/arrangeview.h"
 #include "ui/market/stocklistview.h"
 
+#include <QSet>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -44,6 +45,15 @@ int rowOfCode(const QList<RDQuoteSortDescModel> &rows, const QString &code)
             return i;
     }
     return -1;
+}
+
+QSet<QString> codesOf(const QList<RDQuoteSortDescModel> &rows)
+{
+    QSet<QString> codes;
+    codes.reserve(rows.size());
+    for (const RDQuoteSortDescModel &row : rows)
+        codes.insert(row.dtSecCode);
+    return codes;
 }
 
 } // namespace
@@ -253,7 +263,12 @@ void PlateContainer::getSourceData(ulong winId, QString function)
         list->pageLimit = pagesOf(total);
         list->setUpdatesEnabled(false);
         if (list->loadedRowCount() < total) {
+            // A further page is cut from the list as sorted now: a row that moved down across
+            // the seam since the pages above came is shown there already.
+            const QSet<QString> shown = codesOf(shownRows);
             for (const RDQuoteSortDescModel &row : rows) {
+                if (shown.contains(row.dtSecCode))
+                    continue;
                 shownRows.append(row);
                 list->addItem(row);
             }
@@ -274,18 +289,14 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             selectedPlateCode = plate.dtSecCode;
             requestPlateCodeList(plate.dtSecCode);
             plateChart->setBaseData(plate);
-            hotPlateList->selectRow(selectedPlateRow);
+            hotPlateList->selectRowInPlace(selectedPlateRow);
             connect(hotPlateList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &PlateContainer::plateRowChanged, Qt::UniqueConnection);
         }
         if (listMode != 3 && !highlighted.isEmpty()) {
             const int row = rowOfCode(shownRows, highlighted);
-            if (row < 0)
-                list->selectionModel()->clear();
-            else if (row != current)
-                // Through column 0, which never scrolls the list to the row.
-                list->selectionModel()->setCurrentIndex(list->itemModel()->index(row, 0),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            if (row != current)
+                list->selectRowInPlace(row);
         }
         list->draw();
         list->setColumnWidth(26, 140);
@@ -332,7 +343,12 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
     // A later page of the members goes below the loaded ones; any other reply replaces them.
     const int first = append ? int(hotStockRows.size()) : 0;
     if (append) {
-        hotStockRows += rows;
+        // As on the market lists: a member already shown above the seam is not shown again.
+        const QSet<QString> shown = codesOf(hotStockRows);
+        for (const RDQuoteSortDescModel &row : rows) {
+            if (!shown.contains(row.dtSecCode))
+                hotStockRows.append(row);
+        }
     } else {
         hotStockList->clearData();
         hotStockList->clear();
@@ -350,7 +366,7 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
         if (i == selectedStockRow)
             stockChart->setBaseData(hotStockRows.at(i));
     }
-    hotStockList->selectRow(selectedStockRow);
+    hotStockList->selectRowInPlace(selectedStockRow);
     hotStockList->draw();
     for (int column = 18; column <= 22; ++column)
         hotStockList->setColumnWidth(column, 95);

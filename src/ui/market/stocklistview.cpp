@@ -518,6 +518,27 @@ void StockListView::scrollTo(const QModelIndex &index, ScrollHint hint)
         QTableView::scrollTo(index, hint);
 }
 
+void StockListView::selectRowInPlace(int row)
+{
+    QItemSelectionModel *selection = selectionModel();
+    if (row < 0 || row >= model_->rowCount()) {
+        selection->clear();
+        return;
+    }
+    // The frozen table shares the selection model, and either view brings a new current row
+    // into view unless told not to.
+    const bool scrolls = hasAutoScroll();
+    const bool frozenScrolls = frozenTable && frozenTable->hasAutoScroll();
+    setAutoScroll(false);
+    if (frozenTable)
+        frozenTable->setAutoScroll(false);
+    selection->setCurrentIndex(
+        model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(scrolls);
+    if (frozenTable)
+        frozenTable->setAutoScroll(frozenScrolls);
+}
+
 QModelIndex StockListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     return QTableView::moveCursor(cursorAction, modifiers);

@@ -95,6 +95,10 @@ public:
     // Brings a cell into view for columns 4 and up; clicks in the first columns never shift the
     // table sideways.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Makes row the current, selected row where the list stands, without bringing it into view
+    // (a refresh that moved the row followed leaves the list where the user put it); a row
+    // outside the model clears the selection.
+    void selectRowInPlace(int row);
 
     void multiStocks(MultiStocksType type);
     void multiStocks();

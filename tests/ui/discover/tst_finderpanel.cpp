@@ -138,9 +138,18 @@ void tst_FinderPanel::selectConnectFlows()
 void tst_FinderPanel::openingAgain()
 {
     SettledPanel panel;
+    panel.resize(1200, 800);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QVERIFY(settled([&] { return panel.newStockView()->requestsInFlight(); }));
+    // The first opening asks for the markets' figures once and for each top list once.
+    const int glancesBefore = m_servers.restCount(kGlance);
+    const int topsBefore = m_servers.restCount(kTop);
     panel.setSelectedFinderType(3);
+    QVERIFY(m_servers.waitForRest(kTop, topsBefore + HedgingView::kBoards));
     QVERIFY(settled([&] { return panel.hedgingView()->requestsInFlight(); }));
+    QCOMPARE(m_servers.restCount(kGlance), glancesBefore + 1);
+    QCOMPARE(m_servers.restCount(kTop), topsBefore + HedgingView::kBoards);
     const int glances = m_servers.restCount(kGlance);
     const QByteArray firstTop = m_servers.restBodies(kTop).constFirst();
     const int tops = m_servers.restCount(kTop);
@@ -155,7 +164,7 @@ void tst_FinderPanel::openingAgain()
     panel.setSelectedFinderType(2);
     QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getLHBHistoryDateList"), dates + 1));
     m_servers.tcp.waitForQuiet();
-    // The day list is asked for once, when the page is built.
+    // The day list is asked for once, when the page is shown.
     QCOMPARE(m_servers.tcp.count(QStringLiteral("getLHBHistoryDateList")), dates + 1);
     const int newStocks = m_servers.restCount(kNewStock);
     panel.buttons().at(0)->click();

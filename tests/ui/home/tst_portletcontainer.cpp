@@ -2,6 +2,7 @@
 // re-request after resizes, the rankings and their selection, the news and unusual-movement
 // lists with their paging, and the title buttons in both skins.
 
+#include "core/constants.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "domain/trend.h"
@@ -12,6 +13,7 @@
 #include "localserver/httpserver.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendview.h"
+#include "ui/home/homepanel.h"
 #include "ui/home/homestyles.h"
 #include "ui/home/portletcontainer.h"
 #include "ui/home/rollnewsitemdelegate.h"
@@ -78,12 +80,14 @@ private slots:
 
     void indexBars_data();
     void indexBars();
+    void homeAsksOncePerIndexChart();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
     void rankingSelection();
     void rankingSelectionFollowsTheStock_data();
     void rankingSelectionFollowsTheStock();
     void plateTable();
+    void plateSelectionFollowsThePlate();
     void linkedWindowChartsPlateRows();
     void newsTile();
     void unusualTile();
@@ -184,6 +188,40 @@ void tst_PortletContainer::indexBars()
     QCOMPARE(tile->titleButtons().at(1)->styleSheet(), HomeStyles::selectedButton());
     QCOMPARE(tile->titleButtons().at(0)->styleSheet(), HomeStyles::normalButton());
     cache->setDeepStyle();
+}
+
+// The home page's two index charts: the first show asks for each chart's row and minutes once,
+// and a show after the page was hidden once more.
+void tst_PortletContainer::homeAsksOncePerIndexChart()
+{
+    const QStringList indices { SH_INDEX_000001, SZ_INDEX_399001 };
+    const auto asked = [this, &indices] {
+        QList<int> counts { 0, 0, 0, 0 };
+        for (const RDQuoteportfiliReq &request :
+            m_session.requests<RDQuoteportfiliReq>(kPortfolioSort)) {
+            for (int i = 0; i < indices.size(); ++i)
+                counts[2 * i] += request.vSecCode == QList<QString> { indices.at(i) };
+        }
+        for (const TrendReq &request : m_session.requests<TrendReq>(QStringLiteral("getTrend"))) {
+            const int i = int(indices.indexOf(request.sDtSecCode));
+            if (i >= 0)
+                ++counts[2 * i + 1];
+        }
+        return counts;
+    };
+    HomePanel home;
+    home.resize(1440, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QTRY_VERIFY_WITH_TIMEOUT(!asked().contains(0), TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(), (QList<int> { 1, 1, 1, 1 }));
+
+    home.hide();
+    home.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!asked().contains(1), TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(), (QList<int> { 2, 2, 2, 2 }));
 }
 
 void tst_PortletContainer::rankingsWaitForTheLastResize_data()
@@ -438,6 +476,58 @@ void tst_PortletContainer::plateTable()
     QTRY_COMPARE_WITH_TIMEOUT(m_session.replyWindows(kQuoteSort).size(), 1, TIMEOUT);
     QCOMPARE(table->storedRows().size(), 4);
     QCOMPARE(table->itemModel()->rowCount(), 4);
+}
+
+// The fourth plate is chosen; by the next refresh the market has moved it to another row. The
+// highlight and Return stay with the plate, and the move reports nothing to the linked window.
+void tst_PortletContainer::plateSelectionFollowsThePlate()
+{
+    const auto tile = makeTile(PortletPlate, QSize(601, 414));
+    StockListView *table = tile->plateListView;
+    QTRY_VERIFY_WITH_TIMEOUT(table->storedRows().size() > 4, TIMEOUT);
+    m_session.waitForQuiet();
+    QStringList reported;
+    connect(tile.get(), &PortletContainer::stockRowSelected, this,
+        [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
+    table->selectRow(3);
+    const QString chosen = tile->leftStockList.at(3).dtSecCode;
+    QCOMPARE(reported, QStringList { chosen });
+
+    RDQuoteSortReq plates;
+    plates.eSortField = 14;
+    plates.eSortSet = table->boardSet;
+    plates.iCount = 100;
+    Fixtures::MarketClock later = HomeTesting::clock();
+    int at = 3;
+    while (at == 3 && later.minutesElapsed < 240) {
+        ++later.minutesElapsed;
+        const RDQuoteSortRsp reply = Fixtures::quoteSortReply(plates, later);
+        for (int i = 0; i < int(reply.vRDQuoteSortDesc.size()); ++i) {
+            if (reply.vRDQuoteSortDesc.at(i).sDtSecCode == chosen)
+                at = i;
+        }
+    }
+    QVERIFY2(at >= 0 && at != 3, "no minute moves the plate");
+    m_session.fixture.tcp.setFixedClock(later);
+    m_session.clearLog();
+    tile->timerFired();
+    QVERIFY(m_session.waitForCount(kQuoteSort, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(tile->leftStockList.value(at).dtSecCode, chosen, TIMEOUT);
+    m_session.waitForQuiet();
+    QCoreApplication::processEvents();
+    m_session.fixture.tcp.setFixedClock(HomeTesting::clock());
+
+    QCOMPARE(table->currentIndex().row(), at);
+    QCOMPARE(reported, QStringList { chosen });
+    QString opened;
+    connect(tile.get(),
+        QOverload<QList<RDQuoteSortDescModel>, int>::of(&PortletContainer::stockRowDoubleClicked),
+        this, [&](const QList<RDQuoteSortDescModel> &rows, int row) {
+            opened = rows.value(row).dtSecCode;
+        });
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(opened, chosen);
 }
 
 void tst_PortletContainer::linkedWindowChartsPlateRows()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -63,6 +64,9 @@ private slots:
     void hotSpotChainReachesBothCharts();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
+    void refreshLeavesTheListWhereItStands_data();
+    void refreshLeavesTheListWhereItStands();
+    void pagesJoinWithoutRepeatingARow();
     void nineRankings();
     void anotherOwnersCodesSurviveATick();
     void pushesReachTheShownList();
@@ -445,6 +449,139 @@ void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh()
     QCOMPARE(opened, chosen);
 }
 
+void tst_MarketCentre::refreshLeavesTheListWhereItStands_data()
+{
+    QTest::addColumn<bool>("members");
+    QTest::newRow("board") << false;
+    QTest::newRow("hot-spot members") << true;
+}
+
+// The user chooses a row with the list at its top; by the next refresh the market has moved
+// that security below the rows on screen. The highlight goes with it, and the list stays
+// where the user left it.
+void tst_MarketCentre::refreshLeavesTheListWhereItStands()
+{
+    QFETCH(bool, members);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    if (members) {
+        panel->getStockInfo(PlateTypeHotSpots, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    }
+    StockListView *list = members ? centre->hotSpotStockList() : centre->boardStockList();
+    const QList<RDQuoteSortDescModel> &rows = members ? centre->memberRows() : centre->listRows();
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+
+    const QString plate
+        = members ? centre->listRows().at(centre->selectedPlate()).dtSecCode : QString();
+    const auto orderAt = [&](const Fixtures::MarketClock &clock) {
+        QStringList order;
+        if (members) {
+            RDQuotePlateStockListReq asked;
+            asked.sPlateCode = plate;
+            asked.eSortField = 14;
+            asked.iCount = 100;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::plateStockListReply(asked, clock).vRDQuoteSortDesc)
+                order << row.sDtSecCode;
+        } else {
+            RDQuoteSortReq asked;
+            asked.eSortField = 14;
+            asked.eSortSet = list->boardSet;
+            asked.iCount = 100;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(asked, clock).vRDQuoteSortDesc)
+                order << row.sDtSecCode;
+        }
+        return order;
+    };
+    // A row on screen and a minute in which its security stands below the screen.
+    Fixtures::MarketClock later = BoxTesting::Server::clock();
+    int chosenRow = -1;
+    int moved = -1;
+    for (int minute = 1; minute <= 240 && moved < 0; ++minute) {
+        if (minute == BoxTesting::Server::clock().minutesElapsed)
+            continue;
+        later.minutesElapsed = minute;
+        const QStringList order = orderAt(later);
+        for (int row = 0; row < list->rowsPerScreen() - 1 && row < rows.size(); ++row) {
+            const int at = int(order.indexOf(rows.at(row).dtSecCode));
+            if (at > list->rowsPerScreen() + 1 && at < rows.size()) {
+                chosenRow = row;
+                moved = at;
+                break;
+            }
+        }
+    }
+    QVERIFY2(moved >= 0, "no minute moves a row below the screen");
+    const QString chosen = rows.at(chosenRow).dtSecCode;
+
+    list->selectRow(chosenRow);
+    QCOMPARE(list->currentIndex().row(), chosenRow);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    session.settle();
+    session.server.server->setFixedClock(later);
+    centre->timerFired();
+    QTRY_VERIFY_WITH_TIMEOUT(rows.size() > moved && rows.at(moved).dtSecCode == chosen, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(list->currentIndex().row(), moved);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    if (list->frozenView())
+        QCOMPARE(list->frozenView()->verticalScrollBar()->value(), 0);
+    QCOMPARE(list->firstRowInView(), 0);
+}
+
+// The second page is asked for after the market has moved: rows of the first page that it now
+// holds are not shown twice.
+void tst_MarketCentre::pagesJoinWithoutRepeatingARow()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    QCOMPARE(board->storedRows().size(), 100);
+
+    // A later minute whose first two hundred rows hold, from 100 on, codes of the page shown.
+    const QStringList firstPage = codes(centre->listRows());
+    RDQuoteSortReq asked;
+    asked.eSortField = 14;
+    asked.eSortSet = board->boardSet;
+    asked.iStart = 100;
+    asked.iCount = 100;
+    Fixtures::MarketClock later = BoxTesting::Server::clock();
+    int repeated = 0;
+    while (repeated == 0 && later.minutesElapsed < 240) {
+        ++later.minutesElapsed;
+        for (const RDQuoteSortDesc &row : Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
+            repeated += firstPage.contains(row.sDtSecCode);
+    }
+    QVERIFY2(repeated > 0, "no minute moves a row across the seam");
+
+    session.settle();
+    session.server.server->setFixedClock(later);
+    centre->stopTimer();
+    board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QCOMPARE(session.rankingRequests().last().iStart, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(board->storedRows().size() > 100, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    const QStringList shown = codes(centre->listRows());
+    QCOMPARE(shown.size(), 200 - repeated);
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), shown.size());
+    QCOMPARE(codes(board->storedRows()), shown);
+    QCOMPARE(board->itemModel()->rowCount(), shown.size());
+    QCOMPARE(shown.mid(0, 100), firstPage);
+}
+
 void tst_MarketCentre::nineRankings()
 {
     PlatePanel *panel = open();
@@ -454,6 +591,9 @@ void tst_MarketCentre::nineRankings()
     panel->getStockInfo(PlateTypeRankings, 0);
     QCOMPARE(centre->mode(), 4);
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    // Once each, the first time too.
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 9);
     ArrangeView *rankings = centre->rankingView();
     const QList<StockListView *> tables = rankings->tables();
     QCOMPARE(tables.size(), 9);
