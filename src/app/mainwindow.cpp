@@ -667,6 +667,11 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
         QKeyEvent grid(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
         m_platePage->keyPressed(&grid);
     }
+    if (entry.type == FunctionCodes::kSecurityType
+        && openFunctionPage(FunctionCodes::functionKeyOf(entry.code))) {
+        emit entryChosen(entry);
+        return;
+    }
     if (entry.code == QLatin1String("15")) {
         findPageClicked();
         m_finderPanel->setSelectedFinderType(FinderLGT);
@@ -782,6 +787,10 @@ bool MainWindow::keyPressed(QKeyEvent *event)
     }
     if (quotePageKey(event))
         return true;
+    if (openFunctionPage(event->key()))
+        return true;
+    if (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier)
+        return showPlatesOfShownStock();
     // The other pages' hotkeys (paging, multi-stock grid sizes) are routed to them once they
     // exist.
     return false;

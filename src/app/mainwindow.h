@@ -245,6 +245,11 @@ private:
     void openNamedCode(const QString &code, const QString &name);
     // The page takes the hotkey; false when it is not the page's.
     bool quotePageKey(QKeyEvent *event);
+    // F3 and F4 open the detail page of the Shanghai and the Shenzhen index, F6 the watch
+    // list; false for any other key.
+    bool openFunctionPage(int key);
+    // Ctrl+R: the plates of the stock the detail page shows; false where no stock is shown.
+    bool showPlatesOfShownStock();
     void applyGapSetting();
     void hideKeyboardFairy();
     // Shows the code-search pop-up while the search going on has rows, hides it otherwise.
