@@ -18,6 +18,8 @@ public:
     // Every function code the main window handles, the market centre's included, ordered by
     // code.
     static QList<SecCodeModel> entries();
+    // The function key that does what a code does ("03" is F3), 0 for a code of no key.
+    static int functionKeyOf(const QString &code);
 };
 
 } // namespace Viroz

@@ -5,6 +5,7 @@
 #include "widgets/keyboarditemdelegate.h"
 #include "widgets/searchlist.h"
 
+#include <QLabel>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -30,6 +31,12 @@ KeyboardFairy::KeyboardFairy(QWidget *parent)
     resize(kWidth, kHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("searchNotice"));
+    m_notice->setStyleSheet(QStringLiteral("color:#f5a623;font-size:12px;padding:4px 6px;"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    layout->addWidget(m_notice);
     layout->addWidget(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_model);
@@ -54,6 +61,17 @@ void KeyboardFairy::setSecInfoList(const QList<SecInfo> &hits)
 {
     m_hits = hits;
     rebuild();
+}
+
+void KeyboardFairy::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString KeyboardFairy::notice() const
+{
+    return m_notice->text();
 }
 
 void KeyboardFairy::clear()

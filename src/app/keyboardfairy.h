@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QList>
 
+class QLabel;
 class QStandardItemModel;
 
 namespace Viroz {
@@ -32,6 +33,10 @@ public:
     QString keyword() const { return m_keyword; }
     // The securities of a search reply, in reply order (the owner sorts them).
     void setSecInfoList(const QList<SecInfo> &hits);
+    // A line over the rows saying why there are no securities (the search cannot reach the
+    // server); empty hides it.
+    void setNotice(const QString &text);
+    QString notice() const;
     // The entries offered besides the securities; the cache manager's by default.
     void setKeyboardEntries(const QList<SecCodeModel> &entries);
 
@@ -61,6 +66,7 @@ private:
     void onRowSelected(int row);
 
     SearchList *m_list = nullptr;
+    QLabel *m_notice = nullptr;
     QStandardItemModel *m_model = nullptr;
     KeyboardItemDelegate *m_delegate = nullptr;
     QString m_keyword;

@@ -271,6 +271,12 @@ void MainWindow::buildBottomBar()
     layout->setSpacing(10);
     layout->addStretch(1);
 
+    // While the data connections are down, in words beside the icon.
+    m_networkText = new QLabel(QStringLiteral("连接已断开，正在重连…"), m_bottomBar);
+    m_networkText->setObjectName(QStringLiteral("networkText"));
+    m_networkText->hide();
+    layout->addWidget(m_networkText);
+
     m_networkIcon = new QLabel(m_bottomBar);
     m_networkIcon->setObjectName(QStringLiteral("networkIcon"));
     m_networkIcon->setFixedSize(16, 16);
@@ -337,7 +343,8 @@ void MainWindow::layoutChildren()
     // The index bar's figures keep left of the network icon, the clock and the search box.
     if (QLayout *bar = m_bottomBar->layout()) {
         bar->activate();
-        m_indexBar->setReservedRight(m_bottomBar->width() - m_networkIcon->x() + 8);
+        const QWidget *first = m_networkText->isHidden() ? m_networkIcon : m_networkText;
+        m_indexBar->setReservedRight(m_bottomBar->width() - first->x() + 8);
     }
     // The pop-up opens upwards from the search box's right edge.
     const QPoint boxTopRight = m_searchBox->mapTo(centralWidget(), QPoint(m_searchBox->width(), 0));
@@ -358,9 +365,10 @@ void MainWindow::reloadStyle()
                        "#pageStack>QWidget{background-color:%1;}"
                        "#bottomBar{background-color:%2;border-top:1px solid #0c0e12;}"
                        "#timeControl{color:#d3d8df;font-family:DIN;font-size:13px;}"
+                       "#networkText{color:%3;font-size:12px;}"
                        "#searchBox{background-color:#252b33;color:#d3d8df;border:1px solid "
                        "#3a424d;border-radius:2px;padding:0 4px;font-size:12px;}")
-            .arg(background, bar));
+            .arg(background, bar, cache->orangeTextColor));
     m_navigationBar->reloadStyle();
     if (m_tickView)
         m_tickView->setStyleSheet(QStringLiteral("background-color: ") + background);
@@ -395,6 +403,21 @@ void MainWindow::updateNetworkIcon()
     m_networkIcon->setPixmap(networkPixmap(up));
     m_networkIcon->setToolTip(up ? QStringLiteral("网络已连接") : QStringLiteral("网络已断开"));
     m_networkIcon->setProperty("connected", up);
+    if (m_networkText->isHidden() == up)
+        return;
+    m_networkText->setVisible(!up);
+    layoutChildren();
+    // An open search says at once whether it can search.
+    if (!m_keyboardFairy->keyword().isEmpty()) {
+        m_keyboardFairy->setNotice(searchNotice());
+        showSearchRows();
+    }
+}
+
+QString MainWindow::searchNotice() const
+{
+    return SourceManager::instance()->isConnected() ? QString()
+                                                    : QStringLiteral("连接已断开，暂时无法搜索");
 }
 
 void MainWindow::sourceNetworkConnected()
@@ -629,6 +652,7 @@ void MainWindow::search(const QString &text)
     request.sKeyWord = text.toStdString();
     SourceManager::instance()->sendCommonSearch(request, m_windowId);
     m_keyboardFairy->setKeyword(text);
+    m_keyboardFairy->setNotice(searchNotice());
     showSearchRows();
 }
 
@@ -636,7 +660,8 @@ void MainWindow::showSearchRows()
 {
     // Nothing found covers nothing: the box keeps its text, and the rows of a later answer bring
     // the pop-up back. A search the user has left (no keyword) stays shut.
-    if (m_keyboardFairy->keyword().isEmpty() || m_keyboardFairy->rows().isEmpty()) {
+    if (m_keyboardFairy->keyword().isEmpty()
+        || (m_keyboardFairy->rows().isEmpty() && m_keyboardFairy->notice().isEmpty())) {
         m_keyboardFairy->hide();
         return;
     }
@@ -666,6 +691,11 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
     else if (entry.code == QLatin1String("006") && m_platePage && m_platePage->isVisible()) {
         QKeyEvent grid(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
         m_platePage->keyPressed(&grid);
+    }
+    if (entry.type == FunctionCodes::kSecurityType
+        && openFunctionPage(FunctionCodes::functionKeyOf(entry.code))) {
+        emit entryChosen(entry);
+        return;
     }
     if (entry.code == QLatin1String("15")) {
         findPageClicked();
@@ -782,6 +812,10 @@ bool MainWindow::keyPressed(QKeyEvent *event)
     }
     if (quotePageKey(event))
         return true;
+    if (openFunctionPage(event->key()))
+        return true;
+    if (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier)
+        return showPlatesOfShownStock();
     // The other pages' hotkeys (paging, multi-stock grid sizes) are routed to them once they
     // exist.
     return false;

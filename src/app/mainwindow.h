@@ -109,6 +109,8 @@ public:
     Viroz::TimeControl *timeControl() const { return m_timeControl; }
     Viroz::SleepWakeMonitor *sleepWakeMonitor() const { return m_sleepWake; }
     QLabel *networkIcon() const { return m_networkIcon; }
+    // "连接已断开，正在重连…", shown beside the icon while the data connections are down.
+    QLabel *networkText() const { return m_networkText; }
 
     // The index bar along the bottom and the multi-stock grid page (created on first opening).
     Viroz::IndexBar *indexBar() const { return m_indexBar; }
@@ -232,6 +234,8 @@ private:
     void layoutChildren();
     void reloadStyle();
     void updateNetworkIcon();
+    // What the code search says instead of searching: empty while it can search.
+    QString searchNotice() const;
     void startReconnectCheck();
     void refreshVisiblePage();
     // Makes next the current page of the stack with the page events on both sides.
@@ -245,6 +249,11 @@ private:
     void openNamedCode(const QString &code, const QString &name);
     // The page takes the hotkey; false when it is not the page's.
     bool quotePageKey(QKeyEvent *event);
+    // F3 and F4 open the detail page of the Shanghai and the Shenzhen index, F6 the watch
+    // list; false for any other key.
+    bool openFunctionPage(int key);
+    // Ctrl+R: the plates of the stock the detail page shows; false where no stock is shown.
+    bool showPlatesOfShownStock();
     void applyGapSetting();
     void hideKeyboardFairy();
     // Shows the code-search pop-up while the search going on has rows, hides it otherwise.
@@ -287,6 +296,7 @@ private:
     QPointer<Viroz::TickView> m_tickView;
     QPointer<QWidget> m_pageBeforeTick;
     QLabel *m_networkIcon = nullptr;
+    QLabel *m_networkText = nullptr;
     Viroz::TimeControl *m_timeControl = nullptr;
     Viroz::InputControl *m_searchBox = nullptr;
     Viroz::KeyboardFairy *m_keyboardFairy = nullptr;

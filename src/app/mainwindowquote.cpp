@@ -4,8 +4,10 @@
 #include "mainwindow.h"
 
 #include "cache/cachemanager.h"
+#include "core/constants.h"
 #include "core/stockutil.h"
 #include "ui/charts/klineview.h"
+#include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/market/platepanel.h"
 #include "widgets/inputcontrol.h"
@@ -91,6 +93,10 @@ void MainWindow::openQuotePage(const RDQuoteSortDescModel &shown)
     page->getData(shown.dtSecCode, shown.name);
     page->setStockBaseData(shown);
     page->getInfoRequest();
+    // The chart answers the arrow keys at once, without a click on it first.
+    QWidget *chart = page->trendView->isHidden() ? static_cast<QWidget *>(page->klineView)
+                                                 : static_cast<QWidget *>(page->trendView);
+    chart->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::requestRecentStocks()
@@ -178,6 +184,33 @@ bool MainWindow::quotePageKey(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+bool MainWindow::openFunctionPage(int key)
+{
+    const auto openIndex = [this](const QString &code, const QString &name) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = code;
+        row.name = name;
+        enterQuotePanel(&row);
+        return true;
+    };
+    switch (key) {
+    case Qt::Key_F3:
+        return openIndex(SH_INDEX_000001, QStringLiteral("上证指数"));
+    case Qt::Key_F4:
+        return openIndex(SZ_INDEX_399001, QStringLiteral("深证成指"));
+    case Qt::Key_F6:
+        showPage(MyStockPage);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::showPlatesOfShownStock()
+{
+    return isQuotePageCurrent() && m_quotePanel->infoView->showPlates();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,8 @@
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
 #include "core/socketwrite.h"
+#include "domain/heartbeat.h"
+#include "network/utils.h"
 #include "tars/mapprotolite.h"
 
 #include <QCoreApplication>
@@ -85,6 +87,17 @@ qint32 bytesToInt(const QByteArray &bytes)
     return static_cast<qint32>(value);
 }
 
+QByteArray heartbeatFrame()
+{
+    const Heartbeat record;
+    tars::MapProtoLite packet;
+    packet.setFuncName(record.funcName());
+    packet.setServantName(record.servantName());
+    packet.setRequestId(Utils::generateRequestId());
+    packet.write(QStringLiteral("req"), record);
+    return packet.encode();
+}
+
 AnsycSocket::AnsycSocket(QObject *parent)
     : QObject(parent)
     , m_reconnectTimer(new QTimer(this))
@@ -134,6 +147,11 @@ void AnsycSocket::setHeartbeatReplyTimeout(int msec)
     m_replyWatch->setInterval(msec);
 }
 
+void AnsycSocket::setGreeting(FrameProvider greeting)
+{
+    m_greeting = std::move(greeting);
+}
+
 void AnsycSocket::setPacketReader(PacketReader reader)
 {
     m_packetReader = std::move(reader);
@@ -163,13 +181,14 @@ void AnsycSocket::newTcpConnect()
         connect(m_socket, &QTcpSocket::stateChanged, this, &AnsycSocket::displayState,
             Qt::DirectConnection);
     }
-    if (m_connected)
+    // Also not while a new connection waits for its greeting's answer.
+    if (m_connected || m_socket->state() != QAbstractSocket::UnconnectedState)
         return;
 
     const Endpoint target = endpoint();
     m_socket->connectToHost(
         target.first, target.second, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    m_connected = m_socket->waitForConnected(m_connectTimeout);
+    m_socket->waitForConnected(m_connectTimeout);
 }
 
 void AnsycSocket::send(const QByteArray &frame)
@@ -261,7 +280,6 @@ void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 
 void AnsycSocket::onSocketConnected()
 {
-    m_connected = true;
     // Requests and replies are small frames: Nagle's algorithm would hold every write after the
     // first until the peer's delayed acknowledgement, some 40 ms, whenever several are in flight.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -283,12 +301,24 @@ void AnsycSocket::onSocketConnected()
         break;
     }
 
-    if (!m_pendingList.isEmpty()) {
-        const QList<QByteArray> pending = std::exchange(m_pendingList, {});
-        m_pendingBytes = 0;
-        writeAndWait(pending);
+    QList<QByteArray> frames = std::exchange(m_pendingList, {});
+    m_pendingBytes = 0;
+    m_announced = false;
+    m_awaitingAnswer = bool(m_greeting);
+    if (m_awaitingAnswer) {
+        frames.prepend(m_greeting());
+        m_replyWatch->start();
+    } else {
+        announceConnected();
     }
+    if (!frames.isEmpty())
+        writeAndWait(frames);
+}
 
+void AnsycSocket::announceConnected()
+{
+    m_connected = true;
+    m_announced = true;
     switch (m_type) {
     case SourceSocket:
         emit sourceSocketConnected();
@@ -308,12 +338,16 @@ void AnsycSocket::onSocketConnected()
 void AnsycSocket::onSocketDisconnected()
 {
     m_connected = false;
+    m_awaitingAnswer = false;
     m_replyWatch->stop();
     if (!m_reconnectTimer->isActive())
         m_reconnectTimer->start();
     // Frames still queued were handed over while down and go out with the next connection; a
     // partly received frame cannot be completed by a new one.
     m_buffer.clear();
+    // A connection never announced (its greeting went unanswered) was never up.
+    if (!std::exchange(m_announced, false))
+        return;
 
     switch (m_type) {
     case SourceSocket:
@@ -364,8 +398,12 @@ void AnsycSocket::displayState(QAbstractSocket::SocketState state)
 void AnsycSocket::onReciveData()
 {
     // Any byte at all shows the server alive, whether or not it answers the heartbeat.
-    if (m_socket && m_socket->bytesAvailable() > 0)
+    if (m_socket && m_socket->bytesAvailable() > 0) {
         m_replyWatch->stop();
+        // The first answer on a greeted connection: it is up, before its frames are handed on.
+        if (std::exchange(m_awaitingAnswer, false))
+            announceConnected();
+    }
     // A handler that waits for an answer runs the event loop, which reports more data: the
     // frames it brings are cut here, after the handler, never into the frames being handed on.
     if (m_handingOn)

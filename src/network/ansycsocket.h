@@ -46,6 +46,8 @@ public:
     // the received-data signal. May throw std::runtime_error for a malformed packet, which is
     // then dropped.
     using PacketReader = std::function<bool(const char *packet, int length)>;
+    // Builds a frame on the connection's thread.
+    using FrameProvider = std::function<QByteArray()>;
 
     // Frames kept while the connection is down; beyond either bound the oldest are dropped.
     static constexpr int kMaxPendingFrames = 1000;
@@ -55,7 +57,8 @@ public:
     // "connection/postWriteWait".
     static constexpr int kDefaultConnectTimeout = 5000;
     static constexpr int kDefaultPostWriteWait = 5000;
-    static constexpr int kDefaultHeartbeatReplyTimeout = 15000;
+    // With heartbeats every 10 s, a server that stalls is noticed within 18 s.
+    static constexpr int kDefaultHeartbeatReplyTimeout = 8000;
 
     explicit AnsycSocket(QObject *parent = nullptr);
     ~AnsycSocket() override;
@@ -64,7 +67,7 @@ public:
     void setSocketType(SocketType type) { m_type = type; }
     SocketType socketType() const { return m_type; }
 
-    // Any thread.
+    // Any thread. With a greeting, only once the server has answered on the connection.
     bool isConnected() const { return m_connected.load(); }
     // A heartbeat went out and nothing has arrived since. Connection thread only.
     bool awaitsHeartbeatReply() const;
@@ -81,6 +84,11 @@ public:
     void setPostWriteWait(int msec) { m_postWriteWait = msec; }
     // How long after a heartbeat went out the connection may stay silent before it is closed.
     void setHeartbeatReplyTimeout(int msec);
+    // A frame (a heartbeat) sent first on every new connection, watched like a heartbeat: the
+    // connection counts as up, and its connected signal comes, only once a byte has arrived,
+    // for a peer that accepts connections but has stalled answers none. Without one, a
+    // connection is up as soon as TCP connects.
+    void setGreeting(FrameProvider greeting);
 
 public slots:
     void beginToWork();
@@ -125,6 +133,7 @@ private slots:
 private:
     // Decodes the frame at m_buffer[offset, offset + length) and hands the packet on.
     void handOn(int offset, int length);
+    void announceConnected();
     void enqueue(const QByteArray &frame);
     void writeAndWait(const QList<QByteArray> &frames);
     Endpoint endpoint() const;
@@ -143,6 +152,11 @@ private:
     qint64 m_pendingBytes = 0;
     EndpointProvider m_endpointProvider;
     PacketReader m_packetReader;
+    FrameProvider m_greeting;
+    // TCP is up and the greeting went out; nothing has arrived yet.
+    bool m_awaitingAnswer = false;
+    // The connected signal went out for the connection now open.
+    bool m_announced = false;
     int m_connectTimeout = kDefaultConnectTimeout;
     int m_postWriteWait = kDefaultPostWriteWait;
     // Set while a write waits for data: frames sent meanwhile go out without a wait of their own.
@@ -151,5 +165,8 @@ private:
 
 // The bytes read as one big-endian number, as a signed 32-bit value; 0 for an empty array.
 qint32 bytesToInt(const QByteArray &bytes);
+
+// A heartbeat request as one whole frame, with a request id of its own.
+QByteArray heartbeatFrame();
 
 } // namespace Viroz

@@ -1,6 +1,5 @@
 #include "network/quotemanager.h"
 
-#include "domain/heartbeat.h"
 #include "network/ansycsocket.h"
 #include "network/hubthread.h"
 #include "network/quotethread.h"
@@ -70,6 +69,7 @@ void QuoteManager::start()
     if (m_endpointProvider)
         socket->setEndpointProvider(m_endpointProvider);
     socket->setReconnectInterval(m_reconnectInterval);
+    socket->setGreeting(&heartbeatFrame);
     socket->moveToThread(thread);
 
     // The timer and the socket belong to the quote thread and are destroyed there, as it ends.
@@ -285,13 +285,7 @@ void QuoteManager::processHeartbeat()
 
 void QuoteManager::heartBeat()
 {
-    const Heartbeat record;
-    tars::MapProtoLite packet;
-    packet.setFuncName(record.funcName());
-    packet.setServantName(record.servantName());
-    packet.setRequestId(Utils::generateRequestId());
-    packet.write(QStringLiteral("req"), record);
-    emit sendQuoteHeartbeat(packet.encode());
+    emit sendQuoteHeartbeat(heartbeatFrame());
 }
 
 void QuoteManager::onQuoteSocketDisconnected()

@@ -36,7 +36,8 @@ class QuoteManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultHeartbeatInterval = 30000;
+    // With the connection's reply timeout, a stalled server shows as down within 20 s.
+    static constexpr int kDefaultHeartbeatInterval = 10000;
 
     static QuoteManager *instance();
 

@@ -13,7 +13,6 @@
 #include "domain/duokong.h"
 #include "domain/earneffect.h"
 #include "domain/ggttopten.h"
-#include "domain/heartbeat.h"
 #include "domain/hshkholding.h"
 #include "domain/kline.h"
 #include "domain/lhb.h"
@@ -176,6 +175,7 @@ void SourceManager::start()
     if (endpointProvider)
         socket->setEndpointProvider(endpointProvider);
     socket->setReconnectInterval(reconnectInterval);
+    socket->setGreeting(&heartbeatFrame);
     socket->moveToThread(sourceThread);
 
     connect(this, &SourceManager::startToWork, socket, &AnsycSocket::beginToWork);
@@ -288,13 +288,7 @@ void SourceManager::packageRequest(const Message &record, const QString &servant
 
 void SourceManager::heartBeat()
 {
-    const Heartbeat heartbeat;
-    tars::MapProtoLite packet;
-    packet.setFuncName(heartbeat.funcName());
-    packet.setServantName(heartbeat.servantName());
-    packet.setRequestId(Utils::generateRequestId());
-    packet.write(QStringLiteral("req"), heartbeat);
-    emit sendSourceHeartbeat(packet.encode());
+    emit sendSourceHeartbeat(heartbeatFrame());
 }
 
 void SourceManager::processHeartbeat()

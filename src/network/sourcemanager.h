@@ -117,7 +117,8 @@ class SourceManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kHeartbeatInterval = 30000;
+    // With the connection's reply timeout, a stalled server shows as down within 20 s.
+    static constexpr int kHeartbeatInterval = 10000;
 
     static SourceManager *instance();
 

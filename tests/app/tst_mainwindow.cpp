@@ -552,11 +552,21 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
     QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 30000);
     QCOMPARE(w.reconnectTimer()->interval(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 30000);
+    // Said in words beside the icon, and by the code search, which cannot search.
+    QVERIFY(w.networkText()->isVisible());
+    QCOMPARE(w.networkText()->text(), QStringLiteral("连接已断开，正在重连…"));
+    QVERIFY(w.networkText()->geometry().right() < w.networkIcon()->x());
+    w.grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-disconnected.png");
+    QTest::keyClicks(w.searchBox(), QStringLiteral("600"));
+    QVERIFY(w.keyboardFairy()->isVisible());
+    QVERIFY(w.keyboardFairy()->notice().contains(QStringLiteral("无法搜索")));
+    w.searchBox()->clear();
     QVERIFY(m_server.tcp.restart());
     QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
     w.checkTimeout();
     QVERIFY(!w.reconnectTimer()->isActive());
     QVERIFY(w.networkIcon()->property("connected").toBool());
+    QVERIFY(w.networkText()->isHidden());
     QVERIFY(!refreshed.isEmpty());
 }
 

@@ -7,17 +7,22 @@
 #include "app/sessionwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "core/constants.h"
+#include "core/stockutil.h"
 #include "domain/accountticket.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
+#include "ui/charts/hoverpanel.h"
 #include "ui/charts/indexbar.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/sidepanel/moneyflow.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "widgets/inputcontrol.h"
 #include "widgets/simplestocktable.h"
@@ -66,6 +71,10 @@ private slots:
     void hotkeysGoToTheVisiblePage_data();
     void hotkeysGoToTheVisiblePage();
     void searchFunctionCodesSwitchTheChart();
+    void functionKeysOpenTheirPages_data();
+    void functionKeysOpenTheirPages();
+    void chartAnswersTheArrowsOnceOpened();
+    void sidePanelRightFromTheSnapshot();
     void pushesRefreshSkinAndGap();
 
 private:
@@ -271,6 +280,137 @@ void tst_MainWindowQuote::searchFunctionCodesSwitchTheChart()
     QVERIFY(choose(QStringLiteral("05")));
     QCOMPARE(w.currentPage(), int(MainWindow::HomePage));
     QCOMPARE(page->tabIndex, int(QuotePanel::TrendTab));
+}
+
+void tst_MainWindowQuote::functionKeysOpenTheirPages_data()
+{
+    QTest::addColumn<QString>("opened"); // on the detail page before the key
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("searchCode"); // chosen in the code search instead of the key
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("page"); // of the left bar; -1: the detail page
+    QTest::addColumn<QString>("shown"); // on the detail page
+
+    const QString stock = Fixtures::market().stocks().at(0)->code;
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int detail = -1;
+    const int home = MainWindow::HomePage;
+    QTest::newRow("F3") << QString() << int(Qt::Key_F3) << none << QString() << true << detail
+                        << SH_INDEX_000001;
+    QTest::newRow("03") << QString() << 0 << none << "03" << true << detail << SH_INDEX_000001;
+    QTest::newRow("F4") << stock << int(Qt::Key_F4) << none << QString() << true << detail
+                        << SZ_INDEX_399001;
+    QTest::newRow("04") << QString() << 0 << none << "04" << true << detail << SZ_INDEX_399001;
+    QTest::newRow("F6") << stock << int(Qt::Key_F6) << none << QString() << true
+                        << int(MainWindow::MyStockPage) << QString();
+    QTest::newRow("06") << QString() << 0 << none << "06" << true << int(MainWindow::MyStockPage)
+                        << QString();
+    QTest::newRow("Ctrl+R on a stock")
+        << stock << int(Qt::Key_R) << ctrl << QString() << true << detail << stock;
+    QTest::newRow("Ctrl+R on an index") << SH_INDEX_000001 << int(Qt::Key_R) << ctrl << QString()
+                                        << false << detail << SH_INDEX_000001;
+    QTest::newRow("Ctrl+R on the home page")
+        << QString() << int(Qt::Key_R) << ctrl << QString() << false << home << QString();
+    QTest::newRow("F12") << stock << int(Qt::Key_F12) << none << QString() << false << detail
+                         << stock;
+    QTest::newRow("Ctrl+M") << QString() << int(Qt::Key_M) << ctrl << QString() << false << home
+                            << QString();
+    QTest::newRow("Ctrl+L") << stock << int(Qt::Key_L) << ctrl << QString() << false << detail
+                            << stock;
+}
+
+void tst_MainWindowQuote::functionKeysOpenTheirPages()
+{
+    QFETCH(QString, opened);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, searchCode);
+    QFETCH(bool, taken);
+    QFETCH(int, page);
+    QFETCH(QString, shown);
+
+    MainWindow &w = *m_window;
+    if (!opened.isEmpty()) {
+        RDQuoteSortDescModel row;
+        row.dtSecCode = opened;
+        w.enterQuotePanel(&row);
+    }
+    if (searchCode.isEmpty()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.keyPressed(&press), taken);
+    } else {
+        QTest::keyClicks(w.searchBox(), searchCode);
+        QTRY_COMPARE(w.keyboardFairy()->rows().value(0).code, searchCode);
+        QTest::keyClick(w.searchBox(), Qt::Key_Return);
+    }
+    if (page == -1) {
+        QVERIFY(w.isQuotePageCurrent());
+        QCOMPARE(w.quotePage()->currentCode, shown);
+    } else {
+        QCOMPARE(w.currentPage(), page);
+    }
+    // Ctrl+R opens the stock's plates below the chart.
+    if (key == Qt::Key_R && taken) {
+        QCOMPARE(w.quotePage()->infoView->stockTabIndex, 0);
+        QVERIFY(w.quotePage()->infoView->expanded);
+    }
+}
+
+void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
+{
+    MainWindow &w = *m_window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Day bars shown, then the keyboard in the search box.
+    RDQuoteSortDescModel first = rowOf(*Fixtures::market().stocks().at(0));
+    w.enterQuotePanel(&first);
+    QuotePanel *page = w.quotePage();
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QVERIFY(w.keyPressed(&f5));
+    QCOMPARE(page->tabIndex, int(QuotePanel::DayTab));
+
+    const Fixtures::Security &security = *Fixtures::market().stocks().at(2);
+    QTest::keyClicks(w.searchBox(), security.shortCode());
+    QTRY_VERIFY_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).dtSecCode == security.code, 30000);
+    QTest::keyClick(w.searchBox(), Qt::Key_Return);
+    QCOMPARE(page->currentCode, security.code);
+
+    // No click on the chart first: the arrows move its cross-hair once its bars are in.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->klineView));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        page->klineView->bars.size() > 2 && page->klineView->secCode == security.code, 30000);
+    QCOMPARE(page->klineView->cursorIndex, qint64(-1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QVERIFY(page->klineView->cursorIndex >= 0);
+}
+
+void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
+{
+    MainWindow &w = *m_window;
+    // Only the snapshot: no push may set what it left out.
+    QVERIFY(
+        disconnect(SubscribeManager::instance(), &SubscribeManager::pushedArrived, &w, nullptr));
+
+    // A stock from the code search, whose row carries no previous close.
+    const Fixtures::Security &security = *Fixtures::market().stocks().at(1);
+    w.searchComplete(StockUtil::getSecCodeFromDtSecCode(security.code));
+    StockBaseView *panel = w.quotePage()->stockBaseView;
+    QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().fNow > 0, 30000);
+    const SecQuote quote = panel->currentQuote();
+    QVERIFY(quote.fPrevClose > 0 && quote.fNow != quote.fPrevClose);
+    const StockPaneTexts &texts = panel->stockTexts();
+    const float change = quote.fNow - quote.fPrevClose;
+    QCOMPARE(texts.change.text, QString::number(change, 'f', 2));
+    QCOMPARE(texts.percent, QString::number(change * 100.0f / quote.fPrevClose, 'f', 2) + "%");
+
+    // A plate from the code search shows the flows of its own list row, as from a list.
+    w.searchComplete(StockUtil::getSecCodeFromDtSecCode(QStringLiteral("0120881001")));
+    QCOMPARE(w.quotePage()->currentCode, QStringLiteral("0120881001"));
+    QVERIFY(panel->plateFlowView());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->plateFlowView()->scale() > 0, 30000);
+    const auto nets = panel->plateFlowView()->nets();
+    QVERIFY(std::all_of(nets.cbegin(), nets.cend(), [](double v) { return v != 0; }));
 }
 
 void tst_MainWindowQuote::pushesRefreshSkinAndGap()

@@ -281,6 +281,8 @@ private slots:
 
     void silenceAfterAHeartbeatDrops_data();
     void silenceAfterAHeartbeatDrops();
+    void upOnlyOnceTheGreetingIsAnswered_data();
+    void upOnlyOnceTheGreetingIsAnswered();
 };
 
 void TestAnsycSocket::initTestCase()
@@ -874,6 +876,56 @@ void TestAnsycSocket::silenceAfterAHeartbeatDrops()
         QTRY_VERIFY(!client.awaitsReply());
         QCOMPARE(client.disconnects.load(), 0);
         QVERIFY(client.socket->isConnected());
+    }
+}
+
+void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the server answers") << true;
+    QTest::newRow("the server accepts and stays silent") << false;
+}
+
+// A peer that accepts connections but answers nothing (a stalled server) never counts as up:
+// the greeting goes out first, the connection is up at the first byte back, and an unanswered
+// one is closed after the reply timeout and made again.
+void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
+{
+    QFETCH(bool, answered);
+    constexpr int kTimeout = 300;
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::SourceSocket);
+    client.socket->setHeartbeatReplyTimeout(kTimeout);
+    client.socket->setGreeting([] { return makeFrame(QStringLiteral("greeting")); });
+    client.port = server.serverPort();
+    client.begin();
+    client.send(makeFrame(QStringLiteral("request")));
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    // The greeting first, then what was waiting for the connection.
+    QCOMPARE(readFrames(first, 2),
+        (QStringList { QStringLiteral("greeting"), QStringLiteral("request") }));
+    client.sync();
+    QVERIFY(!client.socket->isConnected());
+    QCOMPARE(client.connects.load(), 0);
+
+    if (answered) {
+        first->write(makeFrame(QStringLiteral("heartbeat")));
+        QVERIFY(first->waitForBytesWritten(1000));
+        QTRY_COMPARE(client.connects.load(), 1);
+        QVERIFY(client.socket->isConnected());
+        QTRY_COMPARE(client.received(), QStringList { QStringLiteral("heartbeat") });
+        QTRY_VERIFY(!client.awaitsReply());
+    } else {
+        QTcpSocket *second = accept(server, 10000);
+        QVERIFY2(second, "no new connection after the greeting went unanswered");
+        QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("greeting") });
+        QCOMPARE(client.connects.load(), 0);
+        // Never up, so never reported down.
+        QCOMPARE(client.disconnects.load(), 0);
+        QVERIFY(!client.socket->isConnected());
     }
 }
 

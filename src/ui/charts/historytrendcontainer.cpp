@@ -1,5 +1,6 @@
 #include "ui/charts/historytrendcontainer.h"
 
+#include "ui/charts/trendstyles.h"
 #include "ui/charts/trendview.h"
 
 #include <QCloseEvent>
@@ -13,8 +14,7 @@ HistoryTrendContainer::HistoryTrendContainer(QWidget *parent)
     trendView = new TrendView(this);
     trendView->hideShowBtn();
     trendView->setAttribute(Qt::WA_StyledBackground);
-    // Only the chart itself is framed; a bare rule would frame every pane, button and label in it.
-    trendView->setStyleSheet(QStringLiteral("Viroz--TrendView{border: 1px solid #4a515b}"));
+    trendView->setStyleSheet(TrendStyles::popupChart());
 }
 
 HistoryTrendContainer::~HistoryTrendContainer() = default;

@@ -12,6 +12,7 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/utils.h"
+#include "ui/charts/trendstyles.h"
 #include "ui/charts/trendview.h"
 #include "widgets/listformat.h"
 #include "widgets/widgetskin.h"
@@ -192,13 +193,13 @@ void IndexBar::initTrendView()
         POPUP_X[0], parentHeight - POPUP_TOP_FROM_BOTTOM, POPUP_WIDTH, POPUP_HEIGHT);
     trendView->setAttribute(Qt::WA_StyledBackground);
     trendView->hide();
-    // Only the chart itself is framed; a bare rule would frame every pane, button and label in it.
-    trendView->setStyleSheet(QStringLiteral("Viroz--TrendView{border: 1px solid #4a515b}"));
 }
 
 void IndexBar::reloadStyle()
 {
     setStyleSheet(QStringLiteral("background-color:") + CacheManager::instance()->indexBarColor);
+    trendView->setStyleSheet(TrendStyles::popupChart());
+    trendView->reloadStyle();
 }
 
 void IndexBar::getQuoteportfili()

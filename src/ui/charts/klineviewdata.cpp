@@ -19,6 +19,7 @@
 #include "ui/charts/klineformat.h"
 #include "ui/charts/klineindicatorview.h"
 #include "ui/charts/klinestyles.h"
+#include "ui/charts/trendstyles.h"
 #include "ui/charts/trendview.h"
 
 #include <QLabel>
@@ -547,6 +548,16 @@ void KlineView::getSourceData(ulong winId, QString function)
         chart->setMaxVolumn(double(maxVolume));
         chart->setDataFromTrendDesc(points);
         chart->setStockNameAndCode(stockName, secCode);
+        // The day is named in the title and the header; only the newest bar's day has a latest
+        // price, an earlier one shows its close.
+        const QString dayText
+            = QDate::fromString(QString::number(historyTrendDate), QStringLiteral("yyyyMMdd"))
+                  .toString(QStringLiteral("yyyy-MM-dd"));
+        historyTrend->setWindowTitle(dayText + QLatin1Char(' ') + stockName);
+        const bool newest = !bars.isEmpty() && historyTrendDate == qint32(bars.last().date);
+        chart->setPriceCaption(
+            newest ? QStringLiteral("最新价:") : dayText + QStringLiteral(" 收盘价:"));
+        chart->setStyleSheet(TrendStyles::popupChart());
         chart->setNeedsDisplay();
         if (historyTrend->isHidden())
             historyTrend->show();

@@ -579,9 +579,22 @@ void KlineView::daySignalStep()
 // ---- Keys
 // -----------------------------------------------------------------------------------------
 
+void KlineView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (historyTrend)
+        historyTrend->hide();
+}
+
 void KlineView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        if (historyTrend && historyTrend->isVisible()) {
+            historyTrend->hide();
+            return;
+        }
+        break;
     case Qt::Key_Space:
         if (klineType == E_KLT_DAY && !compactMode)
             getSelectedTrend();

@@ -6,6 +6,14 @@
 namespace Viroz {
 namespace TrendStyles {
 
+QString popupChart()
+{
+    // Only the chart itself is framed; a bare rule would frame every pane, button and label in
+    // it.
+    return QStringLiteral("Viroz--TrendView{border: 1px solid #4a515b; background-color: ")
+        + CacheManager::instance()->backgroundColor + QStringLiteral("}");
+}
+
 QString selectedButton()
 {
     const QString c = CacheManager::instance()->selectedButtonColor;

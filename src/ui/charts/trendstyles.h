@@ -14,6 +14,9 @@ QString plainButton();
 // A menu whose item rules follow spaces blanks, with the item padding given.
 QString menu(int spaces, const char *padding);
 QString cursorLabel();
+// The frame and the skin's background of a chart shown over other widgets (the index bar's
+// pop-up, a past day's pop-up): opaque, so that nothing behind shows through.
+QString popupChart();
 
 } // namespace TrendStyles
 } // namespace Viroz

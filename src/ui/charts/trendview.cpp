@@ -677,7 +677,7 @@ QRect TrendView::headerRect() const
     const QFontMetricsF metrics(measureFont);
     const double m = metrics.horizontalAdvance(stockName + QStringLiteral("  "));
     const double q = metrics.horizontalAdvance(
-        QStringLiteral("最新价:  ") + QString::number(nowPrice, 'f', 2));
+        m_priceCaption + QStringLiteral("  ") + QString::number(nowPrice, 'f', 2));
     const double average = metrics.horizontalAdvance(
         QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
     const int right = int(std::ceil(headerPriceX(QFontMetricsF(font()), m) + q + average)) + 20;
@@ -923,8 +923,8 @@ void TrendView::_drawHeader(QPainter *painter)
     painter->drawText(QPointF(m + 10, 16), shortCode);
 
     const QString now = QString::number(nowPrice, 'f', 2);
-    const QString latest = QStringLiteral("最新价:") + now;
-    const double q = metrics.horizontalAdvance(QStringLiteral("最新价:  ") + now);
+    const QString latest = m_priceCaption + now;
+    const double q = metrics.horizontalAdvance(m_priceCaption + QStringLiteral("  ") + now);
     const double priceX = headerPriceX(drawn, m);
     if (!fits(priceX, latest))
         return;
@@ -940,6 +940,15 @@ void TrendView::_drawHeader(QPainter *painter)
         second = QStringLiteral("领先:") + average;
     if (!second.isEmpty() && fits(priceX + q, second))
         painter->drawText(QPointF(priceX + q, 16), second);
+}
+
+void TrendView::setPriceCaption(const QString &caption)
+{
+    if (caption == m_priceCaption)
+        return;
+    invalidateHeader();
+    m_priceCaption = caption;
+    invalidateHeader();
 }
 
 void TrendView::setHeaderReservedRight(int pixels)

@@ -62,6 +62,10 @@ public:
     // The owner's widgets hold this many pixels at the header's right end: the header's texts
     // stay left of them, each whole or left out.
     void setHeaderReservedRight(int pixels);
+    // What the header calls the price it shows ("最新价:" unless set): a past day's chart has
+    // no latest price.
+    void setPriceCaption(const QString &caption);
+    const QString &priceCaption() const { return m_priceCaption; }
     // Gives the view's own parts (indicator buttons and panes, their backgrounds) the colours
     // of the skin now in force; the owner restyles the sheet it gave the view itself.
     void reloadStyle();
@@ -288,6 +292,7 @@ private:
     bool refreshPending = false;
     TrendPriceScale currentScale;
     QRegion pushRegion;
+    QString m_priceCaption = QStringLiteral("最新价:");
     QRect paintedHeader;
 
     // The background with the frame and grid, painted once for a size, device pixel ratio,

@@ -256,6 +256,15 @@ void InfoView::stockClick()
     setNeedsLayout(QSize(width(), kOpenHeight));
 }
 
+bool InfoView::showPlates()
+{
+    QPushButton *tab = isStock(type) ? tabNamed(kPlatesTab) : nullptr;
+    if (!tab)
+        return false;
+    emit tab->clicked(false);
+    return true;
+}
+
 void InfoView::indexClick()
 {
     openPanel();

@@ -86,6 +86,8 @@ public:
     void setPlateCodeInPlate(const QString &code) { plateCodeInPlate = code; }
     void getPlateInfoRequest();
     void setStockListType(InfoViewStockListType listType);
+    // Opens the plates tab of a stock, as its click does; false when no such tab is shown.
+    bool showPlates();
 
     ulong windowId() const;
     InfoListView *list(int listType) const;

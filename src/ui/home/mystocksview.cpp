@@ -25,11 +25,13 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionHeader>
 #include <QTimer>
 
@@ -381,12 +383,52 @@ void MyStocksView::getSourceData(ulong winId, QString result)
         return;
     const std::unique_ptr<RDQuoteportfiliRsp> reply(
         SourceManager::instance()->getQuoteportfiliResult(winId, result));
-    RDQuoteData *model = quoteModel();
-    if (!reply || !model)
+    if (!reply || !quoteModel())
         return;
-    const QList<RDQuoteSortDescModel> rows
-        = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
+    applyRows(RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc));
+}
 
+void MyStocksView::showLocalRows(const QStringList &codes, bool inOrder)
+{
+    const RDQuoteData *model = quoteModel();
+    if (!model)
+        return;
+    QHash<QString, RDQuoteSortDescModel> shown;
+    for (const RDQuoteSortDescModel &row : model->rows)
+        shown.insert(row.dtSecCode, row);
+    QHash<QString, QString> names;
+    for (const ProSecInfo &entry : CacheManager::instance()->getMyStockInfo().vProSecInfo)
+        names.insert(entry.sDtSecCode, entry.sName);
+    const auto rowOf = [&](const QString &code) {
+        RDQuoteSortDescModel row = shown.value(code);
+        if (row.dtSecCode.isEmpty()) {
+            row.dtSecCode = code;
+            row.name = names.value(code);
+        }
+        return row;
+    };
+    QList<RDQuoteSortDescModel> rows;
+    rows.reserve(codes.size());
+    if (inOrder) {
+        for (const QString &code : codes)
+            rows.append(rowOf(code));
+    } else {
+        const QSet<QString> wanted(codes.cbegin(), codes.cend());
+        for (const RDQuoteSortDescModel &row : model->rows) {
+            if (wanted.contains(row.dtSecCode))
+                rows.append(row);
+        }
+        for (const QString &code : codes) {
+            if (!shown.contains(code))
+                rows.append(rowOf(code));
+        }
+    }
+    applyRows(rows);
+}
+
+void MyStocksView::applyRows(const QList<RDQuoteSortDescModel> &rows)
+{
+    RDQuoteData *model = quoteModel();
     emit model->layoutAboutToBeChanged();
     model->rows = rows;
     emit model->layoutChanged();

@@ -131,6 +131,11 @@ private:
     QStringList shownCodes() const;
     // The codes of a group as stored: the whole list newest update first for "自选".
     QStringList codesOfGroup(const QString &groupId, bool newestFirst) const;
+    // The rows of codes from the local list at once, each with the figures it had: an edit
+    // shows without waiting for the server, whose reply then replaces them. inOrder: the
+    // codes' order; otherwise the rows kept stay where they were and new ones follow.
+    void showLocalRows(const QStringList &codes, bool inOrder);
+    void applyRows(const QList<RDQuoteSortDescModel> &rows);
     QStringList actionFields(const QAction *action) const;
     // A modal text input for a group name; false when cancelled.
     bool askGroupName(const QString &initial, QString *name);

@@ -4,10 +4,12 @@
 #include "cache/cachemanager.h"
 #include "core/optionalstockevent.h"
 #include "model/rdquotedata.h"
+#include "network/sourcemanager.h"
 #include "ui/home/homeresources.h"
 #include "ui/home/homestyles.h"
 #include "ui/home/mystocksview.h"
 #include "widgets/customscrollarea.h"
+#include "widgets/framelessmessagebox.h"
 #include "widgets/frozentable.h"
 #include "widgets/inputdialogcontrol.h"
 
@@ -18,16 +20,23 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace Viroz {
 
 namespace {
+
+// The program's own frameless notice of a group edit that cannot be made.
+void tellError(QWidget *parent, const QString &text)
+{
+    FramelessMessageBox::question(parent, QStringLiteral("错误"), text, { QStringLiteral("确定") });
+}
 
 constexpr int kLongText = 91; // a name at least this wide is shortened on rebuilt buttons
 constexpr int kLongWidth = 105;
@@ -257,14 +266,17 @@ void MyStocksView::onButtonToggled(QAbstractButton *btn, bool checked)
     RDQuoteData *model = quoteModel();
     if (!checked || !btn || !model)
         return;
-    if (m_bKeepRows)
-        m_bKeepRows = false;
-    else
+    const bool keepRows = std::exchange(m_bKeepRows, false);
+    if (!keepRows)
         model->clear();
     const QString groupId = btn->objectName();
     const int field = model->getDescSortField(m_nSortColumn);
     // Unsorted, the whole list comes newest first; sorted, the server orders it.
     const QStringList codes = codesOfGroup(groupId, field == -1);
+    // Without a connection an edit shows at once from the local list; the rows of the reply
+    // replace these when it comes.
+    if (keepRows && !SourceManager::instance()->isConnected())
+        showLocalRows(codes, field == -1);
     // The main window subscribes these codes under this view, replacing its previous ones.
     emit getQuoteportfili(codes, field, m_nSortOrder, windowId());
     if (m_pRefreshTimer && m_pRefreshTimer->isActive())
@@ -309,10 +321,10 @@ void MyStocksView::onDeleteGroupSlot()
         return;
     const QString id = fields.first();
     const QString name = _getGroupNameById(id);
-    const auto answer = QMessageBox::question(nullptr, QStringLiteral("提示"),
+    const int answer = FramelessMessageBox::question(this, QStringLiteral("提示"),
         QStringLiteral("确认删除【") + name + QStringLiteral("】分组"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+        { QStringLiteral("确定"), QStringLiteral("取消") });
+    if (answer != 0)
         return;
     auto *event = new OptionalStockEvent(OptionalStockEvent::DeleteGroup);
     event->groupId = id;
@@ -360,7 +372,7 @@ void MyStocksView::onRenameGroupSlot()
         return;
     const QString error = groupNameError(name);
     if (!error.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), error, QMessageBox::Yes);
+        tellError(this, error);
         return;
     }
     auto *event = new OptionalStockEvent(OptionalStockEvent::RenameGroup);
@@ -373,8 +385,7 @@ void MyStocksView::onRenameGroupSlot()
 void MyStocksView::onAddMyStockGroup()
 {
     if (CacheManager::instance()->getMyStockInfo().vGroupInfo.size() >= kMaxGroups) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"),
-            QStringLiteral("最多支持10个自选股分组"), QMessageBox::Yes);
+        tellError(this, QStringLiteral("最多支持10个自选股分组"));
         return;
     }
     QString name;
@@ -382,7 +393,7 @@ void MyStocksView::onAddMyStockGroup()
         return;
     const QString error = groupNameError(name);
     if (!error.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), error, QMessageBox::Yes);
+        tellError(this, error);
         return;
     }
     auto *event = new OptionalStockEvent(OptionalStockEvent::AddGroup);

@@ -143,6 +143,7 @@ void StockBaseView::setStockBaseData(RDQuoteSortDescModel row)
         styleSwitchButtons();
         _initPlateStockInfo(m_row);
         requestPlateCodeList(m_row.dtSecCode);
+        requestOwnRow();
         hideIndexWidgets();
         _initRefreshTimer();
     } else {
@@ -151,6 +152,7 @@ void StockBaseView::setStockBaseData(RDQuoteSortDescModel row)
             m_tickType = StockBaseTickPankou;
             styleSwitchButtons();
             _initIndexPane();
+            requestOwnRow();
             (m_selectedIndexPane == 1 ? m_indexFundButton : m_indexPankouButton)->click();
             _initRefreshTimer();
         } else {
@@ -214,6 +216,7 @@ void StockBaseView::timerFired()
             button->click();
     } else if (kind() == 20) {
         requestPlateCodeList(m_row.dtSecCode);
+        requestOwnRow();
     }
 }
 

@@ -93,6 +93,9 @@ public:
     void requestQuoteIndexStockList(int field, int direction, ulong winId);
     void requestSHZHCapitalFlow();
     void requestIndexLimitInfo();
+    // The shown plate's or index's own list row, whose capital flows the 资金流向 bars show: the
+    // row the panel was opened with may carry none (a code-search pick).
+    void requestOwnRow();
 
     // --- State, read by the detail page and tests ---------------------------------------------
     ulong windowId() const;
@@ -161,6 +164,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void takeOwnRow(const QVector<RDQuoteSortDesc> &rows);
+
     // The four tables of the 盘口 pane, then the plate's stock table.
     enum PaneTable { RisingPlates, FallingPlates, FastStocks, SlowStocks, PlateStocks };
     static constexpr int IndexTableCount = 4;

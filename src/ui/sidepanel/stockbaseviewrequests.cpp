@@ -16,6 +16,7 @@
 #include "network/uplimitrequest.h"
 #include "ui/sidepanel/changestatview.h"
 #include "ui/sidepanel/earneffectview.h"
+#include "ui/sidepanel/moneyflow.h"
 #include "ui/sidepanel/platechangestatview.h"
 #include "ui/sidepanel/sidepanelformat.h"
 #include "ui/sidepanel/sidepanelstyle.h"
@@ -138,6 +139,37 @@ void StockBaseView::requestIndexLimitInfo()
     SourceManager::instance()->sendChangeState(signedInIdentity(), 0, 500, true, windowId());
 }
 
+void StockBaseView::requestOwnRow()
+{
+    RDQuoteportfiliReq request;
+    request.vSecCode = { m_row.dtSecCode };
+    request.eSortField = -1;
+    SourceManager::instance()->sendQuotePortfili(request, QString(), windowId());
+}
+
+void StockBaseView::takeOwnRow(const QVector<RDQuoteSortDesc> &rows)
+{
+    for (const RDQuoteSortDesc &wire : rows) {
+        // A reply for a security shown before is not this one's.
+        if (wire.sDtSecCode != m_row.dtSecCode)
+            continue;
+        const RDQuoteSortDescModel own = RDQuoteSortDescAdapter().getRDQuoteSortDescModel(wire);
+        m_row.mainInflow1 = own.mainInflow1;
+        m_row.mainOutflow1 = own.mainOutflow1;
+        m_row.mainInflow2 = own.mainInflow2;
+        m_row.mainOutflow2 = own.mainOutflow2;
+        m_row.mediumInflow = own.mediumInflow;
+        m_row.mediumOutflow = own.mediumOutflow;
+        m_row.smallInflow = own.smallInflow;
+        m_row.smallOutflow = own.smallOutflow;
+        for (MoneyFlow *flows : { m_plateFlowView, m_fundFlowView }) {
+            if (flows)
+                flows->setStockBaseData(m_row);
+        }
+        return;
+    }
+}
+
 void StockBaseView::_getRealTimeUplimitData(const QString &code)
 {
     auto *thread = new RealTimeUplimitDataThread(this);
@@ -153,6 +185,10 @@ void StockBaseView::_getRealTimeUplimitData(const QString &code)
 void StockBaseView::setQuote(SecQuote quote)
 {
     m_quote = std::move(quote);
+    // The snapshot's reference price holds from the first paint: the row the panel was opened
+    // with may carry none (a code-search pick), and no push may follow.
+    if (m_quote.fPrevClose > 0 && m_quote.sDtSecCode == m_row.dtSecCode)
+        m_row.preClose = m_quote.fPrevClose;
     if ((kind() == 1 || kind() == 7)
         && SidePanelFormat::tradesAtLimit(
             kind(), m_quote.fNow, m_quote.fLimitUp, m_quote.fLimitDown))
@@ -262,6 +298,13 @@ void StockBaseView::getSourceData(ulong winId, QString result)
             source->getSHZHCapitalFlowResult(winId, result));
         if (reply && m_connectFlowView)
             m_connectFlowView->setCapitalInfo(reply->vFlowTrend);
+    } else if (result == QLatin1String("getPCQuotePortfiliSort")) {
+        if (winId != own)
+            return;
+        const std::unique_ptr<RDQuoteportfiliRsp> reply(
+            source->getQuoteportfiliResult(winId, result));
+        if (reply)
+            takeOwnRow(reply->vRDQuoteSortDesc);
     } else if (result == QLatin1String("getPriceTick")
         || result == QLatin1String("getLevel2PriceTick")) {
         if (winId == own)

@@ -1,4 +1,5 @@
 #include "boxtesting.h"
+#include "common/pixelshare.h"
 
 #include "core/chinatime.h"
 #include "core/constants.h"
@@ -64,6 +65,8 @@ private slots:
     void listRequestedAndSubscribedAtStart();
     void hoverAsksOncePerCellEntry();
     void popupFrameStaysOnTheChart();
+    void popupIsOpaqueInTheSkin_data();
+    void popupIsOpaqueInTheSkin();
     void nineOClockRefreshIsOncePerDay();
     void doubleClickOpensTheIndexOfItsRange();
     void figuresPaintInTheirSignColours();
@@ -214,6 +217,38 @@ void tst_IndexBar::popupFrameStaysOnTheChart()
         const QImage image = label->grab().toImage();
         QVERIFY(image.pixelColor(0, image.height() / 2) != frame);
     }
+}
+
+void tst_IndexBar::popupIsOpaqueInTheSkin_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("dark") << false;
+    QTest::newRow("classic") << true;
+}
+
+// Whatever lies under the pop-up (here a magenta page) does not show through it.
+void tst_IndexBar::popupIsOpaqueInTheSkin()
+{
+    QFETCH(bool, classic);
+    CacheManager *cache = CacheManager::instance();
+    classic ? cache->setClassicStyle() : cache->setDeepStyle();
+    bar->reloadStyle();
+    const QColor under(Qt::magenta);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, under);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+
+    TrendView *popup = bar->popup();
+    hover(bar, QEvent::HoverEnter, 100);
+    QVERIFY(popup->isVisible());
+    const QImage shown = window->grab(popup->geometry()).toImage();
+    shown.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/indexbar-popup-%1.png").arg(classic ? "classic" : "dark"));
+    QCOMPARE(shareOfColour(shown, under), 0.0);
+    QVERIFY2(shareOfColour(shown, QColor(cache->backgroundColor)) > 0.5,
+        qPrintable(cache->backgroundColor));
+    cache->setDeepStyle();
 }
 
 void tst_IndexBar::hoverAsksOncePerCellEntry()

@@ -2,6 +2,7 @@
 // keys, the pop-up's place, pushed quotes and the region a push repaints.
 
 #include "cache/cachemanager.h"
+#include "common/pixelshare.h"
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
 #include "domain/trend.h"
@@ -195,6 +196,8 @@ private slots:
     void newSecurityStartsAFreshBarList();
     void popUpOpensAtTheLowerRight();
     void popUpOfAPastDayKeepsItsClose();
+    void popUpOfADayReadableAndClosed_data();
+    void popUpOfADayReadableAndClosed();
     void stackDropsTheBottomPane();
 
     void pushesApplyAdjustmentAndLot();
@@ -717,6 +720,48 @@ void tst_KlineView::popUpOfAPastDayKeepsItsClose()
     pushToday();
     QVERIFY(!popUp->lastPushRegion().isEmpty());
     view.historyTrend->hide();
+}
+
+void tst_KlineView::popUpOfADayReadableAndClosed_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("dark") << false;
+    QTest::newRow("classic") << true;
+}
+
+// The pop-up of a past day: in the skin's colours, named by its day, closed by Escape on the
+// chart and when the chart leaves the screen.
+void tst_KlineView::popUpOfADayReadableAndClosed()
+{
+    QFETCH(bool, classic);
+    CacheManager *cache = CacheManager::instance();
+    classic ? cache->setClassicStyle() : cache->setDeepStyle();
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.setStockNameAndCode(QStringLiteral("Test"), QStringLiteral("0101600000"));
+    view.klineType = E_KLT_DAY;
+    view.setKLineDesc(wave(30, 20200715)); // the newest bar is 2020-08-13
+
+    QVERIFY(openHistoryDay(view, 5, QStringLiteral("20200720")));
+    HistoryTrendContainer *popUp = view.historyTrend;
+    QVERIFY(popUp->windowTitle().contains(QStringLiteral("2020-07-20")));
+    QVERIFY(!popUp->trendView->priceCaption().contains(QStringLiteral("最新价")));
+    QVERIFY(popUp->trendView->priceCaption().contains(QStringLiteral("2020-07-20")));
+    const QImage shown = popUp->grab().toImage();
+    shown.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/history-popup-%1.png").arg(classic ? "classic" : "dark"));
+    QVERIFY2(shareOfColour(shown, QColor(cache->backgroundColor)) > 0.5,
+        qPrintable(cache->backgroundColor));
+    // The newest day has a latest price.
+    QVERIFY(openHistoryDay(view, 29, QStringLiteral("20200813")));
+    QCOMPARE(popUp->trendView->priceCaption(), QStringLiteral("最新价:"));
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QVERIFY(popUp->isHidden());
+    QVERIFY(openHistoryDay(view, 5, QStringLiteral("20200720")));
+    view.hide();
+    QVERIFY(popUp->isHidden());
+    cache->setDeepStyle();
 }
 
 void tst_KlineView::stackDropsTheBottomPane()

@@ -2,6 +2,7 @@
 // sorting, groups, the row menu with its limit, the events it follows and pushed prices.
 
 #include "common/paintregions.h"
+#include "core/optionalstockevent.h"
 #include "core/uplimitevent.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
@@ -10,6 +11,7 @@
 #include "model/rdquotedata.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/home/mystocksview.h"
+#include "widgets/framelessmessagebox.h"
 #include "widgets/frozentable.h"
 #include "widgets/inputdialogcontrol.h"
 #include "widgets/mystockedit.h"
@@ -142,6 +144,7 @@ private slots:
     void groupNameDialogCanBeRead();
     void limitOf200_data();
     void limitOf200();
+    void editsShowWithoutTheServer();
 
 private:
     // Sends the view's quote requests as the main window does.
@@ -618,6 +621,31 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
     // request must not take the place of this one's.
     m_view->groupButtons()->buttons().at(0)->click();
     QVERIFY(waitForRows(5));
+
+    // Deleting the group asks the program's own question: 取消 keeps it, 确定 deletes it.
+    QAction remove(QStringLiteral("删除分组"));
+    remove.setData(QStringList { addedId, QStringLiteral("新组") });
+    connect(&remove, &QAction::triggered, m_view.get(), &MyStocksView::onDeleteGroupSlot);
+    const auto answer = [](int choice, QStringList *captions) {
+        HomeTesting::onNextModal([choice, captions](QWidget *shown) {
+            auto *box = qobject_cast<FramelessMessageBox *>(shown);
+            if (!box) {
+                shown->close();
+                return;
+            }
+            for (QPushButton *button : box->buttons())
+                captions->append(button->text());
+            box->buttons().at(choice)->click();
+        });
+    };
+    QStringList captions;
+    answer(1, &captions);
+    remove.trigger();
+    QCOMPARE(captions, (QStringList { QStringLiteral("确定"), QStringLiteral("取消") }));
+    QCOMPARE(m_view->groupButtons()->buttons().size(), buttons + 1);
+    answer(0, &captions);
+    remove.trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->groupButtons()->buttons().size(), buttons, TIMEOUT);
 }
 
 void tst_MyStocksView::groupNameDialogCanBeRead_data()
@@ -770,6 +798,43 @@ void tst_MyStocksView::limitOf200()
                     == CacheManager::instance()->localWatchListVersion,
             TIMEOUT);
     }
+}
+
+// With the server gone, an edit still shows at once from the local list; once the server is
+// back, its answer fills the rows in.
+void tst_MyStocksView::editsShowWithoutTheServer()
+{
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion, saved, TIMEOUT);
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+    RDQuoteData *model = m_view->quoteModel();
+    const QString code = model->rows.at(2).dtSecCode;
+
+    m_session.fixture.tcp.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
+    auto *removal = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
+    removal->secCode = code;
+    QVERIFY(CacheManager::instance()->operateSelfStock(removal));
+    QTRY_VERIFY(!codesOfRows(model).contains(code));
+    QCOMPARE(model->rows.size(), 4);
+    auto *addition = new OptionalStockEvent(OptionalStockEvent::AddStock);
+    addition->secCode = code;
+    addition->secName = QStringLiteral("重新加入");
+    QVERIFY(CacheManager::instance()->operateSelfStock(addition));
+    // Newest first: the stock added last heads the list, with the name the list keeps for it.
+    QTRY_COMPARE(model->rows.value(0).dtSecCode, code);
+    QCOMPARE(model->rows.size(), 5);
+    QVERIFY(!model->rows.at(0).name.isEmpty());
+    QCOMPARE(model->rows.at(0).now, 0.0f);
+
+    // The server back, its answer fills the row in.
+    QVERIFY(m_session.fixture.tcp.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), TIMEOUT);
+    m_view->onRefreshStock();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rows.value(0).now > 0, TIMEOUT);
+    QCOMPARE(codesOfRows(model).value(0), code);
 }
 
 QTEST_MAIN(tst_MyStocksView)
