@@ -560,19 +560,8 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
 
 void tst_QuotePanel::hiddenPageHoldsNoSubscription()
 {
-    // The codes of the subscriptions (operation 0) or cancellations the server received, each
-    // as often as it was named.
-    const auto named = [this](bool cancelled) {
-        QStringList codes;
-        for (const QByteArray &bytes : m_fixture.tcp.requests(QStringLiteral("doSubscrible"))) {
-            SubInfoReq request;
-            Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
-            is.readField(0, request, true);
-            if ((request.eOperation != 0) == cancelled)
-                codes += request.vDtSecCode;
-        }
-        return codes;
-    };
+    const auto named
+        = [this](bool cancelled) { return m_fixture.tcp.subscriptionCodes(cancelled); };
     const QStringList codes = { stock(10).code, stock(11).code };
     open(Stock, codes, 1);
     QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
