@@ -900,8 +900,8 @@ void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions()
         QVERIFY(clock.minutesElapsed >= 1 && clock.minutesElapsed <= 241);
     // The time a client sets its clock by is the moment itself at every hour; a replayed minute
     // would put the clock hours out.
-    QCOMPARE(qint64(Fixtures::tradingTimeReply(TradingTimeReq(), clock).iTime),
-        now.toSecsSinceEpoch());
+    QCOMPARE(
+        qint64(Fixtures::tradingTimeReply(TradingTimeReq(), clock).iTime), now.toSecsSinceEpoch());
 }
 
 void TestLocalServer::demoClockAdvancesAndWraps()
