@@ -297,6 +297,7 @@ Fixtures::MarketClock LocalServer::clockAt(const QDateTime &now, int demoSeconds
             || (minute >= kAfternoonOpen && minute < kClose));
 
     Fixtures::MarketClock clock;
+    clock.wallTime = now.toSecsSinceEpoch();
     if (inSession) {
         clock.date = date;
         // The points whose minute has begun: 09:30 is the first, 13:01 follows 11:30.

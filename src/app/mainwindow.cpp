@@ -423,8 +423,9 @@ QString MainWindow::searchNotice() const
 void MainWindow::sourceNetworkConnected()
 {
     updateNetworkIcon();
-    if (!m_timeControl->isSynchronised())
-        requestServerTime();
+    // On every connection, not only the first: a server restarted or reached again after a
+    // sleep may tell another time, and the status clock would keep the old one all day.
+    requestServerTime();
     if (m_homePage)
         m_homePage->refreshData();
     refreshVisiblePage();

@@ -89,7 +89,7 @@ private:
     qint64 m_wall = 1700000000000;
     qint64 m_monotonic = 0;
     qint64 m_windowMadeFrom = 0; // the machine's seconds when init began making the window
-    qint64 m_serverTimeFrom = 0; // the local server's market clock then
+    qint64 m_serverTimeFrom = 0; // the local server's time then
     QStringList m_questions;
     QList<int> m_answers;
     std::function<void()> m_whileAsking; // runs once, inside the next question
@@ -124,7 +124,7 @@ void tst_MainWindow::init()
     m_exitCodes.clear();
     m_server.http->service().clearReceived();
     m_windowMadeFrom = QDateTime::currentSecsSinceEpoch();
-    m_serverTimeFrom = m_server.tcp.clock().unixTime();
+    m_serverTimeFrom = m_server.tcp.clock().serverTime();
     m_window = makeWindow();
 }
 
@@ -256,13 +256,12 @@ void tst_MainWindow::heartbeatAndClockAtStart()
     QTRY_VERIFY_WITH_TIMEOUT((w.heartbeatFired(), w.heartbeatCount() == 2), 30000);
     QCOMPARE(w.lastHeartbeat().openTime, w.creationTime());
 
-    // The clock takes the server's time, whatever the machine's clock says.
-    // The demo market's clock runs faster than the machine's, and the window counts machine
-    // seconds from its sync: its time lies between the server's at the window's making and the
-    // server's now, plus the machine seconds since (for a clock that stands still).
+    // The clock takes the server's time, whatever the machine's clock says. The window counts
+    // machine seconds from its sync: its time lies between the server's at the window's making
+    // and the server's now, plus the machine seconds since (for a clock that stands still).
     QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
     const qint64 synced = w.getServerTime();
-    const qint64 serverNow = m_server.tcp.clock().unixTime();
+    const qint64 serverNow = m_server.tcp.clock().serverTime();
     const qint64 machineSeconds = QDateTime::currentSecsSinceEpoch() - m_windowMadeFrom;
     QVERIFY2(synced >= m_serverTimeFrom - 2 && synced <= serverNow + machineSeconds + 2,
         qPrintable(QStringLiteral("%1 not in [%2, %3]")
@@ -546,6 +545,13 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
 {
     MainWindow &w = *m_window;
     QSignalSpy refreshed(&w, &MainWindow::pageRefreshRequested);
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
+    int clockAsked = 0;
+    QObject context;
+    connect(&m_server.tcp, &LocalServer::requestHandled, &context,
+        [&clockAsked](LocalServer::Connection, const QString &, const QString &function) {
+            clockAsked += function == QLatin1String("getTradingTime") ? 1 : 0;
+        });
     // Kept down until the check has been seen running: a quick reconnection would stop it
     // between two looks.
     m_server.tcp.stop();
@@ -568,6 +574,8 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
     QVERIFY(w.networkIcon()->property("connected").toBool());
     QVERIFY(w.networkText()->isHidden());
     QVERIFY(!refreshed.isEmpty());
+    // Connected again, the status clock is set again from the server's time.
+    QTRY_VERIFY_WITH_TIMEOUT(clockAsked >= 1, 30000);
 }
 
 void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()

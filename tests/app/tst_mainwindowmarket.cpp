@@ -15,6 +15,7 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "tars/basestream.h"
+#include "ui/charts/multistocksview.h"
 #include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
 #include "ui/market/platecontainer.h"
@@ -222,9 +223,18 @@ void tst_MainWindowMarket::backFromTheGridTheListLivesAgain()
     QKeyEvent four(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
     QVERIFY(m_window->keyPressed(&four));
     QCOMPARE(m_window->pageStack()->currentWidget(), m_window->multiStocksView());
-    // Covered by the grid, the list asks for nothing and holds no codes.
+    // Covered by the grid, the list asks for nothing and holds no codes; the grid holds those of
+    // its cells, rows of the list.
     QVERIFY(!centre->refresh());
     QVERIFY(SubscribeManager::instance()->codesOf(centre).isEmpty());
+    const MultiStocksView *grid = m_window->multiStocksView();
+    const QStringList cells = grid->shownCodes();
+    QVERIFY(cells.size() >= 3);
+    const QList<RDQuoteSortDescModel> &rows = centre->boardStockList()->storedRows();
+    for (const QString &code : cells)
+        QVERIFY(std::any_of(rows.begin(), rows.end(),
+            [&code](const RDQuoteSortDescModel &row) { return row.dtSecCode == code; }));
+    QCOMPARE(SubscribeManager::instance()->codesOf(grid), cells);
 
     int lists = 0;
     QStringList subscribed;
@@ -245,6 +255,7 @@ void tst_MainWindowMarket::backFromTheGridTheListLivesAgain()
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     m_window->keyPressed(&escape);
     QCOMPARE(m_window->currentPage(), int(MainWindow::QuotePage));
+    QVERIFY(SubscribeManager::instance()->codesOf(grid).isEmpty());
     // Back on the market centre: its list again at once, the refresh running, its codes pushed.
     QVERIFY(centre->refresh() && centre->refresh()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(lists >= 1, kWait);

@@ -1,9 +1,14 @@
-// Every function the client can send gets an answer that decodes as a packet.
+// Every function the client can send gets an answer that decodes as a packet, and the answers
+// that carry the same figure agree on it.
 
 #include "fixtures/allfixtures.h"
+#include "fixtures/connectfixtures.h"
+#include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
 
 #include <QTest>
 
+using namespace Viroz;
 using namespace Viroz::Fixtures;
 
 class TestAllFixtures : public QObject
@@ -82,6 +87,48 @@ private slots:
         tars::MapProtoLite replyBack;
         replyBack.decode(reply.encode(), 4);
         QVERIFY(replyBack.namedValues().contains(QStringLiteral("rsp")));
+    }
+
+    void sameFigureInEveryReply_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("10:00") << 31;
+        QTest::newRow("11:30") << 120;
+        QTest::newRow("close") << 241;
+    }
+
+    // A watch list's columns come from list rows and then from pushes, a ranking's from its own
+    // reply and then from pushes: each figure must be the same in all of them.
+    void sameFigureInEveryReply()
+    {
+        QFETCH(int, minutes);
+        MarketClock clock;
+        clock.minutesElapsed = minutes;
+        const auto close = [](double a, double b) {
+            return std::abs(a - b) <= 1e-3 * std::max(1.0, std::abs(b));
+        };
+        HSHKSortReq request;
+        request.eSortSet = E_HSHK_SORT_ALL;
+        const HSHKSortRsp ranking = hshkSortReply(request, clock);
+        QVERIFY(ranking.vSortDesc.size() > 20);
+        QStringList turnover, volumeRatio;
+        for (const HSHKSortDesc &row : ranking.vSortDesc) {
+            const Security *stock = market().security(row.sDtSecCode);
+            QVERIFY(stock);
+            const SecQuote quote = secQuote(*stock, clock);
+            const RDQuoteSortDesc listRow = quoteSortRow(*stock, clock);
+            if (!close(quote.stOtherData.fHSZ, listRow.fHSZ))
+                turnover << QStringLiteral("换手Z of %1: pushed %2, listed %3")
+                                .arg(row.sDtSecCode)
+                                .arg(quote.stOtherData.fHSZ)
+                                .arg(listRow.fHSZ);
+            if (!close(row.fVolRatio, quote.fVolumnRatio))
+                volumeRatio << QStringLiteral("量比 of %1: ranked %2, pushed %3")
+                                   .arg(row.sDtSecCode)
+                                   .arg(row.fVolRatio)
+                                   .arg(quote.fVolumnRatio);
+        }
+        QCOMPARE(turnover.mid(0, 3) + volumeRatio.mid(0, 3), QStringList());
     }
 };
 

@@ -1101,6 +1101,10 @@ void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions()
         QCOMPARE(clock.minutesElapsed, minutesElapsed);
     else
         QVERIFY(clock.minutesElapsed >= 1 && clock.minutesElapsed <= 241);
+    // The time a client sets its clock by is the moment itself at every hour; a replayed minute
+    // would put the clock hours out.
+    QCOMPARE(
+        qint64(Fixtures::tradingTimeReply(TradingTimeReq(), clock).iTime), now.toSecsSinceEpoch());
 }
 
 void TestLocalServer::demoClockAdvancesAndWraps()

@@ -9,12 +9,16 @@
 #include "model/trendadapter.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
 #include "widgets/customqcombobox.h"
 
+#include <QShowEvent>
+
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -174,8 +178,17 @@ void ChartView::reloadStyle()
 
 void ChartView::setBaseData(const RDQuoteSortDescModel &row)
 {
-    if (stockCode == row.dtSecCode)
+    if (stockCode == row.dtSecCode) {
+        // The same security with newer figures: shown at once, its chart not asked for again.
+        baseData = row;
+        if (viewType == ChartViewTrend)
+            getTrendView()->setTrendBaseData(row);
+        else
+            getKlineView()->setKlineBaseData(row);
+        update();
         return;
+    }
+    staleWhileHidden = false;
     baseData = row;
     stockName = row.name;
     stockCode = row.dtSecCode;
@@ -186,6 +199,38 @@ void ChartView::setBaseData(const RDQuoteSortDescModel &row)
     kline->setShowBullBearMasterSignal(false);
     kline->setShowBullBearLongBullSignal(false);
     _periodChangeed();
+    subscribeShown();
+}
+
+void ChartView::subscribeShown()
+{
+    SubscribeManager::instance()->setCodes(
+        this, isVisible() && !stockCode.isEmpty() ? QStringList { stockCode } : QStringList());
+}
+
+void ChartView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After whoever shows the box has set its row: a new security asks for everything itself.
+    QMetaObject::invokeMethod(this, &ChartView::resumeShown, Qt::QueuedConnection);
+}
+
+void ChartView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    SubscribeManager::instance()->setCodes(this, {});
+    staleWhileHidden = !stockCode.isEmpty();
+}
+
+void ChartView::resumeShown()
+{
+    if (!isVisible())
+        return;
+    // The pushes missed while hidden leave a gap the next push would draw over: the chart comes
+    // again first.
+    if (std::exchange(staleWhileHidden, false) && !baseData.dtSecCode.isEmpty())
+        _periodChangeed();
+    subscribeShown();
 }
 
 void ChartView::setStockNameAndCode(const QString &name, const QString &code)
@@ -193,10 +238,12 @@ void ChartView::setStockNameAndCode(const QString &name, const QString &code)
     RDQuoteportfiliReq request;
     request.vSecCode = { code };
     SourceManager::instance()->sendQuotePortfili(request, QString(), windowId());
+    staleWhileHidden = false;
     stockCode = code;
     stockName = name;
     if (code.size() >= 5)
         shortCode = shortOf(code);
+    subscribeShown();
 }
 
 bool ChartView::isSameStock(const RDQuoteSortDescModel &row) const
@@ -228,6 +275,8 @@ void ChartView::clearData()
         getTrendView()->clearData();
     baseData = RDQuoteSortDescModel();
     stockCode.clear();
+    staleWhileHidden = false;
+    SubscribeManager::instance()->setCodes(this, {});
 }
 
 void ChartView::_periodChangeed()

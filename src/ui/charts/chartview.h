@@ -3,7 +3,9 @@
 // The compact chart box that list pages place beside their tables: the intraday chart or the
 // K-line bars of one period of the selected row, with a period combo in its top-right corner.
 // It asks for its own data under its own window id; owners that hold the data can feed the
-// charts through the pass-through setters instead.
+// charts through the pass-through setters instead. While shown it holds the pushes of its code
+// itself (its owner hands them on through quotePushed); shown again after a while hidden, it asks
+// for its chart anew.
 
 #include "domain/secquote.h"
 #include "core/seccodemodel.h"
@@ -93,8 +95,12 @@ public slots:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void subscribeShown();
+    void resumeShown();
     void _resetTitle();
     void _periodChangeed();
     void setCurrentLineTypeSelected(const QString &text);
@@ -112,6 +118,8 @@ private:
     RDQuoteSortDescModel baseData;
     bool showMasterLine = false;
     bool showMasterZZLine = false;
+    // Hidden with a code: the pushes missed leave the chart stale until it is asked for again.
+    bool staleWhileHidden = false;
     ChartViewType viewType = ChartViewTrend;
     SecCodeModel secCode;
 };

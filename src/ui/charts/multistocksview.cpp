@@ -7,6 +7,7 @@
 #include "model/klineadapter.h"
 #include "model/trendadapter.h"
 #include "network/quotemanager.h"
+#include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "ui/charts/antishaketimer.h"
 #include "ui/charts/klineview.h"
@@ -16,6 +17,7 @@
 
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -228,8 +230,56 @@ void MultiStocksView::setStockCodeList(int first)
     startIndex = first;
     for (int k = 0; k < multiStocksType && first + k < stockList.size(); ++k) {
         if (first + k >= 0)
-            selectStock(stockList.at(first + k), k);
+            showStock(stockList.at(first + k), k);
     }
+    subscribeShown();
+}
+
+QStringList MultiStocksView::shownCodes() const
+{
+    QStringList codes;
+    if (isTrend) {
+        for (const TrendView *cell : trendViews) {
+            if (!cell->isHidden() && !cell->dtSecCode.isEmpty())
+                codes.append(cell->dtSecCode);
+        }
+    } else {
+        for (const KlineView *cell : klineViews) {
+            if (!cell->isHidden() && !cell->secCode.isEmpty())
+                codes.append(cell->secCode);
+        }
+    }
+    return codes;
+}
+
+void MultiStocksView::subscribeShown()
+{
+    // The page it was opened from may have let its own codes go behind the grid.
+    SubscribeManager::instance()->setCodes(this, isVisible() ? shownCodes() : QStringList());
+}
+
+void MultiStocksView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Whoever shows the grid may fill it first: asked only when nobody has by then.
+    if (staleCells)
+        QMetaObject::invokeMethod(this, &MultiStocksView::askAgainIfStale, Qt::QueuedConnection);
+}
+
+void MultiStocksView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    SubscribeManager::instance()->setCodes(this, {});
+    staleCells = !trendViews.isEmpty() || !klineViews.isEmpty();
+}
+
+void MultiStocksView::askAgainIfStale()
+{
+    // The pushes missed while hidden leave a gap no later push fills: the minutes or bars come
+    // again before the codes are taken up.
+    if (!staleCells || !isVisible())
+        return;
+    getMultistockData();
 }
 
 void MultiStocksView::setMyStockList(QList<RDQuoteSortDescModel> list)
@@ -255,6 +305,13 @@ void MultiStocksView::requestKline(KlineView *cell, const QString &code)
 
 void MultiStocksView::selectStock(const RDQuoteSortDescModel &row, int cell)
 {
+    showStock(row, cell);
+    subscribeShown();
+}
+
+void MultiStocksView::showStock(const RDQuoteSortDescModel &row, int cell)
+{
+    staleCells = false;
     if (isTrend) {
         if (cell < 0 || cell >= trendViews.size())
             return;
@@ -291,6 +348,7 @@ void MultiStocksView::selectStock(const QString &code, int cell, const QString &
         view->show();
         requestKline(view, code);
     }
+    subscribeShown();
 }
 
 void MultiStocksView::hideView(int cell)
@@ -466,10 +524,12 @@ void MultiStocksView::getMultistockData()
     for (int k = 0; k < multiStocksType; ++k) {
         const int i = startIndex + pageOffset + k;
         if (i >= 0 && i < stockList.size())
-            selectStock(stockList.at(i), k);
+            showStock(stockList.at(i), k);
         else
             hideView(k);
     }
+    staleCells = false;
+    subscribeShown();
 }
 
 void MultiStocksView::showTrendAution()
@@ -569,8 +629,10 @@ void MultiStocksView::clearData()
     autionShown = false;
     isTrend = true;
     klineType = 4;
+    staleCells = false;
     destroyTrendCells();
     destroyKlineCells();
+    SubscribeManager::instance()->setCodes(this, {});
 }
 
 } // namespace Viroz

@@ -2,7 +2,8 @@
 
 // The multi-stock grid page (多股同列): 4, 9 or 16 small intraday or K-line charts of the rows
 // of a list, paged with the mouse wheel. Every cell asks for its own data under its own window
-// id; the grid hands the replies and pushed quotes to the cells.
+// id; the grid hands the replies and pushed quotes to the cells. The grid holds the pushes of
+// the codes in its cells itself, from whatever page it was opened, and only while it is shown.
 
 #include "domain/secquote.h"
 #include "model/rdquotesortdescmodel.h"
@@ -44,6 +45,8 @@ public:
     void setMultiStockViewType(MultiStocksType type);
     void setMyStockList(QList<RDQuoteSortDescModel> list);
     void setStockCodeList(int first);
+    // The codes of the cells shown, in cell order.
+    QStringList shownCodes() const;
     void selectStock(const RDQuoteSortDescModel &row, int cell);
     void selectStock(const QString &code, int cell, const QString &name);
     void quotePushed(SecQuote quote);
@@ -84,8 +87,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void showStock(const RDQuoteSortDescModel &row, int cell);
+    void subscribeShown();
+    void askAgainIfStale();
     void _initStocksTrend(bool show);
     void _initStocksKline(bool rebuild);
     void destroyTrendCells();
@@ -101,6 +109,8 @@ private:
     int pageOffset = 0;
     bool autionShown = false;
     bool isTrend = true;
+    // The cells went without pushes while hidden: shown again, they ask for their data anew.
+    bool staleCells = false;
     int klineType = 4;
     QList<RDQuoteSortDescModel> stockList;
     QWidget *topBar = nullptr;

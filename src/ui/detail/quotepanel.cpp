@@ -398,7 +398,7 @@ void QuotePanel::showEvent(QShowEvent *event)
     stockBaseView->resumeTimer();
     // Its codes are pushed again, once the caller that shows the page has set what it shows:
     // the security being left would otherwise be subscribed only to be cancelled.
-    QMetaObject::invokeMethod(this, &QuotePanel::subscribeShown, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &QuotePanel::resumeShown, Qt::QueuedConnection);
     logmanager::instance()->logInfo(QStringLiteral("quotepanel发起了token刷新操作"));
     refreshCode();
 }
@@ -409,6 +409,7 @@ void QuotePanel::hideEvent(QHideEvent *event)
         refreshTimer->stop();
     // A page out of sight takes no pushes.
     SubscribeManager::instance()->setCodes(this, {});
+    m_staleWhileHidden = !currentCode.isEmpty();
     QWidget::hideEvent(event);
 }
 

@@ -221,6 +221,8 @@ private:
     void layOut();
     bool isStockShown() const;
     void subscribeShown();
+    // Shown again after a while hidden: what it shows is asked for anew, then its codes.
+    void resumeShown();
 
     // Pushes.
     void _recentQuotePushed(SecQuote &quote);
@@ -238,6 +240,11 @@ private:
     QString m_infoAskedFor;
     // The security setStockBaseData showed last.
     QString m_shownCode;
+    // Hidden, the page took no pushes: shown again, its charts and snapshot are stale until asked
+    // for anew, unless whoever shows it opens a security first.
+    bool m_staleWhileHidden = false;
+    // The minutes are asked for again: a push before them would be drawn over the gap.
+    bool m_minutesPending = false;
     // The page is being destroyed: replies are only freed.
     bool m_closing = false;
 };

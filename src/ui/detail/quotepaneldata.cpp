@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -126,8 +127,36 @@ void QuotePanel::subscribeShown()
     SubscribeManager::instance()->setCodes(this, codes);
 }
 
+void QuotePanel::resumeShown()
+{
+    if (std::exchange(m_staleWhileHidden, false) && isVisible() && !currentCode.isEmpty()) {
+        // The pushes missed while hidden leave a gap that the next push would draw as a flat
+        // line: the snapshot, the minutes or the bars come first, and the intraday chart takes
+        // pushes again once its minutes are in.
+        if (!m_shownCode.isEmpty()) {
+            QuoteReq request;
+            request.vSecCode = { m_shownCode };
+            QuoteManager::instance()->sendQuote(request, m_windowId);
+        }
+        if (trendView->isVisible()) {
+            m_minutesPending = true;
+            TrendReq request;
+            request.sDtSecCode = currentCode;
+            QuoteManager::instance()->sendTrends(request, m_windowId);
+            if (trendView->showAutionTick())
+                getAutionTick(currentCode);
+        }
+        if (klineView->isVisible())
+            getKlineData(currentCode, klineView->klineType);
+    }
+    subscribeShown();
+}
+
 void QuotePanel::getData(const QString &code, const QString &name)
 {
+    // Everything of the security is asked for here: nothing stale is left to ask for on show.
+    m_staleWhileHidden = false;
+    m_minutesPending = false;
     SecQuote empty;
     empty.sDtSecCode = code;
     empty.sSecName = name;
@@ -244,6 +273,7 @@ void QuotePanel::getQuoteData(ulong winId, QString function)
             TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &largest));
         trendView->setMaxVolumn(double(largest));
         trendView->setNeedsDisplay();
+        m_minutesPending = false;
     } else if (function == kAuction) {
         const std::unique_ptr<TrendRsp> reply(quotes->getAutionTickResult(winId, function));
         if (!reply)

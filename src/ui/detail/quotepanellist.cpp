@@ -284,7 +284,7 @@ void QuotePanel::quotePushed(SecQuote quote)
     if (quote.sDtSecCode != currentCode)
         return;
     stockBaseView->quotePushed(quote);
-    if (!trendView->isHidden())
+    if (!trendView->isHidden() && !m_minutesPending)
         trendView->quotePushed(quote);
     if (!klineView->isHidden())
         klineView->quotePushed(quote);

@@ -406,10 +406,17 @@ void PlateContainer::getQuoteData(ulong winId, QString function)
 
 void PlateContainer::quotePushed(SecQuote quote)
 {
-    if (listMode == 1 && boardList)
+    if (listMode == 1 && boardList) {
         boardList->quotePushed(quote);
-    else if (listMode == 2 && plateList)
+    } else if (listMode == 2 && plateList) {
         plateList->plateQuotePushed(quote);
+    } else if (listMode == 3) {
+        // The two chart boxes hold their codes themselves and follow them as boxes do elsewhere.
+        for (ChartView *chart : { plateChart, stockChart }) {
+            if (chart && chart->code() == quote.sDtSecCode)
+                chart->quotePushed(quote);
+        }
+    }
 }
 
 } // namespace Viroz

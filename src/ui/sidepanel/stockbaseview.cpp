@@ -346,6 +346,7 @@ bool StockBaseView::eventFilter(QObject *watched, QEvent *event)
             const QSignalBlocker blocker(m_limitCheckBox);
             m_limitCheckBox->setChecked(m_limitHighlight);
         }
+        requestLimitLadder();
         markTextsDirty();
         update();
         return true;

@@ -188,6 +188,8 @@ private:
     void fillTable(int which);
     void restylePanes();
     void takePriceTick(ulong winId, const QString &function);
+    // Asks for the price ladder while the stock trades at its limit, one request at a time.
+    void requestLimitLadder();
 
     // Panes (stockbaseviewpanes.cpp).
     void _initPlateStockInfo(const RDQuoteSortDescModel &row);
@@ -274,6 +276,10 @@ private:
     bool m_tickInFlight = false;
     bool m_tickWanted = false;
     QElapsedTimer m_tickSent;
+    // The same for the price ladder that gives the turnover at the limit.
+    bool m_ladderInFlight = false;
+    bool m_ladderWanted = false;
+    QElapsedTimer m_ladderSent;
     // The paint event's region, so that the painters skip rows it does not touch.
     QRegion m_dirtyRegion;
     mutable StockPaneModel m_model;

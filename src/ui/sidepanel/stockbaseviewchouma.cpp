@@ -123,6 +123,7 @@ void StockBaseView::onUplimit(int state)
         CacheManager::instance()->setUserSetting(setting);
     }
     m_limitHighlight = setting.paramValue.toInt() != 0;
+    requestLimitLadder();
     markTextsDirty();
     update();
 }

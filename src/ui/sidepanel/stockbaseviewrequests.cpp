@@ -29,6 +29,7 @@
 #include <QScrollArea>
 
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -189,10 +190,7 @@ void StockBaseView::setQuote(SecQuote quote)
     // with may carry none (a code-search pick), and no push may follow.
     if (m_quote.fPrevClose > 0 && m_quote.sDtSecCode == m_row.dtSecCode)
         m_row.preClose = m_quote.fPrevClose;
-    if ((kind() == 1 || kind() == 7)
-        && SidePanelFormat::tradesAtLimit(
-            kind(), m_quote.fNow, m_quote.fLimitUp, m_quote.fLimitDown))
-        SourceManager::instance()->getPriceTick(1, m_quote.sDtSecCode, 0, 10000, windowId());
+    requestLimitLadder();
     updateCheckBox();
     markTextsDirty();
     update();
@@ -213,6 +211,26 @@ void StockBaseView::quotePushed(SecQuote quote)
         m_tickWanted = true;
     else
         requestTick(m_quote.sDtSecCode);
+    // A stock that reaches its limit during the session, or keeps trading there, has its
+    // turnover at the limit asked for from the push: the snapshot it was opened with may have
+    // been below the limit.
+    requestLimitLadder();
+}
+
+void StockBaseView::requestLimitLadder()
+{
+    if (!m_limitHighlight || !(kind() == 1 || kind() == 7)
+        || !SidePanelFormat::tradesAtLimit(
+            kind(), m_quote.fNow, m_quote.fLimitUp, m_quote.fLimitDown))
+        return;
+    if (m_ladderInFlight && m_ladderSent.elapsed() < kTickPatienceMs) {
+        m_ladderWanted = true;
+        return;
+    }
+    m_ladderWanted = false;
+    m_ladderInFlight = true;
+    m_ladderSent.start();
+    SourceManager::instance()->getPriceTick(1, m_quote.sDtSecCode, 0, 10000, windowId());
 }
 
 // --- Replies --------------------------------------------------------------------------------
@@ -316,6 +334,9 @@ void StockBaseView::takePriceTick(ulong winId, const QString &function)
 {
     const std::unique_ptr<PriceTickRsp> reply(
         SourceManager::instance()->getPriceTickResult(winId, function));
+    m_ladderInFlight = false;
+    if (std::exchange(m_ladderWanted, false))
+        requestLimitLadder();
     if (!reply || !m_limitHighlight)
         return;
     // The price the seal stands at: the best bid at limit-up, the best ask at limit-down.

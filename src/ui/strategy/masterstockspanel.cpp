@@ -399,12 +399,21 @@ void MasterStocksPanel::onRowChanged(const QModelIndex &current, const QModelInd
     }
     if (!fromPool)
         return;
-    const QString name = m_pPoolModel->index(current.row(), 0).data().toString();
-    const QString code = m_pPoolModel->index(current.row(), 1).data().toString();
+    showPoolRow(current.row());
+}
+
+void MasterStocksPanel::showPoolRow(int row)
+{
+    if (row < 0 || row >= m_pPoolModel->rowCount())
+        return;
+    const QString name = m_pPoolModel->index(row, 0).data().toString();
+    const QString code = m_pPoolModel->index(row, 1).data().toString();
     m_strStraStockCode = code;
+    m_bPoolSelectFirst = false;
+    if (m_pStraTrendChart->code() == code && m_pStraKlineChart->code() == code)
+        return;
     m_pStraTrendChart->setStockNameAndCode(name, code);
     m_pStraKlineChart->setStockNameAndCode(name, code);
-    m_bPoolSelectFirst = false;
 }
 
 void MasterStocksPanel::selectItem(const QModelIndex &index)
@@ -927,6 +936,8 @@ void MasterStocksPanel::onPoolQuotes()
             _bindSelectedCode();
         } else {
             m_pStraStockTable->selectRow(0);
+            // Row 0 may have been current already, holding another day's stock.
+            showPoolRow(0);
             setPoolRowHeight(28, 40);
         }
         m_pStraStockTable->show();
@@ -965,6 +976,8 @@ void MasterStocksPanel::onHistoryQuotes()
         _strategySort();
         m_pStraStockTable->show();
         m_pStraStockTable->selectRow(0);
+        // Row 0 may have been current already, holding another day's stock.
+        showPoolRow(0);
     }
     _resizeStraTable();
     m_pPickingTip->hide();

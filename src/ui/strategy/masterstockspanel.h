@@ -78,6 +78,8 @@ public:
     StockOpWidgetContainer *stockOpPage() const { return m_pStockOpPage; }
     FrozenTable *poolTable() const { return m_pStraStockTable; }
     MasterStrategyModel *poolModel() const { return m_pPoolModel; }
+    ChartView *poolTrendChart() const { return m_pStraTrendChart; }
+    ChartView *poolKlineChart() const { return m_pStraKlineChart; }
     QPushButton *dateButton() const { return m_pDateButton; }
     QCalendarWidget *calendar() const { return m_pCalendar; }
     QTimer *strategyTimer() const { return m_pStrategyTimer; }
@@ -184,6 +186,8 @@ private:
     void _strategySort();
     void _stockDetailTableSort(int section);
     void _bindSelectedCode();
+    // The pool's row in the two chart boxes, unless they show its stock already.
+    void showPoolRow(int row);
     void putSortArrow(int section, int field, int order);
     // The 牛信号 pool and pools that rate their stocks get the tall rows.
     void setPoolRowHeight(int normal, int tall);

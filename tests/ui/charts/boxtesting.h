@@ -4,11 +4,13 @@
 // connections pointed at it, and a log of the requests it answered, for the chart-box tests.
 
 #include "cache/cachemanager.h"
+#include "domain/pushmessage.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "tars/basestream.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -113,6 +115,21 @@ public:
                 list.append(entry.second);
         }
         return list;
+    }
+
+    // The codes of the subscriptions (cancelled false) or cancellations the server received,
+    // each as often as it was named, oldest first.
+    QStringList subscriptionCodes(bool cancelled) const
+    {
+        QStringList codes;
+        for (const QByteArray &bytes : requests(QStringLiteral("doSubscrible"))) {
+            SubInfoReq request;
+            Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+            is.readField(0, request, true);
+            if ((request.eOperation != 0) == cancelled)
+                codes += request.vDtSecCode;
+        }
+        return codes;
     }
 
     std::unique_ptr<LocalServer> server;

@@ -99,10 +99,12 @@ void tst_ChartView::intradayRowAsksForMinutesAndSnapshot()
     QVERIFY(box.getTrendView()->isVisible());
     QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
     QVERIFY(server.waitForCount(QStringLiteral("getQuote"), 1));
-    // No bars are asked for behind the intraday chart.
+    // No bars are asked for behind the intraday chart. Shown, the box holds its code: the
+    // subscription asks for the snapshot its pushes start from.
     server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
-    QCOMPARE(server.count(QStringLiteral("getQuote")), 1);
+    QCOMPARE(server.count(QStringLiteral("getQuote")), 2);
+    QCOMPARE(SubscribeManager::instance()->codesOf(&box), QStringList { stockRow(1).dtSecCode });
     QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
     QCOMPARE(box.combo()->currentIndex(), 0);
 }
@@ -162,6 +164,13 @@ void tst_ChartView::sameCodeIsSkippedUntilCleared()
     server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QVERIFY(box.isSameStock(row));
+    // Its figures are shown all the same, over the minutes.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TrendViewTesting(box.getTrendView()).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
+    row.now = 98;
+    box.setBaseData(row);
+    QCOMPARE(box.row().now, 98.0f);
+    QCOMPARE(TrendViewTesting(box.getTrendView()).nowPrice(), 98.0f);
     box.clearData();
     QVERIFY(box.code().isEmpty());
     box.setBaseData(row);

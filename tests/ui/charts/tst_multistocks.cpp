@@ -86,6 +86,7 @@ private slots:
     void pushReachesTheFirstCellOfItsCode();
     void klinePushRepaintsOnlyItsCell();
     void doubleClickClosesAndOpensTheStock();
+    void gridHoldsTheCodesOfItsCells();
     void savesNineCellGrids();
 
 private:
@@ -384,6 +385,58 @@ void tst_MultiStocks::doubleClickClosesAndOpensTheStock()
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened.last(), rows.at(1).dtSecCode);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_MultiStocks::gridHoldsTheCodesOfItsCells()
+{
+    // Codes of the stocks from row 40 on: no other test's grid showed them.
+    QList<RDQuoteSortDescModel> rows;
+    for (int i = 40; i < 48; ++i)
+        rows.append(rowOf(Fixtures::market().stocks().at(i)));
+    const auto codes = [&rows](int first) {
+        QStringList list;
+        for (int i = first; i < first + 4; ++i)
+            list.append(rows.at(i).dtSecCode);
+        return list;
+    };
+    const auto containsAll = [](const QStringList &seen, const QStringList &wanted) {
+        return std::all_of(wanted.begin(), wanted.end(),
+            [&seen](const QString &code) { return seen.contains(code); });
+    };
+    QVERIFY(QTest::qWaitFor(
+        [] { return SubscribeManager::instance()->isConnected(); }, BoxTesting::Server::TIMEOUT));
+    MultiStocksView *grid = open(0, rows, MultiStocks4);
+    SubscribeManager *manager = SubscribeManager::instance();
+    QCOMPARE(manager->codesOf(grid), codes(0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        containsAll(server.subscriptionCodes(false), codes(0)), BoxTesting::Server::TIMEOUT);
+
+    // Paged on: the next cells' codes replace the first ones on the wire as well.
+    wheel(grid, -120);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->codesOf(grid), codes(4), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        containsAll(server.subscriptionCodes(false), codes(4)), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        containsAll(server.subscriptionCodes(true), codes(0)), BoxTesting::Server::TIMEOUT);
+
+    // Hidden, the grid holds none; shown again, its minutes come again with its codes.
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 8));
+    server.waitForQuiet();
+    const int minutesAsked = server.count(QStringLiteral("getTrend"));
+    grid->hide();
+    QVERIFY(manager->codesOf(grid).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        containsAll(server.subscriptionCodes(true), codes(4)), BoxTesting::Server::TIMEOUT);
+    grid->show();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), minutesAsked + 4));
+    QTRY_COMPARE_WITH_TIMEOUT(manager->codesOf(grid), codes(4), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getTrend")), minutesAsked + 4);
+
+    // Closed, it lets them go.
+    grid->clearData();
+    QVERIFY(manager->codesOf(grid).isEmpty());
+    QVERIFY(!manager->subscribedCodes().contains(codes(4).first()));
 }
 
 void tst_MultiStocks::savesNineCellGrids()

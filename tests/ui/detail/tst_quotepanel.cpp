@@ -10,6 +10,7 @@
 #include "network/subscribemanager.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
+#include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
 #include "widgets/customscrollarea.h"
@@ -17,9 +18,12 @@
 #include "widgets/qpushbuttontext.h"
 #include "widgets/simplestocktable.h"
 
+#include "fixtures/quotefixtures.h"
+#include "fixtures/sidepanelfixtures.h"
 #include "localserver/restservice.h"
 #include "tars/basestream.h"
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -74,6 +78,8 @@ private slots:
     void pushRepaintsOneRow();
     void subscriptionsAreThePagesOwn();
     void hiddenPageHoldsNoSubscription();
+    void shownAgainAsksBeforeTakingPushes();
+    void sealedStockShowsItsTurnoverAtTheLimit();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
 };
@@ -554,19 +560,8 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
 
 void tst_QuotePanel::hiddenPageHoldsNoSubscription()
 {
-    // The codes of the subscriptions (operation 0) or cancellations the server received, each
-    // as often as it was named.
-    const auto named = [this](bool cancelled) {
-        QStringList codes;
-        for (const QByteArray &bytes : m_fixture.tcp.requests(QStringLiteral("doSubscrible"))) {
-            SubInfoReq request;
-            Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
-            is.readField(0, request, true);
-            if ((request.eOperation != 0) == cancelled)
-                codes += request.vDtSecCode;
-        }
-        return codes;
-    };
+    const auto named
+        = [this](bool cancelled) { return m_fixture.tcp.subscriptionCodes(cancelled); };
     const QStringList codes = { stock(10).code, stock(11).code };
     open(Stock, codes, 1);
     QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
@@ -594,6 +589,81 @@ void tst_QuotePanel::hiddenPageHoldsNoSubscription()
     m_fixture.tcp.waitForQuiet();
     QCOMPARE(named(false).count(codes.at(0)), 2);
     QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), QStringList { stock(12).code });
+}
+
+void tst_QuotePanel::shownAgainAsksBeforeTakingPushes()
+{
+    BoxTesting::Server &server = m_fixture.tcp;
+    open(Stock);
+    TrendViewTesting trend(m_page->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 30000);
+    server.waitForQuiet();
+    const QList<TrendDescModel> minutes = trend.trendList();
+    const int minutesAsked = requests(QStringLiteral("getTrend"));
+    const int snapshotsAsked = requests(QStringLiteral("getQuote"));
+
+    // Covered a while (by the tick window, say), then shown again as it was: its minutes and
+    // snapshot come again, late enough here to push in between.
+    m_page->hide();
+    server.server->setReplyDelay(1500);
+    m_page->show();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), minutesAsked + 1));
+    QVERIFY(server.waitForCount(QStringLiteral("getQuote"), snapshotsAsked + 1));
+    // Pushed before the minutes are in, a later price is not drawn over the missed minutes.
+    SecQuote quote;
+    quote.sDtSecCode = codeOf(Stock);
+    quote.sSecName = stock(0).name;
+    quote.fPreClose = m_page->stockBaseView->shownRow().preClose;
+    quote.fNow = minutes.last().price + 0.2f;
+    quote.lVolumn = minutes.last().totalVolume + 100;
+    quote.lCurVolumn = 100;
+    quote.iTime = int(chinaSeconds(QTime(13, 20)));
+    m_page->quotePushed(quote);
+    QCOMPARE(trend.trendList().size(), minutes.size());
+    server.server->setReplyDelay(0);
+    QTRY_COMPARE_WITH_TIMEOUT(requests(QStringLiteral("getTrend")), minutesAsked + 1, 30000);
+    // The minutes in, pushes that bring volume are taken again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (quote.lVolumn += 100, quote.lCurVolumn = 100, m_page->quotePushed(quote),
+            trend.trendList().size() > minutes.size()),
+        30000);
+}
+
+void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
+{
+    const Fixtures::MarketClock clock = BoxTesting::Server::clock();
+    const Fixtures::Security *sealed = nullptr;
+    for (const Fixtures::Security *candidate : Fixtures::sidePanelSealedStocks(clock.date)) {
+        if (Fixtures::sidePanelSealPoint(*candidate, clock.date) < clock.minutesElapsed - 5) {
+            sealed = candidate;
+            break;
+        }
+    }
+    QVERIFY2(sealed, "the market seals no stock by 11:30");
+    UplimitEvent highlight;
+    highlight.settingType = 3;
+    highlight.enabled = true;
+    QCoreApplication::sendEvent(m_page->stockBaseView, &highlight);
+    QVERIFY(m_page->stockBaseView->limitHighlight());
+    // Opened in the morning before it climbs to its limit: nothing to show at the limit yet.
+    Fixtures::MarketClock before = clock;
+    before.minutesElapsed = Fixtures::sidePanelSealPoint(*sealed, clock.date) - 3;
+    BoxTesting::Server &server = m_fixture.tcp;
+    server.server->setFixedClock(before);
+    const auto restore = qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+    open(Stock, { sealed->code }, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    const SecQuote &shown = m_page->stockBaseView->currentQuote();
+    QVERIFY(shown.fNow < shown.fLimitUp);
+    server.waitForQuiet();
+    QVERIFY(m_page->stockBaseView->limitBoardTurnover().isEmpty());
+    // Sealed during the session, as the pushes tell: its turnover at the limit comes.
+    server.server->setFixedClock(clock);
+    m_page->quotePushed(Fixtures::secQuote(*sealed, clock));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->stockBaseView->limitBoardTurnover().isEmpty(), 30000);
+    const StockPaneTexts &texts = m_page->stockBaseView->stockTexts();
+    QVERIFY(texts.sealedUp);
+    QCOMPARE(texts.sealUp[4].text, m_page->stockBaseView->limitBoardTurnover());
 }
 
 void tst_QuotePanel::snapshotsFromTheServerReachTheTable()

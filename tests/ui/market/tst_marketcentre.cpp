@@ -7,6 +7,7 @@
 #include "fixtures/quotesortfixtures.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/trendtesting.h"
 #include "ui/market/arrangeview.h"
 
 #include <QLabel>
@@ -62,6 +63,7 @@ private slots:
     void pageDownPastTheEndKeepsTheSubscription();
     void plateKinds();
     void hotSpotChainReachesBothCharts();
+    void hotSpotChartsFollowTheirCodes();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
     void refreshLeavesTheListWhereItStands_data();
@@ -346,6 +348,59 @@ void tst_MarketCentre::hotSpotChainReachesBothCharts()
     QCOMPARE(centre->selectedPlate(), 2);
     session.server.waitForQuiet();
     MarketTest::savePng(window->grab().toImage(), QStringLiteral("hotspot.png"));
+}
+
+void tst_MarketCentre::hotSpotChartsFollowTheirCodes()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    ChartView *plateChart = centre->hotPlateChart();
+    ChartView *stockChart = centre->hotStockChart();
+    QTRY_VERIFY_WITH_TIMEOUT(!plateChart->code().isEmpty() && !stockChart->code().isEmpty(), kWait);
+    TrendViewTesting trend(stockChart->getTrendView());
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), kWait);
+    session.server.waitForQuiet();
+
+    // Each box holds its own code, the member's too, which no list of the page holds.
+    SubscribeManager *manager = SubscribeManager::instance();
+    QCOMPARE(manager->codesOf(plateChart), QStringList { plateChart->code() });
+    QCOMPARE(manager->codesOf(stockChart), QStringList { stockChart->code() });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        session.server.subscriptionCodes(false).contains(stockChart->code()), kWait);
+
+    // A push of the member reaches its chart.
+    const int points = trend.trendList().size();
+    const QList<TrendDescModel> minutes = trend.trendList();
+    SecQuote quote;
+    quote.sDtSecCode = stockChart->code();
+    quote.fPreClose = stockChart->row().preClose;
+    quote.fNow = minutes.last().price + 0.05f;
+    quote.lVolumn = minutes.last().totalVolume + 100;
+    quote.iTime = int(ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(13, 1, 30)));
+    // The chart takes a push that brings volume: the first one is what the next is measured by.
+    centre->quotePushed(quote);
+    quote.lVolumn += 100;
+    quote.lCurVolumn = 100;
+    centre->quotePushed(quote);
+    QVERIFY(trend.trendList().size() > points);
+
+    // The refreshed row of the same plate shows its figures without asking for the chart again.
+    const int minutesAsked = session.server.count(QStringLiteral("getTrend"));
+    RDQuoteSortDescModel row = plateChart->row();
+    row.now += 0.5f;
+    plateChart->setBaseData(row);
+    QCOMPARE(plateChart->row().now, row.now);
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getTrend")), minutesAsked);
+
+    // Another page in front: the boxes let their codes go.
+    panel->getStockInfo(PlateTypeBoards, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->codesOf(stockChart).isEmpty(), kWait);
+    QVERIFY(manager->codesOf(plateChart).isEmpty());
 }
 
 void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()

@@ -7,6 +7,7 @@
 #include "domain/strategylist.h"
 #include "model/masterstrategymodel.h"
 #include "tars/recordcodec.h"
+#include "ui/charts/chartview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
@@ -248,6 +249,8 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QCOMPARE(server.count(kHistory), 1);
     QCOMPARE(poolQuoteRequests(), 0);
     QVERIFY(page->pushCodes().isEmpty());
+    const QString firstBefore = page->poolModel()->index(0, 1).data().toString();
+    QTRY_COMPARE_WITH_TIMEOUT(page->poolTrendChart()->code(), firstBefore, kSlowWait);
     // A date picked in the calendar asks that day's pool again.
     page->calendar()->setDateRange(kPoolDay.addDays(-30), kPoolDay.addDays(1));
     emit page->calendar()->clicked(kPoolDay.addDays(-1));
@@ -255,6 +258,12 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QVERIFY(server.waitForCount(kHistory, 2, kSlowWait));
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(page->dateButton()->text(), QStringLiteral("20200811"));
+    // The chart boxes show that day's first stock, though row 0 stayed the current row.
+    QTRY_COMPARE_WITH_TIMEOUT(page->poolTable()->currentIndex().row(), 0, kSlowWait);
+    const QString first = page->poolModel()->index(0, 1).data().toString();
+    QVERIFY2(first != firstBefore, "the two days' pools begin with the same stock");
+    QCOMPARE(page->poolTrendChart()->code(), first);
+    QCOMPARE(page->poolKlineChart()->code(), first);
 }
 
 // The date choice before and after the first pool, and a calendar whose days can be read on the
