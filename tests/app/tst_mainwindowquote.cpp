@@ -19,6 +19,8 @@
 #include "ui/charts/indexbar.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
+#include "ui/charts/trendinfo.h"
+#include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/quotepanel.h"
@@ -73,6 +75,7 @@ private slots:
     void searchFunctionCodesSwitchTheChart();
     void functionKeysOpenTheirPages_data();
     void functionKeysOpenTheirPages();
+    void chartAnswersTheArrowsOnceOpened_data();
     void chartAnswersTheArrowsOnceOpened();
     void sidePanelRightFromTheSnapshot();
     void pushesRefreshSkinAndGap();
@@ -358,17 +361,29 @@ void tst_MainWindowQuote::functionKeysOpenTheirPages()
     }
 }
 
+void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened_data()
+{
+    QTest::addColumn<bool>("dayBars");
+    QTest::newRow("intraday") << false;
+    QTest::newRow("day bars") << true;
+}
+
 void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
 {
+    QFETCH(bool, dayBars);
     MainWindow &w = *m_window;
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // Day bars shown, then the keyboard in the search box.
+    // The chart of the row's tab shown, then the keyboard in the search box.
     RDQuoteSortDescModel first = rowOf(*Fixtures::market().stocks().at(0));
     w.enterQuotePanel(&first);
     QuotePanel *page = w.quotePage();
-    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    QVERIFY(w.keyPressed(&f5));
-    QCOMPARE(page->tabIndex, int(QuotePanel::DayTab));
+    if (dayBars) {
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QVERIFY(w.keyPressed(&f5));
+        QCOMPARE(page->tabIndex, int(QuotePanel::DayTab));
+    } else {
+        QCOMPARE(page->tabIndex, int(QuotePanel::TrendTab));
+    }
 
     const Fixtures::Security &security = *Fixtures::market().stocks().at(2);
     QTest::keyClicks(w.searchBox(), security.shortCode());
@@ -376,13 +391,28 @@ void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
     QCOMPARE(page->currentCode, security.code);
 
-    // No click on the chart first: the arrows move its cross-hair once its bars are in.
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->klineView));
+    // No click on the chart first: the arrows move its cross-hair once its points are in.
+    if (dayBars) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->klineView));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->klineView->bars.size() > 2 && page->klineView->secCode == security.code, 30000);
+        QCOMPARE(page->klineView->cursorIndex, qint64(-1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(page->klineView->cursorIndex >= 0);
+        return;
+    }
+    TrendViewTesting trend(page->trendView);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->trendView));
     QTRY_VERIFY_WITH_TIMEOUT(
-        page->klineView->bars.size() > 2 && page->klineView->secCode == security.code, 30000);
-    QCOMPARE(page->klineView->cursorIndex, qint64(-1));
+        trend.trendList().size() > 2 && page->trendView->dtSecCode == security.code, 30000);
+    QCOMPARE(trend.selectIndex(), qint64(-1));
+    QVERIFY(!trend.vLine()->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    QVERIFY(page->klineView->cursorIndex >= 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(trend.selectIndex(), qint64(trend.trendList().size() - 2));
+    QVERIFY(trend.vLine()->isVisible());
+    QCOMPARE(trend.timeLabel()->text(),
+        TrendText::timeText(trend.trendList().at(int(trend.selectIndex())).time));
 }
 
 void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()

@@ -392,8 +392,15 @@ void TrendView::clearTrendHisData()
 {
     hisTrendList.clear();
     hisDates.clear();
+    // A new security opens without a cursor, so that the first arrow key starts one on its
+    // newest point: one left on its first point would make Left a no-op. A cursor the keys
+    // placed on the last security's points goes with them; the mouse's is read again once the
+    // new points are in.
     selectOnHis = false;
-    selectIndex = trendTickCount;
+    selectIndex = -1;
+    crossVisible = false;
+    if (!cursorShown)
+        hideCursor(true);
     hisDataDays = 0;
     totalHisDays = 4;
     capitalDDZHisList.clear();
