@@ -113,7 +113,7 @@ StockRanked::StockRanked(QWidget *parent)
     for (const QString &text : { kShanghai, kShenzhen, kConnect })
         m_setButtons.append(_createButton(text));
     m_selectedButton = m_setButtons.at(2);
-    m_selectedButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_selectedButton, true);
     m_sortState = E_HSHK_SORT_ALL;
     m_resubscribe = true;
 
@@ -142,7 +142,7 @@ StockRanked::~StockRanked() = default;
 QPushButton *StockRanked::_createButton(const QString &text)
 {
     auto *button = new QPushButton(text, this);
-    button->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(button, false);
     connect(button, &QPushButton::clicked, this, &StockRanked::onPushBtnClicked);
     return button;
 }
@@ -320,9 +320,9 @@ void StockRanked::onPushBtnClicked()
         return;
     m_resubscribe = true;
     m_firstReply = true;
-    m_selectedButton->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(m_selectedButton, false);
     m_selectedButton = button;
-    m_selectedButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_selectedButton, true);
     if (button->text() == kShanghai)
         m_sortState = E_HSHK_SORT_SH;
     else if (button->text() == kShenzhen)
