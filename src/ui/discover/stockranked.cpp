@@ -67,7 +67,8 @@ const QVector<StockRanked::Column> &StockRanked::columns()
         { QStringLiteral("昨日净买入量"), 7, 120, S::sortLastOnlyVolAsc, S::sortLastOnlyVolDesc },
         { QStringLiteral("陆股通持股量"), 8, 120, S::sortPositionAsc, S::sortPositionDesc },
         { QStringLiteral("占流通A股"), 9, 100, S::sortRatioInCAAsc, S::sortRatioInCADesc },
-        { QStringLiteral("占总股本"), 10, 80, S::sortRatioInALLAsc, S::sortRatioInALLDesc },
+        // Wide enough for its title beside the sort arrow.
+        { QStringLiteral("占总股本"), 10, 90, S::sortRatioInALLAsc, S::sortRatioInALLDesc },
         { QStringLiteral("昨日增仓%"), 11, 105, S::sortLastIncPositionRatioAsc,
             S::sortLastIncPositionRatioDesc },
         { QStringLiteral("5日增仓%"), 12, 100, S::sort5DayIncPositionRatioAsc,
