@@ -1101,6 +1101,12 @@ void MainWindow::typeCurrentSelect(int choice)
     reloadStyle();
     if (m_platePage)
         m_platePage->reloadStyle();
+    if (m_finderPanel)
+        m_finderPanel->reloadStyle();
+    for (MasterStocksPanel *page : { m_masterStockPage, m_bullStockPage }) {
+        if (page)
+            page->reloadStyle();
+    }
 }
 
 void MainWindow::onSendNotice(NoticeType notice)

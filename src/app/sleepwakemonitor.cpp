@@ -1,5 +1,7 @@
 #include "sleepwakemonitor.h"
 
+#include "core/tracelog.h"
+
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QDebug>
@@ -84,7 +86,7 @@ void SleepWakeMonitor::onPrepareForSleep(bool sleeping)
 void SleepWakeMonitor::report(qint64 sleptMs)
 {
     const qint64 slept = sleptMs / 1000;
-    qDebug() << "SleepWakeMonitor: woke after" << slept << "s";
+    qCDebug(lcTrace) << "SleepWakeMonitor: woke after" << slept << "s";
     emit woke(slept);
     if (sleptMs > kRefreshAfterSeconds * 1000)
         emit wokeAfterLongSleep(slept);

@@ -3,6 +3,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "core/tracelog.h"
 #include "domain/accountticket.h"
 #include "widgets/webcontent.h"
 
@@ -118,7 +119,7 @@ WebBridge::Answer WebBridge::handlePrompt(
         || function == QLatin1String("refreshToken") || function == QLatin1String("selectStock")
         || function == QLatin1String("thirdLogin");
     if (!known) {
-        qDebug() << "WebBridge: unknown call" << function.left(64);
+        qCDebug(lcTrace) << "WebBridge: unknown call" << function.left(64);
         return { false, QString() };
     }
     // The client's own pages only: a foreign page, or a frame of the site inside one, gets no

@@ -1,5 +1,7 @@
 #include "core/logmanager.h"
 
+#include "core/tracelog.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -337,6 +339,7 @@ void SetupLog4QtByCodingWithLogSavingDirAbsPath(const QString &folder, qint64 ma
     root->setLevel(Level::getAll());
 
     logManagerState().active = true;
+    Viroz::applyTraceSetting();
     writeBanner("START", 31);
     logManagerState().previousHandler = qInstallMessageHandler(qtMessageToLog);
 }

@@ -8,7 +8,8 @@ constexpr qint64 kDefaultLogFileMaxSize = 20 * 1024 * 1024;
 
 // Sets up logging into "basic.log" inside folder (a relative folder is taken beside the
 // executable): one file, rolled over at maxFileSize bytes and at the start of each day, plus
-// standard output. Qt's debug output is routed into the same log. A folder that cannot be created
+// standard output. Qt's debug output is routed into the same log; the trace lines follow the
+// deployment setting "log/debugTraces" (see tracelog.h). A folder that cannot be created
 // leaves logging unconfigured. Call again only after ShutDownLog4QtByCoding.
 void SetupLog4QtByCodingWithLogSavingDirAbsPath(
     const QString &folder, qint64 maxFileSize = kDefaultLogFileMaxSize);

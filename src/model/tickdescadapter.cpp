@@ -35,7 +35,9 @@ TickDescModel TickDescAdapter::getTickDescModel(
     model.volume = quote.lCurVolumn;
     model.stamp = quote.iTime;
     model.time = ChinaTime::minuteOfDay(quote.iTime);
-    model.timeText = timeText(model.time);
+    // The row shows the second of the snapshot, as the rows of a reply do.
+    model.timeText
+        = ChinaTime::fromSecsSinceEpoch(quote.iTime).toString(QStringLiteral("HH:mm:ss"));
 
     if (!previous.vBuyPrice.isEmpty() && !previous.vSellPrice.isEmpty()
         && !quote.vBuyPrice.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
 #include "core/socketwrite.h"
+#include "core/tracelog.h"
 #include "domain/heartbeat.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -288,16 +289,16 @@ void AnsycSocket::onSocketConnected()
 
     switch (m_type) {
     case SourceSocket:
-        qDebug().noquote() << "sourceSocketConnected";
+        qCDebug(lcTrace).noquote() << "sourceSocketConnected";
         break;
     case QuoteSocket:
-        qDebug().noquote() << "quoteSocketConnected";
+        qCDebug(lcTrace).noquote() << "quoteSocketConnected";
         break;
     case SubscribeSocket:
-        qDebug().noquote() << "subscribeSocketConnected";
+        qCDebug(lcTrace).noquote() << "subscribeSocketConnected";
         break;
     case MsgPushSocket:
-        qDebug().noquote() << "msgpushSocketConnected";
+        qCDebug(lcTrace).noquote() << "msgpushSocketConnected";
         break;
     }
 
@@ -352,19 +353,19 @@ void AnsycSocket::onSocketDisconnected()
     switch (m_type) {
     case SourceSocket:
         emit sourceSocketDisconnected();
-        qDebug().noquote() << "sourceSocketDisconnected";
+        qCDebug(lcTrace).noquote() << "sourceSocketDisconnected";
         break;
     case QuoteSocket:
         emit quoteSocketDisconnected();
-        qDebug().noquote() << "quoteSocketDisconnected";
+        qCDebug(lcTrace).noquote() << "quoteSocketDisconnected";
         break;
     case SubscribeSocket:
         emit subscribeSocketDisconnected();
-        qDebug().noquote() << "subscribeSocketDisconnected";
+        qCDebug(lcTrace).noquote() << "subscribeSocketDisconnected";
         break;
     case MsgPushSocket:
         emit msgpushSocketDisconnected();
-        qDebug().noquote() << "msgpushSocketDisconnected";
+        qCDebug(lcTrace).noquote() << "msgpushSocketDisconnected";
         break;
     }
 }
@@ -373,13 +374,13 @@ void AnsycSocket::processReconnect()
 {
     switch (m_type) {
     case SourceSocket:
-        qDebug().noquote() << "sourceSocket reconnect";
+        qCDebug(lcTrace).noquote() << "sourceSocket reconnect";
         break;
     case QuoteSocket:
-        qDebug().noquote() << "quoteSocket reconnect";
+        qCDebug(lcTrace).noquote() << "quoteSocket reconnect";
         break;
     case SubscribeSocket:
-        qDebug().noquote() << "subscribeSocket reconnect";
+        qCDebug(lcTrace).noquote() << "subscribeSocket reconnect";
         break;
     case MsgPushSocket:
         break;
@@ -390,7 +391,7 @@ void AnsycSocket::processReconnect()
 
 void AnsycSocket::displayState(QAbstractSocket::SocketState state)
 {
-    qDebug().noquote() << stateText(state);
+    qCDebug(lcTrace).noquote() << stateText(state);
     if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
         m_connected = false;
 }

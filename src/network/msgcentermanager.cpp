@@ -5,6 +5,7 @@
 #include "core/eventmanager.h"
 #include "core/msgpushreusltevent.h"
 #include "core/saveportfolioevent.h"
+#include "core/tracelog.h"
 #include "domain/heartbeat.h"
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
@@ -246,7 +247,7 @@ void MsgCenterManager::onReciveData(tars::MapProtoLite *proto)
     if (!proto)
         return;
     const QString function = proto->getFuncName();
-    qDebug().noquote() << "fun:" + function;
+    qCDebug(lcTrace).noquote() << "fun:" + function;
     if (function.isEmpty())
         return;
 

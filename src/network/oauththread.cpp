@@ -2,6 +2,7 @@
 
 #include "cache/account.h"
 #include "core/rsacry.h"
+#include "core/tracelog.h"
 #include "domain/accountticket.h"
 #include "network/devicestring.h"
 #include "network/oauthmodel.h"
@@ -27,7 +28,7 @@ OAuthThread::~OAuthThread()
     // run() reads the fields until its second request: end it before they go.
     cancel();
     wait();
-    qDebug() << "OAuthThread deleting...";
+    qCDebug(lcTrace) << "OAuthThread deleting...";
 }
 
 void OAuthThread::fillClientFields()

@@ -1,5 +1,7 @@
 #include "network/quotemanager.h"
 
+#include "core/tracelog.h"
+
 #include "network/ansycsocket.h"
 #include "network/hubthread.h"
 #include "network/quotethread.h"
@@ -153,7 +155,12 @@ void QuoteManager::sendRequest(
     // On its way before the log line is written, which would only delay it.
     emit sendQuoteMessage(frame);
 
-    auto line = qDebug().noquote() << QString::fromUtf8(label);
+    if (!lcTrace().isDebugEnabled())
+        return;
+    QDebug line = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC)
+                      .debug(lcTrace())
+                      .noquote();
+    line << QString::fromUtf8(label);
     if (!code.isEmpty())
         line << code;
     line << request.funcName() << " send len: " << frame.size();
@@ -262,7 +269,7 @@ void QuoteManager::onQuoteReciveData(tars::MapProtoLite *proto)
 
 void QuoteManager::onQuoteSocketConnected()
 {
-    qDebug().noquote() << "QuoteManager connected!!!";
+    qCDebug(lcTrace).noquote() << "QuoteManager connected!!!";
     if (!heartbeatTimer) {
         heartbeatTimer = new QTimer;
         connect(heartbeatTimer, &QTimer::timeout, this, &QuoteManager::processHeartbeat,
@@ -274,7 +281,7 @@ void QuoteManager::onQuoteSocketConnected()
 
 void QuoteManager::processHeartbeat()
 {
-    qDebug().noquote() << "quote timer";
+    qCDebug(lcTrace).noquote() << "quote timer";
     if (!socket)
         return;
     if (socket->isConnected())

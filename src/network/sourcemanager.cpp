@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
 #include "core/environmentoflinux.h"
+#include "core/tracelog.h"
 #include "domain/baseinfo.h"
 #include "domain/bullbeartrend.h"
 #include "domain/capitalddz.h"
@@ -281,7 +282,7 @@ void SourceManager::packageRequest(const Message &record, const QString &servant
     packet.write(QStringLiteral("req"), record);
     const QByteArray frame = packet.encode();
     if (traceLabel)
-        qDebug().noquote() << *traceLabel + function + QStringLiteral(" send len: ")
+        qCDebug(lcTrace).noquote() << *traceLabel + function + QStringLiteral(" send len: ")
                 + QString::number(frame.size());
     emit sendSourceMessage(frame);
 }
@@ -293,13 +294,13 @@ void SourceManager::heartBeat()
 
 void SourceManager::processHeartbeat()
 {
-    qDebug() << "source timer";
+    qCDebug(lcTrace) << "source timer";
     heartBeat();
 }
 
 void SourceManager::onSourceSocketConnected()
 {
-    qDebug() << "SourceManager connected!!!";
+    qCDebug(lcTrace) << "SourceManager connected!!!";
     if (!heartbeatTimer) {
         heartbeatTimer = new QTimer;
         connect(heartbeatTimer, &QTimer::timeout, this, &SourceManager::processHeartbeat,
@@ -328,7 +329,7 @@ void SourceManager::stopHeartbeat()
 
 void SourceManager::destroyThread()
 {
-    qDebug() << "destroy thread!!!";
+    qCDebug(lcTrace) << "destroy thread!!!";
 }
 
 void SourceManager::onSourceReciveData(tars::MapProtoLite *proto)

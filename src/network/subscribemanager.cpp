@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/deploymentsettings.h"
+#include "core/tracelog.h"
 #include "domain/heartbeat.h"
 #include "domain/pushmessage.h"
 #include "network/ansycsocket.h"
@@ -281,8 +282,9 @@ void SubscribeManager::pushService(QList<QString> codes, int operation)
         }
         m_indicesSubscribed = true;
     }
-    qDebug().noquote() << (operation != 0 ? QStringLiteral("取消订阅 ") : QStringLiteral("订阅 "))
-                       << codes.size();
+    qCDebug(lcTrace).noquote() << (operation != 0 ? QStringLiteral("取消订阅 ")
+                                                  : QStringLiteral("订阅 "))
+                               << codes.size();
 
     SubInfoReq request;
     request.sTopic = kRealtime;
@@ -492,7 +494,7 @@ bool SubscribeManager::readPushedPacket(const char *bytes, int length)
 
 void SubscribeManager::onSubscribeocketConnected()
 {
-    qDebug().noquote() << "SubscribeManager connected!!!";
+    qCDebug(lcTrace).noquote() << "SubscribeManager connected!!!";
     if (!heartbeatTimer) {
         heartbeatTimer = new QTimer;
         connect(heartbeatTimer, &QTimer::timeout, this, &SubscribeManager::processHeartbeat,
@@ -516,7 +518,7 @@ void SubscribeManager::resubscribe()
 
 void SubscribeManager::processHeartbeat()
 {
-    qDebug().noquote() << "subscribe timer";
+    qCDebug(lcTrace).noquote() << "subscribe timer";
     heartBeat();
 }
 

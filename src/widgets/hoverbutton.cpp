@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 void initWidgetResources();
 
 namespace Viroz {
@@ -111,12 +113,25 @@ void HoverButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (!m_dragged)
         emit openWebPage();
+    else
+        m_placedByUser = true;
     m_pressed = false;
     m_dragged = false;
 }
 
 // The styled background (WA_StyledBackground) paints the pill.
 void HoverButton::paintEvent(QPaintEvent *) { }
+
+void HoverButton::placeInCorner(const QRect &area)
+{
+    const QSize size(180, 70);
+    QPoint topLeft = m_placedByUser ? pos() : area.bottomRight() - QPoint(199, 99);
+    if (QWidget *parent = parentWidget()) {
+        topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, parent->width() - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, parent->height() - size.height())));
+    }
+    setGeometry(QRect(topLeft, size));
+}
 
 void HoverButton::resizeEvent(QResizeEvent *event)
 {

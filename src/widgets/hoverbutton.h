@@ -22,6 +22,12 @@ public:
     explicit HoverButton(QWidget *parent = nullptr);
 
     QPushButton *closeButton() const { return m_closeButton; }
+
+    // Puts the badge in the lower right corner of area (in its parent), 20 px from the right and
+    // 30 px from the bottom, until the user drags it; a dragged badge stays where it was put,
+    // moved back inside its parent when the parent has shrunk.
+    void placeInCorner(const QRect &area);
+    bool isPlacedByUser() const { return m_placedByUser; }
     GetCircleThread *circleThread() const { return m_circleThread; }
 
 signals:
@@ -41,6 +47,7 @@ private:
     QPushButton *m_closeButton = nullptr;
     bool m_pressed = false;
     bool m_dragged = false;
+    bool m_placedByUser = false;
     QPoint m_pressPosition;
     QPoint m_startPosition;
     GetCircleThread *m_circleThread = nullptr;

@@ -394,7 +394,8 @@ void SimpleStockHeaderView::paintSection(
             start = left + x;
             box = QRectF(QPointF(start, top + yc), QPointF(right, bottom));
         } else if (direction == OFFSET_RIGHT) {
-            const int w = QFontMetrics(sectionFont).boundingRect(title).width();
+            // Measured in the face it is drawn in, so that it ends x pixels from the edge.
+            const int w = titleWidth;
             start = left + ((right - w - left + 1) - x);
             box = QRectF(QPointF(start, top + yc), QPointF(right + w, bottom));
         } else {

@@ -86,9 +86,10 @@ void SimpleStockListItemDelegate::paint(
     painter->setFont(font);
     painter->setPen(QColor(cell.color));
 
-    QString text = cell.text;
-    if (QFontMetrics(font).boundingRect(text).width() > w - 5)
-        text = text.left(5) + QStringLiteral("...");
+    // A text wider than its room ends in "…" where the room ends, rather than being cut off
+    // mid-character by the cell's edge.
+    const int room = cell.subText.isEmpty() ? textRoom(r.width()) : w - 5;
+    const QString text = QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, room);
 
     if (cell.subText.isEmpty()) {
         painter->drawText(

@@ -1,5 +1,8 @@
 #include "core/logmanager.h"
 
+#include "core/deploymentsettings.h"
+#include "core/tracelog.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -76,6 +79,8 @@ private slots:
     void rollsOverAtTheSizeLimitWithoutLosingLines();
     void archivesLinesOfAnEarlierDay();
     void linesFromSeveralThreadsStayWhole();
+    void traceLinesFollowTheDeploymentSetting_data();
+    void traceLinesFollowTheDeploymentSetting();
 };
 
 void TestLogManager::writesBannersAndEachLineOnce()
@@ -264,6 +269,44 @@ void TestLogManager::linesFromSeveralThreadsStayWhole()
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 50; ++i)
             QVERIFY(seen.contains(QStringLiteral("thread %1 line %2").arg(t).arg(i)));
+}
+
+void TestLogManager::traceLinesFollowTheDeploymentSetting_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("traced");
+    QTest::newRow("shipped") << QByteArray() << false;
+    QTest::newRow("switched on") << QByteArray("[log]\ndebugTraces=true\n") << true;
+    QTest::newRow("switched off") << QByteArray("[log]\ndebugTraces=false\n") << false;
+}
+
+void TestLogManager::traceLinesFollowTheDeploymentSetting()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, traced);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString settingsFile;
+    if (!settings.isEmpty()) {
+        settingsFile = dir.filePath(QStringLiteral("viroz.ini"));
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    Viroz::DeploymentSettings::setSettingsFile(settingsFile);
+    SetupLog4QtByCodingWithLogSavingDirAbsPath(dir.filePath(QStringLiteral("log")));
+    qCDebug(Viroz::lcTrace) << "trace-line";
+    qCInfo(Viroz::lcTrace) << "info-line";
+    qCWarning(Viroz::lcTrace) << "warning-line";
+    Viroz::logmanager::instance()->logInfo(QStringLiteral("logged-info"));
+    ShutDownLog4QtByCoding();
+    Viroz::DeploymentSettings::setSettingsFile(QString());
+
+    const QStringList logged = messages(readLines(dir.filePath(QStringLiteral("log/basic.log"))));
+    QCOMPARE(logged.contains(QStringLiteral("trace-line")), traced);
+    // Information and above are written whatever the setting.
+    for (const char *line : { "info-line", "warning-line", "logged-info" })
+        QVERIFY2(logged.contains(QLatin1String(line)), line);
 }
 
 int main(int argc, char *argv[])

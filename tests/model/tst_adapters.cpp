@@ -379,7 +379,7 @@ void tst_Adapters::pushedTickInEveryZone()
     tzset();
     SecQuote previous;
     SecQuote quote;
-    // 14:05 in China.
+    // 14:05:30 in China.
     quote.iTime = int(QDateTime(QDate(2026, 12, 11), QTime(6, 5, 30), Qt::UTC).toSecsSinceEpoch());
     quote.fNow = 10;
     quote.lCurVolumn = 500;
@@ -390,7 +390,7 @@ void tst_Adapters::pushedTickInEveryZone()
         qputenv("TZ", saved);
     tzset();
     QCOMPARE(tick.time, 845);
-    QCOMPARE(tick.timeText, QString("14:05"));
+    QCOMPARE(tick.timeText, QString("14:05:30"));
     QCOMPARE(tick.stamp, quote.iTime);
     QCOMPARE(tick.volume, qint64(500));
     QCOMPARE(tick.sellSide, 0); // an empty book decides nothing

@@ -766,8 +766,8 @@ void tst_QuoteTableModels::topTenFormatters_data()
     QTest::newRow("int 99999999") << "int" << 99999999. << "10000.00万";
     QTest::newRow("int 亿") << "int" << 100000000. << "1.00亿";
     QTest::newRow("int negative 亿") << "int" << -123456789. << "-1.23亿";
-    QTest::newRow("change") << "percent1" << 1.5 << "1.50 %";
-    QTest::newRow("holding ratio") << "percent100" << 0.05 << "5.00 %";
+    QTest::newRow("change") << "percent1" << 1.5 << "1.50%";
+    QTest::newRow("holding ratio") << "percent100" << 0.05 << "5.00%";
 }
 
 void tst_QuoteTableModels::topTenFormatters()
@@ -811,7 +811,7 @@ void tst_QuoteTableModels::topTenCells()
     QCOMPARE(colour(4), rise);
     QCOMPARE(colour(6), grey); // net amount exactly zero
     QCOMPARE(colour(7), fall); // the price takes the change's colour
-    QCOMPARE(model.data(model.index(0, 8)).toString(), QString("-1.50 %"));
+    QCOMPARE(model.data(model.index(0, 8)).toString(), QString("-1.50%"));
     QVERIFY(!model.data(model.index(0, 9)).isValid());
     QCOMPARE(colour(9), grey);
     QVERIFY(!model.data(model.index(1, 0)).isValid());
@@ -832,10 +832,10 @@ void tst_QuoteTableModels::rankingFormatters_data()
     QTest::newRow("int 10001") << "int" << 10001. << "1.00万";
     QTest::newRow("int 99999999") << "int" << 99999999. << "10000.00万";
     QTest::newRow("int negative") << "int" << -5. << "-5.00";
-    QTest::newRow("ratio") << "percent" << 0.0512 << "5.12 %";
+    QTest::newRow("ratio") << "percent" << 0.0512 << "5.12%";
     QTest::newRow("infinite ratio")
         << "percent" << double(std::numeric_limits<float>::infinity()) << "∞";
-    QTest::newRow("zero ratio") << "percent" << 0. << "0.00 %";
+    QTest::newRow("zero ratio") << "percent" << 0. << "0.00%";
 }
 
 void tst_QuoteTableModels::rankingFormatters()
@@ -886,6 +886,9 @@ void tst_QuoteTableModels::rankingCells()
     QCOMPARE(colour(11), grey);
     QCOMPARE(colour(12), rise);
     QCOMPARE(colour(9), grey); // never signed
+    // Every percentage reads as the change does, with no space before the sign.
+    QCOMPARE(text(9), QString("-50.00%"));
+    QCOMPARE(text(12), QString("2.00%"));
     model.rows[0].lastOnlyAmount = 0;
     QCOMPARE(text(6), QString("--"));
     QCOMPARE(colour(6), rise);

@@ -287,6 +287,8 @@ private slots:
 
 void TestAnsycSocket::initTestCase()
 {
+    // The trace lines are what is checked here.
+    QLoggingCategory::setFilterRules(QStringLiteral("viroz.trace.debug=true"));
     previousHandler = qInstallMessageHandler(captureMessages);
 }
 

@@ -538,6 +538,8 @@ private:
 
 void tst_SourceSendersA::initTestCase()
 {
+    // The trace lines are what is checked here.
+    QLoggingCategory::setFilterRules(QStringLiteral("viroz.trace.debug=true"));
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());

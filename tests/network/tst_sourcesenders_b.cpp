@@ -212,6 +212,7 @@ class tst_SourceSendersB : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanupTestCase();
 
     void sendersWriteTheirRequests_data();
@@ -219,6 +220,12 @@ private slots:
 
     void connectFlowAndSignalSeriesFromTheServer();
 };
+
+void tst_SourceSendersB::initTestCase()
+{
+    // The trace lines are what is checked here.
+    QLoggingCategory::setFilterRules(QStringLiteral("viroz.trace.debug=true"));
+}
 
 void tst_SourceSendersB::cleanupTestCase()
 {

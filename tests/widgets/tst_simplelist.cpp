@@ -260,6 +260,8 @@ void tst_SimpleList::painterShortensAndSplitsLines()
     shortCell.color = QStringLiteral("#ffffff");
     SimpleItemData longCell = shortCell;
     longCell.text = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    SimpleItemData fourCharacters = shortCell;
+    fourCharacters.text = QStringLiteral("南达科技");
     SimpleItemData twoLines = shortCell;
     twoLines.subText = QStringLiteral("000001");
     twoLines.subColor = QStringLiteral("#00ff00");
@@ -285,13 +287,22 @@ void tst_SimpleList::painterShortensAndSplitsLines()
                     right = qMax(right, x);
         return right;
     };
-    // A long text becomes its first five characters and "...", which fits.
-    const QImage shortened = paintCell(longCell, 160);
+    // A long text ends in "…" where its room ends; so does a short name in a narrow column,
+    // which is not cut off mid-character.
     QFont font;
     font.setPixelSize(13);
-    const int expected = QFontMetrics(font).boundingRect(QStringLiteral("一二三四五...")).width();
-    const int right = inkRight(shortened, Qt::white, 0, 50);
-    QVERIFY2(qAbs(right - (5 + expected)) <= 3, qPrintable(QString::number(right)));
+    const QFontMetrics metrics(font);
+    for (const auto &[cell, width] :
+        { std::pair<SimpleItemData, int> { longCell, 160 }, { fourCharacters, 40 } }) {
+        const QString elided = metrics.elidedText(
+            cell.text, Qt::ElideRight, SimpleStockListItemDelegate::textRoom(width));
+        QVERIFY(elided.endsWith(QChar(0x2026)));
+        const QImage shortened = paintCell(cell, width);
+        const int right = inkRight(shortened, Qt::white, 0, 50);
+        const int expected = 5 + metrics.boundingRect(elided).right();
+        QVERIFY2(qAbs(right - expected) <= 2, qPrintable(QString::number(right)));
+        QVERIFY(right < 5 + SimpleStockListItemDelegate::textRoom(width));
+    }
     // Two lines: the name in the upper half, the code in the lower half in its own colour.
     const QImage split = paintCell(twoLines, 160);
     QVERIFY(inkRight(split, Qt::white, 0, 25) > 0);

@@ -85,6 +85,8 @@ private slots:
     void borderMasks_data();
     void borderMasks();
     void titlePlacement();
+    void rightOffsetTitleEndsAtItsOffset_data();
+    void rightOffsetTitleEndsAtItsOffset();
     void titlesClearIcons_data();
     void titlesClearIcons();
     void sectionWithoutTitle();
@@ -270,6 +272,39 @@ void tst_SimpleStockHeaderView::titlePlacement()
     // Section 2: right-aligned in the whole section.
     QVERIFY(textPixels(image, 280, 300, text) > 10);
     QCOMPARE(textPixels(image, 200, 240, text), 0);
+}
+
+void tst_SimpleStockHeaderView::rightOffsetTitleEndsAtItsOffset_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("serif header font") << QStringLiteral("DejaVu Serif")
+                                       << QStringLiteral("Turnover 20日");
+    QTest::newRow("default header font") << QString() << QStringLiteral("成交额占流通比");
+}
+
+// A title placed from the right edge ends that many pixels inside it, whatever face the header
+// was given: it is measured in the face it is drawn in.
+void tst_SimpleStockHeaderView::rightOffsetTitleEndsAtItsOffset()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, title);
+    Fixture f(3);
+    const QColor text(Qt::white);
+    f.header->setTitle({ QString(), title, QString() });
+    f.header->resizeSection(1, 200);
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setPointSize(13);
+    f.header->setFont(font);
+    f.header->setFontColor(text);
+    f.header->showBorder(false);
+    f.header->setOffset(1, 10, 3, SimpleStockHeaderView::OFFSET_RIGHT);
+    const QImage image = f.render();
+    // Section 1 spans 100 to 299: the title's last lit column is at most 289, and close to it.
+    QCOMPARE(textPixels(image, 290, 300, text), 0);
+    QVERIFY(textPixels(image, 286, 290, text) > 0);
 }
 
 // A title never runs under an icon of its section (the sort arrow): it moves off it, and where

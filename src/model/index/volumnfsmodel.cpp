@@ -1,9 +1,9 @@
 #include "model/index/volumnfsmodel.h"
 
+#include "core/tracelog.h"
 #include "model/index/pencache.h"
 
 #include <QFontMetricsF>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QVarLengthArray>
 
@@ -11,8 +11,6 @@
 #include <cmath>
 
 namespace Viroz {
-
-Q_LOGGING_CATEGORY(lcIntradayVolume, "viroz.index.volume")
 
 VolumnFSModel::VolumnFSModel()
 {
@@ -56,7 +54,7 @@ void VolumnFSModel::push(const TrendDescModel &point)
 
 void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
 {
-    qCDebug(lcIntradayVolume) << "分时成交量开始计算";
+    qCDebug(lcTrace) << "分时成交量开始计算";
     volumnList.clear();
     autionTickList.clear();
     autionMaxVolumn = UNSET_VOLUME;
@@ -76,8 +74,8 @@ void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
     maxValue = m_state.maxValue;
     minValue = m_state.minValue;
 
-    qCDebug(lcIntradayVolume).nospace() << "分时集合竞价成交量：trendTickCount-" << trendTickCount
-                                        << ";  vTrendDesc.size-" << points.size();
+    qCDebug(lcTrace).nospace() << "分时集合竞价成交量：trendTickCount-" << trendTickCount
+                               << ";  vTrendDesc.size-" << points.size();
     qint64 matchedMax = 0;
     qint64 unmatchedMax = 0;
     for (int k = 0; k < trendTickCount && k < points.size(); ++k) {
@@ -90,7 +88,7 @@ void VolumnFSModel::calculate(QList<TrendDescModel> points, int, int)
     // The tallest matched and the tallest unmatched bar together fill 1/1.2 of the pane, so
     // the bars from the bottom and from the top never meet.
     autionMaxVolumn = (double(matchedMax) + double(unmatchedMax)) * 1.2;
-    qCDebug(lcIntradayVolume) << "分时集合竞价成交量的集合竞价最大值：" << autionMaxVolumn;
+    qCDebug(lcTrace) << "分时集合竞价成交量的集合竞价最大值：" << autionMaxVolumn;
     historyPoints.clear();
 }
 
@@ -129,9 +127,8 @@ void VolumnFSModel::_drawAutionTick(QPainter *painter, int, int)
 {
     if (!openAutionTick)
         return;
-    qCDebug(lcIntradayVolume).nospace()
-        << "开始集合竞价分时成交量绘制,集合竞价总根数：" << autionTickList.size() << ";竞价最大值："
-        << autionMaxVolumn;
+    qCDebug(lcTrace).nospace() << "开始集合竞价分时成交量绘制,集合竞价总根数："
+                               << autionTickList.size() << ";竞价最大值：" << autionMaxVolumn;
     if (autionTickList.isEmpty())
         return;
     const double plotHeight = gridCount * rowHeight;

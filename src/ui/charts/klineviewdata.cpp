@@ -6,8 +6,8 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
-#include "core/logmanager.h"
 #include "core/stockutil.h"
+#include "core/tracelog.h"
 #include "model/trendadapter.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
@@ -416,14 +416,14 @@ void KlineView::quotePushed(SecQuote pushed)
     const int period = candleView->klineType;
     const int m = moment.time().hour() * 60 + moment.time().minute();
     if (isMinutePeriod(period)) {
-        logmanager::instance()->logInfo(QStringLiteral("行情推送-当前K线周期:")
+        qCDebug(lcTrace).noquote() << (QStringLiteral("行情推送-当前K线周期:")
             + QString::number(period) + QStringLiteral(";totalMinute:") + QString::number(m)
             + QStringLiteral(";prev_desc.lMinute:") + QString::number(bars.last().lMinute));
     }
     const KlineBars::PushResult result
         = KlineBars::applyPush(bars, pushed, period, secCodeModel.type, lot, moment);
     if (period == E_KLT_120_MIN && result != KlineBars::PushResult::Ignored) {
-        logmanager::instance()->logInfo(result == KlineBars::PushResult::Updated
+        qCDebug(lcTrace).noquote() << (result == KlineBars::PushResult::Updated
                 ? QStringLiteral("行情推送-E_KLT_120_MIN:更新")
                 : QStringLiteral("行情推送-E_KLT_120_MIN:新增"));
     }

@@ -3,8 +3,8 @@
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "core/constants.h"
-#include "core/logmanager.h"
 #include "core/optionalstockevent.h"
+#include "core/tracelog.h"
 #include "domain/portfolio.h"
 #include "model/displayrules.h"
 #include "model/qrr5daysadapter.h"
@@ -1165,9 +1165,9 @@ void TrendView::_drawAutionTickPrice(QPainter *painter, float step)
 {
     if (trendList.isEmpty() && trendTickCount > 0)
         return;
-    logmanager::instance()->logInfo(QStringLiteral("draw trendTickCount = %1 , totalCount =%2")
-                                        .arg(trendTickCount)
-                                        .arg(trendList.size()));
+    qCDebug(lcTrace).noquote() << (QStringLiteral("draw trendTickCount = %1 , totalCount =%2")
+                                       .arg(trendTickCount)
+                                       .arg(trendList.size()));
     // Without a price step the ticks have no height.
     if (step == 0 || trendTickCount <= 0)
         return;

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/optionalstockevent.h"
+#include "core/tracelog.h"
 #include "domain/portfolio.h"
 #include "network/sourcemanager.h"
 #include "ui/charts/hoverpanel.h"
@@ -282,7 +283,7 @@ void TrendView::hoverMove(const QPointF &pos)
     }
     if (!hideHoverPanel)
         placeHoverPanel(px);
-    qDebug() << "leave move" << nowPrice;
+    qCDebug(lcTrace) << "leave move" << nowPrice;
 }
 
 void TrendView::followCursor()

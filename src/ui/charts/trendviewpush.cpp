@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "core/logmanager.h"
+#include "core/tracelog.h"
 #include "ui/charts/hoverpanel.h"
 #include "ui/charts/trendbottomview.h"
 #include "ui/charts/trendindicatorview.h"
@@ -130,15 +131,15 @@ void TrendView::quotePushed(SecQuote quote)
     const int t = h * 60 + M;
     const int K = 90000 + M * 100 + s;
     const QString price = QString::number(quote.fNow, 'g', 6);
-    logmanager::instance()->logInfo(
-        QStringLiteral("行情推送-分时：%1:%2:%3;现价:%4;成交量:%5;集合竞价时间:%6;现价:%7")
-            .arg(h)
-            .arg(M)
-            .arg(s)
-            .arg(price)
-            .arg(quote.lCurVolumn)
-            .arg(t)
-            .arg(price));
+    qCDebug(lcTrace).noquote() << (QStringLiteral(
+        "行情推送-分时：%1:%2:%3;现价:%4;成交量:%5;集合竞价时间:%6;现价:%7")
+                                       .arg(h)
+                                       .arg(M)
+                                       .arg(s)
+                                       .arg(price)
+                                       .arg(quote.lCurVolumn)
+                                       .arg(t)
+                                       .arg(price));
 
     if (trendList.size() >= 2) {
         const int lastTime = trendList.last().time;
@@ -147,7 +148,7 @@ void TrendView::quotePushed(SecQuote quote)
             // reloads.
             if (!refreshPending) {
                 refreshPending = true;
-                logmanager::instance()->logInfo(QStringLiteral("刷新一次界面"));
+                qCDebug(lcTrace).noquote() << (QStringLiteral("刷新一次界面"));
                 emit refreshData();
             }
             return;
@@ -180,8 +181,8 @@ void TrendView::quotePushed(SecQuote quote)
         nowPrice = quote.fNow;
         averagePrice = quote.fAvgPrice;
     }
-    logmanager::instance()->logInfo(
-        QStringLiteral("分时界面的数据集合数量:") + QString::number(trendList.size()));
+    qCDebug(lcTrace).noquote() << (QStringLiteral("分时界面的数据集合数量:")
+        + QString::number(trendList.size()));
 
     const float unit = (secCode.type == 1 || secCode.type == 7) ? float(quote.iLotSize) : 1.0f;
     const float amount = float(quote.lCurVolumn) * quote.fNow * unit;
@@ -246,9 +247,9 @@ void TrendView::quotePushed(SecQuote quote)
     int appended = 0;
     const bool auctionTime = t >= 555 && t <= 565;
     if (trendList.isEmpty()) {
-        logmanager::instance()->logInfo(QStringLiteral("分时空图添加新点"));
+        qCDebug(lcTrace).noquote() << (QStringLiteral("分时空图添加新点"));
         if (auctionTime) {
-            logmanager::instance()->logInfo(QStringLiteral("进入分时空图的集合竞价判断"));
+            qCDebug(lcTrace).noquote() << (QStringLiteral("进入分时空图的集合竞价判断"));
             trendList.append(newTick());
             trendTickCount = 1;
         } else {
@@ -259,41 +260,41 @@ void TrendView::quotePushed(SecQuote quote)
         }
         change = PushChange::Rebuilt;
     } else if (t <= 569) {
-        logmanager::instance()->logInfo(QStringLiteral("快照时间小于570,进入集合竞价判断逻辑"));
+        qCDebug(lcTrace).noquote() << (QStringLiteral("快照时间小于570,进入集合竞价判断逻辑"));
         if (auctionTime) {
-            logmanager::instance()->logInfo(
-                QStringLiteral("快照时间处于9.15-9.25之间,属于集合竞价报价时间"));
+            qCDebug(lcTrace).noquote()
+                << (QStringLiteral("快照时间处于9.15-9.25之间,属于集合竞价报价时间"));
             // Ticks stay in time order after the ticks held, before any minute point.
             const int at = std::clamp(trendTickCount, 0, int(trendList.size()));
             trendList.insert(at, newTick());
             ++trendTickCount;
             change = PushChange::Rebuilt;
         } else {
-            logmanager::instance()->logInfo(
-                QStringLiteral("快照时间处于9.25-9.30之间,属于集合竞价撮合时间"));
+            qCDebug(lcTrace).noquote()
+                << (QStringLiteral("快照时间处于9.25-9.30之间,属于集合竞价撮合时间"));
             updateLast(false);
             change
                 = trendList.size() > trendTickCount ? PushChange::LastChanged : PushChange::Rebuilt;
         }
     } else {
-        logmanager::instance()->logInfo(QStringLiteral("快照时间处于盘中交易时间"));
+        qCDebug(lcTrace).noquote() << (QStringLiteral("快照时间处于盘中交易时间"));
         const TrendDescModel last = trendList.last();
         const int lastPosition = trendMinutePosition(last.time);
         const int position = trendMinutePosition(t);
         if (last.time >= 90000) {
             // Only ticks so far: the minute opens the day's points.
-            logmanager::instance()->logInfo(QStringLiteral("分时数据新增"));
+            qCDebug(lcTrace).noquote() << (QStringLiteral("分时数据新增"));
             TrendDescModel point = newPoint(t);
             point.totalVolume = quote.lVolumn;
             trendList.append(point);
             widen(point);
             change = PushChange::Rebuilt;
         } else if (last.time == t) {
-            logmanager::instance()->logInfo(QStringLiteral("分时同分钟数据补全"));
+            qCDebug(lcTrace).noquote() << (QStringLiteral("分时同分钟数据补全"));
             updateLast(true);
             change = PushChange::LastChanged;
         } else if (position > lastPosition && lastPosition >= 0) {
-            logmanager::instance()->logInfo(QStringLiteral("分时数据新增"));
+            qCDebug(lcTrace).noquote() << (QStringLiteral("分时数据新增"));
             const qint64 before = trendList.size() - 1;
             // Minutes without a push stay flat at the last price rather than joining the
             // neighbours with one long segment.

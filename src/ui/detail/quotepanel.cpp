@@ -337,10 +337,10 @@ void QuotePanel::setNeedsLayout(const QSize &size)
     tabContainer->setGeometry(0, 0, kTabContainerWidth, tabScrollArea->height());
     if (fuquanButton)
         fuquanButton->setGeometry(g.adjustmentButton);
-    if (masterPageButton && masterPageButtonPending) {
-        masterPageButtonPending = false;
-        masterPageButton->setGeometry(size.width() - 200, size.height() - 100, 180, 70);
-    }
+    // The live badge floats over the chart's lower right corner, clear of the K-line's price
+    // axis and of the side panel's prices.
+    if (masterPageButton)
+        masterPageButton->placeInCorner(g.chart.adjusted(0, 0, -int(klineView->rightMargin), 0));
     update();
 }
 

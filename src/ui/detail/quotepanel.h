@@ -117,7 +117,6 @@ public:
     StockBaseView *stockBaseView = nullptr;
     SimpleStockTable *leftTable = nullptr;
     HoverButton *masterPageButton = nullptr;
-    bool masterPageButtonPending = false;
     OAuthThread *oauthThread = nullptr;
     CustomScrollArea *tabScrollArea = nullptr;
     QWidget *tabContainer = nullptr;

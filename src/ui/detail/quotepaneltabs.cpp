@@ -115,10 +115,8 @@ void QuotePanel::masterClicked()
     klineView->requestWidthLineData();
     layOut();
     if (!masterPageButton) {
-        masterPageButtonPending = true;
         masterPageButton = new HoverButton(this);
         connect(masterPageButton, &HoverButton::openWebPage, this, &QuotePanel::openMasterWebPage);
-        masterPageButton->setGeometry(width() - 200, height() - 100, 180, 70);
     }
     masterPageButton->raise();
     masterPageButton->show();

@@ -68,11 +68,11 @@ BXHistoryTrendView::BXHistoryTrendView(QWidget *parent)
 
     m_netButton = new QPushButton(kNetMode, this);
     m_netButton->setFixedSize(80, 20);
-    m_netButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_netButton, true);
     connect(m_netButton, &QPushButton::clicked, this, &BXHistoryTrendView::onPushButtonClicked);
     m_cumulativeButton = new QPushButton(kCumulativeMode, this);
     m_cumulativeButton->setFixedSize(80, 20);
-    m_cumulativeButton->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(m_cumulativeButton, false);
     connect(
         m_cumulativeButton, &QPushButton::clicked, this, &BXHistoryTrendView::onPushButtonClicked);
     m_modeButton = m_netButton;
@@ -230,9 +230,9 @@ void BXHistoryTrendView::onPushButtonClicked()
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!button)
         return;
-    m_modeButton->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(m_modeButton, false);
     m_modeButton = button;
-    m_modeButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_modeButton, true);
     calculateCapitalFlowKline();
     update();
 }
@@ -247,10 +247,7 @@ void BXHistoryTrendView::resizeEvent(QResizeEvent *event)
     m_cumulativeButton->move(w - 80 - 11, 6);
     m_separator->setMinimumWidth(w);
     m_separator->setGeometry(1, 30, w - 2, 1);
-    m_radios.at(0)->setGeometry(10, 34, 80, 20);
-    m_radios.at(1)->setGeometry(94, 34, 70, 20);
-    m_radios.at(2)->setGeometry(168, 34, 70, 20);
-    m_combo->move(w - 1 - m_combo->width(), 34);
+    NorthboundChrome::layOutLegendRow({ m_radios.cbegin(), m_radios.cend() }, m_combo, w, 34);
     const int ph = std::max(0, int(plotHeight()));
     const int pw = std::max(0, int(plotWidth()));
     m_vLine->setMinimumSize(1, ph);

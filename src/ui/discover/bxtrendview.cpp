@@ -155,14 +155,13 @@ void BXTrendView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    m_checks.at(0)->setGeometry(10, 34, 110, 20);
-    m_checks.at(1)->setGeometry(124, 34, 70, 20);
-    m_checks.at(2)->setGeometry(198, 34, 70, 20);
-    m_checks.at(3)->setGeometry(272, 34, 70, 20);
-    m_combo->move(w - 1 - m_combo->width(), 34);
     m_title->move(10, 6);
     m_dateLabel->move(
         w - QFontMetrics(m_dateLabel->font()).horizontalAdvance(m_dateLabel->text()) - 10, 6);
+    // On a narrow chart the combo may stand in the title row, between the title and the date.
+    const int titleEnd = 10 + m_title->sizeHint().width() + 8;
+    NorthboundChrome::layOutLegendRow({ m_checks.cbegin(), m_checks.cend() }, m_combo, w, 34,
+        QRect(titleEnd, 4, m_dateLabel->x() - 8 - titleEnd, 24));
     m_separator->setMinimumWidth(w);
     m_separator->setGeometry(1, 30, w - 2, 1);
     m_vLine->setFixedSize(1, std::max(0, int(plotHeight())));

@@ -23,6 +23,27 @@ QString tabButton(bool selected)
         + (selected ? QStringLiteral(";}") : QStringLiteral("}"));
 }
 
+namespace {
+
+const char kTabSelected[] = "discoverTabSelected";
+
+} // namespace
+
+void styleTab(QPushButton *button, bool selected)
+{
+    button->setProperty(kTabSelected, selected);
+    button->setStyleSheet(tabButton(selected));
+}
+
+void restyleTabs(QWidget *root)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        const QVariant selected = button->property(kTabSelected);
+        if (selected.isValid())
+            button->setStyleSheet(tabButton(selected.toBool()));
+    }
+}
+
 QString connectTable()
 {
     const CacheManager *cache = CacheManager::instance();

@@ -12,6 +12,10 @@ namespace DiscoverStyles {
 
 // The page, mode and set buttons: selected, or normal with a hover colour.
 QString tabButton(bool selected);
+// Gives button the tab sheet and remembers that it is a tab, so that a skin switch restyles it.
+void styleTab(QPushButton *button, bool selected);
+// Gives every tab under root (styled by styleTab) the sheet of the skin now in use.
+void restyleTabs(QWidget *root);
 // The connect tables: frame, selection, corner button and thin scroll bars.
 QString connectTable();
 // The connect tables' row header.

@@ -29,6 +29,14 @@ QString pageStyle(bool rounded)
         + (rounded ? QStringLiteral(";border-radius: 5px;") : QStringLiteral(";"));
 }
 
+QString buttonBarStyle()
+{
+    const CacheManager *cache = CacheManager::instance();
+    return QStringLiteral("border:1px solid ") + cache->borderColor
+        + QStringLiteral(";background-color:") + cache->backgroundColor
+        + QStringLiteral(";border-radius: 5px;");
+}
+
 } // namespace
 
 FinderPanel::FinderPanel(QWidget *parent)
@@ -37,13 +45,10 @@ FinderPanel::FinderPanel(QWidget *parent)
     m_buttonBar = new QWidget(this);
     m_stack = new QStackedWidget(this);
     m_selectedIndex = 0;
-    const CacheManager *cache = CacheManager::instance();
     // Wide enough for its four buttons whatever size the parent has before its first layout.
     const int barWidth = (parent ? parent->width() : width()) - 60;
     m_buttonBar->setGeometry(0, 0, std::max(barWidth, kMinimumBarWidth), 25);
-    m_buttonBar->setStyleSheet(QStringLiteral("border:1px solid ") + cache->borderColor
-        + QStringLiteral(";background-color:") + cache->backgroundColor
-        + QStringLiteral(";border-radius: 5px;"));
+    m_buttonBar->setStyleSheet(buttonBarStyle());
 
     struct Entry
     {
@@ -64,11 +69,32 @@ FinderPanel::FinderPanel(QWidget *parent)
         button->setText(entry.text);
         button->setObjectName(QString::number(number));
         button->setGeometry(entry.geometry);
-        button->setStyleSheet(DiscoverStyles::tabButton(number == 0));
+        DiscoverStyles::styleTab(button, number == 0);
         connect(button, &QPushButton::clicked, this, &FinderPanel::listClicked);
         ++number;
     }
     _initNewStockPage();
+}
+
+void FinderPanel::reloadStyle()
+{
+    m_buttonBar->setStyleSheet(buttonBarStyle());
+    // Every tab of the pages made so far, the connect page's own included.
+    DiscoverStyles::restyleTabs(this);
+    if (m_newStockView) {
+        m_newStockView->setStyleSheet(pageStyle(true));
+        m_newStockView->reloadStyle();
+    }
+    if (m_lgtView)
+        m_lgtView->setStyleSheet(pageStyle(false));
+    if (m_lhbView) {
+        m_lhbView->setStyleSheet(pageStyle(true));
+        m_lhbView->reloadStyle();
+    }
+    if (m_hedgingView) {
+        m_hedgingView->setStyleSheet(pageStyle(false));
+        m_hedgingView->reloadStyle();
+    }
 }
 
 QList<QPushButton *> FinderPanel::buttons() const
@@ -129,7 +155,7 @@ void FinderPanel::listClicked()
     const QList<QPushButton *> all = buttons();
     for (int i = 0; i < all.size(); ++i) {
         const bool selected = all.at(i) == sender;
-        all.at(i)->setStyleSheet(DiscoverStyles::tabButton(selected));
+        DiscoverStyles::styleTab(all.at(i), selected);
         if (selected)
             m_selectedIndex = i;
     }

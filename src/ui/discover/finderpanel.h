@@ -30,6 +30,9 @@ public:
     void setSelectedFinderType(int type);
     int getCurrentSelectedIndex() const { return m_selectedIndex; }
     void hideLHBControl();
+    // After a skin switch: the button bar, the tabs and the pages made so far take the new
+    // skin's colours.
+    void reloadStyle();
     void quotePushed(SecQuote quote);
 
     QWidget *buttonBar() const { return m_buttonBar; }

@@ -367,6 +367,45 @@ void HedgingChartView::paintEvent(QPaintEvent *)
         }
     }
 
+    // The legend, right-aligned in the title row: a swatch of each drawn line's colour and its
+    // name.
+    {
+        QList<const Series *> shown;
+        const auto collect = [&](const auto &all) {
+            for (const Series &series : all) {
+                if (m_drawType & series.bit)
+                    shown.append(&series);
+            }
+        };
+        if (m_type == HedgingSecurity)
+            collect(kSecuritySeries);
+        else
+            collect(kMarketSeries);
+        const QFont font = cache->textFont;
+        const QFontMetricsF metrics(font);
+        constexpr qreal kSwatch = 12;
+        constexpr qreal kGap = 4;
+        constexpr qreal kItemGap = 12;
+        qreal total = 0;
+        for (const Series *series : qAsConst(shown))
+            total += kSwatch + kGap + metrics.horizontalAdvance(QString::fromUtf16(series->title));
+        total += kItemGap * std::max(0, int(shown.size()) - 1);
+        qreal x = w - 10 - total;
+        painter.setFont(font);
+        for (const Series *series : qAsConst(shown)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(cache->*series->colour));
+            painter.drawRect(QRectF(x, 5 + (25 - 3) / 2.0, kSwatch, 3));
+            painter.setBrush(Qt::NoBrush);
+            x += kSwatch + kGap;
+            const QString name = QString::fromUtf16(series->title);
+            const qreal advance = metrics.horizontalAdvance(name);
+            painter.setPen(QColor(COLOR_TEXT));
+            painter.drawText(QRectF(x, 5, advance + 1, 25), Qt::AlignLeft | Qt::AlignVCenter, name);
+            x += advance + kItemGap;
+        }
+    }
+
     auto drawSeries = [&](const Series &series, auto valueAt) {
         if (!(m_drawType & series.bit))
             return;

@@ -1,5 +1,7 @@
 #include "ui/discover/lgtview.h"
 
+#include "core/tracelog.h"
+
 #include "domain/ggttopten.h"
 #include "domain/hshkholding.h"
 #include "domain/kline.h"
@@ -160,7 +162,7 @@ void LGTView::_createGgtDate()
         seconds += 86400;
     m_reloadDelay = seconds;
     m_reloadDue = m_serverDateTime.toSecsSinceEpoch() + seconds;
-    qDebug().noquote() << QStringLiteral("time_difference is ") + QString::number(seconds);
+    qCDebug(lcTrace).noquote() << QStringLiteral("time_difference is ") + QString::number(seconds);
     if (!m_paused)
         m_reloadTimer->start(int(seconds * 1000));
 }
@@ -188,7 +190,8 @@ void LGTView::requestTimerOut()
         askTradeDates();
     }
     if (m_needInit) {
-        qDebug().noquote() << QStringLiteral("没有dateStrList de 数值 m_dateStrList.size(): ")
+        qCDebug(lcTrace).noquote()
+            << QStringLiteral("没有dateStrList de 数值 m_dateStrList.size(): ")
                 + QString::number(m_dateStrList.size());
         askFlowKline();
         return;

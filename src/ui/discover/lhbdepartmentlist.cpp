@@ -1,5 +1,7 @@
 #include "ui/discover/lhbdepartmentlist.h"
 
+#include "core/tracelog.h"
+
 #include <QDebug>
 #include <QScrollBar>
 
@@ -22,7 +24,7 @@ LHBDepartmentList::LHBDepartmentList(QWidget *parent)
 
 LHBDepartmentList::~LHBDepartmentList()
 {
-    qDebug() << "LHBDepartmentList release";
+    qCDebug(lcTrace) << "LHBDepartmentList release";
 }
 
 void LHBDepartmentList::mousePressEvent(QMouseEvent *)

@@ -1,6 +1,7 @@
 #include "ui/discover/lhbdepartmenttitleview.h"
 
 #include "core/constants.h"
+#include "core/tracelog.h"
 #include "ui/discover/discoverfonts.h"
 
 #include <QDebug>
@@ -16,7 +17,7 @@ LHBDepartmentTitleView::LHBDepartmentTitleView(bool buySide, QWidget *parent)
 
 LHBDepartmentTitleView::~LHBDepartmentTitleView()
 {
-    qDebug() << "LHBDepartmentTitleView release";
+    qCDebug(lcTrace) << "LHBDepartmentTitleView release";
 }
 
 void LHBDepartmentTitleView::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "core/tracelog.h"
 #include "ui/discover/departmentdata.h"
 #include "ui/discover/discoverfonts.h"
 #include "ui/discover/lhbdepartmentitemdelegate.h"
@@ -56,7 +57,7 @@ LHBDetailView::LHBDetailView(QWidget *parent)
 
 LHBDetailView::~LHBDetailView()
 {
-    qDebug() << "LHBDetailView release";
+    qCDebug(lcTrace) << "LHBDetailView release";
 }
 
 void LHBDetailView::setStockDetailItem(const LHBStockListItem &item)

@@ -3,6 +3,7 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
+#include "core/tracelog.h"
 #include "model/boundedsort.h"
 #include "model/chinesenameorder.h"
 #include "network/sourcemanager.h"
@@ -172,7 +173,7 @@ LHBView::~LHBView()
 {
     // The table signals while it is taken down; this page is half gone by then.
     disconnect(m_list, nullptr, this, nullptr);
-    qDebug() << "LHBView release";
+    qCDebug(lcTrace) << "LHBView release";
 }
 
 void LHBView::_initStockList()

@@ -6,18 +6,60 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace Viroz {
 namespace NorthboundChrome {
+
+namespace {
+
+constexpr int kComboWidth = 120;
+// What the combo takes besides its text: frame, padding and the arrow.
+constexpr int kComboChrome = 36;
+
+} // namespace
 
 QComboBox *indexCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
-    combo->setMinimumWidth(120);
+    combo->setMinimumWidth(kComboWidth);
     combo->setStyleSheet(QStringLiteral("color: ") + CacheManager::instance()->orangeTextColor);
     combo->addItem(QStringLiteral("上证指数"), SH_INDEX_000001);
     combo->addItem(QStringLiteral("深证成指"), SZ_INDEX_399001);
     combo->addItem(QStringLiteral("沪深300"), SZ_INDEX_399300);
     return combo;
+}
+
+void layOutLegendRow(
+    const QList<QWidget *> &items, QComboBox *combo, int width, int top, const QRect &spare)
+{
+    constexpr int kHeight = 20;
+    constexpr int kGap = 6;
+    int x = 10;
+    for (QWidget *item : items) {
+        const int itemWidth = item->sizeHint().width();
+        item->setGeometry(x, top, itemWidth, kHeight);
+        x += itemWidth + kGap;
+    }
+    // Its full width, or at least room for its longest index name beside the arrow.
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int needed = std::min(kComboWidth, longest + kComboChrome);
+    const int room = width - 1 - x;
+    QRect place;
+    if (room >= kComboWidth)
+        place = QRect(width - 1 - kComboWidth, top, kComboWidth, combo->height());
+    else if (spare.width() >= kComboWidth)
+        place = QRect(spare.right() + 1 - kComboWidth, spare.top(), kComboWidth, spare.height());
+    else if (room >= needed)
+        place = QRect(width - 1 - room, top, room, combo->height());
+    else if (spare.width() >= needed)
+        place = spare;
+    else
+        place = QRect(width - 1 - needed, top, needed, combo->height());
+    combo->setMinimumWidth(place.width());
+    combo->setGeometry(place);
 }
 
 bool selectIndex(QObject *sender, QComboBox *fallback, int index)

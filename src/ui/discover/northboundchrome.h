@@ -3,6 +3,9 @@
 // The parts both northbound flow charts are built of: the index combo and the dashed cross-hair
 // lines.
 
+#include <QList>
+#include <QRect>
+
 class QComboBox;
 class QLabel;
 class QObject;
@@ -16,6 +19,12 @@ QComboBox *indexCombo(QWidget *parent);
 // Makes index current on the combo that sent the change (else on fallback); false for an index
 // the combo does not have.
 bool selectIndex(QObject *sender, QComboBox *fallback, int index);
+// Lays the legend's items from the left, each at the width its text needs, at row top of a chart
+// width wide, and the combo at the row's right end. On a chart too narrow for both, the combo
+// goes to the right end of spare (another free stretch of the chart) when it fits there whole,
+// else it gives up width down to its smallest rather than cover a legend item.
+void layOutLegendRow(const QList<QWidget *> &items, QComboBox *combo, int width, int top,
+    const QRect &spare = QRect());
 // A hidden dashed line.
 QLabel *crossHair(QWidget *parent);
 

@@ -67,7 +67,8 @@ const QVector<StockRanked::Column> &StockRanked::columns()
         { QStringLiteral("昨日净买入量"), 7, 120, S::sortLastOnlyVolAsc, S::sortLastOnlyVolDesc },
         { QStringLiteral("陆股通持股量"), 8, 120, S::sortPositionAsc, S::sortPositionDesc },
         { QStringLiteral("占流通A股"), 9, 100, S::sortRatioInCAAsc, S::sortRatioInCADesc },
-        { QStringLiteral("占总股本"), 10, 80, S::sortRatioInALLAsc, S::sortRatioInALLDesc },
+        // Wide enough for its title beside the sort arrow.
+        { QStringLiteral("占总股本"), 10, 90, S::sortRatioInALLAsc, S::sortRatioInALLDesc },
         { QStringLiteral("昨日增仓%"), 11, 105, S::sortLastIncPositionRatioAsc,
             S::sortLastIncPositionRatioDesc },
         { QStringLiteral("5日增仓%"), 12, 100, S::sort5DayIncPositionRatioAsc,
@@ -113,7 +114,7 @@ StockRanked::StockRanked(QWidget *parent)
     for (const QString &text : { kShanghai, kShenzhen, kConnect })
         m_setButtons.append(_createButton(text));
     m_selectedButton = m_setButtons.at(2);
-    m_selectedButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_selectedButton, true);
     m_sortState = E_HSHK_SORT_ALL;
     m_resubscribe = true;
 
@@ -142,7 +143,7 @@ StockRanked::~StockRanked() = default;
 QPushButton *StockRanked::_createButton(const QString &text)
 {
     auto *button = new QPushButton(text, this);
-    button->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(button, false);
     connect(button, &QPushButton::clicked, this, &StockRanked::onPushBtnClicked);
     return button;
 }
@@ -320,9 +321,9 @@ void StockRanked::onPushBtnClicked()
         return;
     m_resubscribe = true;
     m_firstReply = true;
-    m_selectedButton->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(m_selectedButton, false);
     m_selectedButton = button;
-    m_selectedButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_selectedButton, true);
     if (button->text() == kShanghai)
         m_sortState = E_HSHK_SORT_SH;
     else if (button->text() == kShenzhen)

@@ -75,9 +75,9 @@ TenDealPage::TenDealPage(QWidget *parent)
 
     m_stack = new QStackedWidget(this);
     m_tenDealButton = new QPushButton(kTenDeal, this);
-    m_tenDealButton->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(m_tenDealButton, true);
     m_rankButton = new QPushButton(kRanking, this);
-    m_rankButton->setStyleSheet(DiscoverStyles::tabButton(false));
+    DiscoverStyles::styleTab(m_rankButton, false);
     connect(m_tenDealButton, &QPushButton::clicked, this, &TenDealPage::onBtnClicked);
     connect(m_rankButton, &QPushButton::clicked, this, &TenDealPage::onBtnClicked);
     m_currentButton = m_tenDealButton;
@@ -307,9 +307,9 @@ void TenDealPage::onBtnClicked()
     if (!button)
         return;
     if (auto *old = qobject_cast<QPushButton *>(m_currentButton))
-        old->setStyleSheet(DiscoverStyles::tabButton(false));
+        DiscoverStyles::styleTab(old, false);
     m_currentButton = button;
-    button->setStyleSheet(DiscoverStyles::tabButton(true));
+    DiscoverStyles::styleTab(button, true);
     if (button->text() == kTenDeal) {
         _initTenDealStockPage();
         m_dateButton->show();

@@ -151,7 +151,6 @@ MyStocksView::MyStocksView(QWidget *parent)
     if (m_pResetSortButton) {
         m_pResetSortButton->setMaximumSize(40, 25);
         m_pResetSortButton->setText(QStringLiteral("恢复"));
-        m_pResetSortButton->hide();
         m_pResetSortButton->installEventFilter(this);
         connect(m_pResetSortButton, &QAbstractButton::clicked, this, &MyStocksView::onResetSort);
     }
@@ -256,7 +255,9 @@ bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
         handleWatchListEvent(event);
         return true;
     }
-    if (watched == m_pResetSortButton && m_nSortColumn != -1 && event->type() == QEvent::Paint) {
+    // The corner above the row numbers is painted here in the skin's colours, "恢复" on it only
+    // while the list is sorted: the style's own header face is light whatever the skin.
+    if (watched == m_pResetSortButton && event->type() == QEvent::Paint) {
         paintResetButton();
         return true;
     }
@@ -325,21 +326,17 @@ void MyStocksView::handleWatchListEvent(QEvent *event)
 void MyStocksView::paintResetButton()
 {
     QPainter painter(m_pResetSortButton);
-    QStyleOptionHeader option;
-    option.initFrom(m_pResetSortButton);
-    option.state = QStyle::State_None;
-    if (m_pResetSortButton->isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (m_pResetSortButton->isActiveWindow())
-        option.state |= QStyle::State_Active;
-    if (m_pResetSortButton->isDown())
-        option.state |= QStyle::State_Sunken;
-    option.rect = m_pResetSortButton->rect();
-    option.position = QStyleOptionHeader::OnlyOneSection;
-    option.text = m_pResetSortButton->text();
-    option.textAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    m_pResetSortButton->style()->drawControl(
-        QStyle::CE_Header, &option, &painter, m_pResetSortButton);
+    const CacheManager *cache = CacheManager::instance();
+    const QRect r = m_pResetSortButton->rect();
+    painter.fillRect(r, QColor(cache->backgroundColor));
+    painter.setPen(QColor(cache->borderColor));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    if (m_nSortColumn == -1)
+        return;
+    SimpleStockHeaderView *header = m_pTable->horizontalHeader();
+    painter.setFont(header->font());
+    painter.setPen(header->fontColor(0).isValid() ? header->fontColor(0) : QColor(COLOR_TEXT));
+    painter.drawText(r, Qt::AlignCenter, m_pResetSortButton->text());
 }
 
 // --- Loading and replies -------------------------------------------------------------------
@@ -574,12 +571,12 @@ void MyStocksView::onSectionClicked(int section)
 
 void MyStocksView::onResetSort()
 {
-    if (m_pResetSortButton)
-        m_pResetSortButton->hide();
     m_pTable->horizontalHeader()->clearImage(m_nSortColumn);
     _setHeadOffset();
     m_nSortColumn = -1;
     m_nSortOrder = 0;
+    if (m_pResetSortButton)
+        m_pResetSortButton->update();
     const QStringList codes = codesOfGroup(currentGroupId(), true);
     if (RDQuoteData *model = quoteModel())
         model->clear();

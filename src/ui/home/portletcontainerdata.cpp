@@ -25,6 +25,7 @@
 #include "widgets/simplestocklistview.h"
 
 #include "core/constants.h"
+#include "core/tracelog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -134,7 +135,7 @@ void PortletContainer::getQuote(const QString &code)
 
 void PortletContainer::refreshData()
 {
-    qDebug() << "收到一次界面刷新请求！";
+    qCDebug(lcTrace) << "收到一次界面刷新请求！";
     getTrendData(stockCode);
 }
 
@@ -147,7 +148,7 @@ void PortletContainer::getQuoteData(ulong winId, QString result)
         const std::unique_ptr<TrendRsp> reply(quotes->getTrendsResult(winId, result));
         if (!reply)
             return;
-        qDebug() << "获得一次分时数据响应，即将清空数据";
+        qCDebug(lcTrace) << "获得一次分时数据响应，即将清空数据";
         trendView->clearTrendData();
         trendView->setPreClose(reply->fPreClose);
         qint64 largest = 0;

@@ -1,5 +1,7 @@
 #include "ui/home/rollnewsview.h"
 
+#include "core/tracelog.h"
+
 #include "model/sortrollnews.h"
 #include "ui/home/rollnewsitemdelegate.h"
 
@@ -130,7 +132,7 @@ void RollNewsView::sltScrollValChanged(int value)
 
 void RollNewsView::initLoadNextPage()
 {
-    qDebug() << "initLoadNextPage";
+    qCDebug(lcTrace) << "initLoadNextPage";
     if (!nextPageTimer || nextPageTimer->isActive())
         return;
     nextPageTimer->deleteLater();

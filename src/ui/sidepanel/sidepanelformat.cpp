@@ -157,6 +157,15 @@ int indexGridOffset(int kind)
     return kind == 5 ? 77 : 52;
 }
 
+IndexGridColumns indexGridColumns(int width, int leftNeed, int rightNeed)
+{
+    constexpr int kMargin = 5;
+    constexpr int kGap = 8;
+    int leftEnd = std::max(width / 2 - kGap / 2, kMargin + leftNeed);
+    leftEnd = std::min(leftEnd, width - kMargin - rightNeed - kGap);
+    return { leftEnd, leftEnd + kGap };
+}
+
 int tickWindowRows(int height)
 {
     return std::max(0, (height - 55) / kRowHeight);

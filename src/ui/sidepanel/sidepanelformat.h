@@ -50,6 +50,8 @@ constexpr int kTickTop = 556; // top of the tick list
 constexpr int kOrderBookTop = 100; // top of the sell side
 constexpr int kOrderBookBottom = 350; // bottom of the buy side
 constexpr int kRowHeight = 25;
+// Room between a pane header's name and its code.
+constexpr int kNameGap = 6;
 
 // Tick rows that fit a panel of the given height: b = height − 583 rows of 25 px, and one more
 // when the rest of b exceeds 22 px.
@@ -65,6 +67,17 @@ int tickRow(int y, int rows, int count);
 // Top of the grid of the index pane: below the 盘口/资金 buttons for an index, else under the
 // header.
 int indexGridOffset(int kind);
+
+// The two columns of the index pane's grid: the left column's values end at leftEnd, the right
+// column's labels start at rightStart. The split stays near the middle and moves so that the
+// widest label and value of each column (leftNeed, rightNeed) keep their width; on a pane too
+// narrow even for that, the left column gives way.
+struct IndexGridColumns
+{
+    int leftEnd = 0;
+    int rightStart = 0;
+};
+IndexGridColumns indexGridColumns(int width, int leftNeed, int rightNeed);
 
 // --- Tick window ----------------------------------------------------------------------------
 

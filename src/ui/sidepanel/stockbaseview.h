@@ -34,6 +34,10 @@ class QTimer;
 
 namespace Viroz {
 
+namespace SidePanelFormat {
+struct IndexGridColumns;
+}
+
 class ChangeStatView;
 class EarnEffectView;
 class MoneyFlow;
@@ -207,7 +211,8 @@ private:
     void drawTicker(QPainter *painter, int top);
     void readTick(QPainter *painter, int baseline, const TickRowTexts &row);
     void _drawIndex(QPainter *painter);
-    void drawIndexDetail(QPainter *painter, int top);
+    void drawIndexDetail(
+        QPainter *painter, int top, const SidePanelFormat::IndexGridColumns &columns);
     void _drawChouma(QPainter *painter);
     bool dirty(int top, int bottom) const;
     void markTextsDirty();

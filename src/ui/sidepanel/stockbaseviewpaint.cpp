@@ -10,15 +10,19 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
 
+using SidePanelFormat::kNameGap;
 using SidePanelFormat::kRowHeight;
 using SidePanelFormat::kTickTop;
 
@@ -50,6 +54,8 @@ const PaneFonts &fonts()
 const QString kChecked = QStringLiteral("    √");
 // Values are placed by their boxes, not cut by them.
 constexpr int kRightTop = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip;
+// Room between a grid label and its value.
+constexpr int kIndexLabelGap = 4;
 
 } // namespace
 
@@ -139,8 +145,10 @@ void StockBaseView::_drawStock(QPainter *p)
             p->setFont(f.regular22);
             p->drawText(10, 25, t.stockName);
         } else {
+            // A long name takes the room left of the code, on two lines if need be.
             p->setFont(f.regular15);
-            p->drawText(QRect(5, 5, w - 10, 40), Qt::TextExpandTabs, t.stockName);
+            p->drawText(QRect(5, 5, half - 10 - kNameGap - 5, 40),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, t.stockName);
         }
         p->setFont(f.digits16);
         p->setPen(c[Tone::Text]);
@@ -339,19 +347,36 @@ void StockBaseView::_drawIndex(QPainter *p)
         p->drawText(half - 8, 25, t.code);
     } else {
         p->setFont(f.regular15);
-        p->drawText(QRect(5, 5, w - 10, 40), Qt::TextExpandTabs, t.indexName);
+        p->drawText(QRect(5, 5, half + 10 - kNameGap - 5, 40),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, t.indexName);
         p->setFont(f.digits15);
         p->drawText(half + 10, 20, t.code);
     }
 
     const int o = SidePanelFormat::indexGridOffset(kind());
-    p->setFont(f.regular13);
-    p->setPen(c[Tone::Label]);
     const QStringList &left = StockPaneModel::indexLeftLabels();
     const QStringList &right = StockPaneModel::indexRightLabels();
+    // Each label and value keeps its width: the split between the columns follows the widest
+    // pair of each.
+    const QFontMetrics labels(f.regular13);
+    const QFontMetrics values(f.digits13);
+    int leftNeed = 0;
+    int rightNeed = 0;
+    for (int r = 0; r < 7; ++r) {
+        leftNeed = std::max(leftNeed,
+            labels.horizontalAdvance(left.at(r)) + kIndexLabelGap
+                + (t.valid ? values.horizontalAdvance(t.indexLeft[r].text) : 0));
+        rightNeed = std::max(rightNeed,
+            labels.horizontalAdvance(right.at(r)) + kIndexLabelGap
+                + (t.valid ? values.horizontalAdvance(t.indexRight[r].text) : 0));
+    }
+    const SidePanelFormat::IndexGridColumns columns
+        = SidePanelFormat::indexGridColumns(w, leftNeed, rightNeed);
+    p->setFont(f.regular13);
+    p->setPen(c[Tone::Label]);
     for (int r = 0; r < 7; ++r) {
         p->drawText(5, o + 19 + 20 * r, left.at(r));
-        p->drawText(half + 1, o + 19 + 20 * r, right.at(r));
+        p->drawText(columns.rightStart, o + 19 + 20 * r, right.at(r));
     }
 
     p->setFont(f.digits13);
@@ -361,27 +386,24 @@ void StockBaseView::_drawIndex(QPainter *p)
     p->drawText(20, 43, t.price.text);
     p->drawText(half - 20, 43, t.change.text);
     p->drawText(w - 50, 43, t.percent);
-    drawIndexDetail(p, o + 6);
+    drawIndexDetail(p, o + 6, columns);
 }
 
-void StockBaseView::drawIndexDetail(QPainter *p, int top)
+void StockBaseView::drawIndexDetail(
+    QPainter *p, int top, const SidePanelFormat::IndexGridColumns &columns)
 {
     const StockPaneTexts &t = m_model.texts();
     const SidePanelPalette &c = m_palette;
     const int w = width();
-    const int half = w / 2;
-    static const int leftX[7] = { 75, 75, 75, 80, 85, 75, 75 };
-    static const int leftW[7] = { 75, 75, 75, 80, 85, 75, 75 };
-    static const int rightX[7] = { 80, 80, 80, 85, 92, 80, 80 };
-    static const int rightW[7] = { 75, 75, 75, 80, 87, 75, 75 };
     const int align = kRightTop;
     for (int r = 0; r < 7; ++r) {
         p->setPen(c[t.indexLeft[r].tone]);
-        p->drawText(QRect(half - leftX[r], top + 20 * r, leftW[r], 26), align, t.indexLeft[r].text);
+        p->drawText(QRect(5, top + 20 * r, columns.leftEnd - 5, 26), align, t.indexLeft[r].text);
     }
     for (int r = 0; r < 7; ++r) {
         p->setPen(c[t.indexRight[r].tone]);
-        p->drawText(QRect(w - rightX[r], top + 20 * r, rightW[r], 26), align, t.indexRight[r].text);
+        p->drawText(QRect(columns.rightStart, top + 20 * r, w - 5 - columns.rightStart, 26), align,
+            t.indexRight[r].text);
     }
 }
 

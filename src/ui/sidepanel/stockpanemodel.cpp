@@ -1,7 +1,9 @@
 #include "ui/sidepanel/stockpanemodel.h"
 
+#include "core/constants.h"
 #include "model/tickdescadapter.h"
 #include "ui/sidepanel/sidepanelformat.h"
+#include "ui/sidepanel/sidepanelstyle.h"
 #include "widgets/listformat.h"
 
 #include <QFontMetrics>
@@ -138,10 +140,12 @@ void StockPaneModel::buildHeader(const StockPaneInput &input)
     t.stockName = q.sSecName;
     t.indexName = row.name;
     t.nameTone = highlightedName(row) ? Tone::Highlight : Tone::Text;
-    const QFontMetrics large(defaultFontAt(22));
+    // Measured in the face the header is painted in; a name that fits ends at least 6 px before
+    // the code (at W/2 − 10 on a stock's header, W/2 − 8 on an index's).
+    const QFontMetrics large(SidePanelStyle::font(FONT_FAMILY_REGULAR, 22));
     const int half = input.width / 2;
-    t.stockNameFits = large.horizontalAdvance(t.stockName) < half - 12;
-    t.indexNameFits = large.horizontalAdvance(t.indexName) < half - 14;
+    t.stockNameFits = 10 + large.horizontalAdvance(t.stockName) + kNameGap <= half - 10;
+    t.indexNameFits = 5 + large.horizontalAdvance(t.indexName) + kNameGap <= half - 8;
     t.code = shortCode(row.dtSecCode);
 
     const float pc = row.preClose;

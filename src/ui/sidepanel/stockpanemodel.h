@@ -52,8 +52,8 @@ struct StockPaneTexts
     QString stockName;
     QString indexName;
     Tone nameTone = Tone::Text;
-    bool stockNameFits = true; // narrower than W/2 − 12 at 22 points
-    bool indexNameFits = true; // narrower than W/2 − 14 at 22 points
+    bool stockNameFits = true; // ends 6 px before the code (W/2 − 10) at 22 px
+    bool indexNameFits = true; // ends 6 px before the code (W/2 − 8) at 22 px
     QString code;
     PaneText price;
     PaneText change;

@@ -319,8 +319,8 @@ void TickView::paintEvent(QPaintEvent *)
         painter.setPen(palette[Tone::Label]);
         painter.drawText(QRect(x + 5, top + 5, u - 5, kRow), kAlignLeft, trade.timeText);
         painter.setPen(palette[signTone(trade.price, m_preClose)]);
-        painter.drawText(
-            QRect(x + u, top, priceWidth, kRow), kAlignRight, ListFormat::twoDecimals(trade.price));
+        painter.drawText(QRect(x + u, top + 5, priceWidth, kRow), kAlignRight,
+            ListFormat::twoDecimals(trade.price));
         const bool buy = trade.sellSide == 0;
         painter.drawImage(QRect(x + cw - 12, top + 8, 5, 9), buy ? m_riseArrow : m_fallArrow);
         painter.setPen(palette[buy ? Tone::Rise : Tone::Fall]);

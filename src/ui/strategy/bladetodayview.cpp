@@ -10,6 +10,7 @@
 #include "ui/market/sortfields.h"
 #include "ui/market/stockheaderview.h"
 #include "ui/market/stocklistview.h"
+#include "ui/strategy/strategycalendar.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -132,15 +133,7 @@ BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
         QStringLiteral("color:#fff;background-color:#525a65;border:none;border-radius:3px;"));
     connect(m_pDateButton, &QPushButton::clicked, this, &BladeTodayView::showCalender);
 
-    m_pCalendar = new QCalendarWidget(this);
-    m_pCalendar->setStyleSheet(
-        QStringLiteral("QCalendarWidget QTableview{alternate-background-color:#000;color:#fff;}"));
-    m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_pCalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    m_pCalendar->adjustSize();
-    m_pCalendar->hide();
-    m_pCalendar->setMaximumDate(today);
-    m_pCalendar->setSelectedDate(today);
+    m_pCalendar = createStrategyCalendar(this, QDate(), today);
     connect(m_pCalendar, &QCalendarWidget::clicked, this, &BladeTodayView::on_calendar_clicked);
 }
 

@@ -67,11 +67,11 @@ bool MasterAdvisorWindow::event(QEvent *event)
 
 bool MasterAdvisorWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Placed once; later the badge stays where the user dragged it.
-    if (watched == m_page && event->type() == QEvent::Resize && m_bFirstResize) {
-        m_bFirstResize = false;
+    // Placed on every resize, so that a smaller window keeps it on the page; once dragged it stays
+    // where the user put it.
+    if (watched == m_page && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent *>(event)->size();
-        m_pLiveButton->setGeometry(size.width() - 200, size.height() - 100, 180, 70);
+        m_pLiveButton->placeInCorner(QRect(QPoint(0, 0), size));
         m_pLiveButton->raise();
     }
     return QObject::eventFilter(watched, event);

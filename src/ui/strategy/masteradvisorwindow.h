@@ -48,7 +48,6 @@ private:
     AdvisorWebHost *m_pHost = nullptr;
     QDialog *m_pAdvisorDialog = nullptr;
     QPointer<WebContent> m_pAdvisorWebView;
-    bool m_bFirstResize = true;
 };
 
 } // namespace Viroz

@@ -20,6 +20,7 @@
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
 #include "ui/strategy/strategypage.h"
+#include "ui/strategy/strategystyles.h"
 #include "widgets/frozentable.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
@@ -41,6 +42,8 @@ namespace {
 constexpr int kPlateCount = 20;
 // The server's sort field of change %, asked while the plate stocks have no sort column.
 constexpr int kChangeSortField = 14;
+// The plates' opportunity strength, by which the service orders them.
+constexpr int kStrengthField = 1019;
 
 struct Column
 {
@@ -197,7 +200,6 @@ bool MasterStocksPanel::landscapeCurrent() const
 
 void MasterStocksPanel::_initLandscapeView()
 {
-    const CacheManager *cache = CacheManager::instance();
     QFont font;
     font.setPointSize(14);
     font.setFamily(FONT_FAMILY_REGULAR);
@@ -207,8 +209,7 @@ void MasterStocksPanel::_initLandscapeView()
         m_pPlateTitleLabel = new QLabel(QStringLiteral("板块分析"), m_pLandscapePage);
         m_pPlateTitleLabel->setFrameShape(QFrame::Box);
         m_pPlateTitleLabel->setFont(font);
-        m_pPlateTitleLabel->setStyleSheet(QStringLiteral("border:1px solid ") + cache->borderColor
-            + QStringLiteral(";border-bottom:none;color:") + cache->orangeTextColor);
+        m_pPlateTitleLabel->setStyleSheet(StrategyStyles::plateTitle());
         _initLandList();
         _initStockList();
     }
@@ -219,7 +220,7 @@ void MasterStocksPanel::_initLandscapeView()
     }
     if (!m_pChartView) {
         m_pChartView = new ChartView(ChartViewDay, m_pLandscapePage);
-        m_pChartView->setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
+        m_pChartView->setStyleSheet(StrategyStyles::background());
         m_pChartView->getSimpleMasterZZLine(1);
         connect(m_pChartView, &ChartView::gotoQuote, this, &MasterStocksPanel::gotoQuotePanel);
     }
@@ -233,7 +234,6 @@ void MasterStocksPanel::_initLandscapeView()
 
 void MasterStocksPanel::styleLandscapeTable(FrozenTable *table, bool longHandle)
 {
-    const CacheManager *cache = CacheManager::instance();
     table->frozenColumns(2);
     table->openCustonMenu();
     table->setColumnWidth(table->model()->columnCount() - 1, 150);
@@ -247,9 +247,7 @@ void MasterStocksPanel::styleLandscapeTable(FrozenTable *table, bool longHandle)
     const QString bars = scrollBarStyle(longHandle);
     table->horizontalScrollBar()->setStyleSheet(bars);
     table->verticalScrollBar()->setStyleSheet(bars);
-    table->setStyleSheet(QStringLiteral("QTableView{border:1px solid ") + cache->borderColor
-        + QStringLiteral(";selection-background-color:") + cache->selectionColor
-        + QStringLiteral("}"));
+    table->setStyleSheet(StrategyStyles::landscapeTable());
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
         &MasterStocksPanel::headerSectionClicked);
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -273,6 +271,12 @@ void MasterStocksPanel::_initLandList()
     _setPlateHeaderStyle();
     m_pPlateTable->setModel(m_pPlateModel);
     styleLandscapeTable(m_pPlateTable, true);
+    // The service sends the plates strongest first; the header says so from the start.
+    const QList<Column> columns = m_nPanelType == 0 ? proPlateColumns() : plateColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).field == kStrengthField)
+            showPlateSortArrow(i, Qt::DescendingOrder);
+    }
     requestPlates();
 }
 
@@ -588,7 +592,7 @@ void MasterStocksPanel::bindSelectedPlateStock()
         m_pPlateStockTable->selectRow(found);
 }
 
-void MasterStocksPanel::_leftTableSort(int column, Qt::SortOrder order)
+void MasterStocksPanel::showPlateSortArrow(int column, Qt::SortOrder order)
 {
     SimpleStockHeaderView *header = m_pPlateTable->horizontalHeader();
     header->clearImage();
@@ -598,6 +602,11 @@ void MasterStocksPanel::_leftTableSort(int column, Qt::SortOrder order)
     const auto at = plateOffset(column);
     if (at.x >= 0 && at.side == SimpleStockHeaderView::OFFSET_RIGHT)
         header->setOffset(column, at.x + 9, 3, at.side);
+}
+
+void MasterStocksPanel::_leftTableSort(int column, Qt::SortOrder order)
+{
+    showPlateSortArrow(column, order);
     m_pPlateModel->sort(column, order);
 }
 

@@ -21,19 +21,19 @@
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
 #include "ui/strategy/stockopwidgetcontainer.h"
+#include "ui/strategy/strategycalendar.h"
 #include "ui/strategy/strategypage.h"
+#include "ui/strategy/strategystyles.h"
 #include "widgets/frozentable.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/tiplabel.h"
 
 #include <QCalendarWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QTextCharFormat>
 #include <QTimer>
 
 #include <memory>
@@ -62,8 +62,6 @@ namespace {
 constexpr int kAntiShakeMs = 3000;
 constexpr int kReloadEveryTicks = 15;
 const QString kBullSignal = QStringLiteral("牛信号");
-// The digits of the calendar's days that cannot be picked.
-const QString kUnpickableDay = QStringLiteral("#a0a0a0");
 // The strategy column of the operation advice and its star rating.
 constexpr int kAdviceField = 10;
 
@@ -100,23 +98,6 @@ int dateNumber(const QDate &date)
     return date.toString(QStringLiteral("yyyyMMdd")).toInt();
 }
 
-// The days of the shown page that the calendar cannot give are drawn grey. Qt marks them only by
-// their background, which the style sheet's white hides, and draws their digits in the same
-// black as the days that can be picked. (The days of the months before and after take the grey
-// of the style sheet's disabled rule, as does the whole calendar while it is disabled.)
-void greyDaysOutOfRange(QCalendarWidget *calendar)
-{
-    calendar->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat grey;
-    grey.setForeground(QColor(kUnpickableDay));
-    // A page shows six weeks from at most a week before the month's first day.
-    const QDate first(calendar->yearShown(), calendar->monthShown(), 1);
-    for (QDate day = first.addDays(-7); day < first.addDays(42); day = day.addDays(1)) {
-        if (day < calendar->minimumDate() || day > calendar->maximumDate())
-            calendar->setDateTextFormat(day, grey);
-    }
-}
-
 } // namespace
 
 MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock clock)
@@ -137,10 +118,7 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
     m_imgDown = QImage(QStringLiteral(":/window/images/down_triangle.png"));
     m_imgTipQuery = QImage(QStringLiteral(":/window/images/master/tip_query.png"));
 
-    const CacheManager *cache = CacheManager::instance();
-    setStyleSheet(QStringLiteral("#") + objectName() + QStringLiteral("{background-color:")
-        + cache->backgroundColor + QStringLiteral(";border:1px solid ") + cache->borderColor
-        + QStringLiteral(";border-radius:5px;}"));
+    setStyleSheet(StrategyStyles::frame(objectName()));
     _initParentView();
     _initLandscapeView();
     new MasterAdvisorWindow(this);
@@ -178,14 +156,11 @@ void MasterStocksPanel::_initParentView()
 {
     const CacheManager *cache = CacheManager::instance();
     m_pStackWidget = new QStackedWidget(this);
-    m_pStackWidget->setStyleSheet(
-        QStringLiteral("background-color:") + cache->backgroundColor + QStringLiteral(";"));
+    m_pStackWidget->setStyleSheet(StrategyStyles::background());
     if (m_nPanelType != 0 && m_nPanelType != 1)
         return;
     m_pTabBar = new QWidget(this);
-    m_pTabBar->setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor
-        + QStringLiteral(";border:0px;border-bottom:1px solid ") + cache->borderColor
-        + QStringLiteral(";"));
+    m_pTabBar->setStyleSheet(StrategyStyles::tabBar());
     m_pLandscapeButton = new QPushButton(QStringLiteral("综合全景"), m_pTabBar);
     m_pStockOpButton = new QPushButton(QStringLiteral("个股机会"), m_pTabBar);
     for (QPushButton *button : { m_pLandscapeButton, m_pStockOpButton }) {
@@ -203,6 +178,35 @@ void MasterStocksPanel::_initParentView()
         + QStringLiteral(";"));
     connect(m_pLandscapeButton, &QPushButton::clicked, this, &MasterStocksPanel::landscapeClicked);
     connect(m_pStockOpButton, &QPushButton::clicked, this, &MasterStocksPanel::stockOpClicked);
+}
+
+void MasterStocksPanel::reloadStyle()
+{
+    setStyleSheet(StrategyStyles::frame(objectName()));
+    m_pStackWidget->setStyleSheet(StrategyStyles::background());
+    if (m_pTabBar) {
+        m_pTabBar->setStyleSheet(StrategyStyles::tabBar());
+        setTabStyles(!m_pStockOpPage || m_pStackWidget->currentWidget() != m_pStockOpPage);
+    }
+    if (m_pPlateTitleLabel)
+        m_pPlateTitleLabel->setStyleSheet(StrategyStyles::plateTitle());
+    const CacheManager *cache = CacheManager::instance();
+    // The headers keep their titles' places and sort arrows; only their colours change.
+    for (FrozenTable *table : { m_pPlateTable, m_pPlateStockTable, m_pStraStockTable }) {
+        if (!table)
+            continue;
+        table->setStyleSheet(table == m_pStraStockTable ? StrategyStyles::poolTable()
+                                                        : StrategyStyles::landscapeTable());
+        table->horizontalHeader()->setBorderColor(cache->borderColor);
+        table->horizontalHeader()->setBackgroundColor(QColor(cache->backgroundColor));
+    }
+    if (m_pRightContainer)
+        m_pRightContainer->setStyleSheet(StrategyStyles::rightContainer());
+    for (ChartView *chart : { m_pChartView, m_pStraTrendChart, m_pStraKlineChart }) {
+        if (chart)
+            chart->setStyleSheet(StrategyStyles::background());
+    }
+    update();
 }
 
 void MasterStocksPanel::resizeEvent(QResizeEvent *event)
@@ -487,35 +491,7 @@ void MasterStocksPanel::_initStockOpView()
         + QStringLiteral(";font-size: 13px;background-color:#000000;border: 1px solid "
                          "#191e25;border-radius:4px;"));
     connect(m_pDateButton, &QPushButton::clicked, this, &MasterStocksPanel::showCalender);
-    m_pCalendar = new QCalendarWidget(m_pStockOpPage);
-    m_pCalendar->setDateRange(today().addMonths(-3), today());
-    // Its own colours: the page's dark background reaches every child, and the days would be
-    // drawn black on it.
-    m_pCalendar->setStyleSheet(
-        QStringLiteral("QCalendarWidget QTableview{color:#000;}     "
-                       "QCalendarWidget QAbstractItemView{background-color:#fff;color:#000;}     "
-                       "QCalendarWidget QAbstractItemView:disabled{color:")
-        + kUnpickableDay
-        + QStringLiteral(
-            ";}     "
-            "QToolButton#qt_calendar_monthbutton,#qt_calendar_yearbutton{background-color:#000;"
-            "color:#fff}     "
-            "QToolButton#qt_calendar_monthbutton::menu-indicator{subcontrol-origin: padding;"
-            "subcontrol-position: center right;width:4px;}     "
-            "QToolButton#qt_calendar_monthbutton QMenu{color:#fff;}     "
-            "QToolButton#qt_calendar_monthbutton QMenu::item:selected{background-color:")
-        + cache->comboAccentColor + QStringLiteral(";}"));
-    m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // The program speaks Chinese whatever the system's language; the Chinese day names also
-    // fit the narrow columns.
-    m_pCalendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    m_pCalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    m_pCalendar->setMaximumDate(today());
-    m_pCalendar->setSelectedDate(today());
-    m_pCalendar->hide();
-    greyDaysOutOfRange(m_pCalendar);
-    connect(m_pCalendar, &QCalendarWidget::currentPageChanged, this,
-        [this] { greyDaysOutOfRange(m_pCalendar); });
+    m_pCalendar = createStrategyCalendar(m_pStockOpPage, today().addMonths(-3), today());
     connect(m_pCalendar, &QCalendarWidget::clicked, this, &MasterStocksPanel::on_calendar_clicked);
 
     m_pStraStockTable = new FrozenTable(m_pStockOpPage);
@@ -528,9 +504,7 @@ void MasterStocksPanel::_initStockOpView()
     m_pStraStockTable->setShowGrid(false);
     m_pStraStockTable->verticalHeader()->hide();
     m_pStraStockTable->setVerticalSectionHeight(28);
-    m_pStraStockTable->setStyleSheet(QStringLiteral("QTableView{border:none;background-color:")
-        + cache->backgroundColor + QStringLiteral(";selection-background-color:")
-        + cache->selectionColor + QStringLiteral(";}"));
+    m_pStraStockTable->setStyleSheet(StrategyStyles::poolTable());
     _setStockDetailBaseField();
     _setStraStockHeaderStyle();
     m_pStraStockTable->frozenColumns(2);
@@ -551,9 +525,8 @@ void MasterStocksPanel::_initStockOpView()
 
     m_pRightContainer = new QWidget(m_pStockOpPage);
     m_pRightContainer->setObjectName(QStringLiteral("rightContainers"));
-    m_pRightContainer->setStyleSheet(QStringLiteral("#rightContainers{border: 1px solid ")
-        + cache->borderColor + QStringLiteral(";border-radius:5px}"));
-    const QString chartStyle = QStringLiteral("background-color:") + cache->backgroundColor;
+    m_pRightContainer->setStyleSheet(StrategyStyles::rightContainer());
+    const QString chartStyle = StrategyStyles::background();
     m_pStraTrendChart = new ChartView(ChartViewTrend, m_pStockOpPage);
     m_pStraTrendChart->getSimpleMasterZZLine(1);
     m_pStraTrendChart->setStyleSheet(chartStyle);

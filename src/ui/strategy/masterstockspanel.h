@@ -56,6 +56,9 @@ public:
 
     // clock gives China time; the default is the machine's clock.
     explicit MasterStocksPanel(PanelType type, QWidget *parent = nullptr, Clock clock = {});
+
+    // After a skin switch: the frame, tabs, tables and chart grounds take the new skin's colours.
+    void reloadStyle();
     ~MasterStocksPanel() override;
 
     ulong windowId() const;
@@ -144,6 +147,7 @@ private:
     void _subscribePlateStock(bool subscribe);
     void _updatePlateStock(const RDQuoteportfiliRsp &reply);
     void _refreshPlateStockOnTimeout();
+    void showPlateSortArrow(int column, Qt::SortOrder order);
     void _leftTableSort(int column, Qt::SortOrder order);
     void _rightTableSort(int column, Qt::SortOrder order);
     void plateHeaderClicked(int section);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -32,6 +34,15 @@ void StockOpWidgetContainer::setStockTotalCount(int count)
     update();
 }
 
+QRectF StockOpWidgetContainer::nameRect(const QFont &font, const QString &name)
+{
+    // A CJK face at this size is taller than 28 pixels; the box takes the face's whole line so
+    // that no stroke is cut off at the bottom.
+    const QFontMetrics metrics(font);
+    const int width = std::max(metrics.boundingRect(name).width(), metrics.horizontalAdvance(name));
+    return QRectF(kLeft, 10, width + 10, std::max(28, metrics.height()));
+}
+
 void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
@@ -43,7 +54,7 @@ void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
     painter.setFont(font);
     painter.setPen(QColor(COLOR_TEXT));
     const int nameWidth = QFontMetrics(font).boundingRect(m_stockOpData.name).width();
-    painter.drawText(QRectF(kLeft, 10, nameWidth + 10, 28), m_stockOpData.name, QTextOption());
+    painter.drawText(nameRect(font, m_stockOpData.name), m_stockOpData.name, QTextOption());
 
     font.setPointSize(10);
     const QRectF badge

@@ -26,6 +26,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the summary's name is drawn in font.
+    static QRectF nameRect(const QFont &font, const QString &name);
+
     StockOpData m_stockOpData;
     int m_nStockTotalCount = 0;
 };

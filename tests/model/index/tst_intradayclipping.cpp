@@ -17,7 +17,6 @@
 #include "model/index/volumnfsmodel.h"
 
 #include <QImage>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,7 +107,6 @@ private:
 void tst_IntradayClipping::initTestCase()
 {
     qputenv("HOME", m_home.path().toUtf8());
-    QLoggingCategory::setFilterRules(QStringLiteral("viroz.index.volume.debug=false"));
     m_day = IntradayTest::marketDay();
     QCOMPARE(m_day.minutes.size(), 241);
     QCOMPARE(m_day.history.size(), 4 * 241);

@@ -13,7 +13,6 @@
 #include "model/index/rsifsmodel.h"
 #include "model/index/volumnfsmodel.h"
 
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,7 +177,6 @@ private:
 void tst_IntradayIndicators::initTestCase()
 {
     qputenv("HOME", m_home.path().toUtf8());
-    QLoggingCategory::setFilterRules(QStringLiteral("viroz.index.volume.debug=false"));
     CacheManager::instance()->setDeepStyle();
 }
 

@@ -23,6 +23,7 @@
 #include "localserver/restservice.h"
 #include "tars/basestream.h"
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -132,15 +133,31 @@ void tst_QuotePanel::frame()
     QCOMPARE(m_page->trendView->geometry(), QRect(231, 30, 959, 740));
     QCOMPARE(m_page->infoView->width(), 969);
 
-    // The strategy button's first placement, then where the user drags it.
+    // The strategy button floats over the chart's lower right corner, left of the K-line's
+    // price axis and clear of the side panel, on every layout; once dragged it stays.
     m_page->rightButton->click();
     click(QuotePanel::MasterTab);
-    QVERIFY(m_page->masterPageButton);
-    QCOMPARE(m_page->masterPageButton->geometry(), QRect(1000, 700, 180, 70));
-    m_page->masterPageButton->move(40, 40);
+    HoverButton *live = m_page->masterPageButton;
+    QVERIFY(live);
+    QCOMPARE(live->geometry(), QRect(680, 670, 180, 70));
+    QVERIFY(!live->geometry().intersects(m_page->stockBaseView->geometry()));
+    m_page->resize(1100, 700);
+    QTRY_COMPARE(m_page->width(), 1100);
+    QCOMPARE(live->geometry(), QRect(580, 570, 180, 70));
+    // Dragged by the user to (40, 40).
+    const auto send = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, live->mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent(live, &event);
+    };
+    const QPoint grip(10, 10);
+    const QPoint target = grip + QPoint(40, 40) - live->pos();
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, target, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+    QCOMPARE(live->pos(), QPoint(40, 40));
     m_page->resize(1210, 800);
     QTRY_COMPARE(m_page->width(), 1210);
-    QCOMPARE(m_page->masterPageButton->pos(), QPoint(40, 40));
+    QCOMPARE(live->pos(), QPoint(40, 40));
 }
 
 void tst_QuotePanel::sidePanelShowsTheSecurity_data()

@@ -228,13 +228,25 @@ void tst_FinderPanel::skinAndLayout()
     // The pages fill the stack.
     QCOMPARE(panel.lhbView()->geometry().topLeft(), QPoint(0, 0));
 
-    // The buttons keep the colours they were given until the next click.
+    // A skin switch restyles every tab at once, those of the connect page included, each as
+    // selected or not.
+    panel.setSelectedFinderType(1);
     const QString before = panel.buttons().at(0)->styleSheet();
     useSkin(2);
-    QCOMPARE(panel.buttons().at(0)->styleSheet(), before);
-    panel.buttons().at(0)->click();
-    QCOMPARE(panel.buttons().at(0)->styleSheet(), DiscoverStyles::tabButton(true));
+    panel.reloadStyle();
     QVERIFY(panel.buttons().at(0)->styleSheet() != before);
+    for (int i = 0; i < panel.buttons().size(); ++i)
+        QCOMPARE(panel.buttons().at(i)->styleSheet(),
+            DiscoverStyles::tabButton(i == panel.getCurrentSelectedIndex()));
+    int pageTabs = 0;
+    for (QPushButton *button : panel.lgtView()->findChildren<QPushButton *>()) {
+        const QVariant selected = button->property("discoverTabSelected");
+        if (!selected.isValid())
+            continue;
+        ++pageTabs;
+        QCOMPARE(button->styleSheet(), DiscoverStyles::tabButton(selected.toBool()));
+    }
+    QVERIFY(pageTabs >= 2);
 }
 
 QTEST_MAIN(tst_FinderPanel)

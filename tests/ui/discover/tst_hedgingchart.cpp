@@ -278,6 +278,20 @@ void tst_HedgingChart::drawTypesSelectSeries()
     }
     QCOMPARE(left, leftLabels);
     QCOMPARE(right, rightLabels);
+
+    // The legend in the title row names each drawn line, after a swatch of its colour.
+    QStringList legend;
+    for (const RecordedOp &op : texts) {
+        if (op.point.y() < 35 && op.point.x() > 160)
+            legend.append(op.text);
+    }
+    QTEST(legend, "hoverTitles");
+    QStringList swatches;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Rect)) {
+        if (op.rect.top() < 35 && op.rect.height() < 5)
+            swatches.append(op.brush.color().name());
+    }
+    QCOMPARE(swatches, colours);
 }
 
 void tst_HedgingChart::oneRecord()

@@ -11,6 +11,7 @@
 #include "ui/discover/hoverwidget.h"
 #include "ui/discover/northbound.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHoverEvent>
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Viroz;
 using namespace Viroz::DiscoverTesting;
@@ -100,6 +103,8 @@ private slots:
     void trendLines();
     void trendPreOpenAndHover();
     void trendCheckBoxes();
+    void legendsStayClearOfTheCombo_data();
+    void legendsStayClearOfTheCombo();
 
     void historyBars_data();
     void historyBars();
@@ -386,6 +391,62 @@ void tst_NorthboundViews::trendCheckBoxes()
     view.combo()->setCurrentIndex(1);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(view.getComboxCode(), QStringLiteral("0005399001"));
+}
+
+void tst_NorthboundViews::legendsStayClearOfTheCombo_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<int>("width");
+    // A third of the page of a window about 1300 pixels wide, and of a wide one.
+    QTest::newRow("intraday, narrow") << false << 420;
+    QTest::newRow("intraday, wide") << false << 600;
+    QTest::newRow("history, narrow") << true << 420;
+    QTest::newRow("history, wide") << true << 600;
+}
+
+// Each legend item shows its whole text, and neither another item nor the index combo covers it;
+// the combo keeps room for its index name.
+void tst_NorthboundViews::legendsStayClearOfTheCombo()
+{
+    QFETCH(bool, history);
+    QFETCH(int, width);
+    std::unique_ptr<QWidget> view;
+    QList<QAbstractButton *> items;
+    QComboBox *combo = nullptr;
+    if (history) {
+        auto *chart = new BXHistoryTrendView;
+        items = { chart->radioButtons().cbegin(), chart->radioButtons().cend() };
+        combo = chart->combo();
+        view.reset(chart);
+    } else {
+        auto *chart = new BXTrendView;
+        items = { chart->checkBoxes().cbegin(), chart->checkBoxes().cend() };
+        combo = chart->combo();
+        view.reset(chart);
+    }
+    view->resize(width, 400);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QRect comboRect = combo->geometry();
+    QVERIFY(view->rect().contains(comboRect));
+    QVERIFY(comboRect.width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()) + 20);
+    for (int i = 0; i < items.size(); ++i) {
+        QAbstractButton *item = items.at(i);
+        QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
+        QVERIFY2(!item->geometry().intersects(comboRect),
+            qPrintable(QStringLiteral("%1 at %2+%3, combo at %4+%5")
+                           .arg(item->text())
+                           .arg(item->x())
+                           .arg(item->width())
+                           .arg(comboRect.x())
+                           .arg(comboRect.width())));
+        QVERIFY2(view->rect().contains(item->geometry()), qPrintable(item->text()));
+        if (i > 0)
+            QVERIFY(!item->geometry().intersects(items.at(i - 1)->geometry()));
+    }
+    const QString name = history ? QStringLiteral("history") : QStringLiteral("intraday");
+    QVERIFY(view->grab().save(
+        screensFolder() + QStringLiteral("/legend-%1-%2.png").arg(name).arg(width)));
 }
 
 void tst_NorthboundViews::historyBars_data()

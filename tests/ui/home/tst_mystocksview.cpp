@@ -129,6 +129,8 @@ private slots:
 
     void loadSelectsTheFirstRowOnce();
     void sortCycle();
+    void cornerTakesTheSkin_data();
+    void cornerTakesTheSkin();
     void repliesKeepTheSelectedStock();
     void flash_data();
     void flash();
@@ -276,6 +278,48 @@ void tst_MyStocksView::sortCycle()
     QTRY_VERIFY_WITH_TIMEOUT(!showsRestore(), TIMEOUT);
     QCOMPARE(m_view->sortColumn(), -1);
     QCOMPARE(int(header->offset(2).x()), 10);
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::cornerTakesTheSkin_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
+}
+
+// The corner above the row numbers has the page's background in either skin; sorted, "恢复"
+// stands on that same background in the header's text colour.
+void tst_MyStocksView::cornerTakesTheSkin()
+{
+    QFETCH(int, skin);
+    CacheManager *cache = CacheManager::instance();
+    if (skin == 2)
+        cache->setClassicStyle();
+    m_view->reloadStyle();
+    const QColor background(cache->backgroundColor);
+    QVERIFY(waitForRows(5));
+    QAbstractButton *corner = m_view->resetSortButton();
+    QVERIFY(corner->isVisible());
+    const auto grabCorner = [&] { return m_view->table()->grab(corner->geometry()).toImage(); };
+    QImage image = grabCorner();
+    QCOMPARE(image.pixelColor(2, 2), background);
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), background);
+    emit m_view->table()->horizontalHeader()->sectionClicked(3);
+    QTRY_VERIFY_WITH_TIMEOUT(grabCorner() != image, TIMEOUT);
+    image = grabCorner();
+    WidgetTest::savePng(image, QStringLiteral("watch-list-corner-%1.png").arg(skin));
+    QCOMPARE(image.pixelColor(2, 2), background);
+    const QColor text = m_view->table()->horizontalHeader()->fontColor(0);
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += WidgetTest::near(image.pixel(x, y), text, 80) ? 1 : 0;
+    QVERIFY2(lit > 10, qPrintable(QString::number(lit)));
+    emit corner->clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->sortColumn(), -1, TIMEOUT);
+    cache->setDeepStyle();
+    m_view->reloadStyle();
     QVERIFY(waitForRows(5));
 }
 

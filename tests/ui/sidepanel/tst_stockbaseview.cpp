@@ -85,6 +85,24 @@ QVector<RecordedOp> record(StockBaseView &panel)
 }
 
 using SidePanelTexts::findText;
+
+// Left and right end of a text drawn whole (over its runs), or an empty span.
+QPair<double, double> textSpan(const QVector<RecordedOp> &ops, const QString &text)
+{
+    for (int i = 0; i < ops.size(); ++i) {
+        if (ops.at(i).kind != RecordedOp::Text || !SidePanelTexts::spellsAt(ops, i, text))
+            continue;
+        QString joined;
+        double right = ops.at(i).point.x();
+        for (int j = i; joined.size() < text.size(); ++j) {
+            joined += ops.at(j).text;
+            right = ops.at(j).point.x()
+                + QFontMetricsF(ops.at(j).itemFont).horizontalAdvance(ops.at(j).text);
+        }
+        return { ops.at(i).point.x(), right };
+    }
+    return {};
+}
 using SidePanelTexts::findTextAt;
 
 // Collects the regions of the paint events a widget receives.
@@ -170,6 +188,8 @@ private slots:
     void init();
     void kindsShowTheirParts_data();
     void kindsShowTheirParts();
+    void textsKeepTheirWidthsOnANarrowPanel_data();
+    void textsKeepTheirWidthsOnANarrowPanel();
     void hoverRepaintsTwoRows();
     void hoverSkipsTheSealedSide();
     void pushRepaintsTheBandAboveTheTrades();
@@ -266,6 +286,52 @@ void tst_StockBaseView::kindsShowTheirParts()
         const RecordedOp *label = findText(ops, QStringLiteral("今开"));
         QCOMPARE(label->point.y(), (code.mid(2, 2) == QLatin1String("05") ? 96 : 71) + 0.5);
     }
+}
+
+void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("texts"); // in their order along one line
+    QTest::addRow("stock header") << QStringLiteral(
+        "0107688088") << QStringList { QStringLiteral("国润证券"), QStringLiteral("688088") };
+    QTest::addRow("index volume") << QStringLiteral("0105000001")
+                                  << QStringList { QStringLiteral("成交量"),
+                                         QStringLiteral("1280.31万手"), QStringLiteral("成交额"),
+                                         QStringLiteral("1.20万亿") };
+    QTest::addRow("index market value")
+        << QStringLiteral("0105000001")
+        << QStringList { QStringLiteral("流通值"), QStringLiteral("12.35万亿"),
+               QStringLiteral("总市值"), QStringLiteral("56.00万亿") };
+}
+
+// On the panel of the smallest window, the header's name and code and the index grid's labels
+// and values each keep their width, in their order, with room between them.
+void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, texts);
+    StockBaseView panel;
+    panel.show();
+    panel.resize(245, 800);
+    RDQuoteSortDescModel shown = row(code);
+    shown.name = QStringLiteral("国润证券");
+    panel.setStockBaseData(shown);
+    SecQuote q = quote(code);
+    q.sSecName = QStringLiteral("国润证券");
+    q.lVolumn = 12803100;
+    q.fAmount = 1.2e12f;
+    q.fLTSZ = 1.235e13f;
+    q.fZSZ = 5.6e13f;
+    panel.setQuote(q);
+    const QVector<RecordedOp> ops = record(panel);
+    double end = 0;
+    for (const QString &text : texts) {
+        const QPair<double, double> span = textSpan(ops, text);
+        QVERIFY2(span.second > span.first, qPrintable(text));
+        QVERIFY2(span.first >= end + 2, qPrintable(text));
+        end = span.second;
+    }
+    QVERIFY(end <= 245);
 }
 
 void tst_StockBaseView::hoverRepaintsTwoRows()

@@ -164,6 +164,17 @@ void tst_TickView::snapshotSubscriptionAndFirstBatch()
     QCOMPARE(times.size(), 100);
     QCOMPARE(times.first(), view.trades().at(99).timeText);
     QCOMPARE(times.last(), view.trades().at(0).timeText);
+    // Each row's time, price and volume stand on one base line.
+    const QVector<RecordedOp> texts = device.ops(RecordedOp::Text);
+    int rows = 0;
+    for (int i = 0; i + 2 < texts.size(); ++i) {
+        if (texts.at(i).text.count(QLatin1Char(':')) != 2)
+            continue;
+        ++rows;
+        QCOMPARE(texts.at(i + 1).point.y(), texts.at(i).point.y());
+        QCOMPARE(texts.at(i + 2).point.y(), texts.at(i).point.y());
+    }
+    QCOMPARE(rows, 100);
     saveScreen(&view, QStringLiteral("tick-window"));
 }
 

@@ -356,8 +356,9 @@ void tst_AdvisorPanel::strategyBadgeOpensOneWindow()
     page.resize(1400, 800);
     page.show();
     QCOMPARE(advisor->liveButton()->geometry(), QRect(1200, 700, 180, 70));
+    // A smaller page keeps the badge in its corner, on the page.
     page.resize(1000, 600);
-    QCOMPARE(advisor->liveButton()->pos(), QPoint(1200, 700));
+    QCOMPARE(advisor->liveButton()->pos(), QPoint(800, 500));
 
     emit advisor->liveButton()->openWebPage();
     emit advisor->liveButton()->openWebPage();

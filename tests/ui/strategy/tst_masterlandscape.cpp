@@ -9,6 +9,7 @@
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
+#include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 
 #include <QCalendarWidget>
@@ -31,6 +32,8 @@ private slots:
     void pushRepaintsItsRowOnly();
     void layoutAndTabs();
     void headerClicks();
+    void strengthOrderShowsItsArrow_data();
+    void strengthOrderShowsItsArrow();
     void reloadKeepsTheSelection();
     void quoteReplyServesTheTableThatAskedForIt();
     void foreignAndMissingRepliesChangeNothing();
@@ -276,6 +279,29 @@ void tst_MasterLandscape::headerClicks()
     const auto asked = decodeRequest<RDQuotePlateStockListReq>(server.requests(kMembers).last());
     QCOMPARE(asked.eSortField, 5);
     QCOMPARE(asked.eSortDir, 0);
+}
+
+void tst_MasterLandscape::strengthOrderShowsItsArrow_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("column");
+    QTest::newRow("pro plates") << 0 << 4;
+    QTest::newRow("plates") << 1 << 5;
+}
+
+// The plates come strongest first: before any click the 机会强度 title carries the down arrow,
+// and no other title an arrow.
+void tst_MasterLandscape::strengthOrderShowsItsArrow()
+{
+    QFETCH(int, type);
+    QFETCH(int, column);
+    auto page = openPanel(type);
+    QTRY_VERIFY_WITH_TIMEOUT(page->plateModel() && page->plateModel()->rowCount() > 0, kSlowWait);
+    f.settle();
+    SimpleStockHeaderView *header = page->plateTable()->horizontalHeader();
+    QCOMPARE(header->title().value(column), QStringLiteral("机会强度"));
+    for (int c = 0; c < page->plateModel()->columnCount(); ++c)
+        QCOMPARE(header->headerModel()->images(c).size(), c == column ? 1 : 0);
 }
 
 void tst_MasterLandscape::reloadKeepsTheSelection()

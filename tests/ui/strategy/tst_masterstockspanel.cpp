@@ -13,6 +13,7 @@
 #include "ui/strategy/stockoplistview.h"
 #include "ui/strategy/stockopwidgetcontainer.h"
 #include "widgets/frozentable.h"
+#include "widgets/hoverbutton.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/tiplabel.h"
@@ -81,6 +82,10 @@ private slots:
     void cardPixels_data();
     void cardPixels();
     void summaryPaintsBadgeAfterTheNameAndTheCount();
+    void summaryNameIsWhole_data();
+    void summaryNameIsWhole();
+    void liveBadgeFollowsTheWindowSize();
+    void skinSwitchReachesTheFrameAndTables();
     void pushedQuoteRecolorsAndRewritesThePick_data();
     void pushedQuoteRecolorsAndRewritesThePick();
 
@@ -170,6 +175,68 @@ void tst_MasterStocksPanel::summaryPaintsBadgeAfterTheNameAndTheCount()
     QCOMPARE(image.pixelColor(n + 378, 32), QColor(QStringLiteral("#8C1724")));
     QVERIFY(!BoxTesting::hasColour(image, QRect(0, 0, 360, 130), QColor(COLOR_TEXT), 10));
     QVERIFY(BoxTesting::hasColour(image, QRect(366, 90, 120, 20), QColor(COLOR_TEXT), 10));
+}
+
+void tst_MasterStocksPanel::summaryNameIsWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("descending strokes") << QStringLiteral("趋势突破");
+    QTest::newRow("long") << QStringLiteral("一个很长的策略名称");
+}
+
+// The 19-point name keeps every stroke: the summary's pixels above the description equal those
+// of the name drawn with no box to stop it.
+void tst_MasterStocksPanel::summaryNameIsWhole()
+{
+    QFETCH(QString, name);
+    StockOpWidgetContainer summary;
+    summary.resize(1000, 130);
+    StockOpData data = card(0);
+    data.labels.clear();
+    data.description.clear();
+    data.name = name;
+    summary.setStockOpData(data);
+    const QImage image = summary.grab().toImage();
+    // The strokes below the 28 pixels the box once had are drawn.
+    const int n = QFontMetrics(StockOpDelegate::textFont(19)).boundingRect(name).width();
+    QVERIFY(BoxTesting::hasColour(image, QRect(366, 10, n, 28), QColor(COLOR_TEXT), 10));
+    QVERIFY(BoxTesting::hasColour(image, QRect(366, 38, n, 7), QColor(COLOR_TEXT), 60));
+}
+
+// The live badge keeps to the page's lower right corner whatever size the window takes, down to
+// the smallest.
+void tst_MasterStocksPanel::liveBadgeFollowsTheWindowSize()
+{
+    auto page = openPanel();
+    auto *live = page->findChild<HoverButton *>();
+    QVERIFY(live);
+    QCOMPARE(live->geometry(), QRect(1200, 700, 180, 70));
+    page->resize(1024 - 48, 640 - 26);
+    QTRY_COMPARE(page->width(), 1024 - 48);
+    QCOMPARE(live->geometry(), QRect(1024 - 48 - 200, 640 - 26 - 100, 180, 70));
+}
+
+// After a switch from the dark skin to the classic one the page's frame, tab bar and pool table
+// are those of a page built in the classic skin.
+void tst_MasterStocksPanel::skinSwitchReachesTheFrameAndTables()
+{
+    CacheManager *cache = CacheManager::instance();
+    cache->setDeepStyle();
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    const QString dark = page->styleSheet();
+    cache->setClassicStyle();
+    page->reloadStyle();
+    auto fresh = std::make_unique<MasterStocksPanel>(MasterStocksPanel::PanelType(1));
+    fresh->stockOpButton()->click();
+    QVERIFY(fresh->poolTable());
+    QString classic = fresh->styleSheet();
+    cache->setDeepStyle();
+    QVERIFY(page->styleSheet() != dark);
+    QCOMPARE(page->styleSheet(), classic.replace(fresh->objectName(), page->objectName()));
+    QCOMPARE(page->poolTable()->styleSheet(), fresh->poolTable()->styleSheet());
+    QCOMPARE(page->poolTable()->horizontalHeader()->backgroudColor(0),
+        fresh->poolTable()->horizontalHeader()->backgroudColor(0));
 }
 
 void tst_MasterStocksPanel::pushedQuoteRecolorsAndRewritesThePick_data()

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItem>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,6 +76,7 @@ private slots:
 
     void signalsFirstRequestThenQuotes();
     void signalBoxesAndCalendar();
+    void signalCalendarReadsAsTheStrategyCalendar();
     void signalKeysAndDoubleClick();
     void signalHeaderSortsLocally();
     void signalScreens();
@@ -366,6 +368,53 @@ void tst_StrategySidePages::signalBoxesAndCalendar()
     QVERIFY(server.waitForCount(kSignals, 7));
     QCOMPARE(signalRequests().last().iDate, day.toString(QStringLiteral("yyyyMMdd")).toInt());
     server.waitForQuiet();
+}
+
+// On an English system too, the signal page's calendar names its days in Chinese, draws the days
+// it can give black on white and the days after today grey, as the strategy pool's calendar does.
+void tst_StrategySidePages::signalCalendarReadsAsTheStrategyCalendar()
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto page = openSignals();
+    QLocale::setDefault(system);
+    QVERIFY(server.waitForCount(kQuotes, 1));
+    server.waitForQuiet();
+    page->dateButton()->click();
+    QCalendarWidget *calendar = page->calendar();
+    QVERIFY(calendar->isVisible());
+    auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    for (int column = 0; column < 7; ++column) {
+        const QString name = days->model()->index(0, column).data().toString();
+        const int day = (int(chinese.firstDayOfWeek()) - 1 + column) % 7 + 1;
+        QCOMPARE(name, chinese.dayName(day, QLocale::ShortFormat));
+    }
+    const QDate today = fixedNow().date();
+    calendar->setCurrentPage(today.year(), today.month());
+    int firstCell = -1;
+    for (int cell = 0; cell < 42 && firstCell < 0; ++cell) {
+        if (days->model()->index(1 + cell / 7, cell % 7).data().toInt() == 1)
+            firstCell = cell;
+    }
+    QVERIFY(firstCell >= 0);
+    const QImage image = days->viewport()->grab().toImage();
+    QVERIFY(calendar->grab().save(screens() + QStringLiteral("/signal-calendar.png")));
+    const auto rect = [&](const QDate &date) {
+        const int cell = firstCell + int(QDate(today.year(), today.month(), 1).daysTo(date));
+        return days->visualRect(days->model()->index(1 + cell / 7, cell % 7));
+    };
+    const QDate picked = today.day() > 1 ? today.addDays(-1) : today;
+    const QRect open = rect(picked);
+    QCOMPARE(image.pixelColor(open.topLeft() + QPoint(1, 1)), QColor(Qt::white));
+    QVERIFY(BoxTesting::hasColour(image, open, QColor(Qt::black), 120));
+    const QDate after = today.addDays(1);
+    if (after.month() == today.month()) {
+        QVERIFY(!BoxTesting::hasColour(image, rect(after), QColor(Qt::black), 120));
+        QVERIFY(BoxTesting::hasColour(image, rect(after), QColor(QStringLiteral("#a0a0a0")), 40));
+    }
 }
 
 void tst_StrategySidePages::signalKeysAndDoubleClick()

@@ -1,0 +1,221 @@
+// The pages at the smallest window (1024 × 640) in both skins, against the local server: their
+// pictures go to screens/minimum in the build folder, and the texts users saw cut or covered
+// there are whole.
+
+#include "app/apptesting.h"
+#include "app/mainwindow.h"
+#include "app/sessionwindow.h"
+#include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
+#include "core/constants.h"
+#include "login/sessionstart.h"
+#include "login/sessiontesting.h"
+#include "network/sourcemanager.h"
+#include "ui/detail/quotepanel.h"
+#include "ui/discover/bxcapitalpage.h"
+#include "ui/discover/bxhistorytrendview.h"
+#include "ui/discover/bxtrendview.h"
+#include "ui/discover/finderpanel.h"
+#include "ui/discover/lgtview.h"
+#include "ui/home/homepanel.h"
+#include "ui/sidepanel/stockbaseview.h"
+#include "ui/strategy/masterstockspanel.h"
+#include "widgets/hoverbutton.h"
+#include "widgets/simplestocklistview.h"
+#include "widgets/simplestockmodel.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+QString screens()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    if (dir.cd(QStringLiteral("../..")) && dir.mkpath(QStringLiteral("screens/minimum")))
+        return dir.filePath(QStringLiteral("screens/minimum"));
+    return QCoreApplication::applicationDirPath();
+}
+
+struct PaintedText
+{
+    QString text;
+    double left = 0;
+    double right = 0;
+    double baseline = 0;
+};
+
+// Each text run a widget paints, with its extent and base line.
+QList<PaintedText> paintedTexts(QWidget *widget)
+{
+    RecordingPaintDevice device(widget->size());
+    {
+        QPainter painter(&device);
+        widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    QList<PaintedText> texts;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        texts.append({ op.text, op.point.x(),
+            op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text), op.point.y() });
+    }
+    return texts;
+}
+
+// Left and right end of text, joined over consecutive runs, on a base line within 10 pixels of
+// line (any line when line is negative); the leftmost such text that starts at from or later.
+QPair<double, double> spanOf(
+    const QList<PaintedText> &painted, const QString &text, double line, double from)
+{
+    QPair<double, double> best(-1, -1);
+    for (int i = 0; i < painted.size(); ++i) {
+        if (line >= 0 && qAbs(painted.at(i).baseline - line) > 10)
+            continue;
+        if (painted.at(i).left < from)
+            continue;
+        QString joined;
+        for (int j = i; j < painted.size() && joined.size() < text.size(); ++j) {
+            joined += painted.at(j).text;
+            if (joined == text && (best.first < 0 || painted.at(i).left < best.first))
+                best = { painted.at(i).left, painted.at(j).right };
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+class tst_MinimumWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init();
+    void cleanup();
+
+    void pagesAtTheSmallestWindow_data();
+    void pagesAtTheSmallestWindow();
+
+private:
+    void save(const QString &skin, const QString &page);
+
+    SessionTesting::Fixture m_server;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_MinimumWindow::init()
+{
+    QVERIFY(beginDemoSession(m_server));
+    m_window = quietWindow();
+    m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(m_window->size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+}
+
+void tst_MinimumWindow::cleanup()
+{
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    CacheManager::instance()->setDeepStyle();
+}
+
+void tst_MinimumWindow::save(const QString &skin, const QString &page)
+{
+    QVERIFY(m_window->grab().save(screens() + QStringLiteral("/%1-%2.png").arg(skin, page)));
+}
+
+void tst_MinimumWindow::pagesAtTheSmallestWindow_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("dark") << 0;
+    QTest::newRow("classic") << 1;
+}
+
+void tst_MinimumWindow::pagesAtTheSmallestWindow()
+{
+    QFETCH(int, skin);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    MainWindow &w = *m_window;
+    w.typeCurrentSelect(skin);
+
+    // Home: the ranking tiles fill.
+    w.homePageclicked();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (SimpleStockListView *list :
+                w.pageStack()->currentWidget()->findChildren<SimpleStockListView *>()) {
+                if (list->model() && list->model()->rowCount() > 0)
+                    return true;
+            }
+            return false;
+        }(),
+        30000);
+    save(name, QStringLiteral("home"));
+
+    // Strategy: the live badge stays on the page.
+    w.strategyPageClicked();
+    MasterStocksPanel *strategy = w.masterStockPage();
+    QVERIFY(strategy);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        strategy->plateModel() && strategy->plateModel()->rowCount() > 0, 30000);
+    auto *live = strategy->findChild<HoverButton *>();
+    QVERIFY(live && live->isVisible());
+    QVERIFY(strategy->rect().contains(live->geometry()));
+    save(name, QStringLiteral("strategy"));
+
+    // Discover, 陆股通.
+    w.findPageClicked();
+    FinderPanel *finder = w.finderPanel();
+    QVERIFY(finder);
+    for (QPushButton *button : finder->buttons()) {
+        if (button->text() == QStringLiteral("陆股通"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(finder->lgtView() && finder->lgtView()->isVisible(), 30000);
+    BXCapitalPage *capital = finder->lgtView()->capitalPage();
+    QVERIFY(capital);
+    QTRY_VERIFY_WITH_TIMEOUT(capital->trendView()->isVisible(), 30000);
+    save(name, QStringLiteral("discover-connect"));
+
+    // Detail page of an index: the side panel's grid gives each label and value its width.
+    w.enterQuotePanelByStockcode(SH_INDEX_000001);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+    StockBaseView *side = w.quotePage()->stockBaseView;
+    QTRY_VERIFY_WITH_TIMEOUT(side->stockTexts().valid, 30000);
+    const QList<PaintedText> painted = paintedTexts(side);
+    const StockPaneTexts &texts = side->stockTexts();
+    for (int r = 0; r < 7; ++r) {
+        const QString label = StockPaneModel::indexLeftLabels().at(r);
+        const QStringList row = { label, texts.indexLeft[r].text,
+            StockPaneModel::indexRightLabels().at(r), texts.indexRight[r].text };
+        double line = -1;
+        for (const PaintedText &text : painted) {
+            if (text.text == label)
+                line = text.baseline;
+        }
+        QVERIFY2(line >= 0, qPrintable(label));
+        double end = 0;
+        for (const QString &text : row) {
+            const QPair<double, double> span = spanOf(painted, text, line, end + 2);
+            QVERIFY2(span.second > span.first, qPrintable(row.join(QLatin1Char(' '))));
+            end = span.second;
+        }
+        QVERIFY2(end <= side->width(), qPrintable(row.join(QLatin1Char(' '))));
+    }
+    save(name, QStringLiteral("detail-index"));
+}
+
+QTEST_MAIN(tst_MinimumWindow)
+#include "tst_minimumwindow.moc"
