@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
-#include <QStyleOptionHeader>
 #include <QTimer>
 
 #include <algorithm>
