@@ -278,9 +278,15 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
     const QString open = QStringLiteral("9:30");
     const QString noon = QStringLiteral("11:30/13:00");
     const QString close = QStringLiteral("15:00");
+    const int noonX = int(0.5 * pw + kTrendLeft - metrics.boundingRect(noon).width() / 2);
+    const int closeX = int(pw + kTrendLeft - metrics.boundingRect(close).width());
     label(open, int(kTrendLeft));
-    label(noon, int(0.5 * pw + kTrendLeft - metrics.boundingRect(noon).width() / 2));
-    label(close, int(pw + kTrendLeft - metrics.boundingRect(close).width()));
+    // A plot too narrow for the midday label between the other two goes without it rather than
+    // run the three into one another.
+    if (noonX > kTrendLeft + metrics.boundingRect(open).width() + 4
+        && noonX + metrics.boundingRect(noon).width() + 4 < closeX)
+        label(noon, noonX);
+    label(close, closeX);
 }
 
 bool BXTrendView::eventFilter(QObject *watched, QEvent *event)

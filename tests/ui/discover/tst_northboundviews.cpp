@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -457,6 +458,20 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo()
         if (i > 0)
             QVERIFY(!item->geometry().intersects(items.at(i - 1)->geometry()));
     }
+    // The time axis's labels stay apart.
+    RecordingPaintDevice device(view->size());
+    view->render(&device);
+    QVector<QPair<double, double>> spans;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() > view->height() - 40 && op.text.contains(QLatin1Char(':'))) {
+            spans.append({ op.point.x(),
+                op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text) });
+        }
+    }
+    QVERIFY(history || spans.size() >= 2);
+    std::sort(spans.begin(), spans.end());
+    for (int i = 1; i < spans.size(); ++i)
+        QVERIFY2(spans.at(i).first > spans.at(i - 1).second, qPrintable(QString::number(i)));
     const QString name = history ? QStringLiteral("history") : QStringLiteral("intraday");
     QVERIFY(view->grab().save(
         screensFolder() + QStringLiteral("/legend-%1-%2.png").arg(name).arg(width)));
