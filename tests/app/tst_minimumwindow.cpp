@@ -193,9 +193,14 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     w.enterQuotePanelByStockcode(SH_INDEX_000001);
     QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
     StockBaseView *side = w.quotePage()->stockBaseView;
+    // The grid is checked with the index's snapshot in it, not the zeros and dashes drawn before.
+    QTRY_VERIFY_WITH_TIMEOUT(side->currentQuote().sDtSecCode == SH_INDEX_000001
+            && side->currentQuote().fNow > 0 && side->currentQuote().fOpen > 0,
+        30000);
     QTRY_VERIFY_WITH_TIMEOUT(side->stockTexts().valid, 30000);
     const QList<PaintedText> painted = paintedTexts(side);
     const StockPaneTexts &texts = side->stockTexts();
+    QVERIFY2(texts.indexLeft[0].text != QStringLiteral("--"), qPrintable(texts.indexLeft[0].text));
     for (int r = 0; r < 7; ++r) {
         const QString label = StockPaneModel::indexLeftLabels().at(r);
         const QStringList row = { label, texts.indexLeft[r].text,

@@ -247,7 +247,8 @@ void BXHistoryTrendView::resizeEvent(QResizeEvent *event)
     m_cumulativeButton->move(w - 80 - 11, 6);
     m_separator->setMinimumWidth(w);
     m_separator->setGeometry(1, 30, w - 2, 1);
-    NorthboundChrome::layOutLegendRow({ m_radios.cbegin(), m_radios.cend() }, m_combo, w, 34);
+    m_plotDrop
+        = NorthboundChrome::layOutLegendRow({ m_radios.cbegin(), m_radios.cend() }, m_combo, w, 34);
     const int ph = std::max(0, int(plotHeight()));
     const int pw = std::max(0, int(plotWidth()));
     m_vLine->setMinimumSize(1, ph);
@@ -256,6 +257,11 @@ void BXHistoryTrendView::resizeEvent(QResizeEvent *event)
     m_hLine->setMaximumSize(pw, 1);
     m_slots = Northbound::daySlots(plotWidth());
     update();
+}
+
+int BXHistoryTrendView::plotTop() const
+{
+    return int(kHistoryTop) + m_plotDrop;
 }
 
 void BXHistoryTrendView::paintEvent(QPaintEvent *)
@@ -270,6 +276,7 @@ void BXHistoryTrendView::paintEvent(QPaintEvent *)
         QPen(QColor(cache->chartLineColor), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), 5, 5);
+    painter.translate(0, m_plotDrop);
     drawBackground(painter, pw, ph);
 
     m_slots = Northbound::daySlots(pw);
@@ -373,7 +380,7 @@ void BXHistoryTrendView::hover(const QPoint &pos)
 {
     const int w = width();
     const int h = height();
-    if (pos.x() < kHistoryLeft || pos.x() > w - kHistoryRight || pos.y() < kHistoryTop
+    if (pos.x() < kHistoryLeft || pos.x() > w - kHistoryRight || pos.y() < plotTop()
         || pos.y() > h - kHistoryBottom || m_slots.slot <= 0) {
         m_vLine->hide();
         m_hLine->hide();
@@ -391,7 +398,7 @@ void BXHistoryTrendView::hover(const QPoint &pos)
     i = std::max(0, std::min(i, int(m_series.net.size()) - 1));
     const float centre = kHistoryLeft + i * step + m_slots.barWidth * 0.5f;
     const float xl = centre - 1;
-    m_vLine->move(int(xl), int(kHistoryTop));
+    m_vLine->move(int(xl), plotTop());
     m_hLine->move(int(kHistoryLeft), pos.y());
 
     const int hw = m_hover->width();

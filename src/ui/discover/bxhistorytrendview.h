@@ -64,6 +64,8 @@ public:
     // 北向资金, 沪股通, 深股通.
     const QList<QRadioButton *> &radioButtons() const { return m_radios; }
     QComboBox *combo() const { return m_combo; }
+    // The plot's top edge: below the legend, and below the combo's row when it takes one.
+    int plotTop() const;
     HoverWidget *hoverWidget() const { return m_hover; }
     QLabel *dateLabel() const { return m_dateLabel; }
     QLabel *verticalLine() const { return m_vLine; }
@@ -91,7 +93,7 @@ private:
     bool hidesDay(int date) const;
     int today() const;
     float plotWidth() const { return width() - 120.f; }
-    float plotHeight() const { return height() - 90.f; }
+    float plotHeight() const { return height() - 90.f - m_plotDrop; }
 
     Northbound::FlowSeries m_series;
     QVector<KLineDesc> m_bars;
@@ -101,6 +103,8 @@ private:
     Northbound::Range m_indexRange;
     Northbound::DaySlots m_slots;
     bool m_todayIsWork = true;
+    // How far a second legend row pushes the plot down on a narrow chart.
+    int m_plotDrop = 0;
 
     QLabel *m_title = nullptr;
     QPushButton *m_netButton = nullptr;

@@ -146,6 +146,11 @@ bool BXTrendView::flowShown() const
         || m_checks.at(2)->isChecked();
 }
 
+int BXTrendView::plotTop() const
+{
+    return int(kTrendTop) + m_plotDrop;
+}
+
 bool BXTrendView::hidesToday() const
 {
     return m_todayIsWork && Northbound::inPreOpen(serverMinute);
@@ -160,8 +165,8 @@ void BXTrendView::resizeEvent(QResizeEvent *event)
         w - QFontMetrics(m_dateLabel->font()).horizontalAdvance(m_dateLabel->text()) - 10, 6);
     // On a narrow chart the combo may stand in the title row, between the title and the date.
     const int titleEnd = 10 + m_title->sizeHint().width() + 8;
-    NorthboundChrome::layOutLegendRow({ m_checks.cbegin(), m_checks.cend() }, m_combo, w, 34,
-        QRect(titleEnd, 4, m_dateLabel->x() - 8 - titleEnd, 24));
+    m_plotDrop = NorthboundChrome::layOutLegendRow({ m_checks.cbegin(), m_checks.cend() }, m_combo,
+        w, 34, QRect(titleEnd, 4, m_dateLabel->x() - 8 - titleEnd, 24));
     m_separator->setMinimumWidth(w);
     m_separator->setGeometry(1, 30, w - 2, 1);
     m_vLine->setFixedSize(1, std::max(0, int(plotHeight())));
@@ -182,6 +187,7 @@ void BXTrendView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(cache->chartLineColor), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(1, 1, width() - 2, height() - 2), 5, 5);
+    painter.translate(0, m_plotDrop);
     drawBackground(painter, pw, ph);
 
     if (hidesToday())
@@ -272,9 +278,15 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
     const QString open = QStringLiteral("9:30");
     const QString noon = QStringLiteral("11:30/13:00");
     const QString close = QStringLiteral("15:00");
+    const int noonX = int(0.5 * pw + kTrendLeft - metrics.boundingRect(noon).width() / 2);
+    const int closeX = int(pw + kTrendLeft - metrics.boundingRect(close).width());
     label(open, int(kTrendLeft));
-    label(noon, int(0.5 * pw + kTrendLeft - metrics.boundingRect(noon).width() / 2));
-    label(close, int(pw + kTrendLeft - metrics.boundingRect(close).width()));
+    // A plot too narrow for the midday label between the other two goes without it rather than
+    // run the three into one another.
+    if (noonX > kTrendLeft + metrics.boundingRect(open).width() + 4
+        && noonX + metrics.boundingRect(noon).width() + 4 < closeX)
+        label(noon, noonX);
+    label(close, closeX);
 }
 
 bool BXTrendView::eventFilter(QObject *watched, QEvent *event)
@@ -282,7 +294,7 @@ bool BXTrendView::eventFilter(QObject *watched, QEvent *event)
     if (watched == this && event->type() == QEvent::HoverMove) {
         const QPoint p = static_cast<QHoverEvent *>(event)->pos();
         const bool over = p.x() >= kTrendLeft && p.x() <= (width() - 1) - kTrendRight
-            && p.y() >= kTrendTop && p.y() <= (height() - 1) - kTrendBottom;
+            && p.y() >= plotTop() && p.y() <= (height() - 1) - kTrendBottom;
         if (!over || m_slotWidth <= 0) {
             m_vLine->hide();
             m_hLine->hide();
@@ -296,7 +308,7 @@ bool BXTrendView::eventFilter(QObject *watched, QEvent *event)
                 k = m_flows.size() - 1;
             if (k < 0)
                 k = 0;
-            m_vLine->move(int(k * m_slotWidth + kTrendLeft), int(kTrendTop));
+            m_vLine->move(int(k * m_slotWidth + kTrendLeft), plotTop());
             m_hLine->move(int(kTrendLeft), p.y());
             moveMouseTimeInfoState(p);
             setHoverWidgetState(p);

@@ -37,6 +37,8 @@ public:
     const Northbound::Scale &flowScale() const { return m_flowScale; }
     const Northbound::Scale &priceScale() const { return m_priceScale; }
     QComboBox *combo() const { return m_combo; }
+    // The plot's top edge: below the legend, and below the combo's row when it takes one.
+    int plotTop() const;
     // 北向资金统计, 沪股通, 深股通, 指数.
     const QList<QCheckBox *> &checkBoxes() const { return m_checks; }
     HoverWidget *hoverWidget() const { return m_hover; }
@@ -68,13 +70,15 @@ private:
     bool hidesToday() const;
     bool flowShown() const;
     double plotWidth() const { return (width() - 1) - 120.0; }
-    double plotHeight() const { return (height() - 1) - 90.0; }
+    double plotHeight() const { return (height() - 1) - 90.0 - m_plotDrop; }
 
     QList<SHZHCapitalFlowTrendInfo> m_flows;
     QList<TrendDesc> m_points;
     Northbound::Scale m_flowScale;
     Northbound::Scale m_priceScale;
     double m_slotWidth = 0;
+    // How far a second legend row pushes the plot down on a narrow chart.
+    int m_plotDrop = 0;
     bool m_todayIsWork = true;
 
     QList<QCheckBox *> m_checks;

@@ -157,7 +157,11 @@ double toY(float value, const Scale &scale, double plotHeight)
 
 int gridRows(double plotHeight)
 {
-    return plotHeight > 660 ? 12 : 6;
+    if (plotHeight > 660)
+        return 12;
+    // The top axis label hangs below its line and the next one is centred on its own: on a
+    // short plot six rows would run them into each other.
+    return plotHeight >= 6 * 32 ? 6 : 4;
 }
 
 int gridColumns(double plotWidth)

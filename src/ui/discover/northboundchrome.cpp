@@ -30,15 +30,24 @@ QComboBox *indexCombo(QWidget *parent)
     return combo;
 }
 
-void layOutLegendRow(
+int layOutLegendRow(
     const QList<QWidget *> &items, QComboBox *combo, int width, int top, const QRect &spare)
 {
+    // From the legend row's top to the plot's top, where a second row starts.
+    constexpr int kRowStep = 26;
     constexpr int kHeight = 20;
     constexpr int kGap = 6;
-    int x = 10;
+    constexpr int kLeft = 10;
+    // An item that would run past the chart's right edge starts a row of its own.
+    int x = kLeft;
+    int rowTop = top;
     for (QWidget *item : items) {
         const int itemWidth = item->sizeHint().width();
-        item->setGeometry(x, top, itemWidth, kHeight);
+        if (x > kLeft && x + itemWidth > width - 1 - kLeft) {
+            x = kLeft;
+            rowTop += kRowStep;
+        }
+        item->setGeometry(x, rowTop, itemWidth, kHeight);
         x += itemWidth + kGap;
     }
     // Its full width, or at least room for its longest index name beside the arrow.
@@ -49,17 +58,27 @@ void layOutLegendRow(
     const int room = width - 1 - x;
     QRect place;
     if (room >= kComboWidth)
-        place = QRect(width - 1 - kComboWidth, top, kComboWidth, combo->height());
+        place = QRect(width - 1 - kComboWidth, rowTop, kComboWidth, combo->height());
     else if (spare.width() >= kComboWidth)
         place = QRect(spare.right() + 1 - kComboWidth, spare.top(), kComboWidth, spare.height());
     else if (room >= needed)
-        place = QRect(width - 1 - room, top, room, combo->height());
+        place = QRect(width - 1 - room, rowTop, room, combo->height());
     else if (spare.width() >= needed)
         place = spare;
-    else
-        place = QRect(width - 1 - needed, top, needed, combo->height());
+    else {
+        const int comboWidth = std::max(needed, std::min(kComboWidth, width - 1 - kLeft));
+        rowTop += kRowStep;
+        place = QRect(width - 1 - comboWidth, rowTop, comboWidth, combo->height());
+    }
     combo->setMinimumWidth(place.width());
     combo->setGeometry(place);
+    if (rowTop == top)
+        return 0;
+    // The plot starts a small gap below whatever the last row holds.
+    int bottom = rowTop + kHeight;
+    if (place.top() == rowTop)
+        bottom = std::max(bottom, place.bottom() + 1);
+    return bottom + 4 - (top + kRowStep);
 }
 
 bool selectIndex(QObject *sender, QComboBox *fallback, int index)

@@ -20,10 +20,13 @@ QComboBox *indexCombo(QWidget *parent);
 // the combo does not have.
 bool selectIndex(QObject *sender, QComboBox *fallback, int index);
 // Lays the legend's items from the left, each at the width its text needs, at row top of a chart
-// width wide, and the combo at the row's right end. On a chart too narrow for both, the combo
-// goes to the right end of spare (another free stretch of the chart) when it fits there whole,
-// else it gives up width down to its smallest rather than cover a legend item.
-void layOutLegendRow(const QList<QWidget *> &items, QComboBox *combo, int width, int top,
+// width wide (an item the row cannot hold starts another row), and the combo at the last row's
+// right end. On a chart too narrow for both, the combo goes to the right end of spare (another
+// free stretch of the chart) when it fits there whole, else it gives up width down to its
+// smallest rather than cover a legend item; where even that does not fit, it takes a row of its
+// own below the legend. Returns how far the rows below the first push the plot down (0 when
+// everything fits in one row).
+int layOutLegendRow(const QList<QWidget *> &items, QComboBox *combo, int width, int top,
     const QRect &spare = QRect());
 // A hidden dashed line.
 QLabel *crossHair(QWidget *parent);

@@ -69,12 +69,15 @@ bool MasterAdvisorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Placed on every resize, so that a smaller window keeps it on the page; once dragged it stays
     // where the user put it.
-    if (watched == m_page && event->type() == QEvent::Resize) {
-        const QSize size = static_cast<QResizeEvent *>(event)->size();
-        m_pLiveButton->placeInCorner(QRect(QPoint(0, 0), size));
-        m_pLiveButton->raise();
-    }
+    if (watched == m_page && event->type() == QEvent::Resize)
+        placeLiveBadge(QRect(QPoint(0, 0), static_cast<QResizeEvent *>(event)->size()));
     return QObject::eventFilter(watched, event);
+}
+
+void MasterAdvisorWindow::placeLiveBadge(const QRect &area)
+{
+    m_pLiveButton->placeInCorner(area);
+    m_pLiveButton->raise();
 }
 
 } // namespace Viroz

@@ -31,6 +31,8 @@ public:
     QDialog *advisorDialog() const { return m_pAdvisorDialog; }
     WebContent *advisorWebView() const { return m_pAdvisorWebView; }
     AdvisorWebHost *webHost() const { return m_pHost; }
+    // Puts the badge in area's bottom-right corner, unless the user dragged it elsewhere.
+    void placeLiveBadge(const QRect &area);
 
 signals:
     void receiveCode(const QString &code);

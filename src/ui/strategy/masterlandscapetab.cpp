@@ -19,6 +19,7 @@
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
+#include "ui/strategy/masteradvisorwindow.h"
 #include "ui/strategy/strategypage.h"
 #include "ui/strategy/strategystyles.h"
 #include "widgets/frozentable.h"
@@ -320,10 +321,26 @@ void MasterStocksPanel::layoutLandscapePage()
     m_pPlateStockTable->setGeometry(11 * w / 20, 2 * h / 3 + 29, 9 * w / 20 - 1, h / 3 - 28);
 }
 
+void MasterStocksPanel::placeLiveBadge()
+{
+    if (!m_pAdvisorWindow)
+        return;
+    QRect area = rect();
+    if (landscapeCurrent()) {
+        // The plate tables fill the page's bottom edge with prices: the badge stands above them,
+        // over the right end of the plate title row, which holds only its title at the left. The
+        // corner leaves 29 px under the badge, so the area reaches that far into the tables.
+        const int tablesTop = m_pPlateStockTable->mapTo(this, QPoint(0, 0)).y();
+        area.setBottom(tablesTop - 2 + 29);
+    }
+    m_pAdvisorWindow->placeLiveBadge(area);
+}
+
 void MasterStocksPanel::landscapeClicked()
 {
     _initLandscapeView();
     setTabStyles(true);
+    placeLiveBadge();
     if (m_pStrategyTimer)
         m_pStrategyTimer->stop();
     _subscribeStrategyStock(false);

@@ -121,7 +121,7 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
     setStyleSheet(StrategyStyles::frame(objectName()));
     _initParentView();
     _initLandscapeView();
-    new MasterAdvisorWindow(this);
+    m_pAdvisorWindow = new MasterAdvisorWindow(this);
     installEventFilter(this);
 }
 
@@ -226,6 +226,7 @@ void MasterStocksPanel::resizeEvent(QResizeEvent *event)
         m_pStockOpPage->setGeometry(0, 0, m_pStackWidget->width(), m_pStackWidget->height());
     layoutStockOpPage();
     layoutLandscapePage();
+    placeLiveBadge();
 }
 
 void MasterStocksPanel::layoutStockOpPage()
@@ -252,6 +253,7 @@ void MasterStocksPanel::stockOpClicked()
     const bool built = m_pStockOpPage != nullptr;
     _initStockOpView();
     setTabStyles(false);
+    placeLiveBadge();
     if (m_pLandscapeTimer)
         m_pLandscapeTimer->stop();
     _subscribePlateStock(false);

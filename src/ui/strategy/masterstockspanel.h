@@ -32,6 +32,7 @@ namespace Viroz {
 class ChartView;
 class FrozenTable;
 class IndexAnalystView;
+class MasterAdvisorWindow;
 class MasterStrategyModel;
 class MasterStrategyPaint;
 class RDQuotePlateSortModel;
@@ -135,6 +136,8 @@ private:
     void _initStockList();
     void styleLandscapeTable(FrozenTable *table, bool longHandle);
     void layoutLandscapePage();
+    // Keeps the live badge off the tables' prices.
+    void placeLiveBadge();
     void _setPlateHeaderStyle();
     void _setPlateStockHeaderStyle();
     void _getPlateStock();
@@ -217,6 +220,7 @@ private:
     FrozenTable *m_pPlateStockTable = nullptr;
     RDQuotePlateSortModel *m_pPlateStockModel = nullptr;
     QTimer *m_pLandscapeTimer = nullptr;
+    MasterAdvisorWindow *m_pAdvisorWindow = nullptr;
     QModelIndex m_curPlateIndex;
     QString m_strPlateCode;
     QString m_strPlateStockCode;

@@ -221,6 +221,8 @@ void tst_Northbound::grid_data()
     QTest::addColumn<double>("size");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
+    QTest::addRow("191") << 191.0 << 4 << 4;
+    QTest::addRow("192") << 192.0 << 6 << 4;
     QTest::addRow("640") << 640.0 << 6 << 4;
     QTest::addRow("641") << 641.0 << 6 << 8;
     QTest::addRow("660") << 660.0 << 6 << 8;

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Viroz;
@@ -397,9 +399,11 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo_data()
 {
     QTest::addColumn<bool>("history");
     QTest::addColumn<int>("width");
-    // A third of the page of a window about 1300 pixels wide, and of a wide one.
+    // A third of the page of the smallest window, of one about 1300 pixels wide, and of a wide one.
+    QTest::newRow("intraday, minimum") << false << 318;
     QTest::newRow("intraday, narrow") << false << 420;
     QTest::newRow("intraday, wide") << false << 600;
+    QTest::newRow("history, minimum") << true << 318;
     QTest::newRow("history, narrow") << true << 420;
     QTest::newRow("history, wide") << true << 600;
 }
@@ -413,15 +417,18 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo()
     std::unique_ptr<QWidget> view;
     QList<QAbstractButton *> items;
     QComboBox *combo = nullptr;
+    std::function<int()> plotTop;
     if (history) {
         auto *chart = new BXHistoryTrendView;
         items = { chart->radioButtons().cbegin(), chart->radioButtons().cend() };
         combo = chart->combo();
+        plotTop = [chart] { return chart->plotTop(); };
         view.reset(chart);
     } else {
         auto *chart = new BXTrendView;
         items = { chart->checkBoxes().cbegin(), chart->checkBoxes().cend() };
         combo = chart->combo();
+        plotTop = [chart] { return chart->plotTop(); };
         view.reset(chart);
     }
     view->resize(width, 400);
@@ -429,6 +436,12 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo()
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     const QRect comboRect = combo->geometry();
     QVERIFY(view->rect().contains(comboRect));
+    // A chart wide enough for one row keeps the plot where it always was; a combo put on a row
+    // of its own pushes the plot below it.
+    if (width >= 420)
+        QCOMPARE(plotTop(), 60);
+    else
+        QVERIFY2(comboRect.bottom() < plotTop(), qPrintable(QString::number(plotTop())));
     QVERIFY(comboRect.width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()) + 20);
     for (int i = 0; i < items.size(); ++i) {
         QAbstractButton *item = items.at(i);
@@ -441,9 +454,24 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo()
                            .arg(comboRect.x())
                            .arg(comboRect.width())));
         QVERIFY2(view->rect().contains(item->geometry()), qPrintable(item->text()));
+        QVERIFY2(item->geometry().bottom() < plotTop(), qPrintable(item->text()));
         if (i > 0)
             QVERIFY(!item->geometry().intersects(items.at(i - 1)->geometry()));
     }
+    // The time axis's labels stay apart.
+    RecordingPaintDevice device(view->size());
+    view->render(&device);
+    QVector<QPair<double, double>> spans;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() > view->height() - 40 && op.text.contains(QLatin1Char(':'))) {
+            spans.append({ op.point.x(),
+                op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text) });
+        }
+    }
+    QVERIFY(history || spans.size() >= 2);
+    std::sort(spans.begin(), spans.end());
+    for (int i = 1; i < spans.size(); ++i)
+        QVERIFY2(spans.at(i).first > spans.at(i - 1).second, qPrintable(QString::number(i)));
     const QString name = history ? QStringLiteral("history") : QStringLiteral("intraday");
     QVERIFY(view->grab().save(
         screensFolder() + QStringLiteral("/legend-%1-%2.png").arg(name).arg(width)));

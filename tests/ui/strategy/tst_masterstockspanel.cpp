@@ -211,9 +211,41 @@ void tst_MasterStocksPanel::liveBadgeFollowsTheWindowSize()
     auto *live = page->findChild<HoverButton *>();
     QVERIFY(live);
     QCOMPARE(live->geometry(), QRect(1200, 700, 180, 70));
+    // The page in the smallest window: on either tab the badge covers no cell of a table, so
+    // every price stays readable.
     page->resize(1024 - 48, 640 - 26);
     QTRY_COMPARE(page->width(), 1024 - 48);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(live->geometry(), QRect(1024 - 48 - 200, 640 - 26 - 100, 180, 70));
+    const auto coversNoCell = [&](FrozenTable *table) {
+        QAbstractItemModel *model = table->model();
+        const QRect viewport(
+            table->viewport()->mapTo(page.get(), QPoint(0, 0)), table->viewport()->size());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QRect cell = table->visualRect(model->index(row, column))
+                                       .translated(viewport.topLeft())
+                                       .intersected(viewport);
+                if (!table->isColumnHidden(column) && cell.intersects(live->geometry())) {
+                    qWarning() << "covers" << model->index(row, column).data() << cell;
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(coversNoCell(page->poolTable()));
+    QVERIFY(page->grab().save(folder + QStringLiteral("/live-badge-stockop.png")));
+    page->landscapeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->plateModel()->rowCount() > 0, kSlowWait);
+    QTRY_VERIFY_WITH_TIMEOUT(page->plateStockTable()->model()->rowCount() > 0, kSlowWait);
+    QVERIFY(page->rect().contains(live->geometry()));
+    QVERIFY(coversNoCell(page->plateTable()));
+    QVERIFY(coversNoCell(page->plateStockTable()));
+    QVERIFY(page->grab().save(folder + QStringLiteral("/live-badge-landscape.png")));
 }
 
 // After a switch from the dark skin to the classic one the page's frame, tab bar and pool table
