@@ -359,7 +359,8 @@ void tst_LoginDialog::smsPageKeptSignInRefused()
     }
     QCOMPARE(dialog.smsForm()->errorText(), error);
     QCOMPARE(finished.count(), error.isEmpty() || clickWithoutCode ? 0 : 1);
-    QVERIFY(!dialog.isBusy());
+    // The refusal is reported before its sign-in thread has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isBusy(), 20000);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(cache->account, before);
     QCOMPARE(lastGrant(), page == LoginDialog::SmsPage ? QStringLiteral("refresh_token") : "");
