@@ -6,9 +6,9 @@
 #include "core/msgpushreusltevent.h"
 #include "core/saveportfolioevent.h"
 #include "core/tracelog.h"
-#include "domain/heartbeat.h"
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
+#include "network/ansycsocket.h"
 #include "network/msgthread.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -214,13 +214,7 @@ void MsgCenterManager::_setRequestPacketContext(tars::MapProtoLite *packet)
 
 void MsgCenterManager::heartbeat()
 {
-    const Heartbeat record;
-    tars::MapProtoLite packet;
-    packet.setFuncName(record.funcName());
-    packet.setServantName(record.servantName());
-    packet.setRequestId(Utils::generateRequestId());
-    packet.write(QStringLiteral("req"), record);
-    emit sendHeartbeat(packet.encode());
+    emit sendHeartbeat(heartbeatFrame());
 }
 
 Quelt::protocol::Message *MsgCenterManager::_getMessageByFuncName(const QString &function) const

@@ -524,13 +524,7 @@ void SubscribeManager::processHeartbeat()
 
 void SubscribeManager::heartBeat()
 {
-    const Heartbeat record;
-    tars::MapProtoLite packet;
-    packet.setFuncName(record.funcName());
-    packet.setServantName(record.servantName());
-    packet.setRequestId(Utils::generateRequestId());
-    packet.write(QStringLiteral("req"), record);
-    emit sendSubscribeHeartbeat(packet.encode());
+    emit sendSubscribeHeartbeat(heartbeatFrame());
 }
 
 void SubscribeManager::onSubscribeSocketDisconnected()

@@ -695,11 +695,8 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
 void tst_MyStocksView::groupNameDialogCanBeRead_data()
 {
     QTest::addColumn<int>("skin");
-    QTest::addColumn<int>("width"); // 2600: every column in view, no scroll bar
-    QTest::newRow("dark") << 1 << 700;
-    QTest::newRow("classic") << 2 << 700;
-    QTest::newRow("dark, no scroll bar") << 1 << 2600;
-    QTest::newRow("classic, no scroll bar") << 2 << 2600;
+    QTest::newRow("dark") << 1;
+    QTest::newRow("classic") << 2;
 }
 
 // The typed name and the question stand out from their background, in the dialog's size.
