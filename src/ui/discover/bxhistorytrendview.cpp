@@ -31,6 +31,11 @@ const float kHistoryRight = 60;
 const float kHistoryBottom = 30;
 const QString kNetMode = QStringLiteral("净流入");
 const QString kCumulativeMode = QStringLiteral("累计流入");
+constexpr int kModeButtonWidth = 80;
+// Least room between the title and the first mode button.
+constexpr int kTitleGap = 6;
+// From one row of the chart's head to the next.
+constexpr int kRowStep = 26;
 
 // Day bars carry their trading day in the date field; a peer that leaves it empty has it in the
 // minute field.
@@ -67,11 +72,11 @@ BXHistoryTrendView::BXHistoryTrendView(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("color: ") + COLOR_TEXT);
 
     m_netButton = new QPushButton(kNetMode, this);
-    m_netButton->setFixedSize(80, 20);
+    m_netButton->setFixedSize(kModeButtonWidth, 20);
     DiscoverStyles::styleTab(m_netButton, true);
     connect(m_netButton, &QPushButton::clicked, this, &BXHistoryTrendView::onPushButtonClicked);
     m_cumulativeButton = new QPushButton(kCumulativeMode, this);
-    m_cumulativeButton->setFixedSize(80, 20);
+    m_cumulativeButton->setFixedSize(kModeButtonWidth, 20);
     DiscoverStyles::styleTab(m_cumulativeButton, false);
     connect(
         m_cumulativeButton, &QPushButton::clicked, this, &BXHistoryTrendView::onPushButtonClicked);
@@ -243,12 +248,17 @@ void BXHistoryTrendView::resizeEvent(QResizeEvent *event)
     const int w = width();
     m_title->adjustSize();
     m_title->move(10, 6);
-    m_netButton->move(w - 2 * 80 - 12, 6);
-    m_cumulativeButton->move(w - 80 - 11, 6);
+    // Where the mode buttons would cover the title they move to a row of their own below it,
+    // and the legend with the plot follows them down.
+    const int buttonsLeft = w - 2 * kModeButtonWidth - 12;
+    const int shift = buttonsLeft <= m_title->geometry().right() + kTitleGap ? kRowStep : 0;
+    m_netButton->move(buttonsLeft, 6 + shift);
+    m_cumulativeButton->move(w - kModeButtonWidth - 11, 6 + shift);
     m_separator->setMinimumWidth(w);
-    m_separator->setGeometry(1, 30, w - 2, 1);
-    m_plotDrop
-        = NorthboundChrome::layOutLegendRow({ m_radios.cbegin(), m_radios.cend() }, m_combo, w, 34);
+    m_separator->setGeometry(1, 30 + shift, w - 2, 1);
+    m_plotDrop = shift
+        + NorthboundChrome::layOutLegendRow(
+            { m_radios.cbegin(), m_radios.cend() }, m_combo, w, 34 + shift);
     const int ph = std::max(0, int(plotHeight()));
     const int pw = std::max(0, int(plotWidth()));
     m_vLine->setMinimumSize(1, ph);

@@ -59,6 +59,7 @@ public:
     const Northbound::Range &netRange() const { return m_netRange; }
     const Northbound::Range &cumulativeRange() const { return m_cumulativeRange; }
     const Northbound::Range &indexRange() const { return m_indexRange; }
+    QLabel *title() const { return m_title; }
     QPushButton *netButton() const { return m_netButton; }
     QPushButton *cumulativeButton() const { return m_cumulativeButton; }
     // 北向资金, 沪股通, 深股通.

@@ -414,15 +414,31 @@ void TenDealPage::resizeEvent(QResizeEvent *event)
     const int twoThirds = int(float(m_width) * 0.6666667f);
     const int half = int(k / 2);
 
-    m_tenDealButton->setGeometry(6, 6, 80, 20);
-    m_rankButton->setGeometry(90, 6, 80, 20);
+    // A tab keeps its usual width unless its text needs more.
+    const auto tabWidth = [](QPushButton *tab) {
+        return std::max(80, tab->fontMetrics().horizontalAdvance(tab->text()) + 12);
+    };
+    const int tenDealWidth = tabWidth(m_tenDealButton);
+    m_tenDealButton->setGeometry(6, 6, tenDealWidth, 20);
+    m_rankButton->setGeometry(6 + tenDealWidth + 4, 6, tabWidth(m_rankButton), 20);
     m_dateButton->move(twoThirds - m_dateButton->width() - 6, 5);
     m_calendar->move(twoThirds - m_calendar->width() - 6, m_dateButton->height() + 11);
     m_stack->setGeometry(7, 3, w - 14, h - 6);
     m_titleRule->setGeometry(2, 30, int(k - 8), 1);
-    m_shTitle->setGeometry(6, 35, 120, 20);
-    m_updateNote->setGeometry(116, 35, 140, 20);
-    m_szTitle->setGeometry(int(k / 2 + 4), 35, 120, 20);
+    const int shTitleWidth = m_shTitle->sizeHint().width();
+    m_shTitle->setGeometry(6, 35, shTitleWidth, 20);
+    m_szTitle->setGeometry(int(k / 2 + 4), 35, m_szTitle->sizeHint().width(), 20);
+    // The update note follows the Shanghai title where its column has room for both, else it
+    // stands in the tab row just left of the date; the deal view sits 7 by 3 pixels into the page.
+    const int noteWidth = m_updateNote->sizeHint().width();
+    int noteX = std::max(116, 6 + shTitleWidth + 8);
+    int noteY = 35;
+    if (noteX + noteWidth > half - 4) {
+        noteX = m_dateButton->x() - 7 - 8 - noteWidth;
+        noteY = 3;
+    }
+    m_updateNote->setGeometry(noteX, noteY, noteWidth, 20);
+    m_updateNote->setVisible(noteY == 35 || noteX + 7 > m_rankButton->geometry().right() + 8);
     m_titleColumnRules.at(0)->setGeometry(2, 30, 1, 29);
     m_titleColumnRules.at(1)->setGeometry(half, 30, 2, 29);
     m_titleColumnRules.at(2)->setGeometry(int(k - 6), 30, 1, 29);

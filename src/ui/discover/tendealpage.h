@@ -58,7 +58,9 @@ public:
     StockRanked *stockRanked() const { return m_stockRanked; }
     QStackedWidget *stack() const { return m_stack; }
     QLabel *titleRule() const { return m_titleRule; }
+    QLabel *shanghaiTitle() const { return m_shTitle; }
     QLabel *shenzhenTitle() const { return m_szTitle; }
+    QLabel *updateNote() const { return m_updateNote; }
     const QList<QLabel *> &titleColumnRules() const { return m_titleColumnRules; }
 
 signals:

@@ -151,6 +151,8 @@ private slots:
     void topTenReply();
     void topTenSort();
     void topTenLayoutAndRows();
+    void topTenTitlesStayWhole_data();
+    void topTenTitlesStayWhole();
     void topTenColumnsHoldTitlesAndAmounts();
     void sortedTitlesStayInTheirColumns_data();
     void sortedTitlesStayInTheirColumns();
@@ -349,6 +351,64 @@ void tst_ConnectTables::topTenLayoutAndRows()
     // Fifteen rows do not fit: 28 px and the table scrolls.
     for (int row = 0; row < 15; ++row)
         QCOMPARE(m_page->shenzhenTable()->rowHeight(row), 28);
+}
+
+void tst_ConnectTables::topTenTitlesStayWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The page in the smallest window, and in a wide one.
+    QTest::newRow("minimum") << QSize(968, 285);
+    QTest::newRow("wide") << QSize(1540, 600);
+}
+
+// The tabs, the two table titles and the update note show their whole texts, none covering
+// another or running into the next column.
+void tst_ConnectTables::topTenTitlesStayWhole()
+{
+    QFETCH(QSize, size);
+    makePage(size);
+    const auto whole = [](const QWidget *widget, const QString &text, int chrome) {
+        return widget->width() >= widget->fontMetrics().horizontalAdvance(text) + chrome;
+    };
+    const auto describe = [](const QWidget *widget, const QString &text) {
+        return QStringLiteral("%1 at %2+%3, text %4")
+            .arg(text)
+            .arg(widget->x())
+            .arg(widget->width())
+            .arg(widget->fontMetrics().horizontalAdvance(text));
+    };
+    QPushButton *tenDeal = m_page->tenDealButton();
+    QPushButton *rank = m_page->rankButton();
+    QVERIFY2(whole(tenDeal, tenDeal->text(), 4), qPrintable(describe(tenDeal, tenDeal->text())));
+    QVERIFY2(whole(rank, rank->text(), 4), qPrintable(describe(rank, rank->text())));
+    QVERIFY(tenDeal->geometry().right() < rank->x());
+    QVERIFY(rank->geometry().right() < m_page->dateButton()->x());
+
+    const QList<QLabel *> &rules = m_page->titleColumnRules();
+    QLabel *shanghai = m_page->shanghaiTitle();
+    QLabel *shenzhen = m_page->shenzhenTitle();
+    QLabel *note = m_page->updateNote();
+    QVERIFY2(
+        whole(shanghai, shanghai->text(), 0), qPrintable(describe(shanghai, shanghai->text())));
+    QVERIFY2(
+        whole(shenzhen, shenzhen->text(), 0), qPrintable(describe(shenzhen, shenzhen->text())));
+    QVERIFY(shanghai->geometry().right() < rules.at(1)->x());
+    QVERIFY(shenzhen->geometry().right() < rules.at(2)->x());
+    // The note stays in sight beside the Shanghai title, or in the tab row where the column is
+    // too narrow for both.
+    QVERIFY(note->isVisible());
+    QVERIFY2(whole(note, note->text(), 0), qPrintable(describe(note, note->text())));
+    const QRect noteRect(note->mapTo(m_page, QPoint()), note->size());
+    const QRect shanghaiRect(shanghai->mapTo(m_page, QPoint()), shanghai->size());
+    QVERIFY(m_page->rect().contains(noteRect));
+    for (const QWidget *other : { static_cast<QWidget *>(tenDeal), static_cast<QWidget *>(rank),
+             static_cast<QWidget *>(m_page->dateButton()) }) {
+        QVERIFY2(!noteRect.intersects(other->geometry()), qPrintable(describe(note, note->text())));
+    }
+    QVERIFY2(!noteRect.intersects(shanghaiRect), qPrintable(describe(note, note->text())));
+    if (note->y() == shanghai->y())
+        QVERIFY2(
+            note->geometry().right() < rules.at(1)->x(), qPrintable(describe(note, note->text())));
 }
 
 // Every column of the top-ten tables shows its whole title, also with a sort arrow, and its

@@ -443,6 +443,30 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo()
     else
         QVERIFY2(comboRect.bottom() < plotTop(), qPrintable(QString::number(plotTop())));
     QVERIFY(comboRect.width() >= combo->fontMetrics().horizontalAdvance(combo->currentText()) + 20);
+    if (history) {
+        // The title stays whole, clear of the mode buttons.
+        auto *chart = static_cast<BXHistoryTrendView *>(view.get());
+        const QLabel *title = chart->title();
+        QVERIFY(title->width() >= title->fontMetrics().horizontalAdvance(title->text()));
+        for (const QPushButton *button : { chart->netButton(), chart->cumulativeButton() }) {
+            QVERIFY2(!title->geometry().intersects(button->geometry()),
+                qPrintable(QStringLiteral("title ends at %1, %2 starts at %3")
+                               .arg(title->geometry().right())
+                               .arg(button->text())
+                               .arg(button->x())));
+            QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 4,
+                qPrintable(button->text()));
+            QVERIFY(view->rect().contains(button->geometry()));
+            QVERIFY(button->geometry().bottom() < chart->plotTop());
+            QVERIFY(!button->geometry().intersects(comboRect));
+            for (const QAbstractButton *item : items)
+                QVERIFY(!button->geometry().intersects(item->geometry()));
+        }
+        QVERIFY(chart->netButton()->geometry().right() < chart->cumulativeButton()->x());
+        // Wide enough, the buttons keep their place beside the title.
+        if (width >= 420)
+            QCOMPARE(chart->netButton()->y(), title->y());
+    }
     for (int i = 0; i < items.size(); ++i) {
         QAbstractButton *item = items.at(i);
         QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
