@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,6 +35,26 @@
 namespace StrategyTesting {
 
 using namespace Viroz;
+
+// A calendar's header row as it reads, and the Chinese short day names it should read from the
+// locale's first day of the week on, whatever the system language.
+inline QStringList shownDayNames(const QTableView *days)
+{
+    QStringList names;
+    for (int column = 0; column < 7; ++column)
+        names.append(days->model()->index(0, column).data().toString());
+    return names;
+}
+
+inline QStringList chineseDayNames()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QStringList names;
+    for (int column = 0; column < 7; ++column)
+        names.append(chinese.dayName(
+            (int(chinese.firstDayOfWeek()) - 1 + column) % 7 + 1, QLocale::ShortFormat));
+    return names;
+}
 
 inline const QString kDetail = QStringLiteral("getStrategyPCDetail");
 inline const QString kList = QStringLiteral("getStrategySelectList");

@@ -428,13 +428,11 @@ void tst_MasterStocksPanel::calendarNamesDaysInChineseAndGreysTheDaysItCannotGiv
     auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
     QVERIFY(days);
 
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    for (int column = 0; column < 7; ++column) {
-        const QString name = days->model()->index(0, column).data().toString();
-        const int day = (int(chinese.firstDayOfWeek()) - 1 + column) % 7 + 1;
-        QCOMPARE(name, chinese.dayName(day, QLocale::ShortFormat));
-        QVERIFY(days->fontMetrics().horizontalAdvance(name) + 8 <= days->columnWidth(column));
-    }
+    const QStringList names = shownDayNames(days);
+    QCOMPARE(names, chineseDayNames());
+    for (int column = 0; column < 7; ++column)
+        QVERIFY(days->fontMetrics().horizontalAdvance(names.at(column)) + 8
+            <= days->columnWidth(column));
 
     QImage image;
     const auto check = [&](int year, int month, const QList<QDate> &open,

@@ -386,12 +386,7 @@ void tst_StrategySidePages::signalCalendarReadsAsTheStrategyCalendar()
     auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
     QVERIFY(days);
 
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    for (int column = 0; column < 7; ++column) {
-        const QString name = days->model()->index(0, column).data().toString();
-        const int day = (int(chinese.firstDayOfWeek()) - 1 + column) % 7 + 1;
-        QCOMPARE(name, chinese.dayName(day, QLocale::ShortFormat));
-    }
+    QCOMPARE(StrategyTesting::shownDayNames(days), StrategyTesting::chineseDayNames());
     const QDate today = fixedNow().date();
     calendar->setCurrentPage(today.year(), today.month());
     int firstCell = -1;
