@@ -215,9 +215,9 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
         account.reset(reply->account);
         ticket.reset(reply->ticket);
     });
-    QSignalSpy finished(renewal.get(), &QThread::finished);
     renewal->QThread::start();
-    QVERIFY(finished.wait(20000));
+    // Not a spy on finished, which the thread would write as it ends while this one reads it.
+    QVERIFY(QTest::qWaitFor([&renewal] { return renewal->isFinished(); }, 20000));
     QTRY_VERIFY_WITH_TIMEOUT(renewed && information, 20000);
     QVERIFY(TokenRefresh::keepTokens(*renewed));
     QVERIFY(cache->accessToken != oldToken);

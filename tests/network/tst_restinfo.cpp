@@ -327,10 +327,10 @@ void tst_RestInfo::heartbeatLine()
         collectedOn = QThread::currentThread();
         return fields;
     });
-    QSignalSpy finished(&thread, &QThread::finished);
-    // Nothing receives the reply: the thread frees it itself.
+    // Nothing receives the reply: the thread frees it itself. (A spy on finished would be
+    // written by the thread as it ends while this one reads it.)
     thread.start();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 20000));
     QCOMPARE(collectedOn, &thread);
 
     const QJsonDocument body = QJsonDocument::fromJson(lastBody("/burypoint/postBuryPointInfo"));

@@ -50,9 +50,10 @@ SignIn signIn(OAuthThread *thread)
         result.account.reset(reply->account);
         result.ticket.reset(reply->ticket);
     });
-    QSignalSpy finished(thread, &QThread::finished);
     thread->start();
-    finished.wait(20000);
+    // Not a spy on finished, which the thread would write as it ends while this one reads it.
+    const bool ended = QTest::qWaitFor([thread] { return thread->isFinished(); }, 20000);
+    Q_UNUSED(ended)
     QCoreApplication::processEvents();
     return result;
 }
