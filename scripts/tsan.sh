@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the network library and its tests with ThreadSanitizer in build/tsan and runs them.
-# Qt itself is not instrumented: tests/tsan/qtmutexsync.cpp is preloaded so that the sanitizer
-# sees the ordering of Viroz's own QMutex locks, and tests/tsan/tsan.supp names the reports whose
-# ordering happens inside Qt, where the sanitizer cannot see it (see the file for each).
+# Builds the network library and its tests with ThreadSanitizer in build/tsan and runs them. The
+# run is clean; a report fails its test (exit code 66).
+# Qt itself is not instrumented: tests/tsan/qtmutexsync.cpp is preloaded to show the sanitizer
+# the ordering that Qt makes (its mutexes, posted events and queued calls, semaphores), and
+# tests/tsan/tsan.supp leaves unchecked only the accesses that Qt's, Qt Test's and GLib's own
+# code makes (see the file for why). Written for the Qt 5.15 of Debian 12: where Qt's code
+# differs, the preload says so on stderr and the run reports Qt's hand-overs as races.
 # Usage, from a checkout: bash scripts/tsan.sh [ctest -R regex, default ^network/]
 set -euo pipefail
 cd "$(dirname "$0")/.."
