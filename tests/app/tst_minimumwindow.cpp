@@ -2,6 +2,7 @@
 // pictures go to screens/minimum in the build folder, and the texts users saw cut or covered
 // there are whole.
 
+#include "app/appresources.h"
 #include "app/apptesting.h"
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
@@ -11,6 +12,9 @@
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/sourcemanager.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/trendtesting.h"
+#include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/discover/bxcapitalpage.h"
 #include "ui/discover/bxhistorytrendview.h"
@@ -20,7 +24,10 @@
 #include "ui/home/homepanel.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
+#include "widgets/customscrollarea.h"
+#include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
+#include "widgets/qpushbuttontext.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/simplestockmodel.h"
 
@@ -39,6 +46,8 @@
 using namespace Viroz;
 
 namespace {
+
+const QString kStock = QStringLiteral("0101600000");
 
 QString screens()
 {
@@ -93,6 +102,37 @@ QPair<double, double> spanOf(
     return best;
 }
 
+// The detail page's period tabs, strategy button and (when shown) price-adjustment button lie
+// whole in the top bar, each wide enough for its caption, none over another.
+void checkTabRow(QuotePanel *page)
+{
+    QWidget *bar = page->topBar;
+    const QWidget *viewport = page->tabScrollArea->viewport();
+    const QRect shown(viewport->mapTo(bar, QPoint()), viewport->size());
+    QList<QPair<QString, QRect>> items;
+    for (QPushButton *button : page->tabButtons) {
+        items.append({ button->text(), QRect(button->mapTo(bar, QPoint()), button->size()) });
+        if (button != static_cast<QPushButton *>(page->masterButton))
+            QVERIFY2(shown.contains(items.last().second), qPrintable(button->text()));
+    }
+    if (page->fuquanButton && page->fuquanButton->isVisible())
+        items.append({ page->fuquanButton->text(), page->fuquanButton->geometry() });
+    items.append({ QStringLiteral("right arrow"), page->rightButton->geometry() });
+    for (int i = 0; i < items.size(); ++i) {
+        const QRect rect = items.at(i).second;
+        QVERIFY2(bar->rect().contains(rect), qPrintable(items.at(i).first));
+        const int text = page->masterButton->fontMetrics().horizontalAdvance(items.at(i).first);
+        if (i < page->tabButtons.size())
+            QVERIFY2(text + 4 <= rect.width(), qPrintable(items.at(i).first));
+        for (int j = i + 1; j < items.size(); ++j) {
+            QVERIFY2(!rect.intersects(items.at(j).second),
+                qPrintable(items.at(i).first + QLatin1Char(' ') + items.at(j).first));
+        }
+    }
+    // The chart starts under the bar.
+    QVERIFY(page->trendView->y() > bar->geometry().bottom());
+}
+
 } // namespace
 
 class tst_MinimumWindow : public QObject
@@ -100,7 +140,7 @@ class tst_MinimumWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -113,6 +153,15 @@ private:
     SessionTesting::Fixture m_server;
     std::unique_ptr<MainWindow> m_window;
 };
+
+void tst_MinimumWindow::initTestCase()
+{
+    // The program's style sheet and fonts, so that the pictures and widths are the ones users see.
+    qApp->setStyleSheet(AppResources::styleSheet(QStringLiteral(":/qss/mac.css")));
+    QVERIFY(!qApp->styleSheet().isEmpty());
+    qApp->setFont(AppResources::installFonts());
+    QVERIFY(m_server.start());
+}
 
 void tst_MinimumWindow::init()
 {
@@ -175,6 +224,13 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     QVERIFY(strategy->rect().contains(live->geometry()));
     save(name, QStringLiteral("strategy"));
 
+    // 个股机会: the pool table.
+    strategy->stockOpClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->poolTable() && strategy->poolTable()->isVisible()
+            && strategy->poolTable()->model()->rowCount() > 0,
+        30000);
+    save(name, QStringLiteral("strategy-stocks"));
+
     // Discover, 陆股通.
     w.findPageClicked();
     FinderPanel *finder = w.finderPanel();
@@ -219,7 +275,23 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         }
         QVERIFY2(end <= side->width(), qPrintable(row.join(QLatin1Char(' '))));
     }
+    checkTabRow(w.quotePage());
+    if (QTest::currentTestFailed())
+        return;
     save(name, QStringLiteral("detail-index"));
+
+    // A stock's day K-line: the price-adjustment button joins the bar.
+    QuotePanel *page = w.quotePage();
+    w.enterQuotePanelByStockcode(kStock);
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
+    QTest::mouseClick(page->dayButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->fuquanButton && page->fuquanButton->isVisible()
+            && page->klineView->secCode == kStock && page->klineView->bars.size() > 2,
+        30000);
+    checkTabRow(page);
+    if (QTest::currentTestFailed())
+        return;
+    save(name, QStringLiteral("detail-stock"));
 }
 
 QTEST_MAIN(tst_MinimumWindow)
