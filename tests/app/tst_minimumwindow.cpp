@@ -28,6 +28,7 @@
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/simplestockmodel.h"
 
@@ -229,6 +230,13 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     QTRY_VERIFY_WITH_TIMEOUT(strategy->poolTable() && strategy->poolTable()->isVisible()
             && strategy->poolTable()->model()->rowCount() > 0,
         30000);
+    // The table shows its stocks' names and codes, the gain since the pick and the advice whole.
+    FrozenTable *pool = strategy->poolTable();
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY2(pool->columnViewportPosition(column) + pool->columnWidth(column)
+                <= pool->viewport()->width(),
+            qPrintable(pool->horizontalHeader()->title().value(column)));
+    }
     save(name, QStringLiteral("strategy-stocks"));
 
     // Discover, 陆股通.
