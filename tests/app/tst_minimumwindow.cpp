@@ -20,6 +20,8 @@
 #include "ui/discover/bxhistorytrendview.h"
 #include "ui/discover/bxtrendview.h"
 #include "ui/discover/finderpanel.h"
+#include "ui/discover/hedgingchartview.h"
+#include "ui/discover/hedgingview.h"
 #include "ui/discover/lgtview.h"
 #include "ui/home/homepanel.h"
 #include "ui/sidepanel/stockbaseview.h"
@@ -39,6 +41,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -147,6 +150,8 @@ private slots:
 
     void pagesAtTheSmallestWindow_data();
     void pagesAtTheSmallestWindow();
+    void marginPage_data();
+    void marginPage();
 
 private:
     void save(const QString &skin, const QString &page);
@@ -300,6 +305,111 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     if (QTest::currentTestFailed())
         return;
     save(name, QStringLiteral("detail-stock"));
+}
+
+void tst_MinimumWindow::marginPage_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QSize>("size");
+    for (int skin : { 0, 1 }) {
+        for (const QSize &size :
+            { QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight), QSize(1600, 1000) }) {
+            QTest::addRow("%s-%dx%d", skin == 0 ? "dark" : "classic", size.width(), size.height())
+                << skin << size;
+        }
+    }
+}
+
+// The margin-trading overview: its three charts and top-ten tables.
+void tst_MinimumWindow::marginPage()
+{
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
+    MainWindow &w = *m_window;
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    w.typeCurrentSelect(skin);
+    w.findPageClicked();
+    FinderPanel *finder = w.finderPanel();
+    QVERIFY(finder);
+    for (QPushButton *button : finder->buttons()) {
+        if (button->text() == QStringLiteral("融资融券"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(finder->hedgingView() && finder->hedgingView()->isVisible(), 30000);
+    HedgingView *margin = finder->hedgingView();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int board = 0; board < HedgingView::kBoards; ++board) {
+                if (!margin->topTable(board)->model()
+                    || margin->topTable(board)->model()->rowCount() == 0)
+                    return false;
+            }
+            return true;
+        }(),
+        30000);
+    // The charts hold their days (the end date comes with them) and the date is shown.
+    for (int board = 0; board < HedgingView::kBoards; ++board)
+        QTRY_VERIFY_WITH_TIMEOUT(!margin->overviewChart(board)->endDate().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!margin->dateLabel()->text().isEmpty(), 30000);
+    // Each chart's legend stands right of its title, whole; its axis figures keep their units on
+    // their own line.
+    for (int board = 0; board < HedgingView::kBoards; ++board) {
+        HedgingChartView *chart = margin->overviewChart(board);
+        const QList<PaintedText> painted = paintedTexts(chart);
+        double line = -1;
+        double titleRight = 0;
+        for (int i = 0; i < painted.size(); ++i) {
+            const PaintedText &text = painted.at(i);
+            if (text.text == chart->title()) {
+                line = text.baseline;
+                titleRight = text.right;
+            }
+            // A unit is painted as a run of its own font, on its figure's line.
+            if (QStringList({ "万", "亿", "千亿", "万亿" }).contains(text.text)) {
+                QVERIFY2(i > 0 && qAbs(painted.at(i - 1).baseline - text.baseline) < 1
+                        && qAbs(painted.at(i - 1).right - text.left) < 3,
+                    qPrintable(chart->title() + QLatin1Char(' ') + text.text));
+            }
+        }
+        QVERIFY2(line >= 0, qPrintable(chart->title()));
+        double end = titleRight;
+        for (const QString &name : { "融资融券余额", "融资余额", "融券余额" }) {
+            const QPair<double, double> span = spanOf(painted, name, line, end + 2);
+            QVERIFY2(
+                span.second > span.first, qPrintable(chart->title() + QLatin1Char(' ') + name));
+            end = span.second;
+        }
+        QVERIFY2(end <= chart->width(), qPrintable(chart->title()));
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("margin"));
+    // The balance column ends at the view's edge: no sideways scrolling, nothing under the bar.
+    for (int board = 0; board < HedgingView::kBoards; ++board) {
+        SimpleStockListView *table = margin->topTable(board);
+        QVERIFY2(!table->horizontalScrollBar()->isVisible(), qPrintable(QString::number(board)));
+        QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    }
+    // Past their last columns the tables' headers keep their own ground: no light strip.
+    const QImage image = w.grab().toImage();
+    for (int board = 0; board < HedgingView::kBoards; ++board) {
+        SimpleStockHeaderView *header = margin->topTable(board)->horizontalHeader();
+        const QColor ground = header->backgroudColor(header->count() - 1);
+        const QPoint origin = header->viewport()->mapTo(&w, QPoint());
+        for (int x = header->length() - header->QHeaderView::offset();
+             x < header->viewport()->width(); ++x) {
+            for (int y = 2; y < header->viewport()->height() - 2; ++y) {
+                const QColor pixel = image.pixelColor(origin + QPoint(x, y));
+                QVERIFY2(qAbs(pixel.red() - ground.red()) + qAbs(pixel.green() - ground.green())
+                            + qAbs(pixel.blue() - ground.blue())
+                        < 30,
+                    qPrintable(QStringLiteral("table %1 at %2, %3: %4 on %5")
+                                   .arg(board)
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(pixel.name(), ground.name())));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(tst_MinimumWindow)
