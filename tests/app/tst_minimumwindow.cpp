@@ -12,17 +12,20 @@
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/sourcemanager.h"
+#include "ui/charts/chartview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/discover/bxcapitalpage.h"
 #include "ui/discover/bxhistorytrendview.h"
+#include "ui/discover/bxpreview.h"
 #include "ui/discover/bxtrendview.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
 #include "ui/discover/lgtview.h"
+#include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
@@ -70,12 +73,13 @@ struct PaintedText
 };
 
 // Each text run a widget paints, with its extent and base line.
-QList<PaintedText> paintedTexts(QWidget *widget)
+QList<PaintedText> paintedTexts(
+    QWidget *widget, QWidget::RenderFlags flags = QWidget::RenderFlags())
 {
     RecordingPaintDevice device(widget->size());
     {
         QPainter painter(&device);
-        widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        widget->render(&painter, QPoint(), QRegion(), flags);
     }
     QList<PaintedText> texts;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
@@ -137,6 +141,34 @@ void checkTabRow(QuotePanel *page)
     QVERIFY(page->trendView->y() > bar->geometry().bottom());
 }
 
+// The table scrolled to the column titled title, whose header then paints the title whole
+// within its section and the view.
+void checkTitleWhole(FrozenTable *table, const QString &title)
+{
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    const int section = header->title().indexOf(title);
+    QVERIFY2(section >= 0, qPrintable(title));
+    static_cast<QAbstractItemView *>(table)->scrollTo(table->model()->index(0, section));
+    const int left = header->sectionViewportPosition(section);
+    const int right = left + header->sectionSize(section);
+    QVERIFY2(left >= 0 && right <= header->viewport()->width(), qPrintable(title));
+    const QPoint origin = header->viewport()->mapTo(header, QPoint());
+    bool found = false;
+    for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren)) {
+        if (text.text != title)
+            continue;
+        found = true;
+        QVERIFY2(text.left >= origin.x() + left && text.right <= origin.x() + right,
+            qPrintable(QStringLiteral("%1: %2-%3 in %4-%5")
+                           .arg(title)
+                           .arg(text.left)
+                           .arg(text.right)
+                           .arg(origin.x() + left)
+                           .arg(origin.x() + right)));
+    }
+    QVERIFY2(found, qPrintable(title));
+}
+
 } // namespace
 
 class tst_MinimumWindow : public QObject
@@ -167,6 +199,13 @@ void tst_MinimumWindow::initTestCase()
     QVERIFY(!qApp->styleSheet().isEmpty());
     qApp->setFont(AppResources::installFonts());
     QVERIFY(m_server.start());
+    // 13:29 of the latest trading day, whenever the test runs: every chart has its figures,
+    // and the pages that go by the machine's date find that day's pools.
+    QDate day = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    m_server.tcp.setFixedClock(LocalServer::clockAt(QDateTime(day, QTime(5, 29), Qt::UTC)));
+    QCOMPARE(m_server.tcp.clock().minutesElapsed, 150);
 }
 
 void tst_MinimumWindow::init()
@@ -228,6 +267,8 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     auto *live = strategy->findChild<HoverButton *>();
     QVERIFY(live && live->isVisible());
     QVERIFY(strategy->rect().contains(live->geometry()));
+    // The selected plate's chart holds its bars.
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 30000);
     save(name, QStringLiteral("strategy"));
 
     // 个股机会: the pool table.
@@ -242,6 +283,10 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
                 <= pool->viewport()->width(),
             qPrintable(pool->horizontalHeader()->title().value(column)));
     }
+    // The selected stock's charts hold their minutes and bars.
+    TrendViewTesting poolTrend(strategy->poolTrendChart()->getTrendView());
+    QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->poolKlineChart()->getKlineView()->barsReady, 30000);
     save(name, QStringLiteral("strategy-stocks"));
 
     // Discover, 陆股通.
@@ -256,7 +301,28 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     BXCapitalPage *capital = finder->lgtView()->capitalPage();
     QVERIFY(capital);
     QTRY_VERIFY_WITH_TIMEOUT(capital->trendView()->isVisible(), 30000);
+    // The picture is taken with the figures in: the day's flows and minutes, the history, both
+    // top-ten tables and the selected deal's chart.
+    TenDealPage *deals = finder->lgtView()->tenDealPage();
+    QTRY_VERIFY_WITH_TIMEOUT(capital->preview()->capitalValue().iDate > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->flowScale().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->priceScale().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(capital->historyView()->netDays().size() == 30, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->historyView()->indexPoints().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(deals->shanghaiTable()->model()->rowCount() == 10
+            && deals->shenzhenTable()->model()->rowCount() == 10,
+        30000);
+    QTRY_VERIFY_WITH_TIMEOUT(deals->chartView()->getKlineView()->barsReady, 30000);
     save(name, QStringLiteral("discover-connect"));
+    // The net buying column's title is whole once the tables are scrolled to it.
+    for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
+        checkTitleWhole(table, QStringLiteral("净买入额"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    save(name, QStringLiteral("discover-connect-net"));
+    for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() })
+        table->horizontalScrollBar()->setValue(0);
 
     // Detail page of an index: the side panel's grid gives each label and value its width.
     w.enterQuotePanelByStockcode(SH_INDEX_000001);
@@ -291,6 +357,11 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     checkTabRow(w.quotePage());
     if (QTest::currentTestFailed())
         return;
+    // The intraday chart holds the index's minutes.
+    TrendViewTesting trend(w.quotePage()->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        trend.trendList().size() > 2 && w.quotePage()->trendView->dtSecCode == SH_INDEX_000001,
+        30000);
     save(name, QStringLiteral("detail-index"));
 
     // A stock's day K-line: the price-adjustment button joins the bar.
