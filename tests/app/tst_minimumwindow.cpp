@@ -27,13 +27,16 @@
 #include "ui/discover/lgtview.h"
 #include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
+#include "ui/home/portletcontainer.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/simplemodel.h"
 #include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocklistitemdelegate.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/simplestockmodel.h"
 
@@ -244,19 +247,38 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     MainWindow &w = *m_window;
     w.typeCurrentSelect(skin);
 
-    // Home: the ranking tiles fill.
+    // Home: every ranking tile fills.
     w.homePageclicked();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            for (SimpleStockListView *list :
-                w.pageStack()->currentWidget()->findChildren<SimpleStockListView *>()) {
-                if (list->model() && list->model()->rowCount() > 0)
-                    return true;
+            int lists = 0;
+            for (PortletContainer *tile :
+                w.pageStack()->currentWidget()->findChildren<PortletContainer *>()) {
+                for (SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+                    if (!list)
+                        continue;
+                    if (!list->model() || list->model()->rowCount() == 0)
+                        return false;
+                    ++lists;
+                }
             }
-            return false;
+            return lists == 4;
         }(),
         30000);
     save(name, QStringLiteral("home"));
+    // The ranking tiles' prices and changes are whole: a figure cut short misleads.
+    for (PortletContainer *tile :
+        w.pageStack()->currentWidget()->findChildren<PortletContainer *>()) {
+        for (SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+            if (!list || !list->model() || list->model()->rowCount() == 0)
+                continue;
+            const int figuresLeft = list->columnViewportPosition(1);
+            for (const PaintedText &text : paintedTexts(list, QWidget::DrawChildren)) {
+                QVERIFY2(text.left < figuresLeft || !text.text.contains(QChar(0x2026)),
+                    qPrintable(text.text));
+            }
+        }
+    }
 
     // Strategy: the live badge stays on the page.
     w.strategyPageClicked();
