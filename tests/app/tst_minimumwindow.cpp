@@ -13,6 +13,7 @@
 #include "login/sessiontesting.h"
 #include "network/sourcemanager.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
@@ -291,6 +292,30 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     QVERIFY(strategy->rect().contains(live->geometry()));
     // The selected plate's chart holds its bars.
     QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 30000);
+    // The market analysis' three periods, each with its verdict, whole and apart in their panel.
+    auto *analysis = strategy->findChild<IndexAnalystView *>();
+    QVERIFY(analysis);
+    QTRY_VERIFY_WITH_TIMEOUT(!analysis->dayColor().isEmpty(), 30000);
+    {
+        const QList<PaintedText> painted = paintedTexts(analysis);
+        double line = -1;
+        for (const PaintedText &text : painted) {
+            if (text.text == QStringLiteral("日线（短期）:"))
+                line = text.baseline;
+        }
+        QVERIFY(line >= 0);
+        QList<PaintedText> row;
+        for (const PaintedText &text : painted) {
+            if (qAbs(text.baseline - line) < 1)
+                row.append(text);
+        }
+        QCOMPARE(row.size(), 6);
+        for (int i = 0; i < row.size(); ++i) {
+            QVERIFY2(row.at(i).right <= analysis->width() - 4, qPrintable(row.at(i).text));
+            if (i > 0)
+                QVERIFY2(row.at(i).left >= row.at(i - 1).right + 2, qPrintable(row.at(i).text));
+        }
+    }
     save(name, QStringLiteral("strategy"));
 
     // 个股机会: the pool table.
