@@ -31,6 +31,7 @@
 #include "ui/home/portletcontainer.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
+#include "ui/strategy/stockoplistview.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
@@ -330,6 +331,11 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
                 <= pool->viewport()->width(),
             qPrintable(pool->horizontalHeader()->title().value(column)));
     }
+    // The narrower strategy list keeps its cards' texts inside them.
+    auto *cards = strategy->findChild<StockOpListView *>();
+    QVERIFY(cards && cards->model()->rowCount() > 0);
+    for (const PaintedText &text : paintedTexts(cards->viewport()))
+        QVERIFY2(text.right <= cards->viewport()->width(), qPrintable(text.text));
     // The selected stock's charts hold their minutes and bars.
     TrendViewTesting poolTrend(strategy->poolTrendChart()->getTrendView());
     QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 30000);
