@@ -5,7 +5,6 @@
 
 #include <QFontMetrics>
 #include <QHoverEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QTextOption>
 #include <QVector>
@@ -299,20 +298,6 @@ void SimpleStockHeaderView::mousePressEvent(QMouseEvent *event)
 void SimpleStockHeaderView::mouseMoveEvent(QMouseEvent *event)
 {
     QHeaderView::mouseMoveEvent(event);
-}
-
-void SimpleStockHeaderView::paintEvent(QPaintEvent *event)
-{
-    QHeaderView::paintEvent(event);
-    const int end = length() - QHeaderView::offset();
-    const int extent = orientation() == Qt::Horizontal ? viewport()->width() : viewport()->height();
-    if (count() == 0 || end >= extent)
-        return;
-    const QRect rest = orientation() == Qt::Horizontal
-        ? QRect(end, 0, extent - end, viewport()->height())
-        : QRect(0, end, viewport()->width(), extent - end);
-    QPainter painter(viewport());
-    painter.fillRect(rest & event->rect(), backgroudColor(logicalIndex(count() - 1)));
 }
 
 void SimpleStockHeaderView::paintSection(

@@ -513,11 +513,11 @@ void tst_MinimumWindow::marginPage()
         QVERIFY2(!table->horizontalScrollBar()->isVisible(), qPrintable(QString::number(board)));
         QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
     }
-    // Past their last columns the tables' headers keep their own ground: no light strip.
+    // Past their last columns the tables' headers keep the page's ground: no light strip.
     const QImage image = w.grab().toImage();
+    const QColor ground(CacheManager::instance()->backgroundColor);
     for (int board = 0; board < HedgingView::kBoards; ++board) {
         SimpleStockHeaderView *header = margin->topTable(board)->horizontalHeader();
-        const QColor ground = header->backgroudColor(header->count() - 1);
         const QPoint origin = header->viewport()->mapTo(&w, QPoint());
         for (int x = header->length() - header->QHeaderView::offset();
              x < header->viewport()->width(); ++x) {

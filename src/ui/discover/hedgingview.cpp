@@ -156,7 +156,10 @@ void HedgingView::styleTable(SimpleStockListView *table)
     table->setAttribute(Qt::WA_StyledBackground);
     table->setStyleSheet(QStringLiteral("QTableView {background-color: ") + cache->backgroundColor
         + QStringLiteral("; border: 1px solid ") + cache->borderColor
-        + QStringLiteral("; selection-background-color: ") + cache->selectionColor
+        + QStringLiteral("; selection-background-color: ")
+        + cache->selectionColor
+        // The header's end past its last column would otherwise take the style's light face.
+        + QStringLiteral(";} QHeaderView {background-color: ") + cache->backgroundColor
         + QStringLiteral(";}"));
     table->horizontalHeader()->setBorderColor(QColor(cache->panelHeaderColor));
 }
