@@ -60,8 +60,9 @@ int SimpleStockListItemDelegate::textRoom(int columnWidth)
 
 int SimpleStockListItemDelegate::neededWidth(const SimpleItemData &cell)
 {
-    // What textRoom leaves out, added to the text.
-    return QFontMetrics(cellFont(cell)).horizontalAdvance(cell.text) - textRoom(0);
+    // What textRoom leaves out, added to the text; a pixel more, since eliding measures the
+    // glyphs' fractional advances, whose sum can round above the whole-pixel width.
+    return QFontMetrics(cellFont(cell)).horizontalAdvance(cell.text) + 1 - textRoom(0);
 }
 
 void SimpleStockListItemDelegate::paint(

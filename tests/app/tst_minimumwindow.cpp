@@ -2,6 +2,7 @@
 // pictures go to screens/minimum in the build folder, and the texts users saw cut or covered
 // there are whole.
 
+#include "app/appresources.h"
 #include "app/apptesting.h"
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
@@ -11,16 +12,33 @@
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/sourcemanager.h"
+#include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
+#include "ui/charts/klineview.h"
+#include "ui/charts/trendtesting.h"
+#include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/discover/bxcapitalpage.h"
 #include "ui/discover/bxhistorytrendview.h"
+#include "ui/discover/bxpreview.h"
 #include "ui/discover/bxtrendview.h"
 #include "ui/discover/finderpanel.h"
+#include "ui/discover/hedgingchartview.h"
+#include "ui/discover/hedgingview.h"
 #include "ui/discover/lgtview.h"
+#include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
+#include "ui/home/portletcontainer.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
+#include "ui/strategy/stockoplistview.h"
+#include "widgets/customscrollarea.h"
+#include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
+#include "widgets/qpushbuttontext.h"
+#include "widgets/simplemodel.h"
+#include "widgets/simplestockheaderview.h"
+#include "widgets/simplestocklistitemdelegate.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/simplestockmodel.h"
 
@@ -31,6 +49,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -39,6 +58,8 @@
 using namespace Viroz;
 
 namespace {
+
+const QString kStock = QStringLiteral("0101600000");
 
 QString screens()
 {
@@ -57,12 +78,13 @@ struct PaintedText
 };
 
 // Each text run a widget paints, with its extent and base line.
-QList<PaintedText> paintedTexts(QWidget *widget)
+QList<PaintedText> paintedTexts(
+    QWidget *widget, QWidget::RenderFlags flags = QWidget::RenderFlags())
 {
     RecordingPaintDevice device(widget->size());
     {
         QPainter painter(&device);
-        widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        widget->render(&painter, QPoint(), QRegion(), flags);
     }
     QList<PaintedText> texts;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
@@ -93,6 +115,65 @@ QPair<double, double> spanOf(
     return best;
 }
 
+// The detail page's period tabs, strategy button and (when shown) price-adjustment button lie
+// whole in the top bar, each wide enough for its caption, none over another.
+void checkTabRow(QuotePanel *page)
+{
+    QWidget *bar = page->topBar;
+    const QWidget *viewport = page->tabScrollArea->viewport();
+    const QRect shown(viewport->mapTo(bar, QPoint()), viewport->size());
+    QList<QPair<QString, QRect>> items;
+    for (QPushButton *button : page->tabButtons) {
+        items.append({ button->text(), QRect(button->mapTo(bar, QPoint()), button->size()) });
+        if (button != static_cast<QPushButton *>(page->masterButton))
+            QVERIFY2(shown.contains(items.last().second), qPrintable(button->text()));
+    }
+    if (page->fuquanButton && page->fuquanButton->isVisible())
+        items.append({ page->fuquanButton->text(), page->fuquanButton->geometry() });
+    items.append({ QStringLiteral("right arrow"), page->rightButton->geometry() });
+    for (int i = 0; i < items.size(); ++i) {
+        const QRect rect = items.at(i).second;
+        QVERIFY2(bar->rect().contains(rect), qPrintable(items.at(i).first));
+        const int text = page->masterButton->fontMetrics().horizontalAdvance(items.at(i).first);
+        if (i < page->tabButtons.size())
+            QVERIFY2(text + 4 <= rect.width(), qPrintable(items.at(i).first));
+        for (int j = i + 1; j < items.size(); ++j) {
+            QVERIFY2(!rect.intersects(items.at(j).second),
+                qPrintable(items.at(i).first + QLatin1Char(' ') + items.at(j).first));
+        }
+    }
+    // The chart starts under the bar.
+    QVERIFY(page->trendView->y() > bar->geometry().bottom());
+}
+
+// The table scrolled to the column titled title, whose header then paints the title whole
+// within its section and the view.
+void checkTitleWhole(FrozenTable *table, const QString &title)
+{
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    const int section = header->title().indexOf(title);
+    QVERIFY2(section >= 0, qPrintable(title));
+    static_cast<QAbstractItemView *>(table)->scrollTo(table->model()->index(0, section));
+    const int left = header->sectionViewportPosition(section);
+    const int right = left + header->sectionSize(section);
+    QVERIFY2(left >= 0 && right <= header->viewport()->width(), qPrintable(title));
+    const QPoint origin = header->viewport()->mapTo(header, QPoint());
+    bool found = false;
+    for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren)) {
+        if (text.text != title)
+            continue;
+        found = true;
+        QVERIFY2(text.left >= origin.x() + left && text.right <= origin.x() + right,
+            qPrintable(QStringLiteral("%1: %2-%3 in %4-%5")
+                           .arg(title)
+                           .arg(text.left)
+                           .arg(text.right)
+                           .arg(origin.x() + left)
+                           .arg(origin.x() + right)));
+    }
+    QVERIFY2(found, qPrintable(title));
+}
+
 } // namespace
 
 class tst_MinimumWindow : public QObject
@@ -100,12 +181,14 @@ class tst_MinimumWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase();
     void init();
     void cleanup();
 
     void pagesAtTheSmallestWindow_data();
     void pagesAtTheSmallestWindow();
+    void marginPage_data();
+    void marginPage();
 
 private:
     void save(const QString &skin, const QString &page);
@@ -113,6 +196,22 @@ private:
     SessionTesting::Fixture m_server;
     std::unique_ptr<MainWindow> m_window;
 };
+
+void tst_MinimumWindow::initTestCase()
+{
+    // The program's style sheet and fonts, so that the pictures and widths are the ones users see.
+    qApp->setStyleSheet(AppResources::styleSheet(QStringLiteral(":/qss/mac.css")));
+    QVERIFY(!qApp->styleSheet().isEmpty());
+    qApp->setFont(AppResources::installFonts());
+    QVERIFY(m_server.start());
+    // 13:29 of the latest trading day, whenever the test runs: every chart has its figures,
+    // and the pages that go by the machine's date find that day's pools.
+    QDate day = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    m_server.tcp.setFixedClock(LocalServer::clockAt(QDateTime(day, QTime(5, 29), Qt::UTC)));
+    QCOMPARE(m_server.tcp.clock().minutesElapsed, 150);
+}
 
 void tst_MinimumWindow::init()
 {
@@ -150,19 +249,38 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     MainWindow &w = *m_window;
     w.typeCurrentSelect(skin);
 
-    // Home: the ranking tiles fill.
+    // Home: every ranking tile fills.
     w.homePageclicked();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            for (SimpleStockListView *list :
-                w.pageStack()->currentWidget()->findChildren<SimpleStockListView *>()) {
-                if (list->model() && list->model()->rowCount() > 0)
-                    return true;
+            int lists = 0;
+            for (PortletContainer *tile :
+                w.pageStack()->currentWidget()->findChildren<PortletContainer *>()) {
+                for (SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+                    if (!list)
+                        continue;
+                    if (!list->model() || list->model()->rowCount() == 0)
+                        return false;
+                    ++lists;
+                }
             }
-            return false;
+            return lists == 4;
         }(),
         30000);
     save(name, QStringLiteral("home"));
+    // The ranking tiles' prices and changes are whole: a figure cut short misleads.
+    for (PortletContainer *tile :
+        w.pageStack()->currentWidget()->findChildren<PortletContainer *>()) {
+        for (SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+            if (!list || !list->model() || list->model()->rowCount() == 0)
+                continue;
+            const int figuresLeft = list->columnViewportPosition(1);
+            for (const PaintedText &text : paintedTexts(list, QWidget::DrawChildren)) {
+                QVERIFY2(text.left < figuresLeft || !text.text.contains(QChar(0x2026)),
+                    qPrintable(text.text));
+            }
+        }
+    }
 
     // Strategy: the live badge stays on the page.
     w.strategyPageClicked();
@@ -173,7 +291,56 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     auto *live = strategy->findChild<HoverButton *>();
     QVERIFY(live && live->isVisible());
     QVERIFY(strategy->rect().contains(live->geometry()));
+    // The selected plate's chart holds its bars.
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 30000);
+    // The market analysis' three periods, each with its verdict, whole and apart in their panel.
+    auto *analysis = strategy->findChild<IndexAnalystView *>();
+    QVERIFY(analysis);
+    QTRY_VERIFY_WITH_TIMEOUT(!analysis->dayColor().isEmpty(), 30000);
+    {
+        const QList<PaintedText> painted = paintedTexts(analysis);
+        double line = -1;
+        for (const PaintedText &text : painted) {
+            if (text.text == QStringLiteral("日线（短期）:"))
+                line = text.baseline;
+        }
+        QVERIFY(line >= 0);
+        QList<PaintedText> row;
+        for (const PaintedText &text : painted) {
+            if (qAbs(text.baseline - line) < 1)
+                row.append(text);
+        }
+        QCOMPARE(row.size(), 6);
+        for (int i = 0; i < row.size(); ++i) {
+            QVERIFY2(row.at(i).right <= analysis->width() - 4, qPrintable(row.at(i).text));
+            if (i > 0)
+                QVERIFY2(row.at(i).left >= row.at(i - 1).right + 2, qPrintable(row.at(i).text));
+        }
+    }
     save(name, QStringLiteral("strategy"));
+
+    // 个股机会: the pool table.
+    strategy->stockOpClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->poolTable() && strategy->poolTable()->isVisible()
+            && strategy->poolTable()->model()->rowCount() > 0,
+        30000);
+    // The table shows its stocks' names and codes, the gain since the pick and the advice whole.
+    FrozenTable *pool = strategy->poolTable();
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY2(pool->columnViewportPosition(column) + pool->columnWidth(column)
+                <= pool->viewport()->width(),
+            qPrintable(pool->horizontalHeader()->title().value(column)));
+    }
+    // The narrower strategy list keeps its cards' texts inside them.
+    auto *cards = strategy->findChild<StockOpListView *>();
+    QVERIFY(cards && cards->model()->rowCount() > 0);
+    for (const PaintedText &text : paintedTexts(cards->viewport()))
+        QVERIFY2(text.right <= cards->viewport()->width(), qPrintable(text.text));
+    // The selected stock's charts hold their minutes and bars.
+    TrendViewTesting poolTrend(strategy->poolTrendChart()->getTrendView());
+    QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->poolKlineChart()->getKlineView()->barsReady, 30000);
+    save(name, QStringLiteral("strategy-stocks"));
 
     // Discover, 陆股通.
     w.findPageClicked();
@@ -187,7 +354,28 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     BXCapitalPage *capital = finder->lgtView()->capitalPage();
     QVERIFY(capital);
     QTRY_VERIFY_WITH_TIMEOUT(capital->trendView()->isVisible(), 30000);
+    // The picture is taken with the figures in: the day's flows and minutes, the history, both
+    // top-ten tables and the selected deal's chart.
+    TenDealPage *deals = finder->lgtView()->tenDealPage();
+    QTRY_VERIFY_WITH_TIMEOUT(capital->preview()->capitalValue().iDate > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->flowScale().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->priceScale().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(capital->historyView()->netDays().size() == 30, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->historyView()->indexPoints().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(deals->shanghaiTable()->model()->rowCount() == 10
+            && deals->shenzhenTable()->model()->rowCount() == 10,
+        30000);
+    QTRY_VERIFY_WITH_TIMEOUT(deals->chartView()->getKlineView()->barsReady, 30000);
     save(name, QStringLiteral("discover-connect"));
+    // The net buying column's title is whole once the tables are scrolled to it.
+    for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
+        checkTitleWhole(table, QStringLiteral("净买入额"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    save(name, QStringLiteral("discover-connect-net"));
+    for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() })
+        table->horizontalScrollBar()->setValue(0);
 
     // Detail page of an index: the side panel's grid gives each label and value its width.
     w.enterQuotePanelByStockcode(SH_INDEX_000001);
@@ -219,7 +407,133 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         }
         QVERIFY2(end <= side->width(), qPrintable(row.join(QLatin1Char(' '))));
     }
+    checkTabRow(w.quotePage());
+    if (QTest::currentTestFailed())
+        return;
+    // The intraday chart holds the index's minutes.
+    TrendViewTesting trend(w.quotePage()->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        trend.trendList().size() > 2 && w.quotePage()->trendView->dtSecCode == SH_INDEX_000001,
+        30000);
     save(name, QStringLiteral("detail-index"));
+
+    // A stock's day K-line: the price-adjustment button joins the bar.
+    QuotePanel *page = w.quotePage();
+    w.enterQuotePanelByStockcode(kStock);
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
+    QTest::mouseClick(page->dayButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->fuquanButton && page->fuquanButton->isVisible()
+            && page->klineView->secCode == kStock && page->klineView->bars.size() > 2,
+        30000);
+    checkTabRow(page);
+    if (QTest::currentTestFailed())
+        return;
+    save(name, QStringLiteral("detail-stock"));
+}
+
+void tst_MinimumWindow::marginPage_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QSize>("size");
+    for (int skin : { 0, 1 }) {
+        for (const QSize &size :
+            { QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight), QSize(1600, 1000) }) {
+            QTest::addRow("%s-%dx%d", skin == 0 ? "dark" : "classic", size.width(), size.height())
+                << skin << size;
+        }
+    }
+}
+
+// The margin-trading overview: its three charts and top-ten tables.
+void tst_MinimumWindow::marginPage()
+{
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
+    MainWindow &w = *m_window;
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    w.typeCurrentSelect(skin);
+    w.findPageClicked();
+    FinderPanel *finder = w.finderPanel();
+    QVERIFY(finder);
+    for (QPushButton *button : finder->buttons()) {
+        if (button->text() == QStringLiteral("融资融券"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(finder->hedgingView() && finder->hedgingView()->isVisible(), 30000);
+    HedgingView *margin = finder->hedgingView();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int board = 0; board < HedgingView::kBoards; ++board) {
+                if (!margin->topTable(board)->model()
+                    || margin->topTable(board)->model()->rowCount() == 0)
+                    return false;
+            }
+            return true;
+        }(),
+        30000);
+    // The charts hold their days (the end date comes with them) and the date is shown.
+    for (int board = 0; board < HedgingView::kBoards; ++board)
+        QTRY_VERIFY_WITH_TIMEOUT(!margin->overviewChart(board)->endDate().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!margin->dateLabel()->text().isEmpty(), 30000);
+    // Each chart's legend stands right of its title, whole; its axis figures keep their units on
+    // their own line.
+    for (int board = 0; board < HedgingView::kBoards; ++board) {
+        HedgingChartView *chart = margin->overviewChart(board);
+        const QList<PaintedText> painted = paintedTexts(chart);
+        double line = -1;
+        double titleRight = 0;
+        for (int i = 0; i < painted.size(); ++i) {
+            const PaintedText &text = painted.at(i);
+            if (text.text == chart->title()) {
+                line = text.baseline;
+                titleRight = text.right;
+            }
+            // A unit is painted as a run of its own font, on its figure's line.
+            if (QStringList({ "万", "亿", "千亿", "万亿" }).contains(text.text)) {
+                QVERIFY2(i > 0 && qAbs(painted.at(i - 1).baseline - text.baseline) < 1
+                        && qAbs(painted.at(i - 1).right - text.left) < 3,
+                    qPrintable(chart->title() + QLatin1Char(' ') + text.text));
+            }
+        }
+        QVERIFY2(line >= 0, qPrintable(chart->title()));
+        double end = titleRight;
+        for (const QString &name : { "融资融券余额", "融资余额", "融券余额" }) {
+            const QPair<double, double> span = spanOf(painted, name, line, end + 2);
+            QVERIFY2(
+                span.second > span.first, qPrintable(chart->title() + QLatin1Char(' ') + name));
+            end = span.second;
+        }
+        QVERIFY2(end <= chart->width(), qPrintable(chart->title()));
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("margin"));
+    // The balance column ends at the view's edge: no sideways scrolling, nothing under the bar.
+    for (int board = 0; board < HedgingView::kBoards; ++board) {
+        SimpleStockListView *table = margin->topTable(board);
+        QVERIFY2(!table->horizontalScrollBar()->isVisible(), qPrintable(QString::number(board)));
+        QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    }
+    // Past their last columns the tables' headers keep the page's ground: no light strip.
+    const QImage image = w.grab().toImage();
+    const QColor ground(CacheManager::instance()->backgroundColor);
+    for (int board = 0; board < HedgingView::kBoards; ++board) {
+        SimpleStockHeaderView *header = margin->topTable(board)->horizontalHeader();
+        const QPoint origin = header->viewport()->mapTo(&w, QPoint());
+        for (int x = header->length() - header->QHeaderView::offset();
+             x < header->viewport()->width(); ++x) {
+            for (int y = 2; y < header->viewport()->height() - 2; ++y) {
+                const QColor pixel = image.pixelColor(origin + QPoint(x, y));
+                QVERIFY2(qAbs(pixel.red() - ground.red()) + qAbs(pixel.green() - ground.green())
+                            + qAbs(pixel.blue() - ground.blue())
+                        < 30,
+                    qPrintable(QStringLiteral("table %1 at %2, %3: %4 on %5")
+                                   .arg(board)
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(pixel.name(), ground.name())));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(tst_MinimumWindow)

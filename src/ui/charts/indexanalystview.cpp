@@ -421,16 +421,30 @@ void IndexAnalystView::paintEvent(QPaintEvent *)
         painter.drawText(QRect(162, 40, w - 175, 60), left, m_description);
     } else {
         painter.drawText(QRect(1, 25, 150, 35), Qt::AlignCenter, QStringLiteral("适宜操作"));
-        painter.setPen(QColor(cache->bankerCandleColor3));
-        painter.drawText(QRect(162, 55, 100, 35), left, QStringLiteral("日线（短期）:"));
-        painter.drawText(QRect(362, 55, 100, 35), left, QStringLiteral("周线（中期）:"));
-        painter.drawText(QRect(562, 55, 130, 35), left, QStringLiteral("月线（中长期）:"));
-        painter.setPen(QColor(m_dayColor));
-        painter.drawText(QRect(262, 55, 100, 35), left, m_day);
-        painter.setPen(QColor(m_weekColor));
-        painter.drawText(QRect(462, 55, 100, 35), left, m_week);
-        painter.setPen(QColor(m_monthColor));
-        painter.drawText(QRect(682, 55, 100, 35), left, m_month);
+        const QString labels[3] = { QStringLiteral("日线（短期）:"),
+            QStringLiteral("周线（中期）:"), QStringLiteral("月线（中长期）:") };
+        const QString values[3] = { m_day, m_week, m_month };
+        const QString colours[3] = { m_dayColor, m_weekColor, m_monthColor };
+        // Each label's box and the value's left edge; a panel too narrow for these places puts
+        // the three pairs in equal thirds, each value just after its label.
+        int labelLeft[3] = { 162, 362, 562 };
+        int labelWidth[3] = { 100, 100, 130 };
+        int valueLeft[3] = { 262, 462, 682 };
+        const QFontMetrics metrics(font);
+        if (valueLeft[2] + metrics.horizontalAdvance(m_month) > w - 5) {
+            const int third = (w - 170) / 3;
+            for (int i = 0; i < 3; ++i) {
+                labelLeft[i] = 162 + i * third;
+                labelWidth[i] = metrics.horizontalAdvance(labels[i]) + 1;
+                valueLeft[i] = labelLeft[i] + labelWidth[i] + 4;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            painter.setPen(QColor(cache->bankerCandleColor3));
+            painter.drawText(QRect(labelLeft[i], 55, labelWidth[i], 35), left, labels[i]);
+            painter.setPen(QColor(colours[i]));
+            painter.drawText(QRect(valueLeft[i], 55, 100, 35), left, values[i]);
+        }
     }
     font.setPixelSize(20);
     painter.setFont(font);

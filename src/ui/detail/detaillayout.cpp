@@ -9,8 +9,17 @@ namespace Viroz {
 namespace {
 
 constexpr int kBarHeight = 25;
-constexpr int kChartTop = 30;
+constexpr int kBarRowHeight = 22;
 constexpr int kMasterWidth = 70;
+constexpr int kTabCount = 11;
+constexpr int kTabWidth = 45;
+constexpr int kTabHeight = 19;
+constexpr int kTabStep = 49;
+constexpr int kTabContainerWidth = 600;
+constexpr int kTabsLeft = 30; // the scroll area's left edge in the bar
+// Tabs fitted to their captions where the fixed ones would run under the strategy button.
+constexpr int kCompactPadding = 5;
+constexpr int kCompactGap = 3;
 
 } // namespace
 
@@ -25,20 +34,48 @@ QuotePanelGeometry layoutQuotePanel(const QuotePanelLayoutInput &in)
     const int chartLeft = in.leftCollapsed ? 1 : l + 1;
     const int barLeft = in.leftCollapsed ? 0 : l;
     const int end = in.sidePanelCollapsed ? w - 1 : w - r - 1;
+    const int barWidth = end - barLeft + 1;
+    const int b = barWidth - 1;
+    const int reserve = in.adjustmentShown ? kMasterWidth : 0;
+    const int masterLeft = b - reserve - 96;
 
     QuotePanelGeometry g;
-    g.topBar = QRect(barLeft, 0, end - barLeft + 1, kBarHeight);
-    const int b = g.topBar.width() - 1;
     g.rightButton = QRect(b - 26, 3, 26, 19);
-    g.chart = QRect(chartLeft, kChartTop, w - 10 - chartLeft - (in.sidePanelCollapsed ? 0 : r),
-        h - 35 - in.infoHeight);
+    g.tabContainerWidth = kTabContainerWidth;
+    for (int i = 0; i < kTabCount; ++i)
+        g.tabs.append(QRect(4 + kTabStep * i, 3, kTabWidth, kTabHeight));
+    g.tabScrollArea = QRect(kTabsLeft, 0, b - reserve - kMasterWidth + 1, kBarHeight);
+    int barHeight = kBarHeight;
+
+    // Where the fixed tabs would end under the strategy button, they are fitted to their
+    // captions; where even those reach it, the strategy and price-adjustment buttons take a
+    // second row at their places, so that every tab and button stays whole and apart.
+    const bool fixedFit = kTabsLeft + g.tabs.last().right() + 1 + 4 <= masterLeft;
+    if (!fixedFit && in.tabTextWidths.size() == kTabCount) {
+        int x = 4;
+        for (int i = 0; i < kTabCount; ++i) {
+            const int tabWidth = in.tabTextWidths.at(i) + 2 * kCompactPadding;
+            g.tabs[i] = QRect(x, 3, tabWidth, kTabHeight);
+            x += tabWidth + kCompactGap;
+        }
+        const int tabsEnd = kTabsLeft + g.tabs.last().right() + 1;
+        g.tabContainerWidth = std::max(x, kTabContainerWidth);
+        if (tabsEnd + 4 <= masterLeft) {
+            g.tabScrollArea.setWidth(masterLeft - 4 - kTabsLeft);
+        } else {
+            barHeight = kBarHeight + kBarRowHeight;
+            g.tabScrollArea.setWidth(g.rightButton.left() - 2 - kTabsLeft);
+        }
+    }
+    const int row = barHeight - kBarHeight; // the second row's offset, 0 in one row
+    g.topBar = QRect(barLeft, 0, barWidth, barHeight);
+    g.chart = QRect(chartLeft, barHeight + 5, w - 10 - chartLeft - (in.sidePanelCollapsed ? 0 : r),
+        h - barHeight - 10 - in.infoHeight);
     g.sidePanel = QRect(w - r + 5, 0, r - 5, h);
     g.leftTable = QRect(0, 0, l - 5, h);
     g.info = QRect(chartLeft, h - in.infoHeight, end - chartLeft + 1, in.infoHeight);
-    const int reserve = in.adjustmentShown ? kMasterWidth : 0;
-    g.masterButton = QRect(b - reserve - 96, 3, kMasterWidth, 20);
-    g.tabScrollArea = QRect(30, 0, b - reserve - kMasterWidth + 1, kBarHeight);
-    g.adjustmentButton = QRect(b - 96, 3, kMasterWidth, 19);
+    g.masterButton = QRect(masterLeft, 3 + row, kMasterWidth, 20);
+    g.adjustmentButton = QRect(b - 96, 3 + row, kMasterWidth, 19);
     g.frame
         = QRect(g.topBar.x(), 0, g.topBar.width() - 1, g.topBar.height() + g.chart.height() + 5);
     return g;

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
 namespace Viroz {
 
@@ -19,6 +20,9 @@ struct QuotePanelLayoutInput
     int infoHeight = 25;
     // The price-adjustment button stands in the bar (a stock's K-line chart is shown).
     bool adjustmentShown = false;
+    // The widths of the period tabs' captions in their font; empty keeps the tabs at their
+    // fixed widths whatever the bar's width.
+    QVector<int> tabTextWidths;
 };
 
 struct QuotePanelGeometry
@@ -33,6 +37,9 @@ struct QuotePanelGeometry
     QRect masterButton;
     QRect tabScrollArea;
     QRect adjustmentButton;
+    // The period tabs in the scroll area's holder, in tab order, and the holder's width.
+    QVector<QRect> tabs;
+    int tabContainerWidth = 0;
     // The frame painted round the bar and the chart, before its half-pixel shift.
     QRect frame;
 };

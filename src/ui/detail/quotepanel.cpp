@@ -63,10 +63,6 @@ const TabEntry kTabs[QuotePanel::TabCount] = {
     { "Marvok", "master", &QuotePanel::masterButton, -1 },
 };
 
-constexpr int kTabWidth = 45;
-constexpr int kTabHeight = 19;
-constexpr int kTabStep = 49;
-constexpr int kTabContainerWidth = 600;
 constexpr int kLeftRowHeight = 50;
 
 } // namespace
@@ -163,7 +159,9 @@ void QuotePanel::buildTopBar()
     tabScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScrollArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    tabContainer->resize(kTabContainerWidth, 25);
+    // The tabs' places until the first layout: the fixed ones.
+    const QuotePanelGeometry initial = layoutQuotePanel(QuotePanelLayoutInput());
+    tabContainer->resize(initial.tabContainerWidth, 25);
     topBar->setGeometry(0, 0, parentWidget() ? parentWidget()->width() : width(), 25);
 
     leftButton = new QPushButton(topBar);
@@ -174,7 +172,7 @@ void QuotePanel::buildTopBar()
     for (int index = 0; index < MasterTab; ++index) {
         QPushButtonText *tab = makeTab(index, QString::fromUtf8(kTabs[index].caption),
             kTabs[index].name ? QLatin1String(kTabs[index].name) : QString());
-        tab->setGeometry(4 + kTabStep * index, 3, kTabWidth, kTabHeight);
+        tab->setGeometry(initial.tabs.at(index));
         if (index == TrendTab)
             connect(tab, &QPushButton::clicked, this, &QuotePanel::trendClick);
         else
@@ -319,6 +317,11 @@ void QuotePanel::setNeedsLayout(const QSize &size)
     in.sidePanelCollapsed = sidePanelCollapsed;
     in.infoHeight = infoHeight;
     in.adjustmentShown = fuquanButton && !fuquanButton->isHidden() && trendView->isHidden();
+    for (int index = 0; index < MasterTab; ++index) {
+        QPushButton *tab = tabButtons.at(index);
+        tab->ensurePolished();
+        in.tabTextWidths.append(tab->fontMetrics().horizontalAdvance(tab->text()));
+    }
     const QuotePanelGeometry g = layoutQuotePanel(in);
 
     topBar->setGeometry(g.topBar);
@@ -334,7 +337,9 @@ void QuotePanel::setNeedsLayout(const QSize &size)
     infoView->setGeometry(g.info);
     masterButton->setGeometry(g.masterButton);
     tabScrollArea->setGeometry(g.tabScrollArea);
-    tabContainer->setGeometry(0, 0, kTabContainerWidth, tabScrollArea->height());
+    tabContainer->setGeometry(0, 0, g.tabContainerWidth, tabScrollArea->height());
+    for (int index = 0; index < MasterTab; ++index)
+        tabButtons.at(index)->setGeometry(g.tabs.at(index));
     if (fuquanButton)
         fuquanButton->setGeometry(g.adjustmentButton);
     // The live badge floats over the chart's lower right corner, clear of the K-line's price

@@ -86,7 +86,8 @@ QFont fitted(QFont font, const QString &text, qreal width)
 void drawFitted(QPainter &painter, const QFont &font, const QRectF &box, const QString &text)
 {
     painter.setFont(fitted(font, text, box.width()));
-    painter.drawText(box, text);
+    // One line: a unit the layout found a hair too wide would otherwise wrap under the figure.
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
 QString dateText(const QString &tradeDate)
@@ -329,6 +330,8 @@ void HedgingChartView::paintEvent(QPaintEvent *)
 
     painter.setPen(QColor(m_type == HedgingSecurity ? cache->orangeTextColor : COLOR_TEXT));
     drawFitted(painter, cache->textFont, QRectF(5, 5, 150, 25), m_title);
+    const qreal titleRight
+        = 5 + std::min<qreal>(150, QFontMetricsF(cache->textFont).horizontalAdvance(m_title));
 
     const QFont numbers = cache->digitFont;
     painter.setPen(QColor(COLOR_TEXT));
@@ -381,15 +384,21 @@ void HedgingChartView::paintEvent(QPaintEvent *)
             collect(kSecuritySeries);
         else
             collect(kMarketSeries);
-        const QFont font = cache->textFont;
-        const QFontMetricsF metrics(font);
         constexpr qreal kSwatch = 12;
         constexpr qreal kGap = 4;
         constexpr qreal kItemGap = 12;
-        qreal total = 0;
+        constexpr qreal kTitleGap = 12;
+        QString names;
         for (const Series *series : qAsConst(shown))
-            total += kSwatch + kGap + metrics.horizontalAdvance(QString::fromUtf16(series->title));
-        total += kItemGap * std::max(0, int(shown.size()) - 1);
+            names += QString::fromUtf16(series->title);
+        // Where the names would reach the title, they are set smaller to stay clear of it.
+        const qreal fixed
+            = (kSwatch + kGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
+        const QFont font = fitted(cache->textFont, names, w - 10 - titleRight - kTitleGap - fixed);
+        const QFontMetricsF metrics(font);
+        qreal total = fixed;
+        for (const Series *series : qAsConst(shown))
+            total += metrics.horizontalAdvance(QString::fromUtf16(series->title));
         qreal x = w - 10 - total;
         painter.setFont(font);
         for (const Series *series : qAsConst(shown)) {
@@ -401,7 +410,8 @@ void HedgingChartView::paintEvent(QPaintEvent *)
             const QString name = QString::fromUtf16(series->title);
             const qreal advance = metrics.horizontalAdvance(name);
             painter.setPen(QColor(COLOR_TEXT));
-            painter.drawText(QRectF(x, 5, advance + 1, 25), Qt::AlignLeft | Qt::AlignVCenter, name);
+            painter.drawText(QRectF(x, 5, advance + 1, 25),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, name);
             x += advance + kItemGap;
         }
     }

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <memory>
@@ -155,7 +156,10 @@ void HedgingView::styleTable(SimpleStockListView *table)
     table->setAttribute(Qt::WA_StyledBackground);
     table->setStyleSheet(QStringLiteral("QTableView {background-color: ") + cache->backgroundColor
         + QStringLiteral("; border: 1px solid ") + cache->borderColor
-        + QStringLiteral("; selection-background-color: ") + cache->selectionColor
+        + QStringLiteral("; selection-background-color: ")
+        + cache->selectionColor
+        // The header's end past its last column would otherwise take the style's light face.
+        + QStringLiteral(";} QHeaderView {background-color: ") + cache->backgroundColor
         + QStringLiteral(";}"));
     table->horizontalHeader()->setBorderColor(QColor(cache->panelHeaderColor));
 }
@@ -330,7 +334,7 @@ void HedgingView::fillTopTable(int board)
         model->addItem(row);
     }
     installModel(table, model);
-    setTopColumnWidths(table, table->width(), 3);
+    fitTopColumns(table);
     SimpleStockHeaderView *header = table->horizontalHeader();
     header->setTitle(titles);
     header->setOffset(0, 3, 6, SimpleStockHeaderView::OFFSET_LEFT);
@@ -340,13 +344,22 @@ void HedgingView::fillTopTable(int board)
     header->showBorder(false);
 }
 
-void HedgingView::setTopColumnWidths(SimpleStockListView *table, int width, int lastTrim)
+void HedgingView::fitTopColumns(SimpleStockListView *table)
 {
-    const int column = (width - 40) / 3;
+    // The columns share the view's inner width: the table's less its frame and, when the rows
+    // overflow, the vertical scroll bar. The balance column takes the division's rest, so that
+    // it ends at the view's edge, neither under the bar nor short of the edge.
+    const int frame = 2 * table->frameWidth();
+    int inner = table->width() - frame;
+    const int rows = table->model() ? table->model()->rowCount() : 0;
+    const int body = table->height() - frame - table->horizontalHeader()->sizeHint().height();
+    if (rows * table->verticalHeader()->defaultSectionSize() > body)
+        inner -= table->verticalScrollBar()->sizeHint().width();
+    const int column = (inner - 40) / 3;
     table->setColumnWidth(0, 40);
     table->setColumnWidth(1, column);
     table->setColumnWidth(2, column);
-    table->setColumnWidth(3, column - lastTrim);
+    table->setColumnWidth(3, inner - 40 - 2 * column);
 }
 
 void HedgingView::doubleClickedStockList(int row)
@@ -392,9 +405,8 @@ void HedgingView::layoutTotalWidget()
         m_titleBars[std::size_t(i)]->setGeometry(x, f + 2, a, 25);
         m_tables[std::size_t(i)]->setGeometry(x, f + 27, a, f - 25);
     }
-    const int tableWidth = m_tables[MainBoards]->width();
     for (SimpleStockListView *table : m_tables)
-        setTopColumnWidths(table, tableWidth, 0);
+        fitTopColumns(table);
 }
 
 void HedgingView::resizeEvent(QResizeEvent *event)

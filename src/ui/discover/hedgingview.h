@@ -110,7 +110,7 @@ private:
     void layoutStockWidget();
     void fillTopTable(int board);
     static void installModel(SimpleStockListView *table, QAbstractItemModel *model);
-    void setTopColumnWidths(SimpleStockListView *table, int width, int lastTrim);
+    static void fitTopColumns(SimpleStockListView *table);
     void setFiguresColumnWidths();
     void showTipWhenEmpty();
     QCheckBox *makeCheckBox(const QString &text, const QRect &geometry);

@@ -19,6 +19,7 @@
 #include "ui/charts/indexanalystview.h"
 #include "ui/strategy/masteradvisorwindow.h"
 #include "ui/strategy/stockopdelegate.h"
+#include "ui/strategy/stockoplayout.h"
 #include "ui/strategy/stockoplistview.h"
 #include "ui/strategy/stockopwidgetcontainer.h"
 #include "ui/strategy/strategycalendar.h"
@@ -233,19 +234,16 @@ void MasterStocksPanel::layoutStockOpPage()
 {
     if (!m_pStockOpPage)
         return;
-    const int ws = m_pStockOpPage->width();
-    const int hs = m_pStockOpPage->height();
-    const int r = qMax(hs / 2, 410) - 60;
-    m_pStockOpListView->setGeometry(6, 5, 350, hs);
-    m_pStraStockTable->setGeometry(361, 120, ws - r - 366, hs - 120);
-    m_pRightContainer->setGeometry(ws - 1 - r, 120, r - 2, hs - 120);
-    m_pStraTrendChart->setGeometry(ws - r, 120, r - 7, hs / 2 - 60);
-    m_pStraKlineChart->setGeometry(ws - r, hs / 2 + 60, r - 7, hs / 2 - 60);
-    m_pDateButton->move(ws - 120, 90);
-    m_pCalendar->setGeometry(ws - 300, 110, 300, 300);
-    const QRect table = m_pStraStockTable->geometry();
-    m_pPickingTip->setGeometry(
-        table.x() + (table.width() - 300) / 2, table.y() + (table.height() - 100) / 2, 300, 100);
+    const StockOpGeometry g = layoutStockOp(m_pStockOpPage->size());
+    m_pStockOpListView->setGeometry(g.list);
+    m_pStraStockTable->setGeometry(g.table);
+    m_pRightContainer->setGeometry(g.rightFrame);
+    m_pStraTrendChart->setGeometry(g.trendChart);
+    m_pStraKlineChart->setGeometry(g.klineChart);
+    m_pDateButton->move(g.dateButton);
+    m_pCalendar->setGeometry(g.calendar);
+    m_pPickingTip->setGeometry(g.pickingTip);
+    m_pStockOpPage->setSummaryArea(g.summaryLeft, g.summaryWidth);
 }
 
 void MasterStocksPanel::stockOpClicked()

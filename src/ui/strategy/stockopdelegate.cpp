@@ -91,7 +91,9 @@ void StockOpDelegate::paint(
         QRectF(r - 110, y + 25, 100, 25), Qt::AlignRight | Qt::AlignVCenter, data.updateDate);
 
     painter->setFont(textFont(13));
-    painter->drawText(QPointF(x + 10, y + 70), data.brief);
+    // A narrow list ends the brief with an ellipsis inside the card.
+    painter->drawText(QPointF(x + 10, y + 70),
+        painter->fontMetrics().elidedText(data.brief, Qt::ElideRight, int(w) - 20));
 
     const int column = int(w / 3);
     for (int i = 0; i < data.picks.size(); ++i) {

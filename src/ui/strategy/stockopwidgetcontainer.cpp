@@ -12,12 +12,6 @@
 
 namespace Viroz {
 
-namespace {
-
-constexpr int kLeft = 366;
-
-} // namespace
-
 StockOpWidgetContainer::StockOpWidgetContainer(QWidget *parent)
     : QWidget(parent)
 { }
@@ -34,13 +28,22 @@ void StockOpWidgetContainer::setStockTotalCount(int count)
     update();
 }
 
-QRectF StockOpWidgetContainer::nameRect(const QFont &font, const QString &name)
+void StockOpWidgetContainer::setSummaryArea(int left, int width)
+{
+    if (left == m_summaryLeft && width == m_summaryWidth)
+        return;
+    m_summaryLeft = left;
+    m_summaryWidth = width;
+    update();
+}
+
+QRectF StockOpWidgetContainer::nameRect(const QFont &font, const QString &name) const
 {
     // A CJK face at this size is taller than 28 pixels; the box takes the face's whole line so
     // that no stroke is cut off at the bottom.
     const QFontMetrics metrics(font);
     const int width = std::max(metrics.boundingRect(name).width(), metrics.horizontalAdvance(name));
-    return QRectF(kLeft, 10, width + 10, std::max(28, metrics.height()));
+    return QRectF(m_summaryLeft, 10, width + 10, std::max(28, metrics.height()));
 }
 
 void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
@@ -57,8 +60,8 @@ void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
     painter.drawText(nameRect(font, m_stockOpData.name), m_stockOpData.name, QTextOption());
 
     font.setPointSize(10);
-    const QRectF badge
-        = StockOpDelegate::badgeRect(nameWidth + 376, 18, font, m_stockOpData.labels);
+    const QRectF badge = StockOpDelegate::badgeRect(
+        nameWidth + m_summaryLeft + 10, 18, font, m_stockOpData.labels);
     painter.setBrush(QColor(QStringLiteral("#8C1724")));
     painter.setPen(QColor(CacheManager::instance()->backgroundColor));
     painter.drawRoundedRect(badge, 2, 2);
@@ -69,11 +72,12 @@ void StockOpWidgetContainer::paintEvent(QPaintEvent *event)
     font.setPointSize(13);
     painter.setFont(font);
     painter.setPen(QColor(QStringLiteral("#6B737D")));
-    painter.drawText(QRectF(kLeft, 45, width() - 720, 55),
+    const int summaryWidth = m_summaryWidth > 0 ? m_summaryWidth : width() - 354 - m_summaryLeft;
+    painter.drawText(QRectF(m_summaryLeft, 45, summaryWidth, 55),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_stockOpData.description);
 
     painter.setPen(QColor(COLOR_TEXT));
-    painter.drawText(QRectF(kLeft, 90, 240, 28), Qt::AlignLeft | Qt::AlignTop,
+    painter.drawText(QRectF(m_summaryLeft, 90, 240, 28), Qt::AlignLeft | Qt::AlignTop,
         QStringLiteral("共选出") + QString::number(m_nStockTotalCount) + QStringLiteral("只股票"));
 }
 

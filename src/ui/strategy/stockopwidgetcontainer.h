@@ -17,6 +17,8 @@ public:
 
     void setStockOpData(StockOpData data);
     void setStockTotalCount(int count);
+    // Where the summary is painted: from left, width wide.
+    void setSummaryArea(int left, int width);
     const StockOpData &stockOpData() const { return m_stockOpData; }
     int stockTotalCount() const { return m_nStockTotalCount; }
 
@@ -27,10 +29,12 @@ protected:
 
 private:
     // Where the summary's name is drawn in font.
-    static QRectF nameRect(const QFont &font, const QString &name);
+    QRectF nameRect(const QFont &font, const QString &name) const;
 
     StockOpData m_stockOpData;
     int m_nStockTotalCount = 0;
+    int m_summaryLeft = 366;
+    int m_summaryWidth = 0; // none set: up to 354 px short of the page's right edge
 };
 
 } // namespace Viroz

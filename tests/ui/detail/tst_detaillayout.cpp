@@ -14,6 +14,8 @@ class tst_DetailLayout : public QObject
 private slots:
     void page_data();
     void page();
+    void tabRow_data();
+    void tabRow();
     void infoPanel_data();
     void infoPanel();
 };
@@ -83,6 +85,75 @@ void tst_DetailLayout::page()
     QCOMPARE(g.chart.bottom() + 6, g.info.top());
     QCOMPARE(g.chart.right() + 10, g.topBar.right());
     QCOMPARE(g.frame, QRect(g.topBar.x(), 0, g.topBar.width() - 1, 25 + g.chart.height() + 5));
+}
+
+void tst_DetailLayout::tabRow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("adjustment");
+    QTest::addColumn<int>("barHeight");
+    QTest::addColumn<bool>("fixedTabs");
+
+    // The page is the window less the 48 px navigation bar: 976 at the smallest window.
+    QTest::newRow("wide: fixed tabs") << 1200 << false << 25 << true;
+    QTest::newRow("wide, adjustment: fixed tabs") << 1232 << true << 25 << true;
+    QTest::newRow("narrower: tabs fitted to their captions") << 1080 << false << 25 << false;
+    QTest::newRow("smallest window: strategy button on a second row")
+        << 976 << false << 47 << false;
+    QTest::newRow("smallest window, adjustment") << 976 << true << 47 << false;
+}
+
+// The period tabs, the strategy button and the price-adjustment button lie whole and apart in
+// the bar at any page width down to the smallest window's, in the tabs' order.
+void tst_DetailLayout::tabRow()
+{
+    QFETCH(int, width);
+    QFETCH(bool, adjustment);
+    QFETCH(int, barHeight);
+    QFETCH(bool, fixedTabs);
+
+    QuotePanelLayoutInput in;
+    in.size = QSize(width, 615);
+    in.sidePanelWidth = 245;
+    in.leftTableWidth = 225;
+    in.adjustmentShown = adjustment;
+    // Captions at 12 px: 分时, 日线, 1分, 5分, 15分, 30分, 60分, 120分, 周线, 月线, 年线.
+    in.tabTextWidths = { 24, 24, 19, 19, 26, 26, 26, 33, 24, 24, 24 };
+    const QuotePanelGeometry g = layoutQuotePanel(in);
+
+    QCOMPARE(g.topBar.height(), barHeight);
+    QCOMPARE(g.chart.top(), barHeight + 5);
+    QCOMPARE(g.chart.bottom() + 6, g.info.top());
+    QCOMPARE(g.frame.height(), barHeight + g.chart.height() + 5);
+    QCOMPARE(g.tabs.size(), 11);
+    if (fixedTabs) {
+        for (int i = 0; i < 11; ++i)
+            QCOMPARE(g.tabs.at(i), QRect(4 + 49 * i, 3, 45, 19));
+    }
+    const QRect viewport(g.tabScrollArea.topLeft(), g.tabScrollArea.size());
+    QList<QRect> inBar;
+    for (int i = 0; i < 11; ++i) {
+        const QRect tab = g.tabs.at(i).translated(g.tabScrollArea.topLeft());
+        QVERIFY2(
+            g.tabs.at(i).width() >= in.tabTextWidths.at(i) + 4, qPrintable(QString::number(i)));
+        QVERIFY2(viewport.contains(tab), qPrintable(QString::number(i)));
+        QVERIFY(g.tabs.at(i).right() < g.tabContainerWidth);
+        if (i > 0)
+            QVERIFY(tab.left() > inBar.last().right());
+        inBar.append(tab);
+    }
+    inBar.append(g.masterButton);
+    if (adjustment) {
+        QVERIFY(g.adjustmentButton.left() > g.masterButton.right());
+        inBar.append(g.adjustmentButton);
+    }
+    inBar.append(g.rightButton);
+    for (int i = 0; i < inBar.size(); ++i) {
+        QVERIFY(QRect(0, 0, g.topBar.width(), g.topBar.height()).contains(inBar.at(i)));
+        for (int j = i + 1; j < inBar.size(); ++j)
+            QVERIFY2(!inBar.at(i).intersects(inBar.at(j)),
+                qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+    }
 }
 
 void tst_DetailLayout::infoPanel_data()

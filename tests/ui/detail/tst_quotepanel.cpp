@@ -109,12 +109,20 @@ void tst_QuotePanel::frame()
     m_page->infoView->showBottomPanel();
     QCOMPARE(m_page->trendView->height(), 740);
 
-    // The stock's K-line chart makes room for the price adjustment.
+    // The stock's K-line chart makes room for the price adjustment. The fixed tabs would end
+    // under the strategy button there: they are fitted to their captions (or, in a font too wide
+    // for that, the two buttons take a second row) and the last one stays clear of the button.
     click(QuotePanel::DayTab);
     QVERIFY(m_page->fuquanButton && m_page->fuquanButton->isVisible());
-    QCOMPARE(m_page->fuquanButton->geometry(), QRect(623, 3, 70, 19));
-    QCOMPARE(m_page->masterButton->geometry(), QRect(553, 3, 70, 20));
-    QCOMPARE(m_page->tabScrollArea->width(), 580);
+    QCOMPARE(m_page->fuquanButton->x(), 623);
+    QCOMPARE(m_page->fuquanButton->size(), QSize(70, 19));
+    QCOMPARE(m_page->masterButton->x(), 553);
+    QCOMPARE(m_page->masterButton->size(), QSize(70, 20));
+    QCOMPARE(m_page->masterButton->y(), m_page->fuquanButton->y());
+    const QRect lastTab(
+        m_page->yearButton->mapTo(m_page->topBar, QPoint()), m_page->yearButton->size());
+    QVERIFY(!lastTab.intersects(m_page->masterButton->geometry()));
+    QVERIFY(m_page->tabScrollArea->geometry().contains(lastTab));
     click(QuotePanel::TrendTab);
     QVERIFY(m_page->fuquanButton->isHidden());
     QCOMPARE(m_page->masterButton->x(), 623);

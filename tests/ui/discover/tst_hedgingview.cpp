@@ -11,6 +11,7 @@
 #include "widgets/inputcontrol.h"
 #include "widgets/keyboarditemdelegate.h"
 #include "widgets/searchlist.h"
+#include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/tiplabel.h"
 
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace Viroz;
@@ -260,8 +262,16 @@ void tst_HedgingView::overviewLayout()
     QCOMPARE(m_page->stockButton()->geometry(), QRect(600, 2, 100, 20));
     QCOMPARE(m_page->dateLabel()->geometry(), QRect(1080, 0, 120, 25));
     QCOMPARE(m_page->overviewCheckBoxes().at(2)->geometry(), QRect(200, 0, 90, 25));
-    QCOMPARE(m_page->topTable(0)->columnWidth(0), 40);
-    QCOMPARE(m_page->topTable(0)->columnWidth(1), (a - 40) / 3);
+    // The columns fill the view's inner width (the table's less its frame and the scroll bar
+    // its rows need), the balance column taking the division's rest.
+    for (int i = 0; i < 3; ++i) {
+        SimpleStockListView *table = m_page->topTable(i);
+        QCOMPARE(table->columnWidth(0), 40);
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        QCOMPARE(table->columnWidth(1), (table->viewport()->width() - 40) / 3);
+        QCOMPARE(table->columnWidth(2), table->columnWidth(1));
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+    }
 }
 
 void tst_HedgingView::dateLabelIsPlainText()
