@@ -6,8 +6,11 @@
 #include "model/modelresources.h"
 #include "ui/market/itemdata.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace Viroz {
 
@@ -47,6 +50,44 @@ QSize StockListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     return QSize(option.rect.width(), 40);
 }
 
+const QFont &StockListItemDelegate::tableFont(const QString &family) const
+{
+    const QFont base = QGuiApplication::font();
+    if (!(base == tableFontsBase)) {
+        tableFonts.clear();
+        tableFontsBase = base;
+    }
+    auto found = tableFonts.find(family);
+    if (found == tableFonts.end())
+        found = tableFonts.insert(family, quoteTableFont(family));
+    return found.value();
+}
+
+QRectF StockListItemDelegate::textBounds(const QPainter *painter, const QString &text) const
+{
+    // Figures change with every push: the texts of a few screens are kept per font, then begun
+    // afresh; so are the fonts.
+    constexpr int kKeptTexts = 4096;
+    constexpr int kKeptFonts = 8;
+    const QFont &font = painter->font();
+    auto entry = std::find_if(measured.begin(), measured.end(),
+        [&font](const MeasuredTexts &texts) { return texts.font == font; });
+    if (entry == measured.end()) {
+        if (measured.size() >= kKeptFonts)
+            measured.clear();
+        measured.append(MeasuredTexts { font, {} });
+        entry = measured.end() - 1;
+    }
+    auto found = entry->bounds.constFind(text);
+    if (found != entry->bounds.constEnd())
+        return found.value();
+    if (entry->bounds.size() >= kKeptTexts)
+        entry->bounds.clear();
+    const QRectF bounds = QFontMetricsF(font).boundingRect(text);
+    entry->bounds.insert(text, bounds);
+    return bounds;
+}
+
 void StockListItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -63,11 +104,16 @@ void StockListItemDelegate::paint(
     const QRectF cell(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
 
     painter->save();
-    painter->setPen(QColor(CacheManager::instance()->listBorderColor));
+    const QString &gridName = CacheManager::instance()->listBorderColor;
+    if (gridName != gridColourName) {
+        gridColourName = gridName;
+        gridColour = QColor(gridName);
+    }
+    painter->setPen(gridColour);
     painter->drawLine(QPointF(r.right(), r.top()), QPointF(r.right(), r.bottom() + 1));
     painter->drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right() + 1, r.bottom()));
 
-    painter->setFont(quoteTableFont(data.fontFamily));
+    painter->setFont(tableFont(data.fontFamily));
     painter->setPen(QColor(data.color));
     switch (data.fieldId) {
     case 56:
@@ -90,8 +136,7 @@ void StockListItemDelegate::paint(
 void StockListItemDelegate::paintText(
     QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText, bool withBox) const
 {
-    const QFontMetricsF metrics(painter->font());
-    const QRectF bounds = metrics.boundingRect(data.text);
+    const QRectF bounds = textBounds(painter, data.text);
     // A figure wider than its cell would run into the next one: it is cut short instead.
     const QString shown
         = bounds.width() > cell.width() - 3 ? data.text.left(5) + QStringLiteral("...") : data.text;

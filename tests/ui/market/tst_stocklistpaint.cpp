@@ -10,6 +10,7 @@
 #include "ui/market/marketstyles.h"
 #include "ui/market/stocklistitemdelegate.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -95,6 +96,7 @@ private slots:
     void signalMarks();
     void longTextsAreCut_data();
     void longTextsAreCut();
+    void textsMeasuredInTheFontDrawn();
     void gridLinesOfEveryCell();
     void headerArrowAndRestore();
     void tableRowsAndFrozenColumns();
@@ -260,6 +262,58 @@ void tst_StockListPaint::longTextsAreCut()
     // Left-aligned text starts 5 px in, except in column 0.
     if (column != 4)
         QCOMPARE(texts.first().point.x(), column == 0 ? 0.0 : 5.0);
+}
+
+// A text is measured once per font: after the application's font changes, a cell is cut and
+// boxed as the new font measures it, as a painter that never drew the text before would.
+void tst_StockListPaint::textsMeasuredInTheFontDrawn()
+{
+    const QFont original = QGuiApplication::font();
+    const QString text = QStringLiteral("12345.67%");
+    const QStringList families
+        = { QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans Mono") };
+    QFont first = original;
+    first.setFamily(families.at(0));
+    QFont second = original;
+    second.setFamily(families.at(1));
+    first.setPixelSize(13);
+    second.setPixelSize(13);
+    const qreal narrow = QFontMetricsF(first).boundingRect(text).width();
+    const qreal wide = QFontMetricsF(second).boundingRect(text).width();
+    QVERIFY2(wide > narrow + 4, "the two fonts measure the text apart");
+    // Wide enough for the text in the first font only.
+    const int width = int((narrow + wide) / 2) + 3;
+
+    ItemData data = cell(14, text);
+    data.hasBackground = true;
+    data.backgroundColor = CacheManager::instance()->upColor;
+    QStandardItemModel model(1, 5);
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), ItemDataRole);
+    model.setItem(0, 4, item);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, kHeight);
+    option.state = QStyle::State_Enabled;
+    const auto paint = [&](const StockListItemDelegate &delegate) {
+        auto device = std::make_unique<RecordingPaintDevice>(QSize(width, kHeight));
+        QPainter painter(device.get());
+        delegate.paint(&painter, option, model.index(0, 4));
+        return device;
+    };
+
+    StockListItemDelegate painted;
+    QGuiApplication::setFont(first);
+    const auto before = paint(painted);
+    QCOMPARE(before->texts().first().text, text);
+    QGuiApplication::setFont(second);
+    const auto after = paint(painted);
+    StockListItemDelegate fresh;
+    const auto expected = paint(fresh);
+    QGuiApplication::setFont(original);
+    QCOMPARE(after->texts().first().text, QStringLiteral("12345..."));
+    QCOMPARE(after->texts().first().text, expected->texts().first().text);
+    QCOMPARE(after->ops(RecordedOp::Rect).last().rect, expected->ops(RecordedOp::Rect).last().rect);
+    QVERIFY(after->ops(RecordedOp::Rect).last().rect != before->ops(RecordedOp::Rect).last().rect);
 }
 
 void tst_StockListPaint::gridLinesOfEveryCell()
