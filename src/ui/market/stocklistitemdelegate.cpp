@@ -95,10 +95,17 @@ void StockListItemDelegate::paint(
         return;
     const ItemData data = index.data(ItemDataRole).value<ItemData>();
 
-    // The style paints the background brush (a flash) and the selection, never a focus frame.
-    QStyleOptionViewItem base = option;
-    base.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, base, index);
+    // The style paints the background brush (a flash), the selection and an icon, never a focus
+    // frame. A cell with none of them has nothing for it to draw (the tables' sheets style
+    // selected items only): the table's background shows through, and the style is not asked.
+    const bool styled = (option.state & QStyle::State_Selected)
+        || index.data(Qt::BackgroundRole).isValid() || index.data(Qt::DecorationRole).isValid()
+        || index.data(Qt::DisplayRole).isValid() || index.data(Qt::CheckStateRole).isValid();
+    if (styled) {
+        QStyleOptionViewItem base = option;
+        base.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, base, index);
+    }
 
     const QRect &r = option.rect;
     const QRectF cell(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
@@ -110,8 +117,9 @@ void StockListItemDelegate::paint(
         gridColour = QColor(gridName);
     }
     painter->setPen(gridColour);
-    painter->drawLine(QPointF(r.right(), r.top()), QPointF(r.right(), r.bottom() + 1));
-    painter->drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right() + 1, r.bottom()));
+    const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
+        QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
+    painter->drawLines(grid, 2);
 
     painter->setFont(tableFont(data.fontFamily));
     painter->setPen(QColor(data.color));

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 using namespace Viroz;
@@ -102,6 +103,8 @@ private slots:
     void tableRowsAndFrozenColumns();
     void viewportsLookAsTheirSheets_data();
     void viewportsLookAsTheirSheets();
+    void styleDrawsNothingUnderPlainCells_data();
+    void styleDrawsNothingUnderPlainCells();
 
 private:
     QTemporaryDir home;
@@ -462,6 +465,73 @@ void tst_StockListPaint::viewportsLookAsTheirSheets()
     QCOMPARE(painted.size(), table.view.size());
     QVERIFY(painted == styled);
     cache->setDeepStyle();
+}
+
+void tst_StockListPaint::styleDrawsNothingUnderPlainCells_data()
+{
+    QTest::addColumn<bool>("pageSheet");
+    QTest::addColumn<QString>("kind");
+    for (bool pageSheet : { false, true }) {
+        for (const char *kind : { "plain", "hovered", "flashing", "with icon" }) {
+            QTest::addRow("%s, %s", pageSheet ? "page sheet" : "own sheet", kind)
+                << pageSheet << QString::fromLatin1(kind);
+        }
+    }
+}
+
+// The cell painter leaves the style out where it would draw nothing: a cell looks as when the
+// style draws first, under either of the tables' sheets, and an icon still shows. (Drawn twice,
+// an icon's edges and a selection would show darker; a selected cell always has the style draw.)
+void tst_StockListPaint::styleDrawsNothingUnderPlainCells()
+{
+    QFETCH(bool, pageSheet);
+    QFETCH(QString, kind);
+    MarketTest::Table table;
+    if (pageSheet)
+        table.view.setCustomStyleSheet(MarketStyles::list());
+    else
+        table.view.reloadStyle();
+    table.fill(1);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QStandardItem *item = table.view.cellItem(0, 3);
+    QStyle::State state = QStyle::State_Enabled | QStyle::State_Active;
+    if (kind == QLatin1String("hovered"))
+        state |= QStyle::State_MouseOver;
+    else if (kind == QLatin1String("flashing"))
+        item->setBackground(QColor(QStringLiteral("#31191D")));
+    else if (kind == QLatin1String("with icon"))
+        item->setData(table.view.estimateMark(), Qt::DecorationRole);
+
+    const auto paint = [&](bool styleFirst) {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(kBackground);
+        QStyleOptionViewItem option;
+        option.initFrom(&table.view);
+        option.widget = &table.view;
+        option.rect = image.rect();
+        // As a table view asks.
+        option.showDecorationSelected = true;
+        const int icon = table.view.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        option.decorationSize = QSize(icon, icon);
+        option.state = state;
+        QPainter painter(&image);
+        const QModelIndex index = table.view.itemModel()->index(0, 3);
+        if (styleFirst)
+            QStyledItemDelegate().paint(&painter, option, index);
+        table.view.cellDelegate()->paint(&painter, option, index);
+        return image;
+    };
+    const QImage painted = paint(false);
+    if (kind != QLatin1String("with icon"))
+        QCOMPARE(painted, paint(true));
+    // Left of the right-aligned price the cell shows the page behind it, or what the style drew.
+    bool drawn = false;
+    for (int y = 0; y < kHeight - 1; ++y) {
+        for (int x = 0; x < 30; ++x)
+            drawn = drawn || painted.pixelColor(x, y) != kBackground;
+    }
+    QCOMPARE(drawn, kind == QLatin1String("flashing") || kind == QLatin1String("with icon"));
 }
 
 QTEST_MAIN(tst_StockListPaint)
