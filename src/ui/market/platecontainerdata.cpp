@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -407,9 +408,9 @@ void PlateContainer::getQuoteData(ulong winId, QString function)
 void PlateContainer::quotePushed(SecQuote quote)
 {
     if (listMode == 1 && boardList) {
-        boardList->quotePushed(quote);
+        boardList->quotePushed(std::move(quote));
     } else if (listMode == 2 && plateList) {
-        plateList->plateQuotePushed(quote);
+        plateList->plateQuotePushed(std::move(quote));
     } else if (listMode == 3) {
         // The two chart boxes hold their codes themselves and follow them as boxes do elsewhere.
         for (ChartView *chart : { plateChart, stockChart }) {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <utility>
+
 namespace Viroz {
 
 namespace {
@@ -162,7 +164,7 @@ void PlatePanel::stopTimer()
 
 void PlatePanel::quotePushed(SecQuote quote)
 {
-    plateContainer->quotePushed(quote);
+    plateContainer->quotePushed(std::move(quote));
 }
 
 void PlatePanel::reloadStyle()

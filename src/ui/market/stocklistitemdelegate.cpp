@@ -95,16 +95,28 @@ void StockListItemDelegate::paint(
         return;
     const ItemData data = index.data(ItemDataRole).value<ItemData>();
 
-    // The style paints the background brush (a flash), the selection and an icon, never a focus
-    // frame. A cell with none of them has nothing for it to draw (the tables' sheets style
-    // selected items only): the table's background shows through, and the style is not asked.
+    // The style paints the selection and an icon, never a focus frame, and below them the
+    // background brush (a flash), as one fill of the cell. A cell with neither selection nor icon
+    // has nothing else for it to draw (the tables' sheets style selected items only): the flash is
+    // filled here, the table's background shows through elsewhere, and the style is not asked.
+    const QVariant background = index.data(Qt::BackgroundRole);
     const bool styled = (option.state & QStyle::State_Selected)
-        || index.data(Qt::BackgroundRole).isValid() || index.data(Qt::DecorationRole).isValid()
-        || index.data(Qt::DisplayRole).isValid() || index.data(Qt::CheckStateRole).isValid();
+        || index.data(Qt::DecorationRole).isValid() || index.data(Qt::DisplayRole).isValid()
+        || index.data(Qt::CheckStateRole).isValid()
+        || (background.isValid() && background.userType() != QMetaType::QBrush);
     if (styled) {
         QStyleOptionViewItem base = option;
         base.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, base, index);
+    } else if (background.isValid()) {
+        const QBrush brush = qvariant_cast<QBrush>(background);
+        if (brush.style() != Qt::NoBrush) {
+            // Where the style would start a patterned brush.
+            const QPointF origin = painter->brushOrigin();
+            painter->setBrushOrigin(option.rect.topLeft());
+            painter->fillRect(option.rect, brush);
+            painter->setBrushOrigin(origin);
+        }
     }
 
     const QRect &r = option.rect;

@@ -103,8 +103,8 @@ private slots:
     void tableRowsAndFrozenColumns();
     void viewportsLookAsTheirSheets_data();
     void viewportsLookAsTheirSheets();
-    void styleDrawsNothingUnderPlainCells_data();
-    void styleDrawsNothingUnderPlainCells();
+    void cellsShowWhatTheStyleWouldDraw_data();
+    void cellsShowWhatTheStyleWouldDraw();
 
 private:
     QTemporaryDir home;
@@ -467,7 +467,7 @@ void tst_StockListPaint::viewportsLookAsTheirSheets()
     cache->setDeepStyle();
 }
 
-void tst_StockListPaint::styleDrawsNothingUnderPlainCells_data()
+void tst_StockListPaint::cellsShowWhatTheStyleWouldDraw_data()
 {
     QTest::addColumn<bool>("pageSheet");
     QTest::addColumn<QString>("kind");
@@ -479,10 +479,11 @@ void tst_StockListPaint::styleDrawsNothingUnderPlainCells_data()
     }
 }
 
-// The cell painter leaves the style out where it would draw nothing: a cell looks as when the
-// style draws first, under either of the tables' sheets, and an icon still shows. (Drawn twice,
-// an icon's edges and a selection would show darker; a selected cell always has the style draw.)
-void tst_StockListPaint::styleDrawsNothingUnderPlainCells()
+// The cell painter asks the style only for selected cells and icons: under either of the
+// tables' sheets a cell looks as when the style draws first, and shows what the style alone would
+// draw (a flash, an icon, nothing) where no text or grid line lies. (Drawn twice, an icon's edges
+// would show darker.)
+void tst_StockListPaint::cellsShowWhatTheStyleWouldDraw()
 {
     QFETCH(bool, pageSheet);
     QFETCH(QString, kind);
@@ -503,7 +504,9 @@ void tst_StockListPaint::styleDrawsNothingUnderPlainCells()
     else if (kind == QLatin1String("with icon"))
         item->setData(table.view.estimateMark(), Qt::DecorationRole);
 
-    const auto paint = [&](bool styleFirst) {
+    // Over the page background: the style alone, the cell painter alone, or the style first.
+    enum Painters { Style = 1, Cell = 2 };
+    const auto paint = [&](int painters) {
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
         image.fill(kBackground);
         QStyleOptionViewItem option;
@@ -517,14 +520,18 @@ void tst_StockListPaint::styleDrawsNothingUnderPlainCells()
         option.state = state;
         QPainter painter(&image);
         const QModelIndex index = table.view.itemModel()->index(0, 3);
-        if (styleFirst)
+        if (painters & Style)
             QStyledItemDelegate().paint(&painter, option, index);
-        table.view.cellDelegate()->paint(&painter, option, index);
+        if (painters & Cell)
+            table.view.cellDelegate()->paint(&painter, option, index);
         return image;
     };
-    const QImage painted = paint(false);
+    const QImage painted = paint(Cell);
     if (kind != QLatin1String("with icon"))
-        QCOMPARE(painted, paint(true));
+        QCOMPARE(painted, paint(Style | Cell));
+    // Where no text or grid line lies, the cell shows what the style alone draws.
+    const QImage styleAlone = paint(Style);
+    QCOMPARE(painted.copy(0, 0, 30, kHeight - 1), styleAlone.copy(0, 0, 30, kHeight - 1));
     // Left of the right-aligned price the cell shows the page behind it, or what the style drew.
     bool drawn = false;
     for (int y = 0; y < kHeight - 1; ++y) {
