@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 
 namespace Viroz {
 
@@ -405,12 +404,12 @@ void PlateContainer::getQuoteData(ulong winId, QString function)
     chart->setNeedsDisplay();
 }
 
-void PlateContainer::quotePushed(SecQuote quote)
+void PlateContainer::quotePushed(const SecQuote &quote)
 {
     if (listMode == 1 && boardList) {
-        boardList->quotePushed(std::move(quote));
+        boardList->quotePushed(quote);
     } else if (listMode == 2 && plateList) {
-        plateList->plateQuotePushed(std::move(quote));
+        plateList->plateQuotePushed(quote);
     } else if (listMode == 3) {
         // The two chart boxes hold their codes themselves and follow them as boxes do elsewhere.
         for (ChartView *chart : { plateChart, stockChart }) {

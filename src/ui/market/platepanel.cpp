@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include <utility>
-
 namespace Viroz {
 
 namespace {
@@ -162,9 +160,9 @@ void PlatePanel::stopTimer()
     plateContainer->stopTimer();
 }
 
-void PlatePanel::quotePushed(SecQuote quote)
+void PlatePanel::quotePushed(const SecQuote &quote)
 {
-    plateContainer->quotePushed(std::move(quote));
+    plateContainer->quotePushed(quote);
 }
 
 void PlatePanel::reloadStyle()

@@ -251,7 +251,7 @@ void StockListView::clearColor()
     }
 }
 
-void StockListView::quotePushed(SecQuote quote)
+void StockListView::quotePushed(const SecQuote &quote)
 {
     const QTime time = ChinaTime::fromSecsSinceEpoch(quote.iTime).time();
     // Pushes of the minutes after the close correct nothing a list shows.
@@ -353,7 +353,7 @@ void StockListView::quotePushed(SecQuote quote)
     rememberPush(row, kBoardLayout, p);
 }
 
-void StockListView::plateQuotePushed(SecQuote quote)
+void StockListView::plateQuotePushed(const SecQuote &quote)
 {
     if (quote.sDtSecCode.isEmpty())
         return;
@@ -395,7 +395,7 @@ void StockListView::plateQuotePushed(SecQuote quote)
     rememberPush(row, kPlateLayout, p);
 }
 
-void StockListView::recentQuotePushed(SecQuote quote)
+void StockListView::recentQuotePushed(const SecQuote &quote)
 {
     const QTime time = ChinaTime::fromSecsSinceEpoch(quote.iTime).time();
     if (time.hour() == 15 && time.minute() > 0)

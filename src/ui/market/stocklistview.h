@@ -95,10 +95,12 @@ public:
     void addLHBItem(const LHBStockListItem &record);
     void initNewstockHeader();
 
-    // Pushed quotes, by the row layout of the table: board stocks, plates, recent stocks.
-    void quotePushed(SecQuote quote);
-    void plateQuotePushed(SecQuote quote);
-    void recentQuotePushed(SecQuote quote);
+    // Pushed quotes, by the row layout of the table: board stocks, plates, recent stocks. They
+    // are read where they lie: most are for rows off screen, and copying a quote that the
+    // connection's thread has just written costs more than finding that out.
+    void quotePushed(const SecQuote &quote);
+    void plateQuotePushed(const SecQuote &quote);
+    void recentQuotePushed(const SecQuote &quote);
 
     // Brings a cell into view for columns 4 and up; clicks in the first columns never shift the
     // table sideways.
