@@ -49,7 +49,7 @@ public:
     void initRankingList(int set);
     void initRankingList() { initRankingList(1); }
     void stopTimer();
-    void quotePushed(SecQuote quote);
+    void quotePushed(const SecQuote &quote);
     // A copy of the selected row of the shown list; an empty row when there is none.
     RDQuoteSortDescModel getSelectedStock() const;
     void pageUp();

@@ -404,7 +404,7 @@ void PlateContainer::getQuoteData(ulong winId, QString function)
     chart->setNeedsDisplay();
 }
 
-void PlateContainer::quotePushed(SecQuote quote)
+void PlateContainer::quotePushed(const SecQuote &quote)
 {
     if (listMode == 1 && boardList) {
         boardList->quotePushed(quote);

@@ -160,7 +160,7 @@ void PlatePanel::stopTimer()
     plateContainer->stopTimer();
 }
 
-void PlatePanel::quotePushed(SecQuote quote)
+void PlatePanel::quotePushed(const SecQuote &quote)
 {
     plateContainer->quotePushed(quote);
 }

@@ -6,8 +6,11 @@
 #include "model/modelresources.h"
 #include "ui/market/itemdata.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace Viroz {
 
@@ -47,6 +50,44 @@ QSize StockListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     return QSize(option.rect.width(), 40);
 }
 
+const QFont &StockListItemDelegate::tableFont(const QString &family) const
+{
+    const QFont base = QGuiApplication::font();
+    if (!(base == tableFontsBase)) {
+        tableFonts.clear();
+        tableFontsBase = base;
+    }
+    auto found = tableFonts.find(family);
+    if (found == tableFonts.end())
+        found = tableFonts.insert(family, quoteTableFont(family));
+    return found.value();
+}
+
+QRectF StockListItemDelegate::textBounds(const QPainter *painter, const QString &text) const
+{
+    // Figures change with every push: the texts of a few screens are kept per font, then begun
+    // afresh; so are the fonts.
+    constexpr int kKeptTexts = 4096;
+    constexpr int kKeptFonts = 8;
+    const QFont &font = painter->font();
+    auto entry = std::find_if(measured.begin(), measured.end(),
+        [&font](const MeasuredTexts &texts) { return texts.font == font; });
+    if (entry == measured.end()) {
+        if (measured.size() >= kKeptFonts)
+            measured.clear();
+        measured.append(MeasuredTexts { font, {} });
+        entry = measured.end() - 1;
+    }
+    auto found = entry->bounds.constFind(text);
+    if (found != entry->bounds.constEnd())
+        return found.value();
+    if (entry->bounds.size() >= kKeptTexts)
+        entry->bounds.clear();
+    const QRectF bounds = QFontMetricsF(font).boundingRect(text);
+    entry->bounds.insert(text, bounds);
+    return bounds;
+}
+
 void StockListItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -54,20 +95,45 @@ void StockListItemDelegate::paint(
         return;
     const ItemData data = index.data(ItemDataRole).value<ItemData>();
 
-    // The style paints the background brush (a flash) and the selection, never a focus frame.
-    QStyleOptionViewItem base = option;
-    base.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, base, index);
+    // The style paints the selection and an icon, never a focus frame, and below them the
+    // background brush (a flash), as one fill of the cell. A cell with neither selection nor icon
+    // has nothing else for it to draw (the tables' sheets style selected items only): the flash is
+    // filled here, the table's background shows through elsewhere, and the style is not asked.
+    const QVariant background = index.data(Qt::BackgroundRole);
+    const bool styled = (option.state & QStyle::State_Selected)
+        || index.data(Qt::DecorationRole).isValid() || index.data(Qt::DisplayRole).isValid()
+        || index.data(Qt::CheckStateRole).isValid()
+        || (background.isValid() && background.userType() != QMetaType::QBrush);
+    if (styled) {
+        QStyleOptionViewItem base = option;
+        base.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, base, index);
+    } else if (background.isValid()) {
+        const QBrush brush = qvariant_cast<QBrush>(background);
+        if (brush.style() != Qt::NoBrush) {
+            // Where the style would start a patterned brush.
+            const QPointF origin = painter->brushOrigin();
+            painter->setBrushOrigin(option.rect.topLeft());
+            painter->fillRect(option.rect, brush);
+            painter->setBrushOrigin(origin);
+        }
+    }
 
     const QRect &r = option.rect;
     const QRectF cell(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
 
     painter->save();
-    painter->setPen(QColor(CacheManager::instance()->listBorderColor));
-    painter->drawLine(QPointF(r.right(), r.top()), QPointF(r.right(), r.bottom() + 1));
-    painter->drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right() + 1, r.bottom()));
+    const QString &gridName = CacheManager::instance()->listBorderColor;
+    if (gridName != gridColourName) {
+        gridColourName = gridName;
+        gridColour = QColor(gridName);
+    }
+    painter->setPen(gridColour);
+    const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
+        QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
+    painter->drawLines(grid, 2);
 
-    painter->setFont(quoteTableFont(data.fontFamily));
+    painter->setFont(tableFont(data.fontFamily));
     painter->setPen(QColor(data.color));
     switch (data.fieldId) {
     case 56:
@@ -90,8 +156,7 @@ void StockListItemDelegate::paint(
 void StockListItemDelegate::paintText(
     QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText, bool withBox) const
 {
-    const QFontMetricsF metrics(painter->font());
-    const QRectF bounds = metrics.boundingRect(data.text);
+    const QRectF bounds = textBounds(painter, data.text);
     // A figure wider than its cell would run into the next one: it is cut short instead.
     const QString shown
         = bounds.width() > cell.width() - 3 ? data.text.left(5) + QStringLiteral("...") : data.text;

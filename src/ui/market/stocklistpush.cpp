@@ -12,6 +12,7 @@
 #include "widgets/listformat.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -31,12 +32,83 @@ QString changePercent(float price, float base)
     return DisplayRules::percentText(100.0f * (price - base) / base);
 }
 
-// The figures of a push, with the base of the stored row.
-struct Push
+using Push = PushedFigures;
+
+constexpr int kBoardLayout = 1;
+constexpr int kPlateLayout = 2;
+
+// Whether a cell of the field shows the same for both pushes: its text and colour are made from
+// these figures alone (and the skin's colours and the limit switch, which the memory of pushes
+// watches).
+bool sameCellFigures(int field, const Push &a, const Push &b)
 {
-    float P, O, H, L, A, T, R, TV, CV, S, LU, LD, C;
-    double V;
-};
+    switch (field) {
+    case 5:
+    case 7:
+        return a.P == b.P && a.C == b.C;
+    case 14:
+        return a.P == b.P && a.C == b.C && a.O == b.O && a.LU == b.LU && a.LD == b.LD;
+    case 9:
+        return a.S == b.S;
+    case 22:
+        return a.A == b.A;
+    case 36:
+        return a.T == b.T;
+    case 12:
+        return a.R == b.R;
+    case 13:
+        return a.O == b.O && a.H == b.H && a.L == b.L && a.C == b.C;
+    case 21:
+        return a.V == b.V;
+    case 6:
+        return a.CV == b.CV;
+    case 20:
+        return a.TV == b.TV;
+    case 23:
+        return a.A == b.A && a.CV == b.CV;
+    default:
+        return false;
+    }
+}
+
+// The fields of the cells both stock and plate rows take from a push.
+bool isCommonField(int field)
+{
+    switch (field) {
+    case 36:
+    case 12:
+    case 13:
+    case 21:
+    case 6:
+    case 20:
+    case 23:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The record of a cell as a push finds it.
+ItemData recordOf(const QStandardItem *item)
+{
+    return item->data(ItemDataRole).value<ItemData>();
+}
+
+// Stores a cell's new record only where it differs from the old one: a push that repeats a figure
+// costs the model no change and the table no repaint.
+void storeIfChanged(QStandardItem *item, const ItemData &old, const ItemData &data)
+{
+    if (data != old)
+        item->setData(QVariant::fromValue(data), ItemDataRole);
+}
+
+// Puts a flash brush on a cell unless it has it already.
+void setFlashBrush(QStandardItem *item, const QColor &colour)
+{
+    const QBrush brush(colour, Qt::SolidPattern);
+    if (item->background() != brush)
+        item->setBackground(brush);
+}
 
 // The cells both stock and plate rows take from a push, by field id; false for other fields.
 bool fillCommonCell(int field, const Push &p, QString *text, QString *color)
@@ -107,6 +179,31 @@ int columnOf(const std::vector<int> &fieldIds, int field)
 
 } // namespace
 
+const PushedFigures *StockListView::lastPushTo(int row, int layout)
+{
+    const CacheManager *cache = CacheManager::instance();
+    const bool sameLook = lastPushColours.size() == 3 && lastPushColours.at(0) == cache->upColor
+        && lastPushColours.at(1) == cache->downColor
+        && lastPushColours.at(2) == cache->orangeTextColor && lastPushUplimit == uplimitHighlight;
+    if (!sameLook || lastPushFields != fieldIds) {
+        lastPushes.clear();
+        lastPushFields = fieldIds;
+        lastPushColours = QStringList { cache->upColor, cache->downColor, cache->orangeTextColor };
+        lastPushUplimit = uplimitHighlight;
+    }
+    if (row < 0 || std::size_t(row) >= lastPushes.size())
+        return nullptr;
+    const LastPush &last = lastPushes[std::size_t(row)];
+    return last.layout == layout ? &last.figures : nullptr;
+}
+
+void StockListView::rememberPush(int row, int layout, const PushedFigures &figures)
+{
+    if (std::size_t(row) >= lastPushes.size())
+        lastPushes.resize(std::size_t(row) + 1);
+    lastPushes[std::size_t(row)] = { layout, figures };
+}
+
 void StockListView::startFlash(int row)
 {
     flashRows.append(row);
@@ -145,13 +242,16 @@ void StockListView::clearColor()
     // column 3 in the board rows, column 1 beside the two-line name cell of the recent rows.
     // They go back to the table's own background, not to a brush of today's page colour: after
     // a skin switch that colour would stay on every cell that ever flashed.
+    // A cell without a flash is left alone: clearing a role the item does not hold still makes
+    // the model announce a change, and the table repaints the cell for nothing.
     for (int column : { 3, 1 }) {
-        if (QStandardItem *item = model_->item(row, column))
+        QStandardItem *item = model_->item(row, column);
+        if (item && item->data(Qt::BackgroundRole).isValid())
             item->setData(QVariant(), Qt::BackgroundRole);
     }
 }
 
-void StockListView::quotePushed(SecQuote quote)
+void StockListView::quotePushed(const SecQuote &quote)
 {
     const QTime time = ChinaTime::fromSecsSinceEpoch(quote.iTime).time();
     // Pushes of the minutes after the close correct nothing a list shows.
@@ -172,13 +272,38 @@ void StockListView::quotePushed(SecQuote quote)
     const RDQuoteSortDescModel &stored = rows.at(row);
     const Push p = figuresOf(quote, stored.preClose);
     const CacheManager *cache = CacheManager::instance();
+    const Push *last = lastPushTo(row, kBoardLayout);
+    const QScopedValueRollback<bool> pushing(applyingPush, true);
+    const bool flashes = !(time.hour() == 9 && time.minute() < 30);
 
     for (int column = 0; column < int(fieldIds.size()); ++column) {
+        const int field = fieldIds[std::size_t(column)];
+        switch (field) {
+        case 5:
+        case 14:
+        case 7:
+        case 9:
+        case 22:
+            break;
+        default:
+            if (!isCommonField(field))
+                continue;
+            break;
+        }
         QStandardItem *item = model_->item(row, column);
         if (!item)
             continue;
-        ItemData data = item->data(ItemDataRole).value<ItemData>();
-        const int field = fieldIds[std::size_t(column)];
+        if (field == 5 && flashes) {
+            if (p.P > stored.now)
+                setFlashBrush(item, kRiseFlash);
+            else if (p.P < stored.now)
+                setFlashBrush(item, kFallFlash);
+            startFlash(row);
+        }
+        if (last && sameCellFigures(field, *last, p))
+            continue;
+        const ItemData old = recordOf(item);
+        ItemData data = old;
         switch (field) {
         case 5:
             data.text = ListFormat::twoDecimals(double(p.P));
@@ -220,22 +345,15 @@ void StockListView::quotePushed(SecQuote quote)
             data.color = cache->orangeTextColor;
             break;
         default:
-            if (!fillCommonCell(field, p, &data.text, &data.color))
-                continue;
+            fillCommonCell(field, p, &data.text, &data.color);
             break;
         }
-        item->setData(QVariant::fromValue(data), ItemDataRole);
-        if (field == 5 && !(time.hour() == 9 && time.minute() < 30)) {
-            if (p.P > stored.now)
-                item->setBackground(QBrush(kRiseFlash, Qt::SolidPattern));
-            else if (p.P < stored.now)
-                item->setBackground(QBrush(kFallFlash, Qt::SolidPattern));
-            startFlash(row);
-        }
+        storeIfChanged(item, old, data);
     }
+    rememberPush(row, kBoardLayout, p);
 }
 
-void StockListView::plateQuotePushed(SecQuote quote)
+void StockListView::plateQuotePushed(const SecQuote &quote)
 {
     if (quote.sDtSecCode.isEmpty())
         return;
@@ -252,26 +370,32 @@ void StockListView::plateQuotePushed(SecQuote quote)
     if (row < 0)
         return;
     const Push p = figuresOf(quote, rows.at(row).preClose);
+    const Push *last = lastPushTo(row, kPlateLayout);
+    const QScopedValueRollback<bool> pushing(applyingPush, true);
     for (int column = 0; column < int(fieldIds.size()); ++column) {
-        QStandardItem *item = model_->item(row, column);
-        if (!item)
-            continue;
-        ItemData data = item->data(ItemDataRole).value<ItemData>();
         const int field = fieldIds[std::size_t(column)];
+        if (field != 14 && field != 22 && !isCommonField(field))
+            continue;
+        QStandardItem *item = model_->item(row, column);
+        if (!item || (last && sameCellFigures(field, *last, p)))
+            continue;
+        const ItemData old = recordOf(item);
+        ItemData data = old;
         if (field == 14) {
             data.text = changePercent(p.P, p.C);
             data.color = p.P != 0 && p.C != 0 ? getColor(p.P, p.C) : COLOR_TEXT;
         } else if (field == 22) {
             data.text = ListFormat::formatAmountZeroAsDash(p.A);
             data.color = MarketStyles::highlightOrGrey(p.A);
-        } else if (!fillCommonCell(field, p, &data.text, &data.color)) {
-            continue;
+        } else {
+            fillCommonCell(field, p, &data.text, &data.color);
         }
-        item->setData(QVariant::fromValue(data), ItemDataRole);
+        storeIfChanged(item, old, data);
     }
+    rememberPush(row, kPlateLayout, p);
 }
 
-void StockListView::recentQuotePushed(SecQuote quote)
+void StockListView::recentQuotePushed(const SecQuote &quote)
 {
     const QTime time = ChinaTime::fromSecsSinceEpoch(quote.iTime).time();
     if (time.hour() == 15 && time.minute() > 0)
@@ -290,23 +414,25 @@ void StockListView::recentQuotePushed(SecQuote quote)
         const float P = quote.fNow;
         const float C = stored.preClose;
         if (QStandardItem *item = model_->item(r, changeColumn)) {
-            ItemData data = item->data(ItemDataRole).value<ItemData>();
+            const ItemData old = recordOf(item);
+            ItemData data = old;
             data.text = changePercent(P, C);
             data.color = P == 0 ? COLOR_TEXT : getColor(P, C);
-            item->setData(QVariant::fromValue(data), ItemDataRole);
+            storeIfChanged(item, old, data);
         }
         QStandardItem *item = model_->item(r, priceColumn);
         if (!item)
             continue;
-        ItemData data = item->data(ItemDataRole).value<ItemData>();
+        const ItemData old = recordOf(item);
+        ItemData data = old;
         data.text = ListFormat::twoDecimals(double(P));
         data.color = getColor(P, C);
-        item->setData(QVariant::fromValue(data), ItemDataRole);
+        storeIfChanged(item, old, data);
         if (flashes) {
             if (P > stored.now)
-                item->setBackground(QBrush(kRiseFlash, Qt::SolidPattern));
+                setFlashBrush(item, kRiseFlash);
             else if (P < stored.now)
-                item->setBackground(QBrush(kFallFlash, Qt::SolidPattern));
+                setFlashBrush(item, kFallFlash);
             startFlash(r);
         }
     }

@@ -159,6 +159,24 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
         });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { nameWidths.clear(); });
 
+    // A row's cells written by anything but a push are no longer what its last push made them;
+    // rows that come, go or move take their memory of pushes along with them.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+        [this](
+            const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles) {
+            if (applyingPush || (!roles.isEmpty() && !roles.contains(ItemDataRole)))
+                return;
+            const int last = std::min(bottomRight.row(), int(lastPushes.size()) - 1);
+            for (int r = topLeft.row(); r <= last; ++r)
+                lastPushes[std::size_t(r)].layout = 0;
+        });
+    const auto forgetPushes = [this] { lastPushes.clear(); };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, forgetPushes);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetPushes);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, forgetPushes);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, forgetPushes);
+    connect(model_, &QAbstractItemModel::modelReset, this, forgetPushes);
+
     const char *const keys[] = { "securitycode", "spell", "subcode", "shareissued", "shareissueon",
         "applyont", "needmvalue", "issueprice", "peissuea", "industrypegg", "purchasedate", "lwr",
         "lwrandate", "payday", "listingdate", "profit", "connecteddays", "openGain", "closeGain",

@@ -34,6 +34,14 @@ class StockHeaderView;
 class StockListItemDelegate;
 struct ItemData;
 
+// The figures of a pushed quote that the table's cells are made from, with the previous close of
+// the row it went to.
+struct PushedFigures
+{
+    float P, O, H, L, A, T, R, TV, CV, S, LU, LD, C;
+    double V;
+};
+
 class StockListView : public RowRepaintTableView
 {
     Q_OBJECT
@@ -87,10 +95,12 @@ public:
     void addLHBItem(const LHBStockListItem &record);
     void initNewstockHeader();
 
-    // Pushed quotes, by the row layout of the table: board stocks, plates, recent stocks.
-    void quotePushed(SecQuote quote);
-    void plateQuotePushed(SecQuote quote);
-    void recentQuotePushed(SecQuote quote);
+    // Pushed quotes, by the row layout of the table: board stocks, plates, recent stocks. They
+    // are read where they lie: most are for rows off screen, and copying a quote that the
+    // connection's thread has just written costs more than finding that out.
+    void quotePushed(const SecQuote &quote);
+    void plateQuotePushed(const SecQuote &quote);
+    void recentQuotePushed(const SecQuote &quote);
 
     // Brings a cell into view for columns 4 and up; clicks in the first columns never shift the
     // table sideways.
@@ -214,6 +224,10 @@ private:
     // Ends each flash whose second is over, and waits for the next one.
     void endDueFlashes();
     void restoreFitWidths();
+    // The last push a model row took by the given operation (1 board, 2 plate), or null where the
+    // row's cells may have changed since.
+    const PushedFigures *lastPushTo(int row, int layout);
+    void rememberPush(int row, int layout, const PushedFigures &figures);
 
     QIcon estimateIcon;
     QMap<int, QString> newShareSortKeys;
@@ -252,6 +266,20 @@ private:
     // The fitted width of column 2 per model row, -1 where the row's name was written since it
     // was last measured; draw() measures only those.
     QVector<int> nameWidths;
+    // What each model row last took from a push and by which operation (0: nothing since its
+    // cells were last written otherwise). A push repeats most figures of a row: a cell whose
+    // figures did not move is neither worked out nor stored again. Any other write to a row's
+    // cells forgets its entry; new rows, other columns or another skin forget them all.
+    struct LastPush
+    {
+        int layout = 0;
+        PushedFigures figures {};
+    };
+    std::vector<LastPush> lastPushes;
+    std::vector<int> lastPushFields;
+    QStringList lastPushColours;
+    bool lastPushUplimit = false;
+    bool applyingPush = false;
 };
 
 } // namespace Viroz

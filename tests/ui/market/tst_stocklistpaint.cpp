@@ -10,10 +10,12 @@
 #include "ui/market/marketstyles.h"
 #include "ui/market/stocklistitemdelegate.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 using namespace Viroz;
@@ -95,11 +97,14 @@ private slots:
     void signalMarks();
     void longTextsAreCut_data();
     void longTextsAreCut();
+    void textsMeasuredInTheFontDrawn();
     void gridLinesOfEveryCell();
     void headerArrowAndRestore();
     void tableRowsAndFrozenColumns();
     void viewportsLookAsTheirSheets_data();
     void viewportsLookAsTheirSheets();
+    void cellsShowWhatTheStyleWouldDraw_data();
+    void cellsShowWhatTheStyleWouldDraw();
 
 private:
     QTemporaryDir home;
@@ -262,6 +267,58 @@ void tst_StockListPaint::longTextsAreCut()
         QCOMPARE(texts.first().point.x(), column == 0 ? 0.0 : 5.0);
 }
 
+// A text is measured once per font: after the application's font changes, a cell is cut and
+// boxed as the new font measures it, as a painter that never drew the text before would.
+void tst_StockListPaint::textsMeasuredInTheFontDrawn()
+{
+    const QFont original = QGuiApplication::font();
+    const QString text = QStringLiteral("12345.67%");
+    const QStringList families
+        = { QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans Mono") };
+    QFont first = original;
+    first.setFamily(families.at(0));
+    QFont second = original;
+    second.setFamily(families.at(1));
+    first.setPixelSize(13);
+    second.setPixelSize(13);
+    const qreal narrow = QFontMetricsF(first).boundingRect(text).width();
+    const qreal wide = QFontMetricsF(second).boundingRect(text).width();
+    QVERIFY2(wide > narrow + 4, "the two fonts measure the text apart");
+    // Wide enough for the text in the first font only.
+    const int width = int((narrow + wide) / 2) + 3;
+
+    ItemData data = cell(14, text);
+    data.hasBackground = true;
+    data.backgroundColor = CacheManager::instance()->upColor;
+    QStandardItemModel model(1, 5);
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), ItemDataRole);
+    model.setItem(0, 4, item);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, kHeight);
+    option.state = QStyle::State_Enabled;
+    const auto paint = [&](const StockListItemDelegate &delegate) {
+        auto device = std::make_unique<RecordingPaintDevice>(QSize(width, kHeight));
+        QPainter painter(device.get());
+        delegate.paint(&painter, option, model.index(0, 4));
+        return device;
+    };
+
+    StockListItemDelegate painted;
+    QGuiApplication::setFont(first);
+    const auto before = paint(painted);
+    QCOMPARE(before->texts().first().text, text);
+    QGuiApplication::setFont(second);
+    const auto after = paint(painted);
+    StockListItemDelegate fresh;
+    const auto expected = paint(fresh);
+    QGuiApplication::setFont(original);
+    QCOMPARE(after->texts().first().text, QStringLiteral("12345..."));
+    QCOMPARE(after->texts().first().text, expected->texts().first().text);
+    QCOMPARE(after->ops(RecordedOp::Rect).last().rect, expected->ops(RecordedOp::Rect).last().rect);
+    QVERIFY(after->ops(RecordedOp::Rect).last().rect != before->ops(RecordedOp::Rect).last().rect);
+}
+
 void tst_StockListPaint::gridLinesOfEveryCell()
 {
     const Cell painted(ItemData(), 3);
@@ -408,6 +465,80 @@ void tst_StockListPaint::viewportsLookAsTheirSheets()
     QCOMPARE(painted.size(), table.view.size());
     QVERIFY(painted == styled);
     cache->setDeepStyle();
+}
+
+void tst_StockListPaint::cellsShowWhatTheStyleWouldDraw_data()
+{
+    QTest::addColumn<bool>("pageSheet");
+    QTest::addColumn<QString>("kind");
+    for (bool pageSheet : { false, true }) {
+        for (const char *kind : { "plain", "hovered", "flashing", "with icon" }) {
+            QTest::addRow("%s, %s", pageSheet ? "page sheet" : "own sheet", kind)
+                << pageSheet << QString::fromLatin1(kind);
+        }
+    }
+}
+
+// The cell painter asks the style only for selected cells and icons: under either of the
+// tables' sheets a cell looks as when the style draws first, and shows what the style alone would
+// draw (a flash, an icon, nothing) where no text or grid line lies. (Drawn twice, an icon's edges
+// would show darker.)
+void tst_StockListPaint::cellsShowWhatTheStyleWouldDraw()
+{
+    QFETCH(bool, pageSheet);
+    QFETCH(QString, kind);
+    MarketTest::Table table;
+    if (pageSheet)
+        table.view.setCustomStyleSheet(MarketStyles::list());
+    else
+        table.view.reloadStyle();
+    table.fill(1);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QStandardItem *item = table.view.cellItem(0, 3);
+    QStyle::State state = QStyle::State_Enabled | QStyle::State_Active;
+    if (kind == QLatin1String("hovered"))
+        state |= QStyle::State_MouseOver;
+    else if (kind == QLatin1String("flashing"))
+        item->setBackground(QColor(QStringLiteral("#31191D")));
+    else if (kind == QLatin1String("with icon"))
+        item->setData(table.view.estimateMark(), Qt::DecorationRole);
+
+    // Over the page background: the style alone, the cell painter alone, or the style first.
+    enum Painters { Style = 1, Cell = 2 };
+    const auto paint = [&](int painters) {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(kBackground);
+        QStyleOptionViewItem option;
+        option.initFrom(&table.view);
+        option.widget = &table.view;
+        option.rect = image.rect();
+        // As a table view asks.
+        option.showDecorationSelected = true;
+        const int icon = table.view.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        option.decorationSize = QSize(icon, icon);
+        option.state = state;
+        QPainter painter(&image);
+        const QModelIndex index = table.view.itemModel()->index(0, 3);
+        if (painters & Style)
+            QStyledItemDelegate().paint(&painter, option, index);
+        if (painters & Cell)
+            table.view.cellDelegate()->paint(&painter, option, index);
+        return image;
+    };
+    const QImage painted = paint(Cell);
+    if (kind != QLatin1String("with icon"))
+        QCOMPARE(painted, paint(Style | Cell));
+    // Where no text or grid line lies, the cell shows what the style alone draws.
+    const QImage styleAlone = paint(Style);
+    QCOMPARE(painted.copy(0, 0, 30, kHeight - 1), styleAlone.copy(0, 0, 30, kHeight - 1));
+    // Left of the right-aligned price the cell shows the page behind it, or what the style drew.
+    bool drawn = false;
+    for (int y = 0; y < kHeight - 1; ++y) {
+        for (int x = 0; x < 30; ++x)
+            drawn = drawn || painted.pixelColor(x, y) != kBackground;
+    }
+    QCOMPARE(drawn, kind == QLatin1String("flashing") || kind == QLatin1String("with icon"));
 }
 
 QTEST_MAIN(tst_StockListPaint)

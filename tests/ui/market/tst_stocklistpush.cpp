@@ -74,6 +74,10 @@ private slots:
     void flashEndsAfterASecond();
     void clearingDropsPendingFlashes();
     void pushRepaintsOnlyItsRow();
+    void onlyChangedCellsAnnounced_data();
+    void onlyChangedCellsAnnounced();
+    void repeatedPushAfterOtherChanges_data();
+    void repeatedPushAfterOtherChanges();
     void plateCellsByField();
 
 private:
@@ -374,6 +378,123 @@ void tst_StockListPush::pushRepaintsOnlyItsRow()
     for (const QRegion &region : frozen.regions)
         QVERIFY(region.boundingRect().top() >= row.top()
             && region.boundingRect().bottom() <= row.bottom());
+}
+
+void tst_StockListPush::onlyChangedCellsAnnounced_data()
+{
+    QTest::addColumn<bool>("recent");
+    QTest::newRow("board layout") << false;
+    QTest::newRow("recent layout") << true;
+}
+
+// Each change the model announces is a cell the tables repaint: a flash's end announces the one
+// cell that flashed, and a push that repeats the figures and the flash a cell shows announces none.
+void tst_StockListPush::onlyChangedCellsAnnounced()
+{
+    QFETCH(bool, recent);
+    Table table(true, recent ? std::vector<int>({ 1000, 5, 14 }) : MarketTest::boardFields());
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    const SecQuote quote = push(1, 10.8f, QTime(10, 0));
+    const auto pushQuote = [&] {
+        if (recent)
+            table.view.recentQuotePushed(quote);
+        else
+            table.view.quotePushed(quote);
+    };
+    const int price = recent ? 1 : 3;
+    pushQuote();
+    QSignalSpy changes(table.view.itemModel(), &QAbstractItemModel::dataChanged);
+    const auto changedCells = [&changes] {
+        QList<QPoint> cells;
+        for (const QList<QVariant> &change : qAsConst(changes)) {
+            const QModelIndex first = change.at(0).toModelIndex();
+            const QModelIndex last = change.at(1).toModelIndex();
+            for (int row = first.row(); row <= last.row(); ++row) {
+                for (int column = first.column(); column <= last.column(); ++column)
+                    cells << QPoint(column, row);
+            }
+        }
+        changes.clear();
+        return cells;
+    };
+
+    table.view.clearColor();
+    QCOMPARE(changedCells(), QList<QPoint>({ QPoint(price, 1) }));
+    QCOMPARE(table.view.cellItem(1, price)->background().style(), Qt::NoBrush);
+    pushQuote(); // the same figures, the flash back on
+    QCOMPARE(changedCells(), QList<QPoint>({ QPoint(price, 1) }));
+    pushQuote(); // nothing new to show
+    QCOMPARE(changedCells(), QList<QPoint>());
+    QCOMPARE(table.view.pendingFlashes().size(), 2);
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("8.00%"));
+    QCOMPARE(table.cell(1, 5).text, QStringLiteral("10.80"));
+    QCOMPARE(
+        table.view.cellItem(1, price)->background().color(), QColor(QStringLiteral("#31191D")));
+}
+
+void tst_StockListPush::repeatedPushAfterOtherChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("plate");
+    QTest::newRow("reply rewrote the rows") << "reply" << false;
+    QTest::newRow("plate reply rewrote the rows") << "reply" << true;
+    QTest::newRow("one cell written") << "cell" << false;
+    QTest::newRow("skin switched") << "skin" << false;
+    QTest::newRow("limit switch on") << "limit" << false;
+}
+
+// A push that repeats the figures of the one before leaves cells it already made alone; cells that
+// something else changed since, or that the skin or the limit switch colour otherwise, it makes
+// again.
+void tst_StockListPush::repeatedPushAfterOtherChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, plate);
+    Table table(true, plate ? MarketTest::plateFields() : MarketTest::boardFields());
+    table.fill(3);
+    table.view.setShowCount(10 * 26);
+    SecQuote quote = push(1, 11, QTime(10, 0));
+    quote.fOpen = 10.1f;
+    const auto pushQuote = [&] {
+        if (plate)
+            table.view.plateQuotePushed(quote);
+        else
+            table.view.quotePushed(quote);
+    };
+    pushQuote();
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("10.00%"));
+    if (change == QLatin1String("reply")) {
+        table.view.clearData();
+        table.fill(3);
+    } else if (change == QLatin1String("cell")) {
+        const auto at = std::find(table.view.fieldIds.begin(), table.view.fieldIds.end(), 21);
+        const int column = int(at - table.view.fieldIds.begin());
+        ItemData data = table.cell(1, 21);
+        data.text = QStringLiteral("1.00万");
+        table.view.cellItem(1, column)->setData(QVariant::fromValue(data), ItemDataRole);
+    } else if (change == QLatin1String("skin")) {
+        CacheManager::instance()->setClassicStyle();
+    } else {
+        table.view.openUplimit(true);
+    }
+    pushQuote();
+    const CacheManager *cache = CacheManager::instance();
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("10.00%"));
+    QCOMPARE(table.cell(1, 21).text, QStringLiteral("23.46万"));
+    QCOMPARE(table.cell(1, 22).text, QStringLiteral("2.60亿"));
+    if (change == QLatin1String("limit")) {
+        QCOMPARE(table.cell(1, 14).color, COLOR_TEXT);
+        QCOMPARE(table.cell(1, 14).backgroundColor, cache->upColor);
+    } else {
+        QCOMPARE(table.cell(1, 14).color, cache->upColor);
+    }
+    if (!plate) {
+        QCOMPARE(table.cell(1, 5).text, QStringLiteral("11.00"));
+        QCOMPARE(table.cell(1, 5).color, cache->upColor);
+        QCOMPARE(table.cell(1, 7).color, cache->upColor);
+    }
+    CacheManager::instance()->setDeepStyle();
 }
 
 void tst_StockListPush::plateCellsByField()
