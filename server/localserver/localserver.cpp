@@ -182,6 +182,12 @@ int LocalServer::totalConnectionCount() const
     });
 }
 
+QStringList LocalServer::subscribedCodes() const
+{
+    LocalServerCore *core = d->core;
+    return d->call([core] { return core->subscribedCodes(); });
+}
+
 void LocalServer::setClockSource(ClockSource source)
 {
     LocalServerCore *core = d->core;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHostAddress>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,8 @@ public:
     // the system buffers for them.
     qint64 unsentBytes(Connection connection) const;
     int totalConnectionCount() const;
+    // The codes the subscribe connections hold subscribed, sorted.
+    QStringList subscribedCodes() const;
 
     // Where the server checks sessions' tickets and keeps watch lists: data of its own, in
     // memory, unless another is set (before start(); the HTTP side that signs users in should

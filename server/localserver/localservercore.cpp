@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -244,6 +245,21 @@ qint64 LocalServerCore::unsentBytes(LocalServer::Connection connection) const
             bytes += c->unsentBytes();
     }
     return bytes;
+}
+
+QStringList LocalServerCore::subscribedCodes() const
+{
+    QSet<QString> codes;
+    for (ServerConnection *c : m_connections) {
+        if (c->kind() == LocalServer::Connection::Subscribe) {
+            const QHash<QString, ServerConnection::Sent> &held = c->subscriptions();
+            for (auto it = held.cbegin(); it != held.cend(); ++it)
+                codes.insert(it.key());
+        }
+    }
+    QStringList sorted(codes.cbegin(), codes.cend());
+    sorted.sort();
+    return sorted;
 }
 
 void LocalServerCore::setClockSource(LocalServer::ClockSource source)

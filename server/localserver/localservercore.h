@@ -45,6 +45,7 @@ public:
     LocalServer::Ports ports() const;
     int connectionCount(LocalServer::Connection connection) const;
     qint64 unsentBytes(LocalServer::Connection connection) const;
+    QStringList subscribedCodes() const;
 
     void setClockSource(LocalServer::ClockSource source);
     Fixtures::MarketClock clock() const;

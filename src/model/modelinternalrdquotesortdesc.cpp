@@ -251,10 +251,13 @@ RDQuoteSortDesc &RDQuoteSortDesc::operator=(const Viroz::SecQuote &q)
 {
     // A row whose texts were never made gets them all.
     const bool fresh = nameCodeText.isEmpty();
-    const bool named = fresh || dtSecCode != q.sDtSecCode || name != q.sSecName;
+    // Most pushes carry no name: the row keeps the one it has.
+    const bool renamed = !q.sSecName.isEmpty() && name != q.sSecName;
+    const bool named = fresh || dtSecCode != q.sDtSecCode || renamed;
     const QuoteFigures before(*this);
     dtSecCode = q.sDtSecCode;
-    name = q.sSecName;
+    if (renamed)
+        name = q.sSecName;
     now = q.fNow;
     // The open too: a row filled before the first trade must not keep its zero open, and with it
     // an amplitude of "--", for the rest of the day.

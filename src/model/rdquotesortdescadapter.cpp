@@ -141,7 +141,9 @@ QList<RDQuoteSortDescModel> RDQuoteSortDescAdapter::getRDQuoteSortDescModelList(
 void RDQuoteSortDescAdapter::getRDQuoteSortDescModel(
     RDQuoteSortDescModel &r, const SecQuote &q) const
 {
-    r.name = q.sSecName;
+    // Most pushes carry no name: the row keeps the one it has.
+    if (!q.sSecName.isEmpty())
+        r.name = q.sSecName;
     r.dtSecCode = q.sDtSecCode;
     r.now = q.fNow;
     r.open = q.fOpen;

@@ -19,7 +19,8 @@ public:
         const QVector<RDQuoteSortDesc> &wires) const;
     // Updates row in place from a pushed quote: the price, volume, value and further-data
     // figures; the current volume, capital flow, seal figures, limit prices, order counters, tags,
-    // map and sub-records keep their values. Recomputes the display strings.
+    // map and sub-records keep their values, and so does the name unless the quote carries one.
+    // Recomputes the display strings.
     void getRDQuoteSortDescModel(RDQuoteSortDescModel &row, const SecQuote &quote) const;
     // The wire row of a quote row; the display strings are not carried.
     RDQuoteSortDesc toRDQuoteSortDesc(const RDQuoteSortDescModel &row) const;

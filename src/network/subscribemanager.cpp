@@ -195,10 +195,10 @@ void SubscribeManager::setHeartbeatInterval(int msec)
     m_heartbeatInterval = msec;
 }
 
-void SubscribeManager::setCodes(const QObject *owner, const QStringList &codes)
+QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &codes)
 {
     if (!owner)
-        return;
+        return {};
     QStringList wanted;
     wanted.reserve(codes.size());
     QSet<QString> seen;
@@ -210,7 +210,7 @@ void SubscribeManager::setCodes(const QObject *owner, const QStringList &codes)
     }
     const QStringList previous = m_owned.value(owner);
     if (previous == wanted)
-        return;
+        return {};
     const QSet<QString> before(previous.cbegin(), previous.cend());
 
     QStringList added;
@@ -247,8 +247,7 @@ void SubscribeManager::setCodes(const QObject *owner, const QStringList &codes)
 
     if (!dropped.isEmpty())
         pushService(dropped, 1);
-    if (!added.isEmpty())
-        pushService(added, 0);
+    return added.isEmpty() ? QStringList() : pushService(added, 0);
 }
 
 void SubscribeManager::forgetOwner(const QObject *owner)
@@ -259,10 +258,10 @@ void SubscribeManager::forgetOwner(const QObject *owner)
         setCodes(owner, {});
 }
 
-void SubscribeManager::pushService(QList<QString> codes, int operation)
+QStringList SubscribeManager::pushService(QList<QString> codes, int operation)
 {
     if (socket && !socket->isConnected())
-        return;
+        return {};
 
     // The snapshots of the codes this request starts pushing: a cancellation starts none, and
     // the indices are pushed from the first subscription of a connection on.
@@ -301,6 +300,7 @@ void SubscribeManager::pushService(QList<QString> codes, int operation)
     emit sendSubscribeMessage(packet.encode());
 
     sendQuote(starting);
+    return starting;
 }
 
 void SubscribeManager::sendQuote(const QList<QString> &codes)

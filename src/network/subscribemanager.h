@@ -57,8 +57,10 @@ public:
     // list withdraws it, as does its destruction. The connection subscribes only codes that no
     // owner held before and cancels only codes that no owner holds any more, so owners never
     // undo each other and an unchanged list sends nothing. The union is subscribed again
-    // whenever the connection comes up.
-    void setCodes(const QObject *owner, const QStringList &codes);
+    // whenever the connection comes up. Returns the codes whose snapshots the subscription
+    // asked for (each comes as quotesArrived with pushed false), so that an owner needs no
+    // request of its own for them.
+    QStringList setCodes(const QObject *owner, const QStringList &codes);
     // The codes of every owner, each once, in the order they were first wanted.
     const QStringList &subscribedCodes() const { return m_union; }
     QStringList codesOf(const QObject *owner) const { return m_owned.value(owner); }
@@ -66,8 +68,9 @@ public:
     // GUI thread. Operation 0 subscribes the codes, any other value cancels them, on the wire
     // only: owners go through setCodes. Does nothing while the connection is down. A
     // subscription asks for the snapshots of its codes, of the indices only when they were not
-    // pushed on this connection yet; a cancellation asks for none.
-    void pushService(QList<QString> codes, int operation);
+    // pushed on this connection yet; a cancellation asks for none. Returns the codes whose
+    // snapshots it asked for.
+    QStringList pushService(QList<QString> codes, int operation);
     // Asks the quote manager for snapshots of the codes, which come back as pushedArrived.
     void sendQuote(const QList<QString> &codes);
 

@@ -56,6 +56,8 @@ private slots:
     void pushChangesOnlyQuoteFields();
     void modelSideRowRoundTrip();
     void modelSidePushKeepsFlowAndTags();
+    void pushWithoutANameKeepsTheName_data();
+    void pushWithoutANameKeepsTheName();
     void modelSideTexts_data();
     void modelSideTexts();
     void snapshotCopiesEveryField();
@@ -158,6 +160,41 @@ void tst_Adapters::modelSidePushKeepsFlowAndTags()
     // The open arrives with the push, so the amplitude is no longer missing.
     QCOMPARE(row.open, quote.fOpen);
     QVERIFY(row.amplitudeText != "--");
+}
+
+void tst_Adapters::pushWithoutANameKeepsTheName_data()
+{
+    QTest::addColumn<QString>("pushedName");
+    QTest::addColumn<QString>("shownName");
+
+    QTest::newRow("with name") << QStringLiteral("新名称") << QStringLiteral("新名称");
+    QTest::newRow("without name") << QString() << QStringLiteral("旧名称");
+}
+
+// Both row kinds the lists show: the adapter's and the model side's, with its name cell text.
+void tst_Adapters::pushWithoutANameKeepsTheName()
+{
+    QFETCH(QString, pushedName);
+    QFETCH(QString, shownName);
+    RDQuoteSortDesc wire = filledWireRow(7);
+    wire.sSecName = QStringLiteral("旧名称");
+    SecQuote quote;
+    RecordTesting::fillRecord(quote, 41);
+    quote.sDtSecCode = wire.sDtSecCode;
+    quote.sSecName = pushedName;
+
+    const RDQuoteSortDescAdapter adapter;
+    RDQuoteSortDescModel row = adapter.getRDQuoteSortDescModel(wire);
+    adapter.getRDQuoteSortDescModel(row, quote);
+    QCOMPARE(row.name, shownName);
+    QCOMPARE(row.now, quote.fNow);
+
+    ModelInternal::RDQuoteSortDesc shown;
+    shown = wire;
+    shown = quote;
+    QCOMPARE(shown.name, shownName);
+    QCOMPARE(shown.nameCodeText, shownName + "\n" + wire.sDtSecCode);
+    QCOMPARE(shown.now, quote.fNow);
 }
 
 void tst_Adapters::modelSideTexts_data()

@@ -73,6 +73,8 @@ ChartView::ChartView(ChartViewType type, QWidget *parent)
         &ChartView::getQuoteData);
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &ChartView::getSourceData);
+    connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, this,
+        &ChartView::snapshotsArrived);
 }
 
 ulong ChartView::windowId() const
@@ -204,8 +206,27 @@ void ChartView::setBaseData(const RDQuoteSortDescModel &row)
 
 void ChartView::subscribeShown()
 {
-    SubscribeManager::instance()->setCodes(
-        this, isVisible() && !stockCode.isEmpty() ? QStringList { stockCode } : QStringList());
+    SubscribeManager *subscriptions = SubscribeManager::instance();
+    const QStringList wanted
+        = isVisible() && !stockCode.isEmpty() ? QStringList { stockCode } : QStringList();
+    if (subscriptions->codesOf(this) == wanted)
+        return;
+    const QStringList snapshots = subscriptions->setCodes(this, wanted);
+    snapshotPending = snapshots.contains(stockCode) ? stockCode : QString();
+}
+
+void ChartView::snapshotsArrived(const QVector<SecQuote> &quotes, bool pushed)
+{
+    if (pushed || snapshotPending.isEmpty())
+        return;
+    for (const SecQuote &quote : quotes) {
+        if (quote.sDtSecCode != snapshotPending)
+            continue;
+        snapshotPending.clear();
+        if (trendView)
+            trendView->setQuote(SecQuoteAdapter().getSecQuoteModel(quote));
+        return;
+    }
 }
 
 void ChartView::showEvent(QShowEvent *event)
@@ -219,6 +240,7 @@ void ChartView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     SubscribeManager::instance()->setCodes(this, {});
+    snapshotPending.clear();
     staleWhileHidden = !stockCode.isEmpty();
 }
 
@@ -277,6 +299,7 @@ void ChartView::clearData()
     stockCode.clear();
     staleWhileHidden = false;
     SubscribeManager::instance()->setCodes(this, {});
+    snapshotPending.clear();
 }
 
 void ChartView::_periodChangeed()
@@ -288,7 +311,11 @@ void ChartView::_periodChangeed()
         trend->setSecCode(secCode);
         trend->setTrendBaseData(baseData);
         getTrendData(code);
-        getQuote(code);
+        // A box that takes the code up gets its snapshot from the subscription: that request
+        // serves the chart too.
+        subscribeShown();
+        if (snapshotPending != code)
+            getQuote(code);
         setCurrentLineTypeSelected(periodText(ChartViewTrend));
     } else if (viewType == ChartViewDay) {
         KlineView *kline = getKlineView();

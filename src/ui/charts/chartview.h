@@ -7,8 +7,8 @@
 // itself (its owner hands them on through quotePushed); shown again after a while hidden, it asks
 // for its chart anew.
 
-#include "domain/secquote.h"
 #include "core/seccodemodel.h"
+#include "domain/secquote.h"
 #include "model/klinedescmodel.h"
 #include "model/rdquotesortdescmodel.h"
 #include "model/trenddescmodel.h"
@@ -101,6 +101,7 @@ protected:
 private:
     void subscribeShown();
     void resumeShown();
+    void snapshotsArrived(const QVector<Viroz::SecQuote> &quotes, bool pushed);
     void _resetTitle();
     void _periodChangeed();
     void setCurrentLineTypeSelected(const QString &text);
@@ -120,6 +121,9 @@ private:
     bool showMasterZZLine = false;
     // Hidden with a code: the pushes missed leave the chart stale until it is asked for again.
     bool staleWhileHidden = false;
+    // The code whose snapshot the subscription asked for when the box took it up: the intraday
+    // chart takes its figures from that reply instead of asking again.
+    QString snapshotPending;
     ChartViewType viewType = ChartViewTrend;
     SecCodeModel secCode;
 };

@@ -28,6 +28,12 @@ void InfoListView::pageArrived(int rows)
     lastPageShort = rows < requestCounts;
 }
 
+void InfoListView::pageFailed()
+{
+    if (currentPage > 0)
+        --currentPage;
+}
+
 void InfoListView::keyPressEvent(QKeyEvent *) { }
 
 void InfoListView::resizeEvent(QResizeEvent *event)

@@ -18,6 +18,8 @@ public:
     void clearData();
     // A reply with rows rows came in for this list.
     void pageArrived(int rows);
+    // The page last asked for could not be fetched: the next scroll to the end asks again.
+    void pageFailed();
 
     int getRequestCounts() const { return requestCounts; }
     int getCurrentPage() const { return currentPage; }

@@ -248,6 +248,11 @@ void InfoView::queryNewsSuccess(
     if (!reply || request != m_requests[listType] || code != this->*entry.code)
         return;
     InfoListView *view = this->*entry.list;
+    // A further page that failed is no end of the list (which a short page would be).
+    if (!reply->getStatus() && view && view->currentPage > 0) {
+        view->pageFailed();
+        return;
+    }
     const QList<StockNewsModel> &rows = reply->newsList;
 
     if (rows.isEmpty()) {

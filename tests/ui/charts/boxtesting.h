@@ -89,6 +89,21 @@ public:
         return QTest::qWaitFor([&] { return count(function) >= n; }, timeout);
     }
 
+    // True once the codes the server holds subscribed are the client's (with the indices every
+    // subscription carries): every subscription and cancellation made so far has arrived.
+    bool waitForSubscriptions(int timeout = TIMEOUT) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const SubscribeManager *subscriptions = SubscribeManager::instance();
+                QStringList wanted = subscriptions->subscribedCodes() + subscriptions->indexCodes();
+                wanted.removeDuplicates();
+                wanted.sort();
+                return server->subscribedCodes() == wanted;
+            },
+            timeout);
+    }
+
     // A test that asserts a request is NOT sent, or that no more than a number are, has no event
     // to wait for: it can only give the connections a while and then look. Waits until no
     // request has reached the server for quietMs (so that a chain of request, reply and follow-up

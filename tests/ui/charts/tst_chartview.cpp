@@ -34,6 +34,7 @@ private slots:
 
     void periods_data();
     void periods();
+    void intradayRowAsksForMinutesAndSnapshot_data();
     void intradayRowAsksForMinutesAndSnapshot();
     void comboChoosesThePeriod_data();
     void comboChoosesThePeriod();
@@ -86,8 +87,27 @@ void tst_ChartView::periods()
     QCOMPARE(ChartView::klinePeriod(type), period);
 }
 
+void tst_ChartView::intradayRowAsksForMinutesAndSnapshot_data()
+{
+    QTest::addColumn<bool>("heldElsewhere");
+    // The subscription asks for the snapshot its pushes start from: the chart takes it too.
+    QTest::newRow("code new to the subscription") << false;
+    // Nothing is subscribed anew, so no snapshot comes: the box asks for its own.
+    QTest::newRow("code another owner holds") << true;
+}
+
+// One snapshot request per box and code, whichever side sends it, and the chart gets it.
 void tst_ChartView::intradayRowAsksForMinutesAndSnapshot()
 {
+    QFETCH(bool, heldElsewhere);
+    const QString code = stockRow(1).dtSecCode;
+    QObject otherOwner;
+    if (heldElsewhere) {
+        SubscribeManager::instance()->setCodes(&otherOwner, { code });
+        QVERIFY(server.waitForSubscriptions());
+        server.waitForQuiet();
+        server.seen.clear();
+    }
     ChartView box(ChartViewTrend);
     box.resize(600, 400);
     box.show();
@@ -99,12 +119,14 @@ void tst_ChartView::intradayRowAsksForMinutesAndSnapshot()
     QVERIFY(box.getTrendView()->isVisible());
     QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
     QVERIFY(server.waitForCount(QStringLiteral("getQuote"), 1));
-    // No bars are asked for behind the intraday chart. Shown, the box holds its code: the
-    // subscription asks for the snapshot its pushes start from.
+    TrendViewTesting chart(box.getTrendView());
+    QTRY_COMPARE_WITH_TIMEOUT(chart.baseQuote().dtSecCode, code, BoxTesting::Server::TIMEOUT);
+    QVERIFY(chart.baseQuote().pushPreClose > 0);
+    // No bars are asked for behind the intraday chart, and the snapshot was asked for once.
     server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
-    QCOMPARE(server.count(QStringLiteral("getQuote")), 2);
-    QCOMPARE(SubscribeManager::instance()->codesOf(&box), QStringList { stockRow(1).dtSecCode });
+    QCOMPARE(server.count(QStringLiteral("getQuote")), 1);
+    QCOMPARE(SubscribeManager::instance()->codesOf(&box), QStringList { code });
     QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
     QCOMPARE(box.combo()->currentIndex(), 0);
 }

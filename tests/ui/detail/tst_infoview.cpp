@@ -51,6 +51,20 @@ QList<QJsonObject> newsRequests(const HttpServer &server)
     return bodies;
 }
 
+// How often the server was asked for page page of code's items of infoType.
+int pageRequests(const HttpServer &server, const QString &code, int infoType, int page)
+{
+    int n = 0;
+    for (const QJsonObject &body : newsRequests(server)) {
+        n += body.value(QStringLiteral("relateCode")).toString() == code
+                && body.value(QStringLiteral("infoType")).toInt() == infoType
+                && body.value(QStringLiteral("pageNo")).toInt() == page
+            ? 1
+            : 0;
+    }
+    return n;
+}
+
 QStringList tabNames(const InfoView &view)
 {
     QStringList names;
@@ -118,6 +132,7 @@ private slots:
     void paging();
     void anotherSecurityStartsAtTheFirstPage_data();
     void anotherSecurityStartsAtTheFirstPage();
+    void failedPageIsAskedAgain();
     void emptyListNotice();
     void lateAnswerKeepsTheShownPage();
     void rowPainting_data();
@@ -434,10 +449,22 @@ void tst_InfoView::anotherSecurityStartsAtTheFirstPage()
         InfoListView *list = m_view->list(listType);
         return list && list->model() ? list->model()->rowCount() : 0;
     };
-    const auto pageToTheEnd = [&] {
-        QScrollBar *bar = m_view->list(listType)->verticalScrollBar();
+    const auto relatedCode = [listType](const Fixtures::Security &security) {
+        return listType == InfoView::IndustryNews ? rowOf(security).plateInfo.plateText1
+                                                  : security.code;
+    };
+    // Scrolls to the end once the bar holds the first page, then follows the second page's
+    // request to the server and its rows into the list.
+    const auto pageToTheEnd = [&](const QString &code) {
+        InfoListView *list = m_view->list(listType);
+        QScrollBar *bar = list->verticalScrollBar();
         QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kWait);
+        const HttpServer &server = *m_fixture.rest.server;
+        const int infoType = m_view->newsThread(listType)->infoType;
+        const int asked = pageRequests(server, code, infoType, 2);
         bar->setValue(bar->maximum());
+        QCOMPARE(list->getCurrentPage(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pageRequests(server, code, infoType, 2), asked + 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(), 45, kWait);
     };
 
@@ -445,21 +472,51 @@ void tst_InfoView::anotherSecurityStartsAtTheFirstPage()
     m_view->showBottomPanel();
     this->tab(tab)->click();
     QTRY_COMPARE_WITH_TIMEOUT(rowsOf(), 30, kWait);
-    pageToTheEnd();
+    pageToTheEnd(relatedCode(stock(1)));
+    if (QTest::currentTestFailed())
+        return;
 
     // A stock of another plate, so that the industry lists change too.
     int next = 2;
     while (rowOf(stock(next)).plateInfo.plateText1 == rowOf(stock(1)).plateInfo.plateText1)
         ++next;
-    const QString related = listType == InfoView::IndustryNews
-        ? rowOf(stock(next)).plateInfo.plateText1
-        : stock(next).code;
+    const QString related = relatedCode(stock(next));
     show(stock(next));
     QTRY_VERIFY_WITH_TIMEOUT(
         rowsOf() == 30 && firstTitle().startsWith(Fixtures::market().security(related)->name),
         kWait);
     QVERIFY(firstTitle().endsWith(QStringLiteral("第1条")));
-    pageToTheEnd();
+    pageToTheEnd(related);
+}
+
+// A page that could not be fetched is no end of the list: scrolling to the end again asks for it
+// once more.
+void tst_InfoView::failedPageIsAskedAgain()
+{
+    show(stock(1));
+    m_view->showBottomPanel();
+    tab("stockNews")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->newsList && m_view->newsList->model()->rowCount() == 30, kWait);
+    InfoListView *list = m_view->newsList;
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kWait);
+    const HttpServer &server = *m_fixture.rest.server;
+    const int infoType = m_view->newsThread(InfoView::StockNews)->infoType;
+
+    m_fixture.rest.server->setFault(HttpServer::Fault::ServerError);
+    bar->setValue(bar->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(pageRequests(server, stock(1).code, infoType, 2), 1, kWait);
+    // The failed reply takes the page step back.
+    QTRY_COMPARE_WITH_TIMEOUT(list->getCurrentPage(), 0, kWait);
+    QCOMPARE(list->model()->rowCount(), 30);
+
+    m_fixture.rest.server->setFault(HttpServer::Fault::None);
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(pageRequests(server, stock(1).code, infoType, 2), 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 45, kWait);
+    QCOMPARE(list->getCurrentPage(), 1);
 }
 
 void tst_InfoView::emptyListNotice()

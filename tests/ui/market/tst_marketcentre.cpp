@@ -247,12 +247,22 @@ void tst_MarketCentre::pageDownPastTheEndKeepsTheSubscription()
     QTRY_COMPARE_WITH_TIMEOUT(plates->storedRows().size(), 6, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(centre).size(), 6, kWait);
     const QStringList shown = codes(plates->storedRows());
+    // The plates' subscription may still be on its way: it must not be counted below.
+    QVERIFY(session.server.waitForSubscriptions());
     session.settle();
 
+    QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
     for (int press = 0; press < 3; ++press)
         centre->pageDown();
     centre->timerFired();
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    // The refresh's answer reaches the page, and what the page then sends has its quiet while
+    // to arrive in, however late the answer came.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
+                                 [](const QList<QVariant> &reply) {
+                                     return reply.at(1).toString() == RDQuoteSortReq::kFunction;
+                                 }),
+        kWait);
     session.server.waitForQuiet();
     QCoreApplication::processEvents();
     // No page past the end was asked for, the refresh asked from the first row...
