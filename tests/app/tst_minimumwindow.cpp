@@ -274,11 +274,30 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         for (SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
             if (!list || !list->model() || list->model()->rowCount() == 0)
                 continue;
-            const int figuresLeft = list->columnViewportPosition(1);
+            const int figuresLeft = list->columnWidth(0);
             for (const PaintedText &text : paintedTexts(list, QWidget::DrawChildren)) {
                 QVERIFY2(text.left < figuresLeft || !text.text.contains(QChar(0x2026)),
                     qPrintable(text.text));
+                // A name shows at least four characters: fewer do not tell the stock.
+                QVERIFY2(text.left >= figuresLeft || !text.text.endsWith(QChar(0x2026))
+                        || text.text.size() > 4,
+                    qPrintable(text.text));
             }
+            // The header's titles lie in their columns, whole or ending in "…".
+            QHeaderView *header = list->horizontalHeader();
+            const QStringList titles = static_cast<SimpleStockHeaderView *>(header)->title();
+            int shownTitles = 0;
+            for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren)) {
+                const int column = header->logicalIndexAt(int(text.left) + 1);
+                QVERIFY2(column >= 0, qPrintable(text.text));
+                QVERIFY2(text.right <= header->sectionViewportPosition(column)
+                            + header->sectionSize(column) + 0.5,
+                    qPrintable(text.text));
+                QVERIFY2(text.text == titles.value(column) || text.text.endsWith(QChar(0x2026)),
+                    qPrintable(text.text));
+                ++shownTitles;
+            }
+            QCOMPARE(shownTitles, 3 - int(list->isColumnHidden(1)));
         }
     }
 
