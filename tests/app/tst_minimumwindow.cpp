@@ -22,6 +22,7 @@
 #include "ui/discover/bxhistorytrendview.h"
 #include "ui/discover/bxpreview.h"
 #include "ui/discover/bxtrendview.h"
+#include "ui/discover/discoverclock.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
@@ -220,10 +221,14 @@ void tst_MinimumWindow::init()
     m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_window->size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+    // The discover pages read the market clock through the application, which the program
+    // points at its main window; the test's application is a plain one.
+    DiscoverClock::setSource([this] { return qint64(m_window->getServerTime()); });
 }
 
 void tst_MinimumWindow::cleanup()
 {
+    DiscoverClock::setSource({});
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
@@ -385,6 +390,10 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
             && deals->shenzhenTable()->model()->rowCount() == 10,
         30000);
     QTRY_VERIFY_WITH_TIMEOUT(deals->chartView()->getKlineView()->barsReady, 30000);
+    // 13:29: the market is trading.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
+        10000);
     save(name, QStringLiteral("discover-connect"));
     // The net buying column's title is whole once the tables are scrolled to it.
     for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
