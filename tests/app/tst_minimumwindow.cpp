@@ -33,6 +33,7 @@
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockoplistview.h"
+#include "widgets/customqcombobox.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
@@ -321,6 +322,19 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     auto *analysis = strategy->findChild<IndexAnalystView *>();
     QVERIFY(analysis);
     QTRY_VERIFY_WITH_TIMEOUT(!analysis->dayColor().isEmpty(), 30000);
+    // The trend-line box covers none of the market chart's candles: it stands above their plot.
+    {
+        QComboBox *trendBox = analysis->trendCombo();
+        QVERIFY(trendBox && trendBox->isVisible());
+        KlineView *market = analysis->findChild<KlineView *>();
+        QVERIFY(market);
+        const QRect plot(market->geometry().left(),
+            market->geometry().top() + int(market->topMargin), market->width(),
+            market->height() - int(market->topMargin));
+        QVERIFY2(!trendBox->geometry().intersects(plot),
+            qPrintable(QStringLiteral("%1,%2").arg(trendBox->y()).arg(plot.top())));
+        QVERIFY(market->geometry().contains(trendBox->geometry()));
+    }
     {
         const QList<PaintedText> painted = paintedTexts(analysis);
         double line = -1;
