@@ -316,6 +316,12 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     auto *live = strategy->findChild<HoverButton *>();
     QVERIFY(live && live->isVisible());
     QVERIFY(strategy->rect().contains(live->geometry()));
+    // It covers neither chart above the plate tables.
+    for (QWidget *chart : { static_cast<QWidget *>(strategy->landscapeChart()),
+             static_cast<QWidget *>(strategy->findChild<IndexAnalystView *>()) }) {
+        const QRect box(chart->mapTo(strategy, QPoint(0, 0)), chart->size());
+        QVERIFY2(!box.intersects(live->geometry()), chart->metaObject()->className());
+    }
     // The selected plate's chart holds its bars.
     QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 30000);
     // The market analysis' three periods, each with its verdict, whole and apart in their panel.

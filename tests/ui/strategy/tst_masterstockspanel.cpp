@@ -8,6 +8,7 @@
 #include "model/masterstrategymodel.h"
 #include "tars/recordcodec.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
@@ -245,6 +246,15 @@ void tst_MasterStocksPanel::liveBadgeFollowsTheWindowSize()
     QVERIFY(page->rect().contains(live->geometry()));
     QVERIFY(coversNoCell(page->plateTable()));
     QVERIFY(coversNoCell(page->plateStockTable()));
+    // Nor does it cover the charts above the tables: the plate chart's volume bars, the market
+    // chart.
+    for (QWidget *chart : { static_cast<QWidget *>(page->landscapeChart()),
+             static_cast<QWidget *>(page->findChild<IndexAnalystView *>()) }) {
+        QVERIFY(chart);
+        const QRect box(chart->mapTo(page.get(), QPoint(0, 0)), chart->size());
+        QVERIFY2(!box.intersects(live->geometry()), chart->metaObject()->className());
+    }
+    QVERIFY(live->isVisible());
     QVERIFY(page->grab().save(folder + QStringLiteral("/live-badge-landscape.png")));
 }
 
