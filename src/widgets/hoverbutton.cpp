@@ -167,10 +167,15 @@ void HoverButton::place(const QPoint &wanted)
     move(topLeft);
 }
 
+QRect HoverButton::cornerGeometry(const QRect &area)
+{
+    return QRect(area.bottomRight() - QPoint(199, 99), QSize(180, 70));
+}
+
 void HoverButton::placeInCorner(const QRect &area)
 {
     setCompact(false);
-    place(area.bottomRight() - QPoint(199, 99));
+    place(cornerGeometry(area).topLeft());
 }
 
 void HoverButton::placeInRow(const QRect &row)

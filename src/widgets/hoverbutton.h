@@ -28,6 +28,8 @@ public:
     // 30 px from the bottom, until the user drags it; a dragged badge stays where it was put,
     // moved back inside its parent when the parent has shrunk.
     void placeInCorner(const QRect &area);
+    // Where placeInCorner puts a badge the user has not dragged.
+    static QRect cornerGeometry(const QRect &area);
     // The one-line form, 24 px high, that fits a title row: a smaller portrait with the name,
     // the animation and "直播中" beside it. Placed at the right end of row, 20 px from it, and
     // centred in its height, until the user drags it.

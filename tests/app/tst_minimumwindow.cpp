@@ -380,6 +380,12 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     QVERIFY(cards && cards->model()->rowCount() > 0);
     for (const PaintedText &text : paintedTexts(cards->viewport()))
         QVERIFY2(text.right <= cards->viewport()->width(), qPrintable(text.text));
+    // The live badge covers neither of the selected stock's charts.
+    for (QWidget *chart : { static_cast<QWidget *>(strategy->poolTrendChart()),
+             static_cast<QWidget *>(strategy->poolKlineChart()) }) {
+        const QRect box(chart->mapTo(strategy, QPoint(0, 0)), chart->size());
+        QVERIFY2(!box.intersects(live->geometry()), qPrintable(chart->objectName()));
+    }
     // The selected stock's charts hold their minutes and bars.
     TrendViewTesting poolTrend(strategy->poolTrendChart()->getTrendView());
     QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 30000);

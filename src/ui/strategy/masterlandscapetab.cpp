@@ -23,6 +23,7 @@
 #include "ui/strategy/strategypage.h"
 #include "ui/strategy/strategystyles.h"
 #include "widgets/frozentable.h"
+#include "widgets/hoverbutton.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 
@@ -332,6 +333,17 @@ void MasterStocksPanel::placeLiveBadge()
         m_pAdvisorWindow->placeLiveBadgeInRow(
             QRect(m_pPlateTitleLabel->mapTo(this, QPoint(0, 0)), m_pPlateTitleLabel->size()));
         return;
+    }
+    // On 个股机会 the corner suits a window wide enough for the charts to end left of it; where
+    // the badge would cover a chart there, it takes its one-line form in the tab bar, which
+    // holds only the two tabs at its left.
+    if (m_pTabBar && m_pRightContainer) {
+        const QRect charts(m_pRightContainer->mapTo(this, QPoint(0, 0)), m_pRightContainer->size());
+        if (charts.intersects(HoverButton::cornerGeometry(rect()))) {
+            m_pAdvisorWindow->placeLiveBadgeInRow(
+                QRect(m_pTabBar->mapTo(this, QPoint(0, 0)), m_pTabBar->size()));
+            return;
+        }
     }
     m_pAdvisorWindow->placeLiveBadge(rect());
 }
