@@ -41,26 +41,25 @@ HoverButton::HoverButton(QWidget *parent)
 {
     initWidgetResources();
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("Viroz--HoverButton{background-color:#e54c59;border:1px solid "
-                                 "#e54c59;border-radius:35px;}"));
-
     auto *portrait = new QLabel(this);
     portrait->setPixmap(QPixmap::fromImage(
         QImage(QStringLiteral(":/window/images/master/masterheader@2x.png"), "PNG")));
     portrait->setScaledContents(true);
-    portrait->setGeometry(5, 5, 60, 60);
-    portrait->setStyleSheet(QStringLiteral("border-radius:30px;"));
+    m_portrait = portrait;
 
-    textLabel(this, QStringLiteral("Marvok"), 17, QRect(65, 5, 95, 35));
-    textLabel(this, QStringLiteral("直播中"), 13, QRect(85, 37, 70, 30));
+    m_name = textLabel(this, QStringLiteral("Marvok"), 17, QRect(65, 5, 95, 35));
+    m_live = textLabel(this, QStringLiteral("直播中"), 13, QRect(85, 37, 70, 30));
 
     auto *animation = new QLabel(this);
     animation->setStyleSheet(QStringLiteral("background-color:#ea4c59"));
-    animation->setGeometry(70, 40, 20, 20);
+    animation->setScaledContents(true);
     auto *movie
         = new QMovie(QStringLiteral(":/window/images/master/master.gif"), QByteArray(), animation);
     animation->setMovie(movie);
     movie->start();
+    m_animation = animation;
+    m_compact = true;
+    setCompact(false);
 
     m_closeButton = new QPushButton(this);
     m_closeButton->hide();
@@ -122,15 +121,67 @@ void HoverButton::mouseReleaseEvent(QMouseEvent *event)
 // The styled background (WA_StyledBackground) paints the pill.
 void HoverButton::paintEvent(QPaintEvent *) { }
 
+void HoverButton::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    const int radius = compact ? 12 : 35;
+    setStyleSheet(QStringLiteral("Viroz--HoverButton{background-color:#e54c59;border:1px solid "
+                                 "#e54c59;border-radius:%1px;}")
+                      .arg(radius));
+    const auto setPointSize = [](QLabel *label, int size) {
+        QFont font = label->font();
+        font.setPointSize(size);
+        label->setFont(font);
+    };
+    if (compact) {
+        m_portrait->setGeometry(3, 2, 20, 20);
+        m_portrait->setStyleSheet(QStringLiteral("border-radius:10px;"));
+        setPointSize(m_name, 10);
+        setPointSize(m_live, 10);
+        const int nameWidth = m_name->sizeHint().width();
+        m_name->setGeometry(27, 2, nameWidth, 20);
+        m_animation->setGeometry(27 + nameWidth + 4, 5, 14, 14);
+        m_live->setGeometry(27 + nameWidth + 22, 2, m_live->sizeHint().width(), 20);
+        resize(m_live->geometry().right() + 11, 24);
+    } else {
+        m_portrait->setGeometry(5, 5, 60, 60);
+        m_portrait->setStyleSheet(QStringLiteral("border-radius:30px;"));
+        setPointSize(m_name, 17);
+        setPointSize(m_live, 13);
+        m_name->setGeometry(65, 5, 95, 35);
+        m_live->setGeometry(85, 37, 70, 30);
+        m_animation->setGeometry(70, 40, 20, 20);
+        resize(180, 70);
+    }
+}
+
+void HoverButton::place(const QPoint &wanted)
+{
+    QPoint topLeft = m_placedByUser ? pos() : wanted;
+    if (QWidget *parent = parentWidget()) {
+        topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, parent->width() - width())));
+        topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, parent->height() - height())));
+    }
+    move(topLeft);
+}
+
+QRect HoverButton::cornerGeometry(const QRect &area)
+{
+    return QRect(area.bottomRight() - QPoint(199, 99), QSize(180, 70));
+}
+
 void HoverButton::placeInCorner(const QRect &area)
 {
-    const QSize size(180, 70);
-    QPoint topLeft = m_placedByUser ? pos() : area.bottomRight() - QPoint(199, 99);
-    if (QWidget *parent = parentWidget()) {
-        topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, parent->width() - size.width())));
-        topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, parent->height() - size.height())));
-    }
-    setGeometry(QRect(topLeft, size));
+    setCompact(false);
+    place(cornerGeometry(area).topLeft());
+}
+
+void HoverButton::placeInRow(const QRect &row)
+{
+    setCompact(true);
+    place(QPoint(row.right() - 19 - width(), row.top() + (row.height() - height()) / 2));
 }
 
 void HoverButton::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace Viroz {
@@ -27,6 +28,13 @@ public:
     // 30 px from the bottom, until the user drags it; a dragged badge stays where it was put,
     // moved back inside its parent when the parent has shrunk.
     void placeInCorner(const QRect &area);
+    // Where placeInCorner puts a badge the user has not dragged.
+    static QRect cornerGeometry(const QRect &area);
+    // The one-line form, 24 px high, that fits a title row: a smaller portrait with the name,
+    // the animation and "直播中" beside it. Placed at the right end of row, 20 px from it, and
+    // centred in its height, until the user drags it.
+    void placeInRow(const QRect &row);
+    bool isCompact() const { return m_compact; }
     bool isPlacedByUser() const { return m_placedByUser; }
     GetCircleThread *circleThread() const { return m_circleThread; }
 
@@ -44,6 +52,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void setCompact(bool compact);
+    void place(const QPoint &topLeft);
+
+    QLabel *m_portrait = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_live = nullptr;
+    QLabel *m_animation = nullptr;
+    bool m_compact = false;
     QPushButton *m_closeButton = nullptr;
     bool m_pressed = false;
     bool m_dragged = false;

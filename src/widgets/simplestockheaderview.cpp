@@ -403,7 +403,14 @@ void SimpleStockHeaderView::paintSection(
         }
     }
 
-    const TitleSpan span = clearOfIcons(start, titleWidth, left, right, placed);
+    TitleSpan span = clearOfIcons(start, titleWidth, left, right, placed);
+    // A title wider than its section ends in "…" at the section's edge rather than being cut
+    // off mid-character there.
+    if (span.start == start && span.room == titleWidth
+        && (start < left || start + titleWidth > right + 1)) {
+        span.start = qMax(start, left);
+        span.room = qMax(0, right + 1 - span.start);
+    }
     if (span.start == start && span.room == titleWidth) {
         painter->drawText(box, title, option);
     } else {

@@ -22,6 +22,7 @@
 #include "ui/discover/bxhistorytrendview.h"
 #include "ui/discover/bxpreview.h"
 #include "ui/discover/bxtrendview.h"
+#include "ui/discover/discoverclock.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
@@ -32,6 +33,7 @@
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockoplistview.h"
+#include "widgets/customqcombobox.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
@@ -220,10 +222,14 @@ void tst_MinimumWindow::init()
     m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_window->size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+    // The discover pages read the market clock through the application, which the program
+    // points at its main window; the test's application is a plain one.
+    DiscoverClock::setSource([this] { return qint64(m_window->getServerTime()); });
 }
 
 void tst_MinimumWindow::cleanup()
 {
+    DiscoverClock::setSource({});
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
@@ -274,11 +280,30 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         for (SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
             if (!list || !list->model() || list->model()->rowCount() == 0)
                 continue;
-            const int figuresLeft = list->columnViewportPosition(1);
+            const int figuresLeft = list->columnWidth(0);
             for (const PaintedText &text : paintedTexts(list, QWidget::DrawChildren)) {
                 QVERIFY2(text.left < figuresLeft || !text.text.contains(QChar(0x2026)),
                     qPrintable(text.text));
+                // A name shows at least four characters: fewer do not tell the stock.
+                QVERIFY2(text.left >= figuresLeft || !text.text.endsWith(QChar(0x2026))
+                        || text.text.size() > 4,
+                    qPrintable(text.text));
             }
+            // The header's titles lie in their columns, whole or ending in "…".
+            QHeaderView *header = list->horizontalHeader();
+            const QStringList titles = static_cast<SimpleStockHeaderView *>(header)->title();
+            int shownTitles = 0;
+            for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren)) {
+                const int column = header->logicalIndexAt(int(text.left) + 1);
+                QVERIFY2(column >= 0, qPrintable(text.text));
+                QVERIFY2(text.right <= header->sectionViewportPosition(column)
+                            + header->sectionSize(column) + 0.5,
+                    qPrintable(text.text));
+                QVERIFY2(text.text == titles.value(column) || text.text.endsWith(QChar(0x2026)),
+                    qPrintable(text.text));
+                ++shownTitles;
+            }
+            QCOMPARE(shownTitles, 3 - int(list->isColumnHidden(1)));
         }
     }
 
@@ -291,12 +316,31 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     auto *live = strategy->findChild<HoverButton *>();
     QVERIFY(live && live->isVisible());
     QVERIFY(strategy->rect().contains(live->geometry()));
+    // It covers neither chart above the plate tables.
+    for (QWidget *chart : { static_cast<QWidget *>(strategy->landscapeChart()),
+             static_cast<QWidget *>(strategy->findChild<IndexAnalystView *>()) }) {
+        const QRect box(chart->mapTo(strategy, QPoint(0, 0)), chart->size());
+        QVERIFY2(!box.intersects(live->geometry()), chart->metaObject()->className());
+    }
     // The selected plate's chart holds its bars.
     QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 30000);
     // The market analysis' three periods, each with its verdict, whole and apart in their panel.
     auto *analysis = strategy->findChild<IndexAnalystView *>();
     QVERIFY(analysis);
     QTRY_VERIFY_WITH_TIMEOUT(!analysis->dayColor().isEmpty(), 30000);
+    // The trend-line box covers none of the market chart's candles: it stands above their plot.
+    {
+        QComboBox *trendBox = analysis->trendCombo();
+        QVERIFY(trendBox && trendBox->isVisible());
+        KlineView *market = analysis->findChild<KlineView *>();
+        QVERIFY(market);
+        const QRect plot(market->geometry().left(),
+            market->geometry().top() + int(market->topMargin), market->width(),
+            market->height() - int(market->topMargin));
+        QVERIFY2(!trendBox->geometry().intersects(plot),
+            qPrintable(QStringLiteral("%1,%2").arg(trendBox->y()).arg(plot.top())));
+        QVERIFY(market->geometry().contains(trendBox->geometry()));
+    }
     {
         const QList<PaintedText> painted = paintedTexts(analysis);
         double line = -1;
@@ -336,6 +380,12 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     QVERIFY(cards && cards->model()->rowCount() > 0);
     for (const PaintedText &text : paintedTexts(cards->viewport()))
         QVERIFY2(text.right <= cards->viewport()->width(), qPrintable(text.text));
+    // The live badge covers neither of the selected stock's charts.
+    for (QWidget *chart : { static_cast<QWidget *>(strategy->poolTrendChart()),
+             static_cast<QWidget *>(strategy->poolKlineChart()) }) {
+        const QRect box(chart->mapTo(strategy, QPoint(0, 0)), chart->size());
+        QVERIFY2(!box.intersects(live->geometry()), qPrintable(chart->objectName()));
+    }
     // The selected stock's charts hold their minutes and bars.
     TrendViewTesting poolTrend(strategy->poolTrendChart()->getTrendView());
     QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 30000);
@@ -366,6 +416,10 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
             && deals->shenzhenTable()->model()->rowCount() == 10,
         30000);
     QTRY_VERIFY_WITH_TIMEOUT(deals->chartView()->getKlineView()->barsReady, 30000);
+    // 13:29: the market is trading.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
+        10000);
     save(name, QStringLiteral("discover-connect"));
     // The net buying column's title is whole once the tables are scrolled to it.
     for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {

@@ -379,13 +379,14 @@ void IndexAnalystView::resizeEvent(QResizeEvent *event)
     m_klineView->setGeometry(QRect(QPoint(150, 103), QPoint(w - 4, h - 5)));
     if (m_combo) {
         const QRect panel = m_klineView->geometry();
-        int stack = m_klineView->getBottomHeight();
-        if (stack == 0)
-            stack = int(panel.height() * 0.31);
-        // As wide as its longest entry needs, its right edge where the 100-pixel box had it.
+        // As wide as its longest entry needs, its right edge where the 100-pixel box had it. It
+        // stands in the chart's title row, beside the period's name: anywhere lower it covers
+        // candles.
         const int comboWidth = std::max(100, m_combo->sizeHint().width());
+        const int comboHeight = 20;
         m_combo->setGeometry(panel.left() + panel.width() - 55 - comboWidth,
-            panel.top() + panel.height() - stack - 32, comboWidth, 20);
+            panel.top() + std::max(0, (int(m_klineView->topMargin) - comboHeight) / 2), comboWidth,
+            comboHeight);
         m_combo->raise();
     }
 }

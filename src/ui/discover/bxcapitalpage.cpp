@@ -60,9 +60,20 @@ void BXCapitalPage::setTodayIsWork(bool today)
 
 void BXCapitalPage::setServerMinute(int minute)
 {
-    m_preview->serverMinute = minute;
-    m_trend->serverMinute = minute;
-    m_history->serverMinute = minute;
+    // The views draw the market's state from the minute: a new one is shown at once, also when
+    // no figures arrive with it (the close, the lunch break).
+    if (m_preview->serverMinute != minute) {
+        m_preview->serverMinute = minute;
+        m_preview->update();
+    }
+    if (m_trend->serverMinute != minute) {
+        m_trend->serverMinute = minute;
+        m_trend->update();
+    }
+    if (m_history->serverMinute != minute) {
+        m_history->serverMinute = minute;
+        m_history->update();
+    }
 }
 
 bool BXCapitalPage::todayIsWork() const

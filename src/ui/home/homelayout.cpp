@@ -29,7 +29,8 @@ int rankingRows(int listHeight)
     return (listHeight - 25) / 26;
 }
 
-std::array<int, 3> rankingColumns(int kind, int listWidth, const std::array<int, 2> &figureWidths)
+std::array<int, 3> rankingColumns(
+    int kind, int listWidth, const std::array<int, 2> &figureWidths, int nameWidth)
 {
     const int q = listWidth / 3;
     std::array<int, 3> widths = kind == 6 ? std::array<int, 3> { q - 1, q - 16, q + 14 }
@@ -41,6 +42,14 @@ std::array<int, 3> rankingColumns(int kind, int listWidth, const std::array<int,
             widths[column] += missing;
             widths[0] -= missing;
         }
+    }
+    // A name of one or two characters tells nothing: where the figures leave too little for
+    // one, the price gives way, the tile's own figure staying beside the name.
+    if (widths[0] < nameWidth) {
+        const int total = widths[0] + widths[1] + widths[2];
+        widths[2] = std::min(std::max(widths[2], figureWidths[1]), total);
+        widths[1] = 0;
+        widths[0] = total - widths[2];
     }
     return widths;
 }

@@ -27,8 +27,10 @@ int rankingRows(int listHeight);
 // Column widths of a ranking list of a tile of kind 5 (gain and speed) or 6 (capital flows):
 // the name, the price and the third figure. figureWidths are the widths the two figure columns
 // need for their widest texts; a figure column narrower than that gets it, from the name column.
+// Where that leaves the names less than nameWidth, the price column gets none (0) and the names
+// the rest.
 std::array<int, 3> rankingColumns(
-    int kind, int listWidth, const std::array<int, 2> &figureWidths = {});
+    int kind, int listWidth, const std::array<int, 2> &figureWidths = {}, int nameWidth = 0);
 
 // The width of either ranking combo box of a tile this wide: 170 pixels, less where the tile's
 // halves are narrower, so that the two boxes neither overlap nor run past the tile.

@@ -306,10 +306,17 @@ void PortletContainer::layRankingColumns()
             }
         }
     }
-    const std::array<int, 3> widths = HomeLayout::rankingColumns(panelType, left->width(), figures);
+    // Four characters tell a stock by its name; fewer usually do not.
+    SimpleItemData name;
+    name.text = QStringLiteral("股票名称");
+    const std::array<int, 3> widths = HomeLayout::rankingColumns(
+        panelType, left->width(), figures, SimpleStockListItemDelegate::neededWidth(name));
     for (SimpleStockListView *list : { left, right }) {
-        for (int column = 0; column < 3; ++column)
-            list->setColumnWidth(column, widths[column]);
+        for (int column = 0; column < 3; ++column) {
+            list->setColumnHidden(column, widths[column] == 0);
+            if (widths[column] > 0)
+                list->setColumnWidth(column, widths[column]);
+        }
     }
 }
 

@@ -80,6 +80,12 @@ void MasterAdvisorWindow::placeLiveBadge(const QRect &area)
     m_pLiveButton->raise();
 }
 
+void MasterAdvisorWindow::placeLiveBadgeInRow(const QRect &row)
+{
+    m_pLiveButton->placeInRow(row);
+    m_pLiveButton->raise();
+}
+
 } // namespace Viroz
 
 #include "moc_masteradvisorwindow.cpp"

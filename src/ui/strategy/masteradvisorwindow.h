@@ -33,6 +33,8 @@ public:
     AdvisorWebHost *webHost() const { return m_pHost; }
     // Puts the badge in area's bottom-right corner, unless the user dragged it elsewhere.
     void placeLiveBadge(const QRect &area);
+    // Puts the badge, in its one-line form, at the right end of row, unless the user dragged it.
+    void placeLiveBadgeInRow(const QRect &row);
 
 signals:
     void receiveCode(const QString &code);

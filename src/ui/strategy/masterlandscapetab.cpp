@@ -23,6 +23,7 @@
 #include "ui/strategy/strategypage.h"
 #include "ui/strategy/strategystyles.h"
 #include "widgets/frozentable.h"
+#include "widgets/hoverbutton.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 
@@ -325,15 +326,26 @@ void MasterStocksPanel::placeLiveBadge()
 {
     if (!m_pAdvisorWindow)
         return;
-    QRect area = rect();
     if (landscapeCurrent()) {
-        // The plate tables fill the page's bottom edge with prices: the badge stands above them,
-        // over the right end of the plate title row, which holds only its title at the left. The
-        // corner leaves 29 px under the badge, so the area reaches that far into the tables.
-        const int tablesTop = m_pPlateStockTable->mapTo(this, QPoint(0, 0)).y();
-        area.setBottom(tablesTop - 2 + 29);
+        // The plate tables fill the page's bottom edge with prices and the charts above them
+        // reach down to the plate title row: the badge, in its one-line form, stands at the
+        // right end of that row, which holds only its title at the left.
+        m_pAdvisorWindow->placeLiveBadgeInRow(
+            QRect(m_pPlateTitleLabel->mapTo(this, QPoint(0, 0)), m_pPlateTitleLabel->size()));
+        return;
     }
-    m_pAdvisorWindow->placeLiveBadge(area);
+    // On 个股机会 the corner suits a window wide enough for the charts to end left of it; where
+    // the badge would cover a chart there, it takes its one-line form in the tab bar, which
+    // holds only the two tabs at its left.
+    if (m_pTabBar && m_pRightContainer) {
+        const QRect charts(m_pRightContainer->mapTo(this, QPoint(0, 0)), m_pRightContainer->size());
+        if (charts.intersects(HoverButton::cornerGeometry(rect()))) {
+            m_pAdvisorWindow->placeLiveBadgeInRow(
+                QRect(m_pTabBar->mapTo(this, QPoint(0, 0)), m_pTabBar->size()));
+            return;
+        }
+    }
+    m_pAdvisorWindow->placeLiveBadge(rect());
 }
 
 void MasterStocksPanel::landscapeClicked()

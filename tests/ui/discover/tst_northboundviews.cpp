@@ -2,8 +2,10 @@
 // the intraday chart's lines, scales and cross-hair, the history chart's bars, index line and
 // hover, and the container's layout and requests. Pixels are checked in both skins.
 
+#include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
 #include "discovertesting.h"
+#include "painttesting.h"
 #include "ui/discover/bxcapitalpage.h"
 #include "ui/discover/bxhistorytrendview.h"
 #include "ui/discover/bxpreview.h"
@@ -674,6 +676,15 @@ void tst_NorthboundViews::containerLayoutAndRequests()
     page.setServerMinute(600);
     QCOMPARE(page.preview()->serverMinute, 600);
     QCOMPARE(page.historyView()->serverMinute, 600);
+
+    // A new minute is drawn at once, also with no figures coming with it: the close.
+    QCoreApplication::processEvents();
+    PaintRegions painted(page.preview());
+    page.setServerMinute(15 * 60 + 1);
+    QTRY_VERIFY(painted.paints() > 0);
+    const RecordedOp state = PaintTesting::findText(
+        PaintTesting::recordTexts(*page.preview()), QStringLiteral("已收盘"));
+    QCOMPARE(state.kind, RecordedOp::Text);
 
     page.trendView()->combo()->setCurrentIndex(1);
     QCOMPARE(trend.count(), 1);

@@ -104,27 +104,35 @@ void tst_HomeLayout::rankingColumns_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<int>>("figures");
     QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<int>("name");
 
     const QList<int> none { 0, 0 };
-    QTest::newRow("gains 300") << 5 << 300 << none << QList<int> { 114, 84, 99 };
-    QTest::newRow("flows 300") << 6 << 300 << none << QList<int> { 99, 84, 114 };
-    QTest::newRow("gains 166") << 5 << 166 << none << QList<int> { 69, 39, 54 };
+    QTest::newRow("gains 300") << 5 << 300 << none << QList<int> { 114, 84, 99 } << 0;
+    QTest::newRow("flows 300") << 6 << 300 << none << QList<int> { 99, 84, 114 } << 0;
+    QTest::newRow("gains 166") << 5 << 166 << none << QList<int> { 69, 39, 54 } << 0;
     // Figures that fit keep the columns as they are.
     QTest::newRow("gains 300, figures fit")
-        << 5 << 300 << QList<int> { 84, 60 } << QList<int> { 114, 84, 99 };
+        << 5 << 300 << QList<int> { 84, 60 } << QList<int> { 114, 84, 99 } << 0;
     QTest::newRow("flows 300, figures fit")
-        << 6 << 300 << QList<int> { 50, 114 } << QList<int> { 99, 84, 114 };
+        << 6 << 300 << QList<int> { 50, 114 } << QList<int> { 99, 84, 114 } << 0;
     // The smallest window's lists: the figure columns too narrow take what they lack from the
     // names, one column or both.
     QTest::newRow("gains 158, price and change")
-        << 5 << 158 << QList<int> { 47, 59 } << QList<int> { 47, 47, 59 };
+        << 5 << 158 << QList<int> { 47, 59 } << QList<int> { 47, 47, 59 } << 0;
     QTest::newRow("flows 158, price only")
-        << 6 << 158 << QList<int> { 47, 60 } << QList<int> { 40, 47, 66 };
+        << 6 << 158 << QList<int> { 47, 60 } << QList<int> { 40, 47, 66 } << 0;
     QTest::newRow("flows 158, both")
-        << 6 << 158 << QList<int> { 47, 70 } << QList<int> { 36, 47, 70 };
+        << 6 << 158 << QList<int> { 47, 70 } << QList<int> { 36, 47, 70 } << 0;
     // The name column gives all it has and no more.
     QTest::newRow("gains 158, names gone")
-        << 5 << 158 << QList<int> { 120, 80 } << QList<int> { 0, 102, 51 };
+        << 5 << 158 << QList<int> { 120, 80 } << QList<int> { 0, 102, 51 } << 0;
+    // Names kept readable: where the figures would leave them too little, the price gives way.
+    QTest::newRow("flows 158, price gives way")
+        << 6 << 158 << QList<int> { 47, 70 } << QList<int> { 83, 0, 70 } << 64;
+    QTest::newRow("gains 158, price gives way")
+        << 5 << 158 << QList<int> { 47, 59 } << QList<int> { 94, 0, 59 } << 64;
+    QTest::newRow("flows 205, all three fit")
+        << 6 << 205 << QList<int> { 47, 70 } << QList<int> { 67, 52, 82 } << 64;
 }
 
 void tst_HomeLayout::rankingColumns()
@@ -133,8 +141,9 @@ void tst_HomeLayout::rankingColumns()
     QFETCH(int, width);
     QFETCH(QList<int>, figures);
     QFETCH(QList<int>, columns);
+    QFETCH(int, name);
     const std::array<int, 3> widths
-        = HomeLayout::rankingColumns(kind, width, { figures.at(0), figures.at(1) });
+        = HomeLayout::rankingColumns(kind, width, { figures.at(0), figures.at(1) }, name);
     QCOMPARE((QList<int> { widths[0], widths[1], widths[2] }), columns);
 }
 

@@ -122,7 +122,7 @@ void checkTitlesFit(const HomePanel &home)
     }
 }
 
-// Every price and change of the ranking lists shows whole in its column, in the font its cell
+// Every price and change the ranking lists show is whole in its column, in the font its cell
 // is painted in.
 void checkFiguresFit(const HomePanel &home)
 {
@@ -133,6 +133,10 @@ void checkFiguresFit(const HomePanel &home)
             QVERIFY(model && model->rowCount() > 0);
             for (int row = 0; row < model->rowCount(); ++row) {
                 for (int column = 1; column < 3; ++column) {
+                    // A list too narrow for names, prices and its own figure leaves out the
+                    // prices.
+                    if (list->isColumnHidden(column))
+                        continue;
                     const auto cell
                         = model->index(row, column).data(Qt::UserRole).value<SimpleItemData>();
                     QVERIFY(!cell.text.isEmpty());

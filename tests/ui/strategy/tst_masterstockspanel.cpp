@@ -8,6 +8,7 @@
 #include "model/masterstrategymodel.h"
 #include "tars/recordcodec.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
@@ -210,13 +211,27 @@ void tst_MasterStocksPanel::liveBadgeFollowsTheWindowSize()
     auto page = openPanel();
     auto *live = page->findChild<HoverButton *>();
     QVERIFY(live);
-    QCOMPARE(live->geometry(), QRect(1200, 700, 180, 70));
+    // On 个股机会 the lower right corner lies over the pool's charts: the badge takes its
+    // one-line form at the right end of the tab bar, 20 px from it.
+    const auto coversNoChart = [&] {
+        for (QWidget *chart : { static_cast<QWidget *>(page->poolTrendChart()),
+                 static_cast<QWidget *>(page->poolKlineChart()) }) {
+            const QRect box(chart->mapTo(page.get(), QPoint(0, 0)), chart->size());
+            if (box.intersects(live->geometry()))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(live->isCompact());
+    QCOMPARE(live->geometry(), QRect(1400 - 22 - live->width(), 2, live->width(), 24));
+    QVERIFY(coversNoChart());
     // The page in the smallest window: on either tab the badge covers no cell of a table, so
     // every price stays readable.
     page->resize(1024 - 48, 640 - 26);
     QTRY_COMPARE(page->width(), 1024 - 48);
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
-    QCOMPARE(live->geometry(), QRect(1024 - 48 - 200, 640 - 26 - 100, 180, 70));
+    QCOMPARE(live->geometry(), QRect(1024 - 48 - 22 - live->width(), 2, live->width(), 24));
+    QVERIFY(coversNoChart());
     const auto coversNoCell = [&](FrozenTable *table) {
         QAbstractItemModel *model = table->model();
         const QRect viewport(
@@ -245,6 +260,15 @@ void tst_MasterStocksPanel::liveBadgeFollowsTheWindowSize()
     QVERIFY(page->rect().contains(live->geometry()));
     QVERIFY(coversNoCell(page->plateTable()));
     QVERIFY(coversNoCell(page->plateStockTable()));
+    // Nor does it cover the charts above the tables: the plate chart's volume bars, the market
+    // chart.
+    for (QWidget *chart : { static_cast<QWidget *>(page->landscapeChart()),
+             static_cast<QWidget *>(page->findChild<IndexAnalystView *>()) }) {
+        QVERIFY(chart);
+        const QRect box(chart->mapTo(page.get(), QPoint(0, 0)), chart->size());
+        QVERIFY2(!box.intersects(live->geometry()), chart->metaObject()->className());
+    }
+    QVERIFY(live->isVisible());
     QVERIFY(page->grab().save(folder + QStringLiteral("/live-badge-landscape.png")));
 }
 
