@@ -469,6 +469,8 @@ void PlateContainer::selectHotPlate(int row)
     selectedStockCode.clear();
     requestPlateCodeList(shownRows.at(row).dtSecCode);
     plateChart->setBaseData(shownRows.at(row));
+    // A plate chosen other than by the view's own selection still shows as the chosen row.
+    hotPlateList->selectRowInPlace(row);
 }
 
 void PlateContainer::plateRowChanged(const QModelIndex &current, const QModelIndex &)

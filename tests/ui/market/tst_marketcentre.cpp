@@ -356,6 +356,7 @@ void tst_MarketCentre::hotSpotChainReachesBothCharts()
     QTRY_COMPARE_WITH_TIMEOUT(
         centre->hotStockChart()->code(), centre->memberRows().first().dtSecCode, kWait);
     QCOMPARE(centre->selectedPlate(), 2);
+    QCOMPARE(centre->hotSpotPlateList()->currentIndex().row(), 2);
     session.server.waitForQuiet();
     MarketTest::savePng(window->grab().toImage(), QStringLiteral("hotspot.png"));
 }
