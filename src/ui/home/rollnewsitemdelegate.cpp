@@ -79,17 +79,25 @@ RollNewsItemDelegate::Layout RollNewsItemDelegate::layout(
     out.textBox = QRect(xl, yt, wt, data.expanded ? h + 5 : 40);
     out.tagTop = t + 64 + (data.expanded ? h - 36 : 0);
 
+    // Tags that would run past the row's right edge are left out rather than cut mid-word in a
+    // narrow panel; the ones before them keep their places.
     int tx = l + 20;
     for (const QString &topic : topicsOf(data.news)) {
         const int tw = metrics.boundingRect(topic).width();
-        out.topicBoxes.append(QRect(tx, out.tagTop, tw + 32, 24));
+        const QRect box(tx, out.tagTop, tw + 32, 24);
+        if (box.right() > rect.right())
+            return out;
+        out.topicBoxes.append(box);
         tx += tw + 38;
     }
     int sx = tx + 18;
     for (const RollNewsStock &stock : data.news.stockList) {
+        const QRect box(QPoint(sx, out.tagTop - 1), QPoint(sx + 69, out.tagTop + 22));
+        if (box.right() > rect.right())
+            break;
         const int th = metrics.boundingRect(stock.secuAbbr).height();
         out.stockTexts.append(QRectF(sx, out.tagTop + 12 - th / 2, 70, 24));
-        out.stockBoxes.append(QRect(QPoint(sx, out.tagTop - 1), QPoint(sx + 69, out.tagTop + 22)));
+        out.stockBoxes.append(box);
         sx += 88;
     }
     return out;

@@ -368,6 +368,16 @@ void tst_NewsLists::newsPressesAndPaging()
 
     const RollNewsItemDelegate::Layout parts
         = RollNewsItemDelegate::layout({ page.first(), false }, QRect(0, 0, 360, 102));
+    // A narrow row keeps only the names that end inside it, in order.
+    for (const auto &[width, names] : { std::pair { 360, 2 }, { 200, 1 }, { 150, 0 } }) {
+        const QRect row(0, 0, width, 102);
+        const RollNewsItemDelegate::Layout narrow
+            = RollNewsItemDelegate::layout({ page.first(), false }, row);
+        QCOMPARE(narrow.stockBoxes.size(), names);
+        QCOMPARE(narrow.stockTexts.size(), names);
+        for (const QRect &box : narrow.topicBoxes + narrow.stockBoxes)
+            QVERIFY2(row.contains(box), qPrintable(QString::number(width)));
+    }
 
     QSignalSpy codes(&view, &RollNewsView::receiveCode);
     QSignalSpy pressed(&view, &QAbstractItemView::pressed);
