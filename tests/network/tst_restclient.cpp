@@ -352,10 +352,12 @@ void tst_RestClient::deletingARunningThreadCancelsItsCall()
 {
     m_fixture.server->setFault(HttpServer::Fault::SlowReply);
     m_fixture.server->setSlowReplyMilliseconds(10000);
+    const int slowed = m_fixture.server->slowedRequests();
     auto *thread = new OAuthThread;
     thread->grant_type = QStringLiteral("client_credentials");
     thread->start();
-    QTest::qWait(200);
+    // The call is under way once the server holds its request.
+    QTRY_COMPARE(m_fixture.server->slowedRequests(), slowed + 1);
     QElapsedTimer elapsed;
     elapsed.start();
     delete thread;
