@@ -187,10 +187,7 @@ bool tst_SourceManager::roundTrip(ulong winId, int timeoutMs)
     while (elapsed.elapsed() < timeoutMs) {
         // A lost request is simply replaced by the next one under the same key.
         manager->send(RDQuoteSortReq(), winId);
-        QElapsedTimer wait;
-        wait.start();
-        while (listener.replies.isEmpty() && wait.elapsed() < 500)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([&listener] { return !listener.replies.isEmpty(); }, 500);
         for (const auto &reply : qAsConst(listener.replies)) {
             if (reply.first == winId) {
                 const std::unique_ptr<RDQuoteSortRsp> rsp(manager->getQuoteSort(winId, kSort));
