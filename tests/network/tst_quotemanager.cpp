@@ -280,8 +280,14 @@ void tst_QuoteManager::newerRequestSupersedesOlder()
     manager->sendQuote(quoteRequest({ stockCode(1) }), winId);
     QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 1, 30000);
-    QTest::qWait(100);
-    QCOMPARE(listener.replies.size(), 1);
+    // Another window's reply comes after both on the connection: by then the older one was
+    // handled too.
+    const ulong sentinel = makeRandomViewId();
+    manager->sendQuote(quoteRequest({ stockCode(2) }), sentinel);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(sentinel, kQuote), 1, 30000);
+    QCOMPARE(listener.count(winId, kQuote), 1);
+    QCOMPARE(listener.replies.size(), 2);
+    QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(sentinel, kQuote)));
 
     const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(winId, kQuote));
     QVERIFY(reply);
