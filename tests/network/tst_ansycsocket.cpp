@@ -443,14 +443,19 @@ void TestAnsycSocket::tracesAndSignalsOfEachType()
     connection->abort();
     QTRY_COMPARE(client.disconnects.load(), 1);
     QVERIFY(!client.socket->isConnected());
-    QTest::qWait(200);
-    log = takeLog();
-    QVERIFY(log.contains(disconnectedLine));
-    QVERIFY(log.contains(QStringLiteral("未连接")));
+    log.clear();
+    const auto traced = [&] {
+        log += takeLog();
+        return log.contains(disconnectedLine) && log.contains(QStringLiteral("未连接"))
+            && (reconnectLine.isEmpty() || log.count(reconnectLine) >= 2);
+    };
+    QVERIFY2(QTest::qWaitFor(traced, 5000), qPrintable(log.join(QLatin1Char('|'))));
     if (reconnectLine.isEmpty()) {
-        QVERIFY(!log.filter(QStringLiteral(" reconnect")).size());
-    } else {
-        QVERIFY2(log.count(reconnectLine) >= 2, qPrintable(log.join(QLatin1Char('|'))));
+        // Nothing marks a reconnect that never comes: allow four reconnect intervals for one.
+        QTest::qWait(200);
+        log += takeLog();
+        QVERIFY2(!log.filter(QStringLiteral(" reconnect")).size(),
+            qPrintable(log.join(QLatin1Char('|'))));
     }
     QCOMPARE(client.foreignSignals.load(), 0);
 }
@@ -519,7 +524,8 @@ void TestAnsycSocket::cutsFrames()
         connection->write(stream.mid(written, cut - written));
         QVERIFY(connection->waitForBytesWritten(1000));
         written = cut;
-        // Give the client time to hand on a frame too early.
+        // Nothing marks a read that hands on no frame: a frame handed on too early can only
+        // show within a time window.
         QTest::qWait(30);
         QTRY_COMPARE(client.received().size(), completeIn(written));
     }
@@ -735,7 +741,7 @@ void TestAnsycSocket::reconnectsAfterServerDrop()
     // A partial frame is pending when the server goes away; it must not survive the drop.
     first->write(makeFrame(QStringLiteral("partial")).left(10));
     QVERIFY(first->waitForBytesWritten(1000));
-    QTest::qWait(30);
+    // The close follows the partial bytes on the stream, so the client holds them when it drops.
     first->disconnectFromHost();
 
     QTRY_COMPARE(client.disconnects.load(), 1);
