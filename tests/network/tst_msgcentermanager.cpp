@@ -128,10 +128,13 @@ void tst_MsgCenterManager::subscribesOnEveryConnection()
 {
     QSignalSpy handled(&server, &LocalServer::requestHandled);
     recorder->subscriptions.clear();
+    // Quick heartbeats on the new connection follow any second subscription the connect sent.
+    MsgCenterManager::instance()->setHeartbeatInterval(50);
 
     server.closeAllConnections();
     QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 30000);
+    MsgCenterManager::instance()->setHeartbeatInterval(MsgCenterManager::kDefaultHeartbeatInterval);
     QCOMPARE(handledCount(handled, QStringLiteral("doSubscrible")), 1);
     QCOMPARE(recorder->subscriptions.size(), 1);
 }
@@ -226,8 +229,13 @@ void tst_MsgCenterManager::pushedMessagesBecomeEvents()
     received.decode(packet.encode(), int(tars::kFrameHeaderLength));
     MsgCenterManager::instance()->onReciveData(&received);
 
-    // Posted events arrive through the event loop.
-    QTest::qWait(50);
+    // Posted events arrive through the event loop in the order posted: a marker posted after
+    // them arrives after them.
+    SavePortfolioRsp marker;
+    marker.iVersion = -4242;
+    EventManager::instance()->post(new SavePortfolioEvent(&marker));
+    QTRY_VERIFY(!recorder->versions.isEmpty() && recorder->versions.last() == marker.iVersion);
+    recorder->versions.removeLast();
     QCOMPARE(recorder->subscriptions, subscriptions);
     QCOMPARE(recorder->versions, versions);
 }
