@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace Viroz;
@@ -178,6 +179,18 @@ OptionalStockEvent *addStock(const QString &code)
     event->secCode = code;
     event->secName = code;
     return event;
+}
+
+// Counts the client's notices of a failed watch-list download, the last thing it does with
+// one, and hands every message on to the test's own handler.
+QtMessageHandler testHandler = nullptr;
+std::atomic<int> failedDownloads { 0 };
+
+void countFailedDownloads(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("Watch list: the download failed")))
+        ++failedDownloads;
+    testHandler(type, context, text);
 }
 
 int handled(const QSignalSpy &spy, const QString &function)
@@ -373,8 +386,11 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
     smaller.vProSecInfo.removeLast();
     const int newer = m_device.save(smaller);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("queryPortfolio failed"));
+    const int failedBefore = failedDownloads;
+    testHandler = qInstallMessageHandler(countFailedDownloads);
     QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) == 1, 30000);
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(failedDownloads > failedBefore, 30000);
+    qInstallMessageHandler(testHandler);
     QCOMPARE(m_cache->localWatchListVersion, version);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()),
         (QStringList { "0005000001", "0101600000", "0105000001" }));
