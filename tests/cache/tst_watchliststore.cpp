@@ -680,6 +680,7 @@ void tst_WatchListStore::failedDownloadIsAskedAgain()
     QCOMPARE(m_transport.uploads.size(), 1);
     QCOMPARE(storedCodes(kUser), (QStringList { "A", "X" }));
     const int asked = m_transport.queries.size();
+    // A retry that does not come shows only over time: over twice the longest retry delay.
     QTest::qWait(200);
     QCOMPARE(m_transport.queries.size(), asked);
 
