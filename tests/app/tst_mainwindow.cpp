@@ -585,7 +585,11 @@ void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
     EventManager::instance()->post(new TokenNotRecognizedEvent);
     EventManager::instance()->post(new TokenNotRecognizedEvent);
     QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { 1 }, 30000);
-    QTest::qWait(50);
+    // Posted events arrive in the order posted: a call posted now comes after the second one.
+    bool secondHandled = false;
+    QMetaObject::invokeMethod(
+        &w, [&secondHandled] { secondHandled = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(secondHandled);
     QCOMPARE(m_exitCodes, QList<int> { 1 });
     QCOMPARE(m_questions, QStringList { QStringLiteral("您在另一台电脑已登录？") });
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
