@@ -90,7 +90,7 @@ void tst_MainWindowBar::barFillsTheBottomStripAndShowsItsPopup()
     TrendView *popup = bar->popup();
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->geometry(), QRect(170, 800 - 389, 530, 353));
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->getMaxVolumn() > 0, 30000);
     window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow_indexbar.png");
     QHoverEvent leave(QEvent::HoverLeave, QPointF(400, 10), QPointF(400, 10));
     QCoreApplication::sendEvent(bar, &leave);
