@@ -465,8 +465,10 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
 
     // A reconnection refreshes the shown page's chart.
     RDQuoteSortDescModel again = row;
+    const int entered = requests(QStringLiteral("getTrend"));
     w.enterQuotePanel(&again);
-    QTest::qWait(300);
+    // The page's own request is counted before the reconnection's.
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > entered, 30000);
     const int trends = requests(QStringLiteral("getTrend"));
     w.sourceNetworkConnected();
     QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 30000);
