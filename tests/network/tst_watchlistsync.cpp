@@ -297,6 +297,9 @@ void tst_WatchListSync::cleanupTestCase()
     SourceManager::instance()->release();
     m_cache->account = nullptr;
     m_cache->accountTicket = nullptr;
+    // The server's thread logs each connection it closes: stopping here has it done so before
+    // the test's loggers go away.
+    m_server.stop();
 }
 
 void tst_WatchListSync::cleanup()
