@@ -15,6 +15,7 @@
 #include "network/restresponse.h"
 #include "network/smscoderequest.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QJsonDocument>
@@ -113,6 +114,33 @@ inline int tokenRequests(Viroz::HttpServer &server)
     for (const Viroz::RestExchange &exchange : server.service().received())
         n += exchange.path.startsWith(QLatin1String("/auth/oauth/token")) ? 1 : 0;
     return n;
+}
+
+// The REST side's waitForQuiet, for a test that asserts a request is NOT sent: waits until no
+// request has reached the server for quietMs, counted from the call at the earliest, or until
+// the timeout (a server that never goes quiet fails the counts that follow).
+inline void waitForQuiet(Viroz::HttpServer &server, int quietMs = 400, int timeout = 30000)
+{
+    const auto last = [&server] {
+        const QList<Viroz::RestExchange> received = server.service().received();
+        return qMakePair(received.size(),
+            received.isEmpty() ? QByteArray() : received.last().path.toUtf8() + received.last().body);
+    };
+    QElapsedTimer called;
+    called.start();
+    QElapsedTimer sinceLastRequest;
+    sinceLastRequest.start();
+    auto seen = last();
+    (void)QTest::qWaitFor(
+        [&] {
+            const auto now = last();
+            if (now != seen) {
+                seen = now;
+                sinceLastRequest.start();
+            }
+            return called.elapsed() >= quietMs && sinceLastRequest.elapsed() >= quietMs;
+        },
+        timeout);
 }
 
 // Counts the forced-logout events that reach it through the event bus.

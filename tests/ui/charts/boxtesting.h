@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "domain/pushmessage.h"
+#include "domain/secquote.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
 #include "network/quotemanager.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPair>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
@@ -185,6 +187,34 @@ inline bool hasColour(
         }
     }
     return false;
+}
+
+// The request hubs live as long as the process and drop the connections of destroyed pages only
+// after their next signal: one reply on each, so that a test ends with none left over. Each
+// connection answers in order, so every reply to a request sent before has landed by then.
+inline void settleHubs()
+{
+    QSignalSpy quotes(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData);
+    QSignalSpy sources(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    QuoteReq request;
+    request.vSecCode = { Fixtures::market().stocks().first()->code };
+    QuoteManager::instance()->sendQuote(request, 1);
+    SourceManager::instance()->sendTradingTime(0, 1);
+    const auto answered = [](const QSignalSpy &spy, const QString &function) {
+        for (const QList<QVariant> &reply : spy) {
+            if (reply.at(0).toULongLong() == 1 && reply.at(1).toString() == function)
+                return true;
+        }
+        return false;
+    };
+    (void)QTest::qWaitFor(
+        [&] {
+            return answered(quotes, QStringLiteral("getQuote"))
+                && answered(sources, QStringLiteral("getTradingTime"));
+        },
+        10000);
+    delete QuoteManager::instance()->getQuoteResult(1, QStringLiteral("getQuote"));
+    delete SourceManager::instance()->getTradingTime(1, QStringLiteral("getTradingTime"));
 }
 
 } // namespace BoxTesting

@@ -11,11 +11,11 @@
 #include "ui/charts/klinestyles.h"
 #include "ui/charts/klineview.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -419,27 +419,25 @@ void tst_KlineModes::modeClicksWithin500msGiveOneRequest()
 {
     auto view = newPanel();
     QSignalSpy spy(view.get(), &KlineView::masterRequest);
-    // The waits below are measured: on a loaded machine a wait can outlast the 500 ms timer, and
-    // then there is nothing to conclude about the restart.
-    QElapsedTimer clock;
-    clock.start();
     QTest::mouseClick(view->kestrinButton, Qt::LeftButton);
-    QTest::qWait(100);
-    const qint64 betweenClicks = clock.restart();
+    QVERIFY(view->requestTimer && view->requestTimer->isActive());
+    // Part of the 500 ms runs down before the second click, so that its restart shows.
+    QTRY_VERIFY_WITH_TIMEOUT(view->requestTimer->remainingTime() <= 400, 5000);
+    const int left = view->requestTimer->remainingTime();
+    if (!view->requestTimer->isActive() || !spy.isEmpty())
+        QSKIP("The machine took too long between the two clicks.");
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);
     QCOMPARE(view->olvaroButton->styleSheet(), KlineStyles::selectedMode());
     QCOMPARE(view->kestrinButton->styleSheet(), KlineStyles::unselectedMode());
-    if (betweenClicks >= 450)
-        QSKIP("The machine took too long between the two clicks.");
-    QTest::qWait(300);
-    if (clock.elapsed() < 450)
-        QCOMPARE(spy.count(), 0);
+    // The second click pushed the one request back instead of sending the first.
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(view->requestTimer->isActive());
+    QVERIFY(view->requestTimer->remainingTime() > left);
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.first().first().toInt(), 1);
-    // A click on the selected button does nothing: no event to wait for, so more than the
-    // timer's 500 ms.
+    // A click on the selected button does nothing: no request is pending after it.
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);
-    QTest::qWait(700);
+    QVERIFY(!view->requestTimer->isActive());
     QCOMPARE(spy.count(), 1);
     // Bonds and funds have no modes.
     view->secCodeModel.type = 3;

@@ -18,6 +18,7 @@
 #include "ui/charts/klineindicatorview.h"
 #include "ui/charts/klineview.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -260,9 +261,12 @@ void tst_KlineServer::eachModeSendsItsRequests()
     const QStringList watched
         = { "getDuoKongBSPoint", "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ",
               "getBullBearSimpleSignal", "getBullBearTrendSecSignal", "getWidthIndicator" };
+    QElapsedTimer sinceLastRequest;
+    sinceLastRequest.start();
     connect(&m_server, &LocalServer::requestHandled, this,
         [&](LocalServer::Connection, const QString &, const QString &function,
             const QByteArray &request) {
+            sinceLastRequest.start();
             if (!watched.contains(function))
                 return;
             seen << function;
@@ -283,8 +287,8 @@ void tst_KlineServer::eachModeSendsItsRequests()
     else
         view->getWidthLine(true);
     QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 30000);
-    // No further request may follow: nothing to wait for but a while.
-    QTest::qWait(100);
+    // No further request may follow, not even one a reply asks for: the wire must fall quiet.
+    QVERIFY(QTest::qWaitFor([&] { return sinceLastRequest.elapsed() >= 400; }, 30000));
     disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
     seen.sort();
     QCOMPARE(seen, functions);
@@ -348,8 +352,12 @@ void tst_KlineServer::twoPanelsOnOneCodeStayApart()
     days->getData(m_stock->code, 0, E_KLT_DAY);
     weeks->getData(m_stock->code, 0, E_KLT_WEEK);
     QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 30000);
-    // Neither panel may take the other's reply as a second one: a while for a stray to show.
-    QTest::qWait(200);
+    // Neither panel may take the other's reply as a second one. A third panel's reply comes on
+    // the same connection after both, so a stray one would have landed by the time it has.
+    auto sentinel = makeView(*m_stock);
+    QSignalSpy sentinelReplies(sentinel.get(), &KlineView::klineDataReceived);
+    sentinel->getData(m_stock->code, 0, E_KLT_MONTH);
+    QTRY_COMPARE_WITH_TIMEOUT(sentinelReplies.count(), 1, 30000);
     QCOMPARE(dayReplies.count(), 1);
     QCOMPARE(weekReplies.count(), 1);
     const QDate a

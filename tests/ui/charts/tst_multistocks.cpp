@@ -136,12 +136,16 @@ void tst_MultiStocks::debounceGivesOneFinish()
     QSignalSpy spy(&timer, &AntiShakeTimer::finish);
     QElapsedTimer clock;
     timer.start(50);
-    QTest::qWait(10);
-    clock.start();
-    timer.start(50);
+    // The restart comes from a timer of its own, part way into the first run.
+    QTimer::singleShot(10, &timer, [&] {
+        clock.start();
+        timer.start(50);
+    });
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 1000);
+    QVERIFY(clock.isValid());
     QVERIFY(clock.elapsed() >= 45);
     QVERIFY(!timer.isActive());
+    // An absence with no later event to follow: only a window past the timer's period shows it.
     QTest::qWait(120);
     QCOMPARE(spy.count(), 1);
 
@@ -188,8 +192,11 @@ void tst_MultiStocks::wheelPagesForward()
     QTRY_COMPARE_WITH_TIMEOUT(shownCodes(*grid), codes(17, 3), BoxTesting::Server::TIMEOUT);
     QCOMPARE(grid->firstRow(), 17);
     wheel(grid, -120); // 17 >= 20 - 4
-    QTest::qWait(50);
     QCOMPARE(grid->firstRow(), 17);
+    // A wheel back must land one page before 17: a scroll past the end would show here.
+    wheel(grid, 120);
+    QTRY_COMPARE_WITH_TIMEOUT(shownCodes(*grid), codes(13, 4), BoxTesting::Server::TIMEOUT);
+    QCOMPARE(grid->firstRow(), 13);
 }
 
 void tst_MultiStocks::wheelPagesBack()
@@ -200,9 +207,13 @@ void tst_MultiStocks::wheelPagesBack()
     wheel(grid, 120);
     QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 0, BoxTesting::Server::TIMEOUT);
     wheel(grid, 120);
-    // Already at the top: nothing to wait for, so a short while to let a wrong scroll show.
-    QTest::qWait(50);
     QCOMPARE(grid->firstRow(), 0);
+    // Already at the top: a wheel forward must land one page below the top, which a wrong
+    // scroll above it would not.
+    wheel(grid, -120);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 4, BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownCodes(*grid).first(), stockRows(20).at(4).dtSecCode, BoxTesting::Server::TIMEOUT);
     // A period change starts again from the opening row.
     grid->periodCombo()->setCurrentIndex(1);
     QCOMPARE(grid->klineCells().first()->secCode, stockRows(20).at(5).dtSecCode);

@@ -13,6 +13,7 @@
 #include "ui/charts/trendstyles.h"
 #include "ui/charts/trendview.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -339,9 +340,12 @@ void tst_TrendStack::requestGating()
     }
     QStringList seen;
     QStringList codes;
+    QElapsedTimer sinceLastRequest;
+    sinceLastRequest.start();
     connect(&m_server, &LocalServer::requestHandled, this,
         [&](LocalServer::Connection, const QString &, const QString &function,
             const QByteArray &request) {
+            sinceLastRequest.start();
             if (function == QLatin1String("getQRR5Days")) {
                 seen << function;
                 codes << decodeRequest<QRR5DayReq>(request).sDtSecCode;
@@ -357,11 +361,10 @@ void tst_TrendStack::requestGating()
             }
         });
     t.button(TrendInducatorType(button))->click();
-    // Replies carry no answer to wait for when nothing is sent: give the wire a moment.
-    if (requests.isEmpty())
-        QTest::qWait(200);
-    else
+    if (!requests.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), requests.size(), 30000);
+    // No request beyond these, nor any when none is due: the wire must fall quiet.
+    QVERIFY(QTest::qWaitFor([&] { return sinceLastRequest.elapsed() >= 400; }, 30000));
     seen.sort();
     QStringList expected = requests;
     expected.sort();

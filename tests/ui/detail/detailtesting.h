@@ -102,20 +102,7 @@ public:
     BoxTesting::Server tcp;
 };
 
-// The request hubs live as long as the process and drop the connections of destroyed pages only
-// after their next signal: one reply on each, so that a test ends with none left over.
-inline void settleHubs()
-{
-    QSignalSpy quotes(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData);
-    QSignalSpy sources(SourceManager::instance(), &SourceManager::onSourceReceiveData);
-    QuoteReq request;
-    request.vSecCode = { Fixtures::market().stocks().first()->code };
-    QuoteManager::instance()->sendQuote(request, 1);
-    SourceManager::instance()->sendTradingTime(0, 1);
-    (void)QTest::qWaitFor([&] { return !quotes.isEmpty() && !sources.isEmpty(); }, 10000);
-    delete QuoteManager::instance()->getQuoteResult(1, QStringLiteral("getQuote"));
-    delete SourceManager::instance()->getTradingTime(1, QStringLiteral("getTradingTime"));
-}
+using BoxTesting::settleHubs;
 
 inline const Fixtures::Security &stock(int index)
 {

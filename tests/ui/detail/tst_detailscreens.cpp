@@ -107,7 +107,8 @@ std::unique_ptr<QuotePanel> tst_DetailScreens::openPage(
 void tst_DetailScreens::settle(QuotePanel *page)
 {
     m_fixture.tcp.waitForQuiet(400);
-    QTest::qWait(300);
+    // News replies may ask the quote side for more once they land.
+    RestTesting::waitForQuiet(*m_fixture.rest.server, 300);
     m_fixture.tcp.waitForQuiet(300);
     // A reply of the quiet spell may have asked for news of its own.
     QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 30000);

@@ -387,7 +387,10 @@ void tst_DetailWeb::forcedLogoutOncePerPage()
     m_page->refreshCode();
     QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 30000);
     QTRY_VERIFY(!m_page->oauthThread);
-    QTest::qWait(100);
+    // A fourth report would already be posted to the counter: a call posted now comes after it.
+    bool flushed = false;
+    QMetaObject::invokeMethod(&counter, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(flushed);
     QCOMPARE(counter.count, 3);
     QCOMPARE(CacheManager::instance()->accessToken, access);
 }

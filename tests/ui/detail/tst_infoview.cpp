@@ -356,11 +356,13 @@ void tst_InfoView::lateRepliesAreDropped()
     // The first security's news are slow; the second's come at once, and win.
     m_fixture.rest.server->setSlowReplyMilliseconds(1500);
     m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
+    const int slowed = m_fixture.rest.server->slowedRequests();
     tab("stockNews")->click();
     QueryNewsThread *slow = m_view->newsThread(InfoView::StockNews);
     QVERIFY(slow);
     QPointer<QueryNewsThread> watch(slow);
-    QTest::qWait(100);
+    // The slow request must reach the server while the fault holds.
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.rest.server->slowedRequests() > slowed, kWait);
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     show(stock(3));
     QVERIFY(m_view->newsThread(InfoView::StockNews) != slow);
@@ -413,7 +415,8 @@ void tst_InfoView::paging()
     // A short page ends the paging.
     list->verticalScrollBar()->setValue(0);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    QTest::qWait(300);
+    // No fifth page may be asked for.
+    RestTesting::waitForQuiet(*m_fixture.rest.server);
     for (const QJsonObject &body : newsRequests(*m_fixture.rest.server)) {
         if (body.value(QStringLiteral("infoType")).toInt() == 3)
             pages.append(body.value(QStringLiteral("pageNo")).toInt());

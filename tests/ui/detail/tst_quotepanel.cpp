@@ -463,8 +463,10 @@ void tst_QuotePanel::indexNewsAskedOnce()
         return n;
     };
     QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 30000);
-    // Nothing to wait for when a second request is not to come: give it the time it would take.
-    QTest::qWait(300);
+    // A second request is not to come, nor one that a late reply would ask for: both sides of
+    // the server must fall quiet.
+    m_fixture.tcp.waitForQuiet();
+    RestTesting::waitForQuiet(*m_fixture.rest.server);
     QCOMPARE(asked(), 1);
 }
 

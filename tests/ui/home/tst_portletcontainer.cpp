@@ -250,7 +250,11 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
     for (int width : { 400, 500, 601 }) {
         tile->resize(width, height);
         tile->show();
-        QTest::qWait(100);
+        QVERIFY(tile->rankingTimer() && tile->rankingTimer()->isActive());
+        // Part of the delay runs down before the next resize.
+        QTRY_VERIFY_WITH_TIMEOUT(tile->rankingTimer()->remainingTime()
+                <= PortletContainer::kRankingRequestDelayMs - 100,
+            TIMEOUT);
     }
     QCOMPARE(m_session.count(kQuoteSort), 0);
     if (!requests.isEmpty())

@@ -356,7 +356,8 @@ void tst_MasterLandscape::quoteReplyServesTheTableThatAskedForIt()
     page->stockOpButton()->click();
     QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
     f.barrier();
-    QTest::qWait(50);
+    // The quotes' reply has landed once a later one on its connection has.
+    BoxTesting::settleHubs();
     QCOMPARE(poolCodes(), pool);
     QVERIFY(page->poolTable()->isVisible());
     QVERIFY(page->calendar()->isEnabled());
@@ -395,7 +396,8 @@ void tst_MasterLandscape::savesScreens()
         page->resize(1400, 800);
         QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
         f.barrier();
-        QTest::qWait(300);
+        // The screen shows once every reply asked for so far has landed.
+        BoxTesting::settleHubs();
         const QImage image = page->grab().toImage();
         QVERIFY(image.save(folder + QStringLiteral("/landscape-skin%1.png").arg(skin)));
         QCOMPARE(image.pixelColor(700, 5), QColor(CacheManager::instance()->backgroundColor));

@@ -693,7 +693,8 @@ void tst_MasterStocksPanel::savesScreens()
         QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
         f.barrier();
         QTRY_VERIFY(page->poolTable()->isVisible());
-        QTest::qWait(300);
+        // The screen shows once every reply asked for so far has landed.
+        BoxTesting::settleHubs();
         const QImage image = page->grab().toImage();
         QVERIFY(image.save(folder + QStringLiteral("/stockop-skin%1.png").arg(skin)));
         QCOMPARE(image.pixelColor(700, 5), QColor(CacheManager::instance()->backgroundColor));

@@ -471,7 +471,8 @@ void tst_StrategySidePages::signalScreens()
         QTRY_VERIFY_WITH_TIMEOUT(
             page->stockList()->storedRows().size() > 0, BoxTesting::Server::TIMEOUT);
         server.waitForQuiet();
-        QTest::qWait(100);
+        // The screen shows once every reply asked for so far has landed.
+        BoxTesting::settleHubs();
         const QImage image = page->grab().toImage();
         QVERIFY(image.save(screens() + QStringLiteral("/bullbear-signals-skin%1.png").arg(skin)));
         QCOMPARE(image.pixelColor(page->width() / 2, 15),
