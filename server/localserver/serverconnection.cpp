@@ -192,6 +192,10 @@ void ServerConnection::readFrames()
     if (!m_open)
         return;
     m_buffer.remove(0, offset);
+    // The room a long request took goes back once it is read: a connection that sent one holds
+    // no more from then on than one that never did.
+    if (m_buffer.capacity() > 2 * kReadBufferSize && m_buffer.size() <= kReadBufferSize)
+        m_buffer.squeeze();
     // A request read late because earlier ones were still waiting here is news as well.
     if (completed)
         m_idleTimer->start();
