@@ -55,6 +55,8 @@ button{font-size:15px;padding:8px 0;width:48%;border:none;border-radius:3px;curs
 <button id="agree">同意</button><button id="deny">拒绝</button>
 <script>
 var appKey = '%3';
+// The client names its device after the "#": its own attempts are counted apart from others'.
+var device = new URLSearchParams(location.hash.slice(1)).get('device') || '';
 function handOver(result) { prompt('thirdLogin', JSON.stringify(result)); }
 function show(text) { document.getElementById('message').textContent = text; }
 document.getElementById('agree').onclick = function() {
@@ -63,7 +65,7 @@ document.getElementById('agree').onclick = function() {
   show('授权中…');
   fetch('/stand-in/third-party/authorize', {
     method: 'POST', headers: {'Content-Type': 'application/json'},
-    body: JSON.stringify({phoneNum: phone.value, password: password.value})
+    body: JSON.stringify({phoneNum: phone.value, password: password.value, GUID: device})
   }).then(function(reply) { return reply.json(); }).then(function(reply) {
     password.value = '';
     if (!reply.success || !reply.data) { show(reply.msg || '授权失败'); return; }

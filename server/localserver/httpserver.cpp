@@ -1,6 +1,7 @@
 #include "localserver/httpserver.h"
 
 #include "core/deploymentsettings.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/serverlogging.h"
 
 #include <httplib.h>
@@ -62,6 +63,8 @@ constexpr const char *kServedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPT
 // The longest wait without looking whether the server stops.
 constexpr int kPollSliceMs = 100;
 
+// Set on the accepting thread while it closes a connection beyond the cap.
+thread_local bool t_refuseConnection = false;
 // Set on the worker's thread when its connection must not serve another request.
 thread_local bool t_closeAfterResponse = false;
 // When the worker's connection was accepted.
@@ -213,12 +216,29 @@ private:
 class ConnectionThreads : public httplib::TaskQueue
 {
 public:
+    explicit ConnectionThreads(RefusalLog *refusals)
+        : m_refusals(refusals)
+    { }
     ~ConnectionThreads() override { shutdown(); }
 
     void enqueue(std::function<void()> fn) override
     {
+        // Beyond the cap the connection is closed here, at once, by its own task.
+        if (!ConnectionBudget::process().take()) {
+            if (m_refusals->note(RefusalLog::OverCap))
+                qCWarning(lcLocalServer, "refused an HTTP connection beyond the cap of %d",
+                    ConnectionBudget::process().cap());
+            t_refuseConnection = true;
+            fn();
+            t_refuseConnection = false;
+            return;
+        }
+        std::function<void()> counted = [fn = std::move(fn)] {
+            fn();
+            ConnectionBudget::process().release();
+        };
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_tasks.push_back(Task { std::move(fn), Clock::now() });
+        m_tasks.push_back(Task { std::move(counted), Clock::now() });
         reapFinished();
         if (m_idle >= m_tasks.size() || m_threads.size() >= kMaxConnectionThreads) {
             m_ready.notify_one();
@@ -289,6 +309,7 @@ private:
         m_finished.clear();
     }
 
+    RefusalLog *m_refusals;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<Task> m_tasks;
@@ -303,9 +324,9 @@ private:
 class BoundedServer : public httplib::Server
 {
 public:
-    BoundedServer()
+    explicit BoundedServer(RefusalLog *refusals)
     {
-        new_task_queue = [] { return new ConnectionThreads; };
+        new_task_queue = [refusals] { return new ConnectionThreads(refusals); };
         set_keep_alive_timeout(kKeepAliveSeconds);
         set_keep_alive_max_count(kKeepAliveRequests);
         set_payload_max_length(kMaxRequestBytes);
@@ -352,6 +373,10 @@ private:
 
     bool process_and_close_socket(socket_t socket) override
     {
+        if (t_refuseConnection) {
+            ::close(socket);
+            return true;
+        }
         // Answers go out at once: waiting to fill a packet would hold every kept-alive
         // connection's next answer until the peer's delayed acknowledgement.
         int noDelay = 1;
@@ -551,7 +576,7 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
     const std::string host = address.toStdString();
     for (quint16 port : ports) {
         Private::Listener listener;
-        auto bounded = std::make_unique<BoundedServer>();
+        auto bounded = std::make_unique<BoundedServer>(&d->service.refusals());
         BoundedServer &server = *bounded;
         listener.server = std::move(bounded);
         // Address reuse only: a second server on the same port must fail, not share it.

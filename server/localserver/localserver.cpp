@@ -267,6 +267,12 @@ void LocalServer::setReplyLimit(quint32 bytes)
     d->call([core, bytes] { core->setReplyLimit(bytes); });
 }
 
+void LocalServer::setRefusalSummaryInterval(int milliseconds)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, milliseconds] { core->setRefusalSummaryInterval(milliseconds); });
+}
+
 int LocalServer::replyDelay() const
 {
     LocalServerCore *core = d->core;

@@ -109,6 +109,9 @@ public:
     // Refuses, with a failure status and no reply record, every reply whose frame would be
     // longer than bytes; the frame limit, the default, is the most.
     void setReplyLimit(quint32 bytes);
+    // How often the refusals not written to the log one by one (all but the first of each kind)
+    // are summed up there; a minute by default.
+    void setRefusalSummaryInterval(int milliseconds);
 
     // The clock of the shipped server: China time during trading hours of a trading day;
     // otherwise a replay of the last trading day whose minutes advance one per

@@ -1,5 +1,6 @@
 #include "localserver/localservercore.h"
 
+#include "core/tracelog.h"
 #include "domain/heartbeat.h"
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
@@ -7,6 +8,8 @@
 #include "fixtures/listfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/requestlimits.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/serverconnection.h"
 #include "localserver/serverdata.h"
 #include "localserver/serverlogging.h"
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,6 +46,10 @@ constexpr int kTicketRefused = -4;
 // Replies built at once, each for another connection: a client whose long builds hold one
 // builder leaves the other to everyone else.
 constexpr int kBuilders = 2;
+
+// How long a listener that could not accept (the process out of descriptors) rests before it
+// tries again.
+constexpr int kAcceptRetryMs = 200;
 
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
 constexpr size_t kQuickRequestBytes = 512;
@@ -106,12 +114,16 @@ LocalServerCore::LocalServerCore(QObject *parent)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
     , m_pushTimer(new QTimer(this))
+    , m_summaryTimer(new QTimer(this))
     , m_replyLimit(tars::kMaxFrameLength)
 {
     m_builders.setMaxThreadCount(kBuilders);
     setData(std::make_shared<ServerData>());
     m_pushTimer->setInterval(1000);
     connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
+    m_summaryTimer->setInterval(RefusalLog::kDefaultPeriodMs);
+    connect(m_summaryTimer, &QTimer::timeout, this, [this] { m_refusals.flushIfDue(); });
+    m_summaryTimer->start();
 }
 
 void LocalServerCore::setData(std::shared_ptr<ServerData> data)
@@ -171,7 +183,18 @@ QTcpServer *LocalServerCore::listen(
     }
     connect(server, &QTcpServer::newConnection, this,
         [this, connection, server] { acceptConnections(connection, server); });
+    connect(server, &QTcpServer::acceptError, this, [this, server] { pauseAccepting(server); });
     return server;
+}
+
+void LocalServerCore::pauseAccepting(QTcpServer *server)
+{
+    server->pauseAccepting();
+    const QPointer<QTcpServer> listener(server);
+    QTimer::singleShot(kAcceptRetryMs, this, [listener] {
+        if (listener)
+            listener->resumeAccepting();
+    });
 }
 
 bool LocalServerCore::listenAlso(const LocalServer::Ports &ports, const QHostAddress &address)
@@ -308,10 +331,28 @@ void LocalServerCore::sendToAll(LocalServer::Connection kind, const QByteArray &
     }
 }
 
+void LocalServerCore::setRefusalSummaryInterval(int milliseconds)
+{
+    m_refusals.setPeriod(milliseconds);
+    m_summaryTimer->start(qMax(1, milliseconds));
+}
+
 void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer *server)
 {
     while (server->hasPendingConnections()) {
-        auto *connection = new ServerConnection(kind, server->nextPendingConnection(), this);
+        QTcpSocket *socket = server->nextPendingConnection();
+        // Beyond the cap a connection is closed at once: its descriptor is back at once, and
+        // the clients within the cap are served as before.
+        if (!ConnectionBudget::process().take()) {
+            if (m_refusals.note(RefusalLog::OverCap))
+                qCWarning(lcLocalServer).noquote()
+                    << "refused a" << nameOf(kind) << "connection beyond the cap of"
+                    << ConnectionBudget::process().cap() << "connections";
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        auto *connection = new ServerConnection(kind, socket, &m_refusals, this);
         connect(connection, &ServerConnection::packetReceived, this, &LocalServerCore::handlePacket,
             Qt::DirectConnection);
         connect(connection, &ServerConnection::malformed, this,
@@ -320,7 +361,7 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         connect(connection, &ServerConnection::drained, this, &LocalServerCore::buildNext);
         connection->setTimeouts(m_idleTimeout, m_frameDeadline);
         m_connections.append(connection);
-        qCDebug(lcLocalServer) << nameOf(kind) << "client connected";
+        qCDebug(lcTrace) << nameOf(kind) << "client connected";
         emit clientConnected(kind);
     }
 }
@@ -329,7 +370,8 @@ void LocalServerCore::onClosed(ServerConnection *connection)
 {
     if (!m_connections.removeOne(connection))
         return;
-    qCDebug(lcLocalServer) << nameOf(connection->kind()) << "client disconnected";
+    ConnectionBudget::process().release();
+    qCDebug(lcTrace) << nameOf(connection->kind()) << "client disconnected";
     emit clientDisconnected(connection->kind());
 }
 
@@ -444,14 +486,16 @@ QByteArray LocalServerCore::replyFrame(LocalServer::Connection kind,
     if (failure == 0) {
         try {
             if (!buildReply(kind, request, reply, clock)) {
-                qCInfo(lcLocalServer).noquote()
-                    << "no reply on a" << nameOf(kind) << "connection for"
-                    << servant + QLatin1Char('/') + function;
+                if (m_refusals.note(RefusalLog::NoReply))
+                    qCInfo(lcLocalServer).noquote()
+                        << "no reply on a" << nameOf(kind) << "connection for"
+                        << QString(servant + QLatin1Char('/') + function).left(128);
                 return {};
             }
         } catch (const Fixtures::RefusedRequest &refused) {
-            qCWarning(lcLocalServer).noquote()
-                << "refused" << servant + QLatin1Char('/') + function << ":" << refused.what();
+            if (m_refusals.note(RefusalLog::RequestRefused))
+                qCWarning(lcLocalServer).noquote()
+                    << "refused" << servant + QLatin1Char('/') + function << ":" << refused.what();
             failure = refused.status();
             tars::MapProtoLite refusal;
             startReply(refusal, request);
@@ -460,9 +504,10 @@ QByteArray LocalServerCore::replyFrame(LocalServer::Connection kind,
     }
     QByteArray frame = encodeReply(reply, failure);
     if (quint32(frame.size()) > m_replyLimit.load()) {
-        qCWarning(lcLocalServer).noquote()
-            << "refused" << servant + QLatin1Char('/') + function << "with a reply of"
-            << frame.size() << "bytes, beyond the frame limit";
+        if (m_refusals.note(RefusalLog::ReplyTooLarge))
+            qCWarning(lcLocalServer).noquote()
+                << "refused" << servant + QLatin1Char('/') + function << "with a reply of"
+                << frame.size() << "bytes, beyond the frame limit";
         tars::MapProtoLite refusal;
         startReply(refusal, request);
         failure = kReplyTooLarge;
@@ -494,9 +539,10 @@ int LocalServerCore::ticketRefusal(const tars::MapProtoLite &request) const
     const qint32 holder = m_data->ticketAccount(ticket, QDateTime::currentSecsSinceEpoch());
     if (holder != 0 && uint32_t(holder) == named)
         return 0;
-    qCWarning(lcLocalServer).noquote()
-        << "refused" << request.getFuncName() << "for account" << named
-        << (holder == 0 ? "without a live session ticket" : "with another account's ticket");
+    if (m_refusals.note(RefusalLog::TicketRefused))
+        qCWarning(lcLocalServer).noquote()
+            << "refused" << request.getFuncName() << "for account" << named
+            << (holder == 0 ? "without a live session ticket" : "with another account's ticket");
     return kTicketRefused;
 }
 
@@ -587,6 +633,10 @@ void LocalServerCore::updateSubscriptions(ServerConnection *connection,
             subscribed.remove(code);
         } else if (subscribed.size() >= Fixtures::kMaxCodesPerRequest) {
             break;
+        } else if (!Fixtures::market().security(code)) {
+            // Nothing is ever pushed for a code the market does not know (as nothing is answered
+            // for it): kept, it would only cost memory and the push round's time.
+            continue;
         } else if (!subscribed.contains(code)) {
             // The client asks for snapshots itself; pushes start with the next trade.
             const SecQuote quote = Fixtures::realtimeQuote(code, clock);

@@ -3,6 +3,7 @@
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
 #include "localserver/localserver.h"
+#include "localserver/refusallog.h"
 #include "localserver/serverconnection.h"
 
 #include <QHash>
@@ -56,6 +57,8 @@ public:
     void setConnectionTimeouts(int idleMilliseconds, int frameMilliseconds);
 
     void closeAllConnections();
+    // How often the refusals not written out one by one are summed up in the log.
+    void setRefusalSummaryInterval(int milliseconds);
     void sendToAll(LocalServer::Connection connection, const QByteArray &bytes);
     void setReplyDelay(int milliseconds) { m_replyDelay = qMax(0, milliseconds); }
     int replyDelay() const { return m_replyDelay; }
@@ -78,6 +81,9 @@ signals:
 
 private:
     void acceptConnections(LocalServer::Connection connection, QTcpServer *server);
+    // The process ran out of descriptors (or the like) while accepting: server stops accepting
+    // for a moment rather than trying again at once, forever.
+    void pauseAccepting(QTcpServer *server);
     // A listener for connection on port, accepting into this server; null, with the error
     // string set, when the port cannot be bound.
     QTcpServer *listen(
@@ -121,6 +127,9 @@ private:
     std::shared_ptr<Fixtures::PortfolioStore> m_store;
     LocalServer::ClockSource m_clock;
     QTimer *m_pushTimer;
+    QTimer *m_summaryTimer;
+    // Shared with the builders, which refuse requests too.
+    mutable RefusalLog m_refusals;
     int m_replyDelay = 0;
     QHash<QString, int> m_failures; // function -> result code
     // Builds the replies of the source and quote connections, so that a long request never

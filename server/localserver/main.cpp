@@ -2,6 +2,7 @@
 // listening on loopback on the ports of the deployment settings.
 
 #include "core/deploymentsettings.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 #include "localserver/servedenvironments.h"
@@ -45,6 +46,9 @@ int main(int argc, char *argv[])
     // instead of one each, up to eight per core, each holding freed memory of its own.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_ARENA_MAX, 4);
+    // Every client connection costs a descriptor: take all the system allows, and keep the
+    // connections under it.
+    Viroz::ConnectionBudget::raiseOpenFileLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("viroz-server"));
 

@@ -3,6 +3,7 @@
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
+#include "core/tracelog.h"
 #include "localserver/authorizationpages.h"
 #include "localserver/localserver.h"
 #include "localserver/serverlogging.h"
@@ -275,8 +276,9 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     try {
         return route(exchange, path, body, locker);
     } catch (const BadParameter &bad) {
-        qCInfo(lcLocalServer, "rest: %s refused for its parameter %s", qPrintable(path),
-            qPrintable(bad.key.left(64)));
+        if (m_refusals.note(RefusalLog::BadParameter))
+            qCInfo(lcLocalServer, "rest: %s refused for its parameter %s",
+                qPrintable(path.left(128)), qPrintable(bad.key.left(64)));
         RestAnswer answer = fail(400, QStringLiteral("参数错误"));
         answer.status = 400;
         return answer;
@@ -315,11 +317,11 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
             return loginInfo(token);
         }
         if (path == accountPaths.at(1))
-            return registerAccount(body, locker);
+            return registerAccount(body, token, locker);
         if (path == accountPaths.at(2))
             return sendSmsCode(body, token);
         if (path == accountPaths.at(3))
-            return modifyAccount(body, locker);
+            return modifyAccount(body, token, locker);
         if (path == accountPaths.at(4))
             return scanToken(token);
         if (path == accountPaths.at(5))
@@ -395,34 +397,67 @@ QString RestService::decryptPassword(const QString &base64) const
     return RSACry::rsa_pri_decrypt_base64(base64, QString::fromUtf8(m_config.rsaPrivateKey));
 }
 
-void RestService::issueToken(
-    qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data)
+template<typename Map, typename Live>
+bool RestService::makeRoom(IssueOrders &orders, const QString &device, Map &map, const Live &isLive,
+    size_t strangersBound, size_t perDevice)
 {
-    // The account's (or the client's) oldest tokens go first when they have expired or are one
-    // too many: what is kept stays bounded, and no request looks at every token.
-    std::deque<QString> &order = m_tokenOrder[accountId];
-    const size_t bound
-        = size_t(std::max(1, accountId > 0 ? m_config.tokensPerAccount : m_config.clientTokens));
+    const bool known = isKnownDevice(device);
+    std::deque<QString> &order = known ? orders.known[device] : orders.strangers;
+    // A known device's own oldest go when it holds too many; a stranger's request never ends a
+    // live secret of somebody else's: what is kept stays bounded, and no request looks at every
+    // one.
+    const size_t bound = std::max<size_t>(1, known ? perDevice : strangersBound);
     while (!order.empty()) {
-        const auto oldest = m_tokens.find(order.front());
-        const bool live = oldest != m_tokens.end() && oldest->expires >= now();
-        if (live && order.size() < bound)
+        const auto oldest = map.find(order.front());
+        const bool live = oldest != map.end() && isLive(*oldest);
+        if (live && (order.size() < bound || !known))
             break;
-        if (oldest != m_tokens.end())
-            m_tokens.erase(oldest);
+        if (oldest != map.end())
+            map.erase(oldest);
         order.pop_front();
     }
+    return order.size() < bound;
+}
+
+void RestService::pushIssued(
+    IssueOrders &orders, const QString &device, bool known, const QString &secret)
+{
+    (known ? orders.known[device] : orders.strangers).push_back(secret);
+}
+
+bool RestService::issueToken(
+    qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data)
+{
+    const auto live = [this](const Token &token) { return token.expires >= now(); };
     const QString access = newSecret();
+    if (accountId > 0) {
+        // The account's oldest tokens go first when they have expired or are one too many.
+        std::deque<QString> &order = m_tokenOrder[accountId];
+        const size_t bound = size_t(std::max(1, m_config.tokensPerAccount));
+        while (!order.empty()) {
+            const auto oldest = m_tokens.find(order.front());
+            if (oldest != m_tokens.end() && live(*oldest) && order.size() < bound)
+                break;
+            if (oldest != m_tokens.end())
+                m_tokens.erase(oldest);
+            order.pop_front();
+        }
+        order.push_back(access);
+    } else {
+        if (!makeRoom(m_clientTokenOrder, guid, m_tokens, live, size_t(m_config.clientTokens),
+                size_t(kClientTokensPerKnownDevice)))
+            return false;
+        pushIssued(m_clientTokenOrder, guid, isKnownDevice(guid), access);
+    }
     m_tokens.insert(
         access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds, guid, ticket });
-    order.push_back(access);
     data.insert(QStringLiteral("access_token"), access);
     // The client reads the lifetime as text.
     data.insert(QStringLiteral("expires_in"), QString::number(m_config.accessTokenLifetimeSeconds));
     data.insert(QStringLiteral("scope"), QStringLiteral("all"));
     data.insert(QStringLiteral("token_type"), QStringLiteral("bearer"));
     if (accountId <= 0)
-        return;
+        return true;
     // The session's one live refresh token, and the session is the most recently renewed.
     QList<Session> &sessions = m_sessions[accountId];
     Session session;
@@ -439,6 +474,7 @@ void RestService::issueToken(
         RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds, ticket });
     sessions.append(session);
     data.insert(QStringLiteral("refresh_token"), session.refreshToken);
+    return true;
 }
 
 int RestService::keptSessions() const
@@ -498,10 +534,28 @@ void RestService::rememberDevice(qint32 accountId, const QString &guid)
     if (guid.isEmpty())
         return;
     QStringList &devices = m_knownDevices[accountId];
-    devices.removeAll(guid);
+    if (devices.removeAll(guid) == 0)
+        ++m_knownDeviceRefs[guid];
     devices.append(guid);
-    while (devices.size() > kKnownDevicesPerAccount)
-        devices.removeFirst();
+    while (devices.size() > kKnownDevicesPerAccount) {
+        const QString dropped = devices.takeFirst();
+        auto refs = m_knownDeviceRefs.find(dropped);
+        if (refs == m_knownDeviceRefs.end() || --*refs > 0)
+            continue;
+        m_knownDeviceRefs.erase(refs);
+        // A device no account knows any more keeps nothing of its own: the strangers' bounds
+        // are the only ones it would count against.
+        for (const QString &token : m_clientTokenOrder.known.take(dropped))
+            m_tokens.remove(token);
+        for (const QString &scan : m_scanOrder.known.take(dropped))
+            m_scanTokens.remove(scan);
+    }
+}
+
+QString RestService::attemptBucket(qint32 accountId, const QString &device) const
+{
+    return !device.isEmpty() && m_knownDevices.value(accountId).contains(device) ? device
+                                                                                 : QString();
 }
 
 RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &locker)
@@ -538,7 +592,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         const User *user = userByPhone(username);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-        const PasswordCheck check = checkPassword(*user, password, kTokenPath, locker);
+        const PasswordCheck check = checkPassword(*user, password, kTokenPath, guid, locker);
         if (check.result != PasswordCheck::Right)
             return passwordRefusal(check);
         accountId = check.accountId;
@@ -548,7 +602,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         if (!user)
             return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
         RestAnswer refusal;
-        if (!takeSmsCode(phone, form.value(QStringLiteral("confirmation_code")), &refusal))
+        if (!takeSmsCode(phone, guid, form.value(QStringLiteral("confirmation_code")), &refusal))
             return refusal;
         accountId = user->id;
     } else if (grant == QLatin1String("refresh_token")) {
@@ -606,9 +660,14 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
     if (accountId > 0)
         rememberDevice(accountId, guid);
     QJsonObject data;
-    issueToken(accountId, guid, ticket, data);
-    qCInfo(lcLocalServer, "rest: %s token issued%s", qPrintable(grant),
-        accountId > 0 ? qPrintable(QStringLiteral(" for account %1").arg(accountId)) : "");
+    if (!issueToken(accountId, guid, ticket, data))
+        return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
+    // A sign-in is worth a line; a client's token, which anyone may ask for any number of
+    // times, only a trace.
+    if (accountId > 0)
+        qCInfo(lcLocalServer, "rest: %s token issued for account %d", qPrintable(grant), accountId);
+    else
+        qCDebug(lcTrace, "rest: %s token issued", qPrintable(grant));
     return ok(data);
 }
 
@@ -652,7 +711,8 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
     const bool byOwnerDevice
         = user && !token.guid.isEmpty() && m_knownDevices.value(user->id).contains(token.guid);
     QString code;
-    if (m_smsCodes.issue(phone, now(), byOwnerDevice, &code) == SmsCodeBook::Issue::DailyLimit)
+    if (m_smsCodes.issue(phone, token.guid, byOwnerDevice, now(), &code)
+        == SmsCodeBook::Issue::DailyLimit)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
@@ -661,7 +721,8 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
     return ok();
 }
 
-RestAnswer RestService::registerAccount(const QJsonObject &body, QMutexLocker &locker)
+RestAnswer RestService::registerAccount(
+    const QJsonObject &body, const Token &token, QMutexLocker &locker)
 {
     const QString phone = field(body, QStringLiteral("phoneNum"));
     if (!validPhone(phone))
@@ -678,7 +739,7 @@ RestAnswer RestService::registerAccount(const QJsonObject &body, QMutexLocker &l
     if (name.size() > kMaxUserNameLength)
         return fail(kCodeFailed, QStringLiteral("用户名过长"));
     RestAnswer refusal;
-    if (!takeSmsCode(phone, field(body, QStringLiteral("phoneVerifyCode")), &refusal))
+    if (!takeSmsCode(phone, token.guid, field(body, QStringLiteral("phoneVerifyCode")), &refusal))
         return refusal;
     User user;
     user.phone = phone;
@@ -703,7 +764,8 @@ RestAnswer RestService::registerAccount(const QJsonObject &body, QMutexLocker &l
     return ok();
 }
 
-RestAnswer RestService::modifyAccount(const QJsonObject &body, QMutexLocker &locker)
+RestAnswer RestService::modifyAccount(
+    const QJsonObject &body, const Token &token, QMutexLocker &locker)
 {
     const QJsonObject info = body.value(QStringLiteral("accountInfo")).toObject();
     const QString phone = field(info, QStringLiteral("phoneNum"));
@@ -718,7 +780,7 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body, QMutexLocker &loc
         return fail(kCodeFailed, QStringLiteral("密码格式错误"));
     // Only the code sent to this phone number, while it is good, resets its password.
     RestAnswer refusal;
-    if (!takeSmsCode(phone, field(info, QStringLiteral("phoneVerifyCode")), &refusal))
+    if (!takeSmsCode(phone, token.guid, field(info, QStringLiteral("phoneVerifyCode")), &refusal))
         return refusal;
     User changed = *user;
     locker.unlock();
@@ -745,20 +807,15 @@ RestAnswer RestService::modifyAccount(const QJsonObject &body, QMutexLocker &loc
 
 RestAnswer RestService::scanToken(const Token &asker)
 {
-    // Scan tokens come in the order they expire: the oldest go first, expired or one too many.
-    while (!m_scanOrder.empty()) {
-        const auto oldest = m_scanTokens.find(m_scanOrder.front());
-        const bool live = oldest != m_scanTokens.end()
-            && oldest->created + m_config.scanTokenLifetimeSeconds >= now();
-        if (live && m_scanOrder.size() < size_t(kScanTokens))
-            break;
-        if (oldest != m_scanTokens.end())
-            m_scanTokens.erase(oldest);
-        m_scanOrder.pop_front();
-    }
+    const auto live = [this](const ScanToken &scan) {
+        return scan.created + m_config.scanTokenLifetimeSeconds >= now();
+    };
+    if (!makeRoom(m_scanOrder, asker.guid, m_scanTokens, live, size_t(m_config.scanTokens),
+            size_t(kScanTokensPerKnownDevice)))
+        return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
-    m_scanOrder.push_back(token);
+    pushIssued(m_scanOrder, asker.guid, isKnownDevice(asker.guid), token);
     // There is no phone app to read the QR code: the person trying the program reads the token
     // here and confirms it through the stand-in path.
     qCInfo(lcLocalServer, "rest: scan token issued: %s", qPrintable(token));
@@ -790,8 +847,10 @@ RestAnswer RestService::confirmScan(const QJsonObject &body, QMutexLocker &locke
     const User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-    const PasswordCheck check
-        = checkPassword(*user, field(body, QStringLiteral("password")), kQrConfirmPath, locker);
+    // The device to be signed in is the one that asked for the scan token.
+    const QString device = m_scanTokens.value(scan).creatorGuid;
+    const PasswordCheck check = checkPassword(
+        *user, field(body, QStringLiteral("password")), kQrConfirmPath, device, locker);
     if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
     // The lock was let go for the check: the scan may have gone meanwhile.
@@ -806,22 +865,31 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocke
     const User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user || user->openId.isEmpty())
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-    const PasswordCheck check
-        = checkPassword(*user, field(body, QStringLiteral("password")), kAuthorizePath, locker);
+    // The page passes on the device of the client that shows it.
+    const QString device = field(body, QStringLiteral("GUID"));
+    if (device.size() > kMaxGuidLength) {
+        RestAnswer answer = fail(400, QStringLiteral("参数错误"));
+        answer.status = 400;
+        return answer;
+    }
+    const PasswordCheck check = checkPassword(
+        *user, field(body, QStringLiteral("password")), kAuthorizePath, device, locker);
     if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
     const User *holder = userById(check.accountId);
     if (!holder)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
+    // Expired ones go; live ones stay, and a newcomer beyond the bound is refused.
     while (!m_thirdPartyOrder.empty()) {
         const auto oldest = m_thirdPartyTokens.find(m_thirdPartyOrder.front());
-        const bool live = oldest != m_thirdPartyTokens.end() && oldest->expires >= now();
-        if (live && m_thirdPartyOrder.size() < size_t(kThirdPartyTokens))
+        if (oldest != m_thirdPartyTokens.end() && oldest->expires >= now())
             break;
         if (oldest != m_thirdPartyTokens.end())
             m_thirdPartyTokens.erase(oldest);
         m_thirdPartyOrder.pop_front();
     }
+    if (m_thirdPartyOrder.size() >= size_t(kThirdPartyTokens))
+        return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     const QString token = newSecret();
     m_thirdPartyTokens.insert(
         token, ThirdPartyToken { holder->openId, now() + m_config.thirdPartyTokenLifetimeSeconds });
@@ -838,11 +906,13 @@ QSemaphoreReleaser RestService::takeDigestSlot()
     return QSemaphoreReleaser(m_digestSlots);
 }
 
-RestService::PasswordCheck RestService::checkPassword(
-    const User &user, const QString &password, const QString &path, QMutexLocker &locker)
+RestService::PasswordCheck RestService::checkPassword(const User &user, const QString &password,
+    const QString &path, const QString &device, QMutexLocker &locker)
 {
-    // Each path counts on its own: guesses at one never slow the owner down at another.
-    const QPair<qint32, QString> key(user.id, path);
+    // Each path counts on its own, and each device the account signed in on: guesses at one path,
+    // or from any other device, never slow the owner's device down.
+    const QPair<qint32, QString> key(
+        user.id, path + QLatin1Char('\n') + attemptBucket(user.id, device));
     PasswordCheck check;
     check.accountId = user.id;
     AttemptThrottle &throttle = m_passwordThrottles[key];
@@ -879,9 +949,10 @@ RestAnswer RestService::passwordRefusal(const PasswordCheck &check)
     return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
 }
 
-bool RestService::takeSmsCode(const QString &phone, const QString &code, RestAnswer *refusal)
+bool RestService::takeSmsCode(
+    const QString &phone, const QString &device, const QString &code, RestAnswer *refusal)
 {
-    switch (m_smsCodes.take(phone, code, now())) {
+    switch (m_smsCodes.take(phone, device, code, now())) {
     case SmsCodeBook::Take::Taken:
         return true;
     case SmsCodeBook::Take::Wrong:
@@ -900,7 +971,7 @@ bool RestService::takeSmsCode(const QString &phone, const QString &code, RestAns
     case SmsCodeBook::Take::TooSoon:
         *refusal = fail(kCodeFailed,
             QStringLiteral("验证码错误次数过多，请%1秒后再试")
-                .arg(m_smsCodes.waitSeconds(phone, now())));
+                .arg(m_smsCodes.waitSeconds(phone, device, now())));
         break;
     }
     return false;

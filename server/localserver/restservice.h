@@ -2,6 +2,7 @@
 
 #include "domain/accountticket.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/refusallog.h"
 #include "localserver/serverdata.h"
 #include "localserver/smscodebook.h"
 
@@ -54,10 +55,14 @@ struct RestServiceConfig
     qint64 accessTokenLifetimeSeconds = 7200;
     qint64 refreshTokenLifetimeSeconds = 30 * 24 * 3600; // and each one is good for one renewal
     qint64 thirdPartyTokenLifetimeSeconds = 7200;
-    // What one account, and the client without one, may hold at once: the oldest go first.
+    // What one account may hold at once: its oldest go first.
     int sessionsPerAccount = 16;
     int tokensPerAccount = 64; // access tokens
-    int clientTokens = 4096; // client_credentials tokens of every device together
+    // What devices that no account signed in on may hold at once, all together: once they hold
+    // so many live ones, a newcomer is refused rather than someone else's token ended. Each
+    // device an account signed in on holds a few of its own besides (its oldest go first).
+    int clientTokens = 4096; // client_credentials tokens
+    int scanTokens = 4096; // QR scan tokens
 
     // The values of the deployment settings (oauth/*, crypto/accountPasswordKey); the key is
     // read by the caller.
@@ -74,16 +79,21 @@ struct RestServiceConfig
 //   renewing the tokens keeps the session and its ticket, and the session ends with the last
 //   refresh token it gave out;
 // - an SMS code is six random digits, written to the server's log (no SMS is sent); it counts
-//   only for the phone number it was sent to, within its lifetime, once; wrong codes slow the
-//   number's next attempts down (AttemptThrottle) and never spend the code;
+//   only for the phone number it was sent to, from the device that asked for it, within its
+//   lifetime, once; wrong codes slow that device's next attempts down (AttemptThrottle) and
+//   never spend the code;
 // - a refresh token renews once (the renewal brings a new one) and expires;
 // - an account keeps at most sessionsPerAccount sessions (a new one ends the least recently
-//   renewed) and tokensPerAccount access tokens, the client's own tokens are at most
-//   clientTokens: the oldest go first; a password reset ends every session and token of the
-//   account;
+//   renewed) and tokensPerAccount access tokens (the oldest go first); a password reset ends
+//   every session and token of the account;
+// - the devices no account signed in on hold at most clientTokens client tokens and scanTokens
+//   scan tokens together, and beyond that are refused; each device an account signed in on
+//   (a known device) keeps a few of its own whatever the others hold;
 // - wrong passwords slow the next attempts at that path (the token endpoint, the stand-in QR
-//   confirmation, the stand-in authorisation page) down, never locking the account; passwords
-//   are checked outside the lock that every request takes;
+//   confirmation, the stand-in authorisation page) down, never locking the account: each known
+//   device of the account counts its own, every other device shares one count, so that a
+//   stranger's guesses never slow the owner's device down; passwords are checked outside the
+//   lock that every request takes;
 // - a device (GUID) is named by at most kMaxGuidLength characters, or the token is refused;
 // - the account id grant is honoured once per scan token confirmed through the stand-in path
 //   "/stand-in/qr/confirm", for the device (GUID) whose token asked for that scan token;
@@ -100,6 +110,9 @@ public:
 
     RestAnswer handle(const RestExchange &exchange);
 
+    // Where refusals of the REST side (its transport's too) are written without flooding the log.
+    RefusalLog &refusals() { return m_refusals; }
+
     // The market moment the IPO calendar and the margin figures are built for; the local
     // server's real clock by default, so that they agree with the TCP side.
     using ClockSource = std::function<Fixtures::MarketClock()>;
@@ -115,9 +128,11 @@ public:
     void clearReceived();
 
     static constexpr int kConcurrentDigests = 2;
-    static constexpr int kScanTokens = 4096;
     static constexpr int kThirdPartyTokens = 1024;
     static constexpr int kKnownDevicesPerAccount = 8;
+    // Live tokens a known device holds of its own: its oldest go first.
+    static constexpr int kClientTokensPerKnownDevice = 16;
+    static constexpr int kScanTokensPerKnownDevice = 4;
     static constexpr int kMaxGuidLength = 64;
     static constexpr int kMaxUserNameLength = 64;
 
@@ -172,6 +187,13 @@ private:
         bool used = false;
         QString creatorGuid; // the device whose token asked for it
     };
+    // Secrets in the order issued, and so in the order they expire: the strangers' together,
+    // each known device's apart.
+    struct IssueOrders
+    {
+        std::deque<QString> strangers;
+        QHash<QString, std::deque<QString>> known; // by device
+    };
     struct PasswordCheck
     {
         enum Result { Right, Wrong, TooSoon } result = Wrong;
@@ -186,9 +208,9 @@ private:
     // Handlers, called with m_mutex held by locker.
     RestAnswer oauthToken(const RestExchange &exchange, QMutexLocker &locker);
     RestAnswer loginInfo(const Token &token);
-    RestAnswer registerAccount(const QJsonObject &body, QMutexLocker &locker);
+    RestAnswer registerAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
     RestAnswer sendSmsCode(const QJsonObject &body, const Token &token);
-    RestAnswer modifyAccount(const QJsonObject &body, QMutexLocker &locker);
+    RestAnswer modifyAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
     RestAnswer scanToken(const Token &token);
     RestAnswer accountByToken(const QJsonObject &body);
     RestAnswer confirmScan(const QJsonObject &body, QMutexLocker &locker);
@@ -215,9 +237,18 @@ private:
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;
     // Issues the access token (and for an account the refresh token of session ticket) into
-    // data.
-    void issueToken(
+    // data; false, with nothing issued, when a device no account knows asks for a client token
+    // while the strangers hold as many as they may.
+    bool issueToken(
         qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data);
+    // Makes room in orders for one more secret of device, kept in map: drops from the front those
+    // gone or no longer live (isLive), and a known device's own oldest beyond perDevice. False
+    // when device is no known device and the strangers hold strangersBound live ones.
+    template<typename Map, typename Live>
+    bool makeRoom(IssueOrders &orders, const QString &device, Map &map, const Live &isLive,
+        size_t strangersBound, size_t perDevice);
+    static void pushIssued(
+        IssueOrders &orders, const QString &device, bool known, const QString &secret);
     // A new session of accountId, ending its least recently renewed one beyond the bound; an
     // empty ticket when it cannot be kept.
     AccountTicket openSession(qint32 accountId);
@@ -227,17 +258,23 @@ private:
     // Ends every session and token of accountId held here (not the stored tickets).
     void endAllSessions(qint32 accountId);
     void rememberDevice(qint32 accountId, const QString &guid);
-    // Whether password is user's, counting wrong ones at path (the sign-in path asked); the
-    // digest is computed with the lock let go.
-    PasswordCheck checkPassword(
-        const User &user, const QString &password, const QString &path, QMutexLocker &locker);
+    // Whether some account signed in on the device lately.
+    bool isKnownDevice(const QString &guid) const { return m_knownDeviceRefs.contains(guid); }
+    // Whose count of wrong passwords an attempt from device at accountId joins: the device's own
+    // when the account signed in on it lately, else the one that every other device shares.
+    QString attemptBucket(qint32 accountId, const QString &device) const;
+    // Whether password is user's, counting wrong ones at path (the sign-in path asked) for the
+    // device trying it; the digest is computed with the lock let go.
+    PasswordCheck checkPassword(const User &user, const QString &password, const QString &path,
+        const QString &device, QMutexLocker &locker);
     static RestAnswer passwordRefusal(const PasswordCheck &check);
     // One of the few slots for a password digest, held until the releaser goes: dozens of
     // sign-ins at once take their turns rather than all the processor from everybody else.
     QSemaphoreReleaser takeDigestSlot();
-    // Takes the code sent to phone when code is that code and still good; the refusal to answer
-    // with when not.
-    bool takeSmsCode(const QString &phone, const QString &code, RestAnswer *refusal);
+    // Takes the code sent to phone for device when code is that code and still good; the
+    // refusal to answer with when not.
+    bool takeSmsCode(
+        const QString &phone, const QString &device, const QString &code, RestAnswer *refusal);
     qint64 now() const;
     User *userByPhone(const QString &phone);
     const User *userByPhone(const QString &phone) const;
@@ -249,24 +286,28 @@ private:
     mutable QMutex m_mutex;
     QSemaphore m_digestSlots { kConcurrentDigests };
     QList<User> m_users;
-    QHash<QPair<qint32, QString>, AttemptThrottle> m_passwordThrottles; // by account and path
+    // By account, and by path and attemptBucket() joined by a line break.
+    QHash<QPair<qint32, QString>, AttemptThrottle> m_passwordThrottles;
     qint32 m_nextAccountId = 10002;
     std::function<qint64()> m_clock;
     QHash<QString, Token> m_tokens;
-    // Access tokens in the order issued, per account (0: the client's own): the oldest go first,
-    // expired or beyond the bound, without a look at every token.
+    // Access tokens in the order issued, per account (0: none), so that the expired ones and
+    // those beyond a bound go oldest first, without a look at every token.
     QHash<qint32, std::deque<QString>> m_tokenOrder;
+    IssueOrders m_clientTokenOrder; // of client tokens
     QHash<QString, RefreshToken> m_refreshTokens;
     QHash<qint32, QList<Session>> m_sessions; // per account, least recently renewed first
-    // The devices each account signed in on lately, newest last.
+    // The devices each account signed in on lately, newest last, and of how many accounts each.
     QHash<qint32, QStringList> m_knownDevices;
+    QHash<QString, int> m_knownDeviceRefs;
     QHash<QString, ThirdPartyToken> m_thirdPartyTokens;
     std::deque<QString> m_thirdPartyOrder;
     QHash<QString, ScanToken> m_scanTokens;
-    std::deque<QString> m_scanOrder;
+    IssueOrders m_scanOrder;
     SmsCodeBook m_smsCodes;
     QList<RestExchange> m_received;
     ClockSource m_marketClock;
+    RefusalLog m_refusals;
 };
 
 // Envelope helpers shared by the service files.

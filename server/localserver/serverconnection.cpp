@@ -1,6 +1,7 @@
 #include "localserver/serverconnection.h"
 
 #include "core/socketwrite.h"
+#include "localserver/refusallog.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
 
@@ -21,10 +22,11 @@ constexpr qint64 kReadBufferSize = 64 << 10;
 } // namespace
 
 ServerConnection::ServerConnection(
-    LocalServer::Connection kind, QTcpSocket *socket, QObject *parent)
+    LocalServer::Connection kind, QTcpSocket *socket, RefusalLog *refusals, QObject *parent)
     : QObject(parent)
     , m_kind(kind)
     , m_socket(socket)
+    , m_refusals(refusals)
     , m_idleTimer(new QTimer(this))
     , m_frameTimer(new QTimer(this))
 {
@@ -106,8 +108,9 @@ void ServerConnection::onTimeout(const char *what)
 {
     if (!m_open)
         return;
-    qCWarning(lcLocalServer).noquote() << "closing a" << QVariant::fromValue(m_kind).toString()
-                                       << "connection:" << what << "in time";
+    if (!m_refusals || m_refusals->note(RefusalLog::Stalled))
+        qCWarning(lcLocalServer).noquote() << "closing a" << QVariant::fromValue(m_kind).toString()
+                                           << "connection:" << what << "in time";
     close();
 }
 
@@ -136,9 +139,10 @@ void ServerConnection::reject(const QString &reason)
 {
     if (!m_open)
         return;
-    qCWarning(lcLocalServer).noquote()
-        << "malformed data on a" << QVariant::fromValue(m_kind).toString()
-        << "connection, closing it:" << reason;
+    if (!m_refusals || m_refusals->note(RefusalLog::Malformed))
+        qCWarning(lcLocalServer).noquote()
+            << "malformed data on a" << QVariant::fromValue(m_kind).toString()
+            << "connection, closing it:" << reason.left(256);
     emit malformed(this);
     close();
 }
@@ -188,6 +192,10 @@ void ServerConnection::readFrames()
     if (!m_open)
         return;
     m_buffer.remove(0, offset);
+    // The room a long request took goes back once it is read: a connection that sent one holds
+    // no more from then on than one that never did.
+    if (m_buffer.capacity() > 2 * kReadBufferSize && m_buffer.size() <= kReadBufferSize)
+        m_buffer.squeeze();
     // A request read late because earlier ones were still waiting here is news as well.
     if (completed)
         m_idleTimer->start();

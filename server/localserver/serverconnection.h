@@ -16,6 +16,8 @@ class MapProtoLite;
 
 namespace Viroz {
 
+class RefusalLog;
+
 // One accepted client connection of the local server: cuts the byte stream into frames, decodes
 // each into a packet and remembers who the client is and what it subscribed to. A stream that
 // does not make valid frames closes the connection, and so does a frame longer than any request
@@ -47,7 +49,9 @@ public:
         int failure = 0;
     };
 
-    ServerConnection(LocalServer::Connection kind, QTcpSocket *socket, QObject *parent = nullptr);
+    // refusals, when given, must outlive the connection; it writes why a connection is cut off.
+    ServerConnection(LocalServer::Connection kind, QTcpSocket *socket,
+        RefusalLog *refusals = nullptr, QObject *parent = nullptr);
     ~ServerConnection() override;
 
     // How long the client may stay silent, and finish a frame, before it is cut off.
@@ -109,6 +113,7 @@ private:
 
     LocalServer::Connection m_kind;
     QTcpSocket *m_socket;
+    RefusalLog *m_refusals;
     QByteArray m_buffer;
     bool m_open = true;
     QString m_userNumber;

@@ -4,91 +4,142 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace Viroz {
 
 SmsCodeBook::SmsCodeBook(const Rules &rules)
     : m_rules(rules)
 { }
 
-SmsCodeBook::Issue SmsCodeBook::issue(
-    const QString &phone, qint64 now, bool byOwnerDevice, QString *code)
+bool SmsCodeBook::isLive(const Code &code, qint64 now) const
+{
+    return !code.used && code.sent + m_rules.lifetimeSeconds >= now;
+}
+
+void SmsCodeBook::startDay(const QDate &today, qint64 now)
 {
     // A new day forgets the numbers of the last: what is kept stays bounded by a day's numbers.
-    const QDate today = ChinaTime::fromSecsSinceEpoch(now).date();
-    if (m_day != today) {
-        for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->sent + m_rules.lifetimeSeconds >= now && !it->used) {
-                it->strangerRequests = 0;
-                it->ownerRequests = 0;
-                ++it;
-            } else {
-                it = m_entries.erase(it);
-            }
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        QVector<Code> &codes = it->codes;
+        codes.erase(std::remove_if(codes.begin(), codes.end(),
+                        [this, now](const Code &code) { return !isLive(code, now); }),
+            codes.end());
+        if (codes.isEmpty()) {
+            it = m_entries.erase(it);
+            continue;
         }
-        m_day = today;
+        it->strangerRequests = 0;
+        it->ownerRequests = 0;
+        it->countedForStrangers = false;
+        ++it;
     }
+    m_strangerNumbers = 0;
+    m_day = today;
+}
+
+SmsCodeBook::Issue SmsCodeBook::issue(
+    const QString &phone, const QString &device, bool byOwnerDevice, qint64 now, QString *code)
+{
+    const QDate today = ChinaTime::fromSecsSinceEpoch(now).date();
+    if (m_day != today)
+        startDay(today, now);
     auto found = m_entries.find(phone);
-    if (found == m_entries.end()) {
-        if (m_entries.size() >= kMaxNumbersADay)
-            return Issue::DailyLimit;
+    const bool counted = found != m_entries.end() && found->countedForStrangers;
+    if (!byOwnerDevice && !counted && m_strangerNumbers >= kMaxNumbersADay)
+        return Issue::DailyLimit;
+    if (found == m_entries.end())
         found = m_entries.insert(phone, Entry());
-    }
     Entry &entry = *found;
     int &requests = byOwnerDevice ? entry.ownerRequests : entry.strangerRequests;
     if (requests >= m_rules.dailyLimit)
         return Issue::DailyLimit;
     ++requests;
-    if (!entry.used)
-        entry.replaced = entry.code;
+    if (!byOwnerDevice && !entry.countedForStrangers) {
+        entry.countedForStrangers = true;
+        ++m_strangerNumbers;
+    }
+
+    // Codes no longer good go: a number holds no more codes than were asked for it lately.
+    QVector<Code> &codes = entry.codes;
+    auto mine = std::find_if(
+        codes.begin(), codes.end(), [&device](const Code &c) { return c.device == device; });
+    if (mine == codes.end()) {
+        codes.erase(std::remove_if(codes.begin(), codes.end(),
+                        [this, now](const Code &c) { return !isLive(c, now); }),
+            codes.end());
+        codes.append(Code());
+        mine = codes.end() - 1;
+        mine->device = device;
+    }
+    mine->replaced = mine->used ? QString() : mine->code;
     // The operating system's generator: the codes of one number must not follow from earlier
     // ones.
-    entry.code = QStringLiteral("%1").arg(
+    mine->code = QStringLiteral("%1").arg(
         QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
-    entry.sent = now;
-    entry.used = false;
+    mine->sent = now;
+    mine->used = false;
     // A new code is guessed afresh; the day's limit bounds how often that can be.
-    entry.throttle = AttemptThrottle();
+    mine->throttle = AttemptThrottle();
     if (code)
-        *code = entry.code;
+        *code = mine->code;
     return Issue::Sent;
 }
 
-SmsCodeBook::Take SmsCodeBook::take(const QString &phone, const QString &code, qint64 now)
+SmsCodeBook::Take SmsCodeBook::take(
+    const QString &phone, const QString &device, const QString &code, qint64 now)
 {
     const auto found = m_entries.find(phone);
-    if (found == m_entries.end() || found->code.isEmpty())
+    if (found == m_entries.end())
         return Take::Wrong;
-    Entry &entry = *found;
-    if (entry.throttle.waitSeconds(now) > 0)
+    QVector<Code> &codes = found->codes;
+    const auto mine = std::find_if(
+        codes.begin(), codes.end(), [&device](const Code &c) { return c.device == device; });
+    // Nothing was asked for from this device: nothing it tries can be right, and nobody else's
+    // code is slowed down by it.
+    if (mine == codes.end() || mine->code.isEmpty())
+        return Take::Wrong;
+    if (mine->throttle.waitSeconds(now) > 0)
         return Take::TooSoon;
-    if (code == entry.code) {
-        if (entry.used)
+    if (code == mine->code) {
+        if (mine->used)
             return Take::Used;
-        if (entry.sent + m_rules.lifetimeSeconds < now)
+        if (mine->sent + m_rules.lifetimeSeconds < now)
             return Take::Expired;
-        entry.used = true;
-        entry.replaced.clear();
-        entry.throttle = AttemptThrottle();
+        mine->used = true;
+        mine->replaced.clear();
+        mine->throttle = AttemptThrottle();
         return Take::Taken;
     }
-    if (!code.isEmpty() && code == entry.replaced)
+    if (!code.isEmpty() && code == mine->replaced)
         return Take::Replaced;
-    entry.throttle.fail(now);
+    mine->throttle.fail(now);
     return Take::Wrong;
 }
 
-int SmsCodeBook::waitSeconds(const QString &phone, qint64 now) const
+int SmsCodeBook::waitSeconds(const QString &phone, const QString &device, qint64 now) const
 {
     const auto found = m_entries.constFind(phone);
-    return found == m_entries.constEnd() ? 0 : found->throttle.waitSeconds(now);
+    if (found == m_entries.constEnd())
+        return 0;
+    for (const Code &code : found->codes) {
+        if (code.device == device)
+            return code.throttle.waitSeconds(now);
+    }
+    return 0;
 }
 
 QString SmsCodeBook::pending(const QString &phone, qint64 now) const
 {
     const auto found = m_entries.constFind(phone);
-    if (found == m_entries.constEnd() || found->used || found->sent + m_rules.lifetimeSeconds < now)
+    if (found == m_entries.constEnd())
         return QString();
-    return found->code;
+    const Code *latest = nullptr;
+    for (const Code &code : found->codes) {
+        if (isLive(code, now) && (!latest || code.sent >= latest->sent))
+            latest = &code;
+    }
+    return latest ? latest->code : QString();
 }
 
 } // namespace Viroz

@@ -132,7 +132,24 @@ bool CacheManager::openDatabase()
 {
     const bool opened = localDatabase.openDatabase();
     db = localDatabase.handle();
+    QByteArray key = localDatabase.deviceKey();
+    QMutexLocker locker(&m_deviceKeyMutex);
+    if (!key.isEmpty()) {
+        m_deviceKey = key;
+    } else if (m_deviceKey.isEmpty()) {
+        // Without a database the GUID lasts this run only, but still nobody else can work it
+        // out.
+        quint32 words[8];
+        QRandomGenerator::system()->fillRange(words);
+        m_deviceKey = QByteArray(reinterpret_cast<const char *>(words), int(sizeof words)).toHex();
+    }
     return opened;
+}
+
+QByteArray CacheManager::deviceKey() const
+{
+    QMutexLocker locker(&m_deviceKeyMutex);
+    return m_deviceKey;
 }
 
 bool CacheManager::updateUserDefault()

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,10 @@ public:
 
     // Fills the endpoint fields for envFlag (0 production, 1 test) from the deployment settings.
     void setEnvVariable();
+
+    // This user's own random value that the device GUID mixes in (LocalDatabase::deviceKey());
+    // without a database one drawn for this run. Any thread.
+    QByteArray deviceKey() const;
 
     // Apply the dark (1) or classic (2) skin and store the choice for the signed-in account.
     bool setDeepStyle();
@@ -209,6 +214,9 @@ public slots:
 private:
     CacheManager();
     ~CacheManager() override;
+
+    mutable QMutex m_deviceKeyMutex;
+    QByteArray m_deviceKey;
 
     void _loadKeyboardData();
 

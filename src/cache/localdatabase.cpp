@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
@@ -138,9 +139,32 @@ bool LocalDatabase::runOpeningSequence()
         return false;
     if (!(rebuildUserTable ? adapterNewUserTable() : createNewUserTable()))
         return false;
-    if (!createRecentStocksTable() || !createUserSettingTable())
+    if (!createRecentStocksTable() || !createUserSettingTable() || !createDeviceKey())
         return false;
     return transaction.commit();
+}
+
+bool LocalDatabase::createDeviceKey()
+{
+    if (!exec(QStringLiteral("CREATE TABLE if not exists deviceKey(value TEXT)")))
+        return false;
+    SqlStatement count = prepare(QStringLiteral("SELECT count(*) FROM deviceKey"));
+    if (!count.next() || count.failed())
+        return false;
+    if (count.columnInt(0) > 0)
+        return true;
+    // Drawn once, from the operating system's generator: nobody else can work it out.
+    quint32 words[kDeviceKeyBytes / sizeof(quint32)];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray key
+        = QByteArray(reinterpret_cast<const char *>(words), int(sizeof words)).toHex();
+    return exec(QStringLiteral("INSERT INTO deviceKey VALUES(?)"), { QString::fromLatin1(key) });
+}
+
+QByteArray LocalDatabase::deviceKey() const
+{
+    SqlStatement statement = prepare(QStringLiteral("SELECT value FROM deviceKey"));
+    return statement.next() ? statement.columnText(0).toLatin1() : QByteArray();
 }
 
 void LocalDatabase::close()

@@ -69,8 +69,17 @@ public:
     // old table lacks are left empty. On failure the table stays as it was.
     bool adapterNewUserTable();
 
+    // A random value of this user's own, drawn when the database was first opened and kept in
+    // it (the file is readable by its owner only); it makes the device GUID one that other users
+    // of the machine cannot work out. Empty when not open.
+    QByteArray deviceKey() const;
+
 private:
+    static constexpr size_t kDeviceKeyBytes = 32;
+
     bool runOpeningSequence();
+    // The one-row table of deviceKey(), with its value drawn when missing.
+    bool createDeviceKey();
     bool execAll(const QStringList &statements);
 
     sqlite3 *m_db = nullptr;

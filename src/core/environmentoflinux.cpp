@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace Viroz {
@@ -70,7 +73,7 @@ QString environmentoflinux::getScreenResolution()
     return screenResolution;
 }
 
-QString environmentoflinux::serialNumber() const
+QString environmentoflinux::serialSource(QString *value) const
 {
     static const char *const sources[] = {
         "sys/class/dmi/id/product_serial",
@@ -78,11 +81,37 @@ QString environmentoflinux::serialNumber() const
         "etc/machine-id",
     };
     for (const char *source : sources) {
-        const QString value = readFirstLine(QLatin1String(source));
-        if (!isPlaceholder(value))
-            return value;
+        const QString line = readFirstLine(QLatin1String(source));
+        if (!isPlaceholder(line)) {
+            *value = line;
+            return QLatin1String(source);
+        }
     }
+    value->clear();
     return QString();
+}
+
+QString environmentoflinux::serialNumber() const
+{
+    QString value;
+    serialSource(&value);
+    return value;
+}
+
+bool environmentoflinux::serialNumberIsShared() const
+{
+    QString value;
+    const QString source = serialSource(&value);
+    if (source.isEmpty())
+        return false;
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(QDir(m_rootPath).filePath(source)).constData(), &status) != 0)
+        return true;
+    // Readable by its owner alone, and that owner is this user (as the firmware's serial is to
+    // root); anything else may be read by another user as well.
+    return status.st_uid != ::geteuid() || (status.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 QString environmentoflinux::cpuBrand() const

@@ -29,6 +29,10 @@ public:
     // skipping values that are unreadable, empty or firmware placeholders; empty when none is
     // left.
     QString serialNumber() const;
+    // Whether the file that serialNumber() came from can be read by users other than this one
+    // (as the systemd machine id can), so that another user could work out what is derived
+    // from it; false when nothing was readable.
+    bool serialNumberIsShared() const;
     // The processor's model name as the kernel lists it; empty when not listed.
     QString cpuBrand() const;
 
@@ -37,6 +41,8 @@ protected:
 
 private:
     QString readFirstLine(const QString &relativePath) const;
+    // The file serialNumber() reads its value from, relative to the root; empty when none.
+    QString serialSource(QString *value) const;
 
     QString m_rootPath;
     InterfaceSource m_interfaces;

@@ -4,6 +4,7 @@
 #include "core/eventmanager.h"
 #include "core/loginevent.h"
 #include "login/authorizationview.h"
+#include "network/sourcemanager.h"
 #include "widgets/webcontent.h"
 
 #include <QDebug>
@@ -65,9 +66,14 @@ QUrl ThirdPartyLoginDialog::pageUrl(Service service)
     QString base = CacheManager::instance()->webBaseUrl;
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    return QUrl(base
+    QUrl page(base
         + (service == WeChat ? QStringLiteral("thirdLogin/wechat")
                              : QStringLiteral("thirdLogin/qq")));
+    // The page names the device with its password attempts, so that the server counts this
+    // device's apart from anybody else's; after the "#", it never travels in the address asked.
+    page.setFragment(QStringLiteral("device=")
+        + QString::fromLatin1(SourceManager::instance()->getGUID().toHex()));
+    return page;
 }
 
 bool ThirdPartyLoginDialog::takeHandOver(const QUrl &page, const QString &result)

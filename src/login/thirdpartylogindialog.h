@@ -28,7 +28,8 @@ public:
     Service service() const { return m_service; }
     // The login_type of the sign-in request: "1" WeChat, "2" QQ.
     static QString loginType(Service service);
-    // The authorisation page: the web base address and "thirdLogin/wechat" or "thirdLogin/qq".
+    // The authorisation page: the web base address and "thirdLogin/wechat" or "thirdLogin/qq",
+    // with the device GUID (hexadecimal) as "device=" in its fragment.
     static QUrl pageUrl(Service service);
 
     const ThirdLoginInfo &info() const { return m_info; }

@@ -61,14 +61,6 @@ namespace {
     return true;
 }();
 
-// MD5 of the lower-case hexadecimal MD5 of the serial number.
-QByteArray deviceGuid(const QString &serialNumber)
-{
-    const QByteArray inner
-        = QCryptographicHash::hash(serialNumber.toUtf8(), QCryptographicHash::Md5).toHex();
-    return QCryptographicHash::hash(inner, QCryptographicHash::Md5);
-}
-
 using ReplyFactory = Message *(*)();
 
 template<class T>
@@ -155,11 +147,11 @@ SourceManager *SourceManager::instance()
 
 SourceManager::SourceManager()
     : QObject(nullptr)
-    , guid(deviceGuid(environmentoflinux().serialNumber()))
     , packageName(DeploymentSettings::value(QStringLiteral("identity/packageName")).toString())
     , platform(QStringLiteral("PCMac"))
 {
-    ClientIdentity::setDeviceGuid(guid);
+    // The GUID waits for its first use: it may need the cache manager, which makes this object
+    // while it is being made itself.
     ClientIdentity::setAppId(packageName);
 }
 
@@ -235,7 +227,22 @@ bool SourceManager::isConnected() const
 
 QByteArray SourceManager::getGUID() const
 {
+    std::call_once(guidOnce, [this] {
+        const environmentoflinux machine;
+        guid = deviceGuid(machine,
+            machine.serialNumberIsShared() ? CacheManager::instance()->deviceKey() : QByteArray());
+        ClientIdentity::setDeviceGuid(guid);
+    });
     return guid;
+}
+
+QByteArray SourceManager::deviceGuid(const environmentoflinux &machine, const QByteArray &userKey)
+{
+    QByteArray text = machine.serialNumber().toUtf8();
+    if (machine.serialNumberIsShared())
+        text += userKey;
+    const QByteArray inner = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    return QCryptographicHash::hash(inner, QCryptographicHash::Md5);
 }
 
 void SourceManager::releaseWindow(ulong winId)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QTimer;
@@ -35,6 +36,7 @@ class MapProtoLite;
 namespace Viroz {
 
 class SourceThread;
+class environmentoflinux;
 
 // Requests of the quote, list, watch-list, statistics, limit and dragon-tiger senders.
 class CommonSearchReq;
@@ -130,8 +132,13 @@ public:
     // Asks the socket to connect now, unless it is connected; returns at once.
     void tryToConnect();
     bool isConnected() const;
-    // The 16-byte device GUID.
+    // The 16-byte device GUID, worked out at the first call (and handed to ClientIdentity).
     QByteArray getGUID() const;
+    // The device GUID of machine: the MD5 digest of the lower-case hexadecimal MD5 digest of its
+    // serial number. Where the serial number can be read by other users as well, userKey (the
+    // user's own random value) goes into the inner digest after it, so that nobody else can
+    // work the GUID out.
+    static QByteArray deviceGuid(const environmentoflinux &machine, const QByteArray &userKey);
 
     // Forgets the pending requests and unfetched replies of one window, for a window that goes
     // away. Any thread.
@@ -344,7 +351,6 @@ public:
     QRR5DayRsp *getQRR5DayRsp(ulong winId, const QString &function);
 
     // Set once by the constructor.
-    const QByteArray guid; // 16 raw bytes
     const QString packageName;
     const QString platform;
 
@@ -379,6 +385,9 @@ private:
     template<class Rsp>
     Rsp *takeResult(ulong winId, const QString &function);
     void stopHeartbeat();
+
+    mutable std::once_flag guidOnce;
+    mutable QByteArray guid; // 16 raw bytes, once getGUID() has worked it out
 
     AnsycSocket *socket = nullptr;
     SourceThread *sourceThread = nullptr;

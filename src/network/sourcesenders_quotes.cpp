@@ -61,7 +61,7 @@ std::vector<char> guidBytes(const QByteArray &guid)
 UserInfo SourceManager::_clientIdentity(uint32_t accountId) const
 {
     UserInfo info;
-    info.vtGuid = guidBytes(guid);
+    info.vtGuid = guidBytes(getGUID());
     info.sClientInfo = clientInformation();
     info.sAppId = packageName;
     info.iAccountId = accountId;
@@ -214,7 +214,7 @@ void SourceManager::getQuoteAdaptCapitalDDZ(
     req.iExtra1 = first;
     req.iCount = second;
     req.sDtSecCode = code;
-    req.vtGuid = guidBytes(guid);
+    req.vtGuid = guidBytes(getGUID());
     req.eSeriesType = third;
     send(req, winId, QStringLiteral("新游资动向"));
 }
@@ -244,14 +244,14 @@ void SourceManager::sendStoryQuery(const StockQueryReq &req, ulong winId)
 void SourceManager::sendRealmarketzdfb(ulong winId)
 {
     RealMarketZDFBReq req;
-    req.vtGUID = guidBytes(guid);
+    req.vtGUID = guidBytes(getGUID());
     sendWithToken(req, winId, QString());
 }
 
 void SourceManager::getRealMarketQR(ulong winId)
 {
     RealMarketQRReq req;
-    req.vtGUID = guidBytes(guid);
+    req.vtGUID = guidBytes(getGUID());
     send(req, winId, QStringLiteral("赚钱效应："));
 }
 
@@ -264,7 +264,7 @@ void SourceManager::getQRTrend(int first, int second, int third, const QString &
     const UserInfo &identity, ulong winId)
 {
     QRTrendReq req;
-    req.vtGUID = guidBytes(guid);
+    req.vtGUID = guidBytes(getGUID());
     req.iExtra1 = first;
     req.iExtra2 = second;
     req.iExtra3 = third;

@@ -16,9 +16,9 @@ using namespace Viroz;
 
 namespace {
 
-const QStringList kTables
-    = { "version", "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew",
-          "optionalStockVersion", "heldWatchListEdit", "aaa", "recentStockInfo", "userSettings" };
+const QStringList kTables = { "version", "proSecInfo", "subjectInfo", "groupInfoNew",
+    "groupSecInfoNew", "optionalStockVersion", "heldWatchListEdit", "aaa", "recentStockInfo",
+    "userSettings", "deviceKey" };
 
 const QStringList kUserColumns = { "aa", "bb", "cc", "dd", "ee", "ff", "gg", "hh" };
 
@@ -104,6 +104,8 @@ private slots:
     void failedMigrationKeepsData_data();
     void failedMigrationKeepsData();
     void storesHostileValuesVerbatim();
+    void deviceKeyIsDrawnOnceAndKept_data();
+    void deviceKeyIsDrawnOnceAndKept();
     void transactions();
     void unopenablePathIsReported_data();
     void unopenablePathIsReported();
@@ -283,6 +285,41 @@ void tst_LocalDatabase::storesHostileValuesVerbatim()
     SqlStatement count = db.prepare("SELECT count(*) FROM recentStockInfo");
     QVERIFY(count.next());
     QCOMPARE(count.columnInt(0), 0);
+}
+
+void tst_LocalDatabase::deviceKeyIsDrawnOnceAndKept_data()
+{
+    migratesOldLayout_data();
+    QTest::newRow("fresh file") << QStringList { QStringLiteral("<none>") };
+}
+
+// Each user's database draws a random value of its own at its first opening, or at the first
+// opening by this version, and keeps it from then on.
+void tst_LocalDatabase::deviceKeyIsDrawnOnceAndKept()
+{
+    QFETCH(QStringList, versionSetup);
+    const QString folder = m_dir.filePath(QString("key/") + QTest::currentDataTag());
+    const QString path = folder + "/Viroz.db";
+    QVERIFY(QDir().mkpath(folder));
+    if (versionSetup != QStringList { QStringLiteral("<none>") })
+        QVERIFY(runRaw(path, oldLayout() + versionSetup));
+
+    QByteArray first;
+    for (int opening = 0; opening < 2; ++opening) {
+        LocalDatabase db;
+        QVERIFY(db.openDatabase(folder));
+        const QByteArray key = db.deviceKey();
+        QVERIFY2(QRegularExpression("^[0-9a-f]{64}$").match(QString::fromLatin1(key)).hasMatch(),
+            key.constData());
+        if (opening == 0)
+            first = key;
+        QCOMPARE(key, first);
+    }
+    QCOMPARE(rawRows(path, "SELECT count(*) FROM deviceKey"), QStringList { "1" });
+
+    LocalDatabase other;
+    QVERIFY(other.openDatabase(folder + "/other"));
+    QVERIFY(other.deviceKey() != first);
 }
 
 void tst_LocalDatabase::transactions()

@@ -688,10 +688,14 @@ void tst_LoginForms::thirdPartyHandOver()
     QVERIFY(view);
     QVERIFY(dialog.thirdPartyDialog() && dialog.thirdPartyDialog()->isVisible());
     const QUrl page = view->opened;
-    QCOMPARE(page,
+    QCOMPARE(page.adjusted(QUrl::RemoveFragment),
         QUrl(cache->webBaseUrl
             + (service == ThirdPartyLoginDialog::WeChat ? QStringLiteral("thirdLogin/wechat")
                                                         : QStringLiteral("thirdLogin/qq"))));
+    // The page names this device with the password it checks.
+    QCOMPARE(page.fragment(),
+        QStringLiteral("device=")
+            + QString::fromLatin1(SourceManager::instance()->getGUID().toHex()));
     if (!top.isEmpty())
         view->top = QUrl(top);
 

@@ -70,13 +70,14 @@ std::unique_ptr<Reply> runThread(
     return result;
 }
 
-// A client_credentials token, as the SMS-code and QR steps obtain one.
-inline QString clientToken(const QString &phone = QString())
+// A client_credentials token, as the SMS-code and QR steps obtain one, for the device guid.
+inline QString clientToken(const QString &phone = QString(), const QString &guid = QString())
 {
     Viroz::OAuthThread thread;
     thread.grant_type = QStringLiteral("client_credentials");
     thread.scope = QStringLiteral("all");
     thread.username = phone;
+    thread.GUID = guid;
     const std::unique_ptr<Viroz::OAuthRsp> reply
         = runThread(&thread, &Viroz::OAuthThread::oauthResults);
     return reply && reply->model ? reply->model->access_token : QString();
@@ -124,7 +125,8 @@ inline void waitForQuiet(Viroz::HttpServer &server, int quietMs = 400, int timeo
     const auto last = [&server] {
         const QList<Viroz::RestExchange> received = server.service().received();
         return qMakePair(received.size(),
-            received.isEmpty() ? QByteArray() : received.last().path.toUtf8() + received.last().body);
+            received.isEmpty() ? QByteArray()
+                               : received.last().path.toUtf8() + received.last().body);
     };
     QElapsedTimer called;
     called.start();

@@ -58,6 +58,9 @@ SignIn signIn(OAuthThread *thread)
     return result;
 }
 
+// The device the test signs in from; an SMS code counts on the device that asked for it.
+const QString kDevice = QStringLiteral("0123456789abcdef0123456789abcdef");
+
 OAuthThread *newThread(const QString &grant)
 {
     auto *thread = new OAuthThread;
@@ -65,7 +68,7 @@ OAuthThread *newThread(const QString &grant)
     thread->scope = QStringLiteral("all");
     thread->platform = QStringLiteral("PCMac");
     thread->package_name = QStringLiteral("com.viroz.client");
-    thread->GUID = QStringLiteral("0123456789abcdef0123456789abcdef");
+    thread->GUID = kDevice;
     return thread;
 }
 
@@ -163,7 +166,8 @@ void tst_RestSignIn::userGrantsSignIn()
     QFETCH(QString, grant);
     QFETCH(QStringList, fields);
     if (grant == QLatin1String("mobile"))
-        QVERIFY(RestTesting::requestCode(RestService::demoPhone(), RestTesting::clientToken()));
+        QVERIFY(RestTesting::requestCode(
+            RestService::demoPhone(), RestTesting::clientToken(QString(), kDevice)));
     QString issued;
     if (grant == QLatin1String("third_party")) {
         const QJsonObject reply = RestTesting::postJson(QStringLiteral("http://") + m_fixture.host

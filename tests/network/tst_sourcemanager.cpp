@@ -1,3 +1,4 @@
+#include "core/environmentoflinux.h"
 #include "domain/baseinfo.h"
 #include "domain/bullbeartrend.h"
 #include "domain/capitalddz.h"
@@ -31,11 +32,16 @@
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Viroz;
 
@@ -124,6 +130,8 @@ private slots:
     void cleanup();
 
     void identityIsFilled();
+    void guidIsNobodyElsesWhereItsSourceIsShared_data();
+    void guidIsNobodyElsesWhereItsSourceIsShared();
     void newerRequestReplacesOlder();
     void staleReplyTakenLateKeepsTheNewerRequest();
     void replyOfAnotherClassGivesNull();
@@ -211,6 +219,50 @@ void tst_SourceManager::identityIsFilled()
     QCOMPARE(info.vtGuid, std::vector<char>(guid.cbegin(), guid.cend()));
     QCOMPARE(info.sAppId, manager->packageName);
     QCOMPARE(info.iAccountId, 42u);
+}
+
+void tst_SourceManager::guidIsNobodyElsesWhereItsSourceIsShared_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("machine id readable by all") << QStringLiteral("etc/machine-id") << 0644 << true;
+    QTest::newRow("serial readable by its group")
+        << QStringLiteral("sys/class/dmi/id/product_serial") << 0640 << true;
+    QTest::newRow("serial readable by this user alone")
+        << QStringLiteral("sys/class/dmi/id/product_serial") << 0600 << false;
+}
+
+// The GUID is the digest of the digest of the machine's serial number; where another user can
+// read that number too, the user's own random value goes in with it, so that the GUID stays the
+// same for this user and nobody else can work it out.
+void tst_SourceManager::guidIsNobodyElsesWhereItsSourceIsShared()
+{
+    QFETCH(QString, file);
+    QFETCH(int, mode);
+    QFETCH(bool, shared);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString serial = QStringLiteral("4c1f9a0e3d2b4f6a8e7c5d3b1a092f8e");
+    const QString path = root.filePath(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(serial.toUtf8() + '\n');
+    source.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const environmentoflinux machine(root.path());
+    QCOMPARE(machine.serialNumber(), serial);
+    QCOMPARE(machine.serialNumberIsShared(), shared);
+    const QByteArray computable = QCryptographicHash::hash(
+        QCryptographicHash::hash(serial.toUtf8(), QCryptographicHash::Md5).toHex(),
+        QCryptographicHash::Md5);
+    const QByteArray mine = SourceManager::deviceGuid(machine, "one user's own value");
+    QCOMPARE(mine.size(), 16);
+    QCOMPARE(SourceManager::deviceGuid(machine, "one user's own value"), mine);
+    QCOMPARE(mine == computable, !shared);
+    QCOMPARE(SourceManager::deviceGuid(machine, "another user's value") == mine, !shared);
 }
 
 void tst_SourceManager::newerRequestReplacesOlder()

@@ -59,7 +59,8 @@ UserInfo builtIdentity(uint32_t accountId)
 {
     const SourceManager *manager = SourceManager::instance();
     UserInfo info;
-    info.vtGuid.assign(manager->guid.cbegin(), manager->guid.cend());
+    const QByteArray guid = manager->getGUID();
+    info.vtGuid.assign(guid.cbegin(), guid.cend());
     info.sClientInfo = clientInformation();
     info.sAppId = manager->packageName;
     info.iAccountId = accountId;

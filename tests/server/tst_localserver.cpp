@@ -5,6 +5,7 @@
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
 #include "fixtures/quotefixtures.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 #include "localserver/servedenvironments.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -206,6 +208,50 @@ QStringList codesOf(const ProSecInfoList &list)
     return codes;
 }
 
+// The lines written to the local server's log category while it lives, each passed on as well.
+class ServerLog
+{
+public:
+    ServerLog()
+    {
+        s_previous = qInstallMessageHandler(&ServerLog::handle);
+        s_self = this;
+    }
+    ~ServerLog()
+    {
+        s_self = nullptr;
+        qInstallMessageHandler(s_previous);
+    }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_lines;
+    }
+    int count(const QRegularExpression &pattern) const
+    {
+        const QStringList all = lines();
+        return int(std::count_if(all.cbegin(), all.cend(),
+            [&pattern](const QString &line) { return pattern.match(line).hasMatch(); }));
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        ServerLog *self = s_self.load();
+        if (self && context.category && qstrcmp(context.category, "viroz.localserver") == 0) {
+            QMutexLocker locker(&self->m_mutex);
+            self->m_lines << text;
+        }
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    static inline std::atomic<ServerLog *> s_self { nullptr };
+    static inline QtMessageHandler s_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
 // How a portfolio request presents itself.
 enum class Presented {
     OwnTicket,
@@ -244,6 +290,9 @@ private slots:
     void closesOnlyTheConnectionOfAMalformedFrame();
     void injectsFaults();
     void boundsTheWorkOfARequest();
+    void dropsSubscriptionsOfUnknownCodes();
+    void refusesConnectionsBeyondTheCap();
+    void writesRepeatedRefusalsOnceAPeriod();
     void answersHeartbeatsWhileLongRequestsRun_data();
     void answersHeartbeatsWhileLongRequestsRun();
     void refusesFramesLongerThanAnyRequest();
@@ -703,6 +752,129 @@ void TestLocalServer::boundsTheWorkOfARequest()
     QCOMPARE(small.getTotalResultCode(), 0);
 }
 
+// A code the market does not know is never pushed, so it is not kept either, however long it is
+// and however many a client names; what a connection held goes with it.
+void TestLocalServer::dropsSubscriptionsOfUnknownCodes()
+{
+    const auto stocks = Fixtures::market().stocks();
+    const QString a = stocks.at(0)->code;
+    const QString b = stocks.at(1)->code;
+    QStringList codes;
+    for (int i = 0; i < 1998; ++i) {
+        codes << QStringLiteral("%1").arg(i, 480, 10, QLatin1Char('9'));
+        if (i == 1000)
+            codes << a << b;
+    }
+    Client client(port(Connection::Subscribe));
+    client.send(quoteSubscription(codes, 0));
+    QCOMPARE(client.nextFunction(), QStringLiteral("doSubscrible"));
+    QStringList known { a, b };
+    known.sort();
+    QCOMPARE(m_server->subscribedCodes(), known);
+
+    m_server->closeAllConnections();
+    QVERIFY(client.waitForDisconnected());
+    QTRY_VERIFY(m_server->subscribedCodes().isEmpty());
+}
+
+// Connections beyond the cap are closed as they come, on either side, while those within it are
+// served; a place that frees up is taken by the next one.
+void TestLocalServer::refusesConnectionsBeyondTheCap()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setCap(0); });
+    QVERIFY(budget.cap() > 100);
+    HttpServer rest(RestServiceConfig {});
+    QVERIFY2(rest.start({ 0 }), qPrintable(rest.errorString()));
+    QTRY_COMPARE(budget.inUse(), 0);
+    budget.setCap(3);
+    std::vector<std::unique_ptr<Client>> kept;
+    for (int i = 0; i < 3; ++i)
+        kept.push_back(std::make_unique<Client>(port(Connection::Source)));
+    QTRY_COMPARE(m_server->totalConnectionCount(), 3);
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^refused a Quote connection beyond the cap of 3")));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^refused an HTTP connection beyond the cap of 3")));
+    const auto httpAnswer = [&rest] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, rest.ports().value(0));
+        if (!socket.waitForConnected(3000))
+            return QByteArray();
+        socket.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        while (socket.waitForReadyRead(3000))
+            answer += socket.readAll();
+        return answer;
+    };
+    for (int i = 0; i < 40; ++i) {
+        Client refused(port(Connection::Quote));
+        QVERIFY(refused.waitForDisconnected());
+        QVERIFY(httpAnswer().isEmpty());
+    }
+    QCOMPARE(m_server->totalConnectionCount(), 3);
+    for (const auto &client : kept) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
+
+    kept.pop_back();
+    QTRY_COMPARE(budget.inUse(), 2);
+    QVERIFY(httpAnswer().startsWith("HTTP/1.1 404"));
+    QTRY_COMPARE(budget.inUse(), 2);
+    Client next(port(Connection::Quote));
+    next.sendHeartbeat();
+    QCOMPARE(next.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+// A client that opens and closes connections writes nothing to the log, and one that sends the
+// same refused request over and over gets its first refusal written and the rest counted, in
+// one line a period.
+void TestLocalServer::writesRepeatedRefusalsOnceAPeriod()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("viroz.localserver.debug=true"));
+    const auto quiet = qScopeGuard(
+        [] { QLoggingCategory::setFilterRules(QStringLiteral("viroz.localserver.debug=false")); });
+    ServerLog log;
+    const auto stopFirst = qScopeGuard([this] { m_server->stop(); });
+    m_server->setRefusalSummaryInterval(500);
+    for (int i = 0; i < 30; ++i) {
+        Client passing(port(Connection::Source));
+        QVERIFY(passing.isConnected());
+    }
+    QTRY_COMPARE(m_server->totalConnectionCount(), 0);
+    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^refused savePortfolio for account"));
+    Client forger(port(Connection::Source));
+    constexpr int kForged = 100;
+    for (int i = 0; i < kForged; ++i)
+        forger.send(savedList(10001, 10001, AccountTicket()));
+    for (int i = 0; i < kForged; ++i) {
+        tars::MapProtoLite reply;
+        QVERIFY(forger.next(reply));
+        QVERIFY(statusOf(reply) != 0);
+    }
+    const QRegularExpression written(QStringLiteral("^refused savePortfolio for account 10001"));
+    const QRegularExpression summed(
+        QStringLiteral("^refused \\d+ more .*: (\\d+) portfolio requests without"));
+    const auto accounted = [&] {
+        int total = log.count(written);
+        for (const QString &line : log.lines()) {
+            const QRegularExpressionMatch match = summed.match(line);
+            if (match.hasMatch())
+                total += match.captured(1).toInt();
+        }
+        return total;
+    };
+    QTRY_COMPARE(accounted(), kForged);
+    // One written and one summary a period at most, however many came.
+    QVERIFY2(log.lines().size() <= 2 * log.count(summed),
+        qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(log.lines().size() < 10);
+}
+
 void TestLocalServer::answersHeartbeatsWhileLongRequestsRun_data()
 {
     QTest::addColumn<bool>("snapshot");
@@ -757,11 +929,12 @@ void TestLocalServer::refusesFramesLongerThanAnyRequest()
     const char header[4]
         = { char(length >> 24), char(length >> 16), char(length >> 8), char(length) };
     std::vector<std::unique_ptr<Client>> hostile;
+    // The first is written to the log; the others of the minute are counted.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^malformed data on a Source connection, closing "
+                                          "it: frame length 16777216 above the request")));
     for (int i = 0; i < 20; ++i) {
         hostile.push_back(std::make_unique<Client>(port(Connection::Source)));
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(QStringLiteral("^malformed data on a Source connection, closing "
-                                              "it: frame length 16777216 above the request")));
         hostile.back()->sendRaw(QByteArray(header, 4) + QByteArray(1 << 20, '\0'));
     }
     for (const auto &client : hostile)

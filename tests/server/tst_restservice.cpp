@@ -9,6 +9,7 @@
 #include "fixtures/syntheticmarket.h"
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
+#include "localserver/smscodebook.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -144,10 +145,11 @@ public:
             { { "phoneNum", phone }, { "status", 5 } }, clientToken(guid)));
     }
 
-    RestAnswer smsSignIn(const QString &phone, const QString &code)
+    RestAnswer smsSignIn(const QString &phone, const QString &code, const QString &guid = QString())
     {
         return grant(QStringLiteral("mobile"),
-            { { "username", phone }, { "mobile_num", phone }, { "confirmation_code", code } });
+            { { "username", phone }, { "mobile_num", phone }, { "confirmation_code", code },
+                { "GUID", guid } });
     }
 
     RestAnswer passwordSignIn(
@@ -180,24 +182,34 @@ public:
         return result;
     }
 
-    // A password tried at a sign-in path that takes one: the token endpoint, the stand-in QR
-    // confirmation (of a scan token asked for just before) or the stand-in authorisation page.
-    RestAnswer tryPassword(const QString &path, const QString &password)
+    // A scan token asked for by the device guid.
+    QString scanToken(const QString &guid = QString())
+    {
+        return tokenOf(
+            post(QStringLiteral("/user/account/getAccountScanToken"),
+                { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, clientToken(guid)),
+            "token");
+    }
+
+    // A password tried from the device guid at a sign-in path that takes one: the token
+    // endpoint, the stand-in QR confirmation (of a scan token the device asked for just before)
+    // or the stand-in authorisation page (shown by the device's client).
+    RestAnswer tryPassword(
+        const QString &path, const QString &password, const QString &guid = QString())
     {
         const QString phone = RestService::demoPhone();
         if (path == QLatin1String("/auth/oauth/token"))
-            return passwordSignIn(phone, password);
+            return passwordSignIn(phone, password, guid);
         QJsonObject body { { "phoneNum", phone }, { "password", password } };
         if (path == QLatin1String("/stand-in/qr/confirm"))
-            body.insert(QStringLiteral("token"),
-                tokenOf(
-                    post(QStringLiteral("/user/account/getAccountScanToken"),
-                        { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, clientToken()),
-                    "token"));
+            body.insert(QStringLiteral("token"), scanToken(guid));
+        else
+            body.insert(QStringLiteral("GUID"), guid);
         return post(path, body);
     }
 
-    RestAnswer resetPassword(const QString &phone, const QString &code, const QString &password)
+    RestAnswer resetPassword(const QString &phone, const QString &code, const QString &password,
+        const QString &guid = QString())
     {
         const QByteArray key
             = DeploymentSettings::value(QStringLiteral("crypto/accountPasswordKey"))
@@ -209,7 +221,7 @@ public:
         const QJsonObject info { { "phoneNum", phone }, { "password", cipher },
             { "dupliPassword", cipher }, { "phoneVerifyCode", code } };
         return post(QStringLiteral("/user/account/modifyAccountInfo"),
-            { { "modifyType", 2 }, { "accountInfo", info } }, clientToken());
+            { { "modifyType", 2 }, { "accountInfo", info } }, clientToken(guid));
     }
 
     static RestServiceConfig configured(const std::function<void(RestServiceConfig &)> &adjust)
@@ -232,6 +244,9 @@ public:
 
 constexpr int kWrongCode = 1000;
 constexpr int kDailyLimit = 18211;
+constexpr int kScanWaiting = 18301;
+// The device the owner signs in on in these tests.
+const QString kOwnerDevice = QStringLiteral("00112233445566778899aabbccddeeff");
 
 } // namespace
 
@@ -249,9 +264,14 @@ private slots:
     void smsCodeFailuresSayWhy_data();
     void smsCodeFailuresSayWhy();
     void strangersCannotUseUpTheOwnersCodes();
+    void strangersNumbersLeaveTheOwnersCodes();
+    void othersCodesAndGuessesLeaveTheOwnersCode_data();
+    void othersCodesAndGuessesLeaveTheOwnersCode();
     void refreshTokensRenewOnceAndExpire();
     void wrongPasswordsSlowDownOnlyTheirPath_data();
     void wrongPasswordsSlowDownOnlyTheirPath();
+    void strangersWrongPasswordsLeaveTheOwnersDeviceIn_data();
+    void strangersWrongPasswordsLeaveTheOwnersDeviceIn();
     void numbersOutOfTheirRangeAreBadParameters_data();
     void numbersOutOfTheirRangeAreBadParameters();
     void sessionTicketsAreRandomAndLastWithTheSession();
@@ -261,6 +281,7 @@ private slots:
     void keptFieldsAreBounded_data();
     void keptFieldsAreBounded();
     void tokensAndSessionsAreBoundedPerAccountAndClient();
+    void boundsRefuseNewcomersRatherThanEndLiveTokens();
     void passwordResetEndsEverySessionAndToken();
     void signInIsRefusedWhenItsTicketCannotBeKept();
     void passwordChecksLeaveOtherRequestsServed();
@@ -505,6 +526,72 @@ void tst_RestService::strangersCannotUseUpTheOwnersCodes()
     QCOMPARE(stand.sendCode(phone), 0);
 }
 
+// Strangers asking codes for as many numbers as a day allows them take none of the codes of the
+// owner's devices.
+void tst_RestService::strangersNumbersLeaveTheOwnersCodes()
+{
+    const qint64 now = 1700000000;
+    SmsCodeBook book { SmsCodeBook::Rules() };
+    int sent = 0;
+    for (int i = 0; i < SmsCodeBook::kMaxNumbersADay; ++i)
+        sent += book.issue(QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("stranger"), false, now, nullptr)
+            == SmsCodeBook::Issue::Sent;
+    QCOMPARE(sent, SmsCodeBook::kMaxNumbersADay);
+    const QString phone = RestService::demoPhone();
+    QCOMPARE(book.issue(phone, QStringLiteral("stranger"), false, now, nullptr),
+        SmsCodeBook::Issue::DailyLimit);
+    QString code;
+    QCOMPARE(book.issue(phone, kOwnerDevice, true, now, &code), SmsCodeBook::Issue::Sent);
+    QCOMPARE(book.take(phone, kOwnerDevice, code, now + 1), SmsCodeBook::Take::Taken);
+    // Another day, other numbers.
+    QCOMPARE(book.issue(QStringLiteral("13712345678"), QStringLiteral("stranger"), false,
+                 now + 24 * 3600, nullptr),
+        SmsCodeBook::Issue::Sent);
+}
+
+void tst_RestService::othersCodesAndGuessesLeaveTheOwnersCode_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("SMS sign-in") << false;
+    QTest::newRow("password reset") << true;
+}
+
+// Whoever else asks for codes of the owner's number and guesses at codes, the code the owner's
+// device asked for is taken from that device at once; from any other device it counts for nothing.
+void tst_RestService::othersCodesAndGuessesLeaveTheOwnersCode()
+{
+    QFETCH(bool, reset);
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const QString stranger = QStringLiteral("ffeeddccbbaa99887766554433221100");
+    QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
+    const QString code = stand.service.sentSmsCode(phone);
+    const auto other = [&code](int i) {
+        return QStringLiteral("%1").arg((code.toInt() + i) % 1000000, 6, 10, QLatin1Char('0'));
+    };
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(stand.sendCode(phone, stranger), 0);
+    for (int i = 1; i <= 6; ++i) {
+        stand.smsSignIn(phone, other(i), stranger);
+        QCOMPARE(
+            codeOf(stand.smsSignIn(phone, code, QStringLiteral("device-%1").arg(i))), kWrongCode);
+        QCOMPARE(codeOf(stand.smsSignIn(phone, code)), kWrongCode);
+    }
+    // The stranger's own guesses slow the stranger down...
+    QVERIFY(messageOf(stand.smsSignIn(phone, code, stranger))
+                .startsWith(QStringLiteral("验证码错误次数过多")));
+    // ...and nobody else.
+    if (reset) {
+        QCOMPARE(
+            codeOf(stand.resetPassword(phone, code, QStringLiteral("owners-new-1"), kOwnerDevice)),
+            0);
+        QVERIFY(stand.service.passwordMatches(phone, QStringLiteral("owners-new-1")));
+    } else {
+        QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, code, kOwnerDevice)).isEmpty());
+    }
+}
+
 void tst_RestService::refreshTokensRenewOnceAndExpire()
 {
     Stand stand;
@@ -567,6 +654,36 @@ void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath()
         QCOMPARE(messageOf(stand.tryPassword(guessedAt, QStringLiteral("again"))),
             QStringLiteral("账号或密码错误"));
     QCOMPARE(codeOf(stand.tryPassword(guessedAt, right)), 0);
+}
+
+void tst_RestService::strangersWrongPasswordsLeaveTheOwnersDeviceIn_data()
+{
+    wrongPasswordsSlowDownOnlyTheirPath_data();
+}
+
+// Wrong passwords from devices the account never signed in on slow all such devices down
+// together, never the owner's device: its right password is taken at once, however many guesses
+// came before.
+void tst_RestService::strangersWrongPasswordsLeaveTheOwnersDeviceIn()
+{
+    QFETCH(QString, guessedAt);
+    Stand stand;
+    const QString right = RestService::demoPassword();
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(RestService::demoPhone(), right, kOwnerDevice))
+                 .isEmpty());
+    for (int i = 0; i < 8; ++i) {
+        const QString stranger = i % 3 == 0 ? QString() : QStringLiteral("stranger-%1").arg(i);
+        QCOMPARE(
+            codeOf(stand.tryPassword(guessedAt, QStringLiteral("guess-%1").arg(i), stranger)), 1);
+    }
+    QVERIFY(messageOf(stand.tryPassword(guessedAt, right, QStringLiteral("stranger-new")))
+                .startsWith(QStringLiteral("密码错误次数过多")));
+    QCOMPARE(codeOf(stand.tryPassword(guessedAt, right, kOwnerDevice)), 0);
+    // The owner's device counts its own wrong ones: the first few cost it nothing.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(messageOf(stand.tryPassword(guessedAt, QStringLiteral("typo"), kOwnerDevice)),
+            QStringLiteral("账号或密码错误"));
+    QCOMPARE(codeOf(stand.tryPassword(guessedAt, right, kOwnerDevice)), 0);
 }
 
 void tst_RestService::numbersOutOfTheirRangeAreBadParameters_data()
@@ -754,8 +871,8 @@ void tst_RestService::keptFieldsAreBounded()
     }
 }
 
-// An account holds a few sessions and tokens at most, and the client without an account a few
-// thousand tokens: the oldest end first, ticket, refresh token and all.
+// An account holds a few sessions and tokens at most (the oldest end first, ticket, refresh
+// token and all), and the devices without an account a few thousand client tokens.
 void tst_RestService::tokensAndSessionsAreBoundedPerAccountAndClient()
 {
     auto data = std::make_shared<ServerData>();
@@ -767,10 +884,9 @@ void tst_RestService::tokensAndSessionsAreBoundedPerAccountAndClient()
     QStringList client;
     for (int i = 0; i < 6; ++i)
         client << stand.clientToken(QStringLiteral("device-%1").arg(i));
-    QVERIFY(!stand.accepts(client.at(0)));
-    QVERIFY(!stand.accepts(client.at(1)));
-    for (int i = 2; i < 6; ++i)
+    for (int i = 0; i < 4; ++i)
         QVERIFY2(stand.accepts(client.at(i)), qPrintable(QString::number(i)));
+    QVERIFY(client.at(4).isEmpty() && client.at(5).isEmpty());
 
     const QString phone = RestService::demoPhone();
     QList<RestAnswer> signIns;
@@ -807,6 +923,64 @@ void tst_RestService::tokensAndSessionsAreBoundedPerAccountAndClient()
     }
     for (int i = 0; i < access.size(); ++i)
         QCOMPARE(stand.accepts(access.at(i)), i >= access.size() - 5);
+}
+
+// What devices no account signed in on may hold together is bounded by refusing the newcomer,
+// never by ending a token or a scan somebody holds; the devices an account signed in on keep
+// getting their own, each up to a few (its own oldest go first).
+void tst_RestService::boundsRefuseNewcomersRatherThanEndLiveTokens()
+{
+    Stand stand(nullptr, [](RestServiceConfig &config) {
+        config.clientTokens = 4;
+        config.scanTokens = 3;
+    });
+    const QString phone = RestService::demoPhone();
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword(), kOwnerDevice))
+                 .isEmpty());
+    const QString ownerClient = stand.clientToken(kOwnerDevice);
+    const auto scanFor = [&stand](const QString &clientToken) {
+        return Stand::tokenOf(
+            stand.post(QStringLiteral("/user/account/getAccountScanToken"),
+                { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, clientToken),
+            "token");
+    };
+    const auto scanState = [&stand, &ownerClient](const QString &scan) {
+        return codeOf(stand.post(
+            QStringLiteral("/user/account/getAccountByToken"), { { "token", scan } }, ownerClient));
+    };
+    const QString ownerScan = scanFor(ownerClient);
+    QVERIFY(!ownerScan.isEmpty());
+
+    QStringList clients;
+    for (int i = 0; i < 4; ++i)
+        clients << stand.clientToken(QStringLiteral("stranger-%1").arg(i));
+    QStringList scans;
+    for (int i = 0; i < 3; ++i)
+        scans << scanFor(clients.at(i));
+    const RestAnswer refused
+        = stand.grant(QStringLiteral("client_credentials"), { { "GUID", "stranger-new" } });
+    QCOMPARE(codeOf(refused), 1);
+    QVERIFY(Stand::tokenOf(refused).isEmpty());
+    QVERIFY(scanFor(clients.at(3)).isEmpty());
+    for (const QString &client : qAsConst(clients))
+        QVERIFY(stand.accepts(client));
+    for (const QString &scan : qAsConst(scans))
+        QCOMPARE(scanState(scan), kScanWaiting);
+
+    // The owner's pending scan still waits, and its device gets what it asks for.
+    QCOMPARE(scanState(ownerScan), kScanWaiting);
+    QVERIFY(stand.accepts(ownerClient));
+    QVERIFY(!scanFor(ownerClient).isEmpty());
+    QStringList own;
+    for (int i = 0; i < RestService::kClientTokensPerKnownDevice; ++i)
+        own << stand.clientToken(kOwnerDevice);
+    QVERIFY(!stand.accepts(ownerClient));
+    for (const QString &token : qAsConst(own))
+        QVERIFY(stand.accepts(token));
+
+    // Expired ones make room again.
+    stand.now += 7201;
+    QVERIFY(!stand.clientToken(QStringLiteral("stranger-new")).isEmpty());
 }
 
 // A reset ends whatever the old password opened: every ticket, access token and refresh token of

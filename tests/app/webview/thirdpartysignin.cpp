@@ -179,7 +179,7 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
 
     AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
     QVERIFY(view);
-    QCOMPARE(view->currentPage(),
+    QCOMPARE(view->currentPage().adjusted(QUrl::RemoveFragment),
         QUrl(CacheManager::instance()->webBaseUrl + QStringLiteral("thirdLogin/wechat")));
     QCOMPARE(run(view,
                  QStringLiteral("document.getElementById('phone').value = '%1';"
@@ -212,6 +212,15 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
     QCOMPARE(grant.queryItemValue(QStringLiteral("login_type")), QStringLiteral("1"));
     QCOMPARE(grant.queryItemValue(QStringLiteral("open_id")), RestService::demoOpenId());
     QCOMPARE(grant.queryItemValue(QStringLiteral("app_key")), QStringLiteral("wx-viroz-stand-in"));
+    // The page passed on this device with the password, so that the server counts this device's
+    // attempts apart from anybody else's.
+    const QJsonObject authorized = QJsonDocument::fromJson(
+        m_server.http->service()
+            .lastReceived(QStringLiteral("/stand-in/third-party/authorize"))
+            .body)
+                                       .object();
+    QCOMPARE(authorized.value(QStringLiteral("GUID")).toString(),
+        QString::fromLatin1(SourceManager::instance()->getGUID().toHex()));
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QString>
+
+#include <array>
+
+namespace Viroz {
+
+// The server's refusals of broken or hostile clients, written to its log without letting such a
+// client fill it: the first refusal of each kind in a period (a minute) is written in full, the
+// others are counted and summed up in one line once the period is over. Thread-safe.
+class RefusalLog
+{
+public:
+    enum Kind {
+        TicketRefused, // a portfolio request without its account's live ticket
+        NoReply, // a function its connection does not answer
+        RequestRefused, // a request the fixtures refuse
+        ReplyTooLarge,
+        Malformed, // bytes that make no valid frame or request
+        Stalled, // a connection cut off for its silence or an unfinished frame
+        OverCap, // a connection beyond the connection cap
+        BadParameter, // a REST request with a parameter out of range
+        KindCount
+    };
+
+    static constexpr int kDefaultPeriodMs = 60000;
+
+    explicit RefusalLog(int periodMs = kDefaultPeriodMs);
+
+    // Counts a refusal of kind; true when it is the first of its kind in this period, to be
+    // written out in full by the caller. A period that is over is summed up first.
+    bool note(Kind kind);
+    // Writes the summary of the period when it is over (the timer of the owner calls this).
+    void flushIfDue();
+    // Writes the summary of what was counted so far, if anything, and starts a new period.
+    void flush();
+    void setPeriod(int milliseconds);
+
+private:
+    void flushLocked();
+
+    mutable QMutex m_mutex;
+    int m_periodMs;
+    QElapsedTimer m_periodStart;
+    std::array<int, KindCount> m_counted {}; // beyond the first of each kind
+    std::array<bool, KindCount> m_written {};
+};
+
+} // namespace Viroz
