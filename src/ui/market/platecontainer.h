@@ -52,6 +52,9 @@ public:
     void quotePushed(const SecQuote &quote);
     // A copy of the selected row of the shown list; an empty row when there is none.
     RDQuoteSortDescModel getSelectedStock() const;
+    // The list that holds the keyboard in the shown mode (the page's focus proxy): the board's,
+    // the plates', the hot spot's members or the first ranking.
+    StockListView *keyboardList() const;
     void pageUp();
     void pageDown();
     void keyPressed(QKeyEvent *event);
@@ -149,6 +152,7 @@ private:
     void setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &rows, bool append);
     void subscribeShown(StockListView *list);
     StockListView *listOfMode() const;
+    void giveKeyboardToList();
     void startTimer();
 
     QStackedWidget *stack = nullptr;
