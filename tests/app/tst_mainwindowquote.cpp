@@ -31,6 +31,7 @@
 #include "ui/home/homepanel.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
+#include "ui/market/arrangeview.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/market/stocklistview.h"
@@ -95,13 +96,24 @@ enum class Shown {
     Unwatched, // the stock of row `expected`, watched before the last key, unwatched now
 };
 
-// The list that holds the shown page's keyboard: the market centre's list of its mode, or a
-// watch list's table.
+// The list that holds the shown page's keyboard: the market centre's list of its mode (the
+// members of a hot spot, the first ranking), or a watch list's table.
 QAbstractItemView *keyboardList(const MainWindow &w)
 {
     QWidget *page = w.pageStack()->currentWidget();
-    if (auto *market = qobject_cast<PlatePanel *>(page))
-        return market->container()->keyboardList();
+    if (auto *market = qobject_cast<PlatePanel *>(page)) {
+        const PlateContainer *centre = market->container();
+        switch (centre->mode()) {
+        case 1:
+            return centre->boardStockList();
+        case 2:
+            return centre->plateStockList();
+        case 3:
+            return centre->hotSpotStockList();
+        default:
+            return centre->rankingView() ? centre->rankingView()->tables().value(0) : nullptr;
+        }
+    }
     if (auto *watchList = qobject_cast<MyStocksPanel *>(page))
         return watchList->myStocksView()->table();
     if (auto *home = qobject_cast<HomePanel *>(page))

@@ -52,9 +52,6 @@ public:
     void quotePushed(const SecQuote &quote);
     // A copy of the selected row of the shown list; an empty row when there is none.
     RDQuoteSortDescModel getSelectedStock() const;
-    // The list that holds the keyboard in the shown mode (the page's focus proxy): the board's,
-    // the plates', the hot spot's members or the first ranking.
-    StockListView *keyboardList() const;
     void pageUp();
     void pageDown();
     void keyPressed(QKeyEvent *event);
@@ -152,6 +149,9 @@ private:
     void setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &rows, bool append);
     void subscribeShown(StockListView *list);
     StockListView *listOfMode() const;
+    // The list that holds the keyboard in the shown mode (the page's focus proxy): the board's,
+    // the plates', the hot spot's members or the first ranking.
+    StockListView *keyboardList() const;
     void giveKeyboardToList();
     void startTimer();
 
