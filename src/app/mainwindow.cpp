@@ -633,6 +633,8 @@ void MainWindow::closeMultiStockView()
         m_pageStack->setCurrentWidget(m_pageBeforeGrid);
     if (!wasCurrent)
         return;
+    // The list the grid came from has the keyboard again, on the row it left.
+    focusCurrentPage();
     m_multiStocks->clearData();
     // The market centre let its refresh and its codes go while the grid covered it: back on it,
     // its list comes again as when the left bar opens it.
@@ -722,6 +724,8 @@ void MainWindow::searchComplete(const SecCodeModel &entry)
         row.name = entry.displayName;
         enterQuotePanel(&row);
     }
+    // The page the search leads to, or stays on, has the keyboard that the search box let go.
+    focusCurrentPage();
     // The stock detail page, the indicator switch and the function codes of the pages hang
     // here once those pages exist.
     emit entryChosen(entry);
@@ -767,6 +771,8 @@ bool MainWindow::keyPressed(QKeyEvent *event)
         && (m_keyboardFairy->isVisible() || !m_keyboardFairy->keyword().isEmpty())) {
         m_searchBox->clear();
         hideKeyboardFairy();
+        // The keyboard goes back to the page the search was typed over.
+        focusCurrentPage();
         return true;
     }
     if (m_multiStocks && m_pageStack->currentWidget() == m_multiStocks) {
@@ -889,6 +895,16 @@ void MainWindow::switchTo(QWidget *next)
         Event didShow(Event::PageDidShow);
         QCoreApplication::sendEvent(next, &didShow);
     }
+    focusCurrentPage();
+}
+
+void MainWindow::focusCurrentPage()
+{
+    // A page with keys names the view that holds them as its focus proxy: the list or the chart
+    // in view takes the keyboard whenever the page comes on screen.
+    QWidget *page = m_pageStack->currentWidget();
+    if (page && page->focusProxy())
+        page->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::homePageclicked()

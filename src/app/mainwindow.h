@@ -240,6 +240,8 @@ private:
     void refreshVisiblePage();
     // Makes next the current page of the stack with the page events on both sides.
     void switchTo(QWidget *next);
+    // Gives the keyboard to the view the current page holds it in, if it names one.
+    void focusCurrentPage();
     void showQuotePage();
     // Opens the detail page on one row; the public overloads decide what the page lists.
     void openQuotePage(const Viroz::RDQuoteSortDescModel &shown);

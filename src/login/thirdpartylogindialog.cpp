@@ -7,9 +7,11 @@
 #include "network/sourcemanager.h"
 #include "widgets/webcontent.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -54,6 +56,39 @@ ThirdPartyLoginDialog::ThirdPartyLoginDialog(
         m_status->setText(QStringLiteral("无法打开授权页面"));
         layout->addStretch(1);
     }
+}
+
+ThirdPartyLoginDialog::~ThirdPartyLoginDialog()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ThirdPartyLoginDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The authorisation page takes every key it is given, Escape too: while the dialog is up it
+    // hears its own window's keys before they reach the page.
+    qApp->installEventFilter(this);
+}
+
+void ThirdPartyLoginDialog::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool ThirdPartyLoginDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget
+            && widget->window() == this) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString ThirdPartyLoginDialog::loginType(Service service)

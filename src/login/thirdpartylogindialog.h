@@ -14,7 +14,8 @@ class AuthorizationView;
 // WeChat or QQ sign-in: shows the service's authorisation page, found under the web base
 // address, and takes the result the page hands over on "同意". Only a page under the web base,
 // shown as the top page, may hand it over. An accepted result goes to the sign-in window as a
-// LoginEvent (ThirdPartyLogin) pointing at info(), which lives as long as this dialog.
+// LoginEvent (ThirdPartyLogin) pointing at info(), which lives as long as this dialog. Escape
+// closes it, wherever the keyboard is inside it.
 class ThirdPartyLoginDialog : public QDialog
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
 
     // Takes view as its child; view may be null (no browser in this process).
     ThirdPartyLoginDialog(Service service, AuthorizationView *view, QWidget *parent = nullptr);
+    ~ThirdPartyLoginDialog() override;
 
     Service service() const { return m_service; }
     // The login_type of the sign-in request: "1" WeChat, "2" QQ.
@@ -40,9 +42,15 @@ public:
     // a text that is no result, or a second hand-over.
     bool takeHandOver(const QUrl &page, const QString &result);
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // The page reported that the user refused, or that the authorisation failed.
     void refused(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     Service m_service;

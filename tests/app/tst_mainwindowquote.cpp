@@ -8,13 +8,17 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "core/globalapplication.h"
 #include "core/stockutil.h"
 #include "domain/accountticket.h"
+#include "localserver/serverdata.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
+#include "model/rdquotedata.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "ui/charts/historytrendcontainer.h"
 #include "ui/charts/hoverpanel.h"
 #include "ui/charts/indexbar.h"
 #include "ui/charts/klinecandleview.h"
@@ -24,12 +28,25 @@
 #include "ui/charts/trendview.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/home/homepanel.h"
+#include "ui/home/mystockspanel.h"
+#include "ui/home/mystocksview.h"
+#include "ui/market/arrangeview.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
+#include "ui/market/stocklistview.h"
 #include "ui/sidepanel/moneyflow.h"
 #include "ui/sidepanel/stockbaseview.h"
+#include "widgets/frozentable.h"
 #include "widgets/inputcontrol.h"
+#include "widgets/mystockedit.h"
 #include "widgets/simplestocktable.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -57,6 +74,107 @@ QStringList codesOf(const QList<RDQuoteSortDescModel> &rows)
     return codes;
 }
 
+// --- Keyboard journeys ----------------------------------------------------------------------
+
+// Where a journey starts, the window active.
+enum class Start {
+    Detail, // the detail page of a stock opened from the code search
+    Market, // the market centre, opened from the left bar
+    Home, // the home page, with four stocks watched
+};
+
+// What a journey leaves on screen.
+enum class Shown {
+    KlineCursor, // the K-line cross-hair on the bar `expected` back from the newest
+    TrendCursor, // the intraday cross-hair on the point `expected` back from the newest
+    KlineZoomed, // the K-line zoomed in to candles `expected` pixels wide
+    DayPopUp, // the day pop-up open on the day of the bar `expected` back from the newest
+    PopUpClosed, // the day pop-up closed, the K-line holding the keyboard
+    ListRow, // the shown page's list holding the keyboard on row `expected`, -1 the list's last
+    Opened, // the detail page open on the stock of row `expected` of the list the keys left
+    Watched, // the stock of row `expected`, unwatched before the last key, watched now
+    Unwatched, // the stock of row `expected`, watched before the last key, unwatched now
+};
+
+// The list that holds the shown page's keyboard: the market centre's list of its mode (the
+// members of a hot spot, the first ranking), or a watch list's table.
+QAbstractItemView *keyboardList(const MainWindow &w)
+{
+    QWidget *page = w.pageStack()->currentWidget();
+    if (auto *market = qobject_cast<PlatePanel *>(page)) {
+        const PlateContainer *centre = market->container();
+        switch (centre->mode()) {
+        case 1:
+            return centre->boardStockList();
+        case 2:
+            return centre->plateStockList();
+        case 3:
+            return centre->hotSpotStockList();
+        default:
+            return centre->rankingView() ? centre->rankingView()->tables().value(0) : nullptr;
+        }
+    }
+    if (auto *watchList = qobject_cast<MyStocksPanel *>(page))
+        return watchList->myStocksView()->table();
+    if (auto *home = qobject_cast<HomePanel *>(page))
+        return home->myStocksView()->table();
+    return nullptr;
+}
+
+// The stock on a row of the shown page's keyboard list.
+QString codeAt(const MainWindow &w, int row)
+{
+    QAbstractItemView *list = keyboardList(w);
+    if (auto *market = qobject_cast<StockListView *>(list))
+        return market->dataAtItem(row).dtSecCode;
+    QWidget *page = w.pageStack()->currentWidget();
+    MyStocksView *watchList = nullptr;
+    if (auto *panel = qobject_cast<MyStocksPanel *>(page))
+        watchList = panel->myStocksView();
+    else if (auto *home = qobject_cast<HomePanel *>(page))
+        watchList = home->myStocksView();
+    const RDQuoteData *model = watchList ? watchList->quoteModel() : nullptr;
+    return model && row >= 0 && row < model->rows.size() ? model->rows.at(row).dtSecCode
+                                                         : QString();
+}
+
+// The dialogs on screen.
+QWidgetList shownDialogs()
+{
+    QWidgetList dialogs;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog *>(window))
+            dialogs.append(window);
+    }
+    return dialogs;
+}
+
+// The window has done what the last key asked for: a search shows what was typed, the chart
+// shown holds its data, an asked-for day is on show, the list shown holds rows and a selected
+// current row.
+bool settled(const MainWindow &w)
+{
+    const QString typed = w.searchBox()->text();
+    if (!typed.isEmpty()) {
+        const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
+        return !rows.isEmpty() && rows.first().code.startsWith(typed);
+    }
+    if (w.isQuotePageCurrent()) {
+        const QuotePanel *page = w.quotePage();
+        const KlineView *kline = page->klineView;
+        if (!kline->isHidden())
+            return !kline->bars.isEmpty() && kline->secCode == page->currentCode
+                && (kline->historyTrendAsked == 0
+                    || kline->historyTrendDate == kline->historyTrendAsked);
+        TrendViewTesting trend(page->trendView);
+        return trend.trendList().size() > 2 && page->trendView->dtSecCode == page->currentCode;
+    }
+    if (const QAbstractItemView *list = keyboardList(w))
+        return list->model() && list->model()->rowCount() > 0 && list->currentIndex().isValid()
+            && list->selectionModel()->isRowSelected(list->currentIndex().row(), QModelIndex());
+    return true;
+}
+
 } // namespace
 
 class tst_MainWindowQuote : public QObject
@@ -77,11 +195,18 @@ private slots:
     void functionKeysOpenTheirPages();
     void chartAnswersTheArrowsOnceOpened_data();
     void chartAnswersTheArrowsOnceOpened();
+    void keyboardJourneys_data();
+    void keyboardJourneys();
     void sidePanelRightFromTheSnapshot();
     void pushesRefreshSkinAndGap();
 
 private:
     int requests(const QString &function) const { return m_seen.count(function); }
+    // Makes the watch list hold exactly codes, once the session's own copy has come.
+    void watchOnly(const QStringList &codes);
+    // One key (a QKeySequence name: "F5", "Ctrl+4") to the window that has the keyboard, or a
+    // click ("click:" and the object name of a button of the shown page).
+    void press(const QString &key);
 
     SessionTesting::Fixture m_server;
     QStringList m_seen;
@@ -105,6 +230,7 @@ void tst_MainWindowQuote::init()
 
 void tst_MainWindowQuote::cleanup()
 {
+    static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
@@ -415,6 +541,254 @@ void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
         TrendText::timeText(trend.trendList().at(int(trend.selectIndex())).time));
 }
 
+void tst_MainWindowQuote::keyboardJourneys_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("expected");
+    const int detail = int(Start::Detail);
+    const int market = int(Start::Market);
+    const int home = int(Start::Home);
+
+    // The chart shown after a tab change holds the keyboard.
+    QTest::newRow("F5, then the arrows step the K-line")
+        << detail << "F5 Left Left Left" << int(Shown::KlineCursor) << 2;
+    QTest::newRow("F8 onto the day bars, Up zooms")
+        << detail << "F8 Up" << int(Shown::KlineZoomed) << 16;
+    QTest::newRow("F8 and back with F5, the arrows step the intraday chart")
+        << detail << "F8 F5 Left Left" << int(Shown::TrendCursor) << 1;
+    QTest::newRow("a click on the day tab, then the arrows")
+        << detail << "click:kline_day Left" << int(Shown::KlineCursor) << 0;
+    QTest::newRow("a click on a minute tab, then the arrows")
+        << detail << "click:kline_5_minute Left Left" << int(Shown::KlineCursor) << 1;
+    QTest::newRow("Escape from the code search gives the chart the keyboard again")
+        << detail << "6 Escape Left" << int(Shown::TrendCursor) << 0;
+
+    // The day pop-up.
+    QTest::newRow("Space with no cursor opens the newest day")
+        << detail << "F5 Space" << int(Shown::DayPopUp) << 0;
+    QTest::newRow("Space opens the cursor's day")
+        << detail << "F5 Left Left Space" << int(Shown::DayPopUp) << 1;
+    QTest::newRow("Escape closes the pop-up from its chart")
+        << detail << "F5 Space Escape" << int(Shown::PopUpClosed) << 0;
+    QTest::newRow("after the pop-up the arrows step the K-line again")
+        << detail << "F5 Space Escape Left" << int(Shown::KlineCursor) << 0;
+
+    // The market centre's lists.
+    QTest::newRow("market: Down five times and Return open the sixth row")
+        << market << "Down Down Down Down Down Return" << int(Shown::Opened) << 5;
+    QTest::newRow("market: End reaches the last row, pages loaded")
+        << market << "End" << int(Shown::ListRow) << -1;
+    QTest::newRow("market: Home goes back to the first row")
+        << market << "Down Down Down Home" << int(Shown::ListRow) << 0;
+    QTest::newRow("market: Insert watches the current row's stock")
+        << market << "Down Down Insert" << int(Shown::Watched) << 2;
+    QTest::newRow("market: Escape from the grid comes back to the row left")
+        << market << "Down Down Ctrl+4 Escape" << int(Shown::ListRow) << 2;
+    QTest::newRow("the code search opens a board that has the keyboard")
+        << home << "6 3 Return Down" << int(Shown::ListRow) << 1;
+    QTest::newRow("the code search opens the hot spots, their stocks have the keyboard")
+        << home << "6 9 Return Down Down" << int(Shown::ListRow) << 2;
+    QTest::newRow("the code search opens the rankings, the first has the keyboard")
+        << home << "8 1 Return Down" << int(Shown::ListRow) << 1;
+
+    // The watch lists.
+    QTest::newRow("F6, Down and Return open the second watched stock")
+        << home << "F6 Down Return" << int(Shown::Opened) << 1;
+    QTest::newRow("the home page's watch list answers the arrows")
+        << home << "Down Down" << int(Shown::ListRow) << 2;
+    QTest::newRow("watch list: End reaches the last row")
+        << home << "F6 End" << int(Shown::ListRow) << -1;
+    QTest::newRow("watch list: Home goes back to the first row")
+        << home << "F6 Down Down Home" << int(Shown::ListRow) << 0;
+    QTest::newRow("watch list: Delete takes the current row's stock out")
+        << home << "F6 Down Delete" << int(Shown::Unwatched) << 1;
+}
+
+// Keys as a user presses them, to the window that has the keyboard and through the application
+// object's hotkey routing, each from a fresh page with the window active.
+void tst_MainWindowQuote::keyboardJourneys()
+{
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, shown);
+    QFETCH(int, expected);
+    MainWindow &w = *m_window;
+    // Charts full of minutes at any hour.
+    Fixtures::MarketClock clock;
+    clock.minutesElapsed = 120;
+    m_server.tcp.setFixedClock(clock);
+    const auto restoreClock = qScopeGuard(
+        [this] { m_server.tcp.setClockSource([] { return LocalServer::realClock(); }); });
+    static_cast<GlobalApplication *>(qApp)->setWindowInstance(&w);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    const QList<const Fixtures::Security *> stocks = Fixtures::market().stocks().toList();
+    switch (Start(start)) {
+    case Start::Detail: {
+        // From the code search, by keyboard.
+        for (const QChar digit : stocks.at(2)->shortCode())
+            press(digit);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.keyboardFairy()->rows().value(0).dtSecCode == stocks.at(2)->code, 30000);
+        press(QStringLiteral("Return"));
+        QVERIFY(w.isQuotePageCurrent());
+        QCOMPARE(w.quotePage()->currentCode, stocks.at(2)->code);
+        break;
+    }
+    case Start::Market:
+        watchOnly({});
+        w.quotePageclicked();
+        break;
+    case Start::Home:
+        watchOnly(
+            { stocks.at(0)->code, stocks.at(1)->code, stocks.at(4)->code, stocks.at(5)->code });
+        QCOMPARE(w.currentPage(), int(MainWindow::HomePage));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w._getHomePage()->myStocksView()->quoteModel()->rows.size(), 4, 30000);
+        break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(settled(w), 30000);
+
+    // The list row and its stock under the keyboard before each key, the last one's kept.
+    int rowBefore = -1;
+    QString codeBefore;
+    bool watchedBefore = false;
+    for (const QString &key : keys.split(QLatin1Char(' '))) {
+        const QAbstractItemView *list = keyboardList(w);
+        rowBefore = list && list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+        codeBefore = codeAt(w, rowBefore);
+        watchedBefore = CacheManager::instance()->isStockIn(codeBefore);
+        const QWidgetList shownBefore = shownDialogs();
+        press(key);
+        QTRY_VERIFY2_WITH_TIMEOUT(settled(w), qPrintable(QStringLiteral("after ") + key), 30000);
+        // As a window manager does, a window that comes up gets the keyboard.
+        for (QWidget *dialog : shownDialogs()) {
+            if (!shownBefore.contains(dialog)) {
+                QApplication::setActiveWindow(dialog);
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+            }
+        }
+    }
+
+    QuotePanel *page = w.quotePage();
+    switch (Shown(shown)) {
+    case Shown::KlineCursor: {
+        const KlineView *kline = page->klineView;
+        QVERIFY(kline->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<const QWidget *>(kline));
+        QVERIFY(kline->cursorIndex >= 0);
+        QCOMPARE(kline->cursorIndex + kline->startIndex, qint64(kline->bars.size() - 1 - expected));
+        QVERIFY(kline->vLine->isVisible());
+        break;
+    }
+    case Shown::TrendCursor: {
+        TrendViewTesting trend(page->trendView);
+        QVERIFY(page->trendView->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->trendView));
+        QCOMPARE(trend.selectIndex(), qint64(trend.trendList().size() - 1 - expected));
+        QVERIFY(trend.vLine()->isVisible());
+        break;
+    }
+    case Shown::KlineZoomed:
+        QVERIFY(page->klineView->isVisible());
+        QCOMPARE(page->klineView->candleWidth, float(expected));
+        break;
+    case Shown::DayPopUp: {
+        const KlineView *kline = page->klineView;
+        QTRY_VERIFY_WITH_TIMEOUT(kline->historyTrend->isVisible(), 30000);
+        QCOMPARE(kline->historyTrendDate,
+            qint32(kline->bars.at(kline->bars.size() - 1 - expected).date));
+        break;
+    }
+    case Shown::PopUpClosed:
+        QVERIFY(!page->klineView->historyTrend->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->klineView));
+        break;
+    case Shown::ListRow: {
+        const auto *list = keyboardList(w);
+        QVERIFY(list);
+        QCOMPARE(QApplication::focusWidget(), static_cast<const QWidget *>(list));
+        if (expected == -1) {
+            // The last row of the whole list: every page asked for has come.
+            const auto *paged = qobject_cast<const StockListView *>(list);
+            QTRY_VERIFY_WITH_TIMEOUT(list->currentIndex().row() == list->model()->rowCount() - 1
+                    && (!paged || paged->pageLimit == paged->pageNumber() + 1),
+                30000);
+        } else {
+            QCOMPARE(list->currentIndex().row(), expected);
+        }
+        QVERIFY(list->selectionModel()->isRowSelected(list->currentIndex().row(), QModelIndex()));
+        break;
+    }
+    case Shown::Opened:
+        QCOMPARE(rowBefore, expected);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+        QCOMPARE(w.quotePage()->currentCode, codeBefore);
+        break;
+    case Shown::Watched:
+    case Shown::Unwatched: {
+        const bool watch = Shown(shown) == Shown::Watched;
+        QCOMPARE(rowBefore, expected);
+        QVERIFY(!codeBefore.isEmpty());
+        QCOMPARE(watchedBefore, !watch);
+        QTRY_COMPARE(CacheManager::instance()->isStockIn(codeBefore), watch);
+        break;
+    }
+    }
+}
+
+void tst_MainWindowQuote::watchOnly(const QStringList &codes)
+{
+    CacheManager *cache = CacheManager::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(!cache->watchListDownloadPending, 30000);
+    for (const ProSecInfo &stock : cache->getMyStockInfo().vProSecInfo) {
+        if (!stock.bIsDel && !codes.contains(stock.sDtSecCode))
+            QVERIFY(MyStockEdit::removeStock(QString(), stock.sDtSecCode));
+    }
+    for (const QString &code : codes) {
+        if (!cache->isStockIn(code))
+            QVERIFY(MyStockEdit::addStock(nullptr, QString(), code, code));
+    }
+    for (const QString &code : codes)
+        QVERIFY(cache->isStockIn(code));
+    // Kept by the server too: no upload or reload is left to reorder the rows under the keys.
+    QStringList wanted = codes;
+    wanted.sort();
+    const auto held = [this] {
+        QStringList codes;
+        const ProSecInfoList list = m_server.tcp.data()->loadPortfolios().value(10001);
+        for (const ProSecInfo &stock : list.vProSecInfo) {
+            if (!stock.bIsDel)
+                codes.append(stock.sDtSecCode);
+        }
+        codes.sort();
+        return codes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        held() == wanted && cache->localWatchListVersion == cache->nextWatchListVersion, 30000);
+}
+
+void tst_MainWindowQuote::press(const QString &key)
+{
+    if (key.startsWith(QLatin1String("click:"))) {
+        auto *button
+            = m_window->pageStack()->currentWidget()->findChild<QAbstractButton *>(key.mid(6));
+        QVERIFY2(button, qPrintable(key));
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    const int combined = QKeySequence::fromString(key)[0];
+    QVERIFY2(combined != 0, qPrintable(key));
+    QWindow *target = QGuiApplication::focusWindow();
+    if (!target)
+        target = m_window->windowHandle();
+    QTest::keyClick(target, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+        Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+}
+
 void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
 {
     MainWindow &w = *m_window;
@@ -489,5 +863,14 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     QTRY_COMPARE(page->klineView->candleView->gapType, 3);
 }
 
-QTEST_MAIN(tst_MainWindowQuote)
+// The program's application object: keys go through its hotkey routing as on the desktop.
+int main(int argc, char *argv[])
+{
+    GlobalApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_MainWindowQuote test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mainwindowquote.moc"

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,6 +85,20 @@ public:
     QUrl top;
 };
 
+// As the browser does, takes every key it is given, Escape too.
+class KeyTakingAuthorizationView : public FakeAuthorizationView
+{
+public:
+    explicit KeyTakingAuthorizationView(QWidget *parent)
+        : FakeAuthorizationView(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+};
+
 } // namespace
 
 class tst_LoginForms : public QObject
@@ -110,6 +125,7 @@ private slots:
     void thirdPartyHandOver_data();
     void thirdPartyHandOver();
     void thirdPartyRefusedByTheUser();
+    void escapeClosesTheThirdPartyDialog();
     void logoMenu();
     void escapeOnAPageGoesBackToThePasswordPage_data();
     void escapeOnAPageGoesBackToThePasswordPage();
@@ -754,6 +770,31 @@ void tst_LoginForms::thirdPartyRefusedByTheUser()
     QVERIFY(!dialog.thirdPartyDialog() || !dialog.thirdPartyDialog()->isVisible());
     QCOMPARE(dialog.errorText(), QStringLiteral("已拒绝授权"));
     QVERIFY(!dialog.isBusy());
+}
+
+void tst_LoginForms::escapeClosesTheThirdPartyDialog()
+{
+    LoginDialog dialog;
+    QPointer<KeyTakingAuthorizationView> view;
+    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
+        view = new KeyTakingAuthorizationView(parent);
+        return view.data();
+    });
+    dialog.show();
+    QTest::mouseClick(dialog.weChatButton(), Qt::LeftButton);
+    QPointer<ThirdPartyLoginDialog> third = dialog.thirdPartyDialog();
+    QVERIFY(view && third && third->isVisible());
+    QApplication::setActiveWindow(third);
+    QVERIFY(QTest::qWaitForWindowActive(third));
+    // The page holds the keyboard, as after a click into it.
+    view->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+
+    QTest::keyClick(third->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!third || !third->isVisible());
+    QVERIFY(!dialog.thirdPartyDialog());
+    QVERIFY(!dialog.isBusy());
+    QVERIFY(dialog.isVisible());
 }
 
 void tst_LoginForms::logoMenu()

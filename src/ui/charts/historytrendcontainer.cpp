@@ -4,6 +4,8 @@
 #include "ui/charts/trendview.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QResizeEvent>
 
 namespace Viroz {
@@ -27,6 +29,20 @@ void HistoryTrendContainer::resizeEvent(QResizeEvent *event)
 void HistoryTrendContainer::closeEvent(QCloseEvent *event)
 {
     event->accept();
+}
+
+void HistoryTrendContainer::hideEvent(QHideEvent *event)
+{
+    // Closed while it held the keyboard, the window hands it back to the chart that opened it.
+    // Qt lets go of the active window as the window hides; the system's focus follows later.
+    const bool heldKeyboard
+        = isActiveWindow() || (windowHandle() && QGuiApplication::focusWindow() == windowHandle());
+    QDialog::hideEvent(event);
+    QWidget *opener = parentWidget();
+    if (!heldKeyboard || !opener || !opener->isVisible())
+        return;
+    opener->activateWindow();
+    opener->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace Viroz

@@ -1,7 +1,8 @@
 #pragma once
 
 // The non-blocking window that shows the minute chart of one past trading day for the bar under
-// the K-line cursor. Closing it only hides it; it keeps its chart and data.
+// the K-line cursor. Closing it only hides it; it keeps its chart and data, and the keyboard goes
+// back to the chart that opened it.
 
 #include <QDialog>
 
@@ -22,6 +23,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };
 
 } // namespace Viroz

@@ -114,8 +114,9 @@ KlineView::KlineView(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     installEventFilter(this);
     setMouseTracking(true);
+    // The keyboard comes when the chart is shown to be used, or under the pointer: a chart made
+    // for a page still to come, a box or a grid cell must not take it from where the user is.
     setFocusPolicy(Qt::StrongFocus);
-    setFocus();
 
     buttonBar = new QWidget;
     buttonBar->setStyleSheet(klineBackgroundStyle());

@@ -596,30 +596,34 @@ void KlineView::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Space:
-        if (klineType == E_KLT_DAY && !compactMode)
+        if (klineType == E_KLT_DAY && !compactMode) {
             getSelectedTrend();
+            return;
+        }
         break;
     case Qt::Key_Tab:
         emit maButton->clicked(false);
-        break;
+        return;
     case Qt::Key_Return:
         emit keyEnter();
-        break;
+        return;
     case Qt::Key_Up:
         _zoomIn();
-        break;
+        return;
     case Qt::Key_Down:
         _zoomOut();
-        break;
+        return;
     case Qt::Key_Left:
         stepLeft();
-        break;
+        return;
     case Qt::Key_Right:
         stepRight();
-        break;
+        return;
     default:
         break;
     }
+    // A key the chart has no use for is its host's.
+    event->ignore();
 }
 
 bool KlineView::focusNextPrevChild(bool)
@@ -772,8 +776,11 @@ void KlineView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void KlineView::getSelectedTrend()
 {
-    qint64 index = 0;
-    if (!cursorBar(&index))
+    // With no cursor placed the day is the newest, where the first Left lands too.
+    qint64 index = bars.size() - 1;
+    if (cursorIndex != -1 && !cursorBar(&index))
+        return;
+    if (index < 0)
         return;
     historyTrendAsked = qint32(bars.at(int(index)).date);
     SourceManager::instance()->sendHistoryTrend(

@@ -134,8 +134,9 @@ TrendView::TrendView(QWidget *parent)
         QStringLiteral("background-color:rgba(19, 21, 24, 150); border:1px solid ")
         + COLOR_INFO_BOX_BORDER);
 
+    // The keyboard comes when the chart is shown to be used, or under the pointer: a chart made
+    // for a page still to come, a box or a grid cell must not take it from where the user is.
     setFocusPolicy(Qt::StrongFocus);
-    setFocus();
 
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &TrendView::getSourceData);

@@ -374,8 +374,12 @@ void TrendView::keyPressEvent(QKeyEvent *event)
         moveToNext(crossVisible);
         return;
     default:
-        if (key >= 33 && key <= 90)
+        if (key >= 33 && key <= 90) {
             emit keySend(event->text());
+            return;
+        }
+        // A key the chart has no use for is its host's: Escape closes the pop-up around it.
+        event->ignore();
         return;
     }
 }

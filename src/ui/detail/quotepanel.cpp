@@ -253,6 +253,8 @@ void QuotePanel::buildCharts()
     trendView->setGeometry(0, 30, host->width() - 240, host->height() - 60);
     trendView->setAttribute(Qt::WA_StyledBackground);
     trendView->setVisible(true);
+    // The chart on screen holds the page's keyboard.
+    setFocusProxy(trendView);
     trendView->addDefaultInducatorView(TrendInducatorType(1));
     applyFrameStyles();
 }

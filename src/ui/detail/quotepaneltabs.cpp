@@ -26,8 +26,14 @@ const QStringList kAdjustments
 
 void QuotePanel::showChart(bool kline)
 {
-    trendView->setVisible(!kline);
-    klineView->setVisible(kline);
+    QWidget *shown = kline ? static_cast<QWidget *>(klineView) : trendView;
+    QWidget *hidden = kline ? static_cast<QWidget *>(trendView) : klineView;
+    // The chart on screen holds the keyboard. It is shown and takes the focus before the other
+    // one goes: hiding the focused chart first would hand the focus to a neighbour.
+    shown->show();
+    setFocusProxy(shown);
+    shown->setFocus(Qt::OtherFocusReason);
+    hidden->hide();
 }
 
 void QuotePanel::trendClick()

@@ -67,6 +67,8 @@ PortletContainer *HomePanel::addPortlet(PortletPanelType kind)
 void HomePanel::_initSelfStock()
 {
     selfStockView = new MyStocksView(this);
+    // Shown, the home page gives the keyboard to its watch-list tile.
+    setFocusProxy(selfStockView);
     connect(selfStockView,
         QOverload<QList<RDQuoteSortDescModel>, int>::of(&MyStocksView::doubleStock), this,
         &HomePanel::onDoubleMyStock);

@@ -22,6 +22,8 @@ MyStocksPanel::MyStocksPanel(QWidget *parent)
 {
     selfStockView = new MyStocksView(this);
     selfStockView->setAttribute(Qt::WA_StyledBackground);
+    // Shown, the page gives the keyboard to its watch list.
+    setFocusProxy(selfStockView);
     rightContainer = new QWidget(this);
     rightContainer->setObjectName(QStringLiteral("rightContainers"));
     rightContainer->setAttribute(Qt::WA_StyledBackground);

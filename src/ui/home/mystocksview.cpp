@@ -21,6 +21,7 @@
 #include "ui/home/homestyles.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/frozentable.h"
+#include "widgets/mystockedit.h"
 #include "widgets/simplestockheaderview.h"
 
 #include <QAbstractButton>
@@ -161,6 +162,8 @@ MyStocksView::MyStocksView(QWidget *parent)
     EventManager::instance()->regist(this, Event::OptionalStockChanged);
     EventManager::instance()->regist(this, Event::UplimitChanged);
     m_pTable->installEventFilter(this);
+    // The view's keyboard is its table's.
+    setFocusProxy(m_pTable);
 }
 
 MyStocksView::~MyStocksView()
@@ -266,6 +269,17 @@ bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
             || event->type() == QEvent::MouseButtonDblClick))
         return true;
+    // Given the keyboard, the table has a selected row for the arrows and Return to start from:
+    // the one it follows, else the first. A click picks its own.
+    if (watched == m_pTable && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+        const RDQuoteData *model = quoteModel();
+        const QModelIndex current = m_pTable->currentIndex();
+        const int row = current.isValid() ? current.row() : 0;
+        if (model && row < model->rows.size()
+            && !m_pTable->selectionModel()->isRowSelected(row, QModelIndex()))
+            m_pTable->selectRow(row);
+    }
     if (watched == m_pTable && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const RDQuoteData *model = quoteModel();
@@ -275,8 +289,41 @@ bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
             emit doubleStock(model->rows, row);
             emit doubleStock(model->rows.at(row));
         }
+        if (tableKey(key, model, row))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MyStocksView::tableKey(int key, const RDQuoteData *model, int row)
+{
+    if (!model || model->rows.isEmpty())
+        return false;
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The first and the last row, as on the market lists; the table alone would move to the
+        // row's first or last column.
+        m_pTable->setCurrentIndex(
+            model->index(key == Qt::Key_Home ? 0 : int(model->rows.size()) - 1, 0));
+        return true;
+    case Qt::Key_Insert:
+    case Qt::Key_Delete: {
+        if (row < 0 || row >= model->rows.size())
+            return true;
+        // The stock of the current row joins or leaves the watch list, as its menu's first entry
+        // has it.
+        const RDQuoteSortDescModel &stock = model->rows.at(row);
+        const bool in = CacheManager::instance()->isStockIn(stock.dtSecCode);
+        if (key == Qt::Key_Delete && in)
+            MyStockEdit::removeStock(QString(), stock.dtSecCode);
+        else if (key == Qt::Key_Insert && !in)
+            MyStockEdit::addStock(this, QString(), stock.dtSecCode, stock.name);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void MyStocksView::handleWatchListEvent(QEvent *event)

@@ -124,6 +124,9 @@ private:
     QString _getGroupNameById(const QString &id) const;
 
     void handleWatchListEvent(QEvent *event);
+    // The table's keys beyond its own: Home and End, Insert and Delete on the current row. True
+    // when the key was taken.
+    bool tableKey(int key, const RDQuoteData *model, int row);
     void styleTable();
     void paintResetButton();
     void ensureRefreshTimer();

@@ -281,7 +281,10 @@ void MyStocksView::onButtonToggled(QAbstractButton *btn, bool checked)
     emit getQuoteportfili(codes, field, m_nSortOrder, windowId());
     if (m_pRefreshTimer && m_pRefreshTimer->isActive())
         m_pRefreshTimer->start(kRefreshMs);
-    m_pTable->selectionModel()->clearCurrentIndex();
+    // A reload of the same group keeps the row under the keyboard: the reply finds its stock
+    // again. Another group starts from its first row.
+    if (!keepRows)
+        m_pTable->selectionModel()->clearCurrentIndex();
     emit switchGroup(!codes.isEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -258,11 +259,23 @@ void ArrangeView::setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list, ulon
     for (StockListView *table : tables()) {
         if (table->objectName().toULongLong() != winId)
             continue;
+        // The row under the keyboard stays on its stock, or in its place when the stock has left
+        // the ranking.
+        const int current = table->currentIndex().isValid() ? table->currentIndex().row() : -1;
+        const QString followed = current >= 0 ? table->dataAtItem(current).dtSecCode : QString();
         table->clearData();
         table->clear();
         // The server sends what was asked for; more would only hide below the cell.
-        for (int i = 0; i < list.size() && i < table->pageSize; ++i)
+        int kept = current;
+        for (int i = 0; i < list.size() && i < table->pageSize; ++i) {
             table->addRankingItem(list.at(i));
+            if (!followed.isEmpty() && list.at(i).dtSecCode == followed)
+                kept = i;
+        }
+        if (current >= 0)
+            table->selectRowInPlace(std::min(kept, table->itemModel()->rowCount() - 1));
+        if (table->hasFocus())
+            table->takeKeyboardRow();
         const int quarter = table->width() / 4;
         table->setColumnWidth(0, quarter);
         table->setColumnWidth(1, quarter);

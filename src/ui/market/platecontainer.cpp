@@ -267,6 +267,7 @@ void PlateContainer::initStockList(int set)
     }
     listMode = 1;
     setNeedsLayout(size());
+    giveKeyboardToList();
 }
 
 void PlateContainer::initPlateList()
@@ -282,6 +283,7 @@ void PlateContainer::initPlateList()
     stack->setCurrentWidget(platePage);
     listMode = 2;
     setNeedsLayout(size());
+    giveKeyboardToList();
     getPlateList();
 }
 
@@ -302,6 +304,7 @@ void PlateContainer::initHotSpotList()
     listMode = 3;
     getHotspotPlateList();
     setNeedsLayout(size());
+    giveKeyboardToList();
 }
 
 void PlateContainer::initRankingList(int set)
@@ -337,9 +340,36 @@ void PlateContainer::initRankingList(int set)
         arrangeView->refresh();
     listMode = 4;
     setNeedsLayout(size());
+    giveKeyboardToList();
     // The rankings take no pushes.
     SubscribeManager::instance()->setCodes(this, {});
     startTimer();
+}
+
+StockListView *PlateContainer::keyboardList() const
+{
+    switch (listMode) {
+    case 1:
+        return boardList;
+    case 2:
+        return plateList;
+    case 3:
+        return hotStockList;
+    case 4:
+        return arrangeView ? arrangeView->tables().value(0) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void PlateContainer::giveKeyboardToList()
+{
+    // The list of the mode holds the keyboard for the page; on screen it takes it at once, also
+    // from a button just clicked.
+    StockListView *list = keyboardList();
+    setFocusProxy(list);
+    if (list && list->isVisible())
+        list->setFocus(Qt::OtherFocusReason);
 }
 
 void PlateContainer::rangkingViewSelected(int set)
@@ -362,6 +392,7 @@ void PlateContainer::stockButtonClicked()
             buttons.at(i)->setStyleSheet(TrendStyles::plainButton());
     }
     sender->setStyleSheet(TrendStyles::selectedButton());
+    giveKeyboardToList();
     if (sender->objectName() == chosenBoardName)
         return;
     const int index = boardButtonNames().indexOf(sender->objectName());
@@ -387,6 +418,7 @@ void PlateContainer::plateButtonClicked()
             buttons.at(i)->setStyleSheet(TrendStyles::plainButton());
     }
     sender->setStyleSheet(TrendStyles::selectedButton());
+    giveKeyboardToList();
     const int index = kindButtonNames().indexOf(sender->objectName());
     const QString &chosen = listMode == 3 ? chosenHotSpotName : chosenPlateKindName;
     if ((listMode != 2 && listMode != 3) || sender->objectName() == chosen)
@@ -592,12 +624,18 @@ void PlateContainer::keyPressed(QKeyEvent *event)
     }
     case Qt::Key_Insert:
     case Qt::Key_Delete: {
-        if (!boardList || !boardList->isVisible())
+        // The stock on the current row of the stock list shown: a board's, or a hot spot's
+        // members.
+        const bool board = boardList && boardList->isVisible();
+        const bool members = !board && listMode == 3 && hotStockList && hotStockList->isVisible();
+        if (!board && !members)
             break;
-        const int row = boardList->currentIndex().isValid() ? boardList->currentIndex().row() : -1;
-        if (row < 0 || row >= shownRows.size())
+        StockListView *list = board ? boardList : hotStockList;
+        const QList<RDQuoteSortDescModel> &stocks = board ? shownRows : hotStockRows;
+        const int row = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+        if (row < 0 || row >= stocks.size())
             break;
-        const RDQuoteSortDescModel stock = shownRows.at(row);
+        const RDQuoteSortDescModel stock = stocks.at(row);
         if (key == Qt::Key_Insert)
             addToWatchList(stock.dtSecCode, stock.name, QString());
         else

@@ -149,6 +149,10 @@ private:
     void setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &rows, bool append);
     void subscribeShown(StockListView *list);
     StockListView *listOfMode() const;
+    // The list that holds the keyboard in the shown mode (the page's focus proxy): the board's,
+    // the plates', the hot spot's members or the first ranking.
+    StockListView *keyboardList() const;
+    void giveKeyboardToList();
     void startTimer();
 
     QStackedWidget *stack = nullptr;

@@ -73,6 +73,8 @@ PlatePanel::PlatePanel(QWidget *parent)
         connect(button, &QPushButton::clicked, this, &PlatePanel::listClicked);
     }
     plateContainer = new PlateContainer(this);
+    // The page's keyboard is its shown list's.
+    setFocusProxy(plateContainer);
 }
 
 QList<QPushButton *> PlatePanel::tabButtons() const

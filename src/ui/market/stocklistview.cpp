@@ -342,8 +342,9 @@ void StockListView::removeModelRows()
     flashRows.clear();
     flashDeadlines.clear();
     model_->removeRows(0, model_->rowCount());
-    // A page pageDown was waiting for belongs to the rows that are gone.
+    // A page pageDown or End was waiting for belongs to the rows that are gone.
     pendingPageScroll = false;
+    pendingEnd = false;
     topRow = 0;
     startOffset = 0;
     pageIndex = 0;
@@ -455,6 +456,10 @@ void StockListView::draw()
         pendingPageScroll = false;
         scrollToTarget(pageScrollTarget);
     }
+    if (pendingEnd)
+        keyEnd();
+    else if (hasFocus())
+        takeKeyboardRow();
 }
 
 void StockListView::setDataSource(QList<RDQuoteSortDescModel> list)
@@ -562,30 +567,70 @@ QModelIndex StockListView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
+void StockListView::moveCurrentTo(int row)
+{
+    clearSelection();
+    const QModelIndex index = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Rows added just now must count in the scroll range first.
+    executeDelayedItemsLayout();
+    QTableView::scrollTo(index);
+}
+
 void StockListView::keyDown()
 {
+    pendingEnd = false;
     const int r = currentIndex().isValid() ? currentIndex().row() : -1;
-    if (r >= rowCount - 1)
+    // The model's rows: a list whose owner never calls draw(), such as a ranking, has them too.
+    const int n = model_->rowCount();
+    if (r >= n - 1)
         return;
-    if (r >= rowCount - 10 && rows.size() == pageSize * (pageIndex + 1))
+    if (r >= n - 10 && rows.size() == pageSize * (pageIndex + 1))
         requestNextPage(true);
-    clearSelection();
-    const QModelIndex next = model_->index(r + 1, 0);
-    selectionModel()->setCurrentIndex(
-        next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QTableView::scrollTo(next);
+    moveCurrentTo(r + 1);
 }
 
 void StockListView::keyUp()
 {
+    pendingEnd = false;
     const int r = currentIndex().isValid() ? currentIndex().row() : -1;
     if (r <= 0)
         return;
-    clearSelection();
-    const QModelIndex previous = model_->index(r - 1, 0);
-    selectionModel()->setCurrentIndex(
-        previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QTableView::scrollTo(previous);
+    moveCurrentTo(r - 1);
+}
+
+void StockListView::keyHome()
+{
+    pendingEnd = false;
+    if (model_->rowCount() > 0)
+        moveCurrentTo(0);
+}
+
+void StockListView::keyEnd()
+{
+    // The last row loaded at once, then the last of each page as it comes, as paging down would
+    // bring them, until the list has no further page.
+    const bool further = hasFurtherPage();
+    const int pagesAsked = pageIndex;
+    const int last = model_->rowCount() - 1;
+    if (last >= 0)
+        moveCurrentTo(last);
+    pendingEnd = further;
+    // Bringing the last row into view may have asked for the page already.
+    if (further && pageIndex == pagesAsked)
+        requestNextPage(true);
+}
+
+void StockListView::takeKeyboardRow()
+{
+    const int n = model_->rowCount();
+    if (n == 0)
+        return;
+    // The row the list follows keeps the keyboard's place; a list without one starts at the top.
+    const int row = currentIndex().isValid() && currentIndex().row() < n ? currentIndex().row() : 0;
+    if (!selectionModel()->isRowSelected(row, QModelIndex()))
+        selectRowInPlace(row);
 }
 
 bool StockListView::hasFurtherPage() const
@@ -602,6 +647,11 @@ void StockListView::scrollToTarget(int row)
     // A screen past the end stops at the last one: the first row in view is then where the view
     // stands, never a row past the list, so the rows on screen keep their subscription.
     scrollToRow(std::min(row, model_->rowCount() - 1));
+    // The screen starts on a whole row, not on one cut in half by the viewport's edge; only the
+    // last screen ends on the list's last row instead, whole.
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(
+        std::min(bar->maximum(), (bar->value() + kRowHeight - 1) / kRowHeight * kRowHeight));
     topRow = std::max(0, int(std::ceil(double(verticalOffset()) / kRowHeight)));
 }
 
@@ -619,6 +669,7 @@ void StockListView::pageDown()
 
 void StockListView::pageUp()
 {
+    pendingEnd = false;
     topRow = std::max(0, topRow - showCount);
     scrollToRow(topRow);
 }
@@ -637,6 +688,12 @@ void StockListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         keyDown();
         break;
+    case Qt::Key_Home:
+        keyHome();
+        break;
+    case Qt::Key_End:
+        keyEnd();
+        break;
     case Qt::Key_F1:
     case Qt::Key_F5:
         if (row >= 0 && row < rows.size()
@@ -644,8 +701,19 @@ void StockListView::keyPressEvent(QKeyEvent *event)
             emit keyboardSelected(row, event->key());
         break;
     default:
+        // The rest are the page's: the table's own key handling stays out.
+        event->ignore();
         break;
     }
+}
+
+void StockListView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Given the keyboard, the list has a row for the arrows to start from; a click picks its
+    // own.
+    if (event->reason() != Qt::MouseFocusReason)
+        takeKeyboardRow();
 }
 
 void StockListView::stockList_keyEnter(int row)

@@ -109,6 +109,9 @@ public:
     // (a refresh that moved the row followed leaves the list where the user put it); a row
     // outside the model clears the selection.
     void selectRowInPlace(int row);
+    // Gives the list a current, selected row for the keyboard: the one it follows, else the
+    // first. The list does so itself as it takes the keyboard and after draw().
+    void takeKeyboardRow();
 
     void multiStocks(MultiStocksType type);
     void multiStocks();
@@ -189,12 +192,16 @@ public slots:
     void closeMultiStockView();
     void keyUp();
     void keyDown();
+    // The first row, and the last one, loading the further pages as paging down would.
+    void keyHome();
+    void keyEnd();
     void pageUp();
     void pageDown();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -212,6 +219,8 @@ private:
     // Changes the record of an existing cell; false where there is none.
     bool rewriteCell(int row, int column, const ItemData &data);
     void requestNextPage(bool emitReload);
+    // Makes row current and selected, and brings it into view.
+    void moveCurrentTo(int row);
     // Whether the server has rows after the pages asked for so far.
     bool hasFurtherPage() const;
     void scrollToRow(int row);
@@ -263,6 +272,8 @@ private:
     bool pendingPageScroll = false;
     // The row pageDown scrolls to once the page it asked for has come.
     int pageScrollTarget = 0;
+    // End asked for a further page: the last row is taken again when it comes.
+    bool pendingEnd = false;
     // The fitted width of column 2 per model row, -1 where the row's name was written since it
     // was last measured; draw() measures only those.
     QVector<int> nameWidths;

@@ -368,6 +368,8 @@ void TickView::keyPressEvent(QKeyEvent *event)
     default:
         if (event->key() >= 0x21 && event->key() <= 0x5A)
             emit keySend(event->text());
+        else
+            event->ignore(); // the window's, not the tick list's
         return;
     }
 }

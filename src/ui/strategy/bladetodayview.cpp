@@ -332,7 +332,8 @@ void BladeTodayView::keyPressEvent(QKeyEvent *event)
         emit keySend(event->text());
     else if (key == Qt::Key_Escape)
         emit closed();
-    event->accept();
+    else
+        event->ignore(); // the window's, not the list's
 }
 
 void BladeTodayView::resizeEvent(QResizeEvent *event)

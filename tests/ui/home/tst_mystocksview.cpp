@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Viroz;
@@ -353,6 +354,23 @@ void tst_MyStocksView::repliesKeepTheSelectedStock()
     // Back to the whole list for what follows.
     m_view->onResetSort();
     QVERIFY(waitForRows(5));
+
+    // A reload of the list (an edit, here or on another device) keeps the chosen stock under
+    // the keyboard: it is neither dropped for the first row nor reported again.
+    m_view->table()->selectRow(3);
+    const int reports = selected.count();
+    const QString kept = m_view->getSelectedStock().dtSecCode;
+    QVERIFY(kept != m_view->quoteModel()->rows.first().dtSecCode);
+    QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    OptionalStockEvent reloaded(OptionalStockEvent::Reloaded);
+    QCoreApplication::sendEvent(m_view.get(), &reloaded);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
+                                 [this](const QList<QVariant> &reply) {
+                                     return reply.value(0).toULongLong() == m_view->windowId();
+                                 }),
+        TIMEOUT);
+    QCOMPARE(m_view->getSelectedStock().dtSecCode, kept);
+    QCOMPARE(selected.count(), reports);
 }
 
 void tst_MyStocksView::flash_data()

@@ -829,6 +829,9 @@ void tst_MarketCentre::selectedStockAndGrid()
     PlateContainer *centre = panel->container();
     StockListView *board = centre->boardStockList();
     waitForRows(board, 100);
+    // The list given the keyboard has its first row selected; without a selected row the stock
+    // is an empty row.
+    board->selectionModel()->clear();
     QVERIFY(panel->getSelectedStock().dtSecCode.isEmpty());
     board->selectRow(3);
     QCOMPARE(panel->getSelectedStock().dtSecCode, centre->listRows().at(3).dtSecCode);

@@ -328,13 +328,14 @@ void tst_StockListPush::flashEndsAfterASecond()
     QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 30000);
     QVERIFY(table.view.pendingFlashes().isEmpty());
 
-    // The cell that flashed takes the next skin's background like every other.
+    // The cell that flashed takes the next skin's background like every other (row 0 holds the
+    // keyboard's selection).
     CacheManager::instance()->setClassicStyle();
     table.view.reloadStyle();
     QCOMPARE(pixel(), QColor(CacheManager::instance()->backgroundColor));
     QCOMPARE(pixel(),
         table.view.viewport()->grab().toImage().pixelColor(
-            table.view.visualRect(table.view.itemModel()->index(0, 3)).topLeft() + QPoint(3, 3)));
+            table.view.visualRect(table.view.itemModel()->index(2, 3)).topLeft() + QPoint(3, 3)));
     CacheManager::instance()->setDeepStyle();
 }
 

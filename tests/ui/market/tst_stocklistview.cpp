@@ -32,6 +32,11 @@ private slots:
     void pageDownStopsAtTheLastScreen_data();
     void pageDownStopsAtTheLastScreen();
     void pageUpStaysOnLoadedRows();
+    void pageDownLeavesAWholeRowOnTop();
+    void homeAndEndReachTheEnds_data();
+    void homeAndEndReachTheEnds();
+    void keyboardFocusGivesARow_data();
+    void keyboardFocusGivesARow();
     void downNearTheEndAsksOnlyAfterFullPages_data();
     void downNearTheEndAsksOnlyAfterFullPages();
     void returnOpensTheCurrentRow();
@@ -318,6 +323,125 @@ void tst_StockListView::pageUpStaysOnLoadedRows()
         table.view.pageUp();
     QCOMPARE(table.view.firstRowInView(), 0);
     QCOMPARE(reloads.size(), 0);
+}
+
+// The viewport is no whole number of rows high: a screen brought in from below would start on a
+// row cut in half.
+void tst_StockListView::pageDownLeavesAWholeRowOnTop()
+{
+    Table table;
+    table.fill(100);
+    table.view.resize(900, 26 * 12 + 53);
+    table.view.setShowCount(table.view.height());
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(table.view.viewport()->height() % StockListView::kRowHeight != 0);
+    for (int press = 1; press <= 3; ++press) {
+        table.view.pageDown();
+        const int offset = table.view.verticalScrollBar()->value();
+        QVERIFY2(offset > 0 && offset % StockListView::kRowHeight == 0,
+            qPrintable(QStringLiteral("press %1: offset %2").arg(press).arg(offset)));
+        QCOMPARE(table.view.firstRowInView() * StockListView::kRowHeight, offset);
+        QCOMPARE(table.view.rowAt(0), table.view.firstRowInView());
+    }
+}
+
+void tst_StockListView::homeAndEndReachTheEnds_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pageLimit");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("a short page") << 40 << -1 << 40;
+    QTest::newRow("the only page") << 100 << 1 << 100;
+    QTest::newRow("a second, short page to come") << 100 << 2 << 150;
+    QTest::newRow("two more pages to come") << 100 << 3 << 250;
+}
+
+// End goes to the last row loaded at once and, while the list has further pages, asks for them
+// one by one as paging down would, landing on the last row of each; Home goes back to the top.
+void tst_StockListView::homeAndEndReachTheEnds()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pageLimit);
+    QFETCH(int, total);
+    Table table;
+    table.view.pageLimit = pageLimit;
+    table.view.setShowCount(table.view.height());
+    table.fill(rows);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.setCurrentIndex(table.view.itemModel()->index(5, 0));
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    const auto onScreen = [&](int row) {
+        const QRect rect = table.view.visualRect(table.view.itemModel()->index(row, 0));
+        return rect.isValid() && table.view.viewport()->rect().contains(rect.center());
+    };
+
+    QTest::keyClick(&table.view, Qt::Key_End);
+    QCOMPARE(table.view.currentIndex().row(), rows - 1);
+    QVERIFY(onScreen(rows - 1));
+    int loaded = rows;
+    while (loaded < total) {
+        // The next page is asked for, once.
+        QCOMPARE(table.view.startOffset, loaded);
+        QCOMPARE(int(reloads.size()), (loaded - rows) / 100 + 1);
+        const int page = std::min(100, total - loaded);
+        table.fill(page, loaded);
+        loaded += page;
+        QCOMPARE(table.view.currentIndex().row(), loaded - 1);
+        QVERIFY(onScreen(loaded - 1));
+    }
+    // Once the last page is in, the rows coming again ask for nothing and leave the row alone.
+    const int asked = int(reloads.size());
+    table.view.selectRowInPlace(3);
+    table.view.draw();
+    QCOMPARE(int(reloads.size()), asked);
+    QCOMPARE(table.view.currentIndex().row(), 3);
+    QCOMPARE(table.view.selectionModel()->selectedRows().size(), 1);
+
+    QTest::keyClick(&table.view, Qt::Key_Home);
+    QCOMPARE(table.view.currentIndex().row(), 0);
+    QCOMPARE(table.view.firstRowInView(), 0);
+    QVERIFY(table.view.selectionModel()->isRowSelected(0, QModelIndex()));
+}
+
+void tst_StockListView::keyboardFocusGivesARow_data()
+{
+    QTest::addColumn<int>("followed");
+    QTest::addColumn<bool>("rowsFirst");
+
+    QTest::newRow("no row followed, rows in") << -1 << true;
+    QTest::newRow("a row followed") << 7 << true;
+    QTest::newRow("rows coming after the keyboard") << -1 << false;
+}
+
+// A list given the keyboard has a selected row for the arrows to start from: the one it follows,
+// else the first, also when its rows come later.
+void tst_StockListView::keyboardFocusGivesARow()
+{
+    QFETCH(int, followed);
+    QFETCH(bool, rowsFirst);
+    Table table;
+    table.view.setShowCount(table.view.height());
+    if (rowsFirst)
+        table.fill(30);
+    if (followed >= 0)
+        table.view.selectRowInPlace(followed);
+    table.view.show();
+    QApplication::setActiveWindow(&table.view);
+    QVERIFY(QTest::qWaitForWindowActive(&table.view));
+    table.view.setFocus(Qt::OtherFocusReason);
+    QVERIFY(table.view.hasFocus());
+    if (!rowsFirst) {
+        QVERIFY(!table.view.currentIndex().isValid());
+        table.fill(30);
+    }
+    const int row = std::max(followed, 0);
+    QCOMPARE(table.view.currentIndex().row(), row);
+    QVERIFY(table.view.selectionModel()->isRowSelected(row, QModelIndex()));
+    QTest::keyClick(&table.view, Qt::Key_Down);
+    QCOMPARE(table.view.currentIndex().row(), row + 1);
 }
 
 void tst_StockListView::downNearTheEndAsksOnlyAfterFullPages_data()
