@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace Viroz;
 using MarketTest::Session;
@@ -39,6 +41,24 @@ QStringList codes(const QList<RDQuoteSortDescModel> &rows)
     for (const RDQuoteSortDescModel &row : rows)
         list << row.dtSecCode;
     return list;
+}
+
+// The same picture up to the rounding of its blended pixels, which differs between the screen's
+// backing store and a widget painted into a pixmap.
+bool samePicture(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8
+                || std::abs(qBlue(p) - qBlue(q)) > 8)
+                return false;
+        }
+    }
+    return true;
 }
 
 float change(const RDQuoteSortDescModel &row)
@@ -64,6 +84,7 @@ private slots:
     void plateKinds();
     void hotSpotChainReachesBothCharts();
     void hotSpotChartsFollowTheirCodes();
+    void hotSpotChartsShowTheWholeDay();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
     void refreshLeavesTheListWhereItStands_data();
@@ -412,6 +433,69 @@ void tst_MarketCentre::hotSpotChartsFollowTheirCodes()
     panel->getStockInfo(PlateTypeBoards, 0);
     QTRY_VERIFY_WITH_TIMEOUT(manager->codesOf(stockChart).isEmpty(), kWait);
     QVERIFY(manager->codesOf(plateChart).isEmpty());
+}
+
+// Each box of the hot-spot page takes its own minutes: at entry, back on the page after another
+// page and back from another list, its chart on screen shows the whole day of the plate or member
+// it holds, asked for once, and nothing is asked for without a code or for what was shown before.
+void tst_MarketCentre::hotSpotChartsShowTheWholeDay()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    const auto onScreen = [this](QWidget *widget) {
+        const QRect area(widget->mapTo(window.get(), QPoint()), widget->size());
+        return window->screen()
+            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [](QWidget *widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QStringList visits { QStringLiteral("entry"), QStringLiteral("back on the page"),
+        QStringLiteral("back from the boards") };
+    for (const QString &visit : visits) {
+        session.settle();
+        if (visit == visits.at(1)) {
+            // As the main window shows the market centre again.
+            panel->show();
+            panel->getStockInfo();
+        } else {
+            panel->getStockInfo(PlateTypeHotSpots, 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+        ChartView *plateChart = centre->hotPlateChart();
+        ChartView *stockChart = centre->hotStockChart();
+        for (ChartView *box : { plateChart, stockChart }) {
+            TrendViewTesting trend(box->getTrendView());
+            QTRY_VERIFY_WITH_TIMEOUT(!box->code().isEmpty() && !trend.trendList().isEmpty(), kWait);
+        }
+        session.server.waitForQuiet();
+        QStringList minutes;
+        for (const QByteArray &bytes : session.server.requests(QStringLiteral("getTrend")))
+            minutes << MarketTest::decodeRequest<TrendReq>(bytes).sDtSecCode;
+        QStringList snapshots;
+        for (const QByteArray &bytes : session.server.requests(QStringLiteral("getQuote")))
+            snapshots << MarketTest::decodeRequest<QuoteReq>(bytes).vSecCode;
+        minutes.sort();
+        QStringList shown { plateChart->code(), stockChart->code() };
+        shown.sort();
+        QVERIFY2(minutes == shown, qPrintable(visit + QStringLiteral(": ") + minutes.join(' ')));
+        QVERIFY2(!snapshots.contains(QString()), qPrintable(visit));
+        // What the screen shows is the chart of the day the box holds, not its first paint.
+        for (ChartView *box : { plateChart, stockChart }) {
+            QTRY_VERIFY2_WITH_TIMEOUT(samePicture(onScreen(box), painted(box)),
+                qPrintable(visit + QStringLiteral(": ") + box->code()), kWait);
+        }
+        if (visit == visits.first())
+            MarketTest::savePng(
+                onScreen(centre->hotSpotCharts()), QStringLiteral("hotspot-boxes.png"));
+        if (visit == visits.first())
+            panel->hide();
+        else
+            panel->getStockInfo(PlateTypeBoards, 0);
+    }
 }
 
 void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()
