@@ -4,6 +4,7 @@
 
 #include "marketserver.h"
 
+#include "common/runaside.h"
 #include "fixtures/quotesortfixtures.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace Viroz;
 using MarketTest::Session;
@@ -533,21 +535,23 @@ void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh()
     asked.eSortSet = list->boardSet;
     asked.iCount = 100;
     const QString chosen = centre->listRows().at(3).dtSecCode;
-    Fixtures::MarketClock later = BoxTesting::Server::clock();
-    int moved = -1;
-    while (moved < 0 && later.minutesElapsed < 240) {
-        ++later.minutesElapsed;
-        const QStringList order = [&] {
-            QStringList codes;
+    const int onScreen = list->rowsPerScreen() - 1;
+    // A whole-market sort for each minute: searched aside, while the connections go on.
+    const auto [later, moved] = Testing::runAside([asked, chosen, onScreen] {
+        Fixtures::MarketClock minute = BoxTesting::Server::clock();
+        int found = -1;
+        while (found < 0 && minute.minutesElapsed < 240) {
+            ++minute.minutesElapsed;
+            QStringList order;
             for (const RDQuoteSortDesc &row :
-                Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
-                codes << row.sDtSecCode;
-            return codes;
-        }();
-        const int at = order.indexOf(chosen);
-        if (at >= 0 && at != 3 && at < list->rowsPerScreen() - 1)
-            moved = at;
-    }
+                Fixtures::quoteSortReply(asked, minute).vRDQuoteSortDesc)
+                order << row.sDtSecCode;
+            const int at = int(order.indexOf(chosen));
+            if (at >= 0 && at != 3 && at < onScreen)
+                found = at;
+        }
+        return std::pair(minute, found);
+    });
     QVERIFY2(moved >= 0, "no minute moves the row");
 
     list->selectRow(3);
@@ -627,7 +631,8 @@ void tst_MarketCentre::refreshLeavesTheListWhereItStands()
 
     const QString plate
         = members ? centre->listRows().at(centre->selectedPlate()).dtSecCode : QString();
-    const auto orderAt = [&](const Fixtures::MarketClock &clock) {
+    const int boardSet = list->boardSet;
+    const auto orderAt = [members, plate, boardSet](const Fixtures::MarketClock &clock) {
         QStringList order;
         if (members) {
             RDQuotePlateStockListReq asked;
@@ -640,7 +645,7 @@ void tst_MarketCentre::refreshLeavesTheListWhereItStands()
         } else {
             RDQuoteSortReq asked;
             asked.eSortField = 14;
-            asked.eSortSet = list->boardSet;
+            asked.eSortSet = boardSet;
             asked.iCount = 100;
             for (const RDQuoteSortDesc &row :
                 Fixtures::quoteSortReply(asked, clock).vRDQuoteSortDesc)
@@ -648,24 +653,43 @@ void tst_MarketCentre::refreshLeavesTheListWhereItStands()
         }
         return order;
     };
-    // A row on screen and a minute in which its security stands below the screen.
-    Fixtures::MarketClock later = BoxTesting::Server::clock();
-    int chosenRow = -1;
-    int moved = -1;
-    for (int minute = 1; minute <= 240 && moved < 0; ++minute) {
-        if (minute == BoxTesting::Server::clock().minutesElapsed)
-            continue;
-        later.minutesElapsed = minute;
-        const QStringList order = orderAt(later);
-        for (int row = 0; row < list->rowsPerScreen() - 1 && row < rows.size(); ++row) {
-            const int at = int(order.indexOf(rows.at(row).dtSecCode));
-            if (at > list->rowsPerScreen() + 1 && at < rows.size()) {
-                chosenRow = row;
-                moved = at;
-                break;
+    // A row on screen and a minute in which its security stands below the screen: a sort for
+    // each minute, searched aside while the connections go on.
+    const QStringList shown = [&rows] {
+        QStringList codes;
+        for (const RDQuoteSortDescModel &row : rows)
+            codes << row.dtSecCode;
+        return codes;
+    }();
+    const int screen = list->rowsPerScreen();
+    struct Found
+    {
+        Fixtures::MarketClock later;
+        int chosenRow = -1;
+        int moved = -1;
+    };
+    const Found found = Testing::runAside([orderAt, shown, screen] {
+        Found result;
+        result.later = BoxTesting::Server::clock();
+        for (int minute = 1; minute <= 240 && result.moved < 0; ++minute) {
+            if (minute == BoxTesting::Server::clock().minutesElapsed)
+                continue;
+            result.later.minutesElapsed = minute;
+            const QStringList order = orderAt(result.later);
+            for (int row = 0; row < screen - 1 && row < shown.size(); ++row) {
+                const int at = int(order.indexOf(shown.at(row)));
+                if (at > screen + 1 && at < shown.size()) {
+                    result.chosenRow = row;
+                    result.moved = at;
+                    break;
+                }
             }
         }
-    }
+        return result;
+    });
+    const Fixtures::MarketClock later = found.later;
+    const int chosenRow = found.chosenRow;
+    const int moved = found.moved;
     QVERIFY2(moved >= 0, "no minute moves a row below the screen");
     const QString chosen = rows.at(chosenRow).dtSecCode;
 
@@ -705,13 +729,18 @@ void tst_MarketCentre::pagesJoinWithoutRepeatingARow()
     asked.eSortSet = board->boardSet;
     asked.iStart = 100;
     asked.iCount = 100;
-    Fixtures::MarketClock later = BoxTesting::Server::clock();
-    int repeated = 0;
-    while (repeated == 0 && later.minutesElapsed < 240) {
-        ++later.minutesElapsed;
-        for (const RDQuoteSortDesc &row : Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
-            repeated += firstPage.contains(row.sDtSecCode);
-    }
+    // A whole-market sort for each minute: searched aside, while the connections go on.
+    const auto [later, repeated] = Testing::runAside([asked, firstPage] {
+        Fixtures::MarketClock minute = BoxTesting::Server::clock();
+        int count = 0;
+        while (count == 0 && minute.minutesElapsed < 240) {
+            ++minute.minutesElapsed;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(asked, minute).vRDQuoteSortDesc)
+                count += firstPage.contains(row.sDtSecCode);
+        }
+        return std::pair(minute, count);
+    });
     QVERIFY2(repeated > 0, "no minute moves a row across the seam");
 
     session.settle();
