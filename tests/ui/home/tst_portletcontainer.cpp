@@ -656,6 +656,8 @@ void tst_PortletContainer::unusualTile()
     QCOMPARE(tile->infoStack->currentWidget(), tile->transcationView);
     QTRY_COMPARE_WITH_TIMEOUT(
         tile->transcationView->records().size(), PortletContainer::kUnusualPageSize, TIMEOUT);
+    // The server reports a request after it has sent the reply: the records may come first.
+    QVERIFY(m_session.waitForCount(kUnusual, 1));
     const UnusualRecordSecondReq newest
         = m_session.requests<UnusualRecordSecondReq>(kUnusual).first();
     QCOMPARE(newest.iCount, 200);
