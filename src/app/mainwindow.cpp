@@ -618,12 +618,10 @@ void MainWindow::showMultiStockView(
     if (m_pageStack->currentWidget() != m_multiStocks)
         m_pageBeforeGrid = m_pageStack->currentWidget();
     m_pageStack->setCurrentWidget(m_multiStocks);
-    m_multiStocks->setMultiStockViewType(type);
-    m_multiStocks->setMyStockList(rows);
     m_multiStocks->setAttribute(Qt::WA_StyledBackground);
     m_multiStocks->setStyleSheet(
         QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
-    m_multiStocks->setStockCodeList(selected);
+    m_multiStocks->showList(type, std::move(rows), selected);
 }
 
 void MainWindow::closeMultiStockView()

@@ -11,9 +11,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <exception>
@@ -55,6 +58,19 @@ const char *typeName(AnsycSocket::SocketType type)
         return "msgpushSocket";
     }
     return "socket";
+}
+
+// Closes the connection with a reset rather than the usual close: a connection of a socket with
+// itself would otherwise stay on its port for the system's TIME_WAIT, a minute or more, and keep
+// a server coming back on that port from taking it.
+void resetConnection(QTcpSocket *socket)
+{
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor >= 0) {
+        const linger now { 1, 0 };
+        ::setsockopt(int(descriptor), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    socket->abort();
 }
 
 QString stateText(QAbstractSocket::SocketState state)
@@ -220,8 +236,12 @@ void AnsycSocket::onHeartbeatUnanswered()
 {
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    qWarning().noquote() << typeName(m_type) << "closing connection: nothing received within"
-                         << m_replyWatch->interval() << "ms of a heartbeat";
+    if (m_awaitingAnswer)
+        qWarning().noquote() << typeName(m_type) << "closing connection: no reply to the greeting"
+                             << "within" << m_replyWatch->interval() << "ms";
+    else
+        qWarning().noquote() << typeName(m_type) << "closing connection: nothing received within"
+                             << m_replyWatch->interval() << "ms of a heartbeat";
     // Reported as any drop: the disconnected signal, then the reconnect cycle.
     m_buffer.clear();
     m_socket->abort();
@@ -281,6 +301,20 @@ void AnsycSocket::writeAndWait(const QList<QByteArray> &frames)
 
 void AnsycSocket::onSocketConnected()
 {
+    // With nobody listening on a port of this machine, a connection attempt to it can meet
+    // itself when the system picks that same port as the local one: both ends are one socket,
+    // every frame comes back as its own answer, and the port stays taken from the server that
+    // would come back on it. Such a connection is closed at once and made again.
+    if (m_socket->localPort() == m_socket->peerPort()
+        && m_socket->localAddress() == m_socket->peerAddress()) {
+        qWarning().noquote() << typeName(m_type) << "closing a connection to itself on"
+                             << m_socket->localAddress().toString() + QLatin1Char(':')
+                + QString::number(m_socket->localPort());
+        // Reported as a connection never up: the reconnect cycle makes the next attempt, and
+        // the frames waiting for a connection keep waiting.
+        resetConnection(m_socket);
+        return;
+    }
     // Requests and replies are small frames: Nagle's algorithm would hold every write after the
     // first until the peer's delayed acknowledgement, some 40 ms, whenever several are in flight.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -398,13 +432,10 @@ void AnsycSocket::displayState(QAbstractSocket::SocketState state)
 
 void AnsycSocket::onReciveData()
 {
-    // Any byte at all shows the server alive, whether or not it answers the heartbeat.
-    if (m_socket && m_socket->bytesAvailable() > 0) {
+    // Any byte at all shows the server alive, whether or not it answers the heartbeat. Not the
+    // greeting, which only its reply answers: a peer that sends back what it gets is no server.
+    if (m_socket && m_socket->bytesAvailable() > 0 && !m_awaitingAnswer)
         m_replyWatch->stop();
-        // The first answer on a greeted connection: it is up, before its frames are handed on.
-        if (std::exchange(m_awaitingAnswer, false))
-            announceConnected();
-    }
     // A handler that waits for an answer runs the event loop, which reports more data: the
     // frames it brings are cut here, after the handler, never into the frames being handed on.
     if (m_handingOn)
@@ -457,12 +488,44 @@ void AnsycSocket::onReciveData()
     }
 }
 
+bool AnsycSocket::answersGreeting(int offset, int length) const
+{
+    try {
+        tars::MapProtoLite packet;
+        packet.decode(m_buffer, offset + int(tars::kFrameHeaderLength),
+            length - int(tars::kFrameHeaderLength), tars::MapProtoLite::SkipHeaderMaps);
+        const Heartbeat asked;
+        if (packet.getServantName() != asked.servantName()
+            || packet.getFuncName() != asked.funcName()
+            || !packet.namedValues().contains(QStringLiteral("rsp")))
+            return false;
+        Heartbeat answer;
+        packet.read(QStringLiteral("rsp"), answer);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void AnsycSocket::handOn(int offset, int length)
 {
     const auto dropped = [&](const std::exception &error) {
         qWarning().noquote() << typeName(m_type) << "dropped undecodable frame of" << length
                              << "bytes:" << error.what();
     };
+    if (m_awaitingAnswer) {
+        // Before the greeting is answered the connection is not up and nothing on it counts:
+        // a server answers the greeting first.
+        if (!answersGreeting(offset, length)) {
+            qWarning().noquote() << typeName(m_type)
+                                 << "dropped a frame that came before the greeting's answer";
+            return;
+        }
+        m_awaitingAnswer = false;
+        m_replyWatch->stop();
+        // Up before the answer is handed on, and before any frame that follows it.
+        announceConnected();
+    }
     try {
         if (m_packetReader
             && m_packetReader(m_buffer.constData() + offset + int(tars::kFrameHeaderLength),

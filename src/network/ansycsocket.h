@@ -84,10 +84,12 @@ public:
     void setPostWriteWait(int msec) { m_postWriteWait = msec; }
     // How long after a heartbeat went out the connection may stay silent before it is closed.
     void setHeartbeatReplyTimeout(int msec);
-    // A frame (a heartbeat) sent first on every new connection, watched like a heartbeat: the
-    // connection counts as up, and its connected signal comes, only once a byte has arrived,
-    // for a peer that accepts connections but has stalled answers none. Without one, a
-    // connection is up as soon as TCP connects.
+    // A heartbeat frame sent first on every new connection, watched like a heartbeat: the
+    // connection counts as up, and its connected signal comes, only once the heartbeat's reply
+    // has arrived, for a peer that accepts connections but has stalled answers none, and one
+    // that sends back what it gets (the connection's own other end) answers with a request.
+    // Frames before that reply are dropped. Without a greeting, a connection is up as soon as
+    // TCP connects.
     void setGreeting(FrameProvider greeting);
 
 public slots:
@@ -133,6 +135,8 @@ private slots:
 private:
     // Decodes the frame at m_buffer[offset, offset + length) and hands the packet on.
     void handOn(int offset, int length);
+    // The frame at m_buffer[offset, offset + length) is a decodable heartbeat reply.
+    bool answersGreeting(int offset, int length) const;
     void announceConnected();
     void enqueue(const QByteArray &frame);
     void writeAndWait(const QList<QByteArray> &frames);

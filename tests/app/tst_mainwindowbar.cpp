@@ -6,10 +6,13 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "domain/accountticket.h"
+#include "domain/trend.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
+#include "network/utils.h"
+#include "tars/basestream.h"
 #include "ui/charts/indexbar.h"
 #include "ui/charts/multistocksview.h"
 #include "ui/charts/trendview.h"
@@ -21,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 using namespace Viroz;
 
@@ -57,6 +61,7 @@ private slots:
     void figuresStayLeftOfTheSearchAtTheSmallestSize();
     void gridHotkeysAndEscape();
     void pushesReachTheBarAndTheVisibleGrid();
+    void gridShowsTheListItIsOpenedOn();
 
 private:
     QTemporaryDir home;
@@ -157,6 +162,68 @@ void tst_MainWindowBar::pushesReachTheBarAndTheVisibleGrid()
     quote.fPrevClose = 1200;
     window->receivedPush(quote);
     QCOMPARE(window->indexBar()->price(1), 1234.5f);
+}
+
+// Opened on a shorter list after a longer one (the watch list's grid after a market list's),
+// the grid shows that list's rows alone; each opening asks once for the minutes of each row.
+void tst_MainWindowBar::gridShowsTheListItIsOpenedOn()
+{
+    const auto codesOf = [](const QList<RDQuoteSortDescModel> &list) {
+        QStringList codes;
+        for (const RDQuoteSortDescModel &row : list)
+            codes.append(row.dtSecCode);
+        return codes;
+    };
+    // Stocks no other page of the window shows.
+    const QList<RDQuoteSortDescModel> all = rows(56);
+    const QList<RDQuoteSortDescModel> market = all.mid(40, 12);
+    const QList<RDQuoteSortDescModel> watched = all.mid(52, 2);
+    const QString marker = all.at(55).dtSecCode;
+    // The minutes asked for of these stocks; the home page shown between two openings asks for
+    // those of its indices.
+    const QStringList counted = codesOf(all.mid(40));
+    QStringList asked;
+    QObject context;
+    connect(&server.tcp, &LocalServer::requestHandled, &context,
+        [&asked, &counted](LocalServer::Connection, const QString &, const QString &function,
+            const QByteArray &bytes) {
+            if (function != QLatin1String("getTrend"))
+                return;
+            TrendReq request;
+            Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+            is.readField(0, request, true);
+            if (counted.contains(request.sDtSecCode))
+                asked.append(request.sDtSecCode);
+        });
+    // The server answers a connection's requests in order: once a request sent after the grid's
+    // has come, so have all of the grid's.
+    const ulong markerWindow = makeRandomViewId();
+    const auto askedByTheGrid = [&](QStringList *codes) {
+        TrendReq request;
+        request.sDtSecCode = marker;
+        QuoteManager::instance()->sendTrends(request, markerWindow);
+        if (!QTest::qWaitFor([&] { return asked.contains(marker); }, 30000))
+            return false;
+        asked.removeAll(marker);
+        *codes = std::exchange(asked, {});
+        return true;
+    };
+
+    QStringList sent;
+    window->showMultiStockView(MultiStocks9, market, 0);
+    MultiStocksView *grid = window->multiStocksView();
+    QCOMPARE(grid->shownCodes(), codesOf(market.mid(0, 9)));
+    QVERIFY(askedByTheGrid(&sent));
+    window->closeMultiStockView();
+
+    for (int opening = 0; opening < 2; ++opening) {
+        window->showMultiStockView(MultiStocks4, watched, 0);
+        QCOMPARE(grid->shownCodes(), codesOf(watched));
+        QVERIFY(askedByTheGrid(&sent));
+        QCOMPARE(sent, codesOf(watched));
+        window->closeMultiStockView();
+    }
+    QuoteManager::instance()->releaseWindow(markerWindow);
 }
 
 QTEST_MAIN(tst_MainWindowBar)

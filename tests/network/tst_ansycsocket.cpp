@@ -1,3 +1,4 @@
+#include "domain/heartbeat.h"
 #include "network/ansycsocket.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -30,6 +31,17 @@ QByteArray makeFrame(const QString &function, int requestId = 0, int payloadSize
         packet.write(
             QStringLiteral("rsp"), std::vector<char>(static_cast<size_t>(payloadSize), 'x'));
     }
+    return packet.encode();
+}
+
+// A heartbeat as the server answers it ("rsp"), or as the client asks it ("req").
+QByteArray heartbeatPacket(const QString &name)
+{
+    const Viroz::Heartbeat record;
+    tars::MapProtoLite packet;
+    packet.setServantName(record.servantName());
+    packet.setFuncName(record.funcName());
+    packet.write(name, record);
     return packet.encode();
 }
 
@@ -210,8 +222,9 @@ quint16 closedPort()
     return probe.serverPort();
 }
 
-// Function names of the whole frames a server connection received, until count arrived.
-QStringList readFrames(QTcpSocket *connection, int count)
+// Function names of the whole frames a server connection received, until count arrived; raw,
+// when given, gets their bytes.
+QStringList readFrames(QTcpSocket *connection, int count, QByteArray *raw = nullptr)
 {
     QStringList functions;
     QByteArray buffer;
@@ -228,6 +241,8 @@ QStringList readFrames(QTcpSocket *connection, int count)
             tars::MapProtoLite packet;
             packet.decode(buffer.left(static_cast<int>(length)), 4);
             functions.append(packet.getFuncName());
+            if (raw)
+                raw->append(buffer.left(static_cast<int>(length)));
             buffer.remove(0, static_cast<int>(length));
         }
     }
@@ -283,6 +298,7 @@ private slots:
     void silenceAfterAHeartbeatDrops();
     void upOnlyOnceTheGreetingIsAnswered_data();
     void upOnlyOnceTheGreetingIsAnswered();
+    void connectionToItselfIsClosedAndMadeAgain();
 };
 
 void TestAnsycSocket::initTestCase()
@@ -889,39 +905,52 @@ void TestAnsycSocket::silenceAfterAHeartbeatDrops()
 
 void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered_data()
 {
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("the server answers") << true;
-    QTest::newRow("the server accepts and stays silent") << false;
+    // What the peer writes once it has read the greeting and the frame after it; "echo" for the
+    // bytes it read.
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("up");
+    QTest::newRow("the server answers") << heartbeatPacket(QStringLiteral("rsp")) << true;
+    QTest::newRow("the server accepts and stays silent") << QByteArray() << false;
+    QTest::newRow("the peer sends back what it gets") << QByteArray("echo") << false;
+    QTest::newRow("a heartbeat request comes back")
+        << heartbeatPacket(QStringLiteral("req")) << false;
+    QTest::newRow("another frame comes first")
+        << makeFrame(QStringLiteral("request"), 0, 8) << false;
 }
 
-// A peer that accepts connections but answers nothing (a stalled server) never counts as up:
-// the greeting goes out first, the connection is up at the first byte back, and an unanswered
-// one is closed after the reply timeout and made again.
+// A peer that accepts connections but does not answer the greeting with a heartbeat reply (a
+// stalled server, or the connection's own other end sending back what it gets) never counts as
+// up: the greeting goes out first, the connection is up at the greeting's reply, and one without
+// it is closed after the reply timeout and made again; nothing it sent is handed on.
 void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
 {
-    QFETCH(bool, answered);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, up);
     constexpr int kTimeout = 300;
 
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     Client client(AnsycSocket::SourceSocket);
     client.socket->setHeartbeatReplyTimeout(kTimeout);
-    client.socket->setGreeting([] { return makeFrame(QStringLiteral("greeting")); });
+    client.socket->setGreeting(&Viroz::heartbeatFrame);
     client.port = server.serverPort();
     client.begin();
     client.send(makeFrame(QStringLiteral("request")));
     QTcpSocket *first = accept(server);
     QVERIFY(first);
     // The greeting first, then what was waiting for the connection.
-    QCOMPARE(readFrames(first, 2),
-        (QStringList { QStringLiteral("greeting"), QStringLiteral("request") }));
+    QByteArray read;
+    QCOMPARE(readFrames(first, 2, &read),
+        (QStringList { QStringLiteral("heartbeat"), QStringLiteral("request") }));
     client.sync();
     QVERIFY(!client.socket->isConnected());
     QCOMPARE(client.connects.load(), 0);
 
-    if (answered) {
-        first->write(makeFrame(QStringLiteral("heartbeat")));
+    if (!answer.isEmpty()) {
+        first->write(answer == "echo" ? read : answer);
         QVERIFY(first->waitForBytesWritten(1000));
+    }
+    if (up) {
         QTRY_COMPARE(client.connects.load(), 1);
         QVERIFY(client.socket->isConnected());
         QTRY_COMPARE(client.received(), QStringList { QStringLiteral("heartbeat") });
@@ -929,12 +958,46 @@ void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
     } else {
         QTcpSocket *second = accept(server, 10000);
         QVERIFY2(second, "no new connection after the greeting went unanswered");
-        QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("greeting") });
+        QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("heartbeat") });
         QCOMPARE(client.connects.load(), 0);
-        // Never up, so never reported down.
+        // Never up, so never reported down, and nothing of it handed on.
         QCOMPARE(client.disconnects.load(), 0);
         QVERIFY(!client.socket->isConnected());
+        QCOMPARE(client.received(), QStringList());
     }
+}
+
+// With nobody listening on the server's port, a connection attempt can meet itself when the
+// system picks that port as the local one (here made certain by leaving from it): the connection
+// is closed at once, is never reported up, and the next attempts go on, so the server can take
+// its port again when it comes back and is reached.
+void TestAnsycSocket::connectionToItselfIsClosedAndMadeAgain()
+{
+    const quint16 port = closedPort();
+    QVERIFY(port != 0);
+    Client client(AnsycSocket::SourceSocket);
+    std::atomic_int attempts { 0 };
+    client.socket->setEndpointProvider([&attempts, port, socket = client.socket] {
+        if (attempts++ == 0) {
+            if (auto *tcp = socket->findChild<QTcpSocket *>())
+                tcp->bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
+        }
+        return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port);
+    });
+    takeLog();
+    client.begin();
+    QTRY_VERIFY2(attempts.load() >= 3, "the connection to itself was kept");
+    QVERIFY(!takeLog().filter(QStringLiteral("connection to itself")).isEmpty());
+    QCOMPARE(client.connects.load(), 0);
+    QCOMPARE(client.disconnects.load(), 0);
+
+    QTcpServer server;
+    QTRY_VERIFY(server.isListening() || server.listen(QHostAddress::LocalHost, port));
+    QTcpSocket *peer = accept(server, 10000);
+    QVERIFY2(peer, "the server that came back was not reached");
+    QTRY_COMPARE(client.connects.load(), 1);
+    client.send(makeFrame(QStringLiteral("request")));
+    QCOMPARE(readFrames(peer, 1), QStringList { QStringLiteral("request") });
 }
 
 QTEST_GUILESS_MAIN(TestAnsycSocket)

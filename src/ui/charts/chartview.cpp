@@ -305,33 +305,40 @@ void ChartView::clearData()
 void ChartView::_periodChangeed()
 {
     const QString code = baseData.dtSecCode;
+    // A box without a security (a period chosen before any row came) shows its empty chart and
+    // asks for nothing: a request without a code has no answer.
+    const bool ask = !code.isEmpty();
     if (viewType == ChartViewTrend) {
         TrendView *trend = getTrendView();
         trend->clearTrendData();
         trend->setSecCode(secCode);
         trend->setTrendBaseData(baseData);
-        getTrendData(code);
+        if (ask)
+            getTrendData(code);
         // A box that takes the code up gets its snapshot from the subscription: that request
         // serves the chart too.
         subscribeShown();
-        if (snapshotPending != code)
+        if (ask && snapshotPending != code)
             getQuote(code);
         setCurrentLineTypeSelected(periodText(ChartViewTrend));
     } else if (viewType == ChartViewDay) {
         KlineView *kline = getKlineView();
         kline->clearKlineData();
         kline->setKlineBaseData(baseData);
-        kline->getData(code, 0, E_KLT_DAY);
-        if (showMasterLine)
-            kline->getSimpleMasterLine(1);
-        else if (showMasterZZLine)
-            kline->getSimpleMasterZZLine(1);
+        if (ask) {
+            kline->getData(code, 0, E_KLT_DAY);
+            if (showMasterLine)
+                kline->getSimpleMasterLine(1);
+            else if (showMasterZZLine)
+                kline->getSimpleMasterZZLine(1);
+        }
         setCurrentLineTypeSelected(periodText(ChartViewDay));
     } else if (viewType >= 1 && viewType <= 10) {
         KlineView *kline = getKlineView();
         kline->clearBullBearData();
         kline->setKlineBaseData(baseData);
-        kline->getData(code, 0, klinePeriod(viewType));
+        if (ask)
+            kline->getData(code, 0, klinePeriod(viewType));
         setCurrentLineTypeSelected(periodText(viewType));
     }
 }
@@ -447,6 +454,13 @@ void ChartView::setKLineDesc(QVector<KlineDescModel> list)
 
 void ChartView::setNeedsDisplay()
 {
+    // The box draws nothing itself: its chart of the current kind draws what it was given.
+    if (viewType == ChartViewTrend) {
+        if (trendView)
+            trendView->setNeedsDisplay();
+    } else if (klineView) {
+        klineView->setNeedsDisplay();
+    }
     update();
 }
 

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -228,11 +229,23 @@ void MultiStocksView::setStockCodeList(int first)
 {
     restyleAuctionButton();
     startIndex = first;
-    for (int k = 0; k < multiStocksType && first + k < stockList.size(); ++k) {
-        if (first + k >= 0)
-            showStock(stockList.at(first + k), k);
+    // A cell without a row shows nothing, rather than what it showed of an earlier list.
+    for (int k = 0; k < multiStocksType; ++k) {
+        const int row = first + k;
+        if (row >= 0 && row < stockList.size())
+            showStock(stockList.at(row), k);
+        else
+            hideView(k);
     }
     subscribeShown();
+}
+
+void MultiStocksView::showList(MultiStocksType type, QList<RDQuoteSortDescModel> rows, int first)
+{
+    // The list and the first row before the cells are built: they ask for their rows once.
+    stockList = std::move(rows);
+    startIndex = first;
+    setMultiStockViewType(type);
 }
 
 QStringList MultiStocksView::shownCodes() const

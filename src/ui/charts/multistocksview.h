@@ -42,6 +42,8 @@ public:
     // Cell k's rectangle inside the chart area of a grid of size w × h with n columns.
     static QRect cellRect(int k, int columns, QSize gridSize);
 
+    // Opens the grid of type cells on rows, its first cell showing row first.
+    void showList(MultiStocksType type, QList<RDQuoteSortDescModel> rows, int first);
     void setMultiStockViewType(MultiStocksType type);
     void setMyStockList(QList<RDQuoteSortDescModel> list);
     void setStockCodeList(int first);

@@ -4,7 +4,6 @@
 #include "core/constants.h"
 #include "core/eventmanager.h"
 #include "core/uplimitevent.h"
-#include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/utils.h"
@@ -114,9 +113,7 @@ PlateContainer::PlateContainer(QWidget *parent)
 {
     setObjectName(QString::number(makeRandomViewId()));
     stack = new QStackedWidget(this);
-    // Before any chart exists: this object's reply slots run before the charts' own.
-    connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
-        &PlateContainer::getQuoteData);
+    // The hot-spot page's chart boxes take their own replies.
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &PlateContainer::getSourceData);
     initStockList(1);
@@ -246,6 +243,15 @@ void PlateContainer::buildHotSpotPage()
     stockChart->show();
 }
 
+void PlateContainer::forgetHotSpotCharts()
+{
+    // The plate and the member to show come with the list asked for next: the boxes let go of
+    // what they showed, so that they ask once, for those, rather than first for the old ones
+    // again when they are shown.
+    plateChart->clearData();
+    stockChart->clearData();
+}
+
 // --- Modes -------------------------------------------------------------------------------------
 
 void PlateContainer::initStockList(int set)
@@ -299,6 +305,8 @@ void PlateContainer::initHotSpotList()
         refreshTimer->stop();
     if (!hotPlateList)
         buildHotSpotPage();
+    else
+        forgetHotSpotCharts();
     chosenButtonIndex = std::max(0, kindButtonNames().indexOf(chosenHotSpotName));
     stack->setCurrentWidget(hotSpotPage);
     listMode = 3;

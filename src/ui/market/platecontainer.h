@@ -91,7 +91,6 @@ signals:
 
 public slots:
     void getSourceData(ulong winId, QString function);
-    void getQuoteData(ulong winId, QString function);
     void doubleClickedStockList(int row);
     void doubleClickedFromRanking(Viroz::RDQuoteSortDescModel *row);
     void doubleClickedPlateStockList(int row);
@@ -130,6 +129,7 @@ private:
     void buildBoardPage();
     void buildPlatePage();
     void buildHotSpotPage();
+    void forgetHotSpotCharts();
     void restyleBar(QWidget *bar, const QString &chosenName);
     void restyleList(StockListView *list);
     void selectHotPlate(int row);

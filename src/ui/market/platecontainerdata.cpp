@@ -4,10 +4,7 @@
 #include "ui/market/platecontainer.h"
 
 #include "domain/quotesort.h"
-#include "domain/trend.h"
 #include "model/rdquotesortdescadapter.h"
-#include "model/trendadapter.h"
-#include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
@@ -26,7 +23,6 @@ namespace Viroz {
 namespace {
 
 const QString kPlateStockList = QStringLiteral("getPCQuotePlateStockListSort");
-const QString kTrend = QStringLiteral("getTrend");
 
 ulong windowIdOf(const QObject *object)
 {
@@ -182,6 +178,7 @@ void PlateContainer::reloadStockList()
             &PlateContainer::plateRowChanged);
         selectedPlateRow = 0;
         selectedPlateCode.clear();
+        forgetHotSpotCharts();
         refreshShownList();
         break;
     case 4:
@@ -374,34 +371,6 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
     hotStockList->setColumnWidth(9, 100);
     connect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &PlateContainer::plateStockRowChanged, Qt::UniqueConnection);
-}
-
-void PlateContainer::getQuoteData(ulong winId, QString function)
-{
-    if (function != kTrend || !plateChart)
-        return;
-    ChartView *chart = nullptr;
-    if (winId == windowIdOf(plateChart)) {
-        if (selectedPlateRow >= 0 && selectedPlateRow < shownRows.size())
-            plateChart->setBaseData(shownRows.at(selectedPlateRow));
-        chart = plateChart;
-    } else if (winId == windowIdOf(stockChart)) {
-        if (selectedStockRow >= 0 && selectedStockRow < hotStockRows.size())
-            stockChart->setBaseData(hotStockRows.at(selectedStockRow));
-        chart = stockChart;
-    } else {
-        return;
-    }
-    const std::unique_ptr<TrendRsp> reply(
-        QuoteManager::instance()->getTrendsResult(winId, function));
-    if (!reply)
-        return;
-    chart->clearTrendData();
-    chart->setPreClose(reply->fPreClose);
-    qint64 largest = 0;
-    chart->setTrendDesc(TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &largest));
-    chart->setMaxVolumn(double(std::max<qint64>(0, largest)));
-    chart->setNeedsDisplay();
 }
 
 void PlateContainer::quotePushed(const SecQuote &quote)

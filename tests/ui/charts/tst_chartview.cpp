@@ -41,6 +41,7 @@ private slots:
     void yearTypeHasNoComboRow();
     void sameCodeIsSkippedUntilCleared();
     void selectingTheRowByCodeAsksNothing();
+    void aBoxWithoutASecurityAsksNothing();
     void emptyPortfolioReplyChangesNothing();
     void lateIntradayReplyLeavesTheKlineInFront();
     void pushesGoToTheVisibleChart();
@@ -211,6 +212,39 @@ void tst_ChartView::selectingTheRowByCodeAsksNothing()
     // One page of day bars, not a second request from re-selecting 日线.
     server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getKLine")), 1);
+}
+
+// A period chosen in a box that holds no security (not given one yet, or cleared) has nothing
+// to ask for: no request goes out without a code.
+void tst_ChartView::aBoxWithoutASecurityAsksNothing()
+{
+    const QStringList functions { QStringLiteral("getTrend"), QStringLiteral("getQuote"),
+        QStringLiteral("getKLine") };
+    const auto asked = [&] {
+        int n = 0;
+        for (const QString &function : functions)
+            n += server.count(function);
+        return n;
+    };
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    for (int period : { 7, 2, 0 })
+        box.combo()->setCurrentIndex(period);
+    server.waitForQuiet();
+    QCOMPARE(asked(), 0);
+
+    box.setBaseData(stockRow(7));
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 1));
+    server.waitForQuiet();
+    server.seen.clear();
+    box.clearData();
+    for (int period : { 7, 0 })
+        box.combo()->setCurrentIndex(period);
+    box.hide();
+    box.show();
+    server.waitForQuiet();
+    QCOMPARE(asked(), 0);
 }
 
 void tst_ChartView::emptyPortfolioReplyChangesNothing()

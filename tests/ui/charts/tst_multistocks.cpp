@@ -53,6 +53,14 @@ QStringList shownCodes(const MultiStocksView &grid)
     return codes;
 }
 
+QStringList codesOf(const QList<RDQuoteSortDescModel> &rows)
+{
+    QStringList codes;
+    for (const RDQuoteSortDescModel &row : rows)
+        codes.append(row.dtSecCode);
+    return codes;
+}
+
 QStringList ids(const QList<KlineView *> &cells)
 {
     QStringList names;
@@ -87,6 +95,7 @@ private slots:
     void klinePushRepaintsOnlyItsCell();
     void doubleClickClosesAndOpensTheStock();
     void gridHoldsTheCodesOfItsCells();
+    void cellsPastTheListShowNothing();
     void savesNineCellGrids();
 
 private:
@@ -122,11 +131,9 @@ MultiStocksView *tst_MultiStocks::open(
     auto *grid = new MultiStocksView(start, window.get());
     grid->setGeometry(0, 0, 1200, 800);
     window->show();
-    grid->setMultiStockViewType(size);
-    grid->setMyStockList(rows);
     grid->setAttribute(Qt::WA_StyledBackground);
     grid->setStyleSheet(QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
-    grid->setStockCodeList(start);
+    grid->showList(size, rows, start);
     return grid;
 }
 
@@ -448,6 +455,44 @@ void tst_MultiStocks::gridHoldsTheCodesOfItsCells()
     grid->clearData();
     QVERIFY(manager->codesOf(grid).isEmpty());
     QVERIFY(!manager->subscribedCodes().contains(codes(4).first()));
+}
+
+// Opened again on a shorter list, the grid shows that list's rows alone and asks once for each;
+// a cell past the end of the list shows nothing, in K-line mode too, where the cells outlive a
+// period change.
+void tst_MultiStocks::cellsPastTheListShowNothing()
+{
+    MultiStocksView *grid = open(0, stockRows(12), MultiStocks9);
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 9));
+    grid->clearData();
+    server.waitForQuiet();
+    server.seen.clear();
+    server.records.clear();
+    const QList<RDQuoteSortDescModel> watched { rowOf(Fixtures::market().stocks().at(30)),
+        rowOf(Fixtures::market().stocks().at(31)) };
+    grid->showList(MultiStocks4, watched, 0);
+    const QStringList codes = codesOf(watched);
+    QCOMPARE(shownCodes(*grid), (codes + QStringList { QString(), QString() }));
+    QCOMPARE(grid->shownCodes(), codes);
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 2));
+    server.waitForQuiet();
+    QStringList asked;
+    for (const QByteArray &bytes : server.requests(QStringLiteral("getTrend")))
+        asked.append(decodeRequest<TrendReq>(bytes).sDtSecCode);
+    QCOMPARE(asked, codes);
+
+    // Rows 4 and 5 of six, paged back to rows 0 to 3 in day bars, then week bars: the page of
+    // the opening row again, its last two cells empty.
+    const QList<RDQuoteSortDescModel> six = stockRows(6);
+    grid = open(4, six, MultiStocks4);
+    grid->periodCombo()->setCurrentIndex(1); // 日线
+    wheel(grid, 120);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        grid->shownCodes(), codesOf(six.mid(0, 4)), BoxTesting::Server::TIMEOUT);
+    grid->periodCombo()->setCurrentIndex(7); // 周线
+    QCOMPARE(grid->shownCodes(), codesOf(six.mid(4)));
+    QVERIFY(!grid->klineCells().at(2)->isVisibleTo(grid));
+    QVERIFY(!grid->klineCells().at(3)->isVisibleTo(grid));
 }
 
 void tst_MultiStocks::savesNineCellGrids()

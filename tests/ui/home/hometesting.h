@@ -113,15 +113,16 @@ inline void onNextModal(std::function<void(QWidget *)> handler)
 }
 
 // Another device of the same user, signed in with a session of its own, speaking to the source
-// service directly.
+// service directly. It says nothing between its calls, so the server may close its connection
+// as that of a silent client: a call then connects again, as a device coming back would.
 class OtherDevice
 {
 public:
     bool connect(quint16 port, const Viroz::AccountTicket &ticket)
     {
         m_ticket = ticket;
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        return m_socket.waitForConnected(5000);
+        m_port = port;
+        return reconnect();
     }
 
     Viroz::ProSecInfoList query()
@@ -147,6 +148,14 @@ public:
     }
 
 private:
+    bool reconnect()
+    {
+        m_socket.abort();
+        m_buffer.clear();
+        m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+        return m_socket.waitForConnected(5000);
+    }
+
     template<class Req, class Rsp>
     void call(const Req &request, Rsp &reply)
     {
@@ -155,8 +164,26 @@ private:
         packet.setFuncName(request.funcName());
         packet.setRequestId(++m_requestId);
         packet.write(QStringLiteral("req"), request);
-        m_socket.write(packet.encode());
-        m_socket.flush();
+        const QByteArray frame = packet.encode();
+        // A connection closed while the device was silent shows at the latest when the request
+        // finds it gone: the request goes once more on a new one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (m_socket.state() != QAbstractSocket::ConnectedState && !reconnect())
+                return;
+            m_socket.write(frame);
+            m_socket.flush();
+            if (answer(reply))
+                return;
+            if (m_socket.state() == QAbstractSocket::ConnectedState)
+                return;
+        }
+    }
+
+    // Reads the reply into reply; false when none came before the deadline or the connection
+    // closed.
+    template<class Rsp>
+    bool answer(Rsp &reply)
+    {
         QDeadlineTimer deadline(5000);
         while (!deadline.hasExpired()) {
             m_buffer += m_socket.readAll();
@@ -167,14 +194,18 @@ private:
                     answer.decode(m_buffer.left(length), int(tars::kFrameHeaderLength));
                     m_buffer.remove(0, length);
                     answer.read(QStringLiteral("rsp"), reply);
-                    return;
+                    return true;
                 }
             }
+            if (m_socket.state() != QAbstractSocket::ConnectedState)
+                return false;
             m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         }
+        return false;
     }
 
     Viroz::AccountTicket m_ticket;
+    quint16 m_port = 0;
     QTcpSocket m_socket;
     QByteArray m_buffer;
     int m_requestId = 0;

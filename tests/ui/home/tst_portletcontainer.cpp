@@ -2,6 +2,7 @@
 // re-request after resizes, the rankings and their selection, the news and unusual-movement
 // lists with their paging, and the title buttons in both skins.
 
+#include "common/runaside.h"
 #include "core/constants.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
@@ -36,6 +37,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 using namespace Viroz;
 using HomeTesting::TIMEOUT;
@@ -94,6 +96,7 @@ private slots:
 
 private:
     std::unique_ptr<PortletContainer> makeTile(PortletPanelType kind, const QSize &size);
+    std::unique_ptr<PortletContainer> makeRankingTile();
 
     HomeTesting::Session m_session;
 };
@@ -122,6 +125,20 @@ std::unique_ptr<PortletContainer> tst_PortletContainer::makeTile(
     tile->setTrendPanelType(kind);
     tile->resize(size);
     tile->show();
+    return tile;
+}
+
+// A tile of two rankings once both hold their first rows (seven on the left): the replies that
+// brought them have been taken, so that none of them is counted with what a test asks for next.
+std::unique_ptr<PortletContainer> tst_PortletContainer::makeRankingTile()
+{
+    auto tile = makeTile(PortletIndex1List, QSize(601, 231));
+    const auto rows = [](const QAbstractItemView *list) {
+        return list->model() ? list->model()->rowCount() : 0;
+    };
+    if (!QTest::qWaitFor(
+            [&] { return rows(tile->leftList()) == 7 && rows(tile->rightList()) > 0; }, TIMEOUT))
+        return nullptr;
     return tile;
 }
 
@@ -289,9 +306,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
 
 void tst_PortletContainer::rankingSelection()
 {
-    const auto tile = makeTile(PortletIndex1List, QSize(601, 231));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        tile->leftList()->model() ? tile->leftList()->model()->rowCount() : 0, 7, TIMEOUT);
+    const auto tile = makeRankingTile();
+    QVERIFY2(tile, "the rankings did not come");
     QStringList reported;
     connect(tile.get(), &PortletContainer::stockRowSelected, this,
         [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
@@ -346,9 +362,8 @@ void tst_PortletContainer::rankingSelectionFollowsTheStock_data()
 void tst_PortletContainer::rankingSelectionFollowsTheStock()
 {
     QFETCH(bool, staysRanked);
-    const auto tile = makeTile(PortletIndex1List, QSize(601, 231));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        tile->leftList()->model() ? tile->leftList()->model()->rowCount() : 0, 7, TIMEOUT);
+    const auto tile = makeRankingTile();
+    QVERIFY2(tile, "the rankings did not come");
     QStringList reported;
     connect(tile.get(), &PortletContainer::stockRowSelected, this,
         [&](const RDQuoteSortDescModel &row) { reported.append(row.dtSecCode); });
@@ -356,25 +371,29 @@ void tst_PortletContainer::rankingSelectionFollowsTheStock()
     const QString chosen = tile->leftStockList.at(2).dtSecCode;
     QCOMPARE(reported, QStringList { chosen });
 
-    RDQuoteSortReq gains;
-    gains.eSortField = 14;
-    gains.eSortSet = 1;
-    gains.iCount = 7;
-    Fixtures::MarketClock later = HomeTesting::clock();
-    later.minutesElapsed = 0;
-    int at = 2;
-    while (later.minutesElapsed < 240) {
-        if (++later.minutesElapsed == HomeTesting::clock().minutesElapsed)
-            continue;
-        at = -1;
-        const RDQuoteSortRsp reply = Fixtures::quoteSortReply(gains, later);
-        for (int i = 0; i < int(reply.vRDQuoteSortDesc.size()); ++i) {
-            if (reply.vRDQuoteSortDesc.at(i).sDtSecCode == chosen)
-                at = i;
+    // A whole-market sort for each minute: searched aside, while the connections go on.
+    const auto [later, at] = Testing::runAside([chosen, staysRanked] {
+        RDQuoteSortReq gains;
+        gains.eSortField = 14;
+        gains.eSortSet = 1;
+        gains.iCount = 7;
+        Fixtures::MarketClock minute = HomeTesting::clock();
+        minute.minutesElapsed = 0;
+        int row = 2;
+        while (minute.minutesElapsed < 240) {
+            if (++minute.minutesElapsed == HomeTesting::clock().minutesElapsed)
+                continue;
+            row = -1;
+            const RDQuoteSortRsp reply = Fixtures::quoteSortReply(gains, minute);
+            for (int i = 0; i < int(reply.vRDQuoteSortDesc.size()); ++i) {
+                if (reply.vRDQuoteSortDesc.at(i).sDtSecCode == chosen)
+                    row = i;
+            }
+            if (staysRanked ? row >= 0 && row != 2 : row < 0)
+                break;
         }
-        if (staysRanked ? at >= 0 && at != 2 : at < 0)
-            break;
-    }
+        return std::pair(minute, row);
+    });
     QVERIFY2(staysRanked ? at >= 0 && at != 2 : at < 0, "no minute moves the stock so");
     m_session.fixture.tcp.setFixedClock(later);
     m_session.clearLog();
@@ -501,16 +520,19 @@ void tst_PortletContainer::plateSelectionFollowsThePlate()
     plates.eSortField = 14;
     plates.eSortSet = table->boardSet;
     plates.iCount = 100;
-    Fixtures::MarketClock later = HomeTesting::clock();
-    int at = 3;
-    while (at == 3 && later.minutesElapsed < 240) {
-        ++later.minutesElapsed;
-        const RDQuoteSortRsp reply = Fixtures::quoteSortReply(plates, later);
-        for (int i = 0; i < int(reply.vRDQuoteSortDesc.size()); ++i) {
-            if (reply.vRDQuoteSortDesc.at(i).sDtSecCode == chosen)
-                at = i;
+    const auto [later, at] = Testing::runAside([plates, chosen] {
+        Fixtures::MarketClock minute = HomeTesting::clock();
+        int row = 3;
+        while (row == 3 && minute.minutesElapsed < 240) {
+            ++minute.minutesElapsed;
+            const RDQuoteSortRsp reply = Fixtures::quoteSortReply(plates, minute);
+            for (int i = 0; i < int(reply.vRDQuoteSortDesc.size()); ++i) {
+                if (reply.vRDQuoteSortDesc.at(i).sDtSecCode == chosen)
+                    row = i;
+            }
         }
-    }
+        return std::pair(minute, row);
+    });
     QVERIFY2(at >= 0 && at != 3, "no minute moves the plate");
     m_session.fixture.tcp.setFixedClock(later);
     m_session.clearLog();
@@ -634,6 +656,8 @@ void tst_PortletContainer::unusualTile()
     QCOMPARE(tile->infoStack->currentWidget(), tile->transcationView);
     QTRY_COMPARE_WITH_TIMEOUT(
         tile->transcationView->records().size(), PortletContainer::kUnusualPageSize, TIMEOUT);
+    // The server reports a request after it has sent the reply: the records may come first.
+    QVERIFY(m_session.waitForCount(kUnusual, 1));
     const UnusualRecordSecondReq newest
         = m_session.requests<UnusualRecordSecondReq>(kUnusual).first();
     QCOMPARE(newest.iCount, 200);

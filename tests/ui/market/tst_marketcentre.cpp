@@ -4,6 +4,7 @@
 
 #include "marketserver.h"
 
+#include "common/runaside.h"
 #include "fixtures/quotesortfixtures.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
@@ -20,6 +22,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 using namespace Viroz;
 using MarketTest::Session;
@@ -39,6 +43,24 @@ QStringList codes(const QList<RDQuoteSortDescModel> &rows)
     for (const RDQuoteSortDescModel &row : rows)
         list << row.dtSecCode;
     return list;
+}
+
+// The same picture up to the rounding of its blended pixels, which differs between the screen's
+// backing store and a widget painted into a pixmap.
+bool samePicture(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8
+                || std::abs(qBlue(p) - qBlue(q)) > 8)
+                return false;
+        }
+    }
+    return true;
 }
 
 float change(const RDQuoteSortDescModel &row)
@@ -64,6 +86,7 @@ private slots:
     void plateKinds();
     void hotSpotChainReachesBothCharts();
     void hotSpotChartsFollowTheirCodes();
+    void hotSpotChartsShowTheWholeDay();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
     void refreshLeavesTheListWhereItStands_data();
@@ -414,6 +437,69 @@ void tst_MarketCentre::hotSpotChartsFollowTheirCodes()
     QVERIFY(manager->codesOf(plateChart).isEmpty());
 }
 
+// Each box of the hot-spot page takes its own minutes: at entry, back on the page after another
+// page and back from another list, its chart on screen shows the whole day of the plate or member
+// it holds, asked for once, and nothing is asked for without a code or for what was shown before.
+void tst_MarketCentre::hotSpotChartsShowTheWholeDay()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    const auto onScreen = [this](QWidget *widget) {
+        const QRect area(widget->mapTo(window.get(), QPoint()), widget->size());
+        return window->screen()
+            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [](QWidget *widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QStringList visits { QStringLiteral("entry"), QStringLiteral("back on the page"),
+        QStringLiteral("back from the boards") };
+    for (const QString &visit : visits) {
+        session.settle();
+        if (visit == visits.at(1)) {
+            // As the main window shows the market centre again.
+            panel->show();
+            panel->getStockInfo();
+        } else {
+            panel->getStockInfo(PlateTypeHotSpots, 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+        ChartView *plateChart = centre->hotPlateChart();
+        ChartView *stockChart = centre->hotStockChart();
+        for (ChartView *box : { plateChart, stockChart }) {
+            TrendViewTesting trend(box->getTrendView());
+            QTRY_VERIFY_WITH_TIMEOUT(!box->code().isEmpty() && !trend.trendList().isEmpty(), kWait);
+        }
+        session.server.waitForQuiet();
+        QStringList minutes;
+        for (const QByteArray &bytes : session.server.requests(QStringLiteral("getTrend")))
+            minutes << MarketTest::decodeRequest<TrendReq>(bytes).sDtSecCode;
+        QStringList snapshots;
+        for (const QByteArray &bytes : session.server.requests(QStringLiteral("getQuote")))
+            snapshots << MarketTest::decodeRequest<QuoteReq>(bytes).vSecCode;
+        minutes.sort();
+        QStringList shown { plateChart->code(), stockChart->code() };
+        shown.sort();
+        QVERIFY2(minutes == shown, qPrintable(visit + QStringLiteral(": ") + minutes.join(' ')));
+        QVERIFY2(!snapshots.contains(QString()), qPrintable(visit));
+        // What the screen shows is the chart of the day the box holds, not its first paint.
+        for (ChartView *box : { plateChart, stockChart }) {
+            QTRY_VERIFY2_WITH_TIMEOUT(samePicture(onScreen(box), painted(box)),
+                qPrintable(visit + QStringLiteral(": ") + box->code()), kWait);
+        }
+        if (visit == visits.first())
+            MarketTest::savePng(
+                onScreen(centre->hotSpotCharts()), QStringLiteral("hotspot-boxes.png"));
+        if (visit == visits.first())
+            panel->hide();
+        else
+            panel->getStockInfo(PlateTypeBoards, 0);
+    }
+}
+
 void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()
 {
     QTest::addColumn<int>("mode");
@@ -449,21 +535,23 @@ void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh()
     asked.eSortSet = list->boardSet;
     asked.iCount = 100;
     const QString chosen = centre->listRows().at(3).dtSecCode;
-    Fixtures::MarketClock later = BoxTesting::Server::clock();
-    int moved = -1;
-    while (moved < 0 && later.minutesElapsed < 240) {
-        ++later.minutesElapsed;
-        const QStringList order = [&] {
-            QStringList codes;
+    const int onScreen = list->rowsPerScreen() - 1;
+    // A whole-market sort for each minute: searched aside, while the connections go on.
+    const auto [later, moved] = Testing::runAside([asked, chosen, onScreen] {
+        Fixtures::MarketClock minute = BoxTesting::Server::clock();
+        int found = -1;
+        while (found < 0 && minute.minutesElapsed < 240) {
+            ++minute.minutesElapsed;
+            QStringList order;
             for (const RDQuoteSortDesc &row :
-                Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
-                codes << row.sDtSecCode;
-            return codes;
-        }();
-        const int at = order.indexOf(chosen);
-        if (at >= 0 && at != 3 && at < list->rowsPerScreen() - 1)
-            moved = at;
-    }
+                Fixtures::quoteSortReply(asked, minute).vRDQuoteSortDesc)
+                order << row.sDtSecCode;
+            const int at = int(order.indexOf(chosen));
+            if (at >= 0 && at != 3 && at < onScreen)
+                found = at;
+        }
+        return std::pair(minute, found);
+    });
     QVERIFY2(moved >= 0, "no minute moves the row");
 
     list->selectRow(3);
@@ -543,7 +631,8 @@ void tst_MarketCentre::refreshLeavesTheListWhereItStands()
 
     const QString plate
         = members ? centre->listRows().at(centre->selectedPlate()).dtSecCode : QString();
-    const auto orderAt = [&](const Fixtures::MarketClock &clock) {
+    const int boardSet = list->boardSet;
+    const auto orderAt = [members, plate, boardSet](const Fixtures::MarketClock &clock) {
         QStringList order;
         if (members) {
             RDQuotePlateStockListReq asked;
@@ -556,7 +645,7 @@ void tst_MarketCentre::refreshLeavesTheListWhereItStands()
         } else {
             RDQuoteSortReq asked;
             asked.eSortField = 14;
-            asked.eSortSet = list->boardSet;
+            asked.eSortSet = boardSet;
             asked.iCount = 100;
             for (const RDQuoteSortDesc &row :
                 Fixtures::quoteSortReply(asked, clock).vRDQuoteSortDesc)
@@ -564,24 +653,43 @@ void tst_MarketCentre::refreshLeavesTheListWhereItStands()
         }
         return order;
     };
-    // A row on screen and a minute in which its security stands below the screen.
-    Fixtures::MarketClock later = BoxTesting::Server::clock();
-    int chosenRow = -1;
-    int moved = -1;
-    for (int minute = 1; minute <= 240 && moved < 0; ++minute) {
-        if (minute == BoxTesting::Server::clock().minutesElapsed)
-            continue;
-        later.minutesElapsed = minute;
-        const QStringList order = orderAt(later);
-        for (int row = 0; row < list->rowsPerScreen() - 1 && row < rows.size(); ++row) {
-            const int at = int(order.indexOf(rows.at(row).dtSecCode));
-            if (at > list->rowsPerScreen() + 1 && at < rows.size()) {
-                chosenRow = row;
-                moved = at;
-                break;
+    // A row on screen and a minute in which its security stands below the screen: a sort for
+    // each minute, searched aside while the connections go on.
+    const QStringList shown = [&rows] {
+        QStringList codes;
+        for (const RDQuoteSortDescModel &row : rows)
+            codes << row.dtSecCode;
+        return codes;
+    }();
+    const int screen = list->rowsPerScreen();
+    struct Found
+    {
+        Fixtures::MarketClock later;
+        int chosenRow = -1;
+        int moved = -1;
+    };
+    const Found found = Testing::runAside([orderAt, shown, screen] {
+        Found result;
+        result.later = BoxTesting::Server::clock();
+        for (int minute = 1; minute <= 240 && result.moved < 0; ++minute) {
+            if (minute == BoxTesting::Server::clock().minutesElapsed)
+                continue;
+            result.later.minutesElapsed = minute;
+            const QStringList order = orderAt(result.later);
+            for (int row = 0; row < screen - 1 && row < shown.size(); ++row) {
+                const int at = int(order.indexOf(shown.at(row)));
+                if (at > screen + 1 && at < shown.size()) {
+                    result.chosenRow = row;
+                    result.moved = at;
+                    break;
+                }
             }
         }
-    }
+        return result;
+    });
+    const Fixtures::MarketClock later = found.later;
+    const int chosenRow = found.chosenRow;
+    const int moved = found.moved;
     QVERIFY2(moved >= 0, "no minute moves a row below the screen");
     const QString chosen = rows.at(chosenRow).dtSecCode;
 
@@ -621,13 +729,18 @@ void tst_MarketCentre::pagesJoinWithoutRepeatingARow()
     asked.eSortSet = board->boardSet;
     asked.iStart = 100;
     asked.iCount = 100;
-    Fixtures::MarketClock later = BoxTesting::Server::clock();
-    int repeated = 0;
-    while (repeated == 0 && later.minutesElapsed < 240) {
-        ++later.minutesElapsed;
-        for (const RDQuoteSortDesc &row : Fixtures::quoteSortReply(asked, later).vRDQuoteSortDesc)
-            repeated += firstPage.contains(row.sDtSecCode);
-    }
+    // A whole-market sort for each minute: searched aside, while the connections go on.
+    const auto [later, repeated] = Testing::runAside([asked, firstPage] {
+        Fixtures::MarketClock minute = BoxTesting::Server::clock();
+        int count = 0;
+        while (count == 0 && minute.minutesElapsed < 240) {
+            ++minute.minutesElapsed;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(asked, minute).vRDQuoteSortDesc)
+                count += firstPage.contains(row.sDtSecCode);
+        }
+        return std::pair(minute, count);
+    });
     QVERIFY2(repeated > 0, "no minute moves a row across the seam");
 
     session.settle();
