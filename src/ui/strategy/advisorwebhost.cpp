@@ -50,9 +50,13 @@ AdvisorWebHost::~AdvisorWebHost()
 {
     closeAll();
     if (m_pOAuthThread) {
-        // The exchange is not waited for; the thread goes once it has stopped.
+        // The exchange is not waited for; the thread goes once it has stopped. It may have
+        // stopped already, its end still queued for us and dropped with our connections: then
+        // nothing would ever delete it.
         disconnect(m_pOAuthThread, nullptr, this, nullptr);
         connect(m_pOAuthThread, &QThread::finished, m_pOAuthThread, &QObject::deleteLater);
+        if (m_pOAuthThread->isFinished())
+            m_pOAuthThread->deleteLater();
         m_pOAuthThread = nullptr;
     }
 }
