@@ -104,4 +104,27 @@ int trendPositionMinute(int position);
 QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<double> &widths,
     double left, double right, double gap);
 
+// The header line's texts after the name (drawn at x 10): the code, the latest price and the
+// average. Their usual places follow the name and the price as measured at 13 points; where the
+// average would not end before right, the texts close up to two blanks apart in the font they
+// are drawn in. A text that still does not fit is left out (-1) with those after it.
+struct TrendHeaderInput
+{
+    double nameAt13 = 0; // the name and two blanks, measured at 13 points
+    double latestAt13 = 0; // the latest price's caption, two blanks and figure, at 13 points
+    double name = 0; // the drawn widths
+    double code = 0;
+    double latest = 0;
+    double average = 0; // 0: no average
+    double blank = 0; // one blank, drawn
+    double right = 0;
+};
+struct TrendHeaderPlaces
+{
+    double code = -1;
+    double latest = -1;
+    double average = -1;
+};
+TrendHeaderPlaces trendHeaderPlaces(const TrendHeaderInput &in);
+
 } // namespace Viroz

@@ -108,6 +108,8 @@ private slots:
     void init();
 
     void dataSetters();
+    void headerTextsWholeAndApart_data();
+    void headerTextsWholeAndApart();
     void referenceAndRange_data();
     void referenceAndRange();
     void autionTickExtremes();
@@ -418,6 +420,73 @@ void tst_TrendView::emptyChartDrawsNoLine()
         }
     }
     QVERIFY(prices >= 4);
+}
+
+void tst_TrendView::headerTextsWholeAndApart_data()
+{
+    QTest::addColumn<int>("width");
+    // A cell of the nine-chart grid at the smallest window is about 325 pixels wide.
+    QTest::newRow("300") << 300;
+    QTest::newRow("325, the grid's cell") << 325;
+    QTest::newRow("420") << 420;
+    QTest::newRow("800") << 800;
+}
+
+// The header shows the name, the code, the latest price and the average, each whole and a blank
+// or more apart, in a chart as narrow as a cell of the nine-chart grid.
+void tst_TrendView::headerTextsWholeAndApart()
+{
+    QFETCH(int, width);
+    TrendView view;
+    // The program's charts draw their texts 12 pixels high.
+    QFont font = view.font();
+    font.setPixelSize(12);
+    view.setFont(font);
+    loadDay(view, width, 300);
+    view.setStockNameAndCode(QStringLiteral("宏鑫能源"), kStock);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    struct Run
+    {
+        QString text;
+        double left;
+        double right;
+        double blank;
+    };
+    QList<Run> header;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() > 20)
+            continue;
+        const QFontMetricsF metrics(op.itemFont);
+        const double right = op.point.x() + metrics.horizontalAdvance(op.text);
+        // Runs of one text in two fonts follow each other; a text drawn with its trailing
+        // blanks ends where the next begins.
+        if (!header.isEmpty() && qAbs(header.last().right - op.point.x()) < 0.5
+            && !header.last().text.endsWith(QLatin1Char(' ')))
+            header.last()
+                = { header.last().text + op.text, header.last().left, right, header.last().blank };
+        else
+            header.append(
+                { op.text, op.point.x(), right, metrics.horizontalAdvance(QLatin1Char(' ')) });
+    }
+    QStringList texts;
+    for (const Run &run : header)
+        texts << run.text.trimmed();
+    QVERIFY2(texts.size() == 4, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.at(0), QStringLiteral("宏鑫能源"));
+    QCOMPARE(texts.at(1), kStock.mid(4));
+    QVERIFY2(texts.at(2).startsWith(QStringLiteral("最新价:")), qPrintable(texts.at(2)));
+    QVERIFY2(texts.at(3).startsWith(QStringLiteral("均价:")), qPrintable(texts.at(3)));
+    for (int i = 1; i < header.size(); ++i) {
+        const double end
+            = header.at(i - 1).left + QFontMetricsF(view.font()).horizontalAdvance(texts.at(i - 1));
+        QVERIFY2(header.at(i).left >= end + header.at(i - 1).blank,
+            qPrintable(texts.at(i - 1) + QLatin1Char(' ') + texts.at(i)));
+    }
+    QVERIFY2(header.last().right <= width, qPrintable(QString::number(header.last().right)));
 }
 
 void tst_TrendView::priceLabelsOfAFlatScale()
