@@ -23,6 +23,8 @@ namespace Viroz {
 namespace {
 
 const QColor kCandleNeutral(0xd3, 0xd8, 0xdf);
+// The price levels end this far inside the pane's right edge.
+constexpr double kLabelEdgeRoom = 4;
 
 double readValue(const BullBearTrendSigParam &param, const char *key)
 {
@@ -728,13 +730,14 @@ void KlineCandleView::drawPrice(QPainter &painter)
         return;
     }
     for (int i = 0; i < gridRows && i < int(std::size(m_priceTexts)); ++i) {
-        // A level wider than the margin moves left rather than being cut at the edge.
+        // A level wider than the margin moves left rather than run to the edge, where a host's
+        // frame (the watch list's, at the window's edge) would cover its last digit.
         // Measured once per text and font, with the shaping the label keeps for drawing.
         const QString text = QString::number(topPrice - i * step, 'f', 2);
         CachedText &label = m_priceTexts[i];
         label.prepare(painter, text);
         label.draw(painter,
-            QPointF(fittedX(label.advance, leftMargin + chartWidth + 10, width()),
+            QPointF(fittedX(label.advance, leftMargin + chartWidth + 10, width() - kLabelEdgeRoom),
                 topMargin + 5 + i * rowHeight),
             text);
     }

@@ -66,6 +66,8 @@ private slots:
     void candlePixels_data();
     void candlePixels();
     void skinSwitchRepaintsWithTheNewColours();
+    void priceLevelsClearOfTheRightEdge_data();
+    void priceLevelsClearOfTheRightEdge();
     void maLegendWholeBesideTheTitle_data();
     void maLegendWholeBesideTheTitle();
     void pushRegionPaintEqualsWholePaint_data();
@@ -189,6 +191,56 @@ void tst_KlineCandlePaint::skinSwitchRepaintsWithTheNewColours()
         QVERIFY(distance(image.pixel(edge), QColor(cache->upColor)) <= 6);
         QVERIFY(distance(image.pixel(empty), QColor(cache->backgroundColor)) <= 6);
     }
+}
+
+void tst_KlineCandlePaint::priceLevelsClearOfTheRightEdge_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<float>("price");
+    // The watch list's K-line box at the smallest window is 323 pixels wide, its frame at the
+    // window's edge.
+    QTest::newRow("watch list, an index") << 323 << 4000.0f;
+    QTest::newRow("watch list, a stock") << 323 << 63.0f;
+    QTest::newRow("wide, an index") << 800 << 4000.0f;
+}
+
+// The price axis's levels end a few pixels inside the pane's right edge, clear of a host's frame,
+// and start right of the plot.
+void tst_KlineCandlePaint::priceLevelsClearOfTheRightEdge()
+{
+    QFETCH(int, width);
+    QFETCH(float, price);
+    KlineCandleView pane;
+    QFont font = pane.font();
+    font.setPixelSize(12);
+    pane.setFont(font);
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 60; ++i) {
+        const float close = price * (1.0f + 0.01f * float(i % 9));
+        bars << bar(20200101 + i, close, close * 1.02f, close * 0.97f, close * 1.01f);
+    }
+    setUpPane(pane, bars);
+    pane.resize(width, 180);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+    pane.setKLineDesc(bars, false);
+    RecordingPaintDevice device(pane.size());
+    {
+        QPainter painter(&device);
+        pane.render(&painter);
+    }
+    int levels = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const double left = op.point.x();
+        if (left < pane.leftMargin + pane.chartWidth)
+            continue;
+        ++levels;
+        const double right = left + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        QVERIFY2(right <= width - 3,
+            qPrintable(op.text + QStringLiteral(" ends at ") + QString::number(right)));
+        QVERIFY2(left >= pane.leftMargin + pane.chartWidth + 3, qPrintable(op.text));
+    }
+    QVERIFY(levels >= 3);
 }
 
 void tst_KlineCandlePaint::maLegendWholeBesideTheTitle_data()
