@@ -193,18 +193,20 @@ void BXTrendView::paintEvent(QPaintEvent *)
     if (hidesToday())
         return;
     const double sw = m_slotWidth;
+    const Northbound::Scale prices = Northbound::drawnScale(m_priceScale);
+    const Northbound::Scale flowScale = Northbound::drawnScale(m_flowScale);
     QPainterPath index, both, shanghai, shenzhen;
     for (int i = 0; i < m_points.size(); ++i) {
         const QPointF p(Northbound::minuteToSlot(m_points.at(i).iMinute) * sw + kTrendLeft,
-            Northbound::toY(m_points.at(i).fNow, m_priceScale, ph));
+            Northbound::toY(m_points.at(i).fNow, prices, ph));
         i == 0 ? index.moveTo(p) : index.lineTo(p);
     }
     for (int i = 0; i < m_flows.size(); ++i) {
         const SHZHCapitalFlowTrendInfo &flow = m_flows.at(i);
         const double x = Northbound::timeToIndex(flow.iExtra) * sw + kTrendLeft;
-        const QPointF a(x, Northbound::toY(flow.fSHNetInflow + flow.fSZNetInflow, m_flowScale, ph));
-        const QPointF b(x, Northbound::toY(flow.fSHNetInflow, m_flowScale, ph));
-        const QPointF c(x, Northbound::toY(flow.fSZNetInflow, m_flowScale, ph));
+        const QPointF a(x, Northbound::toY(flow.fSHNetInflow + flow.fSZNetInflow, flowScale, ph));
+        const QPointF b(x, Northbound::toY(flow.fSHNetInflow, flowScale, ph));
+        const QPointF c(x, Northbound::toY(flow.fSZNetInflow, flowScale, ph));
         if (i == 0) {
             both.moveTo(a);
             shanghai.moveTo(b);
@@ -236,8 +238,11 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
 {
     const int rows = Northbound::gridRows(ph);
     const double rowHeight = ph / rows;
-    const float priceStep = (m_priceScale.hi - m_priceScale.lo) / rows;
-    const float flowStep = (m_flowScale.hi - m_flowScale.lo) / rows;
+    // The labels name the grid lines of the scales the lines are drawn with.
+    const Northbound::Scale prices = Northbound::drawnScale(m_priceScale);
+    const Northbound::Scale flows = Northbound::drawnScale(m_flowScale);
+    const float priceStep = (prices.hi - prices.lo) / rows;
+    const float flowStep = (flows.hi - flows.lo) / rows;
     const QPen gridPen(QColor(CacheManager::instance()->chartLineColor), 1);
     const QFontMetrics metrics(painter.font());
     for (int i = 0; i <= rows; ++i) {
@@ -246,7 +251,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
         painter.drawLine(int(kTrendLeft), y, int(kTrendLeft + pw), y);
         painter.setPen(QColor(COLOR_TEXT));
         if (m_checks.at(3)->isChecked()) {
-            const QString text = QString::number(m_priceScale.hi - i * priceStep, 'f', 2);
+            const QString text = QString::number(prices.hi - i * priceStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
             painter.drawText(
@@ -254,7 +259,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
         if (flowShown()) {
-            const QString text = QString::number(m_flowScale.hi - i * flowStep, 'f', 2);
+            const QString text = QString::number(flows.hi - i * flowStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
             painter.drawText(QRect(1, int(i * rowHeight + kTrendTop - offset), 60, 20),
