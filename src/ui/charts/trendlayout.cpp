@@ -47,6 +47,15 @@ double trendDistinctHalfRange(double refPrice, double halfRange, int rows)
     return half;
 }
 
+double trendHalfRangeWithRoom(double halfRange, double halfHeight)
+{
+    constexpr double room = 2;
+    // A price area too low for the room keeps its range.
+    if (!(halfHeight > 8 * room) || !std::isfinite(halfRange))
+        return halfRange;
+    return halfRange * halfHeight / (halfHeight - room);
+}
+
 TrendLayout computeTrendLayout(const TrendLayoutInput &in)
 {
     TrendLayout out;

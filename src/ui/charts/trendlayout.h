@@ -91,6 +91,10 @@ int trendPriceDecimals(double scaleTop);
 // grid row apart differ at the decimals they show, the prices' and the percentages' two: a
 // plate's or a fund's quiet day would otherwise label several rows alike.
 double trendDistinctHalfRange(double refPrice, double halfRange, int rows);
+// The half range widened so that prices halfRange from the reference lie two pixels inside a
+// price area of halfHeight pixels above and below it: a line at its extreme (a stock sealed at its
+// limit) runs inside the plot, under its frame rather than over it.
+double trendHalfRangeWithRoom(double halfRange, double halfHeight);
 
 // Minute positions of a trading day: 570 (the opening point) is 0, 571 … 690 are 1 … 120 and
 // 781 … 900 are 121 … 240; any other minute has none (-1).

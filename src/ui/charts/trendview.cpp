@@ -633,7 +633,8 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
     };
     // A range of prices: its labels must differ.
     const auto finishRange = [&](double half) {
-        const double r = trendDistinctHalfRange(refPrice, half, numberRows);
+        const double r = trendDistinctHalfRange(
+            refPrice, trendHalfRangeWithRoom(half, scale.areaHeight / 2), numberRows);
         finish(double(refPrice) + r, float(2 * r / numberRows));
     };
     if (minP <= 0 || maxP <= 0) {

@@ -18,6 +18,7 @@ private slots:
     void layout();
     void stackShare();
     void minutePositions();
+    void halfRangeWithRoom();
     void headerPlaces_data();
     void headerPlaces();
     void labelsOfAScaleDiffer_data();
@@ -101,6 +102,17 @@ void tst_TrendLayout::stackShare()
     const TrendLayout none = computeTrendLayout(in);
     QCOMPARE(none.stackHeight, 0);
     QCOMPARE(none.rowHeight * none.numberRows, double(free) - 2);
+}
+
+// Prices at the range's ends lie two pixels inside the price area; an area too low keeps the
+// range as it is.
+void tst_TrendLayout::halfRangeWithRoom()
+{
+    QCOMPARE(trendHalfRangeWithRoom(1.0, 100), 100.0 / 98);
+    const double half = trendHalfRangeWithRoom(1.0, 100);
+    QCOMPARE(100 - 1.0 * 100 / half, 2.0);
+    QCOMPARE(trendHalfRangeWithRoom(1.0, 16), 1.0);
+    QCOMPARE(trendHalfRangeWithRoom(0.0, 100), 0.0);
 }
 
 void tst_TrendLayout::headerPlaces_data()
