@@ -407,6 +407,20 @@ void HedgingView::layoutTotalWidget()
     }
     for (SimpleStockListView *table : m_tables)
         fitTopColumns(table);
+    // The three charts side by side name their lines in one size: the smallest any of them
+    // needs.
+    QFont legend;
+    for (HedgingChartView *chart : m_charts) {
+        chart->setLegendFont(QFont(QString()));
+        const QFont own = chart->ownLegendFont();
+        const bool smaller = legend.family().isEmpty()
+            || (own.pixelSize() > 0 ? own.pixelSize() < legend.pixelSize()
+                                    : own.pointSizeF() < legend.pointSizeF());
+        if (smaller)
+            legend = own;
+    }
+    for (HedgingChartView *chart : m_charts)
+        chart->setLegendFont(legend);
 }
 
 void HedgingView::resizeEvent(QResizeEvent *event)
