@@ -32,11 +32,11 @@ const double kTrendBottom = 30;
 BXTrendView::BXTrendView(QWidget *parent)
     : QWidget(parent)
 {
-    const CacheManager *cache = CacheManager::instance();
-    m_checks << createCheckBox(QStringLiteral("北向资金统计"), true, cache->upColor)
-             << createCheckBox(QStringLiteral("沪股通"), true, cache->accentColor)
-             << createCheckBox(QStringLiteral("深股通"), true, cache->orangeTextColor)
-             << createCheckBox(QStringLiteral("指数"), true, QStringLiteral("#000000"));
+    const QStringList colours = legendColours();
+    m_checks << createCheckBox(QStringLiteral("北向资金统计"), true, colours.at(0))
+             << createCheckBox(QStringLiteral("沪股通"), true, colours.at(1))
+             << createCheckBox(QStringLiteral("深股通"), true, colours.at(2))
+             << createCheckBox(QStringLiteral("指数"), true, colours.at(3));
 
     m_combo = NorthboundChrome::indexCombo(this);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -48,41 +48,60 @@ BXTrendView::BXTrendView(QWidget *parent)
     m_dateLabel->setStyleSheet(QStringLiteral("color: ") + COLOR_TEXT);
     showTitleDate(DiscoverClock::serverDate());
     m_separator = new QLabel(this);
-    m_separator->setStyleSheet(QStringLiteral("background-color:") + cache->chartLineColor);
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
     m_separator->setMaximumHeight(1);
 
     m_vLine = NorthboundChrome::crossHair(this);
     m_hLine = NorthboundChrome::crossHair(this);
 
     m_timeLabel = new QLabel(this);
-    m_timeLabel->setStyleSheet(QStringLiteral("background-color:") + cache->chartLineColor
-        + QStringLiteral("; color: ") + COLOR_TEXT + QStringLiteral("; border: 1px solid ")
-        + cache->chartLineColor);
+    m_timeLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(true));
     m_timeLabel->setFixedSize(50, 20);
     m_timeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_timeLabel->hide();
 
-    m_hover = new HoverWidget(12,
-        { COLOR_TEXT, cache->upColor, cache->accentColor, cache->orangeTextColor },
+    m_hover = new HoverWidget(12, hoverColours(),
         { QStringLiteral("指数"), QStringLiteral("北向资金统计"), QStringLiteral("沪股通"),
             QStringLiteral("深股通") },
         this);
-    m_hover->setStyleSheet(QStringLiteral("background: ") + cache->chartLineColor + ';');
+    m_hover->setStyleSheet(NorthboundChrome::hoverSheet());
     m_hover->hide();
 
     setAttribute(Qt::WA_Hover);
     installEventFilter(this);
 }
 
+QStringList BXTrendView::legendColours()
+{
+    const CacheManager *cache = CacheManager::instance();
+    return { cache->upColor, cache->accentColor, cache->orangeTextColor,
+        QStringLiteral("#000000") };
+}
+
+QList<QString> BXTrendView::hoverColours()
+{
+    const CacheManager *cache = CacheManager::instance();
+    return { COLOR_TEXT, cache->upColor, cache->accentColor, cache->orangeTextColor };
+}
+
+void BXTrendView::reloadStyle()
+{
+    // Each line's legend swatch in the colour its line is drawn in.
+    const QStringList colours = legendColours();
+    for (int i = 0; i < m_checks.size(); ++i)
+        m_checks.at(i)->setStyleSheet(
+            NorthboundChrome::legendSheet(QStringLiteral("QCheckBox"), colours.value(i)));
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
+    m_timeLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(true));
+    m_hover->setColours(hoverColours());
+    m_hover->setStyleSheet(NorthboundChrome::hoverSheet());
+    update();
+}
+
 QCheckBox *BXTrendView::createCheckBox(const QString &text, bool checked, const QString &colour)
 {
     auto *box = new QCheckBox(text, this);
-    box->setStyleSheet(
-        QStringLiteral("QCheckBox::indicator {width:13px;height:13px;}QCheckBox::indicator:checked "
-                       "{ border:2px solid %2;background-color:%1;width: 9px; "
-                       "height:9px;}QCheckBox::indicator:unchecked "
-                       "{background-color:%2;}QCheckBox{color:%2;}")
-            .arg(colour, COLOR_TEXT));
+    box->setStyleSheet(NorthboundChrome::legendSheet(QStringLiteral("QCheckBox"), colour));
     box->setChecked(checked);
     connect(box, &QCheckBox::clicked, this, &BXTrendView::onCheckBoxClicked);
     return box;
