@@ -9,18 +9,13 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
 #include "core/constants.h"
-#include "fixtures/sidepanelfixtures.h"
-#include "fixtures/syntheticmarket.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/sourcemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
-#include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
-#include "ui/charts/klineindicatorview.h"
 #include "ui/charts/klineview.h"
-#include "ui/charts/multistocksview.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/infolistview.h"
@@ -38,19 +33,11 @@
 #include "ui/discover/lhbdepartmentlist.h"
 #include "ui/discover/lhbdetailview.h"
 #include "ui/discover/lhbview.h"
-#include "ui/discover/newstockluckywidget.h"
 #include "ui/discover/newstockview.h"
 #include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
-#include "ui/home/mystockspanel.h"
-#include "ui/home/mystocksview.h"
 #include "ui/home/portletcontainer.h"
-#include "ui/market/arrangeview.h"
-#include "ui/market/platecontainer.h"
-#include "ui/market/platepanel.h"
-#include "ui/market/stocklistview.h"
 #include "ui/sidepanel/stockbaseview.h"
-#include "ui/sidepanel/tickview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockoplistview.h"
 #include "widgets/customqcombobox.h"
@@ -264,6 +251,8 @@ private slots:
     void pagesAtTheSmallestWindow();
     void marginPage_data();
     void marginPage();
+    void detailPageAtEachSize_data();
+    void detailPageAtEachSize();
 
 private:
     void save(const QString &skin, const QString &page);
@@ -875,6 +864,124 @@ void tst_MinimumWindow::marginPage()
             }
         }
     }
+}
+
+void tst_MinimumWindow::detailPageAtEachSize_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QSize>("size");
+    for (int skin = 0; skin < 2; ++skin) {
+        for (const QSize &size : kSizes) {
+            const QString tag
+                = QStringLiteral("%1-%2x%3")
+                      .arg(skin == 0 ? QStringLiteral("dark") : QStringLiteral("classic"))
+                      .arg(size.width())
+                      .arg(size.height());
+            QTest::newRow(qPrintable(tag)) << skin << size;
+        }
+    }
+}
+
+// A stock's detail page with its day K-line and its research reports at each window size: the
+// indicator strip shows each caption whole or not at all, with arrows when some are out of view;
+// the legend names all five moving averages beside the title; each report's title, source,
+// author and date stand apart.
+void tst_MinimumWindow::detailPageAtEachSize()
+{
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
+    MainWindow &w = *m_window;
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    w.typeCurrentSelect(skin);
+    w.enterQuotePanelByStockcode(kStock);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+    QuotePanel *page = w.quotePage();
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
+    QTest::mouseClick(page->dayButton, Qt::LeftButton);
+    KlineView *kline = page->klineView;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        kline->isVisible() && kline->secCode == kStock && kline->bars.size() > 60, 30000);
+
+    // The strip: no caption cut at its end; arrows when a button is out of view.
+    CustomScrollArea *strip = kline->buttonScroll;
+    const QRect shown = strip->shownStrip();
+    bool hidden = false;
+    for (QPushButton *button : kline->buttonBar->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(kline->buttonBar))
+            continue;
+        const QRect at(button->mapTo(strip, QPoint()), button->size());
+        QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
+        hidden = hidden || !shown.contains(at);
+    }
+    QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), hidden);
+
+    // The legend: the title, then MA5 to MA60 with their values, each whole and apart.
+    KlineCandleView *candles = kline->candleView;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const PaintedText &text : paintedTexts(candles)) {
+                if (text.text.startsWith(QStringLiteral("MA60:")))
+                    return true;
+            }
+            return false;
+        }(),
+        10000);
+    {
+        const QList<PaintedText> painted = paintedTexts(candles);
+        double baseline = -1;
+        for (const PaintedText &text : painted) {
+            if (text.text.startsWith(QStringLiteral("MA5:")))
+                baseline = text.baseline;
+        }
+        QVERIFY(baseline >= 0);
+        const QList<PaintedText> legend = onLine(painted, baseline);
+        QStringList texts;
+        for (const PaintedText &text : legend)
+            texts << text.text;
+        const QStringList labels = { QStringLiteral("MA5:"), QStringLiteral("MA10:"),
+            QStringLiteral("MA20:"), QStringLiteral("MA30:"), QStringLiteral("MA60:") };
+        QVERIFY2(texts.size() >= labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
+        const QStringList averages = texts.mid(texts.size() - labels.size());
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(averages.at(i).startsWith(labels.at(i)), qPrintable(texts.join('|')));
+        const QString crowded = notApart(legend);
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+        QVERIFY2(legend.last().right <= candles->width(), qPrintable(legend.last().text));
+    }
+
+    // The research reports.
+    InfoView *info = page->infoView;
+    QVERIFY(info);
+    info->showBottomPanel();
+    auto *reportsTab = info->tabBar->findChild<QPushButton *>(QStringLiteral("stocksStudy"));
+    QVERIFY(reportsTab);
+    reportsTab->click();
+    QTRY_VERIFY_WITH_TIMEOUT(info->list(InfoView::StockReports)
+            && info->list(InfoView::StockReports)->isVisible()
+            && info->list(InfoView::StockReports)->model()->rowCount() > 0,
+        30000);
+    InfoListView *reports = info->list(InfoView::StockReports);
+    const QList<PaintedText> painted = paintedTexts(reports->viewport());
+    QSet<double> baselines;
+    for (const PaintedText &text : painted) {
+        if (text.text.startsWith(QStringLiteral("20")) && text.text.size() == 10)
+            baselines << text.baseline;
+    }
+    QVERIFY(!baselines.isEmpty());
+    for (double baseline : qAsConst(baselines)) {
+        // The date's digits stand a little apart from the other texts' base line.
+        const QList<PaintedText> row = onLine(painted, baseline, 5);
+        QStringList texts;
+        for (const PaintedText &text : row)
+            texts << text.text;
+        // The title, the source, the author and the date.
+        QVERIFY2(row.size() == 4, qPrintable(texts.join(QLatin1Char('|'))));
+        const QString crowded = notApart(row);
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+        QVERIFY2(row.last().right <= reports->viewport()->width(), qPrintable(row.last().text));
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-reports"));
 }
 
 QTEST_MAIN(tst_MinimumWindow)
