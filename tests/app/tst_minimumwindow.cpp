@@ -714,8 +714,9 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
         }
     }
     QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));
-    // The dark row runs first; the classic one compares both ways.
-    if (skin == 1)
+    // The dark row runs first; the classic one compares both ways. A classic row run alone has
+    // no dark pictures to compare with.
+    if (skin == 1 && m_pictures.contains(built.arg(skins.at(0), pages.first().name)))
         QCOMPARE(compared, 2 * int(pages.size()));
 }
 
