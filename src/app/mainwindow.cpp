@@ -39,6 +39,7 @@
 #include "widgets/inputcontrol.h"
 #include "widgets/keyboarditemdelegate.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -311,9 +312,28 @@ void MainWindow::buildSkinMenu()
     menu->setObjectName(QStringLiteral("skinMenu"));
     const QStringList entries
         = { QStringLiteral("深色"), QStringLiteral("经典"), QStringLiteral("切换服务器环境") };
-    for (int i = 0; i < entries.size(); ++i)
-        menu->addAction(entries.at(i), this, [this, i] { typeCurrentSelect(i); });
+    // The two skins are one choice, the one in use ticked; the environment switch is no skin.
+    auto *skins = new QActionGroup(menu);
+    for (int i = 0; i < entries.size(); ++i) {
+        QAction *action = menu->addAction(entries.at(i), this, [this, i] { typeCurrentSelect(i); });
+        if (i < 2) {
+            action->setCheckable(true);
+            skins->addAction(action);
+        }
+    }
     m_navigationBar->skinButton()->setMenu(menu);
+    markSkinInUse();
+}
+
+void MainWindow::markSkinInUse()
+{
+    QMenu *menu = m_navigationBar->skinButton()->menu();
+    if (!menu)
+        return;
+    const int skin = CacheManager::instance()->skinId;
+    const QList<QAction *> actions = menu->actions();
+    for (int i = 0; i < 2 && i < actions.size(); ++i)
+        actions.at(i)->setChecked(skin == i + 1);
 }
 
 QList<QAbstractButton *> MainWindow::navigationButtons() const
@@ -1105,6 +1125,7 @@ void MainWindow::typeCurrentSelect(int choice)
     default:
         return;
     }
+    markSkinInUse();
     if (m_quotePanel)
         m_quotePanel->reloadStyle();
     m_indexBar->reloadStyle();

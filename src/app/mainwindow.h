@@ -231,6 +231,8 @@ private:
     Viroz::FinderPanel *_getFinderPage();
     void buildBottomBar();
     void buildSkinMenu();
+    // Ticks the skin menu's entry of the skin in use.
+    void markSkinInUse();
     void layoutChildren();
     void reloadStyle();
     void updateNetworkIcon();

@@ -144,7 +144,7 @@ void HoverButton::setCompact(bool compact)
         m_name->setGeometry(27, 2, nameWidth, 20);
         m_animation->setGeometry(27 + nameWidth + 4, 5, 14, 14);
         m_live->setGeometry(27 + nameWidth + 22, 2, m_live->sizeHint().width(), 20);
-        resize(m_live->geometry().right() + 11, 24);
+        resize(compactSize());
     } else {
         m_portrait->setGeometry(5, 5, 60, 60);
         m_portrait->setStyleSheet(QStringLiteral("border-radius:30px;"));
@@ -155,6 +155,18 @@ void HoverButton::setCompact(bool compact)
         m_animation->setGeometry(70, 40, 20, 20);
         resize(180, 70);
     }
+}
+
+QSize HoverButton::compactSize() const
+{
+    // The labels' widths at the one-line form's 10 points, whichever form is shown now.
+    const auto widthAt10 = [](const QLabel *label) {
+        QFont font = label->font();
+        font.setPointSize(10);
+        return QFontMetrics(font).horizontalAdvance(label->text()) + label->sizeHint().width()
+            - label->fontMetrics().horizontalAdvance(label->text());
+    };
+    return QSize(27 + widthAt10(m_name) + 22 + widthAt10(m_live) + 10, 24);
 }
 
 void HoverButton::place(const QPoint &wanted)

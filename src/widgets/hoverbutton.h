@@ -35,6 +35,8 @@ public:
     // centred in its height, until the user drags it.
     void placeInRow(const QRect &row);
     bool isCompact() const { return m_compact; }
+    // The one-line form's size, whichever form is shown.
+    QSize compactSize() const;
     bool isPlacedByUser() const { return m_placedByUser; }
     GetCircleThread *circleThread() const { return m_circleThread; }
 

@@ -374,10 +374,17 @@ void SimpleStockHeaderView::paintSection(
     QRectF box;
     int start = left;
     Qt::Alignment vertical = Qt::AlignTop;
+    // Titles placed by offset are centred on their glyphs' height; a centred title stands on
+    // the same line, so that a header mixing both reads as one row.
+    const int glyphTop = ((bottom - top) - (textRect.bottom() - textRect.top())) / 2;
     if (isAlignment(placement)) {
-        const Qt::Alignment alignment(placement.toInt() & 0xff);
-        option.setAlignment(alignment);
+        Qt::Alignment alignment(placement.toInt() & 0xff);
         box = QRectF(left, top, right - left + 1, bottom - top + 1);
+        if (alignment & Qt::AlignVCenter) {
+            alignment = (alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+            box.setTop(top + glyphTop);
+        }
+        option.setAlignment(alignment);
         vertical = alignment & Qt::AlignVertical_Mask;
         if (alignment & Qt::AlignRight)
             start = right + 1 - titleWidth;
@@ -389,7 +396,7 @@ void SimpleStockHeaderView::paintSection(
             v = placement.value<QVector3D>();
         const int x = int(v.x());
         const int direction = int(v.z());
-        const int yc = ((bottom - top) - (textRect.bottom() - textRect.top())) / 2;
+        const int yc = glyphTop;
         if (direction == OFFSET_LEFT) {
             start = left + x;
             box = QRectF(QPointF(start, top + yc), QPointF(right, bottom));

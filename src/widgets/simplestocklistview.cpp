@@ -12,7 +12,6 @@ namespace Viroz {
 SimpleStockListView::SimpleStockListView(QWidget *parent)
     : RowRepaintTableView(parent)
 {
-    const QString background = WidgetSkin::baseBackgroundColor();
     setStyleSheet(QStringLiteral("QTableView::item:hover{background-color:#333945}"));
     setShowGrid(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -24,11 +23,19 @@ SimpleStockListView::SimpleStockListView(QWidget *parent)
 
     m_header = new SimpleStockHeaderView(Qt::Horizontal, this);
     setHorizontalHeader(m_header);
-    m_header->setStyleSheet(QStringLiteral("QHeaderView::section{background:") + background
-        + QStringLiteral(";border:none;}"));
-
     setFocusPolicy(Qt::StrongFocus);
     verticalHeader()->hide();
+    reloadStyle();
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(this, &QAbstractItemView::pressed, this, &SimpleStockListView::rowClicked);
+}
+
+void SimpleStockListView::reloadStyle()
+{
+    const QString background = WidgetSkin::baseBackgroundColor();
+    m_header->setStyleSheet(QStringLiteral("QHeaderView::section{background:") + background
+        + QStringLiteral(";border:none;}"));
     horizontalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:horizontal{height:6px;background-color:") + background
         + QStringLiteral(
@@ -42,9 +49,6 @@ SimpleStockListView::SimpleStockListView(QWidget *parent)
                          "#23282c;border-radius:3px} "
                          "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background-"
                          "color:none;}"));
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(this, &QAbstractItemView::pressed, this, &SimpleStockListView::rowClicked);
 }
 
 void SimpleStockListView::rowClicked(const QModelIndex &index)

@@ -18,6 +18,8 @@ public:
 
     // The column header, which pages style.
     SimpleStockHeaderView *horizontalHeader() const { return m_header; }
+    // The header's ground and the scroll bars' tracks in the skin now in force.
+    void reloadStyle();
 
     // Make the row above or below the current one current and selected.
     void keyUp();

@@ -14,9 +14,12 @@
 #include "network/sourcemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
+#include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
+#include "ui/detail/infolistview.h"
+#include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/discover/bxcapitalpage.h"
 #include "ui/discover/bxhistorytrendview.h"
@@ -27,6 +30,10 @@
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
 #include "ui/discover/lgtview.h"
+#include "ui/discover/lhbdepartmentlist.h"
+#include "ui/discover/lhbdetailview.h"
+#include "ui/discover/lhbview.h"
+#include "ui/discover/newstockview.h"
 #include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/portletcontainer.h"
@@ -48,13 +55,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Viroz;
@@ -71,12 +81,16 @@ QString screens()
     return QCoreApplication::applicationDirPath();
 }
 
+// The three window sizes the pages are looked at: the smallest, 1280 × 720 and 1600 × 1000.
+const QList<QSize> kSizes = { QSize(1024, 640), QSize(1280, 720), QSize(1600, 1000) };
+
 struct PaintedText
 {
     QString text;
     double left = 0;
     double right = 0;
     double baseline = 0;
+    double blank = 0; // a blank's width in the run's font
 };
 
 // Each text run a widget paints, with its extent and base line.
@@ -90,10 +104,56 @@ QList<PaintedText> paintedTexts(
     }
     QList<PaintedText> texts;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
-        texts.append({ op.text, op.point.x(),
-            op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text), op.point.y() });
+        const QFontMetricsF metrics(op.itemFont);
+        texts.append({ op.text, op.point.x(), op.point.x() + metrics.horizontalAdvance(op.text),
+            op.point.y(), metrics.horizontalAdvance(QLatin1Char(' ')) });
     }
     return texts;
+}
+
+// The texts on a base line within tolerance of baseline, left to right, the runs of one text (a
+// font fallback splits a mixed text) joined; a text drawn with trailing blanks ends there.
+QList<PaintedText> onLine(const QList<PaintedText> &painted, double baseline, double tolerance = 1)
+{
+    QList<PaintedText> line;
+    for (const PaintedText &text : painted) {
+        if (qAbs(text.baseline - baseline) <= tolerance && !text.text.trimmed().isEmpty())
+            line.append(text);
+    }
+    std::sort(line.begin(), line.end(),
+        [](const PaintedText &a, const PaintedText &b) { return a.left < b.left; });
+    QList<PaintedText> joined;
+    for (const PaintedText &text : line) {
+        if (!joined.isEmpty() && qAbs(joined.last().right - text.left) < 0.5
+            && !joined.last().text.endsWith(QLatin1Char(' '))) {
+            joined.last().text += text.text;
+            joined.last().right = text.right;
+        } else {
+            joined.append(text);
+        }
+    }
+    return joined;
+}
+
+// What is wrong with a line of texts that must stand apart: the first pair nearer than a blank
+// of the first one's font; empty when none.
+QString notApart(const QList<PaintedText> &line)
+{
+    for (int i = 1; i < line.size(); ++i) {
+        const PaintedText &a = line.at(i - 1);
+        const PaintedText &b = line.at(i);
+        const int trailing = int(a.text.size()) - int(a.text.trimmed().size());
+        const double inked = a.right - trailing * a.blank;
+        if (b.left < inked + a.blank - 0.5) {
+            return QStringLiteral("\"%1\" (%2 to %3) and \"%4\" (from %5)")
+                .arg(a.text)
+                .arg(a.left)
+                .arg(inked)
+                .arg(b.text)
+                .arg(b.left);
+        }
+    }
+    return QString();
 }
 
 // Left and right end of text, joined over consecutive runs, on a base line within 10 pixels of
@@ -191,12 +251,19 @@ private slots:
     void pagesAtTheSmallestWindow();
     void marginPage_data();
     void marginPage();
+    void detailPageAtEachSize_data();
+    void detailPageAtEachSize();
 
 private:
     void save(const QString &skin, const QString &page);
+    void checkIndexGrid(StockBaseView *side);
+    void checkSkinMenu(int skin);
+    void skinSwitchLooksAsBuilt(int skin);
 
     SessionTesting::Fixture m_server;
     std::unique_ptr<MainWindow> m_window;
+    // Pages as built in a skin and as switched to it, kept from one row to the next.
+    QHash<QString, QImage> m_pictures;
 };
 
 void tst_MinimumWindow::initTestCase()
@@ -254,6 +321,9 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     MainWindow &w = *m_window;
     w.typeCurrentSelect(skin);
+    checkSkinMenu(skin);
+    if (QTest::currentTestFailed())
+        return;
 
     // Home: every ranking tile fills.
     w.homePageclicked();
@@ -440,27 +510,9 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
             && side->currentQuote().fNow > 0 && side->currentQuote().fOpen > 0,
         30000);
     QTRY_VERIFY_WITH_TIMEOUT(side->stockTexts().valid, 30000);
-    const QList<PaintedText> painted = paintedTexts(side);
-    const StockPaneTexts &texts = side->stockTexts();
-    QVERIFY2(texts.indexLeft[0].text != QStringLiteral("--"), qPrintable(texts.indexLeft[0].text));
-    for (int r = 0; r < 7; ++r) {
-        const QString label = StockPaneModel::indexLeftLabels().at(r);
-        const QStringList row = { label, texts.indexLeft[r].text,
-            StockPaneModel::indexRightLabels().at(r), texts.indexRight[r].text };
-        double line = -1;
-        for (const PaintedText &text : painted) {
-            if (text.text == label)
-                line = text.baseline;
-        }
-        QVERIFY2(line >= 0, qPrintable(label));
-        double end = 0;
-        for (const QString &text : row) {
-            const QPair<double, double> span = spanOf(painted, text, line, end + 2);
-            QVERIFY2(span.second > span.first, qPrintable(row.join(QLatin1Char(' '))));
-            end = span.second;
-        }
-        QVERIFY2(end <= side->width(), qPrintable(row.join(QLatin1Char(' '))));
-    }
+    checkIndexGrid(side);
+    if (QTest::currentTestFailed())
+        return;
     checkTabRow(w.quotePage());
     if (QTest::currentTestFailed())
         return;
@@ -483,6 +535,231 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     if (QTest::currentTestFailed())
         return;
     save(name, QStringLiteral("detail-stock"));
+
+    // The discover pages and the strategy page's two tabs after a skin switch, compared with
+    // the same pages built in that skin by the other row.
+    skinSwitchLooksAsBuilt(skin);
+}
+
+// The page after a switch to the other skin, compared pixel for pixel with the page built in
+// that skin: this row takes each page as built in its skin and as switched to the other one;
+// the row after it, in the other skin, has both pictures of each to compare.
+void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
+{
+    MainWindow &w = *m_window;
+    const QStringList skins = { QStringLiteral("dark"), QStringLiteral("classic") };
+    FinderPanel *finder = w.finderPanel();
+    QVERIFY(finder);
+    const auto openFinder = [&](const QString &text) {
+        w.findPageClicked();
+        for (QPushButton *button : finder->buttons()) {
+            if (button->text() == text)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    };
+    const auto strategy = [&w] {
+        w.strategyPageClicked();
+        return w.masterStockPage();
+    };
+    const auto wait
+        = [](const std::function<bool()> &ready) { return QTest::qWaitFor(ready, 30000); };
+    struct Page
+    {
+        QString name;
+        std::function<QWidget *()> show; // null when its figures never came
+    };
+    const QList<Page> pages = {
+        { QStringLiteral("discover-ipo"),
+            [&]() -> QWidget * {
+                openFinder(QStringLiteral("新股日历"));
+                NewStockView *ipo = finder->newStockView();
+                return wait([ipo] { return !ipo->rows().isEmpty() && !ipo->requestsInFlight(); })
+                    ? finder
+                    : nullptr;
+            } },
+        { QStringLiteral("discover-connect"),
+            [&]() -> QWidget * {
+                openFinder(QStringLiteral("陆股通"));
+                TenDealPage *deals = finder->lgtView()->tenDealPage();
+                BXCapitalPage *capital = finder->lgtView()->capitalPage();
+                return wait([deals, capital] {
+                    return deals->shanghaiTable()->model()->rowCount() == 10
+                        && deals->shenzhenTable()->model()->rowCount() == 10
+                        && deals->chartView()->getKlineView()->barsReady
+                        && capital->historyView()->netDays().size() == 30
+                        && !capital->trendView()->flowScale().isEmpty();
+                })
+                    ? finder
+                    : nullptr;
+            } },
+        { QStringLiteral("discover-dragon-tiger"),
+            [&]() -> QWidget * {
+                openFinder(QStringLiteral("龙虎榜"));
+                return wait([finder] {
+                    LHBView *lhb = finder->lhbView();
+                    return lhb && !lhb->rows().isEmpty() && lhb->detailView()->buyList()->model()
+                        && lhb->detailView()->buyList()->model()->rowCount() > 0;
+                })
+                    ? finder
+                    : nullptr;
+            } },
+        { QStringLiteral("discover-margin"),
+            [&]() -> QWidget * {
+                openFinder(QStringLiteral("融资融券"));
+                return wait([finder] {
+                    HedgingView *margin = finder->hedgingView();
+                    for (int board = 0; board < HedgingView::kBoards; ++board) {
+                        if (!margin || !margin->topTable(board)->model()
+                            || margin->topTable(board)->model()->rowCount() == 0
+                            || margin->overviewChart(board)->endDate().isEmpty())
+                            return false;
+                    }
+                    return true;
+                })
+                    ? finder
+                    : nullptr;
+            } },
+        { QStringLiteral("strategy-landscape"),
+            [&]() -> QWidget * {
+                MasterStocksPanel *page = strategy();
+                page->landscapeClicked();
+                return wait([page] {
+                    return page->plateModel() && page->plateModel()->rowCount() > 0
+                        && !page->indexAnalystView()->dayColor().isEmpty()
+                        && page->landscapeChart()->getKlineView()->barsReady;
+                })
+                    ? page
+                    : nullptr;
+            } },
+        { QStringLiteral("strategy-stocks"),
+            [&]() -> QWidget * {
+                MasterStocksPanel *page = strategy();
+                page->stockOpClicked();
+                return wait([page] {
+                    return page->poolTable() && page->poolTable()->model()->rowCount() > 0
+                        && page->poolKlineChart()->getKlineView()->barsReady;
+                })
+                    ? page
+                    : nullptr;
+            } },
+    };
+    // The live badge's animation is no part of the skin.
+    const auto take = [](QWidget *page) {
+        QImage image = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&image);
+        for (HoverButton *badge : page->findChildren<HoverButton *>()) {
+            if (badge->isVisible())
+                painter.fillRect(QRect(badge->mapTo(page, QPoint()), badge->size()), Qt::magenta);
+        }
+        return image;
+    };
+    const QString built = QStringLiteral("built-%1-%2");
+    const QString switched = QStringLiteral("switched-%1-%2");
+    for (const Page &page : pages) {
+        QWidget *shown = page.show();
+        QVERIFY2(shown, qPrintable(page.name));
+        m_pictures.insert(built.arg(skins.at(skin), page.name), take(shown));
+    }
+    w.typeCurrentSelect(1 - skin);
+    checkSkinMenu(1 - skin);
+    if (QTest::currentTestFailed())
+        return;
+    for (const Page &page : pages) {
+        QWidget *shown = page.show();
+        QVERIFY2(shown, qPrintable(page.name));
+        m_pictures.insert(switched.arg(skins.at(1 - skin), page.name), take(shown));
+    }
+    w.typeCurrentSelect(skin);
+
+    int compared = 0;
+    QStringList differing;
+    for (const QString &to : skins) {
+        for (const Page &page : pages) {
+            const QImage a = m_pictures.value(switched.arg(to, page.name));
+            const QImage b = m_pictures.value(built.arg(to, page.name));
+            if (a.isNull() || b.isNull())
+                continue;
+            ++compared;
+            QRect differs;
+            for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+                const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+                const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+                for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+                    if (lineA[x] != lineB[x])
+                        differs |= QRect(x, y, 1, 1);
+                }
+            }
+            if (differs.isEmpty() && a.size() == b.size())
+                continue;
+            // The pictures and the built one, dimmed, with what differs in magenta.
+            const QString base
+                = screens() + QStringLiteral("/skin-switch-%1-%2").arg(to, page.name);
+            a.save(base + QStringLiteral("-switched.png"));
+            b.save(base + QStringLiteral("-built.png"));
+            QImage marked = b.copy();
+            for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(marked.scanLine(y));
+                const auto *other = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+                for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                    line[x] = line[x] == other[x] ? QColor(line[x]).darker(300).rgb()
+                                                  : qRgb(255, 0, 255);
+            }
+            marked.save(base + QStringLiteral("-differences.png"));
+            differing << QStringLiteral("%1 to %2 in %3,%4 %5x%6")
+                             .arg(page.name, to)
+                             .arg(differs.x())
+                             .arg(differs.y())
+                             .arg(differs.width())
+                             .arg(differs.height());
+        }
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));
+    // The dark row runs first; the classic one compares both ways. A classic row run alone has
+    // no dark pictures to compare with.
+    if (skin == 1 && m_pictures.contains(built.arg(skins.at(0), pages.first().name)))
+        QCOMPARE(compared, 2 * int(pages.size()));
+}
+
+// The skin menu ticks the skin in use and nothing else; its last entry is no skin.
+void tst_MinimumWindow::checkSkinMenu(int skin)
+{
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("skinMenu"));
+    QVERIFY(menu);
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 3);
+    for (int i = 0; i < entries.size(); ++i) {
+        QVERIFY2(entries.at(i)->isCheckable() == (i < 2), qPrintable(entries.at(i)->text()));
+        QVERIFY2(entries.at(i)->isChecked() == (i == skin), qPrintable(entries.at(i)->text()));
+    }
+}
+
+// The side panel's grid of an index: each row's label, value, label and value whole, in that
+// order, a blank or more apart, inside the panel.
+void tst_MinimumWindow::checkIndexGrid(StockBaseView *side)
+{
+    const QList<PaintedText> painted = paintedTexts(side);
+    const StockPaneTexts &texts = side->stockTexts();
+    QVERIFY2(texts.indexLeft[0].text != QStringLiteral("--"), qPrintable(texts.indexLeft[0].text));
+    for (int r = 0; r < 7; ++r) {
+        const QString label = StockPaneModel::indexLeftLabels().at(r);
+        const QStringList row = { label, texts.indexLeft[r].text,
+            StockPaneModel::indexRightLabels().at(r), texts.indexRight[r].text };
+        double baseline = -1;
+        for (const PaintedText &text : painted) {
+            if (text.text == label)
+                baseline = text.baseline;
+        }
+        QVERIFY2(baseline >= 0, qPrintable(label));
+        // Labels stand on their base line, the values in boxes a little lower.
+        const QList<PaintedText> line = onLine(painted, baseline, 5);
+        QStringList shown;
+        for (const PaintedText &text : line)
+            shown << text.text;
+        QVERIFY2(shown == row, qPrintable(shown.join(QLatin1Char('|'))));
+        const QString crowded = notApart(line);
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+        QVERIFY2(line.last().right <= side->width(), qPrintable(row.join(QLatin1Char(' '))));
+    }
 }
 
 void tst_MinimumWindow::marginPage_data()
@@ -588,6 +865,124 @@ void tst_MinimumWindow::marginPage()
             }
         }
     }
+}
+
+void tst_MinimumWindow::detailPageAtEachSize_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QSize>("size");
+    for (int skin = 0; skin < 2; ++skin) {
+        for (const QSize &size : kSizes) {
+            const QString tag
+                = QStringLiteral("%1-%2x%3")
+                      .arg(skin == 0 ? QStringLiteral("dark") : QStringLiteral("classic"))
+                      .arg(size.width())
+                      .arg(size.height());
+            QTest::newRow(qPrintable(tag)) << skin << size;
+        }
+    }
+}
+
+// A stock's detail page with its day K-line and its research reports at each window size: the
+// indicator strip shows each caption whole or not at all, with arrows when some are out of view;
+// the legend names all five moving averages beside the title; each report's title, source,
+// author and date stand apart.
+void tst_MinimumWindow::detailPageAtEachSize()
+{
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
+    MainWindow &w = *m_window;
+    w.resize(size);
+    QTRY_COMPARE(w.size(), size);
+    w.typeCurrentSelect(skin);
+    w.enterQuotePanelByStockcode(kStock);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+    QuotePanel *page = w.quotePage();
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
+    QTest::mouseClick(page->dayButton, Qt::LeftButton);
+    KlineView *kline = page->klineView;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        kline->isVisible() && kline->secCode == kStock && kline->bars.size() > 60, 30000);
+
+    // The strip: no caption cut at its end; arrows when a button is out of view.
+    CustomScrollArea *strip = kline->buttonScroll;
+    const QRect shown = strip->shownStrip();
+    bool hidden = false;
+    for (QPushButton *button : kline->buttonBar->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(kline->buttonBar))
+            continue;
+        const QRect at(button->mapTo(strip, QPoint()), button->size());
+        QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
+        hidden = hidden || !shown.contains(at);
+    }
+    QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), hidden);
+
+    // The legend: the title, then MA5 to MA60 with their values, each whole and apart.
+    KlineCandleView *candles = kline->candleView;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const PaintedText &text : paintedTexts(candles)) {
+                if (text.text.startsWith(QStringLiteral("MA60:")))
+                    return true;
+            }
+            return false;
+        }(),
+        10000);
+    {
+        const QList<PaintedText> painted = paintedTexts(candles);
+        double baseline = -1;
+        for (const PaintedText &text : painted) {
+            if (text.text.startsWith(QStringLiteral("MA5:")))
+                baseline = text.baseline;
+        }
+        QVERIFY(baseline >= 0);
+        const QList<PaintedText> legend = onLine(painted, baseline);
+        QStringList texts;
+        for (const PaintedText &text : legend)
+            texts << text.text;
+        const QStringList labels = { QStringLiteral("MA5:"), QStringLiteral("MA10:"),
+            QStringLiteral("MA20:"), QStringLiteral("MA30:"), QStringLiteral("MA60:") };
+        QVERIFY2(texts.size() >= labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
+        const QStringList averages = texts.mid(texts.size() - labels.size());
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(averages.at(i).startsWith(labels.at(i)), qPrintable(texts.join('|')));
+        const QString crowded = notApart(legend);
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+        QVERIFY2(legend.last().right <= candles->width(), qPrintable(legend.last().text));
+    }
+
+    // The research reports.
+    InfoView *info = page->infoView;
+    QVERIFY(info);
+    info->showBottomPanel();
+    auto *reportsTab = info->tabBar->findChild<QPushButton *>(QStringLiteral("stocksStudy"));
+    QVERIFY(reportsTab);
+    reportsTab->click();
+    QTRY_VERIFY_WITH_TIMEOUT(info->list(InfoView::StockReports)
+            && info->list(InfoView::StockReports)->isVisible()
+            && info->list(InfoView::StockReports)->model()->rowCount() > 0,
+        30000);
+    InfoListView *reports = info->list(InfoView::StockReports);
+    const QList<PaintedText> painted = paintedTexts(reports->viewport());
+    QSet<double> baselines;
+    for (const PaintedText &text : painted) {
+        if (text.text.startsWith(QStringLiteral("20")) && text.text.size() == 10)
+            baselines << text.baseline;
+    }
+    QVERIFY(!baselines.isEmpty());
+    for (double baseline : qAsConst(baselines)) {
+        // The date's digits stand a little apart from the other texts' base line.
+        const QList<PaintedText> row = onLine(painted, baseline, 5);
+        QStringList texts;
+        for (const PaintedText &text : row)
+            texts << text.text;
+        // The title, the source, the author and the date.
+        QVERIFY2(row.size() == 4, qPrintable(texts.join(QLatin1Char('|'))));
+        const QString crowded = notApart(row);
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+        QVERIFY2(row.last().right <= reports->viewport()->width(), qPrintable(row.last().text));
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-reports"));
 }
 
 QTEST_MAIN(tst_MinimumWindow)

@@ -3,9 +3,11 @@
 #include "widgets/popinfodialog.h"
 #include "widgets/tiplabel.h"
 #include "widgets/webpanel.h"
+#include "widgets/windowfit.h"
 #include "widgettestsupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -51,6 +53,10 @@ private slots:
     void titleBandMovesAndEdgesResize();
     void tipLabel();
     void webPanelReportsItsAddressOnClose();
+    void windowPlacedOnTheScreen_data();
+    void windowPlacedOnTheScreen();
+    void windowFitsItsParentsScreen_data();
+    void windowFitsItsParentsScreen();
 
 private:
     QTemporaryDir m_home;
@@ -216,6 +222,72 @@ void tst_Dialogs::webPanelReportsItsAddressOnClose()
     QVERIFY(panel.close());
     QCOMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toString(), QStringLiteral("http://127.0.0.1/advisor"));
+}
+
+void tst_Dialogs::windowPlacedOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<QRect>("inner");
+    // The news window on a 720-pixel screen: as high as the screen holds under its title bar.
+    QTest::newRow("1024 x 700 on 1280 x 720") << QSize(1024, 700) << QRect(0, 0, 1280, 720)
+                                              << QPoint(640, 360) << QRect(129, 30, 1024, 686);
+    QTest::newRow("fits, over its parent") << QSize(400, 300) << QRect(0, 0, 1600, 1000)
+                                           << QPoint(300, 500) << QRect(101, 364, 400, 300);
+    QTest::newRow("over a parent at the screen's corner")
+        << QSize(400, 300) << QRect(0, 0, 1600, 1000) << QPoint(1590, 990)
+        << QRect(1196, 696, 400, 300);
+    QTest::newRow("a second screen, smaller") << QSize(1200, 800) << QRect(1600, 0, 1024, 600)
+                                              << QPoint(2000, 300) << QRect(1604, 30, 1016, 566);
+}
+
+// A window the program opens lies whole on the available part of the screen, title bar
+// included, over its parent as far as that allows.
+void tst_Dialogs::windowPlacedOnTheScreen()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, centre);
+    QFETCH(QRect, inner);
+    const QMargins frame(4, 30, 4, 4);
+    const QRect got = Viroz::WindowFit::placed(wanted, frame, area, centre);
+    QCOMPARE(got, inner);
+    QVERIFY(area.contains(got.marginsAdded(frame)));
+}
+
+void tst_Dialogs::windowFitsItsParentsScreen_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("larger than the screen") << QSize(4000, 3000) << false;
+    QTest::newRow("larger than the screen, fixed") << QSize(4000, 3000) << true;
+    QTest::newRow("smaller") << QSize(300, 200) << false;
+}
+
+// Sized and placed before it shows: no larger than the screen holds with a title bar, its
+// minimum size no larger either, centred over its parent.
+void tst_Dialogs::windowFitsItsParentsScreen()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(bool, fixed);
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QDialog window(&parent);
+    window.setMinimumSize(wanted);
+    const QSize size = Viroz::WindowFit::fitToScreen(&window, &parent, wanted, fixed);
+    const QRect area = parent.screen()->availableGeometry();
+    QVERIFY(size.width() <= area.width() - 8 && size.height() <= area.height() - 34);
+    QCOMPARE(window.size(), size);
+    QVERIFY(window.minimumSize().width() <= size.width());
+    QVERIFY(window.minimumSize().height() <= size.height());
+    QCOMPARE(window.size() == window.maximumSize(), fixed);
+    const QRect frame(window.pos(), size + QSize(8, 34));
+    QVERIFY(area.contains(frame));
+    if (size == wanted)
+        QCOMPARE(frame.center(), parent.frameGeometry().center());
 }
 
 QTEST_MAIN(tst_Dialogs)

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Viroz;
@@ -30,6 +31,8 @@ private slots:
     void inputDialogFlag();
     void dragScrolling();
     void dragAtTheLimit();
+    void stripArrowsShowEveryButtonWhole_data();
+    void stripArrowsShowEveryButtonWhole();
     void comboBox();
     void textButtonFont();
     void hoverButtonClickAndDrag();
@@ -182,6 +185,85 @@ void tst_InputWidgets::dragAtTheLimit()
     }
     QCOMPARE(area.horizontalScrollBar()->value(), 0);
     QCOMPARE(area.verticalScrollBar()->value(), 0);
+}
+
+void tst_InputWidgets::stripArrowsShowEveryButtonWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("arrows");
+    QTest::newRow("all fit") << 700 << false;
+    QTest::newRow("a few hidden") << 520 << true;
+    QTest::newRow("most hidden") << 230 << true;
+    QTest::newRow("narrower than one button with its arrows") << 70 << true;
+}
+
+// A strip of buttons wider than its area shows arrows that step through it: every button shows
+// whole at some step, no button shows cut, and each arrow is disabled at its end.
+void tst_InputWidgets::stripArrowsShowEveryButtonWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, arrows);
+    CustomScrollArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setFrameShape(QFrame::NoFrame);
+    auto *bar = new QWidget;
+    // As the K-line panel's: 50 pixels a button and a wider one, a pixel apart, room after them.
+    QList<QPushButton *> buttons;
+    int x = 4;
+    for (int i = 0; i < 12; ++i) {
+        auto *button = new QPushButton(QStringLiteral("B%1").arg(i), bar);
+        button->setGeometry(x, 3, i == 10 ? 80 : 50, 19);
+        x += button->width() + 1;
+        buttons << button;
+    }
+    bar->resize(x + 80, 25);
+    area.setWidget(bar);
+    area.setStepArrows(true);
+    area.resize(width, 25);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.updateStrip();
+    QCOMPARE(area.forwardArrow()->isVisible(), arrows);
+    QCOMPARE(area.backArrow()->isVisible(), arrows);
+    if (!arrows) {
+        QCOMPARE(area.shownStrip(), area.rect());
+        return;
+    }
+    QVERIFY(area.shownStrip().right() < area.backArrow()->geometry().left());
+    QVERIFY(!area.backArrow()->isEnabled());
+    QSet<int> seen;
+    const auto look = [&] {
+        const QRect shown = area.shownStrip();
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QRect at(buttons.at(i)->mapTo(&area, QPoint()), buttons.at(i)->size());
+            const bool inside = shown.contains(at);
+            QVERIFY2(inside || !shown.intersects(at),
+                qPrintable(QStringLiteral("B%1 cut at %2")
+                               .arg(i)
+                               .arg(area.horizontalScrollBar()->value())));
+            if (inside)
+                seen << i;
+        }
+    };
+    look();
+    int steps = 0;
+    while (area.forwardArrow()->isEnabled() && steps < 20) {
+        area.forwardArrow()->click();
+        ++steps;
+        look();
+        QVERIFY(area.backArrow()->isEnabled());
+    }
+    // Narrower than a button, the strip shows none: the arrows still step through them.
+    if (width > 100)
+        QCOMPARE(seen.size(), buttons.size());
+    QVERIFY(steps < 20);
+    while (area.backArrow()->isEnabled() && steps < 40) {
+        area.backArrow()->click();
+        ++steps;
+        look();
+    }
+    QCOMPARE(area.horizontalScrollBar()->value(), 0);
 }
 
 void tst_InputWidgets::comboBox()

@@ -85,6 +85,8 @@ private slots:
     void borderMasks_data();
     void borderMasks();
     void titlePlacement();
+    void centredAndOffsetTitlesShareALine_data();
+    void centredAndOffsetTitlesShareALine();
     void rightOffsetTitleEndsAtItsOffset_data();
     void rightOffsetTitleEndsAtItsOffset();
     void titlesClearIcons_data();
@@ -274,12 +276,73 @@ void tst_SimpleStockHeaderView::titlePlacement()
     QCOMPARE(textPixels(image, 200, 240, text), 0);
 }
 
+void tst_SimpleStockHeaderView::centredAndOffsetTitlesShareALine_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("pixels");
+    for (int height : { 24, 25, 30 }) {
+        for (int pixels : { 12, 13, 14, 16 })
+            QTest::addRow("%d high, %d-pixel text", height, pixels) << height << pixels;
+    }
+}
+
+// A header whose titles are placed partly by offset and partly centred (the watch list's 短线
+// and 中长线 among the others) shows them on one line.
+void tst_SimpleStockHeaderView::centredAndOffsetTitlesShareALine()
+{
+    QFETCH(int, height);
+    QFETCH(int, pixels);
+    Fixture f(4);
+    f.header->setFixedHeight(height);
+    QFont font;
+    font.setPixelSize(pixels);
+    const QColor text(Qt::white);
+    const QString title = QStringLiteral("短线");
+    f.header->setTitle({ title, title, title, title });
+    f.header->setFont(font);
+    f.header->setFontColor(text);
+    f.header->showBorder(false);
+    f.header->setOffset(0, 10, 3, SimpleStockHeaderView::OFFSET_LEFT);
+    f.header->setOffset(1, 10, 3, SimpleStockHeaderView::OFFSET_RIGHT);
+    f.header->setOffset(2, Qt::AlignHCenter | Qt::AlignVCenter);
+    f.header->setOffset(3, Qt::AlignCenter);
+    const QImage image = f.render();
+    WidgetTest::savePng(image, QStringLiteral("header_line_%1_%2.png").arg(height).arg(pixels));
+    // The first and last rows holding title pixels, per section.
+    QList<QPair<int, int>> rows;
+    for (int section = 0; section < 4; ++section) {
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 100 * section; x < 100 * section + 100; ++x) {
+                if (WidgetTest::near(image.pixel(x, y), text, 60)) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(first >= 0, qPrintable(QString::number(section)));
+        rows.append({ first, last });
+    }
+    for (int section = 1; section < 4; ++section) {
+        QVERIFY2(rows.at(section) == rows.at(0),
+            qPrintable(QStringLiteral("section %1 from %2 to %3, section 0 from %4 to %5")
+                           .arg(section)
+                           .arg(rows.at(section).first)
+                           .arg(rows.at(section).second)
+                           .arg(rows.at(0).first)
+                           .arg(rows.at(0).second)));
+    }
+}
+
 void tst_SimpleStockHeaderView::rightOffsetTitleEndsAtItsOffset_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("title");
-    QTest::newRow("serif header font") << QStringLiteral("DejaVu Serif")
-                                       << QStringLiteral("Turnover 20日");
+    QTest::newRow("serif header font")
+        << QStringLiteral("DejaVu Serif") << QStringLiteral("Turnover 20日");
     QTest::newRow("default header font") << QString() << QStringLiteral("成交额占流通比");
 }
 

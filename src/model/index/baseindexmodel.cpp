@@ -249,7 +249,11 @@ int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int 
     // With no grid rows there is only the top label; its step is 0, not a division by zero.
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int i = 0; i <= gridCount; ++i) {
-        const double value = maxValue - double(float(float(i) * step));
+        double value = maxValue - double(float(float(i) * step));
+        // A level that reads 0.00 is the zero line, whatever the float steps left of it: no
+        // minus sign and no colour of a sign.
+        if (std::fabs(value) < 0.005)
+            value = 0;
         const int offset = i == gridCount ? 2 : (i == 0 ? 20 : 12);
         painter->setPen(signColor(value));
         const QString text = QString::number(value, 'f', 2);

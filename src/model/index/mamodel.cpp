@@ -241,12 +241,13 @@ void MAModel::drawPriceMAText(
 
 void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index)
 {
-    // 13 pixels, as the pane's layout assumes: a point size grows with the screen's dots per
-    // inch (17 pixels at 96).
-    QFont font;
-    font.setPixelSize(13);
-    painter->setFont(font);
-    int x = legendX + 20;
+    struct Entry
+    {
+        QString text;
+        int width;
+        int period;
+    };
+    QVector<Entry> entries;
     for (E_K_LINE_MA_TYPE type : allTypes) {
         const int period = maPeriod(type);
         const QString label = QStringLiteral("MA") + QString::number(period) + QLatin1Char(':');
@@ -259,12 +260,38 @@ void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, flo
             if (!std::isnan(average))
                 text = label + QString::number(average, 'f', 2);
         }
-        const int width = m_legendWidths.width(painter->font(), text);
-        if (legendRight > 0 && x + width > legendRight)
+        entries.append({ text, 0, period });
+    }
+    // 13 pixels, as the pane's layout assumes: a point size grows with the screen's dots per
+    // inch (17 pixels at 96). The usual places are 10 pixels apart after the title's room; where
+    // the five would not all fit, they close up to two blanks apart right after the title, then
+    // take a pixel or two less, before any is left out.
+    QFont font;
+    int x = legendX + 20;
+    int gap = 10;
+    for (int pixels : { 13, 12, 11 }) {
+        font.setPixelSize(pixels);
+        painter->setFont(font);
+        int total = 0;
+        for (Entry &entry : entries) {
+            entry.width = m_legendWidths.width(font, entry.text);
+            total += entry.width;
+        }
+        if (legendRight <= 0 || titleEnd <= 0)
+            break;
+        if (pixels == 13 && x + total + gap * (int(entries.size()) - 1) <= legendRight)
+            break;
+        gap = 2 * painter->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        x = std::min(legendX + 20, titleEnd + gap);
+        if (x + total + gap * (int(entries.size()) - 1) <= legendRight)
+            break;
+    }
+    for (const Entry &entry : qAsConst(entries)) {
+        if (legendRight > 0 && x + entry.width > legendRight)
             return;
-        painter->setPen(periodColor(period));
-        painter->drawText(QPoint(x, 18), text);
-        x += width + 10;
+        painter->setPen(periodColor(entry.period));
+        painter->drawText(QPoint(x, 18), entry.text);
+        x += entry.width + gap;
     }
 }
 

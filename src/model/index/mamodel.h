@@ -49,6 +49,9 @@ public:
     // The legend's entries end before this x; one that would not is left out, with those after
     // it (0: no limit).
     int legendRight = 0;
+    // Where the title before the legend ends as drawn: a legend that would not fit whole at its
+    // usual places closes up to two blanks after it (0: never).
+    int titleEnd = 0;
     int selectIndex = -1;
     float highValue = 0;
     float lowValue = 0;

@@ -344,6 +344,32 @@ void IndexAnalystView::gotoMoreIndexs()
     emit openMorePage();
 }
 
+void IndexAnalystView::reloadStyle()
+{
+    // The chart's own ground shows in the date row under its panes.
+    m_klineView->setStyleSheet(
+        QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
+    m_klineView->reloadStyle();
+    // The figures keep their texts; their rise and fall colours are the new skin's.
+    for (IndexButton *button : m_buttons) {
+        if (!button || button->price().isEmpty())
+            continue;
+        const double change = button->change().toDouble();
+        const bool unchanged = change == 0 || button->percent() == QLatin1String("0.00%");
+        const QString colour = unchanged ? GREY : change > 0 ? upColor() : downColor();
+        button->setString(
+            button->name(), button->price(), button->change(), button->percent(), colour);
+    }
+    // The advice and trends again from the figures held: the texts stay, the colours change.
+    if (m_masterVariant) {
+        if (selectedMasterItem())
+            _setMasterIndexInfo();
+    } else if (selectedItem()) {
+        _setIndexInfo();
+    }
+    update();
+}
+
 void IndexAnalystView::quotePushed(SecQuote quote)
 {
     if (!indexCodes().contains(quote.sDtSecCode))

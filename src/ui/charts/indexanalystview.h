@@ -31,6 +31,8 @@ public:
     void requestMarketAnalysis();
     void requestMasterMarketAnalysis();
     void quotePushed(SecQuote quote);
+    // The chart and the colours of the figures shown, from the skin now in force.
+    void reloadStyle();
 
     // The three index codes in button order.
     static const QStringList &indexCodes();

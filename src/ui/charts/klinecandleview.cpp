@@ -23,6 +23,8 @@ namespace Viroz {
 namespace {
 
 const QColor kCandleNeutral(0xd3, 0xd8, 0xdf);
+// The price levels end this far inside the pane's right edge.
+constexpr double kLabelEdgeRoom = 4;
 
 double readValue(const BullBearTrendSigParam &param, const char *key)
 {
@@ -34,7 +36,7 @@ QImage drawIcon(KlineIcon which)
     // Twice the size they are drawn at, for sharp edges on dense screens.
     const QSize size = (which == KlineIcon::Buy || which == KlineIcon::Sell) ? QSize(36, 80)
         : (which == KlineIcon::Add || which == KlineIcon::Minus)             ? QSize(32, 54)
-                                                                              : QSize(42, 52);
+                                                                             : QSize(42, 52);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -98,16 +100,15 @@ QImage drawIcon(KlineIcon which)
 
 const QImage &klineIcon(KlineIcon which)
 {
-    static const QImage icons[] = { drawIcon(KlineIcon::Buy), drawIcon(KlineIcon::Sell),
-        drawIcon(KlineIcon::Add), drawIcon(KlineIcon::Minus), drawIcon(KlineIcon::Bear),
-        drawIcon(KlineIcon::Bull) };
+    static const QImage icons[]
+        = { drawIcon(KlineIcon::Buy), drawIcon(KlineIcon::Sell), drawIcon(KlineIcon::Add),
+              drawIcon(KlineIcon::Minus), drawIcon(KlineIcon::Bear), drawIcon(KlineIcon::Bull) };
     return icons[int(which)];
 }
 
 KlineCandleView::KlineCandleView(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 KlineCandleView::~KlineCandleView()
 {
@@ -140,7 +141,8 @@ void KlineCandleView::setKLineDesc(const QVector<KlineDescModel> &list, bool kee
         reCalculate();
         return;
     }
-    visibleCount = std::max<qint64>(qint64((width() - leftMargin - rightMargin) / (candleWidth + 2.0)), 0);
+    visibleCount
+        = std::max<qint64>(qint64((width() - leftMargin - rightMargin) / (candleWidth + 2.0)), 0);
     m_bars.assign(list);
     drawIndex = std::max<qint64>(bars().size() - visibleCount, 0);
     reCalculate();
@@ -242,6 +244,7 @@ void KlineCandleView::calculateRange(bool pushed)
         maModel->setPos(
             int(leftMargin), int(topMargin), std::max(titleWidth, int(std::ceil(titleEnd)) - 10));
         maModel->legendRight = int(titleRight());
+        maModel->titleEnd = int(std::ceil(titleEnd));
         maModel->setDrawHeight(h);
         maModel->setCandleSpace(candleSpace);
         maModel->setCandleWidth(candleWidth);
@@ -360,7 +363,8 @@ void KlineCandleView::setRedBlueShow(bool on)
     update();
 }
 
-void KlineCandleView::setBullBearTrendParam(const QMap<int, QList<BullBearTrendSigParam>> &signalMap)
+void KlineCandleView::setBullBearTrendParam(
+    const QMap<int, QList<BullBearTrendSigParam>> &signalMap)
 {
     const QList<BullBearTrendSigParam> list = signalMap.value(1);
     if (list.isEmpty())
@@ -726,13 +730,14 @@ void KlineCandleView::drawPrice(QPainter &painter)
         return;
     }
     for (int i = 0; i < gridRows && i < int(std::size(m_priceTexts)); ++i) {
-        // A level wider than the margin moves left rather than being cut at the edge.
+        // A level wider than the margin moves left rather than run to the edge, where a host's
+        // frame (the watch list's, at the window's edge) would cover its last digit.
         // Measured once per text and font, with the shaping the label keeps for drawing.
         const QString text = QString::number(topPrice - i * step, 'f', 2);
         CachedText &label = m_priceTexts[i];
         label.prepare(painter, text);
         label.draw(painter,
-            QPointF(fittedX(label.advance, leftMargin + chartWidth + 10, width()),
+            QPointF(fittedX(label.advance, leftMargin + chartWidth + 10, width() - kLabelEdgeRoom),
                 topMargin + 5 + i * rowHeight),
             text);
     }
@@ -928,8 +933,8 @@ void KlineCandleView::drawGaps(QPainter &painter)
             continue;
         if (remaining <= 0)
             break;
-        const double x = leftMargin + (candleWidth + candleSpace) * (gap.barIndex - s)
-            + candleWidth * 0.5;
+        const double x
+            = leftMargin + (candleWidth + candleSpace) * (gap.barIndex - s) + candleWidth * 0.5;
         const double yU = priceY(gap.upper), yL = priceY(gap.lower);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 0x4D));
@@ -1121,9 +1126,11 @@ void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
             if (cx >= right)
                 continue;
             if (point.ePointType == 1)
-                painter.drawImage(QRectF(cx - 9, priceY(bar.low) + 3, 18, 40), klineIcon(KlineIcon::Buy));
+                painter.drawImage(
+                    QRectF(cx - 9, priceY(bar.low) + 3, 18, 40), klineIcon(KlineIcon::Buy));
             else if (point.ePointType == 2)
-                painter.drawImage(QRectF(cx - 9, priceY(bar.high) - 30, 18, 40), klineIcon(KlineIcon::Sell));
+                painter.drawImage(
+                    QRectF(cx - 9, priceY(bar.high) - 30, 18, 40), klineIcon(KlineIcon::Sell));
         }
     }
 }
@@ -1140,13 +1147,17 @@ void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
             const double cx = centreX(j - drawIndex);
             if (cx - 8 < right - 16) {
                 if (signal.eMarker == 1)
-                    painter.drawImage(QRectF(cx - 8, priceY(bar.low) + 3, 16, 27), klineIcon(KlineIcon::Add));
+                    painter.drawImage(
+                        QRectF(cx - 8, priceY(bar.low) + 3, 16, 27), klineIcon(KlineIcon::Add));
                 else if (signal.eMarker == 2)
-                    painter.drawImage(QRectF(cx - 8, priceY(bar.high) - 30, 16, 27), klineIcon(KlineIcon::Minus));
+                    painter.drawImage(
+                        QRectF(cx - 8, priceY(bar.high) - 30, 16, 27), klineIcon(KlineIcon::Minus));
                 else if (signal.eMarker == 0 && signal.eBullBear == 2)
-                    painter.drawImage(QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), klineIcon(KlineIcon::Bear));
+                    painter.drawImage(
+                        QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), klineIcon(KlineIcon::Bear));
                 else if (signal.eMarker == 0 && signal.eBullBear == 1)
-                    painter.drawImage(QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), klineIcon(KlineIcon::Bull));
+                    painter.drawImage(
+                        QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), klineIcon(KlineIcon::Bull));
             }
             break;
         }

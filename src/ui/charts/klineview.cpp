@@ -132,6 +132,8 @@ KlineView::KlineView(QWidget *parent)
         "margin;}QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;subcontrol-"
         "origin:margin;}"));
     buttonScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A narrow chart shows part of its buttons: arrows tell that there are more.
+    buttonScroll->setStepArrows(true);
     buttonBar->show();
 
     const QString plain = plainStyle(), active = activeStyle(), mode = modeStyle();

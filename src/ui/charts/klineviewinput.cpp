@@ -126,6 +126,7 @@ void KlineView::setNeedsLayout(bool keepSplit)
     buttonBar->resize(std::max(buttonBar->sizeHint().width(), d + 80), b);
     buttonScroll->setGeometry(0, h - b, w, b);
     buttonBar->setGeometry(0, 0, buttonBar->width(), buttonScroll->height());
+    buttonScroll->updateStrip();
 
     // The panes follow the panel's viewport.
     bottomView->setCandleWidth(candleWidth);

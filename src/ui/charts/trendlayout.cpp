@@ -47,6 +47,15 @@ double trendDistinctHalfRange(double refPrice, double halfRange, int rows)
     return half;
 }
 
+double trendHalfRangeWithRoom(double halfRange, double halfHeight)
+{
+    constexpr double room = 2;
+    // A price area too low for the room keeps its range.
+    if (!(halfHeight > 8 * room) || !std::isfinite(halfRange))
+        return halfRange;
+    return halfRange * halfHeight / (halfHeight - room);
+}
+
 TrendLayout computeTrendLayout(const TrendLayoutInput &in)
 {
     TrendLayout out;
@@ -111,6 +120,32 @@ QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<dou
         reached = x + width;
     }
     return lefts;
+}
+
+TrendHeaderPlaces trendHeaderPlaces(const TrendHeaderInput &in)
+{
+    TrendHeaderPlaces usual;
+    usual.code = in.nameAt13 + 10;
+    // The latest price follows the code, however wide the font makes the code.
+    usual.latest = std::max(in.nameAt13 + 75, usual.code + in.code + 10);
+    usual.average = usual.latest + in.latestAt13;
+    TrendHeaderPlaces places = usual;
+    if (in.average > 0 && usual.average + in.average > in.right) {
+        const double gap = 2 * in.blank;
+        places.code = 10 + in.name + gap;
+        places.latest = places.code + in.code + gap;
+        places.average = places.latest + in.latest + gap;
+    }
+    // Each text whole before the right end, or left out with those after it.
+    if (places.code + in.code > in.right)
+        return {};
+    if (places.latest + in.latest > in.right) {
+        places.latest = -1;
+        places.average = -1;
+    } else if (in.average <= 0 || places.average + in.average > in.right) {
+        places.average = -1;
+    }
+    return places;
 }
 
 } // namespace Viroz

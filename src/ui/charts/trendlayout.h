@@ -91,6 +91,10 @@ int trendPriceDecimals(double scaleTop);
 // grid row apart differ at the decimals they show, the prices' and the percentages' two: a
 // plate's or a fund's quiet day would otherwise label several rows alike.
 double trendDistinctHalfRange(double refPrice, double halfRange, int rows);
+// The half range widened so that prices halfRange from the reference lie two pixels inside a
+// price area of halfHeight pixels above and below it: a line at its extreme (a stock sealed at its
+// limit) runs inside the plot, under its frame rather than over it.
+double trendHalfRangeWithRoom(double halfRange, double halfHeight);
 
 // Minute positions of a trading day: 570 (the opening point) is 0, 571 … 690 are 1 … 120 and
 // 781 … 900 are 121 … 240; any other minute has none (-1).
@@ -103,5 +107,28 @@ int trendPositionMinute(int position);
 // label kept before it. No label is cut at an edge, none runs into another.
 QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<double> &widths,
     double left, double right, double gap);
+
+// The header line's texts after the name (drawn at x 10): the code, the latest price and the
+// average. Their usual places follow the name and the price as measured at 13 points; where the
+// average would not end before right, the texts close up to two blanks apart in the font they
+// are drawn in. A text that still does not fit is left out (-1) with those after it.
+struct TrendHeaderInput
+{
+    double nameAt13 = 0; // the name and two blanks, measured at 13 points
+    double latestAt13 = 0; // the latest price's caption, two blanks and figure, at 13 points
+    double name = 0; // the drawn widths
+    double code = 0;
+    double latest = 0;
+    double average = 0; // 0: no average
+    double blank = 0; // one blank, drawn
+    double right = 0;
+};
+struct TrendHeaderPlaces
+{
+    double code = -1;
+    double latest = -1;
+    double average = -1;
+};
+TrendHeaderPlaces trendHeaderPlaces(const TrendHeaderInput &in);
 
 } // namespace Viroz

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace Viroz {
@@ -633,7 +634,8 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
     };
     // A range of prices: its labels must differ.
     const auto finishRange = [&](double half) {
-        const double r = trendDistinctHalfRange(refPrice, half, numberRows);
+        const double r = trendDistinctHalfRange(
+            refPrice, trendHalfRangeWithRoom(half, scale.areaHeight / 2), numberRows);
         finish(double(refPrice) + r, float(2 * r / numberRows));
     };
     if (minP <= 0 || maxP <= 0) {
@@ -679,23 +681,22 @@ QRect TrendView::invalidateHeader()
 
 QRect TrendView::headerRect() const
 {
-    // As far as the header's texts reach: name, code, latest price and average.
+    // As far as the header's texts reach at their usual places (closed up they reach less):
+    // name, code, latest price and average.
     QFont measureFont = font();
     measureFont.setPointSize(13);
     const QFontMetricsF metrics(measureFont);
-    const double m = metrics.horizontalAdvance(stockName + QStringLiteral("  "));
-    const double q = metrics.horizontalAdvance(
+    const QFontMetricsF drawn(font());
+    TrendHeaderInput in;
+    in.nameAt13 = metrics.horizontalAdvance(stockName + QStringLiteral("  "));
+    in.latestAt13 = metrics.horizontalAdvance(
         m_priceCaption + QStringLiteral("  ") + QString::number(nowPrice, 'f', 2));
+    in.code = drawn.horizontalAdvance(shortCode);
+    in.right = std::numeric_limits<double>::infinity();
     const double average = metrics.horizontalAdvance(
         QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
-    const int right = int(std::ceil(headerPriceX(QFontMetricsF(font()), m) + q + average)) + 20;
+    const int right = int(std::ceil(trendHeaderPlaces(in).latest + in.latestAt13 + average)) + 20;
     return QRect(0, 0, std::min(width(), right), int(topMargin));
-}
-
-double TrendView::headerPriceX(const QFontMetricsF &codeMetrics, double nameWidth) const
-{
-    // The latest price follows the code, however wide the font makes the code.
-    return std::max(nameWidth + 75, nameWidth + 10 + codeMetrics.horizontalAdvance(shortCode) + 10);
 }
 
 namespace {
@@ -918,36 +919,41 @@ void TrendView::_drawHeader(QPainter *painter)
     measureFont.setPointSize(13);
     const QFontMetricsF metrics(measureFont);
     const QString name = stockName + QStringLiteral("  ");
-    const double m = metrics.horizontalAdvance(name);
     // Each text whole before the owner's widgets, or left out with those after it.
     const QFontMetricsF drawn(painter->font());
-    const double right = width() - headerReservedRight;
-    const auto fits
-        = [&](double x, const QString &text) { return x + drawn.horizontalAdvance(text) <= right; };
-    painter->setPen(QColor(COLOR_TEXT));
-    painter->drawText(QPointF(10, 16), name);
-    if (!fits(m + 10, shortCode))
-        return;
-    painter->drawText(QPointF(m + 10, 16), shortCode);
-
     const QString now = QString::number(nowPrice, 'f', 2);
     const QString latest = m_priceCaption + now;
-    const double q = metrics.horizontalAdvance(m_priceCaption + QStringLiteral("  ") + now);
-    const double priceX = headerPriceX(drawn, m);
-    if (!fits(priceX, latest))
-        return;
-    painter->setPen(QColor(cache->accentColor));
-    painter->drawText(
-        QRectF(priceX, 1, q, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, latest);
-    painter->setPen(QColor(cache->indicatorLineColor));
     const QString average = QString::number(averagePrice, 'f', 2);
     QString second;
     if (isStock())
         second = QStringLiteral("均价:") + average;
     else if (leadingIndexCodes().contains(baseQuote.dtSecCode))
         second = QStringLiteral("领先:") + average;
-    if (!second.isEmpty() && fits(priceX + q, second))
-        painter->drawText(QPointF(priceX + q, 16), second);
+    TrendHeaderInput in;
+    in.nameAt13 = metrics.horizontalAdvance(name);
+    in.latestAt13 = metrics.horizontalAdvance(m_priceCaption + QStringLiteral("  ") + now);
+    in.name = drawn.horizontalAdvance(stockName);
+    in.code = drawn.horizontalAdvance(shortCode);
+    in.latest = drawn.horizontalAdvance(latest);
+    in.average = second.isEmpty() ? 0 : drawn.horizontalAdvance(second);
+    in.blank = drawn.horizontalAdvance(QLatin1Char(' '));
+    in.right = width() - headerReservedRight;
+    const TrendHeaderPlaces places = trendHeaderPlaces(in);
+
+    painter->setPen(QColor(COLOR_TEXT));
+    painter->drawText(QPointF(10, 16), name);
+    if (places.code < 0)
+        return;
+    painter->drawText(QPointF(places.code, 16), shortCode);
+    if (places.latest < 0)
+        return;
+    painter->setPen(QColor(cache->accentColor));
+    painter->drawText(QRectF(places.latest, 1, in.latestAt13, 20),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, latest);
+    if (places.average < 0)
+        return;
+    painter->setPen(QColor(cache->indicatorLineColor));
+    painter->drawText(QPointF(places.average, 16), second);
 }
 
 void TrendView::setPriceCaption(const QString &caption)

@@ -187,8 +187,6 @@ private:
     double plotRight() const;
     double pointX(int i, double x0, double v) const;
     QRect headerRect() const;
-    // Where the header's latest price starts after the name (nameWidth) and the code.
-    double headerPriceX(const QFontMetricsF &codeMetrics, double nameWidth) const;
     // Repaints the header as it was painted and as it is now; returns that rectangle.
     QRect invalidateHeader();
     QRect priceColumnsRect(int index) const;

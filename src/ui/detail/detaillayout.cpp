@@ -115,4 +115,23 @@ InfoViewGeometry layoutInfoView(const QSize &size, int securityType)
     return g;
 }
 
+QRect liveBadgeRow(const QuotePanelGeometry &g, int infoTabsRight, int badgeWidth)
+{
+    // The badge stands 20 pixels from its row's right end (HoverButton::placeInRow) and keeps
+    // 8 pixels from what lies left of it.
+    const int needed = badgeWidth + 20 + 8;
+    const InfoViewGeometry info = layoutInfoView(g.info.size(), 1);
+    const QRect infoRow(g.info.x() + infoTabsRight, g.info.y(),
+        info.foldButton.left() - 4 - infoTabsRight, info.tabBar.height());
+    if (infoRow.width() >= needed)
+        return infoRow;
+    if (g.topBar.height() > kBarHeight) {
+        const QRect barRow(g.topBar.x() + 4, g.topBar.y() + g.masterButton.y(),
+            g.masterButton.left() - 4 - 4, g.masterButton.height());
+        if (barRow.width() >= needed)
+            return barRow;
+    }
+    return QRect();
+}
+
 } // namespace Viroz

@@ -71,4 +71,10 @@ InfoViewGeometry layoutInfoView(const QSize &size, int securityType);
 // A 100 × 30 notice centred on (x, y).
 QRect noticeRect(int x, int y);
 
+// The row, in the panel, that the strategy product's live badge takes in its one-line form of
+// width badgeWidth, where it covers no bar of the chart: the information panel's tab bar right of
+// its tabs (infoTabsRight, in the panel's own coordinates), or else the top bar's second row left
+// of its buttons; an empty rectangle where neither has the room.
+QRect liveBadgeRow(const QuotePanelGeometry &g, int infoTabsRight, int badgeWidth);
+
 } // namespace Viroz

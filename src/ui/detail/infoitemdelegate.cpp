@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -15,6 +17,16 @@ const QColor kText(QStringLiteral("#d3d8df"));
 constexpr int kTextPixels = 13;
 constexpr int kReportTitleWidth = 400;
 constexpr int kReportTitleLength = 35;
+// The date's cell starts this far from the row's right end.
+constexpr qreal kDateLead = 85;
+constexpr qreal kDateWidth = 95;
+constexpr qreal kColumnGap = 10;
+// Rooms the report columns keep however narrow the row, in the row font's pixel size: a
+// research house's name of seven characters, an author's of three with room to spare, and the
+// first characters of the title.
+constexpr qreal kSourceRoom = 7 * kTextPixels;
+constexpr qreal kAuthorRoom = 4 * kTextPixels;
+constexpr qreal kTitleRoom = 4 * kTextPixels;
 
 QFont rowFont(const QString &family)
 {
@@ -54,6 +66,31 @@ QString InfoItemDelegate::reportTitle(const QString &title)
     return title.left(kReportTitleLength) + QStringLiteral("...");
 }
 
+InfoItemDelegate::ReportCells InfoItemDelegate::reportCells(qreal width)
+{
+    const qreal w = width;
+    ReportCells cells;
+    cells.date = QRectF(w - kDateLead, 0, kDateWidth, 30);
+    // From the date leftwards: each column keeps its room, and where the row is too narrow for
+    // the wide layout's thirds the title gives way first.
+    const qreal authorRight = cells.date.left() - kColumnGap;
+    qreal authorLeft = std::min(4 * w / 5 - 5, authorRight - kAuthorRoom);
+    qreal sourceLeft = std::min(3 * w / 5 - 5, authorLeft - kColumnGap - kSourceRoom);
+    const qreal titleLeft = 5;
+    const qreal leastSourceLeft = titleLeft + kTitleRoom + kColumnGap;
+    if (sourceLeft < leastSourceLeft) {
+        // Too narrow even for the rooms: source and author share what the title leaves.
+        const qreal shared = std::max<qreal>(0, authorRight - leastSourceLeft - kColumnGap);
+        sourceLeft = leastSourceLeft;
+        authorLeft = authorRight - shared * kAuthorRoom / (kAuthorRoom + kSourceRoom);
+    }
+    cells.author = QRectF(authorLeft, 0, std::max<qreal>(0, authorRight - authorLeft), 30);
+    cells.source
+        = QRectF(sourceLeft, 0, std::max<qreal>(0, authorLeft - kColumnGap - sourceLeft), 30);
+    cells.title = QRectF(titleLeft, 0, std::max<qreal>(0, sourceLeft - kColumnGap - titleLeft), 30);
+    return cells;
+}
+
 void InfoItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -81,14 +118,15 @@ void InfoItemDelegate::paint(
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     };
     if (data.infoType == 3) {
-        cell(QRectF(5, y + 5, 3 * w / 5 - 10, 30), reportTitle(data.title));
-        cell(QRectF(3 * w / 5 - 5, y + 5, w / 5, 30), data.source);
-        cell(QRectF(4 * w / 5 - 5, y + 5, w / 5, 30), data.author);
+        const ReportCells cells = reportCells(w);
+        cell(cells.title.translated(0, y + 5), reportTitle(data.title));
+        cell(cells.source.translated(0, y + 5), data.source);
+        cell(cells.author.translated(0, y + 5), data.author);
     } else {
         cell(QRectF(5, y + 5, w - 110, 30), kindPrefix(data.infoType) + data.title);
     }
     painter->setFont(rowFont(FONT_FAMILY_DIGITS));
-    cell(QRectF(x + w - 85, y + 5, 95, 30), data.publishDate);
+    cell(QRectF(x + w - kDateLead, y + 5, kDateWidth, 30), data.publishDate);
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QStyledItemDelegate>
 
 namespace Viroz {
@@ -23,6 +24,18 @@ public:
     // The title as the report column shows it: its first 35 characters and "..." when it is
     // wider than 400 pixels in the row font.
     static QString reportTitle(const QString &title);
+    // The cells of a research report's columns in a row of the given width, tops at 0: title,
+    // source and author in the wide layout's thirds, each clear of the next and of the date,
+    // which starts 85 pixels from the right end. Where the row is narrow the title gives way
+    // first; the source and the author keep the room of their usual texts.
+    struct ReportCells
+    {
+        QRectF title;
+        QRectF source;
+        QRectF author;
+        QRectF date;
+    };
+    static ReportCells reportCells(qreal width);
     // The kind's mark before a title: "【新闻】", "【公告】", "【研报】" or none.
     static QString kindPrefix(int infoType);
 };

@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 void initWidgetResources();
 
 namespace Viroz {
@@ -100,6 +102,16 @@ void InfoView::setType(int kind)
         break;
     }
     setNeedsLayout(size());
+}
+
+int InfoView::tabsRight() const
+{
+    int right = 0;
+    for (const QPushButton *button : tabBar->findChildren<QPushButton *>()) {
+        if (button != foldButton && button->isVisibleTo(tabBar))
+            right = std::max(right, tabBar->mapTo(this, button->geometry().bottomRight()).x() + 1);
+    }
+    return right;
 }
 
 void InfoView::removeTabs()

@@ -93,6 +93,8 @@ public:
     InfoListView *list(int listType) const;
     QueryNewsThread *newsThread(int listType) const;
     QLabel *emptyNotice(int listType) const;
+    // Where the tab bar's tabs end, in the panel: right of it the bar holds only the fold button.
+    int tabsRight() const;
 
     QWidget *tabBar = nullptr;
     QStackedWidget *stackedWidget = nullptr;

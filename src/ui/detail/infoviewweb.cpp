@@ -7,6 +7,7 @@
 #include "ui/detail/infodialog.h"
 #include "ui/detail/weblinks.h"
 #include "widgets/webcontent.h"
+#include "widgets/windowfit.h"
 
 namespace Viroz {
 
@@ -16,7 +17,10 @@ void InfoView::itemClicked(const QModelIndex &index)
     const QString address = WebLinks::newsAddress(CacheManager::instance()->webBaseUrl, data);
     if (!infoDialog) {
         infoDialog = new InfoDialog(this);
+        // A news page wants 1024 × 700; a smaller screen gets a window it holds whole, over the
+        // main window.
         infoDialog->setMinimumSize(1024, 700);
+        WindowFit::fitToScreen(infoDialog, this, QSize(1024, 700));
         connect(infoDialog, &InfoDialog::OnResizeChange, this, &InfoView::OnResizeChange);
         connect(infoDialog, &InfoDialog::OnClose, this, &InfoView::OnClose);
     }
@@ -26,7 +30,7 @@ void InfoView::itemClicked(const QModelIndex &index)
             connect(webView, &WebContent::signalCallbackFinish, this, &InfoView::slotLoadFinished);
     }
     if (webView) {
-        webView->setMinimumSize(1024, 700);
+        webView->setMinimumSize(infoDialog->minimumSize());
         webView->loadRequest(address);
     }
     infoDialog->show();

@@ -344,10 +344,18 @@ void QuotePanel::setNeedsLayout(const QSize &size)
         tabButtons.at(index)->setGeometry(g.tabs.at(index));
     if (fuquanButton)
         fuquanButton->setGeometry(g.adjustmentButton);
-    // The live badge floats over the chart's lower right corner, clear of the K-line's price
-    // axis and of the side panel's prices.
-    if (masterPageButton)
-        masterPageButton->placeInCorner(g.chart.adjusted(0, 0, -int(klineView->rightMargin), 0));
+    // The live badge takes a row where it covers no bar: the information panel's tab bar, or the
+    // top bar's second row; only where neither has the room does it float over the chart's
+    // lower right corner, clear of the K-line's price axis and of the side panel's prices.
+    if (masterPageButton) {
+        const QRect row
+            = liveBadgeRow(g, infoView->tabsRight(), masterPageButton->compactSize().width());
+        if (row.isEmpty())
+            masterPageButton->placeInCorner(
+                g.chart.adjusted(0, 0, -int(klineView->rightMargin), 0));
+        else
+            masterPageButton->placeInRow(row);
+    }
     update();
 }
 

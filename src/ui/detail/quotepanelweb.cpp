@@ -15,6 +15,7 @@
 #include "ui/detail/weblinks.h"
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
+#include "widgets/windowfit.h"
 
 #include <QDialog>
 #include <QUrl>
@@ -45,7 +46,7 @@ void QuotePanel::openMasterWebPage()
     if (!advisorWindow) {
         auto *window = new QDialog(this);
         window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-        window->setFixedSize(kAdvisorWidth, kAdvisorHeight);
+        WindowFit::fitToScreen(window, this, QSize(kAdvisorWidth, kAdvisorHeight), true);
         advisorWindow = window;
     }
     // One view for the window's life; each opening loads the page afresh.
@@ -55,7 +56,7 @@ void QuotePanel::openMasterWebPage()
             connectPageSignals(advisorWebView, true);
     }
     if (advisorWebView) {
-        advisorWebView->resize(kAdvisorWidth, kAdvisorHeight);
+        advisorWebView->resize(advisorWindow->size());
         advisorWebView->loadRequest(address);
     }
     advisorWindow->show();
@@ -88,6 +89,7 @@ void QuotePanel::webkitOpenWindow(const QString &url)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setUrl(url);
     window->setMinimumSize(1000, 700);
+    WindowFit::fitToScreen(window, this, QSize(1000, 700));
     if (view) {
         window->setCentralWidget(view);
         view->loadRequest(url);

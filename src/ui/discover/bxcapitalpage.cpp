@@ -20,6 +20,13 @@ BXCapitalPage::BXCapitalPage(QWidget *parent)
         m_history, &BXHistoryTrendView::updateKlineData, this, &BXCapitalPage::onUpdateKlineDesc);
 }
 
+void BXCapitalPage::reloadStyle()
+{
+    m_preview->reloadStyle();
+    m_trend->reloadStyle();
+    m_history->reloadStyle();
+}
+
 void BXCapitalPage::setCapitalValue(const HSHKCapitalFlowKline &day)
 {
     m_day = day;

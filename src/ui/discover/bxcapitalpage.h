@@ -24,6 +24,8 @@ class BXCapitalPage : public QWidget
 public:
     // parent is the connect-flow page, whose window id the index-bar request carries.
     explicit BXCapitalPage(QWidget *parent);
+    // The three views' sheets from the skin now in force.
+    void reloadStyle();
 
     void setCapitalValue(const HSHKCapitalFlowKline &day);
     void setCapitalFlowData(QList<SHZHCapitalFlowTrendInfo> flows);

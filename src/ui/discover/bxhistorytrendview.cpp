@@ -89,7 +89,7 @@ BXHistoryTrendView::BXHistoryTrendView(QWidget *parent)
     m_radios.first()->setChecked(true);
 
     m_separator = new QLabel(this);
-    m_separator->setStyleSheet(QStringLiteral("background-color: ") + cache->chartLineColor);
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
     m_separator->setMaximumHeight(1);
 
     m_combo = NorthboundChrome::indexCombo(this);
@@ -100,14 +100,13 @@ BXHistoryTrendView::BXHistoryTrendView(QWidget *parent)
     m_hLine = NorthboundChrome::crossHair(this);
     m_dateLabel = new QLabel(this);
     m_dateLabel->setMinimumSize(100, 20);
-    m_dateLabel->setStyleSheet(
-        QStringLiteral("background-color: %1; color: %2;").arg(cache->chartLineColor, COLOR_TEXT));
+    m_dateLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(false));
     m_dateLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_dateLabel->hide();
 
     m_hover = new HoverWidget(6, { cache->upColor, cache->accentColor },
         { QStringLiteral("北向资金数据"), QStringLiteral("指数") }, this);
-    m_hover->setStyleSheet(QStringLiteral("background: ") + cache->chartLineColor + ';');
+    m_hover->setStyleSheet(NorthboundChrome::hoverSheet());
     m_hover->hide();
 
     setAttribute(Qt::WA_Hover);
@@ -116,15 +115,23 @@ BXHistoryTrendView::BXHistoryTrendView(QWidget *parent)
 
 BXHistoryTrendView::~BXHistoryTrendView() = default;
 
+void BXHistoryTrendView::reloadStyle()
+{
+    const CacheManager *cache = CacheManager::instance();
+    for (QRadioButton *radio : qAsConst(m_radios))
+        radio->setStyleSheet(
+            NorthboundChrome::legendSheet(QStringLiteral("QRadioButton"), cache->upColor));
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
+    m_dateLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(false));
+    m_hover->setColours({ cache->upColor, cache->accentColor });
+    m_hover->setStyleSheet(NorthboundChrome::hoverSheet());
+    update();
+}
+
 QRadioButton *BXHistoryTrendView::createRadioBtn(const QString &text, const QString &colour)
 {
     auto *button = new QRadioButton(text, this);
-    button->setStyleSheet(QStringLiteral(
-        "QRadioButton::indicator {width:13px;height:13px;}QRadioButton::indicator:checked "
-        "{border:2px solid %2;background-color:%1;width: 9px; "
-        "height:9px;}QRadioButton::indicator:unchecked "
-        "{background-color:%2;}QRadioButton{color:%2;}")
-                              .arg(colour, COLOR_TEXT));
+    button->setStyleSheet(NorthboundChrome::legendSheet(QStringLiteral("QRadioButton"), colour));
     connect(button, &QRadioButton::clicked, this, &BXHistoryTrendView::radioButtonClicked);
     m_radioGroup->addButton(button, -1);
     return button;

@@ -36,6 +36,9 @@ public:
 
     explicit BXHistoryTrendView(QWidget *parent = nullptr);
     ~BXHistoryTrendView() override;
+    // Rebuilds the sheets of the legend, the rule, the date label and the read-out from the skin
+    // now in force.
+    void reloadStyle();
 
     void setCapitalKlineValue(QList<HSHKCapitalFlowKline> days);
     void setKlineData(QVector<KLineDesc> bars);

@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "core/constants.h"
 #include "ui/discover/northbound.h"
+#include "ui/discover/northboundchrome.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -52,8 +53,13 @@ BXPreview::BXPreview(QWidget *parent)
     m_title = new QLabel(QStringLiteral("北向资金数据概览"), this);
     m_title->setStyleSheet(QStringLiteral("color: ") + COLOR_TEXT);
     m_separator = new QLabel(this);
-    m_separator->setStyleSheet(
-        QStringLiteral("background-color: ") + CacheManager::instance()->chartLineColor);
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
+}
+
+void BXPreview::reloadStyle()
+{
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
+    update();
 }
 
 void BXPreview::setCapitalValue(const HSHKCapitalFlowKline &day)

@@ -18,6 +18,8 @@ class BXPreview : public QWidget
 
 public:
     explicit BXPreview(QWidget *parent = nullptr);
+    // The rule under the title in the skin now in force; the rest is painted in it.
+    void reloadStyle();
 
     void setCapitalValue(const HSHKCapitalFlowKline &day);
     void setTodayIsWork(bool today);

@@ -32,11 +32,11 @@ const double kTrendBottom = 30;
 BXTrendView::BXTrendView(QWidget *parent)
     : QWidget(parent)
 {
-    const CacheManager *cache = CacheManager::instance();
-    m_checks << createCheckBox(QStringLiteral("北向资金统计"), true, cache->upColor)
-             << createCheckBox(QStringLiteral("沪股通"), true, cache->accentColor)
-             << createCheckBox(QStringLiteral("深股通"), true, cache->orangeTextColor)
-             << createCheckBox(QStringLiteral("指数"), true, QStringLiteral("#000000"));
+    const QStringList colours = legendColours();
+    m_checks << createCheckBox(QStringLiteral("北向资金统计"), true, colours.at(0))
+             << createCheckBox(QStringLiteral("沪股通"), true, colours.at(1))
+             << createCheckBox(QStringLiteral("深股通"), true, colours.at(2))
+             << createCheckBox(QStringLiteral("指数"), true, colours.at(3));
 
     m_combo = NorthboundChrome::indexCombo(this);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -48,41 +48,60 @@ BXTrendView::BXTrendView(QWidget *parent)
     m_dateLabel->setStyleSheet(QStringLiteral("color: ") + COLOR_TEXT);
     showTitleDate(DiscoverClock::serverDate());
     m_separator = new QLabel(this);
-    m_separator->setStyleSheet(QStringLiteral("background-color:") + cache->chartLineColor);
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
     m_separator->setMaximumHeight(1);
 
     m_vLine = NorthboundChrome::crossHair(this);
     m_hLine = NorthboundChrome::crossHair(this);
 
     m_timeLabel = new QLabel(this);
-    m_timeLabel->setStyleSheet(QStringLiteral("background-color:") + cache->chartLineColor
-        + QStringLiteral("; color: ") + COLOR_TEXT + QStringLiteral("; border: 1px solid ")
-        + cache->chartLineColor);
+    m_timeLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(true));
     m_timeLabel->setFixedSize(50, 20);
     m_timeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_timeLabel->hide();
 
-    m_hover = new HoverWidget(12,
-        { COLOR_TEXT, cache->upColor, cache->accentColor, cache->orangeTextColor },
+    m_hover = new HoverWidget(12, hoverColours(),
         { QStringLiteral("指数"), QStringLiteral("北向资金统计"), QStringLiteral("沪股通"),
             QStringLiteral("深股通") },
         this);
-    m_hover->setStyleSheet(QStringLiteral("background: ") + cache->chartLineColor + ';');
+    m_hover->setStyleSheet(NorthboundChrome::hoverSheet());
     m_hover->hide();
 
     setAttribute(Qt::WA_Hover);
     installEventFilter(this);
 }
 
+QStringList BXTrendView::legendColours()
+{
+    const CacheManager *cache = CacheManager::instance();
+    return { cache->upColor, cache->accentColor, cache->orangeTextColor,
+        QStringLiteral("#000000") };
+}
+
+QList<QString> BXTrendView::hoverColours()
+{
+    const CacheManager *cache = CacheManager::instance();
+    return { COLOR_TEXT, cache->upColor, cache->accentColor, cache->orangeTextColor };
+}
+
+void BXTrendView::reloadStyle()
+{
+    // Each line's legend swatch in the colour its line is drawn in.
+    const QStringList colours = legendColours();
+    for (int i = 0; i < m_checks.size(); ++i)
+        m_checks.at(i)->setStyleSheet(
+            NorthboundChrome::legendSheet(QStringLiteral("QCheckBox"), colours.value(i)));
+    m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
+    m_timeLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(true));
+    m_hover->setColours(hoverColours());
+    m_hover->setStyleSheet(NorthboundChrome::hoverSheet());
+    update();
+}
+
 QCheckBox *BXTrendView::createCheckBox(const QString &text, bool checked, const QString &colour)
 {
     auto *box = new QCheckBox(text, this);
-    box->setStyleSheet(
-        QStringLiteral("QCheckBox::indicator {width:13px;height:13px;}QCheckBox::indicator:checked "
-                       "{ border:2px solid %2;background-color:%1;width: 9px; "
-                       "height:9px;}QCheckBox::indicator:unchecked "
-                       "{background-color:%2;}QCheckBox{color:%2;}")
-            .arg(colour, COLOR_TEXT));
+    box->setStyleSheet(NorthboundChrome::legendSheet(QStringLiteral("QCheckBox"), colour));
     box->setChecked(checked);
     connect(box, &QCheckBox::clicked, this, &BXTrendView::onCheckBoxClicked);
     return box;
@@ -193,18 +212,20 @@ void BXTrendView::paintEvent(QPaintEvent *)
     if (hidesToday())
         return;
     const double sw = m_slotWidth;
+    const Northbound::Scale prices = Northbound::drawnScale(m_priceScale);
+    const Northbound::Scale flowScale = Northbound::drawnScale(m_flowScale);
     QPainterPath index, both, shanghai, shenzhen;
     for (int i = 0; i < m_points.size(); ++i) {
         const QPointF p(Northbound::minuteToSlot(m_points.at(i).iMinute) * sw + kTrendLeft,
-            Northbound::toY(m_points.at(i).fNow, m_priceScale, ph));
+            Northbound::toY(m_points.at(i).fNow, prices, ph));
         i == 0 ? index.moveTo(p) : index.lineTo(p);
     }
     for (int i = 0; i < m_flows.size(); ++i) {
         const SHZHCapitalFlowTrendInfo &flow = m_flows.at(i);
         const double x = Northbound::timeToIndex(flow.iExtra) * sw + kTrendLeft;
-        const QPointF a(x, Northbound::toY(flow.fSHNetInflow + flow.fSZNetInflow, m_flowScale, ph));
-        const QPointF b(x, Northbound::toY(flow.fSHNetInflow, m_flowScale, ph));
-        const QPointF c(x, Northbound::toY(flow.fSZNetInflow, m_flowScale, ph));
+        const QPointF a(x, Northbound::toY(flow.fSHNetInflow + flow.fSZNetInflow, flowScale, ph));
+        const QPointF b(x, Northbound::toY(flow.fSHNetInflow, flowScale, ph));
+        const QPointF c(x, Northbound::toY(flow.fSZNetInflow, flowScale, ph));
         if (i == 0) {
             both.moveTo(a);
             shanghai.moveTo(b);
@@ -236,8 +257,11 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
 {
     const int rows = Northbound::gridRows(ph);
     const double rowHeight = ph / rows;
-    const float priceStep = (m_priceScale.hi - m_priceScale.lo) / rows;
-    const float flowStep = (m_flowScale.hi - m_flowScale.lo) / rows;
+    // The labels name the grid lines of the scales the lines are drawn with.
+    const Northbound::Scale prices = Northbound::drawnScale(m_priceScale);
+    const Northbound::Scale flows = Northbound::drawnScale(m_flowScale);
+    const float priceStep = (prices.hi - prices.lo) / rows;
+    const float flowStep = (flows.hi - flows.lo) / rows;
     const QPen gridPen(QColor(CacheManager::instance()->chartLineColor), 1);
     const QFontMetrics metrics(painter.font());
     for (int i = 0; i <= rows; ++i) {
@@ -246,7 +270,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
         painter.drawLine(int(kTrendLeft), y, int(kTrendLeft + pw), y);
         painter.setPen(QColor(COLOR_TEXT));
         if (m_checks.at(3)->isChecked()) {
-            const QString text = QString::number(m_priceScale.hi - i * priceStep, 'f', 2);
+            const QString text = QString::number(prices.hi - i * priceStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
             painter.drawText(
@@ -254,7 +278,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
         if (flowShown()) {
-            const QString text = QString::number(m_flowScale.hi - i * flowStep, 'f', 2);
+            const QString text = QString::number(flows.hi - i * flowStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
             painter.drawText(QRect(1, int(i * rowHeight + kTrendTop - offset), 60, 20),

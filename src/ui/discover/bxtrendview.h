@@ -5,6 +5,7 @@
 #include "ui/discover/northbound.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -32,6 +33,9 @@ public:
     void setTodayIsWork(bool today);
     bool todayIsWork() const { return m_todayIsWork; }
     QString getComboxCode() const;
+    // Rebuilds the sheets of the legend, the rule, the time label and the read-out from the skin
+    // now in force.
+    void reloadStyle();
     static int timeToIndex(int hhmm) { return Northbound::timeToIndex(hhmm); }
 
     const Northbound::Scale &flowScale() const { return m_flowScale; }
@@ -64,6 +68,9 @@ protected:
 
 private:
     QCheckBox *createCheckBox(const QString &text, bool checked, const QString &colour);
+    // The legend's colours, as the lines are drawn; the read-out's, index first.
+    static QStringList legendColours();
+    static QList<QString> hoverColours();
     void drawBackground(QPainter &painter, double pw, double ph);
     void moveMouseTimeInfoState(const QPoint &pos);
     void setHoverWidgetState(const QPoint &pos);

@@ -28,7 +28,6 @@ void setUp(FrozenTable *table, SimpleStockModel *model, QAbstractItemDelegate *p
     SimpleStockHeaderView *header = table->horizontalHeader();
     header->setTitle(titles);
     header->setFontColor(QColor(COLOR_TEXT));
-    header->setBorderColor(QColor(CacheManager::instance()->borderColor));
     model->bindFields(fields);
     for (int i = 0; i < titles.size(); ++i) {
         header->setOffset(i, 8, 3,
@@ -39,8 +38,15 @@ void setUp(FrozenTable *table, SimpleStockModel *model, QAbstractItemDelegate *p
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->frozenColumns(2);
+    restyle(table);
+}
+
+void restyle(FrozenTable *table)
+{
+    table->horizontalHeader()->setBorderColor(QColor(CacheManager::instance()->borderColor));
     table->verticalHeader()->setStyleSheet(DiscoverStyles::connectRowHeader());
     table->setStyleSheet(DiscoverStyles::connectTable());
+    table->viewport()->update();
 }
 
 void putSortArrow(SimpleStockHeaderView *header, int section, const QImage &arrow)

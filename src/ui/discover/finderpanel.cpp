@@ -85,8 +85,10 @@ void FinderPanel::reloadStyle()
         m_newStockView->setStyleSheet(pageStyle(true));
         m_newStockView->reloadStyle();
     }
-    if (m_lgtView)
+    if (m_lgtView) {
         m_lgtView->setStyleSheet(pageStyle(false));
+        m_lgtView->reloadStyle();
+    }
     if (m_lhbView) {
         m_lhbView->setStyleSheet(pageStyle(true));
         m_lhbView->reloadStyle();

@@ -72,13 +72,25 @@ double valueOf(const StockTrend &day, Field field)
 // as another number.
 QFont fitted(QFont font, const QString &text, qreal width)
 {
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    qreal advance = QFontMetricsF(font).horizontalAdvance(text);
     if (advance <= width || advance <= 0)
         return font;
     if (font.pixelSize() > 0)
         font.setPixelSize(std::max(1, int(font.pixelSize() * width / advance)));
     else
         font.setPointSizeF(std::max(1.0, font.pointSizeF() * width / advance));
+    // Glyphs do not all scale alike: a step smaller while it is still too wide.
+    for (int step = 0; step < 4; ++step) {
+        advance = QFontMetricsF(font).horizontalAdvance(text);
+        if (advance <= width)
+            break;
+        if (font.pixelSize() > 1)
+            font.setPixelSize(font.pixelSize() - 1);
+        else if (font.pixelSize() <= 0 && font.pointSizeF() > 1.5)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        else
+            break;
+    }
     return font;
 }
 
@@ -89,6 +101,43 @@ void drawFitted(QPainter &painter, const QFont &font, const QRectF &box, const Q
     // One line: a unit the layout found a hair too wide would otherwise wrap under the figure.
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
+
+// The font of an axis's labels: the one size at which the widest of them fits the axis's width.
+QFont axisFont(const QFont &font, const QStringList &labels, qreal width)
+{
+    QFont smallest = font;
+    for (const QString &label : labels) {
+        const QFont one = fitted(font, label, width);
+        const bool smaller = one.pixelSize() > 0 ? one.pixelSize() < smallest.pixelSize()
+                                                 : one.pointSizeF() < smallest.pointSizeF();
+        if (smaller)
+            smallest = one;
+    }
+    return smallest;
+}
+
+// The series of the chart's type that its draw type selects, in the legend's order.
+QList<const Series *> shownSeries(HedgingType type, HedgingDrawType drawType)
+{
+    QList<const Series *> shown;
+    const auto collect = [&](const auto &all) {
+        for (const Series &series : all) {
+            if (drawType & series.bit)
+                shown.append(&series);
+        }
+    };
+    if (type == HedgingSecurity)
+        collect(kSecuritySeries);
+    else
+        collect(kMarketSeries);
+    return shown;
+}
+
+constexpr qreal kRightLabelWidth = 55;
+constexpr qreal kSwatch = 12;
+constexpr qreal kSwatchGap = 4;
+constexpr qreal kItemGap = 12;
+constexpr qreal kTitleGap = 12;
 
 QString dateText(const QString &tradeDate)
 {
@@ -254,6 +303,42 @@ void HedgingChartView::setTitle(const QString &title)
     setNeedsDisplay();
 }
 
+void HedgingChartView::setTitleRowReservedRight(int pixels)
+{
+    if (pixels == m_titleRowReservedRight)
+        return;
+    m_titleRowReservedRight = pixels;
+    setNeedsDisplay();
+}
+
+QFont HedgingChartView::ownLegendFont() const
+{
+    const CacheManager *cache = CacheManager::instance();
+    const QList<const Series *> shown = shownSeries(m_type, m_drawType);
+    QString names;
+    for (const Series *series : shown)
+        names += QString::fromUtf16(series->title);
+    const qreal titleRight
+        = 5 + std::min<qreal>(150, QFontMetricsF(cache->textFont).horizontalAdvance(m_title));
+    const qreal fixed
+        = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
+    // Where the names would reach the title, they are set smaller to stay clear of it.
+    return fitted(cache->textFont, names,
+        width() - 10 - m_titleRowReservedRight - titleRight - kTitleGap - fixed);
+}
+
+void HedgingChartView::setLegendFont(const QFont &font)
+{
+    m_sharedLegendFont = !font.family().isEmpty();
+    m_legendFont = font;
+    setNeedsDisplay();
+}
+
+QFont HedgingChartView::legendFont() const
+{
+    return m_sharedLegendFont ? m_legendFont : ownLegendFont();
+}
+
 void HedgingChartView::setNeedsDisplay()
 {
     update();
@@ -330,8 +415,6 @@ void HedgingChartView::paintEvent(QPaintEvent *)
 
     painter.setPen(QColor(m_type == HedgingSecurity ? cache->orangeTextColor : COLOR_TEXT));
     drawFitted(painter, cache->textFont, QRectF(5, 5, 150, 25), m_title);
-    const qreal titleRight
-        = 5 + std::min<qreal>(150, QFontMetricsF(cache->textFont).horizontalAdvance(m_title));
 
     const QFont numbers = cache->digitFont;
     painter.setPen(QColor(COLOR_TEXT));
@@ -357,56 +440,45 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     const bool leftLabels
         = m_drawType & (HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawSecurityTotal);
     const bool rightLabels = m_drawType & (HedgingDrawLending | HedgingDrawSecurityClose);
+    QStringList lefts;
+    QStringList rights;
+    for (int i = 0; i <= m_rowCount; ++i) {
+        lefts.append(ListFormat::formatAmount(m_left.lineValue(i, m_rowCount)));
+        const double value = m_right.lineValue(i, m_rowCount);
+        rights.append((m_drawType & HedgingDrawSecurityClose) ? ListFormat::twoDecimals(value)
+                                                              : ListFormat::formatAmount(value));
+    }
+    // An axis reads in one size, that of its widest label: labels shrunk each on its own would
+    // make a larger figure look smaller.
+    // The right one ends clear of the chart's rounded frame.
+    const QFont leftFont = axisFont(numbers, lefts, 60);
+    const QFont rightFont = axisFont(numbers, rights, kRightLabelWidth);
     for (int i = 0; i <= m_rowCount; ++i) {
         const int y = kTopMargin + i * kRowHeight + (i == m_rowCount ? 10 : 20);
         if (leftLabels)
-            drawFitted(painter, numbers, QRectF(5, y, 60, 30),
-                ListFormat::formatAmount(m_left.lineValue(i, m_rowCount)));
-        if (rightLabels) {
-            const double value = m_right.lineValue(i, m_rowCount);
-            drawFitted(painter, numbers, QRectF(w - 60, y, 60, 30),
-                (m_drawType & HedgingDrawSecurityClose) ? ListFormat::twoDecimals(value)
-                                                        : ListFormat::formatAmount(value));
-        }
+            drawFitted(painter, leftFont, QRectF(5, y, 60, 30), lefts.at(i));
+        if (rightLabels)
+            drawFitted(painter, rightFont, QRectF(w - 60, y, kRightLabelWidth, 30), rights.at(i));
     }
 
-    // The legend, right-aligned in the title row: a swatch of each drawn line's colour and its
-    // name.
+    // The legend, right-aligned in the title row before what the page puts there: a swatch of
+    // each drawn line's colour and its name.
     {
-        QList<const Series *> shown;
-        const auto collect = [&](const auto &all) {
-            for (const Series &series : all) {
-                if (m_drawType & series.bit)
-                    shown.append(&series);
-            }
-        };
-        if (m_type == HedgingSecurity)
-            collect(kSecuritySeries);
-        else
-            collect(kMarketSeries);
-        constexpr qreal kSwatch = 12;
-        constexpr qreal kGap = 4;
-        constexpr qreal kItemGap = 12;
-        constexpr qreal kTitleGap = 12;
-        QString names;
-        for (const Series *series : qAsConst(shown))
-            names += QString::fromUtf16(series->title);
-        // Where the names would reach the title, they are set smaller to stay clear of it.
-        const qreal fixed
-            = (kSwatch + kGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
-        const QFont font = fitted(cache->textFont, names, w - 10 - titleRight - kTitleGap - fixed);
+        const QList<const Series *> shown = shownSeries(m_type, m_drawType);
+        const QFont font = legendFont();
         const QFontMetricsF metrics(font);
-        qreal total = fixed;
+        qreal total
+            = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
         for (const Series *series : qAsConst(shown))
             total += metrics.horizontalAdvance(QString::fromUtf16(series->title));
-        qreal x = w - 10 - total;
+        qreal x = w - 10 - m_titleRowReservedRight - total;
         painter.setFont(font);
         for (const Series *series : qAsConst(shown)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(cache->*series->colour));
             painter.drawRect(QRectF(x, 5 + (25 - 3) / 2.0, kSwatch, 3));
             painter.setBrush(Qt::NoBrush);
-            x += kSwatch + kGap;
+            x += kSwatch + kSwatchGap;
             const QString name = QString::fromUtf16(series->title);
             const qreal advance = metrics.horizontalAdvance(name);
             painter.setPen(QColor(COLOR_TEXT));

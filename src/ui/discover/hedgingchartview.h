@@ -76,6 +76,15 @@ public:
     void setData(const QList<MarginTrading *> &days);
     void setStockData(const QList<StockTrend *> &days);
     void setTitle(const QString &title);
+    // Pixels at the right end of the title row that a widget of the page covers: the legend
+    // ends before them.
+    void setTitleRowReservedRight(int pixels);
+    // The legend's font where this chart alone decides: the skin's text font, set smaller where
+    // the names would reach the title.
+    QFont ownLegendFont() const;
+    // One legend font for charts shown side by side; an empty family goes back to ownLegendFont.
+    void setLegendFont(const QFont &font);
+    QFont legendFont() const;
     void setNeedsDisplay();
     void setNeedsDisplay(const QRect &rect);
 
@@ -124,6 +133,9 @@ private:
     double m_plotWidth = 0;
     QString m_startDate;
     QString m_endDate;
+    int m_titleRowReservedRight = 0;
+    QFont m_legendFont;
+    bool m_sharedLegendFont = false;
 };
 
 } // namespace Viroz

@@ -11,6 +11,7 @@
 #include "widgets/simplestocklistitemdelegate.h"
 #include "widgets/simplestocklistview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +29,7 @@ const char16_t *const kChartTitles[] = { u"沪深两市", u"沪市", u"深市" }
 const char16_t *const kTopTitles[]
     = { u"沪深主板融资融券余额前十", u"中小板融资融券余额前十", u"创业板融资券余额前十" };
 constexpr int kOverviewDrawType = HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending;
+const QLatin1String kCheckBoxSheet("color:#ffffff");
 
 QString dateOnly(const QString &tradeDate)
 {
@@ -144,7 +146,7 @@ QCheckBox *HedgingView::makeCheckBox(const QString &text, const QRect &geometry)
     auto *box = new QCheckBox(text, m_headerBar);
     box->setChecked(true);
     box->setFont(headerFont());
-    box->setStyleSheet(QStringLiteral("color:#ffffff"));
+    box->setStyleSheet(kCheckBoxSheet);
     box->setGeometry(geometry);
     connect(box, &QCheckBox::stateChanged, this, &HedgingView::rzrqChecked);
     return box;
@@ -162,6 +164,7 @@ void HedgingView::styleTable(SimpleStockListView *table)
         + QStringLiteral(";} QHeaderView {background-color: ") + cache->backgroundColor
         + QStringLiteral(";}"));
     table->horizontalHeader()->setBorderColor(QColor(cache->panelHeaderColor));
+    table->reloadStyle();
 }
 
 void HedgingView::_initTotalWidget()
@@ -386,6 +389,16 @@ void HedgingView::reloadStyle()
     }
     if (m_stockTable)
         styleTable(m_stockTable);
+    // Polished again under the page's new sheet, a box would take the page's ground for its
+    // indicator's face and show no box: the face stays the application's, as when built.
+    const QPalette faces = QApplication::palette();
+    for (QCheckBox *box : overviewCheckBoxes() + stockCheckBoxes()) {
+        box->setStyleSheet(kCheckBoxSheet);
+        QPalette palette = box->palette();
+        for (QPalette::ColorRole role : { QPalette::Base, QPalette::Window, QPalette::Button })
+            palette.setBrush(role, faces.brush(role));
+        box->setPalette(palette);
+    }
     if (m_nameButton)
         m_nameButton->setStyleSheet(QStringLiteral("text-align:left;vertical-align:0px;color:")
             + CacheManager::instance()->orangeTextColor + QStringLiteral(";background-color:")
@@ -407,6 +420,20 @@ void HedgingView::layoutTotalWidget()
     }
     for (SimpleStockListView *table : m_tables)
         fitTopColumns(table);
+    // The three charts side by side name their lines in one size: the smallest any of them
+    // needs.
+    QFont legend;
+    for (HedgingChartView *chart : m_charts) {
+        chart->setLegendFont(QFont(QString()));
+        const QFont own = chart->ownLegendFont();
+        const bool smaller = legend.family().isEmpty()
+            || (own.pixelSize() > 0 ? own.pixelSize() < legend.pixelSize()
+                                    : own.pointSizeF() < legend.pointSizeF());
+        if (smaller)
+            legend = own;
+    }
+    for (HedgingChartView *chart : m_charts)
+        chart->setLegendFont(legend);
 }
 
 void HedgingView::resizeEvent(QResizeEvent *event)

@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -334,6 +335,9 @@ void HedgingView::layoutStockWidget()
     m_stockTable->setGeometry(5, h / 2 + 2, w - 10, h / 2 - 2);
     setFiguresColumnWidths();
     m_searchBox->setGeometry(pw - 260, 0, 250, 25);
+    // The code search stands over the chart's title row: the legend ends 10 pixels before it.
+    m_stockChart->setTitleRowReservedRight(
+        std::max(0, m_stockChart->geometry().right() + 1 - m_searchBox->x()));
     if (m_searchList)
         m_searchList->setGeometry(pw - 260, 25, 250, 250);
     // At least 160 × 40, and as wide as its text: the tip is wider than that at 13 points.

@@ -50,6 +50,12 @@ void HoverWidget::initAllLabel()
             text = QStringLiteral("0.00");
         m_labels.append(createNormalLabel(text, QString()));
     }
+    setColours(m_colours);
+}
+
+void HoverWidget::setColours(const QList<QString> &colours)
+{
+    m_colours = colours;
     for (int r = 0; r < m_colours.size() && 3 * r < m_labels.size(); ++r) {
         m_labels.at(3 * r)->setStyleSheet(
             QStringLiteral("min-width: 8px; min-height: 8px;max-width:8px; max-height: "

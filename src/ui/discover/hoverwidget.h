@@ -19,6 +19,8 @@ public:
     ~HoverWidget() override;
 
     void setTitle(const QString &title);
+    // The rows' dots take these colours (after a skin switch).
+    void setColours(const QList<QString> &colours);
     // Label 3 × row + column shows text, or "--" when not valid; other indexes change nothing.
     void setItemValue(int row, int column, const QString &text, bool valid);
     // The name labels' size, applied at the next layout.

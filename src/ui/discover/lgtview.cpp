@@ -83,6 +83,14 @@ ulong LGTView::windowId() const
     return objectName().toULong();
 }
 
+void LGTView::reloadStyle()
+{
+    if (m_bxCapitalPage)
+        m_bxCapitalPage->reloadStyle();
+    if (m_tenDealPage)
+        m_tenDealPage->reloadStyle();
+}
+
 void LGTView::quotePushed(SecQuote quote)
 {
     m_tenDealPage->quotePushed(std::move(quote));

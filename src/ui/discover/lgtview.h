@@ -34,6 +34,8 @@ public:
     ~LGTView() override;
 
     void quotePushed(SecQuote quote);
+    // Both halves' sheets from the skin now in force.
+    void reloadStyle();
     // Reads the server clock into the date and minute; returns the minute.
     int getServerDateTime();
     // The day shown is the server's date and the flow data already hold it.

@@ -10,6 +10,7 @@
 #include "ui/market/stockheaderview.h"
 #include "widgets/popinfodialog.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/windowfit.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -292,6 +293,7 @@ void NewStockView::rowSelected(const QModelIndex &index)
     m_lucky->setCodeAndName(share.securityname, share.securitycode);
     m_lucky->setData(share.licoFpLotnums);
     m_lucky->setGeometry(width() / 2 - 225, 120, 450, 450);
+    WindowFit::keepInside(m_lucky);
     m_lucky->setNeedsDisplay();
     m_lucky->show();
     m_lucky->raise();
@@ -320,6 +322,9 @@ void NewStockView::resizeEvent(QResizeEvent *event)
     m_buttonBar->setGeometry(0, h - 25, w, 25);
     m_list->setGeometry(0, 0, w, h - 25);
     m_list->setShowCount(h - 25);
+    // The lottery pop-up follows the page: a window made smaller leaves its close button in view.
+    if (m_lucky)
+        WindowFit::keepInside(m_lucky);
     const int columns = m_list->model() ? m_list->model()->columnCount() : 0;
     if (columns == 0)
         return;

@@ -150,6 +150,12 @@ Scale priceScale(const QList<TrendDesc> &points)
     return scale;
 }
 
+Scale drawnScale(const Scale &scale)
+{
+    const float margin = (scale.hi - scale.lo) / 20;
+    return { scale.lo - margin, scale.hi + margin };
+}
+
 double toY(float value, const Scale &scale, double plotHeight)
 {
     return plotHeight - double(value - scale.lo) * plotHeight / double(scale.hi - scale.lo) + 60;

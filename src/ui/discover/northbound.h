@@ -74,6 +74,9 @@ struct Scale
 Scale flowScale(const QList<SHZHCapitalFlowTrendInfo> &flows);
 // The lowest and highest price; empty below two points.
 Scale priceScale(const QList<TrendDesc> &points);
+// The scale a chart draws with: the values' range widened by a twentieth of it above and below,
+// so that a line reaching the range's ends stays inside the plot, clear of its frame.
+Scale drawnScale(const Scale &scale);
 // The y of a value in a plot of height ph whose top edge is at 60.
 double toY(float value, const Scale &scale, double plotHeight);
 

@@ -101,5 +101,31 @@ QLabel *crossHair(QWidget *parent)
     return line;
 }
 
+QString ruleSheet()
+{
+    return QStringLiteral("background-color: ") + CacheManager::instance()->chartLineColor;
+}
+
+QString hairLabelSheet(bool bordered)
+{
+    const QString line = CacheManager::instance()->chartLineColor;
+    return QStringLiteral("background-color: %1; color: %2;").arg(line, COLOR_TEXT)
+        + (bordered ? QStringLiteral(" border: 1px solid ") + line : QString());
+}
+
+QString hoverSheet()
+{
+    return QStringLiteral("background: ") + CacheManager::instance()->chartLineColor + ';';
+}
+
+QString legendSheet(const QString &kind, const QString &colour)
+{
+    return QStringLiteral("%3::indicator {width:13px;height:13px;}%3::indicator:checked "
+                          "{ border:2px solid %2;background-color:%1;width: 9px; "
+                          "height:9px;}%3::indicator:unchecked "
+                          "{background-color:%2;}%3{color:%2;}")
+        .arg(colour, COLOR_TEXT, kind);
+}
+
 } // namespace NorthboundChrome
 } // namespace Viroz

@@ -31,5 +31,13 @@ int layOutLegendRow(const QList<QWidget *> &items, QComboBox *combo, int width, 
 // A hidden dashed line.
 QLabel *crossHair(QWidget *parent);
 
+// Sheets of the charts' parts in the skin now in force: the 1-px rule under a title, the
+// cross-hair's date or time label, the hover read-out's ground, and a legend check box or radio
+// button whose indicator is filled with colour.
+QString ruleSheet();
+QString hairLabelSheet(bool bordered);
+QString hoverSheet();
+QString legendSheet(const QString &kind, const QString &colour);
+
 } // namespace NorthboundChrome
 } // namespace Viroz

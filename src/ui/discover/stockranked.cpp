@@ -118,15 +118,10 @@ StockRanked::StockRanked(QWidget *parent)
     m_sortState = E_HSHK_SORT_ALL;
     m_resubscribe = true;
 
-    const CacheManager *cache = CacheManager::instance();
     m_helpButton = new HelpButton(QStringLiteral("帮助说明"), this);
     connect(m_helpButton, &HelpButton::enterWidget, this, &StockRanked::onEnterInfoBtn);
-    m_helpButton->setStyleSheet(QStringLiteral("color: ") + cache->orangeTextColor);
 
     m_helpTip = new QLabel(parent);
-    m_helpTip->setStyleSheet(QStringLiteral("border-radius: 10px;border: 1px solid ")
-        + cache->chartLineColor + QStringLiteral(";padding: 10px; color :")
-        + cache->orangeTextColor);
     m_helpTip->setWordWrap(true);
     m_helpTip->setAlignment(Qt::AlignTop);
     m_helpTip->setMinimumWidth(300);
@@ -136,9 +131,31 @@ StockRanked::StockRanked(QWidget *parent)
 
     _initTable();
     _initChartView();
+    styleParts();
 }
 
 StockRanked::~StockRanked() = default;
+
+void StockRanked::styleParts()
+{
+    const CacheManager *cache = CacheManager::instance();
+    m_helpButton->setStyleSheet(QStringLiteral("color: ") + cache->orangeTextColor);
+    m_helpTip->setStyleSheet(QStringLiteral("border-radius: 10px;border: 1px solid ")
+        + cache->chartLineColor + QStringLiteral(";padding: 10px; color :")
+        + cache->orangeTextColor);
+    m_chartView->setStyleSheet(QStringLiteral("QWidget#") + m_chartView->objectName()
+        + QStringLiteral("{background-color:") + cache->backgroundColor
+        + QStringLiteral(";border: 1px solid ") + cache->listBorderColor
+        + QStringLiteral(";border-bottom-left-radius:5px;border-bottom-right-radius:5px}"));
+}
+
+void StockRanked::reloadStyle()
+{
+    styleParts();
+    ConnectTables::restyle(m_table);
+    m_chartView->reloadStyle();
+    update();
+}
 
 QPushButton *StockRanked::_createButton(const QString &text)
 {
@@ -184,11 +201,6 @@ void StockRanked::_initChartView()
 {
     m_firstReply = true;
     m_chartView = new ChartView(ChartViewDay, this);
-    const CacheManager *cache = CacheManager::instance();
-    m_chartView->setStyleSheet(QStringLiteral("QWidget#") + m_chartView->objectName()
-        + QStringLiteral("{background-color:") + cache->backgroundColor
-        + QStringLiteral(";border: 1px solid ") + cache->listBorderColor
-        + QStringLiteral(";border-bottom-left-radius:5px;border-bottom-right-radius:5px}"));
     m_chartView->getKlineView()->addDefaultInducatorView(0x1000000);
 }
 

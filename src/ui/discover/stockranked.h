@@ -54,6 +54,9 @@ public:
     // parent is the host, which also carries the help tip.
     explicit StockRanked(QWidget *parent);
     ~StockRanked() override;
+    // Rebuilds the sheets of the table, the chart box and the help tip from the skin now in
+    // force.
+    void reloadStyle();
 
     void setHSHKSortDesc(QList<HSHKSortDesc> *rows);
     void quotePushed(SecQuote quote);
@@ -101,6 +104,7 @@ private:
         int field, Comparator ascending, Comparator descending, const QString &title, int width);
     void _initTable();
     void _initChartView();
+    void styleParts();
     void _sortTable(FrozenTable *table, int field, int column, int direction);
     void _putArrow(int column, int direction);
     void _resetQuote(int value);

@@ -86,11 +86,8 @@ TenDealPage::TenDealPage(QWidget *parent)
 
     _initTenDealStockPage();
 
-    const CacheManager *cache = CacheManager::instance();
     m_chartView = new ChartView(ChartViewDay, m_dealView);
-    m_chartView->setStyleSheet(QStringLiteral("QWidget#") + m_chartView->objectName()
-        + QStringLiteral("{border-bottom: 1px solid ") + cache->listBorderColor
-        + QStringLiteral(";}"));
+    styleChartBox();
     m_chartView->getKlineView()->addDefaultInducatorView(0x1000000);
 
     setObjectName(QString::number(makeRandomViewId()));
@@ -98,6 +95,33 @@ TenDealPage::TenDealPage(QWidget *parent)
 }
 
 TenDealPage::~TenDealPage() = default;
+
+void TenDealPage::styleChartBox()
+{
+    m_chartView->setStyleSheet(QStringLiteral("QWidget#") + m_chartView->objectName()
+        + QStringLiteral("{border-bottom: 1px solid ") + CacheManager::instance()->listBorderColor
+        + QStringLiteral(";}"));
+}
+
+void TenDealPage::reloadStyle()
+{
+    // Tables, title rules and the chart box of the skin now in force; the tabs follow with the
+    // discover panel's.
+    for (FrozenTable *table : { m_shTable, m_szTable }) {
+        if (table)
+            ConnectTables::restyle(table);
+    }
+    const QString rule = QStringLiteral("background: ") + CacheManager::instance()->chartLineColor;
+    if (m_titleRule)
+        m_titleRule->setStyleSheet(rule);
+    for (QLabel *label : qAsConst(m_titleColumnRules))
+        label->setStyleSheet(rule);
+    styleChartBox();
+    m_chartView->reloadStyle();
+    if (m_stockRanked)
+        m_stockRanked->reloadStyle();
+    update();
+}
 
 void TenDealPage::_bindTableSortAndFields(
     int field, Comparator ascending, Comparator descending, const QString &title, int width)

@@ -40,6 +40,10 @@ public:
     explicit TenDealPage(QWidget *parent);
     ~TenDealPage() override;
 
+    // Rebuilds the sheets of the tables, the title rules and the chart boxes, the ranking's too,
+    // from the skin now in force.
+    void reloadStyle();
+
     void setTopTenData(QMap<int, GgtTopTen> data);
     void setDateList(QList<QString> days);
     void setStockRankedData(QList<HSHKSortDesc> *rows);
@@ -96,6 +100,7 @@ private:
     void _bindTableSortAndFields(
         int field, Comparator ascending, Comparator descending, const QString &title, int width);
     void _initTenDealStockPage();
+    void styleChartBox();
     void _initMyStockSortPage();
     void _initDateEdit();
     FrozenTable *_createTable();

@@ -318,7 +318,13 @@ void ArrangeView::resizeEvent(QResizeEvent *event)
         const int x0 = (i % 3) * (a + 3);
         const int y0 = (i / 3) * (b + 3);
         StockListView *table = all.at(i);
-        table->setGeometry(x0 + 3, y0 + 28, a, b - 25);
+        // Whole rows: the block ends under its last full row rather than with a cut one. The
+        // frame's lines above and below the rows, as the table's style draws them.
+        table->ensurePolished();
+        const int frame = table->height() - table->contentsRect().height();
+        const int rows = std::max(1, (b - 25 - frame) / StockListView::kRowHeight);
+        table->setGeometry(
+            x0 + 3, y0 + 28, a, std::min(b - 25, rows * StockListView::kRowHeight + frame));
         table->setColumnWidth(0, c);
         table->setColumnWidth(1, c);
         table->setColumnWidth(2, c);

@@ -639,12 +639,18 @@ bool fillDragonTigerCell(ItemData &data, const LHBStockListItem &r, int rowNumbe
 
 void StockListView::addNewStockItem(const InfoBriefModel &recordIn)
 {
-    const int r = int(newShareRows.size());
+    writeNewShareRow(int(newShareRows.size()), recordIn);
+    commitRow();
+    newShareRows.append(recordIn);
+}
+
+void StockListView::writeNewShareRow(int r, const InfoBriefModel &record)
+{
     for (int i = 0; i < titles.size() && std::size_t(i) < fieldIds.size(); ++i) {
         ItemData data;
         data.fieldId = fieldIds[std::size_t(i)];
         bool estimate = false;
-        if (!fillNewShareCell(data, recordIn, r + 1, &estimate))
+        if (!fillNewShareCell(data, record, r + 1, &estimate))
             continue;
         QStandardItem *item = writeCell(r, i, data);
         item->setData(
@@ -652,24 +658,26 @@ void StockListView::addNewStockItem(const InfoBriefModel &recordIn)
         // A reused cell must not keep the mark of the row that stood there before.
         item->setData(estimate ? QVariant(estimateIcon) : QVariant(), Qt::DecorationRole);
     }
-    commitRow();
-    newShareRows.append(recordIn);
 }
 
 void StockListView::addLHBItem(const LHBStockListItem &recordIn)
 {
-    const int r = int(dragonTigerRows.size());
+    writeDragonTigerRow(int(dragonTigerRows.size()), recordIn);
+    commitRow();
+    dragonTigerRows.append(recordIn);
+}
+
+void StockListView::writeDragonTigerRow(int r, const LHBStockListItem &record)
+{
     for (int i = 0; i < titles.size() && std::size_t(i) < fieldIds.size(); ++i) {
         ItemData data;
         data.fieldId = fieldIds[std::size_t(i)];
-        if (!fillDragonTigerCell(data, recordIn, r + 1))
+        if (!fillDragonTigerCell(data, record, r + 1))
             continue;
         QStandardItem *item = writeCell(r, i, data);
         item->setData(
             int(data.fieldId == 1 ? Qt::AlignLeft : Qt::AlignHCenter), Qt::TextAlignmentRole);
     }
-    commitRow();
-    dragonTigerRows.append(recordIn);
 }
 
 void StockListView::initNewstockHeader()

@@ -300,13 +300,19 @@ bool StockListView::getResumeStatue() const
 
 void StockListView::reloadStyle()
 {
-    setStyleSheet(tableSheet(QStringLiteral("0px solid ") + CacheManager::instance()->borderColor));
+    // The frame the list was built with, in the new skin's colour: none would shift its cells.
+    setStyleSheet(tableSheet(QStringLiteral("1px solid ") + CacheManager::instance()->borderColor));
     if (frozenTable)
         frozenTable->setStyleSheet(tableSheet(QStringLiteral("none")));
     // The scroll bars' tracks are the page background: after a switch, the new skin's.
     const QString background = CacheManager::instance()->backgroundColor;
     horizontalScrollBar()->setStyleSheet(scrollBarSheet(background, true));
     verticalScrollBar()->setStyleSheet(scrollBarSheet(background, false));
+    // The IPO and dragon-tiger rows hold their colours: written again, in the new skin's.
+    for (int r = 0; r < newShareRows.size() && r < model_->rowCount(); ++r)
+        writeNewShareRow(r, newShareRows.at(r));
+    for (int r = 0; r < dragonTigerRows.size() && r < model_->rowCount(); ++r)
+        writeDragonTigerRow(r, dragonTigerRows.at(r));
 }
 
 // --- Sorting -----------------------------------------------------------------------------------

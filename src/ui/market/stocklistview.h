@@ -216,6 +216,9 @@ private:
     // cells of a row below the model's rows wait for commitRow, which adds them at once.
     QStandardItem *writeCell(int row, int column, const ItemData &data);
     void commitRow();
+    // Writes the cells of IPO or dragon-tiger row r from record.
+    void writeNewShareRow(int r, const InfoBriefModel &record);
+    void writeDragonTigerRow(int r, const LHBStockListItem &record);
     // Changes the record of an existing cell; false where there is none.
     bool rewriteCell(int row, int column, const ItemData &data);
     void requestNextPage(bool emitReload);

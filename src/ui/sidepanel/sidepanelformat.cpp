@@ -157,10 +157,20 @@ int indexGridOffset(int kind)
     return kind == 5 ? 77 : 52;
 }
 
+namespace {
+constexpr int kGridMargin = 5;
+constexpr int kGridGap = 8;
+} // namespace
+
+bool indexGridFits(int width, int leftNeed, int rightNeed)
+{
+    return 2 * kGridMargin + leftNeed + kGridGap + rightNeed <= width;
+}
+
 IndexGridColumns indexGridColumns(int width, int leftNeed, int rightNeed)
 {
-    constexpr int kMargin = 5;
-    constexpr int kGap = 8;
+    constexpr int kMargin = kGridMargin;
+    constexpr int kGap = kGridGap;
     int leftEnd = std::max(width / 2 - kGap / 2, kMargin + leftNeed);
     leftEnd = std::min(leftEnd, width - kMargin - rightNeed - kGap);
     return { leftEnd, leftEnd + kGap };

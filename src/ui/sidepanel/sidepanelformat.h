@@ -78,6 +78,8 @@ struct IndexGridColumns
     int rightStart = 0;
 };
 IndexGridColumns indexGridColumns(int width, int leftNeed, int rightNeed);
+// Whether a pane of the width holds both columns at their needs without either giving way.
+bool indexGridFits(int width, int leftNeed, int rightNeed);
 
 // --- Tick window ----------------------------------------------------------------------------
 

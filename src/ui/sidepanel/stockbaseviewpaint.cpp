@@ -54,8 +54,9 @@ const PaneFonts &fonts()
 const QString kChecked = QStringLiteral("    √");
 // Values are placed by their boxes, not cut by them.
 constexpr int kRightTop = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip;
-// Room between a grid label and its value.
-constexpr int kIndexLabelGap = 4;
+// Room between a grid label and its value beyond a blank of the label's font: the widths the
+// grid is laid out by are whole pixels, the texts as drawn are not.
+constexpr int kIndexLabelSlack = 2;
 
 } // namespace
 
@@ -359,16 +360,28 @@ void StockBaseView::_drawIndex(QPainter *p)
     // Each label and value keeps its width: the split between the columns follows the widest
     // pair of each.
     const QFontMetrics labels(f.regular13);
-    const QFontMetrics values(f.digits13);
+    // At least a blank between each label and its value; where the pane is too narrow for the
+    // values at 13 pixels (a morning's volume in 万手 beside a 万亿 market value) they take a
+    // pixel or two less rather than run into their labels.
+    const int labelGap = labels.horizontalAdvance(QLatin1Char(' ')) + kIndexLabelSlack;
+    QFont valueFont = f.digits13;
     int leftNeed = 0;
     int rightNeed = 0;
-    for (int r = 0; r < 7; ++r) {
-        leftNeed = std::max(leftNeed,
-            labels.horizontalAdvance(left.at(r)) + kIndexLabelGap
-                + (t.valid ? values.horizontalAdvance(t.indexLeft[r].text) : 0));
-        rightNeed = std::max(rightNeed,
-            labels.horizontalAdvance(right.at(r)) + kIndexLabelGap
-                + (t.valid ? values.horizontalAdvance(t.indexRight[r].text) : 0));
+    for (int pixels : { 13, 12, 11 }) {
+        valueFont.setPixelSize(pixels);
+        const QFontMetrics values(valueFont);
+        leftNeed = 0;
+        rightNeed = 0;
+        for (int r = 0; r < 7; ++r) {
+            leftNeed = std::max(leftNeed,
+                labels.horizontalAdvance(left.at(r)) + labelGap
+                    + (t.valid ? values.horizontalAdvance(t.indexLeft[r].text) : 0));
+            rightNeed = std::max(rightNeed,
+                labels.horizontalAdvance(right.at(r)) + labelGap
+                    + (t.valid ? values.horizontalAdvance(t.indexRight[r].text) : 0));
+        }
+        if (SidePanelFormat::indexGridFits(w, leftNeed, rightNeed))
+            break;
     }
     const SidePanelFormat::IndexGridColumns columns
         = SidePanelFormat::indexGridColumns(w, leftNeed, rightNeed);
@@ -386,6 +399,7 @@ void StockBaseView::_drawIndex(QPainter *p)
     p->drawText(20, 43, t.price.text);
     p->drawText(half - 20, 43, t.change.text);
     p->drawText(w - 50, 43, t.percent);
+    p->setFont(valueFont);
     drawIndexDetail(p, o + 6, columns);
 }
 

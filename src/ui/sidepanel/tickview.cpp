@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kHeaderBottom = 55; // the rows start under the column headers
 constexpr int kRow = 25;
+// The buy and sell arrows end this far before their column's right line.
+constexpr int kArrowEnd = 7;
 // Texts are placed by their boxes, not cut by them: a time is wider than its column's first fifth.
 constexpr int kAlignLeft = Qt::AlignLeft | Qt::TextDontClip;
 constexpr int kAlignRight = Qt::AlignRight | Qt::TextDontClip;
@@ -301,7 +303,8 @@ void TickView::paintEvent(QPaintEvent *)
         const int x = k * cw;
         painter.drawText(QRect(x + 5, 27, u - 5, 30), kAlignLeft, QStringLiteral("时间"));
         painter.drawText(QRect(x + u, 27, priceWidth, 30), kAlignRight, QStringLiteral("价格"));
-        painter.drawText(QRect(x + u + priceWidth, 27, priceWidth, 30), kAlignRight,
+        // Ends where the volume column's arrows end, clear of the column's line.
+        painter.drawText(QRect(x + u + priceWidth, 27, priceWidth - kArrowEnd, 30), kAlignRight,
             QStringLiteral("成交量(手)"));
     }
 

@@ -14,6 +14,7 @@
 #include "ui/detail/weblinks.h"
 #include "widgets/webcontent.h"
 #include "widgets/webpanel.h"
+#include "widgets/windowfit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,6 +104,7 @@ void AdvisorWebHost::webkitOpenWindow(const QString &url)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setUrl(url);
     window->setMinimumSize(kWindowWidth, kWindowHeight);
+    WindowFit::fitToScreen(window, m_owner, QSize(kWindowWidth, kWindowHeight));
     if (view) {
         window->setCentralWidget(view);
         attach(view, m_windowLogin);

@@ -7,6 +7,7 @@
 #include "ui/strategy/advisorwebhost.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/webcontent.h"
+#include "widgets/windowfit.h"
 
 #include <QDialog>
 #include <QResizeEvent>
@@ -39,7 +40,7 @@ void MasterAdvisorWindow::openMasterWebPage()
     if (!m_pAdvisorDialog) {
         m_pAdvisorDialog = new QDialog(m_page);
         m_pAdvisorDialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-        m_pAdvisorDialog->setFixedSize(kWidth, kHeight);
+        WindowFit::fitToScreen(m_pAdvisorDialog, m_page, QSize(kWidth, kHeight), true);
     }
     // One view for the window's life; each click loads the page afresh.
     if (!m_pAdvisorWebView) {
@@ -47,7 +48,7 @@ void MasterAdvisorWindow::openMasterWebPage()
         m_pHost->attach(m_pAdvisorWebView, false);
     }
     if (m_pAdvisorWebView) {
-        m_pAdvisorWebView->resize(kWidth, kHeight);
+        m_pAdvisorWebView->resize(m_pAdvisorDialog->size());
         m_pAdvisorWebView->loadRequest(
             WebLinks::advisorAddress(CacheManager::instance()->webBaseUrl));
         m_pAdvisorWebView->show();

@@ -234,6 +234,13 @@ void MasterStocksPanel::_initLandscapeView()
     layoutLandscapePage();
 }
 
+void MasterStocksPanel::styleScrollBars(FrozenTable *table, bool longHandle)
+{
+    const QString bars = scrollBarStyle(longHandle);
+    table->horizontalScrollBar()->setStyleSheet(bars);
+    table->verticalScrollBar()->setStyleSheet(bars);
+}
+
 void MasterStocksPanel::styleLandscapeTable(FrozenTable *table, bool longHandle)
 {
     table->frozenColumns(2);
@@ -246,9 +253,7 @@ void MasterStocksPanel::styleLandscapeTable(FrozenTable *table, bool longHandle)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setDragEnabled(false);
     table->setVerticalSectionHeight(28);
-    const QString bars = scrollBarStyle(longHandle);
-    table->horizontalScrollBar()->setStyleSheet(bars);
-    table->verticalScrollBar()->setStyleSheet(bars);
+    styleScrollBars(table, longHandle);
     table->setStyleSheet(StrategyStyles::landscapeTable());
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
         &MasterStocksPanel::headerSectionClicked);

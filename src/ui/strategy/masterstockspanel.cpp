@@ -181,6 +181,19 @@ void MasterStocksPanel::_initParentView()
     connect(m_pStockOpButton, &QPushButton::clicked, this, &MasterStocksPanel::stockOpClicked);
 }
 
+void MasterStocksPanel::styleStockOpList()
+{
+    const QString background = CacheManager::instance()->backgroundColor;
+    m_pStockOpListView->setStyleSheet(
+        QStringLiteral("Viroz--StockOpListView{border-radius:5px;background-color: ") + background
+        + QStringLiteral("}"));
+    m_pStockOpListView->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{width:6px;border:none;background-color:") + background
+        + QStringLiteral("}QScrollBar::handle:vertical{background:#23282c;border:none;"
+                         "border-radius:3px}QScrollBar::add-page:vertical,QScrollBar::sub-page:"
+                         "vertical{background-color:none;}"));
+}
+
 void MasterStocksPanel::reloadStyle()
 {
     setStyleSheet(StrategyStyles::frame(objectName()));
@@ -204,8 +217,23 @@ void MasterStocksPanel::reloadStyle()
     if (m_pRightContainer)
         m_pRightContainer->setStyleSheet(StrategyStyles::rightContainer());
     for (ChartView *chart : { m_pChartView, m_pStraTrendChart, m_pStraKlineChart }) {
-        if (chart)
+        if (chart) {
             chart->setStyleSheet(StrategyStyles::background());
+            chart->reloadStyle();
+        }
+    }
+    if (m_pIndexAnalystView)
+        m_pIndexAnalystView->reloadStyle();
+    // The tables' thin scroll bars run on the page's ground.
+    for (FrozenTable *table : { m_pPlateTable, m_pPlateStockTable }) {
+        if (table)
+            styleScrollBars(table, table == m_pPlateTable);
+    }
+    if (m_pStockOpListView) {
+        styleStockOpList();
+        // The picks' changes in the new skin's rise and fall colours.
+        m_pStockOpDelegate->setChangeColours(QColor(cache->upColor), QColor(cache->downColor));
+        m_pStockOpListView->viewport()->update();
     }
     update();
 }
@@ -456,22 +484,13 @@ void MasterStocksPanel::_initStockOpView()
         m_pStackWidget->setCurrentWidget(m_pStockOpPage);
         return;
     }
-    const CacheManager *cache = CacheManager::instance();
     m_pStockOpPage = new StockOpWidgetContainer(m_pStackWidget);
     m_pStackWidget->addWidget(m_pStockOpPage);
 
     m_pStockOpListView = new StockOpListView(m_pStockOpPage);
     m_pStockOpListView->setAttribute(Qt::WA_StyledBackground);
-    m_pStockOpListView->setStyleSheet(
-        QStringLiteral("Viroz--StockOpListView{border-radius:5px;background-color: ")
-        + cache->backgroundColor + QStringLiteral("}"));
+    styleStockOpList();
     m_pStockOpListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pStockOpListView->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical{width:6px;border:none;background-color:")
-        + cache->backgroundColor
-        + QStringLiteral("}QScrollBar::handle:vertical{background:#23282c;border:none;"
-                         "border-radius:3px}QScrollBar::add-page:vertical,QScrollBar::sub-page:"
-                         "vertical{background-color:none;}"));
     m_pStockOpModel = new QStandardItemModel(0, 1, this);
     m_pStockOpListView->setModel(m_pStockOpModel);
     m_pStockOpDelegate = new StockOpDelegate(this);

@@ -134,6 +134,8 @@ private:
     void _initLandscapeView();
     void _initLandList();
     void _initStockList();
+    void styleScrollBars(FrozenTable *table, bool longHandle);
+    void styleStockOpList();
     void styleLandscapeTable(FrozenTable *table, bool longHandle);
     void layoutLandscapePage();
     // Keeps the live badge off the tables' prices.

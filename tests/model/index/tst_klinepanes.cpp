@@ -97,6 +97,8 @@ private slots:
     void chipsDegenerate();
     void chipsFollowPushedBars();
     void brokenRecordsDrawInsideThePane();
+    void zeroLevelHasNoSign_data();
+    void zeroLevelHasNoSign();
 
 private:
     QTemporaryDir m_home;
@@ -680,6 +682,49 @@ void tst_KlinePanes::brokenRecordsDrawInsideThePane()
         chips.draw(&painter, 190);
     }
     QVERIFY(!chips.profitRatioText.contains(QLatin1String("nan")));
+}
+
+void tst_KlinePanes::zeroLevelHasNoSign_data()
+{
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<double>("minValue");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("symmetric, two rows") << 81.10 << -81.10 << 2;
+    QTest::newRow("symmetric, four rows") << 6.93 << -6.93 << 4;
+    QTest::newRow("zero five steps down") << 1.0 << -0.2 << 6;
+    QTest::newRow("zero seven steps down") << 0.7 << -0.7 << 14;
+}
+
+// The scale of an indicator pane (股性强弱 among them) labels its zero line "0.00" in the
+// neutral colour, never "-0.00" in the fall colour, however the float steps add up.
+void tst_KlinePanes::zeroLevelHasNoSign()
+{
+    QFETCH(double, maxValue);
+    QFETCH(double, minValue);
+    QFETCH(int, rows);
+    struct Pane : BaseIndexModel
+    {
+        using BaseIndexModel::drawKLineFrame;
+    } pane;
+    pane.maxValue = maxValue;
+    pane.minValue = minValue;
+    pane.gridCount = rows;
+    pane.rowHeight = 20;
+    pane.columnWidth = 300;
+    RecordingPaintDevice device(QSize(400, 40 + 20 * rows));
+    {
+        QPainter painter(&device);
+        pane.drawKLineFrame(&painter, QStringLiteral("股性强弱"));
+    }
+    int zeros = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        QVERIFY2(op.text != QStringLiteral("-0.00"), qPrintable(op.text));
+        if (op.text == QStringLiteral("0.00")) {
+            ++zeros;
+            QCOMPARE(op.pen.color(), BaseIndexModel::signColor(0));
+        }
+    }
+    QCOMPARE(zeros, 1);
 }
 
 QTEST_MAIN(tst_KlinePanes)

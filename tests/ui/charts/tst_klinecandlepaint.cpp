@@ -3,6 +3,7 @@
 // a push's region or of one rectangle, which must leave exactly what a whole paint leaves.
 
 #include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
 #include "model/index/klinetestbars.h"
 #include "ui/charts/klinecandleview.h"
 
@@ -65,6 +66,10 @@ private slots:
     void candlePixels_data();
     void candlePixels();
     void skinSwitchRepaintsWithTheNewColours();
+    void priceLevelsClearOfTheRightEdge_data();
+    void priceLevelsClearOfTheRightEdge();
+    void maLegendWholeBesideTheTitle_data();
+    void maLegendWholeBesideTheTitle();
     void pushRegionPaintEqualsWholePaint_data();
     void pushRegionPaintEqualsWholePaint();
 };
@@ -186,6 +191,133 @@ void tst_KlineCandlePaint::skinSwitchRepaintsWithTheNewColours()
         QVERIFY(distance(image.pixel(edge), QColor(cache->upColor)) <= 6);
         QVERIFY(distance(image.pixel(empty), QColor(cache->backgroundColor)) <= 6);
     }
+}
+
+void tst_KlineCandlePaint::priceLevelsClearOfTheRightEdge_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<float>("price");
+    // The watch list's K-line box at the smallest window is 323 pixels wide, its frame at the
+    // window's edge.
+    QTest::newRow("watch list, an index") << 323 << 4000.0f;
+    QTest::newRow("watch list, a stock") << 323 << 63.0f;
+    QTest::newRow("wide, an index") << 800 << 4000.0f;
+}
+
+// The price axis's levels end a few pixels inside the pane's right edge, clear of a host's frame,
+// and start right of the plot.
+void tst_KlineCandlePaint::priceLevelsClearOfTheRightEdge()
+{
+    QFETCH(int, width);
+    QFETCH(float, price);
+    KlineCandleView pane;
+    QFont font = pane.font();
+    font.setPixelSize(12);
+    pane.setFont(font);
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 60; ++i) {
+        const float close = price * (1.0f + 0.01f * float(i % 9));
+        bars << bar(20200101 + i, close, close * 1.02f, close * 0.97f, close * 1.01f);
+    }
+    setUpPane(pane, bars);
+    pane.resize(width, 180);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+    pane.setKLineDesc(bars, false);
+    RecordingPaintDevice device(pane.size());
+    {
+        QPainter painter(&device);
+        pane.render(&painter);
+    }
+    int levels = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const double left = op.point.x();
+        if (left < pane.leftMargin + pane.chartWidth)
+            continue;
+        ++levels;
+        const double right = left + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        QVERIFY2(right <= width - 3,
+            qPrintable(op.text + QStringLiteral(" ends at ") + QString::number(right)));
+        QVERIFY2(left >= pane.leftMargin + pane.chartWidth + 3, qPrintable(op.text));
+    }
+    QVERIFY(levels >= 3);
+}
+
+void tst_KlineCandlePaint::maLegendWholeBesideTheTitle_data()
+{
+    QTest::addColumn<int>("width");
+    // The detail page's chart at the smallest window is about 490 pixels wide.
+    QTest::newRow("470") << 470;
+    QTest::newRow("490, the smallest window") << 490;
+    QTest::newRow("640") << 640;
+    QTest::newRow("1000") << 1000;
+}
+
+// The title and the five moving averages' legend stand on one line, each whole and a blank or
+// more apart, down to the detail page's chart at the smallest window.
+void tst_KlineCandlePaint::maLegendWholeBesideTheTitle()
+{
+    QFETCH(int, width);
+    KlineCandleView pane;
+    // The program's charts draw their titles 12 pixels high.
+    QFont font = pane.font();
+    font.setPixelSize(12);
+    pane.setFont(font);
+    pane.setStockNameAndCode(QStringLiteral("宏鑫能源"), QStringLiteral("0101600000"));
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 120; ++i) {
+        const float close = 63.0f + float(i % 7) * 0.37f;
+        bars << bar(20200101 + i, close - 0.2f, close + 0.5f, close - 0.6f, close);
+    }
+    pane.setMAShow(true);
+    setUpPane(pane, bars);
+    pane.resize(width, 300);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+    pane.setKLineDesc(bars, false);
+
+    RecordingPaintDevice device(pane.size());
+    {
+        QPainter painter(&device);
+        pane.render(&painter);
+    }
+    struct Run
+    {
+        QString text;
+        double left;
+        double right;
+        double blank;
+    };
+    QList<Run> line;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() > 22)
+            continue;
+        const QFontMetricsF metrics(op.itemFont);
+        const double right = op.point.x() + metrics.horizontalAdvance(op.text);
+        // A text in two fonts comes in runs that follow each other.
+        if (!line.isEmpty() && qAbs(line.last().right - op.point.x()) < 0.5)
+            line.last()
+                = { line.last().text + op.text, line.last().left, right, line.last().blank };
+        else
+            line.append(
+                { op.text, op.point.x(), right, metrics.horizontalAdvance(QLatin1Char(' ')) });
+    }
+    QStringList texts;
+    for (const Run &run : line)
+        texts << run.text;
+    const QStringList labels = { QStringLiteral("日线"), QStringLiteral("宏鑫能源"),
+        QStringLiteral("MA5:"), QStringLiteral("MA10:"), QStringLiteral("MA20:"),
+        QStringLiteral("MA30:"), QStringLiteral("MA60:") };
+    QVERIFY2(texts.size() == labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
+    for (int i = 0; i < labels.size(); ++i) {
+        QVERIFY2(texts.at(i).startsWith(labels.at(i)), qPrintable(texts.at(i)));
+        if (i >= 2)
+            QVERIFY2(texts.at(i).contains(QLatin1Char('.')), qPrintable(texts.at(i)));
+        if (i > 0)
+            QVERIFY2(line.at(i).left >= line.at(i - 1).right + line.at(i - 1).blank,
+                qPrintable(texts.at(i - 1) + QLatin1Char(' ') + texts.at(i)));
+    }
+    QVERIFY(line.last().right <= width - 1);
 }
 
 void tst_KlineCandlePaint::pushRegionPaintEqualsWholePaint_data()

@@ -23,6 +23,8 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Viroz;
@@ -185,6 +187,8 @@ private slots:
     void overlaysExcludeEachOther();
 
     void geometryWithTwoPanes();
+    void buttonStripShowsThatItScrolls_data();
+    void buttonStripShowsThatItScrolls();
     void zoomFitsBars();
     void splitDragStaysInBounds();
     void wheelZoomsOnlyWithControl_data();
@@ -429,6 +433,59 @@ void tst_KlineView::geometryWithTwoPanes()
     view.hideBottomBar();
     QCOMPARE(view.buttonScroll->geometry(), QRect(0, 600, 1000, 0));
     QCOMPARE(view.candleView->height() + view.bottomView->height(), 580);
+}
+
+void tst_KlineView::buttonStripShowsThatItScrolls_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("mode"); // 0: plain, 1: the strategy product's
+    // The detail page's chart at the smallest window and at 1280 × 720, and a wide one.
+    QTest::newRow("490") << 490 << 0;
+    QTest::newRow("490, strategy mode") << 490 << 1;
+    QTest::newRow("750, strategy mode") << 750 << 1;
+    QTest::newRow("1300") << 1300 << 0;
+}
+
+// A chart too narrow for its indicator buttons shows arrows at the strip's end and no caption
+// cut; the arrows reach every button.
+void tst_KlineView::buttonStripShowsThatItScrolls()
+{
+    QFETCH(int, width);
+    QFETCH(int, mode);
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(width, 600)));
+    view.setStockNameAndCode(QStringLiteral("Test"), QStringLiteral("0101600000"));
+    view.secCodeModel.type = 1;
+    if (mode == 1)
+        view.setButtonStatus(1);
+    view.setNeedsLayout(false);
+    CustomScrollArea *strip = view.buttonScroll;
+    QList<QPushButton *> buttons;
+    for (QPushButton *button : view.buttonBar->findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(view.buttonBar))
+            buttons << button;
+    }
+    int right = 0;
+    for (QPushButton *button : buttons)
+        right = std::max(right, button->geometry().right());
+    const bool scrolls = right >= width;
+    QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), scrolls);
+    QSet<QString> seen;
+    const auto look = [&] {
+        const QRect shown = strip->shownStrip();
+        for (QPushButton *button : buttons) {
+            const QRect at(button->mapTo(strip, QPoint()), button->size());
+            QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
+            if (shown.contains(at))
+                seen << button->text();
+        }
+    };
+    look();
+    for (int step = 0; step < 20 && scrolls && strip->forwardArrow()->isEnabled(); ++step) {
+        strip->forwardArrow()->click();
+        look();
+    }
+    QCOMPARE(seen.size(), buttons.size());
 }
 
 void tst_KlineView::zoomFitsBars()

@@ -18,6 +18,9 @@ private slots:
     void layout();
     void stackShare();
     void minutePositions();
+    void halfRangeWithRoom();
+    void headerPlaces_data();
+    void headerPlaces();
     void labelsOfAScaleDiffer_data();
     void labelsOfAScaleDiffer();
     void infoRows_data();
@@ -99,6 +102,52 @@ void tst_TrendLayout::stackShare()
     const TrendLayout none = computeTrendLayout(in);
     QCOMPARE(none.stackHeight, 0);
     QCOMPARE(none.rowHeight * none.numberRows, double(free) - 2);
+}
+
+// Prices at the range's ends lie two pixels inside the price area; an area too low keeps the
+// range as it is.
+void tst_TrendLayout::halfRangeWithRoom()
+{
+    QCOMPARE(trendHalfRangeWithRoom(1.0, 100), 100.0 / 98);
+    const double half = trendHalfRangeWithRoom(1.0, 100);
+    QCOMPARE(100 - 1.0 * 100 / half, 2.0);
+    QCOMPARE(trendHalfRangeWithRoom(1.0, 16), 1.0);
+    QCOMPARE(trendHalfRangeWithRoom(0.0, 100), 0.0);
+}
+
+void tst_TrendLayout::headerPlaces_data()
+{
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("average"); // its drawn width, 0 for none
+    QTest::addColumn<QList<double>>("places"); // code, latest, average
+    // Name 48 wide (70 with its blanks at 13 points), code 40, latest 80 (110 at 13 points),
+    // blanks of 4.
+    QTest::newRow("room for the usual places") << 400.0 << 60.0 << QList<double> { 80, 145, 255 };
+    QTest::newRow("the average closes the texts up")
+        << 300.0 << 60.0 << QList<double> { 66, 114, 202 };
+    QTest::newRow("closed up, still no room for the average")
+        << 240.0 << 60.0 << QList<double> { 66, 114, -1 };
+    QTest::newRow("no average: the usual places") << 240.0 << 0.0 << QList<double> { 80, 145, -1 };
+    QTest::newRow("not even the latest price") << 180.0 << 60.0 << QList<double> { 66, -1, -1 };
+    QTest::newRow("not even the code") << 100.0 << 60.0 << QList<double> { -1, -1, -1 };
+}
+
+void tst_TrendLayout::headerPlaces()
+{
+    QFETCH(double, right);
+    QFETCH(double, average);
+    QFETCH(QList<double>, places);
+    TrendHeaderInput in;
+    in.nameAt13 = 70;
+    in.latestAt13 = 110;
+    in.name = 48;
+    in.code = 40;
+    in.latest = 80;
+    in.average = average;
+    in.blank = 4;
+    in.right = right;
+    const TrendHeaderPlaces got = trendHeaderPlaces(in);
+    QCOMPARE((QList<double> { got.code, got.latest, got.average }), places);
 }
 
 void tst_TrendLayout::minutePositions()

@@ -87,6 +87,31 @@ bool lineAt(const QImage &image, QPoint p, const QColor &color, int tolerance = 
     return best <= tolerance;
 }
 
+// The share of a one-pixel line of colour that column x holds about y, against the ground: each
+// pixel's share on the channel where colour and ground differ most, summed over the rows the line
+// can light.
+double coverage(const QImage &image, int x, double y, const QColor &colour, const QColor &ground)
+{
+    const int channels[3][2] = { { colour.red(), ground.red() }, { colour.green(), ground.green() },
+        { colour.blue(), ground.blue() } };
+    int channel = 0;
+    for (int c = 1; c < 3; ++c) {
+        if (qAbs(channels[c][0] - channels[c][1])
+            > qAbs(channels[channel][0] - channels[channel][1]))
+            channel = c;
+    }
+    const auto value = [channel](const QColor &c) {
+        return channel == 0 ? c.red() : channel == 1 ? c.green() : c.blue();
+    };
+    double sum = 0;
+    for (int row = int(std::floor(y)) - 1; row <= int(std::floor(y)) + 1; ++row) {
+        const double share = double(value(image.pixelColor(x, row)) - channels[channel][1])
+            / (channels[channel][0] - channels[channel][1]);
+        sum += std::clamp(share, 0.0, 1.0);
+    }
+    return sum;
+}
+
 QVector<RecordedOp> textsNamed(const RecordingPaintDevice &device, const QString &text)
 {
     QVector<RecordedOp> result;
@@ -108,6 +133,10 @@ private slots:
     void init();
 
     void dataSetters();
+    void sealedLineRunsInsideThePlot_data();
+    void sealedLineRunsInsideThePlot();
+    void headerTextsWholeAndApart_data();
+    void headerTextsWholeAndApart();
     void referenceAndRange_data();
     void referenceAndRange();
     void autionTickExtremes();
@@ -368,14 +397,18 @@ void tst_TrendView::paintedLines()
         QCOMPARE(grid, QColor(0xb0, 0, 0));
     }
     QCOMPARE(scale.refPrice, 10.0);
-    QCOMPARE(scale.toY(10.0), 24 + t.numberRows() / 2 * t.rowHeight());
+    // On the middle row, to a thousandth of a pixel (the step is a float).
+    QVERIFY(qAbs(scale.toY(10.0) - (24 + t.numberRows() / 2 * t.rowHeight())) < 1e-3);
 
     // Point 200 of the day: the price line and, half as far from the reference, the average.
     const double v = 800 - 120;
     const double x = 60 + 200 * v / 240;
     const TrendDescModel &point = t.trendList().at(200);
     const QPoint onPrice(int(x), int(std::lround(scale.toY(point.price))));
-    QVERIFY2(lineAt(image, onPrice, QColor(price)), qPrintable(image.pixelColor(onPrice).name()));
+    // The line may fall between two pixel rows: what it lights in the column, summed, is a line.
+    const double lit = coverage(
+        image, int(x), scale.toY(point.price), QColor(price), QColor(cache->backgroundColor));
+    QVERIFY2(lit > 0.75, qPrintable(QString::number(lit)));
     const QPoint onAverage(int(x), int(std::lround(scale.toY(point.avgPrice))));
     if (average.isEmpty())
         QVERIFY(!lineAt(image, onAverage, QColor("#d1d034"), 150)
@@ -418,6 +451,128 @@ void tst_TrendView::emptyChartDrawsNoLine()
         }
     }
     QVERIFY(prices >= 4);
+}
+
+void tst_TrendView::sealedLineRunsInsideThePlot_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The watch list's intraday box at the smallest window, at 1600 × 1000, and a detail page.
+    QTest::newRow("323 x 280") << QSize(323, 280);
+    QTest::newRow("531 x 460") << QSize(531, 460);
+    QTest::newRow("800 x 500") << QSize(800, 500);
+}
+
+// A stock sealed at its limit-up price for the rest of the day: its price line runs along the
+// plot's top inside the frame, not over it, and the top label names a price at or above the
+// limit.
+void tst_TrendView::sealedLineRunsInsideThePlot()
+{
+    QFETCH(QSize, size);
+    TrendView view;
+    loadDay(view, size.width(), size.height());
+    QList<TrendDescModel> points = day(10.0f);
+    for (int i = 0; i < points.size(); ++i) {
+        points[i].price = i < 60 ? 10.0f + 0.016f * float(i) : 11.0f;
+        points[i].avgPrice = 10.0f + (points[i].price - 10.0f) / 2;
+    }
+    view.setTrendDesc(points);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    const TrendPriceScale scale = view.priceScale();
+    QVERIFY(scale.step > 0);
+    QVERIFY2(scale.toY(11.0) >= scale.top + 1.5, qPrintable(QString::number(scale.toY(11.0))));
+    QVERIFY2(scale.scaleTop >= 11.0, qPrintable(QString::number(scale.scaleTop)));
+    // Every line of the price keeps below the frame's top.
+    const QColor price(CacheManager::instance()->accentColor);
+    int lines = 0;
+    for (const RecordedOp &op : device.ops()) {
+        if (op.pen.color() != price || op.pen.style() == Qt::NoPen)
+            continue;
+        QRectF bounds;
+        if (op.kind == RecordedOp::Line)
+            bounds = QRectF(op.line.p1(), op.line.p2()).normalized();
+        else if (op.kind == RecordedOp::Polyline)
+            bounds = op.polygon.boundingRect();
+        else if (op.kind == RecordedOp::Path)
+            bounds = op.rect;
+        else
+            continue;
+        if (bounds.top() < 22)
+            continue; // the header's latest price
+        ++lines;
+        QVERIFY2(bounds.top() >= scale.top + 1, qPrintable(QString::number(bounds.top())));
+    }
+    QVERIFY(lines > 0);
+}
+
+void tst_TrendView::headerTextsWholeAndApart_data()
+{
+    QTest::addColumn<int>("width");
+    // A cell of the nine-chart grid at the smallest window is about 325 pixels wide.
+    QTest::newRow("300") << 300;
+    QTest::newRow("325, the grid's cell") << 325;
+    QTest::newRow("420") << 420;
+    QTest::newRow("800") << 800;
+}
+
+// The header shows the name, the code, the latest price and the average, each whole and a blank
+// or more apart, in a chart as narrow as a cell of the nine-chart grid.
+void tst_TrendView::headerTextsWholeAndApart()
+{
+    QFETCH(int, width);
+    TrendView view;
+    // The program's charts draw their texts 12 pixels high.
+    QFont font = view.font();
+    font.setPixelSize(12);
+    view.setFont(font);
+    loadDay(view, width, 300);
+    view.setStockNameAndCode(QStringLiteral("宏鑫能源"), kStock);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    struct Run
+    {
+        QString text;
+        double left;
+        double right;
+        double blank;
+    };
+    QList<Run> header;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() > 20)
+            continue;
+        const QFontMetricsF metrics(op.itemFont);
+        const double right = op.point.x() + metrics.horizontalAdvance(op.text);
+        // Runs of one text in two fonts follow each other; a text drawn with its trailing
+        // blanks ends where the next begins.
+        if (!header.isEmpty() && qAbs(header.last().right - op.point.x()) < 0.5
+            && !header.last().text.endsWith(QLatin1Char(' ')))
+            header.last()
+                = { header.last().text + op.text, header.last().left, right, header.last().blank };
+        else
+            header.append(
+                { op.text, op.point.x(), right, metrics.horizontalAdvance(QLatin1Char(' ')) });
+    }
+    QStringList texts;
+    for (const Run &run : header)
+        texts << run.text.trimmed();
+    QVERIFY2(texts.size() == 4, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.at(0), QStringLiteral("宏鑫能源"));
+    QCOMPARE(texts.at(1), kStock.mid(4));
+    QVERIFY2(texts.at(2).startsWith(QStringLiteral("最新价:")), qPrintable(texts.at(2)));
+    QVERIFY2(texts.at(3).startsWith(QStringLiteral("均价:")), qPrintable(texts.at(3)));
+    for (int i = 1; i < header.size(); ++i) {
+        const double end
+            = header.at(i - 1).left + QFontMetricsF(view.font()).horizontalAdvance(texts.at(i - 1));
+        QVERIFY2(header.at(i).left >= end + header.at(i - 1).blank,
+            qPrintable(texts.at(i - 1) + QLatin1Char(' ') + texts.at(i)));
+    }
+    QVERIFY2(header.last().right <= width, qPrintable(QString::number(header.last().right)));
 }
 
 void tst_TrendView::priceLabelsOfAFlatScale()

@@ -16,6 +16,8 @@ private slots:
     void page();
     void tabRow_data();
     void tabRow();
+    void liveBadgeRow_data();
+    void liveBadgeRow();
     void infoPanel_data();
     void infoPanel();
 };
@@ -153,6 +155,53 @@ void tst_DetailLayout::tabRow()
         for (int j = i + 1; j < inBar.size(); ++j)
             QVERIFY2(!inBar.at(i).intersects(inBar.at(j)),
                 qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+    }
+}
+
+void tst_DetailLayout::liveBadgeRow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tabsRight"); // the information panel's tabs' end
+    QTest::addColumn<int>("where"); // 0 the information tab bar, 1 the top bar's second row
+    // The detail page at the smallest window (five tabs in strategy mode), at 1280 and at 1600.
+    QTest::newRow("976, strategy mode") << 976 << 400 << 1;
+    QTest::newRow("1232, strategy mode") << 1232 << 400 << 0;
+    QTest::newRow("1552, strategy mode") << 1552 << 400 << 0;
+    QTest::newRow("1232, four tabs") << 1232 << 320 << 0;
+}
+
+// The live badge's one-line form takes a row that holds it whole, right of everything else in
+// that row: the information tab bar where it has the room, else the top bar's second row.
+void tst_DetailLayout::liveBadgeRow()
+{
+    QFETCH(int, width);
+    QFETCH(int, tabsRight);
+    QFETCH(int, where);
+    QuotePanelLayoutInput in;
+    in.size = QSize(width, 615);
+    in.sidePanelWidth = 245;
+    in.leftTableWidth = 225;
+    in.adjustmentShown = true;
+    in.tabTextWidths = { 24, 24, 19, 19, 26, 26, 26, 33, 24, 24, 24 };
+    in.infoHeight = 200;
+    const QuotePanelGeometry g = layoutQuotePanel(in);
+    const int badge = 145;
+    const QRect row = Viroz::liveBadgeRow(g, tabsRight, badge);
+    QVERIFY(!row.isEmpty());
+    // Where HoverButton::placeInRow puts the badge.
+    const QRect placed(row.right() - 19 - badge, row.top() + (row.height() - 24) / 2, badge, 24);
+    QVERIFY(!placed.intersects(g.chart));
+    if (where == 0) {
+        const QRect bar(g.info.topLeft(), QSize(g.info.width(), 25));
+        QVERIFY(bar.contains(placed));
+        QVERIFY(placed.left() >= g.info.left() + tabsRight + 8);
+        QVERIFY(placed.right() < g.info.right() - 26);
+    } else {
+        QVERIFY(g.topBar.height() > 25);
+        QVERIFY(g.topBar.contains(placed));
+        const QRect master = g.masterButton.translated(g.topBar.topLeft());
+        QVERIFY(placed.right() < master.left());
+        QVERIFY(placed.top() >= g.topBar.top() + 25 - 3);
     }
 }
 

@@ -15,9 +15,11 @@
 #include "ui/detail/weblinks.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
+#include "widgets/windowfit.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QUrlQuery>
@@ -196,7 +198,11 @@ void tst_DetailWeb::advisorPage()
     QVERIFY(m_page->masterPageButton);
     emit m_page->masterPageButton->openWebPage();
     QVERIFY(m_page->advisorWindow && m_page->advisorWindow->isVisible());
-    QCOMPARE(m_page->advisorWindow->size(), QSize(1200, 800));
+    // 1200 × 800, or what the screen holds, whole on it.
+    const QRect area = m_page->screen()->availableGeometry();
+    QCOMPARE(m_page->advisorWindow->size(),
+        QSize(1200, 800).boundedTo(area.marginsRemoved(WindowFit::kAssumedFrame).size()));
+    QVERIFY(area.contains(m_page->advisorWindow->frameGeometry()));
     auto *view = static_cast<StubWebContent *>(m_page->advisorWebView);
     QVERIFY(view);
     QCOMPARE(view->loads,
@@ -292,7 +298,13 @@ void tst_DetailWeb::newsWindow()
 
     info->itemClicked(model.index(0, 0));
     QVERIFY(info->infoDialog && info->infoDialog->isVisible());
-    QCOMPARE(info->infoDialog->minimumSize(), QSize(1024, 700));
+    // 1024 × 700, or what the screen holds under the window's title bar: the window lies whole
+    // on the screen, over the page.
+    const QRect area = info->screen()->availableGeometry();
+    const QSize room = area.marginsRemoved(WindowFit::kAssumedFrame).size();
+    QCOMPARE(info->infoDialog->minimumSize(), QSize(1024, 700).boundedTo(room));
+    QCOMPARE(info->infoDialog->size(), QSize(1024, 700).boundedTo(room));
+    QVERIFY(area.contains(info->infoDialog->frameGeometry()));
     auto *view = static_cast<StubWebContent *>(info->webView);
     QVERIFY(view->loads.first().contains(QStringLiteral("&type=5&")));
     info->itemClicked(model.index(0, 0));
@@ -389,7 +401,8 @@ void tst_DetailWeb::forcedLogoutOncePerPage()
     QTRY_VERIFY(!m_page->oauthThread);
     // A fourth report would already be posted to the counter: a call posted now comes after it.
     bool flushed = false;
-    QMetaObject::invokeMethod(&counter, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &counter, [&flushed] { flushed = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(flushed);
     QCOMPARE(counter.count, 3);
     QCOMPARE(CacheManager::instance()->accessToken, access);

@@ -137,6 +137,8 @@ private slots:
     void lateAnswerKeepsTheShownPage();
     void rowPainting_data();
     void rowPainting();
+    void reportColumnsApartAtEveryWidth_data();
+    void reportColumnsApartAtEveryWidth();
     void plateTablesAndSorts();
     void plateRestore();
     void platePushesAndRefresh();
@@ -592,14 +594,16 @@ void tst_InfoView::rowPainting_data()
     QTest::newRow("announcement, selected")
         << 2 << "年报" << true << QStringList { "【公告】年报", "2020-08-13" }
         << QList<qreal> { 5, 515 };
+    // At 600 the thirds would put the author 40 pixels before the date: the author keeps the
+    // room of four characters before it, the source seven before the author.
     QTest::newRow("research report: three columns")
         << 3 << "深度报告" << false
         << QStringList { "深度报告", "维罗证券研究所", "林晓舟", "2020-08-13" }
-        << QList<qreal> { 5, 600 * 3.0 / 5 - 5, 600 * 4.0 / 5 - 5, 515 };
+        << QList<qreal> { 5, 352, 453, 515 };
     QTest::newRow("long report title is cut")
         << 3 << longTitle << false
         << QStringList { longTitle.left(35) + "...", "维罗证券研究所", "林晓舟", "2020-08-13" }
-        << QList<qreal> { 5, 355, 475, 515 };
+        << QList<qreal> { 5, 352, 453, 515 };
     QTest::newRow("industry report")
         << 4 << "行业周报" << false << QStringList { "【研报】行业周报", "2020-08-13" }
         << QList<qreal> { 5, 515 };
@@ -668,9 +672,8 @@ void tst_InfoView::rowPainting()
         QVERIFY2(texts.at(i).startsWith(shown) && !shown.isEmpty(),
             qPrintable(gotTexts.at(i) + QStringLiteral(" for ") + texts.at(i)));
     }
-    const QList<qreal> columnEnds = infoType == 3
-        ? QList<qreal> { 5 + 600 * 3.0 / 5 - 10, 600 * 4.0 / 5 - 5, 600 - 5, 610 }
-        : QList<qreal> { 5 + 600 - 110, 610 };
+    const QList<qreal> columnEnds
+        = infoType == 3 ? QList<qreal> { 342, 443, 505, 610 } : QList<qreal> { 5 + 600 - 110, 610 };
     for (int i = 0; i < gotRights.size(); ++i)
         QVERIFY2(gotRights.at(i) <= columnEnds.at(i) + 1, qPrintable(gotTexts.at(i)));
     for (int i = 0; i < lefts.size(); ++i)
@@ -681,6 +684,93 @@ void tst_InfoView::rowPainting()
     QCOMPARE(!fills.isEmpty(), selected);
     if (selected)
         QCOMPARE(fills.first().brush.color().name(), QStringLiteral("#181b1e"));
+}
+
+void tst_InfoView::reportColumnsApartAtEveryWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("titleWhole");
+    // The list at the smallest window is about 490 pixels wide; the author met the date below
+    // about 650.
+    QTest::newRow("420") << 420 << false;
+    QTest::newRow("490, the smallest window") << 490 << false;
+    QTest::newRow("600") << 600 << true;
+    QTest::newRow("649") << 649 << true;
+    QTest::newRow("760") << 760 << true;
+    QTest::newRow("1400, the wide layout's thirds") << 1400 << true;
+}
+
+// A research report's title, source, author and date each stay in their own room, a space or
+// more apart, at every width of the list: the title gives way first, ending in "…".
+void tst_InfoView::reportColumnsApartAtEveryWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, titleWhole);
+    InfoData data;
+    data.title = QStringLiteral("宏鑫能源深度研究报告：产能释放在即，维持买入评级");
+    data.infoType = 3;
+    data.publishDate = QStringLiteral("2026-12-15");
+    data.source = QStringLiteral("维罗证券研究所");
+    data.author = QStringLiteral("林晓舟");
+    QStandardItemModel model;
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), InfoData::Role);
+    model.appendRow(item);
+
+    InfoItemDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width + 1, 26);
+    RecordingPaintDevice device(QSize(width + 20, 40));
+    {
+        QPainter painter(&device);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    // Runs that continue where the last one ended are one text.
+    struct Run
+    {
+        QString text;
+        qreal left;
+        qreal right;
+        qreal space;
+    };
+    QList<Run> runs;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const QFontMetricsF metrics(op.itemFont);
+        const qreal right = op.point.x() + metrics.horizontalAdvance(op.text);
+        if (!runs.isEmpty() && qAbs(op.point.x() - runs.last().right) < 1) {
+            runs.last().text += op.text;
+            runs.last().right = right;
+        } else {
+            runs.append(
+                { op.text, op.point.x(), right, metrics.horizontalAdvance(QLatin1Char(' ')) });
+        }
+    }
+    QCOMPARE(runs.size(), 4);
+    const QStringList whole = { data.title, data.source, data.author, data.publishDate };
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(runs.at(i).text, whole.at(i));
+    if (titleWhole) {
+        QCOMPARE(runs.at(0).text, data.title);
+    } else {
+        QVERIFY2(runs.at(0).text.endsWith(QChar(0x2026)), qPrintable(runs.at(0).text));
+        QVERIFY(data.title.startsWith(runs.at(0).text.chopped(1)));
+    }
+    for (int i = 1; i < 4; ++i) {
+        QVERIFY2(runs.at(i).left >= runs.at(i - 1).right + runs.at(i - 1).space,
+            qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
+                           .arg(runs.at(i - 1).text)
+                           .arg(runs.at(i - 1).right)
+                           .arg(runs.at(i).text)
+                           .arg(runs.at(i).left)));
+    }
+    QVERIFY(runs.first().left >= 0);
+    QVERIFY(runs.last().right <= width + 10);
+    // Where the row is wide the columns keep the thirds they have always had.
+    if (width >= 1000) {
+        QCOMPARE(runs.at(1).left, width * 3.0 / 5 - 5);
+        QCOMPARE(runs.at(2).left, width * 4.0 / 5 - 5);
+        QCOMPARE(runs.at(3).left, width - 85.0);
+    }
 }
 
 void tst_InfoView::plateTablesAndSorts()

@@ -141,17 +141,28 @@ void tst_QuotePanel::frame()
     QCOMPARE(m_page->trendView->geometry(), QRect(231, 30, 959, 740));
     QCOMPARE(m_page->infoView->width(), 969);
 
-    // The strategy button floats over the chart's lower right corner, left of the K-line's
-    // price axis and clear of the side panel, on every layout; once dragged it stays.
+    // The strategy product's live badge takes its one-line form in the information panel's tab
+    // bar, right of its tabs, where it covers no bar of the chart, on every layout; once dragged
+    // it stays.
     m_page->rightButton->click();
     click(QuotePanel::MasterTab);
     HoverButton *live = m_page->masterPageButton;
     QVERIFY(live);
-    QCOMPARE(live->geometry(), QRect(680, 670, 180, 70));
+    const auto inTheTabBar = [&] {
+        const QRect bar(m_page->infoView->tabBar->mapTo(m_page.get(), QPoint()),
+            m_page->infoView->tabBar->size());
+        const QRect fold(m_page->infoView->foldButton->mapTo(m_page.get(), QPoint()),
+            m_page->infoView->foldButton->size());
+        return live->isCompact() && bar.contains(live->geometry())
+            && live->x() >= m_page->infoView->x() + m_page->infoView->tabsRight()
+            && live->geometry().right() < fold.left()
+            && !live->geometry().intersects(m_page->klineView->geometry());
+    };
+    QVERIFY(inTheTabBar());
     QVERIFY(!live->geometry().intersects(m_page->stockBaseView->geometry()));
     m_page->resize(1100, 700);
     QTRY_COMPARE(m_page->width(), 1100);
-    QCOMPARE(live->geometry(), QRect(580, 570, 180, 70));
+    QVERIFY(inTheTabBar());
     // Dragged by the user to (40, 40).
     const auto send = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, live->mapToGlobal(at), Qt::LeftButton, buttons, {});

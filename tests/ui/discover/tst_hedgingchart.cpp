@@ -97,6 +97,9 @@ private slots:
     void drawTypesSelectSeries_data();
     void drawTypesSelectSeries();
     void oneRecord();
+    void axisLabelsInOneSizePerAxis_data();
+    void axisLabelsInOneSizePerAxis();
+    void legendClearOfWhatThePagePutsOverIt();
     void linesAtTheNewestRecord_data();
     void linesAtTheNewestRecord();
     void hoverPanel();
@@ -292,6 +295,82 @@ void tst_HedgingChart::drawTypesSelectSeries()
             swatches.append(op.brush.color().name());
     }
     QCOMPARE(swatches, colours);
+}
+
+void tst_HedgingChart::axisLabelsInOneSizePerAxis_data()
+{
+    QTest::addColumn<int>("width");
+    // A chart of the overview at the smallest window, and at 1600 × 1000.
+    QTest::newRow("318") << 318;
+    QTest::newRow("510") << 510;
+}
+
+// Each axis labels its lines in one size, as far as its widest label needs, and every label ends
+// inside the chart: "102.84亿" and "99.30亿" on one axis read alike.
+void tst_HedgingChart::axisLabelsInOneSizePerAxis()
+{
+    QFETCH(int, width);
+    HedgingChartView chart;
+    chart.resize(width, 300);
+    chart.setType(HedgingBothMarkets);
+    chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
+    // Lending balances from 99 to 103 亿 yuan.
+    auto days = marketDays(90);
+    for (int i = 0; i < int(days.size()); ++i)
+        days[std::size_t(i)]->rqye = 1.03e10 - i * 4.0e7 / 0.9;
+    chart.setData(pointers(days));
+    RecordingPaintDevice device(chart.size());
+    {
+        QPainter painter(&device);
+        chart.render(&painter);
+    }
+    QMap<int, QSet<qreal>> sizes; // 0 the left axis, 1 the right one
+    for (const RecordedOp &op : PaintTesting::joinedTexts(device)) {
+        if (op.point.y() < HedgingChartView::kPlotTop || op.point.y() > chart.height() - 25)
+            continue;
+        const int side = op.point.x() < width / 2 ? 0 : 1;
+        sizes[side] << (op.font.pixelSize() > 0 ? op.font.pixelSize() : op.font.pointSizeF());
+        QFont font = CacheManager::instance()->digitFont;
+        if (op.font.pixelSize() > 0)
+            font.setPixelSize(op.font.pixelSize());
+        else
+            font.setPointSizeF(op.font.pointSizeF());
+        const qreal right = op.point.x() + QFontMetricsF(font).horizontalAdvance(op.text);
+        QVERIFY2(
+            right <= width - 3, qPrintable(op.text + QLatin1Char(' ') + QString::number(right)));
+    }
+    QCOMPARE(sizes.value(0).size(), 1);
+    QCOMPARE(sizes.value(1).size(), 1);
+}
+
+// A widget of the page over the title row's right end (the security chart's code search): the
+// legend names both lines before it.
+void tst_HedgingChart::legendClearOfWhatThePagePutsOverIt()
+{
+    HedgingChartView chart;
+    chart.resize(1200, 400);
+    chart.setType(HedgingSecurity);
+    chart.setDrawType(HedgingDrawSecurityTotal | HedgingDrawSecurityClose);
+    chart.setTitle(QStringLiteral("华远科技(600000)"));
+    const auto days = securityDays(90);
+    chart.setStockData(pointers(days));
+    chart.setTitleRowReservedRight(265);
+    QStringList legend;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
+        if (op.point.y() < 35 && op.point.x() > 160)
+            legend << op.text;
+    }
+    // The last name ends before the covered part, measured as the chart lays it out (in its
+    // font unshrunk: the room is ample).
+    const QFontMetricsF metrics(CacheManager::instance()->textFont);
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
+        if (op.point.y() >= 35 || op.point.x() < 160)
+            continue;
+        const qreal right = op.point.x() + metrics.horizontalAdvance(op.text);
+        QVERIFY2(right <= 1200 - 265 - 10 + 1,
+            qPrintable(op.text + QLatin1Char(' ') + QString::number(right)));
+    }
+    QCOMPARE(legend, (QStringList { "融资融券余额", "收盘价" }));
 }
 
 void tst_HedgingChart::oneRecord()

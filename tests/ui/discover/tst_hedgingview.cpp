@@ -5,6 +5,7 @@
 #include "discovertesting.h"
 #include "domain/commonsearch.h"
 #include "fixtures/ipofixtures.h"
+#include "painttesting.h"
 #include "ui/charts/hoverpanel.h"
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
@@ -74,6 +75,7 @@ private slots:
     void checkBoxes();
     void doubleClickedTopRows();
     void overviewLayout();
+    void legendsInOneSizeAndClearOfTheSearch();
     void dateLabelIsPlainText();
     void securityPanel();
     void codeSearchChoice();
@@ -272,6 +274,48 @@ void tst_HedgingView::overviewLayout()
         QCOMPARE(table->columnWidth(2), table->columnWidth(1));
         QVERIFY(!table->horizontalScrollBar()->isVisible());
     }
+}
+
+// The three overview charts name their lines in one size whatever their titles' widths, at the
+// page's width at the smallest window; the security chart names its two lines before the code
+// search that stands over its title row.
+void tst_HedgingView::legendsInOneSizeAndClearOfTheSearch()
+{
+    openSecurityPanel();
+    m_page->resize(976, 590);
+    QTest::mouseClick(m_page->totalButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_page->overviewChart(0)->isVisible());
+    QSet<QString> sizes;
+    for (int i = 0; i < 3; ++i) {
+        HedgingChartView *chart = m_page->overviewChart(i);
+        int names = 0;
+        for (const RecordedOp &op : PaintTesting::recordTexts(*chart)) {
+            if (op.point.y() > 35 || op.point.x() < 60)
+                continue;
+            ++names;
+            sizes << QString::number(op.font.pointSizeF()) + QLatin1Char('/')
+                    + QString::number(op.font.pixelSize());
+        }
+        QCOMPARE(names, 3);
+    }
+    QCOMPARE(sizes.size(), 1);
+
+    QTest::mouseClick(m_page->stockButton(), Qt::LeftButton);
+    HedgingChartView *chart = m_page->stockChart();
+    QTRY_VERIFY(chart->isVisible() && chart->recordCount() > 0);
+    // In the chart's coordinates, through the page that holds both.
+    const QRect search(
+        chart->mapFrom(m_page.get(), m_page->searchBox()->mapTo(m_page.get(), QPoint())),
+        m_page->searchBox()->size());
+    QStringList legend;
+    for (const RecordedOp &op : PaintTesting::recordTexts(*chart)) {
+        if (op.point.y() > 35 || op.point.x() < 160)
+            continue;
+        legend << op.text;
+        QVERIFY2(op.point.x() < search.left(), qPrintable(op.text));
+    }
+    QCOMPARE(legend, (QStringList { "融资融券余额", "收盘价" }));
+    QVERIFY(chart->legendFont().family() == CacheManager::instance()->textFont.family());
 }
 
 void tst_HedgingView::dateLabelIsPlainText()

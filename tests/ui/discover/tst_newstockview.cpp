@@ -394,6 +394,27 @@ void tst_NewStockView::lotteryPopUp()
     page.queryInfoBriefSuccess(reply(1, { share(QStringLiteral("0107688013"), QString()) }));
     QCOMPARE(lucky->lines().size(), 3);
     QCOMPARE(lucky->lines().first().lotnum, QStringLiteral("1234,6234"));
+
+    // Opened on a wide page, it follows the page as the window shrinks to its smallest: whole
+    // inside it, its close button in view; widening again leaves it where it is.
+    page.resize(1552, 950);
+    QTRY_COMPARE(page.size(), QSize(1552, 950));
+    page.queryInfoBriefSuccess(reply(1, { share(QStringLiteral("0107688011"), QString(), 3) }));
+    page.rowSelected(page.listView()->model()->index(0, NewStockView::kLotteryColumn));
+    QCOMPARE(lucky->geometry(), QRect(551, 120, 450, 450));
+    for (const QSize &size : { QSize(976, 590), QSize(700, 560) }) {
+        page.resize(size);
+        QTRY_COMPARE(page.size(), size);
+        QVERIFY2(page.rect().contains(lucky->geometry()),
+            qPrintable(QStringLiteral("%1,%2").arg(lucky->x()).arg(lucky->y())));
+        const QRect close(
+            lucky->closeButton()->mapTo(&page, QPoint()), lucky->closeButton()->size());
+        QVERIFY(page.rect().contains(close));
+    }
+    const QRect kept = lucky->geometry();
+    page.resize(1552, 950);
+    QTRY_COMPARE(page.size(), QSize(1552, 950));
+    QCOMPARE(lucky->geometry(), kept);
 }
 
 void tst_NewStockView::stretch_data()

@@ -206,6 +206,13 @@ void tst_Northbound::scales()
     QCOMPARE(flows.hi, 5.f);
     QCOMPARE(toY(0, flows, 200), 160.0);
     QCOMPARE(toY(5, flows, 200), 60.0);
+    // Drawn a twentieth of the range wider at each end: ±5 stays 10 px inside a 220-px plot.
+    const Scale drawn = drawnScale(flows);
+    QCOMPARE(drawn.lo, -5.5f);
+    QCOMPARE(drawn.hi, 5.5f);
+    QCOMPARE(qRound(toY(5, drawn, 220)), 70);
+    QCOMPARE(qRound(toY(-5, drawn, 220)), 270);
+    QVERIFY(drawnScale(Scale()).isEmpty());
 
     TrendDesc a, b;
     a.fNow = 3300;

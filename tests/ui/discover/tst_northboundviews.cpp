@@ -290,20 +290,21 @@ void tst_NorthboundViews::trendLines()
     useSkin(skin);
     const CacheManager *cache = CacheManager::instance();
     BXTrendView view;
-    // A plot 300 px high: the values below land on whole pixels.
-    view.resize(600, 391);
+    // A plot 330 px high: the values below land on whole pixels.
+    view.resize(600, 421);
     view.setTodayIsWork(true);
     view.serverMinute = 600;
-    // Flat series: both +6 on 沪股通, -3 on 深股通, their sum +3; scale ±6.
+    // Flat series: both +6 on 沪股通, -3 on 深股通, their sum +3; values ±6, drawn on ±6.6 so
+    // that the lines reaching them stay inside the plot.
     view.setCapitalFlowData(
         { flowMinute(930, 6, -3), flowMinute(1000, 6, -3), flowMinute(1300, 6, -3) });
     view.setTrendData({ indexPoint(570, 3300), indexPoint(600, 3350), indexPoint(780, 3300) });
     const QImage image = render(&view);
 
     const double pw = 599 - 120;
-    const double ph = 390 - 90;
+    const double ph = 420 - 90;
     const double sw = pw / 241;
-    const auto y = [&](float v) { return int(ph - (v + 6) * ph / 12 + 60); };
+    const auto y = [&](float v) { return int(ph - (v + 6.6) * ph / 13.2 + 60); };
     // Between slots 0 and 30 and between 30 and 120 every flow line is flat.
     for (int slot : { 15, 75 }) {
         const int x = int(60 + slot * sw);
@@ -312,7 +313,15 @@ void tst_NorthboundViews::trendLines()
         QVERIFY(hasColour(image, QRect(x, y(-3) - 1, 1, 3), QColor(cache->orangeTextColor)));
     }
     // The index climbs from its low at slot 0 to its high at slot 30: half way at slot 15.
-    QVERIFY(hasColour(image, QRect(int(60 + 15 * sw) - 1, 207, 3, 7), QColor(COLOR_TEXT), 60));
+    QVERIFY(hasColour(image, QRect(int(60 + 15 * sw) - 1, 222, 3, 7), QColor(COLOR_TEXT), 60));
+    // The lines at the values' ends keep off the plot's top and bottom rows of pixels; the
+    // index's low and high too. (The lines end half way, short of the index combo above.)
+    for (const QString &colour : { cache->accentColor, QString(COLOR_TEXT) }) {
+        QVERIFY2(!hasColour(image, QRect(61, 58, int(pw / 2), 5), QColor(colour), 60),
+            qPrintable(colour));
+        QVERIFY2(!hasColour(image, QRect(61, int(60 + ph) - 3, int(pw / 2), 3), QColor(colour), 60),
+            qPrintable(colour));
+    }
     // Nothing is drawn past the last record.
     QVERIFY(!hasColour(image, QRect(int(60 + 130 * sw), 61, int(100 * sw), int(ph) - 2),
         QColor(cache->orangeTextColor)));

@@ -97,6 +97,8 @@ private slots:
     void pushesReachTheShownList();
     void bSharesAndSealedStocks();
     void layoutOf1000By700();
+    void rankingBlocksEndWithAWholeRow_data();
+    void rankingBlocksEndWithAWholeRow();
     void selectedStockAndGrid();
     void skinSwitchEqualsAPageBuiltInIt();
 
@@ -930,10 +932,49 @@ void tst_MarketCentre::layoutOf1000By700()
     QCOMPARE(rankings->geometry(), QRect(0, 0, 1000, 700));
     QCOMPARE(rankings->boardBar()->geometry(), QRect(1, 674, 998, 25));
     StockListView *middle = rankings->tables().at(4);
-    QCOMPARE(middle->geometry(), QRect(335, 252, 329, 196));
+    // The block's 196 pixels hold seven whole rows.
+    QCOMPARE(middle->geometry().topLeft(), QPoint(335, 252));
+    QCOMPARE(middle->width(), 329);
+    QCOMPARE(middle->viewport()->height(), 7 * 26);
     QCOMPARE(rankings->labels().at(4)->geometry(), QRect(335, 227, 329, 24));
     QCOMPARE(middle->columnWidth(0), 82);
     QCOMPARE(middle->columnWidth(3), 83);
+}
+
+void tst_MarketCentre::rankingBlocksEndWithAWholeRow_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The page at the smallest window, at 1280 × 720 and at 1600 × 1000.
+    QTest::newRow("976 x 590") << QSize(976, 590);
+    QTest::newRow("1232 x 670") << QSize(1232, 670);
+    QTest::newRow("1552 x 950") << QSize(1552, 950);
+}
+
+// Each of the nine ranking blocks shows whole rows, as many as its room holds: none is cut at the
+// block's bottom edge.
+void tst_MarketCentre::rankingBlocksEndWithAWholeRow()
+{
+    QFETCH(QSize, size);
+    PlatePanel *panel = open(size.width(), size.height());
+    PlateContainer *centre = panel->container();
+    centre->initRankingList(1);
+    ArrangeView *rankings = centre->rankingView();
+    const QList<StockListView *> tables = rankings->tables();
+    const QList<QLabel *> titles = rankings->labels();
+    QCOMPARE(tables.size(), 9);
+    for (int i = 0; i < tables.size(); ++i) {
+        StockListView *table = tables.at(i);
+        const int shown = table->viewport()->height();
+        QVERIFY2(shown % StockListView::kRowHeight == 0 && shown > 0,
+            qPrintable(QStringLiteral("block %1 shows %2 pixels").arg(i).arg(shown)));
+        // No room for one more row under it in its block, which ends where the next title starts
+        // (or at the board bar).
+        const int blockEnd = i + 3 < titles.size() ? titles.at(i + 3)->geometry().top() - 3
+                                                   : rankings->boardBar()->geometry().top() - 1;
+        QVERIFY2(table->geometry().bottom() < blockEnd, qPrintable(QString::number(i)));
+        QVERIFY2(table->geometry().bottom() + StockListView::kRowHeight >= blockEnd,
+            qPrintable(QString::number(i)));
+    }
 }
 
 void tst_MarketCentre::selectedStockAndGrid()

@@ -302,6 +302,11 @@ void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel_data()
         << QStringLiteral("0105000001")
         << QStringList { QStringLiteral("流通值"), QStringLiteral("12.35万亿"),
                QStringLiteral("总市值"), QStringLiteral("56.00万亿") };
+    // A morning's volume, as users saw it run into its label.
+    QTest::addRow("index volume, six digits")
+        << QStringLiteral("0105000001")
+        << QStringList { QStringLiteral("成交量"), QStringLiteral("6239.91万手"),
+               QStringLiteral("成交额"), QStringLiteral("1.20万亿") };
 }
 
 // On the panel of the smallest window, the header's name and code and the index grid's labels
@@ -318,18 +323,25 @@ void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel()
     panel.setStockBaseData(shown);
     SecQuote q = quote(code);
     q.sSecName = QStringLiteral("国润证券");
-    q.lVolumn = 12803100;
+    q.lVolumn = texts.contains(QStringLiteral("6239.91万手")) ? 62399100 : 12803100;
     q.fAmount = 1.2e12f;
     q.fLTSZ = 1.235e13f;
     q.fZSZ = 5.6e13f;
     panel.setQuote(q);
     const QVector<RecordedOp> ops = record(panel);
+    // A blank or more between neighbours, in the first one's font.
     double end = 0;
+    double blank = 0;
     for (const QString &text : texts) {
         const QPair<double, double> span = textSpan(ops, text);
         QVERIFY2(span.second > span.first, qPrintable(text));
-        QVERIFY2(span.first >= end + 2, qPrintable(text));
+        QVERIFY2(span.first >= end + blank,
+            qPrintable(QStringLiteral("%1 from %2, %3 before").arg(text).arg(span.first).arg(end)));
         end = span.second;
+        for (const RecordedOp &op : ops) {
+            if (op.kind == RecordedOp::Text && op.point.x() == span.first)
+                blank = QFontMetricsF(op.itemFont).horizontalAdvance(QLatin1Char(' '));
+        }
     }
     QVERIFY(end <= 245);
 }

@@ -72,6 +72,8 @@ private slots:
     void cleanupTestCase();
     void init();
     void snapshotSubscriptionAndFirstBatch();
+    void headersApartInEachColumn_data();
+    void headersApartInEachColumn();
     void pagingAcrossBatches();
     void pushedTradesAndANewDay();
     void pagingToTheOldestTradeListsEachOnce_data();
@@ -176,6 +178,72 @@ void tst_TickView::snapshotSubscriptionAndFirstBatch()
     }
     QCOMPARE(rows, 100);
     saveScreen(&view, QStringLiteral("tick-window"));
+}
+
+void tst_TickView::headersApartInEachColumn_data()
+{
+    QTest::addColumn<int>("width");
+    // The page at the smallest window, at 1280 and at 1600 pixels.
+    QTest::newRow("976") << 976;
+    QTest::newRow("1232") << 1232;
+    QTest::newRow("1552") << 1552;
+}
+
+// Each column's three titles stand in their column, a space or more apart and clear of its
+// lines; the volume's title ends where the volume figures' arrows end.
+void tst_TickView::headersApartInEachColumn()
+{
+    QFETCH(int, width);
+    TickView view;
+    open(view, BoxTesting::stockCode(0));
+    view.resize(width, kHeight);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    const QStringList titles
+        = { QStringLiteral("时间"), QStringLiteral("价格"), QStringLiteral("成交量(手)") };
+    const int cw = width / 5;
+    QList<QPair<double, double>> spans;
+    double space = 0;
+    double arrowsEnd = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Image))
+        arrowsEnd = std::max(arrowsEnd, op.rect.right() - int(op.rect.left() / cw) * cw);
+    // Titles painted in runs of more than one font are joined.
+    const QVector<RecordedOp> texts = device.ops(RecordedOp::Text);
+    for (int i = 0; i < texts.size(); ++i) {
+        QString joined;
+        double right = texts.at(i).point.x();
+        for (int j = i; j < texts.size() && joined.size() < 6; ++j) {
+            if (texts.at(j).point.y() != texts.at(i).point.y())
+                break;
+            joined += texts.at(j).text;
+            right = texts.at(j).point.x()
+                + QFontMetricsF(texts.at(j).itemFont).horizontalAdvance(texts.at(j).text);
+            if (titles.contains(joined)) {
+                spans.append({ texts.at(i).point.x(), right });
+                space = QFontMetricsF(texts.at(i).itemFont).horizontalAdvance(QLatin1Char(' '));
+                break;
+            }
+        }
+    }
+    QCOMPARE(spans.size(), 15);
+    for (int k = 0; k < 5; ++k) {
+        double end = k * cw + 1;
+        for (int t = 0; t < 3; ++t) {
+            const QPair<double, double> span = spans.at(3 * k + t);
+            const QString where = QStringLiteral("column %1, %2 at %3-%4")
+                                      .arg(k)
+                                      .arg(titles.at(t))
+                                      .arg(span.first)
+                                      .arg(span.second);
+            QVERIFY2(span.first >= end + (t == 0 ? 0 : space), qPrintable(where));
+            end = span.second;
+        }
+        QVERIFY2(end <= (k + 1) * cw - space, qPrintable(QString::number(end)));
+        QVERIFY2(qAbs(end - (k * cw + arrowsEnd)) <= 1.5, qPrintable(QString::number(end)));
+    }
 }
 
 void tst_TickView::pagingAcrossBatches()

@@ -14,12 +14,14 @@
 #include "ui/strategy/masteradvisorwindow.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
+#include "widgets/windowfit.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <memory>
@@ -125,7 +127,10 @@ void tst_AdvisorPanel::windowsOpenOnceAndForeignOnesGoOutside()
     view->openWindow(own);
     QCOMPARE(m_page->webHost()->openWindows().size(), 1);
     QPointer<WebPanel> window = m_page->webHost()->openWindows().first();
-    QVERIFY(window->minimumWidth() >= 1000 && window->minimumHeight() >= 700);
+    // 1000 × 700 at least, or what the screen holds under its title bar.
+    const QSize room
+        = window->screen()->availableGeometry().marginsRemoved(WindowFit::kAssumedFrame).size();
+    QCOMPARE(window->minimumSize(), QSize(1000, 700).boundedTo(room));
     StubWebContent *windowView = stubOf(window->centralWidget());
     QVERIFY(windowView);
     QCOMPARE(windowView->loads, QStringList { own });
@@ -364,7 +369,12 @@ void tst_AdvisorPanel::strategyBadgeOpensOneWindow()
     emit advisor->liveButton()->openWebPage();
     QDialog *dialog = advisor->advisorDialog();
     QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
-    QCOMPARE(dialog->size(), QSize(MasterAdvisorWindow::kWidth, MasterAdvisorWindow::kHeight));
+    // Its size, or what the screen holds, whole on the screen.
+    const QRect area = dialog->screen()->availableGeometry();
+    QCOMPARE(dialog->size(),
+        QSize(MasterAdvisorWindow::kWidth, MasterAdvisorWindow::kHeight)
+            .boundedTo(area.marginsRemoved(WindowFit::kAssumedFrame).size()));
+    QVERIFY(area.contains(dialog->frameGeometry()));
     StubWebContent *view = stubOf(advisor->advisorWebView());
     QVERIFY(view);
     const QString address

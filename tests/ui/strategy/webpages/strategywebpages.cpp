@@ -14,9 +14,11 @@
 #include "ui/strategy/masteradvisorwindow.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
+#include "widgets/windowfit.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -162,7 +164,10 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
     emit advisor->liveButton()->openWebPage();
     QDialog *dialog = advisor->advisorDialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(dialog->size(), QSize(1200, 800));
+    // 1200 × 800, or what the screen holds under the window's title bar.
+    QCOMPARE(dialog->size(),
+        QSize(1200, 800).boundedTo(
+            dialog->screen()->availableGeometry().marginsRemoved(WindowFit::kAssumedFrame).size()));
     WebContent *first = advisor->advisorWebView();
     QTRY_COMPARE_WITH_TIMEOUT(title(first), QStringLiteral("account:10001"), 30000);
     // A window whose address names a security opens it and the window.
