@@ -83,11 +83,6 @@ ulong LGTView::windowId() const
     return objectName().toULong();
 }
 
-void LGTView::quotePushed(SecQuote quote)
-{
-    m_tenDealPage->quotePushed(std::move(quote));
-}
-
 void LGTView::enterGoToQuotePanel(QString code)
 {
     emit gotoQuotePanelByStockcode(code);

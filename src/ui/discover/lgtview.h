@@ -33,7 +33,6 @@ public:
     explicit LGTView(QWidget *parent = nullptr);
     ~LGTView() override;
 
-    void quotePushed(SecQuote quote);
     // Reads the server clock into the date and minute; returns the minute.
     int getServerDateTime();
     // The day shown is the server's date and the flow data already hold it.

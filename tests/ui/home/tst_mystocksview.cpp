@@ -147,6 +147,8 @@ private slots:
     void limitOf200_data();
     void limitOf200();
     void editsShowWithoutTheServer();
+    void storedListShowsWhereverItOpensWithoutTheServer();
+    void addsInQuickSuccessionAllReachTheServer();
 
 private:
     // Sends the view's quote requests as the main window does.
@@ -876,6 +878,73 @@ void tst_MyStocksView::editsShowWithoutTheServer()
     m_view->onRefreshStock();
     QTRY_VERIFY_WITH_TIMEOUT(model->rows.value(0).now > 0, TIMEOUT);
     QCOMPARE(codesOfRows(model).value(0), code);
+}
+
+void tst_MyStocksView::storedListShowsWhereverItOpensWithoutTheServer()
+{
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion, saved, TIMEOUT);
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+
+    // A stock added on another page while the server is away.
+    m_session.fixture.tcp.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
+    const QString added = stock(12);
+    QVERIFY(MyStockEdit::addStock(nullptr, QString(), added, QStringLiteral("别处加入")));
+
+    // A list opened for the first time shows it at once, with the rest of the stored list.
+    {
+        MyStocksView opened;
+        connectRequests(&opened);
+        opened.initSelfStock();
+        const QStringList codes = codesOfRows(opened.quoteModel());
+        QCOMPARE(codes.size(), 6);
+        QCOMPARE(codes.value(0), added);
+        QCOMPARE(opened.quoteModel()->rows.value(0).name, QStringLiteral("别处加入"));
+    }
+    // So does a group chosen meanwhile, and the whole list chosen again.
+    m_view->groupButtons()->buttons().at(1)->click();
+    QCOMPARE(codesOfRows(m_view->quoteModel()), QStringList({ stock(2), stock(1) }));
+    m_view->groupButtons()->buttons().at(0)->click();
+    QCOMPARE(codesOfRows(m_view->quoteModel()).value(0), added);
+    QCOMPARE(m_view->quoteModel()->rows.size(), 6);
+
+    QVERIFY(m_session.fixture.tcp.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), TIMEOUT);
+    QVERIFY(MyStockEdit::removeStock(QString(), added));
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::addsInQuickSuccessionAllReachTheServer()
+{
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CacheManager::instance()->localWatchListVersion, saved, TIMEOUT);
+    // Row after row from a list's menu, each before the server has answered the one before.
+    QStringList added;
+    for (int i = 20; i < 35; ++i) {
+        QVERIFY(MyStockEdit::addStock(nullptr, QString(), stock(i), stock(i)));
+        added.append(stock(i));
+    }
+    const auto onServer = [this] {
+        QStringList codes;
+        for (const ProSecInfo &entry : m_session.device.query().vProSecInfo) {
+            if (!entry.bIsDel)
+                codes.append(entry.sDtSecCode);
+        }
+        return codes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QStringList codes = onServer();
+            return std::all_of(added.cbegin(), added.cend(),
+                [&codes](const QString &code) { return codes.contains(code); });
+        }(),
+        TIMEOUT);
+    for (const QString &code : qAsConst(added))
+        QVERIFY(MyStockEdit::removeStock(QString(), code));
 }
 
 QTEST_MAIN(tst_MyStocksView)

@@ -739,7 +739,7 @@ void tst_MarketCentre::pushesReachTheShownList()
     quote.fNow = first.now + 0.05f;
     quote.fOpen = first.open;
     quote.iTime = first.quoteTime;
-    panel->quotePushed(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(board->cellData(0, 3).text, DisplayRules::f2(double(quote.fNow)));
     QCOMPARE(board->pendingFlashes().size(), 1);
 
@@ -751,7 +751,7 @@ void tst_MarketCentre::pushesReachTheShownList()
     quote.sDtSecCode = plate.dtSecCode;
     quote.fNow = plate.preClose * 1.0123f;
     quote.fAmount = 0;
-    panel->quotePushed(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(plates->cellData(0, 3).text, QStringLiteral("1.23%"));
     QCOMPARE(plates->cellData(0, 17).text, QStringLiteral("--"));
 }
