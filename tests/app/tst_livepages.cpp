@@ -348,22 +348,24 @@ void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
     QCOMPARE(linked->getStockCode(), plate.dtSecCode);
     m_session.waitForQuiet(800);
     QCOMPARE(asked(QStringLiteral("getQuote"), { plate.dtSecCode }), 1);
-    w.myStockPageclicked();
-    QVERIFY(SubscribeManager::instance()->codesOf(home).isEmpty());
-    m_session.waitForQuiet(800);
-    m_mark = mark();
-    w.homePageclicked();
-    // Stopped: whatever the tiles ask for from now on was asked for by the return itself.
-    home->timer()->stop();
-    QCOMPARE(linked->getStockCode(), plate.dtSecCode);
-    QVERIFY(SubscribeManager::instance()->codesOf(home).contains(plate.dtSecCode));
-    QVERIFY(m_session.waitForCount(QStringLiteral("getPCQuoteSort"),
-        m_session.count(QStringLiteral("getPCQuoteSort")) + 1, TIMEOUT));
-    m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }), 1);
-    for (const RDQuoteSortDescModel &row : tile->quoteModel()->rows) {
-        for (const QString &function : QStringList { "getTrend", "getQuote" })
-            QCOMPARE(asked(function, { row.dtSecCode }), 0);
+    for (int visit = 0; visit < 2; ++visit) {
+        w.myStockPageclicked();
+        QVERIFY(SubscribeManager::instance()->codesOf(home).isEmpty());
+        m_session.waitForQuiet(800);
+        m_mark = mark();
+        const int rankings = m_session.count(QStringLiteral("getPCQuoteSort"));
+        w.homePageclicked();
+        // Stopped: whatever the tiles ask for from now on was asked for by the return itself.
+        home->timer()->stop();
+        QCOMPARE(linked->getStockCode(), plate.dtSecCode);
+        QVERIFY(SubscribeManager::instance()->codesOf(home).contains(plate.dtSecCode));
+        QVERIFY(m_session.waitForCount(QStringLiteral("getPCQuoteSort"), rankings + 1, TIMEOUT));
+        m_session.waitForQuiet(800);
+        QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }), 1);
+        for (const RDQuoteSortDescModel &row : tile->quoteModel()->rows) {
+            for (const QString &function : QStringList { "getTrend", "getQuote" })
+                QCOMPARE(asked(function, { row.dtSecCode }), 0);
+        }
     }
 }
 

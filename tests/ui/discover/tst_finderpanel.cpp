@@ -88,7 +88,13 @@ void tst_FinderPanel::freshPanel()
     SettledPanel panel(&window);
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
     QVERIFY(panel.newStockView());
+    // The calendar asks for its first page as it shows, once.
+    QCOMPARE(m_servers.restCount(kNewStock), newStockRequests);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(m_servers.waitForRest(kNewStock, newStockRequests + 1));
+    QVERIFY(settled([&] { return panel.newStockView()->requestsInFlight(); }));
+    QCOMPARE(m_servers.restCount(kNewStock), newStockRequests + 1);
     QCOMPARE(panel.stack()->currentWidget(), panel.newStockView());
     QVERIFY(!panel.lgtView());
     QVERIFY(!panel.lhbView());

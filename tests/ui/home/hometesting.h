@@ -117,9 +117,12 @@ inline void onNextModal(std::function<void(QWidget *)> handler)
 class OtherDevice
 {
 public:
+    // Also again, after the server went away.
     bool connect(quint16 port, const Viroz::AccountTicket &ticket)
     {
         m_ticket = ticket;
+        m_socket.abort();
+        m_buffer.clear();
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         return m_socket.waitForConnected(5000);
     }

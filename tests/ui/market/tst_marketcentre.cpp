@@ -393,10 +393,10 @@ void tst_MarketCentre::hotSpotChartsFollowTheirCodes()
     quote.lVolumn = minutes.last().totalVolume + 100;
     quote.iTime = int(ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(13, 1, 30)));
     // The chart takes a push that brings volume: the first one is what the next is measured by.
-    centre->quotePushed(quote);
+    manager->deliver({ quote }, true);
     quote.lVolumn += 100;
     quote.lCurVolumn = 100;
-    centre->quotePushed(quote);
+    manager->deliver({ quote }, true);
     QVERIFY(trend.trendList().size() > points);
 
     // The refreshed row of the same plate shows its figures without asking for the chart again.
