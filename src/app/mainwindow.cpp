@@ -494,6 +494,7 @@ void MainWindow::onAppWake(qint64 sleptSeconds)
 
 void MainWindow::refreshVisiblePage()
 {
+    m_refreshedSinceClockAsked = true;
     QWidget *current = m_pageStack->currentWidget();
     if (m_homePage && current == m_homePage)
         m_homePage->refreshData();
@@ -525,7 +526,7 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
     for (const SecQuote &quote : quotes) {
         // The indices trade every trading day; a security's own time may be days old.
         if (IndexBar::indexCodes().contains(quote.sDtSecCode))
-            newDay = m_marketDay.advance(quote.iTime) || newDay;
+            newDay = m_pushedDay.advance(quote.iTime) || newDay;
     }
     if (newDay)
         refreshVisiblePage();
@@ -533,6 +534,7 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
 
 void MainWindow::requestServerTime()
 {
+    m_refreshedSinceClockAsked = false;
     SourceManager::instance()->sendTradingTime(int(QDateTime::currentSecsSinceEpoch()), m_windowId);
 }
 
@@ -546,7 +548,8 @@ void MainWindow::getSourceData(ulong winId, QString function)
         if (!reply)
             return;
         m_timeControl->setServerTime(reply->iTime);
-        if (m_marketDay.advance(reply->iTime))
+        // A reply to the clock request of a reconnection or a wake finds the pages asked again.
+        if (m_serverDay.advance(reply->iTime) && !m_refreshedSinceClockAsked)
             refreshVisiblePage();
     } else if (function == kCommonSearch) {
         const std::unique_ptr<CommonSearchRsp> reply(source->getSearchResult(winId, function));

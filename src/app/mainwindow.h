@@ -314,7 +314,10 @@ private:
     bool m_leaving = false;
     // A connection that carries requests dropped since the pages last asked again.
     bool m_connectionLost = false;
-    // The market's day, by the server's clock and the indices' quotes, whichever tells a new
-    // date first: moving on to one makes the pages in view ask again.
-    Viroz::MarketDay m_marketDay;
+    // The market's day by the server's clock and by the indices' pushes, each followed apart (a
+    // server replaying a past day pushes that day's date): either moving on to a new date makes
+    // the pages in view ask again.
+    Viroz::MarketDay m_serverDay;
+    Viroz::MarketDay m_pushedDay;
+    bool m_refreshedSinceClockAsked = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/apptesting.h"
 #include "app/mainwindow.h"
+#include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
@@ -25,6 +26,7 @@
 #include "ui/sidepanel/tickview.h"
 #include "widgets/frozentable.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -173,9 +175,12 @@ MyStocksPanel *tst_LivePages::openWatchListPage()
     MyStocksPanel *page = m_window->_getMyStockPage();
     if (!QTest::qWaitFor(
             [page] {
-                return page->myStocksView()->quoteModel()->rows.size() == 3
-                    && !page->trendBox()->code().isEmpty()
-                    && !TrendViewTesting(page->trendBox()->getTrendView()).trendList().isEmpty();
+                const MyStocksView *list = page->myStocksView();
+                return list->quoteModel()->rows.size() == 3 && list->getSelectedRow() >= 0
+                    && page->trendBox()->code() == list->getSelectedStock().dtSecCode
+                    && page->klineBox()->code() == list->getSelectedStock().dtSecCode
+                    && !TrendViewTesting(page->trendBox()->getTrendView()).trendList().isEmpty()
+                    && !CacheManager::instance()->watchListDownloadPending;
             },
             TIMEOUT))
         return nullptr;
@@ -185,13 +190,23 @@ MyStocksPanel *tst_LivePages::openWatchListPage()
 
 bool tst_LivePages::reconnect()
 {
-    QSignalSpy lost(SourceManager::instance(), &SourceManager::sourceDisconnected);
-    if (!m_session.fixture.tcp.restart()
-        || !QTest::qWaitFor([&lost] { return !lost.isEmpty(); }, TIMEOUT))
+    // Counted on the GUI thread after the window, which connected to the managers first, has
+    // taken each drop and each connection.
+    int lost = 0;
+    int back = 0;
+    QObject context;
+    connect(SourceManager::instance(), &SourceManager::sourceDisconnected, &context,
+        [&lost] { ++lost; });
+    connect(
+        QuoteManager::instance(), &QuoteManager::quoteDisconnected, &context, [&lost] { ++lost; });
+    connect(
+        SourceManager::instance(), &SourceManager::sourceConnected, &context, [&back] { ++back; });
+    connect(QuoteManager::instance(), &QuoteManager::quoteConnected, &context, [&back] { ++back; });
+    if (!m_session.fixture.tcp.restart())
         return false;
     if (!QTest::qWaitFor(
-            [] {
-                return SourceManager::instance()->isConnected()
+            [&] {
+                return lost >= 2 && back >= 2 && SourceManager::instance()->isConnected()
                     && QuoteManager::instance()->isConnected()
                     && SubscribeManager::instance()->isConnected();
             },
@@ -279,12 +294,17 @@ void tst_LivePages::newMarketDayMakesTheShownPageAskAgain()
     SubscribeManager::instance()->deliver({ today }, true);
     m_session.waitForQuiet(800);
 
+    const int pushInterval = m_session.fixture.tcp.pushInterval();
+    const auto pushAgain
+        = qScopeGuard([&] { m_session.fixture.tcp.setPushInterval(pushInterval); });
     m_mark = mark();
     if (seenIn == QLatin1String("index push")) {
         SecQuote quote = Fixtures::secQuote(security(index), nextDay);
         quote.iTime = int32_t(nextMorning);
         SubscribeManager::instance()->deliver({ quote }, true);
     } else if (seenIn == QLatin1String("server clock")) {
+        // Asked, as on a wake, before the new day's first pushes.
+        m_session.fixture.tcp.setPushInterval(24 * 3600 * 1000);
         m_session.fixture.tcp.setFixedClock(nextDay);
         m_window->requestServerTime();
     } else {
