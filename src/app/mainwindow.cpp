@@ -525,7 +525,7 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
     bool newDay = false;
     for (const SecQuote &quote : quotes) {
         // The indices trade every trading day; a security's own time may be days old.
-        if (IndexBar::indexCodes().contains(quote.sDtSecCode))
+        if (m_pushedDay.takes(quote.iTime) && IndexBar::indexCodes().contains(quote.sDtSecCode))
             newDay = m_pushedDay.advance(quote.iTime) || newDay;
     }
     if (newDay)

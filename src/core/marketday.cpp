@@ -16,6 +16,11 @@ qint64 chinaDayOf(qint64 secsSinceEpoch)
 
 } // namespace
 
+bool MarketDay::takes(qint64 secsSinceEpoch) const
+{
+    return secsSinceEpoch > 0 && (!m_known || chinaDayOf(secsSinceEpoch) > m_day);
+}
+
 bool MarketDay::advance(qint64 secsSinceEpoch)
 {
     // A time of 0 is a field the data left unset.

@@ -14,6 +14,9 @@ public:
     // later than every date seen before; the first time seen only sets the day, and a time of
     // an earlier day (a suspended security's last trade) leaves it.
     bool advance(qint64 secsSinceEpoch);
+    // Whether advance would take the time: the first one, or one of a later date. Cheap enough
+    // for every pushed quote.
+    bool takes(qint64 secsSinceEpoch) const;
     // The day, invalid before the first time.
     QDate date() const;
 

@@ -110,8 +110,12 @@ void tst_ChinaTime::marketDayMovesOnlyForward()
     MarketDay market;
     QVERIFY(!market.date().isValid());
     QList<bool> seen;
-    for (const qint64 time : times)
+    for (const qint64 time : times) {
+        const bool taken = market.takes(time);
+        const QDate before = market.date();
         seen.append(market.advance(time));
+        QCOMPARE(taken, market.date() != before);
+    }
     QCOMPARE(seen, advanced);
     QCOMPARE(market.date(), day);
 }

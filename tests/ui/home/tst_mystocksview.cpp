@@ -148,6 +148,7 @@ private slots:
     void limitOf200();
     void editsShowWithoutTheServer();
     void storedListShowsWhereverItOpensWithoutTheServer();
+    void addsInQuickSuccessionAllReachTheServer_data();
     void addsInQuickSuccessionAllReachTheServer();
 
 private:
@@ -927,14 +928,26 @@ void tst_MyStocksView::storedListShowsWhereverItOpensWithoutTheServer()
     QVERIFY(waitForRows(5));
 }
 
+void tst_MyStocksView::addsInQuickSuccessionAllReachTheServer_data()
+{
+    QTest::addColumn<bool>("spaced");
+    QTest::newRow("back to back") << false;
+    QTest::newRow("each as the one before reaches the server") << true;
+}
+
 void tst_MyStocksView::addsInQuickSuccessionAllReachTheServer()
 {
+    QFETCH(bool, spaced);
     QVERIFY(reconnectDevice());
-    // Row after row from a list's menu, each before the server has answered the one before.
+    const QString save = QStringLiteral("savePortfolio");
+    // Row after row from a list's menu, before the server has answered the one before.
     QStringList added;
     for (int i = 20; i < 35; ++i) {
+        const int saves = m_session.count(save);
         QVERIFY(MyStockEdit::addStock(nullptr, QString(), stock(i), stock(i)));
         added.append(stock(i));
+        if (spaced)
+            QVERIFY(m_session.waitForCount(save, saves + 1));
     }
     const auto onServer = [this] {
         QStringList codes;
