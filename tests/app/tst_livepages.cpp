@@ -102,6 +102,7 @@ private slots:
     void newMarketDayMakesTheShownPageAskAgain_data();
     void newMarketDayMakesTheShownPageAskAgain();
     void linkedWindowFollowsThePickAcrossReturns();
+    void linkedWindowFollowsAClickOnTheRowAlreadyChosen();
     void detailPageAsksOnceForItsSnapshot();
 
 private:
@@ -387,6 +388,45 @@ void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
                 QCOMPARE(asked(function, { row.dtSecCode }), 0);
         }
     }
+}
+
+void tst_LivePages::linkedWindowFollowsAClickOnTheRowAlreadyChosen()
+{
+    HomePanel *home = m_window->_getHomePage();
+    PortletContainer *linked = home->portlet(PortletOther);
+    MyStocksView *tile = home->myStocksView();
+    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
+    StockListView *plates = home->portlet(PortletPlate)->plateListView;
+    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+    const auto click = [](QTableView *view, int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const QString stock = tile->quoteModel()->rows.at(1).dtSecCode;
+    const QString plate = plates->storedRows().first().dtSecCode;
+
+    // Each click, on a row newly chosen or on the one chosen before another tile's pick, shows
+    // its row in the window with one chart request.
+    struct Click
+    {
+        QTableView *view;
+        QString code;
+    };
+    const Click clicks[] = { { tile->table(), stock }, { plates, plate }, { tile->table(), stock },
+        { plates, plate } };
+    for (const Click &step : clicks) {
+        m_mark = mark();
+        click(step.view, step.view == plates ? 0 : 1);
+        QCOMPARE(linked->getStockCode(), step.code);
+        m_session.waitForQuiet(800);
+        QCOMPARE(asked(QStringLiteral("getTrend"), { step.code }), 1);
+    }
+    // A click on the row the window already charts asks for nothing.
+    m_mark = mark();
+    click(plates, 0);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getTrend"), { plate }), 0);
 }
 
 void tst_LivePages::detailPageAsksOnceForItsSnapshot()

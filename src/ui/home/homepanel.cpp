@@ -74,6 +74,8 @@ void HomePanel::_initSelfStock()
         QOverload<QList<RDQuoteSortDescModel>, int>::of(&MyStocksView::doubleStock), this,
         &HomePanel::onDoubleMyStock);
     connect(selfStockView, &MyStocksView::selectStock, this, &HomePanel::onSelectMyStock);
+    // Clicked again after another tile's pick, the watch-list tile's row is shown again.
+    connect(selfStockView, &MyStocksView::stockClicked, this, &HomePanel::onSelectMyStock);
 }
 
 void HomePanel::_initRefreshTimer()
@@ -168,6 +170,10 @@ void HomePanel::onSelectMyStock(RDQuoteSortDescModel row)
 
 void HomePanel::showLinked(const RDQuoteSortDescModel &row)
 {
+    // A pick both selects and clicks its row: the code the window charts already is left as it
+    // is, with nothing asked again.
+    if (!row.dtSecCode.isEmpty() && row.dtSecCode == otherPortlet->getStockCode())
+        return;
     selectedCode = row.dtSecCode;
     // Subscribed first: a snapshot the subscription asks for serves the window too.
     QStringList codes { shanghaiPortlet->getStockCode(), shenzhenPortlet->getStockCode() };

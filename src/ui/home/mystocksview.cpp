@@ -140,6 +140,11 @@ MyStocksView::MyStocksView(QWidget *parent)
     connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &MyStocksView::onRowChanged);
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, &MyStocksView::onDoubleClicked);
+    connect(m_pTable, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const RDQuoteData *model = quoteModel();
+        if (model && index.row() >= 0 && index.row() < model->rows.size())
+            emit stockClicked(model->rows.at(index.row()));
+    });
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &MyStocksView::getSourceData);
     connect(header, &QHeaderView::sectionClicked, this, &MyStocksView::onSectionClicked);

@@ -87,6 +87,8 @@ signals:
     void multistockviewShow(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int row);
     void selectStock(Viroz::RDQuoteSortDescModel row);
+    // A row clicked, the row already chosen included (which selectStock leaves out).
+    void stockClicked(Viroz::RDQuoteSortDescModel row);
     void doubleStock(Viroz::RDQuoteSortDescModel row);
     void doubleStock(QList<Viroz::RDQuoteSortDescModel> rows, int row);
     void switchGroup(bool hasData);

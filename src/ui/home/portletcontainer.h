@@ -158,6 +158,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the row clicked in one of the tile's lists in the linked window.
+    void rowClicked(const QObject *list, int row);
     // The request window id a list or tile keeps as its object name.
     static ulong idOf(const QWidget *widget);
 
