@@ -254,6 +254,10 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
 
     m_mark = mark();
     QVERIFY(reconnect());
+    // Each asked at least once (on a busy machine a chart box may ask after a quiet spell of
+    // the others), then nothing more.
+    for (const auto &need : qAsConst(needs))
+        QTRY_VERIFY_WITH_TIMEOUT(asked(need.first, need.second) >= 1, TIMEOUT);
     m_session.waitForQuiet(800);
     for (const auto &need : qAsConst(needs))
         QVERIFY2(asked(need.first, need.second) == 1,
