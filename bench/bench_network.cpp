@@ -4,12 +4,13 @@
 // that answers each request frame with a reply frame.
 //
 // And pushed quotes as the program takes them (items: quotes): the main window of a session shows
-// the market centre, whose board list holds 5,000 rows; one push for each of those rows is written
-// as fast as the connection takes them, decoded by the real SubscribeManager, handed to the GUI
-// thread and through MainWindow::receivedPush to every page that exists (the home page, the index
-// bar, the market centre's list, which rewrites and flashes the cells of the rows on screen). The
-// reference reads the same bytes from the same kind of writer with a plain blocking socket and
-// does nothing with them: the ratio is what the whole path costs over moving the bytes.
+// the market centre, whose board list holds 5,000 rows and, as the page does, the codes of the
+// rows on screen subscribed; one push for each of those rows is written as fast as the
+// connection takes them, decoded by the real SubscribeManager, handed to the GUI thread and to
+// the owners of their codes (the market centre's list, which rewrites and flashes the cells of
+// the rows on screen; the pushes of rows off screen reach no page). The reference reads the same
+// bytes from the same kind of writer with a plain blocking socket and does nothing with them: the
+// ratio is what the whole path costs over moving the bytes.
 
 #include "app/mainwindow.h"
 #include "cache/account.h"
@@ -454,7 +455,7 @@ std::unique_ptr<PushWriter> pushWriter;
 std::unique_ptr<MainWindow> window;
 
 // Pushed quotes the subscribe manager has handed to the GUI thread so far. Each batch goes on to
-// receivedPush, quote by quote, in the same call that announced it.
+// the owners of its codes, quote by quote, in the same call that announced it.
 qint64 pushesDelivered = 0;
 
 void pushedQuotes_viroz(benchmark::State &state, const PushStream *stream)
@@ -570,6 +571,11 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
         list->addItem(row);
     list->draw();
     QCoreApplication::processEvents();
+    // The page holds the codes of its rows on screen, as a reply's rows would have it subscribe.
+    QStringList onScreen;
+    for (const RDQuoteSortDescModel &row : list->getPushItems())
+        onScreen.append(row.dtSecCode);
+    SubscribeManager::instance()->setCodes(window->platePage()->container(), onScreen);
     allRows = { kModelRows, pushFrames(kModelRows) };
     const int shown = list->getPushItems().size();
     rowsOnScreen = { shown, pushFrames(shown) };

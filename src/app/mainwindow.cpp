@@ -33,6 +33,7 @@
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/strategy/advisorpanel.h"
+#include "ui/strategy/bladetodayview.h"
 #include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/framelessmessagebox.h"
@@ -138,8 +139,8 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     connect(quote, &QuoteManager::quoteConnected, this, &MainWindow::quoteNetworkConnected);
     connect(quote, &QuoteManager::quoteDisconnected, this, &MainWindow::quoteNetworkDisconnected);
     connect(source, &SourceManager::onSourceReceiveData, this, &MainWindow::getSourceData);
-    connect(SubscribeManager::instance(), &SubscribeManager::pushedArrived, this,
-        &MainWindow::receivedPush);
+    connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, this,
+        &MainWindow::followMarketDay);
 
     m_heartbeatTimer = new QTimer(this);
     connect(m_heartbeatTimer, &QTimer::timeout, this, &MainWindow::heartbeatFired);
@@ -446,13 +447,12 @@ void MainWindow::sourceNetworkConnected()
     // On every connection, not only the first: a server restarted or reached again after a
     // sleep may tell another time, and the status clock would keep the old one all day.
     requestServerTime();
-    if (m_homePage)
-        m_homePage->refreshData();
-    refreshVisiblePage();
+    refreshAfterReconnection();
 }
 
 void MainWindow::sourceNetworkDisconnected()
 {
+    m_connectionLost = true;
     updateNetworkIcon();
     startReconnectCheck();
 }
@@ -460,12 +460,25 @@ void MainWindow::sourceNetworkDisconnected()
 void MainWindow::quoteNetworkConnected()
 {
     updateNetworkIcon();
+    refreshAfterReconnection();
 }
 
 void MainWindow::quoteNetworkDisconnected()
 {
+    m_connectionLost = true;
     updateNetworkIcon();
     startReconnectCheck();
+}
+
+void MainWindow::refreshAfterReconnection()
+{
+    // Requests sent while a connection was down wait for it, but those in flight when it
+    // dropped are lost: the pages ask once more when both carry requests again, once.
+    if (!m_connectionLost || !SourceManager::instance()->isConnected()
+        || !QuoteManager::instance()->isConnected())
+        return;
+    m_connectionLost = false;
+    refreshVisiblePage();
 }
 
 void MainWindow::startReconnectCheck()
@@ -481,7 +494,7 @@ void MainWindow::checkTimeout()
     if (source->isConnected() && quote->isConnected()) {
         m_reconnectTimer->stop();
         updateNetworkIcon();
-        refreshVisiblePage();
+        refreshAfterReconnection();
         return;
     }
     if (!source->isConnected())
@@ -501,17 +514,47 @@ void MainWindow::onAppWake(qint64 sleptSeconds)
 
 void MainWindow::refreshVisiblePage()
 {
+    m_refreshedSinceClockAsked = true;
+    QWidget *current = m_pageStack->currentWidget();
+    if (m_homePage && current == m_homePage)
+        m_homePage->refreshData();
+    if (m_myStockPage && current == m_myStockPage)
+        m_myStockPage->refreshData();
     if (m_platePage && currentPage() == QuotePage)
         m_platePage->getStockInfo();
     if (m_quotePanel && isQuotePageCurrent())
         m_quotePanel->refresh();
     if (MasterStocksPanel *strategy = shownStrategyPage())
         strategy->refresh();
+    if (m_marketAnalysisPage && current == m_marketAnalysisPage)
+        m_marketAnalysisPage->onTimeOut();
+    if (m_bladeView && current == m_bladeView)
+        m_bladeView->getBladeResult();
+    if (m_multiStocks && current == m_multiStocks)
+        m_multiStocks->getMultistockData();
+    if (m_tickView && current == m_tickView)
+        m_tickView->requestTick();
     emit pageRefreshRequested(currentPage());
+}
+
+void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
+{
+    // Pushes come while the market trades; a snapshot may still carry the last trading day.
+    if (!pushed)
+        return;
+    bool newDay = false;
+    for (const SecQuote &quote : quotes) {
+        // The indices trade every trading day; a security's own time may be days old.
+        if (m_pushedDay.takes(quote.iTime) && IndexBar::indexCodes().contains(quote.sDtSecCode))
+            newDay = m_pushedDay.advance(quote.iTime) || newDay;
+    }
+    if (newDay)
+        refreshVisiblePage();
 }
 
 void MainWindow::requestServerTime()
 {
+    m_refreshedSinceClockAsked = false;
     SourceManager::instance()->sendTradingTime(int(QDateTime::currentSecsSinceEpoch()), m_windowId);
 }
 
@@ -522,8 +565,12 @@ void MainWindow::getSourceData(ulong winId, QString function)
     SourceManager *source = SourceManager::instance();
     if (function == kTradingTime) {
         const std::unique_ptr<TradingTimeRsp> reply(source->getTradingTime(winId, function));
-        if (reply)
-            m_timeControl->setServerTime(reply->iTime);
+        if (!reply)
+            return;
+        m_timeControl->setServerTime(reply->iTime);
+        // A reply to the clock request of a reconnection or a wake finds the pages asked again.
+        if (m_serverDay.advance(reply->iTime) && !m_refreshedSinceClockAsked)
+            refreshVisiblePage();
     } else if (function == kCommonSearch) {
         const std::unique_ptr<CommonSearchRsp> reply(source->getSearchResult(winId, function));
         if (!reply || reply->stSecResult.iRet != 0)
@@ -559,32 +606,6 @@ void MainWindow::getSourceData(ulong winId, QString function)
         }
         openNamedCode(code, name);
     }
-}
-
-void MainWindow::receivedPush(const SecQuote &quote)
-{
-    if (m_homePage)
-        m_homePage->quotePushed(quote);
-    if (m_myStockPage)
-        m_myStockPage->quotePushed(quote);
-    // The pages that show pushed quotes (home, watch list, detail, market centre, tick view)
-    // take them from here once they exist.
-    if (m_indexBar && IndexBar::indexCodes().contains(quote.sDtSecCode))
-        m_indexBar->quotePushed(quote);
-    if (m_multiStocks && m_multiStocks->isVisible())
-        m_multiStocks->quotePushed(quote);
-    if (m_tickView && m_tickView->isVisible())
-        m_tickView->quotePushed(quote);
-    if (m_finderPanel && m_finderPanel->isVisible())
-        m_finderPanel->quotePushed(quote);
-    if (m_platePage && m_platePage->isVisible())
-        m_platePage->quotePushed(quote);
-    if (m_quotePanel && isQuotePageCurrent())
-        m_quotePanel->quotePushed(quote);
-    if (MasterStocksPanel *strategy = shownStrategyPage())
-        strategy->quotePushed(quote);
-    if (m_marketAnalysisPage && m_pageStack->currentWidget() == m_marketAnalysisPage)
-        m_marketAnalysisPage->quotePushed(quote);
 }
 
 // --- Tick-by-tick window -------------------------------------------------------------------
@@ -927,8 +948,12 @@ void MainWindow::focusCurrentPage()
 
 void MainWindow::homePageclicked()
 {
+    // Coming back, the page asks again for what it shows as it is shown; already on it, the
+    // click does.
+    const bool current = m_homePage && m_pageStack->currentWidget() == m_homePage;
     showPage(HomePage);
-    m_homePage->myStocksView()->refreshData();
+    if (current)
+        m_homePage->refreshData();
 }
 
 void MainWindow::myStockPageclicked()
@@ -947,13 +972,11 @@ HomePanel *MainWindow::_getHomePage()
         return m_homePage;
     m_homePage = new HomePanel(m_pageStack);
     installPage(HomePage, m_homePage);
-    describeHomePanel(m_homePage->getPushedStockList());
     connect(m_homePage, QOverload<RDQuoteSortDescModel *>::of(&HomePanel::gotoQuotePanel), this,
         QOverload<RDQuoteSortDescModel *>::of(&MainWindow::enterQuotePanel));
     connect(m_homePage, QOverload<QList<RDQuoteSortDescModel>, int>::of(&HomePanel::gotoQuotePanel),
         this, QOverload<QList<RDQuoteSortDescModel>, int>::of(&MainWindow::enterQuotePanel));
     connect(m_homePage, &HomePanel::gotoQuotePanelFromF1, this, &MainWindow::enterQuotePanelFromF1);
-    connect(m_homePage, &HomePanel::describeStockList, this, &MainWindow::describeHomePanel);
     connect(m_homePage, &HomePanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
     connect(m_homePage->myStocksView(), &MyStocksView::multistockviewShow, this,
         &MainWindow::showMultiStockView);
@@ -980,11 +1003,6 @@ MyStocksPanel *MainWindow::_getMyStockPage()
     return m_myStockPage;
 }
 
-void MainWindow::describeHomePanel(QList<QString> codes)
-{
-    SubscribeManager::instance()->setCodes(m_homePage, codes);
-}
-
 void MainWindow::getQuoteportfili(
     QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId)
 {
@@ -993,9 +1011,6 @@ void MainWindow::getQuoteportfili(
     request.eSortField = sortField;
     request.eSortDir = sortDirection;
     SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
-    // Each watch list holds its own codes, so that the two lists and the home page's tiles
-    // never cancel each other's pushes.
-    SubscribeManager::instance()->setCodes(sender() ? sender() : this, codes);
 }
 
 MyStocksView *MainWindow::shownWatchList() const

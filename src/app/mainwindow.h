@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/mainwindowinterface.h"
+#include "core/marketday.h"
 #include "core/notificationmanager.h"
 #include "core/seccodemodel.h"
 #include "model/rdquotesortdescmodel.h"
@@ -157,7 +158,6 @@ public slots:
     void onAppWake(qint64 sleptSeconds);
     void requestServerTime();
     void getSourceData(ulong winId, QString function);
-    void receivedPush(const Viroz::SecQuote &quote);
 
     void search(const QString &text);
     void searchComplete(const Viroz::SecCodeModel &entry);
@@ -176,9 +176,7 @@ public slots:
     // Shows the strategy stock page of that name ("masterStockList" or "bullStockList"), made on
     // first opening; other names show nothing.
     void showMasterStockList(QString name);
-    // The codes the home page wants pushed, held as its own subscription.
-    void describeHomePanel(QList<QString> codes);
-    // A watch list's quote request; its codes become the asking view's subscription.
+    // A watch list's quote request (the list subscribes its codes itself).
     void getQuoteportfili(
         QList<QString> codes, int32_t sortField, int32_t sortDirection, ulong winId);
 
@@ -239,7 +237,12 @@ private:
     // What the code search says instead of searching: empty while it can search.
     QString searchNotice() const;
     void startReconnectCheck();
+    // Every page in view asks again for what it shows.
     void refreshVisiblePage();
+    // Once both connections that carry requests are up again after a loss.
+    void refreshAfterReconnection();
+    // Pushed quotes of the indices that show the market in a new day.
+    void followMarketDay(const QVector<Viroz::SecQuote> &quotes, bool pushed);
     // Makes next the current page of the stack with the page events on both sides.
     void switchTo(QWidget *next);
     // Gives the keyboard to the view the current page holds it in, if it names one.
@@ -313,4 +316,12 @@ private:
     bool m_forcedLogoutOpen = false;
     bool m_closeQuestionOpen = false;
     bool m_leaving = false;
+    // A connection that carries requests dropped since the pages last asked again.
+    bool m_connectionLost = false;
+    // The market's day by the server's clock and by the indices' pushes, each followed apart (a
+    // server replaying a past day pushes that day's date): either moving on to a new date makes
+    // the pages in view ask again.
+    Viroz::MarketDay m_serverDay;
+    Viroz::MarketDay m_pushedDay;
+    bool m_refreshedSinceClockAsked = false;
 };

@@ -217,18 +217,23 @@ QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &
     for (const QString &code : qAsConst(wanted)) {
         if (before.contains(code))
             continue;
-        if (m_holders[code]++ == 0) {
+        QVector<const QObject *> &holders = m_holders[code];
+        if (holders.isEmpty()) {
             m_union.append(code);
             added.append(code);
         }
+        holders.append(owner);
     }
     QStringList dropped;
     for (const QString &code : previous) {
         if (seen.contains(code))
             continue;
-        auto holder = m_holders.find(code);
-        if (holder != m_holders.end() && --holder.value() == 0) {
-            m_holders.erase(holder);
+        auto holders = m_holders.find(code);
+        if (holders == m_holders.end())
+            continue;
+        holders->removeOne(owner);
+        if (holders->isEmpty()) {
+            m_holders.erase(holders);
             m_union.removeOne(code);
             dropped.append(code);
         }
@@ -236,13 +241,11 @@ QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &
 
     if (wanted.isEmpty()) {
         m_owned.remove(owner);
-        QObject::disconnect(m_ownerWatch.take(owner));
+        if (!m_receivers.contains(owner))
+            QObject::disconnect(m_ownerWatch.take(owner));
     } else {
         m_owned.insert(owner, wanted);
-        if (!m_ownerWatch.contains(owner)) {
-            m_ownerWatch.insert(owner,
-                connect(owner, &QObject::destroyed, this, [this, owner] { forgetOwner(owner); }));
-        }
+        watchOwner(owner);
     }
 
     if (!dropped.isEmpty())
@@ -250,10 +253,33 @@ QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &
     return added.isEmpty() ? QStringList() : pushService(added, 0);
 }
 
+void SubscribeManager::setReceiver(const QObject *owner, QuoteReceiver receiver)
+{
+    if (!owner)
+        return;
+    if (!receiver) {
+        m_receivers.remove(owner);
+        if (!m_owned.contains(owner))
+            QObject::disconnect(m_ownerWatch.take(owner));
+        return;
+    }
+    m_receivers.insert(owner, std::make_shared<const QuoteReceiver>(std::move(receiver)));
+    watchOwner(owner);
+}
+
+void SubscribeManager::watchOwner(const QObject *owner)
+{
+    if (!m_ownerWatch.contains(owner)) {
+        m_ownerWatch.insert(owner,
+            connect(owner, &QObject::destroyed, this, [this, owner] { forgetOwner(owner); }));
+    }
+}
+
 void SubscribeManager::forgetOwner(const QObject *owner)
 {
     // Only the address is used: the owner is being destroyed.
     m_ownerWatch.remove(owner);
+    m_receivers.remove(owner);
     if (m_owned.contains(owner))
         setCodes(owner, {});
 }
@@ -309,12 +335,15 @@ void SubscribeManager::sendQuote(const QList<QString> &codes)
         return;
     QuoteReq request;
     request.vSecCode = codes;
-    QuoteManager::instance()->sendQuote(request, m_ownWinId);
+    // Each request under the next of the manager's ids: a request of one id supersedes the one
+    // before it, whose snapshots would be lost when two subscriptions follow closely.
+    const ulong window = m_ownWinId + ulong(m_nextSnapshotWindow++ % unsigned(kSnapshotWindows));
+    QuoteManager::instance()->sendQuote(request, window);
 }
 
 void SubscribeManager::getQuoteData(ulong winId, const QString &function)
 {
-    if (function != kGetQuote || winId != m_ownWinId)
+    if (function != kGetQuote || winId - m_ownWinId >= ulong(kSnapshotWindows))
         return;
     const std::unique_ptr<QuoteRsp> reply(
         QuoteManager::instance()->getQuoteResult(winId, function));
@@ -329,6 +358,10 @@ void SubscribeManager::getQuoteData(ulong winId, const QString &function)
 
 void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
 {
+    if (!m_holders.isEmpty()) {
+        for (const SecQuote &quote : quotes)
+            handOut(quote, pushed);
+    }
     emit quotesArrived(quotes, pushed);
     // A signal per quote costs its call even with nobody listening.
     static const QMetaMethod perQuote = QMetaMethod::fromSignal(&SubscribeManager::pushedArrived);
@@ -336,6 +369,31 @@ void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
         return;
     for (const SecQuote &quote : quotes)
         emit pushedArrived(quote);
+}
+
+void SubscribeManager::handOut(const SecQuote &quote, bool pushed)
+{
+    const auto found = m_holders.constFind(quote.sDtSecCode);
+    if (found == m_holders.constEnd())
+        return;
+    if (found->size() == 1) {
+        const auto receiver = m_receivers.constFind(found->first());
+        if (receiver != m_receivers.constEnd()) {
+            const std::shared_ptr<const QuoteReceiver> call = *receiver;
+            (*call)(quote, pushed);
+        }
+        return;
+    }
+    // A receiver may take codes up or let them go, or end an owner: the holders as they were
+    // when the quote came, each reached only while it still has a receiver.
+    const QVector<const QObject *> holders = *found;
+    for (const QObject *owner : holders) {
+        const auto receiver = m_receivers.constFind(owner);
+        if (receiver == m_receivers.constEnd())
+            continue;
+        const std::shared_ptr<const QuoteReceiver> call = *receiver;
+        (*call)(quote, pushed);
+    }
 }
 
 int SubscribeManager::slotOf(const QString &code)

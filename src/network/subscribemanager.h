@@ -14,6 +14,8 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -26,16 +28,22 @@ namespace Viroz {
 class SubscribeThread;
 
 // Keeps the live-quote subscription of the subscribe connection and delivers on the GUI thread
-// every pushed quote, and the snapshots of the codes a subscription starts pushing: each batch as
-// quotesArrived, then each of its quotes as pushedArrived. Pushes are gathered on the subscribe
-// thread and cross to the GUI thread a batch at a time; a code pushed again before its batch
-// was delivered is delivered once, in its newest state.
+// every pushed quote, and the snapshots of the codes a subscription starts pushing, to the owners
+// that hold their codes: each owner's receiver gets the quotes of its own codes and no others.
+// Each batch also goes out as quotesArrived, then each of its quotes as pushedArrived. Pushes are
+// gathered on the subscribe thread and cross to the GUI thread a batch at a time; a code pushed
+// again before its batch was delivered is delivered once, in its newest state.
 class SubscribeManager : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kDefaultHeartbeatInterval = 30000;
+
+    // Takes one quote of a code its owner holds: pushed by the server, or (pushed false) the
+    // snapshot that a subscription asked for. Called directly on the GUI thread: copy what you
+    // keep.
+    using QuoteReceiver = std::function<void(const Viroz::SecQuote &quote, bool pushed)>;
 
     // Added to every subscription and never cancelled, in this order.
     static const QStringList &indexCodes();
@@ -61,6 +69,10 @@ public:
     // asked for (each comes as quotesArrived with pushed false), so that an owner needs no
     // request of its own for them.
     QStringList setCodes(const QObject *owner, const QStringList &codes);
+    // GUI thread. Where the quotes of owner's codes go, from now on and whatever codes it holds
+    // later; an empty receiver, or the owner's destruction, removes it. An owner without one
+    // keeps its codes subscribed but is handed nothing.
+    void setReceiver(const QObject *owner, QuoteReceiver receiver);
     // The codes of every owner, each once, in the order they were first wanted.
     const QStringList &subscribedCodes() const { return m_union; }
     QStringList codesOf(const QObject *owner) const { return m_owned.value(owner); }
@@ -71,8 +83,13 @@ public:
     // pushed on this connection yet; a cancellation asks for none. Returns the codes whose
     // snapshots it asked for.
     QStringList pushService(QList<QString> codes, int operation);
-    // Asks the quote manager for snapshots of the codes, which come back as pushedArrived.
+    // Asks the quote manager for snapshots of the codes, which come back as a delivery of
+    // snapshots.
     void sendQuote(const QList<QString> &codes);
+    // GUI thread. Hands quotes out as a delivery of the connection does: each to the receivers
+    // of the owners holding its code, then the batch as quotesArrived and pushedArrived. Also
+    // for tools and tests that make quotes of their own.
+    void deliver(const QVector<Viroz::SecQuote> &quotes, bool pushed);
 
 signals:
     // GUI thread, directly from the delivery: copy what you keep. quotesArrived comes first,
@@ -108,12 +125,14 @@ private:
     void heartBeat();
     void resubscribe();
     void forgetOwner(const QObject *owner);
+    // Forgets owner's codes and receiver when it is destroyed.
+    void watchOwner(const QObject *owner);
     // Under m_pendingMutex: the slot of code, made on its first push; -1 when the table is full
     // and cannot start over yet.
     int slotOf(const QString &code);
     // GUI thread: takes the quotes kept and delivers them.
     void deliverPushed();
-    void deliver(const QVector<SecQuote> &quotes, bool pushed);
+    void handOut(const SecQuote &quote, bool pushed);
 
     // Pushed quotes on their way to the GUI thread, under m_pendingMutex: a slot number per code
     // ever pushed (bounded: the numbers start over when too many), the batch the GUI thread is
@@ -131,18 +150,24 @@ private:
     // later pushes are read into.
     QVector<SecQuote> m_spent;
 
-    // GUI thread: each owner's codes, how many owners hold each code, and their union.
+    // GUI thread: each owner's codes, the owners holding each code (in the order they took it),
+    // their union, and each owner's receiver. A receiver is shared so that a delivery keeps it
+    // alive while it runs, whatever the call does to the owners.
     QHash<const QObject *, QStringList> m_owned;
     QHash<const QObject *, QMetaObject::Connection> m_ownerWatch;
-    QHash<QString, int> m_holders;
+    QHash<QString, QVector<const QObject *>> m_holders;
     QStringList m_union;
+    QHash<const QObject *, std::shared_ptr<const QuoteReceiver>> m_receivers;
     // GUI thread: the indices were subscribed on the connection now up.
     bool m_indicesSubscribed = false;
 
     AnsycSocket *socket = nullptr;
     SubscribeThread *thread = nullptr;
     QTimer *heartbeatTimer = nullptr;
+    // Snapshot requests take the ids from m_ownWinId on in turn.
+    static constexpr int kSnapshotWindows = 8;
     const ulong m_ownWinId;
+    std::atomic_uint m_nextSnapshotWindow { 0 };
     AnsycSocket::EndpointProvider m_endpointProvider;
     int m_reconnectInterval = AnsycSocket::kDefaultReconnectInterval;
     std::atomic_int m_heartbeatInterval { kDefaultHeartbeatInterval };

@@ -443,7 +443,7 @@ void tst_MainWindow::discoverPage()
     // A page's detail request reaches the window; pushes pass while the page shows.
     SecQuote quote;
     quote.sDtSecCode = QStringLiteral("0101600000");
-    w.receivedPush(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     emit panel->gotoQuotePanelByStockcode(QStringLiteral("0101600000"));
     w.homePageclicked();
     QVERIFY(!panel->isVisible());

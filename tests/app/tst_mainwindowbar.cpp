@@ -11,6 +11,7 @@
 #include "login/sessiontesting.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "tars/basestream.h"
 #include "ui/charts/indexbar.h"
@@ -160,7 +161,7 @@ void tst_MainWindowBar::pushesReachTheBarAndTheVisibleGrid()
     quote.sDtSecCode = IndexBar::indexCodes().at(1);
     quote.fNow = 1234.5f;
     quote.fPrevClose = 1200;
-    window->receivedPush(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(window->indexBar()->price(1), 1234.5f);
 }
 

@@ -275,12 +275,12 @@ void tst_MainWindowMarket::pushesWhileVisible()
     quote.fNow = first.now + 0.03f;
     quote.fOpen = first.open;
     quote.iTime = first.quoteTime;
-    m_window->receivedPush(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(board->cellData(0, 3).text, QString::number(double(quote.fNow), 'f', 2));
 
     m_window->homePageclicked();
     quote.fNow = first.now + 0.07f;
-    m_window->receivedPush(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QVERIFY(board->cellData(0, 3).text != QString::number(double(quote.fNow), 'f', 2));
     // A hidden market centre keeps no codes subscribed.
     QVERIFY(SubscribeManager::instance()->codesOf(centre).isEmpty());

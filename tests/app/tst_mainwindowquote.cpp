@@ -792,9 +792,10 @@ void tst_MainWindowQuote::press(const QString &key)
 void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
 {
     MainWindow &w = *m_window;
-    // Only the snapshot: no push may set what it left out.
-    QVERIFY(
-        disconnect(SubscribeManager::instance(), &SubscribeManager::pushedArrived, &w, nullptr));
+    // Only the snapshot: no push may set what it left out, so the server pushes nothing.
+    const int pushInterval = m_server.tcp.pushInterval();
+    m_server.tcp.setPushInterval(24 * 3600 * 1000);
+    const auto pushAgain = qScopeGuard([&] { m_server.tcp.setPushInterval(pushInterval); });
 
     // A stock from the code search, whose row carries no previous close.
     const Fixtures::Security &security = *Fixtures::market().stocks().at(1);
@@ -829,12 +830,12 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, 30000);
     SecQuote quote = page->stockBaseView->currentQuote();
     quote.fNow += 0.01f;
-    w.receivedPush(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(page->stockBaseView->currentQuote().fNow, quote.fNow);
     w.homePageclicked();
     SecQuote hidden = quote;
     hidden.fNow += 0.01f;
-    w.receivedPush(hidden);
+    SubscribeManager::instance()->deliver({ hidden }, true);
     QCOMPARE(page->stockBaseView->currentQuote().fNow, quote.fNow);
 
     // A reconnection refreshes the shown page's chart.

@@ -12,6 +12,7 @@
 #include "model/marketanalysisothermodel.h"
 #include "model/rdquoteplatesortmodel.h"
 #include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
 #include "ui/charts/klineview.h"
 #include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
@@ -177,7 +178,7 @@ void tst_MainWindowStrategy::detailPageOpensTheStrategyStockPageItNames()
     SecQuote quote;
     quote.sDtSecCode = shown->plateStockModel()->rows.first().dtSecCode;
     quote.fNow = 4321.5f;
-    w.receivedPush(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(shown->plateStockModel()->rows.first().now, quote.fNow);
 
     // Back on the detail page, the button shows the same page again.

@@ -1,4 +1,5 @@
 #include "core/chinatime.h"
+#include "core/marketday.h"
 
 #include <QtTest>
 
@@ -15,6 +16,8 @@ private slots:
     void sameAnswerInEveryZone_data();
     void sameAnswerInEveryZone();
     void roundTrip();
+    void marketDayMovesOnlyForward_data();
+    void marketDayMovesOnlyForward();
 };
 
 void tst_ChinaTime::sameAnswerInEveryZone_data()
@@ -57,6 +60,64 @@ void tst_ChinaTime::roundTrip()
     QCOMPARE(ChinaTime::minuteOfDay(secs), 570);
     QCOMPARE(ChinaTime::minuteOfDay(-60), 8 * 60 - 1); // before the epoch
     QCOMPARE(ChinaTime::currentDateTime().offsetFromUtc(), 8 * 3600);
+}
+
+namespace {
+
+// Seconds since 1970 of a date and time of day in China.
+qint64 china(const QDate &date, const QTime &time)
+{
+    return ChinaTime::toSecsSinceEpoch(date, time);
+}
+
+} // namespace
+
+void tst_ChinaTime::marketDayMovesOnlyForward_data()
+{
+    QTest::addColumn<QList<qint64>>("times");
+    // Whether each time moved the day on, and the day after the last.
+    QTest::addColumn<QList<bool>>("advanced");
+    QTest::addColumn<QDate>("day");
+
+    const QDate thursday(2020, 8, 13);
+    const QDate friday(2020, 8, 14);
+    QTest::newRow("the first time sets the day")
+        << QList<qint64> { china(thursday, QTime(9, 31)) } << QList<bool> { false } << thursday;
+    QTest::newRow("times of the same day") << QList<qint64> { china(thursday, QTime(0, 0)),
+        china(thursday, QTime(15, 0)), china(thursday, QTime(23, 59, 59)) }
+                                           << QList<bool> { false, false, false } << thursday;
+    QTest::newRow("midnight in China, 16:00 UTC")
+        << QList<qint64> { china(thursday, QTime(15, 0)), china(friday, QTime(0, 0)) }
+        << QList<bool> { false, true } << friday;
+    QTest::newRow("an earlier day leaves it") << QList<qint64> { china(friday, QTime(9, 30)),
+        china(thursday, QTime(15, 0)), china(friday, QTime(9, 31)) }
+                                              << QList<bool> { false, false, false } << friday;
+    QTest::newRow("a field left unset leaves it")
+        << QList<qint64> { 0, china(thursday, QTime(9, 30)), 0, china(friday, QTime(9, 30)) }
+        << QList<bool> { false, false, false, true } << friday;
+    QTest::newRow("days skipped over a weekend count once")
+        << QList<qint64> { china(friday, QTime(15, 0)), china(QDate(2020, 8, 17), QTime(9, 15)),
+               china(QDate(2020, 8, 17), QTime(9, 30)) }
+        << QList<bool> { false, true, false } << QDate(2020, 8, 17);
+}
+
+void tst_ChinaTime::marketDayMovesOnlyForward()
+{
+    QFETCH(QList<qint64>, times);
+    QFETCH(QList<bool>, advanced);
+    QFETCH(QDate, day);
+
+    MarketDay market;
+    QVERIFY(!market.date().isValid());
+    QList<bool> seen;
+    for (const qint64 time : times) {
+        const bool taken = market.takes(time);
+        const QDate before = market.date();
+        seen.append(market.advance(time));
+        QCOMPARE(taken, market.date() != before);
+    }
+    QCOMPARE(seen, advanced);
+    QCOMPARE(market.date(), day);
 }
 
 QTEST_GUILESS_MAIN(tst_ChinaTime)

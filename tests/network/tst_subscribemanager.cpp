@@ -249,6 +249,8 @@ private slots:
     void ownersShareTheSubscription();
     void pushesFollowTheSubscription();
     void serverRestartRestoresTheSubscription();
+    void ownersTakeTheQuotesOfTheirOwnCodes();
+    void subscriptionsInARowEachBringTheirSnapshots();
     void undecodablePushesAreDropped_data();
     void undecodablePushesAreDropped();
     void pushesOfOneReadArriveAsOneBatch();
@@ -507,6 +509,107 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
     // help.
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 30000);
+}
+
+namespace {
+
+// What one owner's receiver took: each quote's code and whether it was pushed.
+using Taken = QList<QPair<QString, bool>>;
+
+SecQuote quoteOf(const QString &code)
+{
+    SecQuote quote;
+    quote.sDtSecCode = code;
+    quote.fNow = 10.5f;
+    return quote;
+}
+
+} // namespace
+
+void tst_SubscribeManager::ownersTakeTheQuotesOfTheirOwnCodes()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString a = stockCode(0);
+    const QString b = stockCode(1);
+    const QString c = stockCode(3);
+    const QString d = stockCode(4);
+    Taken byA;
+    Taken byB;
+    Taken byC;
+    QObject ownerA;
+    QObject ownerB;
+    auto ownerC = std::make_unique<QObject>();
+    const auto recordInto = [](Taken *taken) {
+        return [taken](const SecQuote &quote, bool pushed) {
+            taken->append({ quote.sDtSecCode, pushed });
+        };
+    };
+    manager->setReceiver(&ownerA, recordInto(&byA));
+    manager->setReceiver(&ownerB, recordInto(&byB));
+    manager->setReceiver(ownerC.get(), recordInto(&byC));
+    manager->setCodes(&ownerA, { a, b });
+    manager->setCodes(&ownerB, { b, c });
+
+    // Each owner takes the quotes of its own codes, a code two hold goes to both, and a code no
+    // owner holds, the indices' included, to none.
+    manager->deliver({ quoteOf(a), quoteOf(b), quoteOf(c), quoteOf(d),
+                         quoteOf(SubscribeManager::indexCodes().first()) },
+        true);
+    QCOMPARE(byA, Taken({ { a, true }, { b, true } }));
+    QCOMPARE(byB, Taken({ { b, true }, { c, true } }));
+    QVERIFY(byC.isEmpty());
+    // Snapshots come as such.
+    manager->deliver({ quoteOf(c) }, false);
+    QCOMPARE(byB.last(), qMakePair(c, false));
+
+    // A receiver that lets its codes go while a quote is handed out: the owners that held the
+    // code when it came each take it once, and later quotes only reach those holding it still.
+    byA.clear();
+    byB.clear();
+    manager->setReceiver(&ownerA, [&](const SecQuote &quote, bool pushed) {
+        byA.append({ quote.sDtSecCode, pushed });
+        manager->setCodes(&ownerA, {});
+        manager->setCodes(ownerC.get(), { b });
+    });
+    manager->deliver({ quoteOf(b), quoteOf(a), quoteOf(b) }, true);
+    QCOMPARE(byA, Taken({ { b, true } }));
+    QCOMPARE(byB, Taken({ { b, true }, { b, true } }));
+    QCOMPARE(byC, Taken({ { b, true } }));
+
+    // A destroyed owner's receiver is not called again, and its codes go.
+    ownerC.reset();
+    QCOMPARE(manager->codesOf(&ownerB), QStringList({ b, c }));
+    QVERIFY(!manager->subscribedCodes().contains(a));
+    byB.clear();
+    manager->deliver({ quoteOf(b) }, true);
+    QCOMPARE(byB, Taken({ { b, true } }));
+    // An owner without a receiver keeps its codes subscribed and is handed nothing.
+    manager->setReceiver(&ownerB, {});
+    manager->deliver({ quoteOf(b) }, true);
+    QCOMPARE(byB, Taken({ { b, true } }));
+    QCOMPARE(manager->codesOf(&ownerB), QStringList({ b, c }));
+}
+
+void tst_SubscribeManager::subscriptionsInARowEachBringTheirSnapshots()
+{
+    // Two pages taking up codes one right after the other: the second subscription's snapshot
+    // request must not cost the first its snapshots.
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString first = stockCode(5);
+    const QString second = stockCode(6);
+    Taken taken;
+    QObject ownerA;
+    QObject ownerB;
+    const auto snapshots = [&taken](const SecQuote &quote, bool pushed) {
+        if (!pushed)
+            taken.append({ quote.sDtSecCode, pushed });
+    };
+    manager->setReceiver(&ownerA, snapshots);
+    manager->setReceiver(&ownerB, snapshots);
+    QCOMPARE(manager->setCodes(&ownerA, { first }), QStringList({ first }));
+    QCOMPARE(manager->setCodes(&ownerB, { second }), QStringList({ second }));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taken.contains({ first, false }) && taken.contains({ second, false }), 30000);
 }
 
 void tst_SubscribeManager::undecodablePushesAreDropped_data()

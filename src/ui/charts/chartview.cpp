@@ -73,8 +73,8 @@ ChartView::ChartView(ChartViewType type, QWidget *parent)
         &ChartView::getQuoteData);
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &ChartView::getSourceData);
-    connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, this,
-        &ChartView::snapshotsArrived);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool pushed) { quoteArrived(quote, pushed); });
 }
 
 ulong ChartView::windowId() const
@@ -139,6 +139,8 @@ TrendView *ChartView::getTrendView()
         trendView->addDefaultInducatorView(TrendVolume);
         connect(trendView, &TrendView::trendViewDoubleClicked, this,
             QOverload<RDQuoteSortDescModel>::of(&ChartView::mouseDoubleClicked));
+        // A push of an earlier minute than the chart's last: the market moved to a new day.
+        connect(trendView, &TrendView::refreshData, this, &ChartView::refresh);
     }
     showChart(trendView, klineView);
     return trendView;
@@ -215,18 +217,20 @@ void ChartView::subscribeShown()
     snapshotPending = snapshots.contains(stockCode) ? stockCode : QString();
 }
 
-void ChartView::snapshotsArrived(const QVector<SecQuote> &quotes, bool pushed)
+void ChartView::quoteArrived(const SecQuote &quote, bool pushed)
 {
-    if (pushed || snapshotPending.isEmpty())
-        return;
-    for (const SecQuote &quote : quotes) {
-        if (quote.sDtSecCode != snapshotPending)
-            continue;
+    if (!pushed && !snapshotPending.isEmpty() && quote.sDtSecCode == snapshotPending) {
         snapshotPending.clear();
         if (trendView)
             trendView->setQuote(SecQuoteAdapter().getSecQuoteModel(quote));
-        return;
     }
+    quotePushed(quote);
+}
+
+void ChartView::refresh()
+{
+    if (!baseData.dtSecCode.isEmpty())
+        _periodChangeed();
 }
 
 void ChartView::showEvent(QShowEvent *event)

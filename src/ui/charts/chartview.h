@@ -4,8 +4,8 @@
 // K-line bars of one period of the selected row, with a period combo in its top-right corner.
 // It asks for its own data under its own window id; owners that hold the data can feed the
 // charts through the pass-through setters instead. While shown it holds the pushes of its code
-// itself (its owner hands them on through quotePushed); shown again after a while hidden, it asks
-// for its chart anew.
+// itself and takes them from its subscription; shown again after a while hidden, or when a push
+// shows the market in a new day, it asks for its chart anew.
 
 #include "core/seccodemodel.h"
 #include "domain/secquote.h"
@@ -71,6 +71,8 @@ public:
     void setNeedsDisplay();
 
     void quotePushed(SecQuote quote);
+    // Asks again for the chart of the security shown, as a new row would.
+    void refresh();
     // Gives the charts the colours of the skin now in force.
     void reloadStyle();
 
@@ -101,7 +103,8 @@ protected:
 private:
     void subscribeShown();
     void resumeShown();
-    void snapshotsArrived(const QVector<Viroz::SecQuote> &quotes, bool pushed);
+    // A quote of the box's code from its subscription: a push, or the snapshot it asked for.
+    void quoteArrived(const Viroz::SecQuote &quote, bool pushed);
     void _resetTitle();
     void _periodChangeed();
     void setCurrentLineTypeSelected(const QString &text);

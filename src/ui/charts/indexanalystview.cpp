@@ -4,6 +4,7 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "ui/charts/indexbutton.h"
 #include "ui/charts/klineview.h"
@@ -85,6 +86,20 @@ IndexAnalystView::IndexAnalystView(QWidget *parent)
     setObjectName(QString::number(makeRandomViewId()));
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &IndexAnalystView::getSourceData);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
+}
+
+void IndexAnalystView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    SubscribeManager::instance()->setCodes(this, indexCodes());
+}
+
+void IndexAnalystView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    SubscribeManager::instance()->setCodes(this, {});
 }
 
 IndexButton *IndexAnalystView::indexButton(int n) const

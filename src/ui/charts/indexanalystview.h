@@ -2,8 +2,8 @@
 
 // The market-analysis box (大盘分析) of the strategy page: three index buttons, the day K-line of
 // the chosen index with its week or month trend-line signals, and the server's operation advice
-// and trend states of that index. It asks for the analysis under its own window id; the owner
-// refreshes it and forwards pushed quotes.
+// and trend states of that index. It asks for the analysis under its own window id and, while
+// shown, holds its three indices subscribed and takes their pushes; the owner refreshes it.
 
 #include "domain/marketanalysis.h"
 #include "domain/secquote.h"
@@ -68,6 +68,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void _initKlineView();

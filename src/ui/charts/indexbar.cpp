@@ -163,6 +163,8 @@ QRect IndexBar::textRect(int cell, int column) const
 IndexBar::IndexBar(QWidget *parent)
     : QWidget(parent)
 {
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
     setObjectName(QString::number(makeRandomViewId()));
     initTrendView();
     setAttribute(Qt::WA_Hover);

@@ -61,6 +61,8 @@ MultiStocksView::MultiStocksView(int start, QWidget *parent)
     : QWidget(parent)
     , startIndex(start)
 {
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
     backButton = new QPushButton(this);
     backButton->setStyleSheet(QStringLiteral("color:#ffffff"));
     backButton->setText(QStringLiteral("返回"));

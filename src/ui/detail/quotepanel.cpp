@@ -93,6 +93,8 @@ QuotePanel::QuotePanel(QWidget *parent)
         &QuotePanel::getQuoteData);
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &QuotePanel::getSourceData);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool pushed) { quoteArrived(quote, pushed); });
     connect(SubscribeManager::instance(), &SubscribeManager::onSubscribeReceiveData, this,
         &QuotePanel::getSubData);
     buildLeftTable();

@@ -219,7 +219,14 @@ private:
     void showChart(bool kline);
     void layOut();
     bool isStockShown() const;
-    void subscribeShown();
+    // Holds the page's codes subscribed while it shows; returns the codes whose snapshots the
+    // subscription asked for.
+    QStringList subscribeShown();
+    // Subscribes, and asks for the shown security's snapshot unless the subscription did.
+    void askSnapshot();
+    void showSnapshot(const SecQuote &quote);
+    // A quote of the page's codes: pushed, or a snapshot its subscription asked for.
+    void quoteArrived(const SecQuote &quote, bool pushed);
     // Shown again after a while hidden: what it shows is asked for anew, then its codes.
     void resumeShown();
 
@@ -239,6 +246,8 @@ private:
     QString m_infoAskedFor;
     // The security setStockBaseData showed last.
     QString m_shownCode;
+    // Its snapshot, which the page's subscription asked for in place of the page's own request.
+    QString m_snapshotPending;
     // Hidden, the page took no pushes: shown again, its charts and snapshot are stale until asked
     // for anew, unless whoever shows it opens a security first.
     bool m_staleWhileHidden = false;

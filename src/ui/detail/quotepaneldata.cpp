@@ -102,29 +102,39 @@ void QuotePanel::setStockBaseData(const RDQuoteSortDescModel &row)
     if (tabIndex == masterTabIndex)
         infoView->setStockListType(InfoViewStockListMaster);
 
-    QuoteReq request;
-    request.vSecCode = { row.dtSecCode };
-    QuoteManager::instance()->sendQuote(request, m_windowId);
-
     m_shownCode = row.dtSecCode;
-    subscribeShown();
+    askSnapshot();
 }
 
-void QuotePanel::subscribeShown()
+void QuotePanel::askSnapshot()
+{
+    // Subscribed first: a snapshot the subscription asks for serves the page too.
+    const QStringList snapshots = subscribeShown();
+    m_snapshotPending.clear();
+    if (m_shownCode.isEmpty())
+        return;
+    if (snapshots.contains(m_shownCode)) {
+        m_snapshotPending = m_shownCode;
+        return;
+    }
+    QuoteReq request;
+    request.vSecCode = { m_shownCode };
+    QuoteManager::instance()->sendQuote(request, m_windowId);
+}
+
+QStringList QuotePanel::subscribeShown()
 {
     // The list and the security shown, as this page's own codes: replacing them leaves every
     // other page's subscription alone. A hidden page holds none; showing it subscribes them.
-    if (!isVisible()) {
-        SubscribeManager::instance()->setCodes(this, {});
-        return;
-    }
+    if (!isVisible())
+        return SubscribeManager::instance()->setCodes(this, {});
     QStringList codes;
     codes.reserve(stockList.size() + 1);
     for (const RDQuoteSortDescModel &row : qAsConst(stockList))
         codes.append(row.dtSecCode);
     if (!m_shownCode.isEmpty() && !m_leftRows.contains(m_shownCode))
         codes.append(m_shownCode);
-    SubscribeManager::instance()->setCodes(this, codes);
+    return SubscribeManager::instance()->setCodes(this, codes);
 }
 
 void QuotePanel::resumeShown()
@@ -133,11 +143,7 @@ void QuotePanel::resumeShown()
         // The pushes missed while hidden leave a gap that the next push would draw as a flat
         // line: the snapshot, the minutes or the bars come first, and the intraday chart takes
         // pushes again once its minutes are in.
-        if (!m_shownCode.isEmpty()) {
-            QuoteReq request;
-            request.vSecCode = { m_shownCode };
-            QuoteManager::instance()->sendQuote(request, m_windowId);
-        }
+        askSnapshot();
         if (trendView->isVisible()) {
             m_minutesPending = true;
             TrendReq request;
@@ -239,6 +245,32 @@ void QuotePanel::requestAutionTick(QString)
         getAutionTick(currentCode);
 }
 
+void QuotePanel::showSnapshot(const SecQuote &quote)
+{
+    // The snapshot of a security shown before came late: it is not this one's, and must
+    // neither fill the page nor open the tick window over it.
+    if (quote.sDtSecCode != m_shownCode)
+        return;
+    stockBaseView->setQuote(quote);
+    const SecQuoteModel model = SecQuoteAdapter().getSecQuoteModel(quote);
+    trendView->setQuote(model);
+    klineView->setQuote(model);
+    f1Armed = true;
+    if (tickViewPending) {
+        stockBaseView->showTickView();
+        tickViewPending = false;
+    }
+}
+
+void QuotePanel::quoteArrived(const SecQuote &quote, bool pushed)
+{
+    if (!pushed && !m_snapshotPending.isEmpty() && quote.sDtSecCode == m_snapshotPending) {
+        m_snapshotPending.clear();
+        showSnapshot(quote);
+    }
+    quotePushed(quote);
+}
+
 void QuotePanel::getQuoteData(ulong winId, QString function)
 {
     if (winId != m_windowId || m_closing)
@@ -248,20 +280,7 @@ void QuotePanel::getQuoteData(ulong winId, QString function)
         const std::unique_ptr<QuoteRsp> reply(quotes->getQuoteResult(winId, function));
         if (!reply || reply->vSecQuote.empty())
             return;
-        const SecQuote &quote = reply->vSecQuote.front();
-        // The snapshot of a security shown before came late: it is not this one's, and must
-        // neither fill the page nor open the tick window over it.
-        if (quote.sDtSecCode != m_shownCode)
-            return;
-        stockBaseView->setQuote(quote);
-        const SecQuoteModel model = SecQuoteAdapter().getSecQuoteModel(quote);
-        trendView->setQuote(model);
-        klineView->setQuote(model);
-        f1Armed = true;
-        if (tickViewPending) {
-            stockBaseView->showTickView();
-            tickViewPending = false;
-        }
+        showSnapshot(reply->vSecQuote.front());
     } else if (function == kTrend) {
         const std::unique_ptr<TrendRsp> reply(quotes->getTrendsResult(winId, function));
         if (!reply)

@@ -121,8 +121,12 @@ bool FinderPanel::_ensurePage(Page *&page, const QString &style)
 void FinderPanel::_initNewStockPage()
 {
     _ensurePage(m_newStockView, pageStyle(true));
-    m_newStockView->requestData();
+    // A calendar that comes into view asks for its first page as it shows; one in view already
+    // asks here.
+    const bool shown = m_newStockView->isVisible();
     m_stack->setCurrentWidget(m_newStockView);
+    if (shown)
+        m_newStockView->requestData();
 }
 
 void FinderPanel::_initLGTPage()
@@ -192,12 +196,6 @@ void FinderPanel::hideLHBControl()
 {
     if (m_lhbView)
         m_lhbView->hideCalendar();
-}
-
-void FinderPanel::quotePushed(SecQuote quote)
-{
-    if (m_lgtView)
-        m_lgtView->quotePushed(std::move(quote));
 }
 
 void FinderPanel::enterQuotePanelByStockcode(QString stockcode)

@@ -33,7 +33,6 @@ public:
     // After a skin switch: the button bar, the tabs and the pages made so far take the new
     // skin's colours.
     void reloadStyle();
-    void quotePushed(SecQuote quote);
 
     QWidget *buttonBar() const { return m_buttonBar; }
     QStackedWidget *stack() const { return m_stack; }

@@ -91,11 +91,6 @@ void LGTView::reloadStyle()
         m_tenDealPage->reloadStyle();
 }
 
-void LGTView::quotePushed(SecQuote quote)
-{
-    m_tenDealPage->quotePushed(std::move(quote));
-}
-
 void LGTView::enterGoToQuotePanel(QString code)
 {
     emit gotoQuotePanelByStockcode(code);

@@ -33,7 +33,6 @@ public:
     explicit LGTView(QWidget *parent = nullptr);
     ~LGTView() override;
 
-    void quotePushed(SecQuote quote);
     // Both halves' sheets from the skin now in force.
     void reloadStyle();
     // Reads the server clock into the date and minute; returns the minute.

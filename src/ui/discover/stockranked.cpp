@@ -107,6 +107,8 @@ void StockRanked::sortRows(QVector<HSHKSortDescModel> &rows, const QList<Compara
 StockRanked::StockRanked(QWidget *parent)
     : QWidget(parent)
 {
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
     initDiscoverResources();
     m_downImage = QImage(QStringLiteral(":/window/images/down_triangle.png"));
     m_upImage = QImage(QStringLiteral(":/window/images/up_triangle.png"));

@@ -415,12 +415,6 @@ void TenDealPage::setStockRankedData(QList<HSHKSortDesc> *rows)
         m_stockRanked->setHSHKSortDesc(rows);
 }
 
-void TenDealPage::quotePushed(SecQuote quote)
-{
-    if (m_stockRanked)
-        m_stockRanked->quotePushed(std::move(quote));
-}
-
 void TenDealPage::toQuotePanel(QString sSecCode)
 {
     emit gotoQuotePanel(sSecCode);

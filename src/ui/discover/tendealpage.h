@@ -48,7 +48,6 @@ public:
     void setDateList(QList<QString> days);
     void setStockRankedData(QList<HSHKSortDesc> *rows);
     void updateStockRankedTable();
-    void quotePushed(SecQuote quote);
 
     FrozenTable *shanghaiTable() const { return m_shTable; }
     FrozenTable *shenzhenTable() const { return m_szTable; }

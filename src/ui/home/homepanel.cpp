@@ -3,6 +3,7 @@
 #include "core/event.h"
 #include "core/eventmanager.h"
 #include "domain/secquote.h"
+#include "network/subscribemanager.h"
 #include "ui/home/homelayout.h"
 #include "ui/home/mystocksview.h"
 
@@ -26,6 +27,8 @@ HomePanel::HomePanel(QWidget *parent)
     _initRefreshTimer();
     EventManager::instance()->regist(this, Event::OptionalStockChanged);
     installEventFilter(this);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool pushed) { chartQuoteArrived(quote, pushed); });
 }
 
 HomePanel::~HomePanel()
@@ -73,6 +76,8 @@ void HomePanel::_initSelfStock()
         QOverload<QList<RDQuoteSortDescModel>, int>::of(&MyStocksView::doubleStock), this,
         &HomePanel::onDoubleMyStock);
     connect(selfStockView, &MyStocksView::selectStock, this, &HomePanel::onSelectMyStock);
+    // Clicked again after another tile's pick, the watch-list tile's row is shown again.
+    connect(selfStockView, &MyStocksView::stockClicked, this, &HomePanel::onSelectMyStock);
 }
 
 void HomePanel::_initRefreshTimer()
@@ -117,12 +122,12 @@ void HomePanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (refreshTimer)
         refreshTimer->start(kRefreshMs);
-    if (std::exchange(hiddenSinceShown, false)) {
-        for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet }) {
-            if (chart)
-                chart->refreshTrendData();
-        }
-    }
+    // Back on the page: what it showed when it was left is asked for again at once, the timed
+    // tiles included, rather than at their next beat. The first show needs none, the tiles asked
+    // as they were built.
+    if (std::exchange(hiddenSinceShown, false))
+        refreshData();
+    subscribeShown();
     infoPortlet->setPanelVisibileState(true);
 }
 
@@ -130,6 +135,7 @@ void HomePanel::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     hiddenSinceShown = true;
+    subscribeShown();
     infoPortlet->setPanelVisibileState(false);
     if (!refreshTimer || !refreshTimer->isActive())
         return;
@@ -156,14 +162,34 @@ QList<QString> HomePanel::getPushedStockList() const
 
 void HomePanel::getStockFromRow(RDQuoteSortDescModel row)
 {
-    selectedCode = row.dtSecCode;
-    otherPortlet->setStockInfo(row);
-    emit describeStockList(getPushedStockList());
+    showLinked(row);
 }
 
 void HomePanel::onSelectMyStock(RDQuoteSortDescModel row)
 {
-    otherPortlet->setStockInfo(row);
+    showLinked(row);
+}
+
+void HomePanel::showLinked(const RDQuoteSortDescModel &row)
+{
+    // A pick both selects and clicks its row: the code the window charts already is left as it
+    // is, with nothing asked again.
+    if (!row.dtSecCode.isEmpty() && row.dtSecCode == otherPortlet->getStockCode())
+        return;
+    selectedCode = row.dtSecCode;
+    // Subscribed first: a snapshot the subscription asks for serves the window too.
+    QStringList codes { shanghaiPortlet->getStockCode(), shenzhenPortlet->getStockCode() };
+    if (!row.dtSecCode.isEmpty())
+        codes.append(row.dtSecCode);
+    const QStringList snapshots
+        = SubscribeManager::instance()->setCodes(this, isVisible() ? codes : QStringList());
+    otherPortlet->setStockInfo(row, !row.dtSecCode.isEmpty() && snapshots.contains(row.dtSecCode));
+}
+
+void HomePanel::subscribeShown()
+{
+    SubscribeManager::instance()->setCodes(
+        this, isVisible() ? QStringList(getPushedStockList()) : QStringList());
 }
 
 void HomePanel::doubleClickToStockDetail(RDQuoteSortDescModel *desc)
@@ -199,13 +225,19 @@ void HomePanel::refreshData()
 {
     for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet })
         chart->refreshTrendData();
+    timerFired();
+    selfStockView->refreshRows();
 }
 
 void HomePanel::quotePushed(const SecQuote &quote)
 {
-    for (PortletContainer *tile : { shanghaiPortlet, shenzhenPortlet, otherPortlet, infoPortlet })
-        tile->quotePushed(quote);
-    selfStockView->quotePushed(quote);
+    chartQuoteArrived(quote, true);
+}
+
+void HomePanel::chartQuoteArrived(const SecQuote &quote, bool pushed)
+{
+    for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet })
+        chart->quotePushed(quote, pushed);
 }
 
 void HomePanel::timerFired()
@@ -231,8 +263,7 @@ void HomePanel::selectMyStock(int row)
     const int stored = storedRow(row);
     if (stored < 0)
         return;
-    selectedCode = quoteSortDescList.at(stored).dtSecCode;
-    otherPortlet->setStockInfo(quoteSortDescList.at(stored));
+    showLinked(quoteSortDescList.at(stored));
 }
 
 void HomePanel::doubleClickedMyStock(int row)

@@ -15,9 +15,10 @@ class MyStocksView;
 class SecQuote;
 
 // The start page: seven dashboard tiles around the watch list. The page itself asks for no data:
-// it places its children, refreshes the ranking, plate and information tiles every 8 s, relays
-// selections and double clicks, says which codes it wants pushed (the two index bars' and the
-// linked window's) and hands pushed quotes down.
+// it places its children, refreshes the ranking, plate and information tiles every 8 s (and at
+// once when it is shown again), relays selections and double clicks, and while shown holds the
+// codes of its three charts (the two index bars' and the linked window's) subscribed, whose
+// pushes it hands to them. The watch list and the unusual-movement list hold their own.
 class HomePanel : public QWidget
 {
     Q_OBJECT
@@ -29,7 +30,10 @@ public:
     ~HomePanel() override;
 
     QList<QString> getPushedStockList() const;
+    // Asks again for everything the page shows: the three charts, the timed tiles and the
+    // watch list's rows.
     void refreshData();
+    // The quotes of the charts' codes.
     void quotePushed(const SecQuote &quote);
     void setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list);
     // The page has no selection of its own: an empty row.
@@ -47,7 +51,6 @@ signals:
     void gotoQuotePanel(QList<Viroz::RDQuoteSortDescModel> list, int row);
     void gotoQuotePanelFromF1(QList<Viroz::RDQuoteSortDescModel> list, int row);
     void receiveCode(QString code);
-    void describeStockList(QList<QString> codes);
 
 public slots:
     void getStockFromRow(Viroz::RDQuoteSortDescModel row);
@@ -73,6 +76,11 @@ private:
     void _initRefreshTimer();
     // The stored row standing for a row index, -1 when the list is empty.
     int storedRow(int row) const;
+    // Holds the charts' codes subscribed while the page shows, none while it is hidden.
+    void subscribeShown();
+    // Shows row in the linked window, which follows it until another row is picked.
+    void showLinked(const RDQuoteSortDescModel &row);
+    void chartQuoteArrived(const SecQuote &quote, bool pushed);
 
     PortletContainer *shanghaiPortlet = nullptr;
     PortletContainer *shenzhenPortlet = nullptr;

@@ -116,13 +116,6 @@ void MyStocksPanel::setGapType(int gap)
     klineChartView->getKlineView()->setGapType(gap);
 }
 
-void MyStocksPanel::quotePushed(const SecQuote &quote)
-{
-    selfStockView->quotePushed(quote);
-    trendChartView->quotePushed(quote);
-    klineChartView->quotePushed(quote);
-}
-
 void MyStocksPanel::refreshData()
 {
     if (selfStockView)

@@ -13,7 +13,8 @@ class SecQuote;
 
 // The watch-list page: the watch list on the left two thirds; on the right an intraday and a
 // day K-line chart box of the selected stock, or of the Shanghai composite index while no stock
-// is selected or the chosen group is empty.
+// is selected or the chosen group is empty. The list and the boxes each hold their codes'
+// pushes themselves.
 class MyStocksPanel : public QWidget
 {
     Q_OBJECT
@@ -24,7 +25,6 @@ public:
     RDQuoteSortDescModel getSelectedStock() const;
     // The number of unfilled price gaps the K-line box marks (0 none, 1 to 5 the latest).
     void setGapType(int gap);
-    void quotePushed(const SecQuote &quote);
     void refreshData();
     // Rebuilds the style sheets from the skin now in force.
     void reloadStyle();

@@ -17,6 +17,7 @@
 #include "model/standardpaint.h"
 #include "model/stockfield.h"
 #include "network/sourcemanager.h"
+#include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "ui/home/homestyles.h"
 #include "widgets/customscrollarea.h"
@@ -140,6 +141,11 @@ MyStocksView::MyStocksView(QWidget *parent)
     connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &MyStocksView::onRowChanged);
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, &MyStocksView::onDoubleClicked);
+    connect(m_pTable, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const RDQuoteData *model = quoteModel();
+        if (model && index.row() >= 0 && index.row() < model->rows.size())
+            emit stockClicked(model->rows.at(index.row()));
+    });
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &MyStocksView::getSourceData);
     connect(header, &QHeaderView::sectionClicked, this, &MyStocksView::onSectionClicked);
@@ -164,6 +170,8 @@ MyStocksView::MyStocksView(QWidget *parent)
     m_pTable->installEventFilter(this);
     // The view's keyboard is its table's.
     setFocusProxy(m_pTable);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
 }
 
 MyStocksView::~MyStocksView()
@@ -417,7 +425,37 @@ void MyStocksView::initSelfStock()
     const QStringList codes = codesOfGroup(QString(), true);
     _initSelfSockBtn(list.vGroupInfo);
     ensureRefreshTimer();
-    emit getQuoteportfili(codes, -1, 0, windowId());
+    askRows(codes, -1, 0);
+}
+
+void MyStocksView::askRows(const QStringList &codes, int sortField, int sortDirection)
+{
+    // Without a connection the reply waits for it: the stored list shows at once, each row
+    // with the figures it had, and the reply's rows replace them when it comes.
+    if (!SourceManager::instance()->isConnected() && codes != shownCodes())
+        showLocalRows(codes, sortField == -1);
+    m_pushCodes = codes;
+    subscribeShown();
+    emit getQuoteportfili(codes, sortField, sortDirection, windowId());
+}
+
+void MyStocksView::subscribeShown()
+{
+    // A hidden list takes no pushes; shown again, the snapshots its subscription asks for
+    // bring its rows up to date before the next refresh.
+    SubscribeManager::instance()->setCodes(this, isVisible() ? m_pushCodes : QStringList());
+}
+
+void MyStocksView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    subscribeShown();
+}
+
+void MyStocksView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    subscribeShown();
 }
 
 void MyStocksView::getSourceData(ulong winId, QString result)
@@ -534,7 +572,7 @@ void MyStocksView::onRefreshStock()
     RDQuoteData *model = quoteModel();
     if (codes.isEmpty() || !model)
         return;
-    emit getQuoteportfili(codes, model->getDescSortField(m_nSortColumn), m_nSortOrder, windowId());
+    askRows(codes, model->getDescSortField(m_nSortColumn), m_nSortOrder);
 }
 
 void MyStocksView::startTimer()
@@ -573,6 +611,12 @@ void MyStocksView::refreshData()
         emit selectStock(model->rows.at(current));
     else
         emit selectStock(indexRow());
+    refreshRows();
+}
+
+void MyStocksView::refreshRows()
+{
+    m_bSkipRefresh = false;
     _sortStock(m_nSortColumn, m_nSortOrder);
 }
 
@@ -586,7 +630,7 @@ void MyStocksView::_sortStock(int column, int order)
     m_nSortOrder = order;
     const QStringList codes = shownCodes();
     if (!codes.isEmpty())
-        emit getQuoteportfili(codes, field, order, windowId());
+        askRows(codes, field, order);
 }
 
 void MyStocksView::onSectionClicked(int section)
@@ -628,7 +672,7 @@ void MyStocksView::onResetSort()
         model->clear();
     m_pTable->selectionModel()->clearCurrentIndex();
     if (!codes.isEmpty())
-        emit getQuoteportfili(codes, -1, 0, windowId());
+        askRows(codes, -1, 0);
 }
 
 // --- Selection -----------------------------------------------------------------------------

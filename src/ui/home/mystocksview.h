@@ -28,9 +28,9 @@ class SecQuote;
 // The watch list: a bar of group buttons ("自选" for the whole list, then the user's groups and
 // an add button) over a quote table of the chosen group's stocks. It reads the list from the
 // cache manager, asks for the rows' quotes through getQuoteportfili (the main window sends the
-// request and subscribes the codes under this view as owner), takes pushed quotes from its page
-// and sends every edit to the cache manager; the accepted change comes back as event 1005, on
-// which it rebuilds. The home page and the watch-list page each hold one.
+// request), holds the codes it asked for subscribed while it shows and takes their pushes, and
+// sends every edit to the cache manager; the accepted change comes back as event 1005, on which
+// it rebuilds. The home page and the watch-list page each hold one.
 class MyStocksView : public QWidget
 {
     Q_OBJECT
@@ -53,7 +53,10 @@ public:
     void startTimer();
     void stopTimer();
     void quotePushed(const SecQuote &quote);
+    // Shows the selected row again (selectStock) and asks for the rows again.
     void refreshData();
+    // Asks for the rows again, the selection left as it is.
+    void refreshRows();
     // Rebuilds the style sheets from the skin now in force.
     void reloadStyle();
     // Follows the main window's page events for the page that holds this list: shown starts the
@@ -84,6 +87,8 @@ signals:
     void multistockviewShow(
         Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> rows, int row);
     void selectStock(Viroz::RDQuoteSortDescModel row);
+    // A row clicked, the row already chosen included (which selectStock leaves out).
+    void stockClicked(Viroz::RDQuoteSortDescModel row);
     void doubleStock(Viroz::RDQuoteSortDescModel row);
     void doubleStock(QList<Viroz::RDQuoteSortDescModel> rows, int row);
     void switchGroup(bool hasData);
@@ -112,8 +117,13 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Asks for the rows of codes, which become the list's subscription.
+    void askRows(const QStringList &codes, int sortField, int sortDirection);
+    void subscribeShown();
     void _setHeadOffset();
     void _sortStock(int column, int order);
     void _initSelfSockBtn(const QList<GroupInfo> &groups);
@@ -160,6 +170,8 @@ private:
     QImage m_ascImage;
     bool m_bKeepRows = false;
     QString m_strSelectedCode;
+    // The codes last asked for, held subscribed while the list shows.
+    QStringList m_pushCodes;
     // What one opening of the row menu built; released at the next opening.
     QList<QPointer<QObject>> m_menuObjects;
 };

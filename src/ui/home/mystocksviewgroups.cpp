@@ -4,7 +4,6 @@
 #include "cache/cachemanager.h"
 #include "core/optionalstockevent.h"
 #include "model/rdquotedata.h"
-#include "network/sourcemanager.h"
 #include "ui/home/homeresources.h"
 #include "ui/home/homestyles.h"
 #include "ui/home/mystocksview.h"
@@ -273,12 +272,8 @@ void MyStocksView::onButtonToggled(QAbstractButton *btn, bool checked)
     const int field = model->getDescSortField(m_nSortColumn);
     // Unsorted, the whole list comes newest first; sorted, the server orders it.
     const QStringList codes = codesOfGroup(groupId, field == -1);
-    // Without a connection an edit shows at once from the local list; the rows of the reply
-    // replace these when it comes.
-    if (keepRows && !SourceManager::instance()->isConnected())
-        showLocalRows(codes, field == -1);
-    // The main window subscribes these codes under this view, replacing its previous ones.
-    emit getQuoteportfili(codes, field, m_nSortOrder, windowId());
+    // The codes become this view's subscription, replacing its previous ones.
+    askRows(codes, field, m_nSortOrder);
     if (m_pRefreshTimer && m_pRefreshTimer->isActive())
         m_pRefreshTimer->start(kRefreshMs);
     // A reload of the same group keeps the row under the keyboard: the reply finds its stock

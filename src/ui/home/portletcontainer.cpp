@@ -254,7 +254,8 @@ void PortletContainer::_initPlateListView()
     connect(plateListView, &StockListView::rowDoubleClicked, this,
         &PortletContainer::doubleClickedStockList);
     connect(plateListView, &StockListView::reload, this, &PortletContainer::reloadStockList);
-    connect(plateListView, &StockListView::rowChanged, this, &PortletContainer::clickRow);
+    connect(plateListView, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex &index) { rowClicked(plateListView, index.row()); });
     connect(plateListView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &PortletContainer::rowChanged);
 

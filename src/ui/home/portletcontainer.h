@@ -66,7 +66,9 @@ public:
 
     ulong windowId() const;
     QString getStockCode() const { return stockCode; }
-    void setStockInfo(const RDQuoteSortDescModel &row);
+    // Shows row in the chart, asking for its minutes and its snapshot; snapshotComing: a
+    // subscription asked for the snapshot already, and it comes through quotePushed.
+    void setStockInfo(const RDQuoteSortDescModel &row, bool snapshotComing = false);
     void getQuote(const QString &code);
     void getQuoteSortDesc(const QString &code);
     void getTrendData(const QString &code);
@@ -74,7 +76,8 @@ public:
     void getQuoteportfili(
         const QList<QString> &codes, int sortField, int sortDirection, ulong winId);
     void requestRankingList(int field, int direction, int set, int count, ulong winId);
-    void quotePushed(const SecQuote &quote);
+    // A quote of the chart's code: pushed, or (pushed false) a subscription's snapshot.
+    void quotePushed(const SecQuote &quote, bool pushed = true);
     void _initInfoRequest();
     void _initMarketQuotationRequest();
 
@@ -155,6 +158,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the row clicked in one of the tile's lists in the linked window.
+    void rowClicked(const QObject *list, int row);
     // The request window id a list or tile keeps as its object name.
     static ulong idOf(const QWidget *widget);
 
@@ -187,6 +192,8 @@ private:
     void startNewsThread(qint64 cursor);
     void endNewsThread(QueryRollNewsThread *&thread);
 
+    // The code whose snapshot a subscription asked for in place of the chart's own request.
+    QString m_snapshotPending;
     // The first row of the plate request in flight; -1 when none is.
     int m_plateRequestStart = -1;
     // Whether the last unusual-record request asked for the newest page.

@@ -103,7 +103,7 @@ void PortletContainer::getQuoteSortDesc(const QString &code)
     getTrendData(code);
 }
 
-void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row)
+void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row, bool snapshotComing)
 {
     if (!trendView)
         return;
@@ -113,7 +113,9 @@ void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row)
     trendView->setSecCode(StockUtil::getSecCodeFromDtSecCode(row.dtSecCode));
     trendView->setTrendBaseData(row);
     getTrendData(row.dtSecCode);
-    getQuote(row.dtSecCode);
+    m_snapshotPending = snapshotComing ? row.dtSecCode : QString();
+    if (!snapshotComing)
+        getQuote(row.dtSecCode);
 }
 
 void PortletContainer::getTrendData(const QString &code)
@@ -561,12 +563,15 @@ void PortletContainer::applyUnusualRecords(const QList<UnusualRecord> &records)
 
 // --- Pushed quotes -------------------------------------------------------------------------
 
-void PortletContainer::quotePushed(const SecQuote &quote)
+void PortletContainer::quotePushed(const SecQuote &quote, bool pushed)
 {
-    if (trendView && !stockCode.isEmpty() && stockCode == quote.sDtSecCode)
-        trendView->quotePushed(quote);
-    if (transcationView)
-        transcationView->quotePushed(quote);
+    if (!trendView || stockCode.isEmpty() || stockCode != quote.sDtSecCode)
+        return;
+    if (!pushed && quote.sDtSecCode == m_snapshotPending) {
+        m_snapshotPending.clear();
+        trendView->setQuote(SecQuoteAdapter().getSecQuoteModel(quote));
+    }
+    trendView->quotePushed(quote);
 }
 
 } // namespace Viroz

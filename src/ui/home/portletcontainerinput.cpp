@@ -168,7 +168,23 @@ void PortletContainer::rowChanged(const QModelIndex &current, const QModelIndex 
     emit stockRowSelected(rows->at(row));
 }
 
-void PortletContainer::clickRow(int) { }
+void PortletContainer::clickRow(int row)
+{
+    rowClicked(sender(), row);
+}
+
+void PortletContainer::rowClicked(const QObject *list, int row)
+{
+    // A click on the row already chosen changes no selection; after another tile's pick it
+    // still brings this row back to the linked window.
+    const QList<RDQuoteSortDescModel> *rows = nullptr;
+    if (list == gainListView || list == inflowListView || list == plateListView)
+        rows = &leftStockList;
+    else if (list == speedListView || list == outflowListView)
+        rows = &rightStockList;
+    if (rows && row >= 0 && row < rows->size())
+        emit stockRowSelected(rows->at(row));
+}
 
 void PortletContainer::doubleClicked(int) { }
 

@@ -30,6 +30,8 @@ const int unusualRecordDataRegistered = qRegisterMetaType<UnusualRecordData>("Un
 TranscationView::TranscationView(QWidget *parent)
     : QListView(parent)
 {
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
     Q_UNUSED(unusualRecordDataRegistered);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

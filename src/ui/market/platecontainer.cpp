@@ -119,6 +119,8 @@ PlateContainer::PlateContainer(QWidget *parent)
     initStockList(1);
     installEventFilter(this);
     EventManager::instance()->regist(this, Event::UplimitChanged);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
 }
 
 PlateContainer::~PlateContainer()

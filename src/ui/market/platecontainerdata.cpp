@@ -375,17 +375,11 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
 
 void PlateContainer::quotePushed(const SecQuote &quote)
 {
-    if (listMode == 1 && boardList) {
+    // The hot-spot page's two chart boxes hold their codes themselves and take their pushes.
+    if (listMode == 1 && boardList)
         boardList->quotePushed(quote);
-    } else if (listMode == 2 && plateList) {
+    else if (listMode == 2 && plateList)
         plateList->plateQuotePushed(quote);
-    } else if (listMode == 3) {
-        // The two chart boxes hold their codes themselves and follow them as boxes do elsewhere.
-        for (ChartView *chart : { plateChart, stockChart }) {
-            if (chart && chart->code() == quote.sDtSecCode)
-                chart->quotePushed(quote);
-        }
-    }
 }
 
 } // namespace Viroz

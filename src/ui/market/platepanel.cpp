@@ -162,11 +162,6 @@ void PlatePanel::stopTimer()
     plateContainer->stopTimer();
 }
 
-void PlatePanel::quotePushed(const SecQuote &quote)
-{
-    plateContainer->quotePushed(quote);
-}
-
 void PlatePanel::reloadStyle()
 {
     const QList<QPushButton *> buttons = tabButtons();

@@ -46,7 +46,6 @@ public:
     void pageDown();
     void keyPressed(QKeyEvent *event);
     void stopTimer();
-    void quotePushed(const SecQuote &quote);
     void reloadStyle();
 
     // The code-search entries of the market centre's function codes (security type 99), and the

@@ -39,6 +39,8 @@ constexpr int kAlignRight = Qt::AlignRight | Qt::TextDontClip;
 TickView::TickView(QWidget *parent)
     : QWidget(parent)
 {
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
     setObjectName(QString::number(makeRandomViewId()));
 
     m_topBar = new QWidget(this);

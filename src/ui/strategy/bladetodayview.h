@@ -35,6 +35,8 @@ public:
     ~BladeTodayView() override;
 
     ulong windowId() const;
+    // Asks for the signals of the chosen day again.
+    void getBladeResult();
 
     // --- Read-only state, for tests ------------------------------------------------------------
     StockListView *stockList() const { return m_pStockList; }
@@ -67,7 +69,6 @@ protected:
 
 private:
     void _initStockList();
-    void getBladeResult();
     void getQuoteList(const QList<QString> &codes);
     void onSignalList();
     void onQuotes();

@@ -46,6 +46,8 @@ MarketAnalysisPanel::MarketAnalysisPanel(QWidget *parent)
     : QWidget(parent)
     , m_pTimer(new QTimer(this))
 {
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { quotePushed(quote); });
     connect(m_pTimer, &QTimer::timeout, this, &MarketAnalysisPanel::onTimeOut);
     setObjectName(QString::number(makeRandomViewId()));
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,

@@ -269,6 +269,8 @@ void MasterStocksPanel::_initLandList()
     if (m_pPlateTable)
         return;
     m_pPlateTable = new FrozenTable(m_pLandscapePage);
+    SubscribeManager::instance()->setReceiver(
+        m_pPlateTable, [this](const SecQuote &quote, bool) { _plateQuotePushed(quote); });
     if (m_nPanelType == 0)
         m_pPlateModel = new TSSModel(m_pPlateTable);
     else
@@ -292,6 +294,8 @@ void MasterStocksPanel::_initStockList()
     if (m_pPlateStockTable)
         return;
     m_pPlateStockTable = new FrozenTable(m_pLandscapePage);
+    SubscribeManager::instance()->setReceiver(
+        m_pPlateStockTable, [this](const SecQuote &quote, bool) { _plateStockQuotePushed(quote); });
     m_pPlateStockModel = new RDQuotePlateSortModel(m_pPlateStockTable);
     bindColumns(m_pPlateStockTable, m_pPlateStockModel,
         m_nPanelType == 0 ? proPlateStockColumns() : plateStockColumns());

@@ -108,6 +108,8 @@ MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock cloc
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
+    SubscribeManager::instance()->setReceiver(
+        this, [this](const SecQuote &quote, bool) { _strategyStockQuotePushed(quote); });
     StockOpData::registerMetaType();
     initStrategyResources();
     setObjectName(QString::number(makeRandomViewId()));
@@ -359,20 +361,14 @@ void MasterStocksPanel::refresh()
 
 void MasterStocksPanel::quotePushed(const SecQuote &quote)
 {
-    if (m_pIndexAnalystView)
-        m_pIndexAnalystView->quotePushed(quote);
+    // The market-analysis box and the chart boxes hold their codes and take their pushes
+    // themselves.
     if (landscapeCurrent()) {
         _plateQuotePushed(quote);
         _plateStockQuotePushed(quote);
-        if (m_pChartView)
-            m_pChartView->quotePushed(quote);
         return;
     }
     _strategyStockQuotePushed(quote);
-    if (m_pStraTrendChart)
-        m_pStraTrendChart->quotePushed(quote);
-    if (m_pStraKlineChart)
-        m_pStraKlineChart->quotePushed(quote);
 }
 
 void MasterStocksPanel::onConnected()
@@ -444,8 +440,20 @@ void MasterStocksPanel::showPoolRow(int row)
     m_bPoolSelectFirst = false;
     if (m_pStraTrendChart->code() == code && m_pStraKlineChart->code() == code)
         return;
-    m_pStraTrendChart->setStockNameAndCode(name, code);
-    m_pStraKlineChart->setStockNameAndCode(name, code);
+    // The boxes take the pool's own row rather than each asking for it again.
+    const int stored = m_pPoolModel->findStockByCode(code, row);
+    if (stored < 0) {
+        m_pStraTrendChart->setStockNameAndCode(name, code);
+        m_pStraKlineChart->setStockNameAndCode(name, code);
+        return;
+    }
+    RDQuoteSortDescModel shown = RDQuoteSortDescAdapter().getRDQuoteSortDescModel(
+        m_pPoolModel->m_stockList.at(stored).toJce());
+    shown.dtSecCode = code;
+    if (shown.name.isEmpty())
+        shown.name = name;
+    m_pStraTrendChart->setBaseData(shown);
+    m_pStraKlineChart->setBaseData(shown);
 }
 
 void MasterStocksPanel::selectItem(const QModelIndex &index)

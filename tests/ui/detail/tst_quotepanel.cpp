@@ -706,15 +706,12 @@ void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
 
 void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
 {
-    // A new subscription brings the codes' snapshots as pushes, at the clock's 11:30.
+    // A new subscription brings the codes' snapshots to the page, at the clock's 11:30.
     QList<RDQuoteSortDescModel> rows = rowsOf({ stock(5).code, stock(6).code });
     for (RDQuoteSortDescModel &row : rows) {
         row.now = 0;
         row.caculate();
     }
-    QObject context;
-    connect(SubscribeManager::instance(), &SubscribeManager::pushedArrived, &context,
-        [this](const SecQuote &quote) { m_page->quotePushed(quote); });
     m_page->setStockListData(rows, 0);
     m_page->getData(rows.at(0).dtSecCode, rows.at(0).name);
     m_page->setStockBaseData(rows.at(0));

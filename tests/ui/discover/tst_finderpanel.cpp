@@ -3,6 +3,7 @@
 
 #include "cache/cachemanager.h"
 #include "discovertesting.h"
+#include "network/subscribemanager.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/hedgingview.h"
@@ -87,7 +88,13 @@ void tst_FinderPanel::freshPanel()
     SettledPanel panel(&window);
     QCOMPARE(panel.getCurrentSelectedIndex(), 0);
     QVERIFY(panel.newStockView());
+    // The calendar asks for its first page as it shows, once.
+    QCOMPARE(m_servers.restCount(kNewStock), newStockRequests);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(m_servers.waitForRest(kNewStock, newStockRequests + 1));
+    QVERIFY(settled([&] { return panel.newStockView()->requestsInFlight(); }));
+    QCOMPARE(m_servers.restCount(kNewStock), newStockRequests + 1);
     QCOMPARE(panel.stack()->currentWidget(), panel.newStockView());
     QVERIFY(!panel.lgtView());
     QVERIFY(!panel.lhbView());
@@ -166,10 +173,16 @@ void tst_FinderPanel::openingAgain()
     m_servers.tcp.waitForQuiet();
     // The day list is asked for once, when the page is shown.
     QCOMPARE(m_servers.tcp.count(QStringLiteral("getLHBHistoryDateList")), dates + 1);
-    const int newStocks = m_servers.restCount(kNewStock);
-    panel.buttons().at(0)->click();
-    QVERIFY(m_servers.waitForRest(kNewStock, newStocks + 1));
-    QCOMPARE(panel.getCurrentSelectedIndex(), 0);
+    // The calendar asks for its first page once a click, whether the click brings it into view
+    // or finds it there.
+    for (int click = 0; click < 2; ++click) {
+        const int newStocks = m_servers.restCount(kNewStock);
+        panel.buttons().at(0)->click();
+        QVERIFY(m_servers.waitForRest(kNewStock, newStocks + 1));
+        QVERIFY(settled([&] { return panel.newStockView()->requestsInFlight(); }));
+        QCOMPARE(m_servers.restCount(kNewStock), newStocks + 1);
+        QCOMPARE(panel.getCurrentSelectedIndex(), 0);
+    }
 }
 
 void tst_FinderPanel::dragonTigerCalendar()
@@ -204,11 +217,11 @@ void tst_FinderPanel::pushesAndDetailPage()
     SecQuote quote;
     quote.sDtSecCode = QStringLiteral("0101600000");
     // Before the connect-flow page exists the quote is dropped.
-    panel.quotePushed(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QSignalSpy detail(&panel, &FinderPanel::gotoQuotePanelByStockcode);
     emit panel.newStockView()->gotoQuotePanelByStockcode(QStringLiteral("0001000001"));
     panel.setSelectedFinderType(1);
-    panel.quotePushed(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     emit panel.lgtView()->tenDealPage()->gotoQuotePanel(QStringLiteral("0101600000"));
     QCOMPARE(detail.count(), 2);
     QCOMPARE(detail.at(0).first().toString(), QStringLiteral("0001000001"));

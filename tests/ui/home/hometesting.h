@@ -118,6 +118,7 @@ inline void onNextModal(std::function<void(QWidget *)> handler)
 class OtherDevice
 {
 public:
+    // Also again, after the server went away.
     bool connect(quint16 port, const Viroz::AccountTicket &ticket)
     {
         m_ticket = ticket;

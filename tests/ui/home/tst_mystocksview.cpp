@@ -148,6 +148,9 @@ private slots:
     void limitOf200_data();
     void limitOf200();
     void editsShowWithoutTheServer();
+    void storedListShowsWhereverItOpensWithoutTheServer();
+    void addsInQuickSuccessionAllReachTheServer_data();
+    void addsInQuickSuccessionAllReachTheServer();
 
 private:
     // Sends the view's quote requests as the main window does.
@@ -155,6 +158,8 @@ private:
     QStringList openMenu(int row, const std::function<void(QMenu *)> &act = nullptr);
     QStringList lastRequestCodes(int *field = nullptr, int *direction = nullptr) const;
     bool waitForRows(int count);
+    // The other device's connection again, after the server went away.
+    bool reconnectDevice();
 
     HomeTesting::Session m_session;
     std::unique_ptr<MyStocksView> m_view;
@@ -196,6 +201,15 @@ QStringList tst_MyStocksView::lastRequestCodes(int *field, int *direction) const
 bool tst_MyStocksView::waitForRows(int count)
 {
     return QTest::qWaitFor([&] { return m_view->quoteModel()->rows.size() == count; }, TIMEOUT);
+}
+
+bool tst_MyStocksView::reconnectDevice()
+{
+    const std::unique_ptr<AccountTicket> ticket(
+        m_session.fixture.newTicket(HomeTesting::kAccountId));
+    return ticket
+        && m_session.device.connect(
+            m_session.fixture.tcp.port(LocalServer::Connection::Source), *ticket);
 }
 
 QStringList tst_MyStocksView::openMenu(int row, const std::function<void(QMenu *)> &act)
@@ -509,8 +523,8 @@ void tst_MyStocksView::viewportsLookAsTheirSheets()
     for (RowRepaintTableView *table : tables)
         table->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     const QString name = QStringLiteral("%1-%2").arg(skin == 2 ? "classic" : "dark").arg(width);
-    painted.save(QStringLiteral("watch-list-palette-%1.png").arg(name));
-    styled.save(QStringLiteral("watch-list-sheet-%1.png").arg(name));
+    WidgetTest::savePng(painted, QStringLiteral("watch-list-palette-%1.png").arg(name));
+    WidgetTest::savePng(styled, QStringLiteral("watch-list-sheet-%1.png").arg(name));
     QCOMPARE(painted.size(), m_view->size());
     QVERIFY(painted == styled);
     HomeTesting::useSkin(1);
@@ -894,6 +908,82 @@ void tst_MyStocksView::editsShowWithoutTheServer()
     m_view->onRefreshStock();
     QTRY_VERIFY_WITH_TIMEOUT(model->rows.value(0).now > 0, TIMEOUT);
     QCOMPARE(codesOfRows(model).value(0), code);
+}
+
+void tst_MyStocksView::storedListShowsWhereverItOpensWithoutTheServer()
+{
+    // The seeded list, as the last test left it.
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+
+    // A stock added on another page while the server is away.
+    m_session.fixture.tcp.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
+    const QString added = stock(12);
+    QVERIFY(MyStockEdit::addStock(nullptr, QString(), added, QStringLiteral("别处加入")));
+
+    // A list opened for the first time shows it at once, with the rest of the stored list.
+    {
+        MyStocksView opened;
+        connectRequests(&opened);
+        opened.initSelfStock();
+        const QStringList codes = codesOfRows(opened.quoteModel());
+        QCOMPARE(codes.size(), 6);
+        QVERIFY(codes.contains(added));
+        QCOMPARE(opened.quoteModel()->rows.value(int(codes.indexOf(added))).name,
+            QStringLiteral("别处加入"));
+    }
+    // So does a group chosen meanwhile, and the whole list chosen again.
+    m_view->groupButtons()->buttons().at(1)->click();
+    QCOMPARE(codesOfRows(m_view->quoteModel()), QStringList({ stock(2), stock(1) }));
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(codesOfRows(m_view->quoteModel()).contains(added));
+    QCOMPARE(m_view->quoteModel()->rows.size(), 6);
+
+    QVERIFY(m_session.fixture.tcp.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), TIMEOUT);
+    QVERIFY(MyStockEdit::removeStock(QString(), added));
+    QVERIFY(waitForRows(5));
+}
+
+void tst_MyStocksView::addsInQuickSuccessionAllReachTheServer_data()
+{
+    QTest::addColumn<bool>("spaced");
+    QTest::newRow("back to back") << false;
+    QTest::newRow("each as the one before reaches the server") << true;
+}
+
+void tst_MyStocksView::addsInQuickSuccessionAllReachTheServer()
+{
+    QFETCH(bool, spaced);
+    QVERIFY(reconnectDevice());
+    const QString save = QStringLiteral("savePortfolio");
+    // Row after row from a list's menu, before the server has answered the one before.
+    QStringList added;
+    for (int i = 20; i < 35; ++i) {
+        const int saves = m_session.count(save);
+        QVERIFY(MyStockEdit::addStock(nullptr, QString(), stock(i), stock(i)));
+        added.append(stock(i));
+        if (spaced)
+            QVERIFY(m_session.waitForCount(save, saves + 1));
+    }
+    const auto onServer = [this] {
+        QStringList codes;
+        for (const ProSecInfo &entry : m_session.device.query().vProSecInfo) {
+            if (!entry.bIsDel)
+                codes.append(entry.sDtSecCode);
+        }
+        return codes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QStringList codes = onServer();
+            return std::all_of(added.cbegin(), added.cend(),
+                [&codes](const QString &code) { return codes.contains(code); });
+        }(),
+        TIMEOUT);
+    for (const QString &code : qAsConst(added))
+        QVERIFY(MyStockEdit::removeStock(QString(), code));
 }
 
 QTEST_MAIN(tst_MyStocksView)

@@ -234,11 +234,18 @@ void tst_PortletContainer::homeAsksOncePerIndexChart()
     m_session.waitForQuiet(800);
     QCOMPARE(asked(), (QList<int> { 1, 1, 1, 1 }));
 
+    // Shown again, the charts ask again once each, and the plate and ranking tiles at once.
+    home.timer()->stop();
+    m_session.waitForQuiet(800);
+    const int rankings = m_session.count(kQuoteSort);
     home.hide();
     home.show();
+    home.timer()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!asked().contains(1), TIMEOUT);
+    QVERIFY(m_session.waitForCount(kQuoteSort, rankings + 5));
     m_session.waitForQuiet(800);
     QCOMPARE(asked(), (QList<int> { 2, 2, 2, 2 }));
+    QCOMPARE(m_session.count(kQuoteSort), rankings + 5);
 }
 
 void tst_PortletContainer::rankingsWaitForTheLastResize_data()
@@ -269,8 +276,8 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
         tile->show();
         QVERIFY(tile->rankingTimer() && tile->rankingTimer()->isActive());
         // Part of the delay runs down before the next resize.
-        QTRY_VERIFY_WITH_TIMEOUT(tile->rankingTimer()->remainingTime()
-                <= PortletContainer::kRankingRequestDelayMs - 100,
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tile->rankingTimer()->remainingTime() <= PortletContainer::kRankingRequestDelayMs - 100,
             TIMEOUT);
     }
     QCOMPARE(m_session.count(kQuoteSort), 0);

@@ -418,10 +418,10 @@ void tst_MarketCentre::hotSpotChartsFollowTheirCodes()
     quote.lVolumn = minutes.last().totalVolume + 100;
     quote.iTime = int(ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(13, 1, 30)));
     // The chart takes a push that brings volume: the first one is what the next is measured by.
-    centre->quotePushed(quote);
+    manager->deliver({ quote }, true);
     quote.lVolumn += 100;
     quote.lCurVolumn = 100;
-    centre->quotePushed(quote);
+    manager->deliver({ quote }, true);
     QVERIFY(trend.trendList().size() > points);
 
     // The refreshed row of the same plate shows its figures without asking for the chart again.
@@ -854,7 +854,7 @@ void tst_MarketCentre::pushesReachTheShownList()
     quote.fNow = first.now + 0.05f;
     quote.fOpen = first.open;
     quote.iTime = first.quoteTime;
-    panel->quotePushed(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(board->cellData(0, 3).text, DisplayRules::f2(double(quote.fNow)));
     QCOMPARE(board->pendingFlashes().size(), 1);
 
@@ -866,7 +866,7 @@ void tst_MarketCentre::pushesReachTheShownList()
     quote.sDtSecCode = plate.dtSecCode;
     quote.fNow = plate.preClose * 1.0123f;
     quote.fAmount = 0;
-    panel->quotePushed(quote);
+    SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(plates->cellData(0, 3).text, QStringLiteral("1.23%"));
     QCOMPARE(plates->cellData(0, 17).text, QStringLiteral("--"));
 }

@@ -12,6 +12,7 @@
 #include "ui/charts/trendtestowner.h"
 #include "ui/sidepanel/tickview.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -137,10 +138,13 @@ void tst_TickView::snapshotSubscriptionAndFirstBatch()
     const QString code = BoxTesting::stockCode(0);
     TickView view;
     const int quotes = m_servers.tcp.count(QStringLiteral("getQuote"));
+    const int ticks = m_servers.tcp.count(QStringLiteral("getTick"));
     open(view, code);
     QVERIFY(m_servers.tcp.count(QStringLiteral("getQuote")) > quotes);
     QVERIFY(view.quoteReceived());
     QCOMPARE(SubscribeManager::instance()->codesOf(&view), QStringList { code });
+    // The server reports a request on its own thread, maybe after the client took the reply.
+    QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getTick"), ticks + 1));
     const TickReq first
         = decodeRequest<TickReq>(m_servers.tcp.requests(QStringLiteral("getTick")).last());
     QCOMPARE(first.iStart, 0);
@@ -348,6 +352,11 @@ void tst_TickView::pagingToTheOldestTradeListsEachOnce()
     const QString code = BoxTesting::stockCode(0);
     const QList<TickDescModel> expected = dayTrades(code, opened);
     QVERIFY2(expected.size() > TickView::RequestCount + 100, "too few trades to page");
+    // The window takes the pushes of its code: the server's would add rows of their own.
+    const int pushInterval = m_servers.tcp.server->pushInterval();
+    m_servers.tcp.server->setPushInterval(24 * 3600 * 1000);
+    const auto pushAgain
+        = qScopeGuard([&] { m_servers.tcp.server->setPushInterval(pushInterval); });
     m_servers.tcp.server->setFixedClock(opened);
     TickView view;
     open(view, code);

@@ -9,6 +9,7 @@
 #include "tars/recordcodec.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
+#include "ui/charts/trendtesting.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockopdelegate.h"
 #include "ui/strategy/stockoplistview.h"
@@ -92,6 +93,7 @@ private slots:
 
     void todaysPoolComesWithLiveQuotes();
     void earlierPoolComesWithThatDaysQuotes();
+    void poolRowReachesBothChartsWithOneRequestEach();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
     void bullSignalPoolHasTallerRows_data();
@@ -387,6 +389,47 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QVERIFY2(first != firstBefore, "the two days' pools begin with the same stock");
     QCOMPARE(page->poolTrendChart()->code(), first);
     QCOMPARE(page->poolKlineChart()->code(), first);
+}
+
+// Another pool row chosen: the two chart boxes show it, the pool's row and the snapshot asked for
+// once between them.
+void tst_MasterStocksPanel::poolRowReachesBothChartsWithOneRequestEach()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QVERIFY(page->poolModel()->rowCount() > 1);
+    const QString first = page->poolModel()->index(0, 1).data().toString();
+    QTRY_COMPARE_WITH_TIMEOUT(page->poolKlineChart()->code(), first, kSlowWait);
+    f.barrier();
+    const int portfolios = server.requests(QStringLiteral("getPCQuotePortfiliSort")).size();
+    const int quotes = server.requests(QStringLiteral("getQuote")).size();
+
+    page->poolTable()->selectRow(1);
+    const QString second = page->poolModel()->index(1, 1).data().toString();
+    QCOMPARE(page->poolTrendChart()->code(), second);
+    QCOMPARE(page->poolKlineChart()->code(), second);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TrendViewTesting(page->poolTrendChart()->getTrendView()).trendList().isEmpty(), kSlowWait);
+    f.barrier();
+    const auto naming = [this, &second](const QString &function, int from) {
+        int n = 0;
+        const QList<QByteArray> sent = server.requests(function);
+        for (int i = from; i < sent.size(); ++i) {
+            Quelt::protocol::BaseInputStream is(sent.at(i).constData(), size_t(sent.at(i).size()));
+            if (function == QLatin1String("getQuote")) {
+                QuoteReq request;
+                is.readField(0, request, true);
+                n += request.vSecCode.contains(second) ? 1 : 0;
+            } else {
+                RDQuoteportfiliReq request;
+                is.readField(0, request, true);
+                n += request.vSecCode == QStringList { second } ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    QVERIFY(naming(QStringLiteral("getPCQuotePortfiliSort"), portfolios) <= 1);
+    QCOMPARE(naming(QStringLiteral("getQuote"), quotes), 1);
 }
 
 // The date choice before and after the first pool, and a calendar whose days can be read on the

@@ -1,0 +1,464 @@
+// The pages in view of a session against the local server, across a reconnection, a new market
+// day and a return to their page: each asks again, once, for what it shows, and takes the pushes
+// of the codes it holds itself.
+
+#include "app/apptesting.h"
+#include "app/mainwindow.h"
+#include "cache/cachemanager.h"
+#include "core/chinatime.h"
+#include "domain/kline.h"
+#include "domain/secquote.h"
+#include "domain/trend.h"
+#include "fixtures/quotefixtures.h"
+#include "model/rdquotedata.h"
+#include "ui/charts/chartview.h"
+#include "ui/charts/indexbar.h"
+#include "ui/charts/trendtesting.h"
+#include "ui/charts/trendview.h"
+#include "ui/detail/quotepanel.h"
+#include "ui/home/homepanel.h"
+#include "ui/home/hometesting.h"
+#include "ui/home/mystockspanel.h"
+#include "ui/home/mystocksview.h"
+#include "ui/home/portletcontainer.h"
+#include "ui/market/stocklistview.h"
+#include "ui/sidepanel/stockbaseview.h"
+#include "ui/sidepanel/tickview.h"
+#include "widgets/frozentable.h"
+
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Viroz;
+
+namespace {
+
+constexpr int TIMEOUT = HomeTesting::TIMEOUT;
+
+// 10:30 of the fixtures' trading day: pushes of the next minutes still fall in the morning.
+Fixtures::MarketClock morning()
+{
+    Fixtures::MarketClock clock;
+    clock.minutesElapsed = 60;
+    return clock;
+}
+
+const Fixtures::Security &security(const QString &code)
+{
+    return *Fixtures::market().security(code);
+}
+
+ProSecInfoList watchList()
+{
+    ProSecInfoList list;
+    for (int i = 0; i < 3; ++i) {
+        const Fixtures::Security &stock = *Fixtures::market().stocks().at(i);
+        list.vProSecInfo.append(HomeTesting::entry(stock.code, stock.name, 1600000000 - i));
+    }
+    return list;
+}
+
+QStringList codesOfRows(const MyStocksView *view)
+{
+    QStringList codes;
+    for (const RDQuoteSortDescModel &row : view->quoteModel()->rows)
+        codes.append(row.dtSecCode);
+    return codes;
+}
+
+// The codes a request names.
+QStringList codesOf(const QString &function, const QByteArray &bytes)
+{
+    using HomeTesting::decodeRequest;
+    if (function == QLatin1String("getTrend"))
+        return { decodeRequest<TrendReq>(bytes).sDtSecCode };
+    if (function == QLatin1String("getKLine"))
+        return { decodeRequest<KLineReq>(bytes).sDtSecCode };
+    if (function == QLatin1String("getQuote"))
+        return decodeRequest<QuoteReq>(bytes).vSecCode;
+    if (function == QLatin1String("getPCQuotePortfiliSort"))
+        return decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode;
+    return {};
+}
+
+} // namespace
+
+class tst_LivePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void shownPageAsksAgainOncePerReconnection_data();
+    void shownPageAsksAgainOncePerReconnection();
+    void newMarketDayMakesTheShownPageAskAgain_data();
+    void newMarketDayMakesTheShownPageAskAgain();
+    void linkedWindowFollowsThePickAcrossReturns();
+    void linkedWindowFollowsAClickOnTheRowAlreadyChosen();
+    void detailPageAsksOnceForItsSnapshot();
+
+private:
+    // The requests of function since mark that name exactly codes (in any order), or, with
+    // codes empty, all of them.
+    int asked(const QString &function, const QStringList &codes = {}) const;
+    // How many requests the server has answered so far: a mark for asked().
+    int mark() const { return int(m_session.records.size()); }
+    // Opens the watch-list page and waits for its list and both chart boxes.
+    MyStocksPanel *openWatchListPage();
+    // Restarts the server and waits until the window has seen both request connections again.
+    bool reconnect();
+
+    HomeTesting::Session m_session;
+    std::unique_ptr<MainWindow> m_window;
+    int m_mark = 0;
+};
+
+void tst_LivePages::initTestCase()
+{
+    QVERIFY(m_session.start(watchList()));
+}
+
+void tst_LivePages::cleanupTestCase()
+{
+    m_session.stop();
+}
+
+void tst_LivePages::init()
+{
+    m_session.fixture.tcp.setFixedClock(morning());
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
+            && QuoteManager::instance()->isConnected()
+            && SubscribeManager::instance()->isConnected(),
+        TIMEOUT);
+    MainWindow::Platform platform;
+    platform.device = std::make_shared<FixedDevice>();
+    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
+    platform.leave = [](int) {};
+    m_window = std::make_unique<MainWindow>(platform);
+    m_window->resize(1280, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_LivePages::cleanup()
+{
+    m_window.reset();
+    m_session.waitForQuiet();
+}
+
+int tst_LivePages::asked(const QString &function, const QStringList &codes) const
+{
+    QStringList wanted = codes;
+    wanted.sort();
+    int n = 0;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        const auto &record = m_session.records.at(i);
+        if (record.first != function)
+            continue;
+        QStringList named = codesOf(function, record.second);
+        named.sort();
+        n += codes.isEmpty() || named == wanted ? 1 : 0;
+    }
+    return n;
+}
+
+MyStocksPanel *tst_LivePages::openWatchListPage()
+{
+    m_window->myStockPageclicked();
+    MyStocksPanel *page = m_window->_getMyStockPage();
+    if (!QTest::qWaitFor(
+            [page] {
+                const MyStocksView *list = page->myStocksView();
+                return list->quoteModel()->rows.size() == 3 && list->getSelectedRow() >= 0
+                    && page->trendBox()->code() == list->getSelectedStock().dtSecCode
+                    && page->klineBox()->code() == list->getSelectedStock().dtSecCode
+                    && !TrendViewTesting(page->trendBox()->getTrendView()).trendList().isEmpty()
+                    && !CacheManager::instance()->watchListDownloadPending;
+            },
+            TIMEOUT))
+        return nullptr;
+    m_session.waitForQuiet(800);
+    return page;
+}
+
+bool tst_LivePages::reconnect()
+{
+    // Counted on the GUI thread after the window, which connected to the managers first, has
+    // taken each drop and each connection.
+    int lost = 0;
+    int back = 0;
+    QObject context;
+    connect(SourceManager::instance(), &SourceManager::sourceDisconnected, &context,
+        [&lost] { ++lost; });
+    connect(
+        QuoteManager::instance(), &QuoteManager::quoteDisconnected, &context, [&lost] { ++lost; });
+    connect(
+        SourceManager::instance(), &SourceManager::sourceConnected, &context, [&back] { ++back; });
+    connect(QuoteManager::instance(), &QuoteManager::quoteConnected, &context, [&back] { ++back; });
+    if (!m_session.fixture.tcp.restart())
+        return false;
+    if (!QTest::qWaitFor(
+            [&] {
+                return lost >= 2 && back >= 2 && SourceManager::instance()->isConnected()
+                    && QuoteManager::instance()->isConnected()
+                    && SubscribeManager::instance()->isConnected();
+            },
+            TIMEOUT))
+        return false;
+    // The reconnect check's next beat, which finds both connections up.
+    m_window->checkTimeout();
+    return true;
+}
+
+void tst_LivePages::shownPageAsksAgainOncePerReconnection_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("watch-list page") << int(MainWindow::MyStockPage);
+    QTest::newRow("home page") << int(MainWindow::HomePage);
+}
+
+void tst_LivePages::shownPageAsksAgainOncePerReconnection()
+{
+    QFETCH(int, page);
+    MainWindow &w = *m_window;
+    // Each need: a request, its function and the codes it names.
+    QList<QPair<QString, QStringList>> needs;
+    if (page == MainWindow::MyStockPage) {
+        MyStocksPanel *watch = openWatchListPage();
+        QVERIFY(watch);
+        const QString shown = watch->trendBox()->code();
+        QCOMPARE(watch->klineBox()->code(), shown);
+        needs = { { QStringLiteral("getTrend"), { shown } },
+            { QStringLiteral("getKLine"), { shown } },
+            { QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(watch->myStocksView()) } };
+    } else {
+        HomePanel *home = w._getHomePage();
+        QTRY_COMPARE_WITH_TIMEOUT(home->myStocksView()->quoteModel()->rows.size(), 3, TIMEOUT);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
+        m_session.waitForQuiet(800);
+        needs = { { QStringLiteral("getPCQuotePortfiliSort"),
+                      { home->portlet(PortletShanghaiBar)->getStockCode() } },
+            { QStringLiteral("getPCQuotePortfiliSort"),
+                { home->portlet(PortletOther)->getStockCode() } },
+            { QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView()) } };
+    }
+    QCOMPARE(w.currentPage(), page);
+
+    m_mark = mark();
+    QVERIFY(reconnect());
+    // Each asked at least once (on a busy machine a chart box may ask after a quiet spell of
+    // the others), then nothing more.
+    for (const auto &need : qAsConst(needs))
+        QTRY_VERIFY_WITH_TIMEOUT(asked(need.first, need.second) >= 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    for (const auto &need : qAsConst(needs))
+        QVERIFY2(asked(need.first, need.second) == 1,
+            qPrintable(QStringLiteral("%1 %2 asked %3 times")
+                           .arg(need.first, need.second.join(QLatin1Char(',')))
+                           .arg(asked(need.first, need.second))));
+}
+
+void tst_LivePages::newMarketDayMakesTheShownPageAskAgain_data()
+{
+    QTest::addColumn<QString>("seenIn");
+    // What the shown chart boxes must ask for again, once each.
+    QTest::addColumn<QStringList>("functions");
+    QTest::newRow("a pushed index quote of the next day")
+        << QStringLiteral("index push") << QStringList { "getTrend", "getKLine" };
+    QTest::newRow("the server's clock on the next day")
+        << QStringLiteral("server clock") << QStringList { "getTrend", "getKLine" };
+    QTest::newRow("a push of the box's stock earlier in the day than its last minute")
+        << QStringLiteral("stock push") << QStringList { "getTrend" };
+}
+
+void tst_LivePages::newMarketDayMakesTheShownPageAskAgain()
+{
+    QFETCH(QString, seenIn);
+    QFETCH(QStringList, functions);
+    MyStocksPanel *watch = openWatchListPage();
+    QVERIFY(watch);
+    const QString shown = watch->trendBox()->code();
+    TrendViewTesting trend(watch->trendBox()->getTrendView());
+    const int minutesBefore = trend.trendList().size();
+
+    Fixtures::MarketClock nextDay = morning();
+    nextDay.date = 20200814;
+    nextDay.minutesElapsed = 2;
+    const qint64 nextMorning = ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 14), QTime(9, 31, 30));
+    const QString index = IndexBar::indexCodes().first();
+    // The day the window knows: today's pushes of the indices.
+    SecQuote today = Fixtures::secQuote(security(index), morning());
+    SubscribeManager::instance()->deliver({ today }, true);
+    m_session.waitForQuiet(800);
+
+    const int pushInterval = m_session.fixture.tcp.pushInterval();
+    const auto pushAgain
+        = qScopeGuard([&] { m_session.fixture.tcp.setPushInterval(pushInterval); });
+    m_mark = mark();
+    if (seenIn == QLatin1String("index push")) {
+        SecQuote quote = Fixtures::secQuote(security(index), nextDay);
+        quote.iTime = int32_t(nextMorning);
+        SubscribeManager::instance()->deliver({ quote }, true);
+    } else if (seenIn == QLatin1String("server clock")) {
+        // Asked, as on a wake, before the new day's first pushes.
+        m_session.fixture.tcp.setPushInterval(24 * 3600 * 1000);
+        m_session.fixture.tcp.setFixedClock(nextDay);
+        m_window->requestServerTime();
+    } else {
+        SecQuote quote = Fixtures::secQuote(security(shown), nextDay);
+        quote.iTime = int32_t(nextMorning);
+        SubscribeManager::instance()->deliver({ quote }, true);
+    }
+    m_session.waitForQuiet(800);
+    for (const QString &function : functions)
+        QVERIFY2(asked(function, { shown }) == 1,
+            qPrintable(
+                QStringLiteral("%1 asked %2 times").arg(function).arg(asked(function, { shown }))));
+    if (seenIn == QLatin1String("server clock")) {
+        // The chart drops the previous day's minutes for the new day's.
+        TrendReq request;
+        request.sDtSecCode = shown;
+        const int minutesNow = Fixtures::trendReply(request, nextDay).vTrendDesc.size();
+        QVERIFY(minutesNow < minutesBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(trend.trendList().size(), minutesNow, TIMEOUT);
+    }
+}
+
+void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
+{
+    MainWindow &w = *m_window;
+    HomePanel *home = w._getHomePage();
+    PortletContainer *linked = home->portlet(PortletOther);
+    MyStocksView *tile = home->myStocksView();
+    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
+    StockListView *plates = home->portlet(PortletPlate)->plateListView;
+    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+
+    // A stock picked in the watch-list tile: the window charts it with one snapshot request
+    // and keeps moving with its pushes.
+    const RDQuoteSortDescModel picked = tile->quoteModel()->rows.at(1);
+    m_mark = mark();
+    tile->table()->selectRow(1);
+    QCOMPARE(linked->getStockCode(), picked.dtSecCode);
+    QVERIFY(SubscribeManager::instance()->codesOf(home).contains(picked.dtSecCode));
+    TrendViewTesting chart(linked->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(!chart.trendList().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { picked.dtSecCode }), 1);
+    // The server pushes the stock's next move.
+    const float sent = Fixtures::secQuote(security(picked.dtSecCode), morning()).fNow;
+    Fixtures::MarketClock later = morning();
+    do
+        ++later.minutesElapsed;
+    while (Fixtures::secQuote(security(picked.dtSecCode), later).fNow == sent);
+    m_session.fixture.tcp.setFixedClock(later);
+    const float moved = Fixtures::secQuote(security(picked.dtSecCode), later).fNow;
+    QTRY_COMPARE_WITH_TIMEOUT(chart.lastQuote().fNow, moved, TIMEOUT);
+
+    // A plate picked in the plate tile, a code nothing held: one snapshot request. Then a visit
+    // to the watch-list page and back: the window still charts the plate and asks for nothing
+    // else; the timed tiles ask at once.
+    const RDQuoteSortDescModel plate = plates->storedRows().first();
+    m_mark = mark();
+    emit home->portlet(PortletPlate)->stockRowSelected(plate);
+    QCOMPARE(linked->getStockCode(), plate.dtSecCode);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { plate.dtSecCode }), 1);
+    for (int visit = 0; visit < 2; ++visit) {
+        w.myStockPageclicked();
+        QVERIFY(SubscribeManager::instance()->codesOf(home).isEmpty());
+        m_session.waitForQuiet(800);
+        m_mark = mark();
+        const int rankings = m_session.count(QStringLiteral("getPCQuoteSort"));
+        w.homePageclicked();
+        // Stopped: whatever the tiles ask for from now on was asked for by the return itself.
+        home->timer()->stop();
+        QCOMPARE(linked->getStockCode(), plate.dtSecCode);
+        QVERIFY(SubscribeManager::instance()->codesOf(home).contains(plate.dtSecCode));
+        QVERIFY(m_session.waitForCount(QStringLiteral("getPCQuoteSort"), rankings + 1, TIMEOUT));
+        m_session.waitForQuiet(800);
+        QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }), 1);
+        for (const RDQuoteSortDescModel &row : tile->quoteModel()->rows) {
+            for (const QString &function : QStringList { "getTrend", "getQuote" })
+                QCOMPARE(asked(function, { row.dtSecCode }), 0);
+        }
+    }
+}
+
+void tst_LivePages::linkedWindowFollowsAClickOnTheRowAlreadyChosen()
+{
+    HomePanel *home = m_window->_getHomePage();
+    PortletContainer *linked = home->portlet(PortletOther);
+    MyStocksView *tile = home->myStocksView();
+    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
+    StockListView *plates = home->portlet(PortletPlate)->plateListView;
+    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+    const auto click = [](QTableView *view, int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const QString stock = tile->quoteModel()->rows.at(1).dtSecCode;
+    const QString plate = plates->storedRows().first().dtSecCode;
+
+    // Each click, on a row newly chosen or on the one chosen before another tile's pick, shows
+    // its row in the window with one chart request.
+    struct Click
+    {
+        QTableView *view;
+        QString code;
+    };
+    const Click clicks[] = { { tile->table(), stock }, { plates, plate }, { tile->table(), stock },
+        { plates, plate } };
+    for (const Click &step : clicks) {
+        m_mark = mark();
+        click(step.view, step.view == plates ? 0 : 1);
+        QCOMPARE(linked->getStockCode(), step.code);
+        m_session.waitForQuiet(800);
+        QCOMPARE(asked(QStringLiteral("getTrend"), { step.code }), 1);
+    }
+    // A click on the row the window already charts asks for nothing.
+    m_mark = mark();
+    click(plates, 0);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getTrend"), { plate }), 0);
+}
+
+void tst_LivePages::detailPageAsksOnceForItsSnapshot()
+{
+    MainWindow &w = *m_window;
+    const Fixtures::Security &stock = *Fixtures::market().stocks().at(7);
+    RDQuoteSortDescModel row;
+    row.dtSecCode = stock.code;
+    row.name = stock.name;
+    m_mark = mark();
+    w.enterQuotePanel(&row);
+    QuotePanel *page = w.quotePage();
+    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
+
+    // Over to the tick window and back: the page asks once for the snapshot it missed.
+    const SecQuote shown = page->stockBaseView->currentQuote();
+    w.showTickView(shown, shown.fPrevClose);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.tickView()->trades().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+    m_mark = mark();
+    w.closeTickView();
+    QVERIFY(w.isQuotePageCurrent());
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
+    QCOMPARE(page->stockBaseView->currentQuote().sDtSecCode, stock.code);
+}
+
+QTEST_MAIN(tst_LivePages)
+#include "tst_livepages.moc"
