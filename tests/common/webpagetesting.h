@@ -1,0 +1,67 @@
+#pragma once
+
+// Reading the page an embedded browser shows and clicking it as the user does, with the mouse.
+// For the tests that run the real browser on a (virtual) display.
+
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
+
+namespace WebPageTesting {
+
+// The value of a script expression in the page; invalid when no answer came.
+inline QVariant evaluate(QWebEnginePage &page, const QString &expression)
+{
+    // The answer may come after the wait has given up, when this frame has gone.
+    const auto result = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(expression, [result](const QVariant &value) { *result = value; });
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, 30000))
+        return QVariant();
+    return **result;
+}
+
+// The middle of the element with the id ("frame/element": inside the frame with that id), in
+// the view's coordinates; a null point when there is no such element.
+inline QPoint placeOf(QWebEnginePage &page, const QString &id)
+{
+    const QString frame = id.section(QLatin1Char('/'), -2, -2);
+    const QString element = id.section(QLatin1Char('/'), -1);
+    const QVariantList xy = evaluate(page,
+        QStringLiteral("(function() {"
+                       "  var x = 0, y = 0, doc = document;"
+                       "  if ('%1') {"
+                       "    var box = document.getElementById('%1');"
+                       "    var frame = box.getBoundingClientRect();"
+                       "    x = frame.left + box.clientLeft; y = frame.top + box.clientTop;"
+                       "    doc = box.contentDocument;"
+                       "  }"
+                       "  var target = doc && doc.getElementById('%2');"
+                       "  if (!target) return [];"
+                       "  var r = target.getBoundingClientRect();"
+                       "  return [x + r.left + r.width / 2, y + r.top + r.height / 2];"
+                       "})()")
+            .arg(frame, element))
+                                .toList();
+    if (xy.size() != 2)
+        return QPoint();
+    return QPoint(xy.at(0).toInt(), xy.at(1).toInt());
+}
+
+// Presses and releases the left button at place of the view, as the mouse does; false when
+// the view has no page on the screen to click.
+inline bool clickAt(QWebEngineView &view, const QPoint &place)
+{
+    QWidget *surface = view.focusProxy();
+    if (!surface || place.isNull())
+        return false;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, place);
+    return true;
+}
+
+} // namespace WebPageTesting
