@@ -53,6 +53,25 @@ inline QPoint placeOf(QWebEnginePage &page, const QString &id)
     return QPoint(xy.at(0).toInt(), xy.at(1).toInt());
 }
 
+// Gives the element with the id (as placeOf names it) the page's keyboard focus; false when
+// there is no such element.
+inline bool focus(QWebEnginePage &page, const QString &id)
+{
+    const QString frame = id.section(QLatin1Char('/'), -2, -2);
+    const QString element = id.section(QLatin1Char('/'), -1);
+    return evaluate(page,
+        QStringLiteral("(function() {"
+                       "  var doc = '%1' ? document.getElementById('%1').contentDocument"
+                       "                 : document;"
+                       "  var target = doc && doc.getElementById('%2');"
+                       "  if (!target) return false;"
+                       "  target.focus();"
+                       "  return doc.activeElement === target;"
+                       "})()")
+            .arg(frame, element))
+        .toBool();
+}
+
 // Presses and releases the left button at place of the view, as the mouse does; false when
 // the view has no page on the screen to click.
 inline bool clickAt(QWebEngineView &view, const QPoint &place)

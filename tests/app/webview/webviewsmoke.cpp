@@ -180,7 +180,7 @@ private:
     QString resolve(QString text) const;
     QStringList resolve(const QStringList &texts) const;
     // Clicks the element with the id ("frame/element": in that frame) as the user does, with
-    // the mouse.
+    // the mouse, or presses Return on it ("Return:" before the id).
     void click(WebViewInQt &view, const QString &id);
 
     QTemporaryDir m_home;
@@ -242,6 +242,14 @@ QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
 
 void tst_WebViewSmoke::click(WebViewInQt &view, const QString &id)
 {
+    const QString key = QStringLiteral("Return:");
+    if (id.startsWith(key)) {
+        view.view()->setFocus();
+        QVERIFY(WebPageTesting::focus(*view.view()->page(), id.mid(key.size())));
+        QVERIFY(view.view()->focusProxy());
+        QTest::keyClick(view.view()->focusProxy(), Qt::Key_Return);
+        return;
+    }
     QVERIFY(
         WebPageTesting::clickAt(*view.view(), WebPageTesting::placeOf(*view.view()->page(), id)));
 }
@@ -419,6 +427,9 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
     QTest::newRow("a link to another site in a frame of the site, clicked")
         << page << account << frame << "inner/foreign" << page << answered << elsewhere << none
         << none << none << false;
+    QTest::newRow("Return on a link to another site in a frame of the site")
+        << page << account << frame << "Return:inner/foreign" << page << answered << elsewhere
+        << none << none << none << false;
     QTest::newRow("a link to another site in a frame of the site, clicked by the frame's script")
         << page << account << QString(frame).replace("framed", "framed-script") << "inner/empty"
         << page << answered << none << none << none << none << false;
