@@ -97,8 +97,7 @@ QString sitePage(const QString &title, const QString &main, const QString &brand
 <html><head><meta charset="utf-8"><title>%1</title><style>%2</style></head>
 <body><header><span class="brand">%6</span><span id="user"></span></header>
 <main>%3</main>
-<footer>风险提示：以上内容仅供参考，不构成投资建议。股市有风险，投资需谨慎。
-<a id="education" href="%4" target="_blank">投资者教育</a></footer>
+<footer>风险提示：以上内容仅供参考，不构成投资建议。股市有风险，投资需谨慎。<a id="education" href="%4" target="_blank">投资者教育</a></footer>
 <script>%5</script></body></html>
 )html")
         .arg(escaped(title), kStyle, main, kEducation, kSiteScript, brand);
@@ -136,14 +135,16 @@ QString advisorHome()
                        QString::fromUtf8(views[i]), detailAddress(security));
     }
     return sitePage(QStringLiteral("Marvok 投顾"),
-        QStringLiteral(R"html(<h2>今日观点</h2>
-<div class="meta">%1 · 首席投资顾问 周以衡</div>
-<p>昨日两市成交温和放大，北向资金小幅净流入，指数在年线附近震荡整固。短线市场以结构性机会为主，
-建议仓位控制在五成左右，回避前期涨幅过大、缺乏业绩支撑的题材股。</p>
-<p>方向上，关注业绩确定性较高的消费龙头与高端制造；科技板块分化加剧，以低吸为主，不追高。</p>
-<h3>重点关注</h3>
-<table><tr><th>证券</th><th>行业</th><th>观点</th><th></th></tr>
-%2</table>)html")
+        QStringLiteral("<h2>今日观点</h2>\n"
+                       "<div class=\"meta\">%1 · 首席投资顾问 周以衡</div>\n"
+                       "<p>昨日两市成交温和放大，北向资金小幅净流入，指数在年线附近震荡整固。"
+                       "短线市场以结构性机会为主，建议仓位控制在五成左右，"
+                       "回避前期涨幅过大、缺乏业绩支撑的题材股。</p>\n"
+                       "<p>方向上，关注业绩确定性较高的消费龙头与高端制造；"
+                       "科技板块分化加剧，以低吸为主，不追高。</p>\n"
+                       "<h3>重点关注</h3>\n"
+                       "<table><tr><th>证券</th><th>行业</th><th>观点</th><th></th></tr>\n"
+                       "%2</table>")
             .arg(chinaDate(), rows));
 }
 
@@ -152,14 +153,15 @@ QString advisorOnSecurity(const Fixtures::Security &security)
     const QString name = escaped(security.name);
     const QString industry = escaped(security.industry);
     return sitePage(QStringLiteral("Marvok 投顾 · %1").arg(security.name),
-        QStringLiteral(R"html(<h2>%1（%2）观点详情</h2>
-<div class="meta">%3 · 首席投资顾问 周以衡</div>
-<h3>核心观点</h3>
-<p>%1是%4行业的代表性公司，近期股价回踩中期均线后企稳，成交量温和放大，
-资金面呈现净流入态势。公司基本面稳健，行业景气度有望延续。</p>
-<h3>操作建议</h3>
-<p>已持有者可继续持有，以中期均线作为止损参考；未持有者可在回调时分批关注，单只个股仓位不宜超过两成。</p>
-<p>%5</p>)html")
+        QStringLiteral("<h2>%1（%2）观点详情</h2>\n"
+                       "<div class=\"meta\">%3 · 首席投资顾问 周以衡</div>\n"
+                       "<h3>核心观点</h3>\n"
+                       "<p>%1是%4行业的代表性公司，近期股价回踩中期均线后企稳，成交量温和放大，"
+                       "资金面呈现净流入态势。公司基本面稳健，行业景气度有望延续。</p>\n"
+                       "<h3>操作建议</h3>\n"
+                       "<p>已持有者可继续持有，以中期均线作为止损参考；未持有者可在回调时分批关注，"
+                       "单只个股仓位不宜超过两成。</p>\n"
+                       "<p>%5</p>")
             .arg(name, security.shortCode(), chinaDate(), industry,
                 quoteLink(security) + QStringLiteral(" 查看行情")));
 }
