@@ -166,27 +166,22 @@ QString advisorOnSecurity(const Fixtures::Security &security)
                 quoteLink(security) + QStringLiteral(" 查看行情")));
 }
 
+// The item the news list gave for the security of "stockCode" under the code of "infoCode"; its
+// first news item when the code names no item of that security.
 QString newsPage(const QUrlQuery &query)
 {
-    QString shortCode;
-    int infoType = 0;
-    int index = 0;
-    const Fixtures::Security *security = nullptr;
-    if (NewsTexts::readItemCode(
-            query.queryItemValue(QStringLiteral("infoCode"), QUrl::FullyDecoded), &shortCode,
-            &infoType, &index)) {
-        for (const Fixtures::Security *stock : Fixtures::market().stocks()) {
-            if (stock->shortCode() == shortCode)
-                security = stock;
-        }
-    }
-    if (!security)
-        security = securityIn(query, QStringLiteral("stockCode"));
+    const Fixtures::Security *security = securityIn(query, QStringLiteral("stockCode"));
     if (!security) {
         return sitePage(QStringLiteral("资讯详情"),
             QStringLiteral("<h2>资讯不存在</h2><p>该资讯已下线或链接有误。</p>"), kNewsBrand);
     }
-    if (infoType == 0) {
+    QString shortCode;
+    int infoType = 0;
+    int index = 0;
+    if (!NewsTexts::readItemCode(
+            query.queryItemValue(QStringLiteral("infoCode"), QUrl::FullyDecoded), &shortCode,
+            &infoType, &index)
+        || shortCode != security->shortCode()) {
         infoType = 1;
         index = 0;
     }
@@ -286,9 +281,11 @@ RestAnswer RestService::webPage(const QString &path, const QString &target)
             ? bridgeTestFrame()
             : bridgeTestPage(security ? *security : *Fixtures::market().stocks().first());
     } else {
+        // The advice on a stock its address names; the view of the day otherwise.
         const Fixtures::Security *security
             = path == kAdvisor ? securityIn(query, QStringLiteral("secCode")) : nullptr;
-        html = security ? advisorOnSecurity(*security) : advisorHome();
+        const bool stock = security && (security->type == 1 || security->type == 7);
+        html = stock ? advisorOnSecurity(*security) : advisorHome();
     }
     answer.body = html.toUtf8();
     return answer;

@@ -15,13 +15,28 @@
 
 namespace WebPageTesting {
 
-// The value of a script expression in the page; invalid when no answer came.
-inline QVariant evaluate(QWebEnginePage &page, const QString &expression)
+// Starts the browser's own processes with a page of its own, before any view is timed: the first
+// page of a process waits for them, which on a busy machine can take longer than a view gives a
+// page to load. True once the page has loaded.
+inline bool startBrowser(const QUrl &page)
+{
+    QWebEngineView view;
+    view.resize(200, 100);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    view.load(page);
+    return QTest::qWaitFor([&loaded] { return loaded; }, 120000);
+}
+
+// The value of a script expression in the page; invalid when no answer came within timeoutMs
+// (a page that navigates away drops the questions it had not answered).
+inline QVariant evaluate(QWebEnginePage &page, const QString &expression, int timeoutMs = 30000)
 {
     // The answer may come after the wait has given up, when this frame has gone.
     const auto result = std::make_shared<std::optional<QVariant>>();
     page.runJavaScript(expression, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([&result] { return result->has_value(); }, 30000))
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, timeoutMs))
         return QVariant();
     return **result;
 }

@@ -99,6 +99,7 @@ void tst_ThirdPartySignIn::initTestCase()
 {
     QVERIFY(m_server.start());
     DeploymentSettings::setSettingsFile(m_server.writeSettings());
+    QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
 }
 
 void tst_ThirdPartySignIn::cleanupTestCase()

@@ -194,6 +194,7 @@ void tst_WebViewSmoke::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
+    QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
     m_account.iAccountId = 10001;
     m_account.sUserNumber = QStringLiteral("10001");
     m_account.sAccessToken = QStringLiteral("tok\"en");

@@ -28,12 +28,14 @@ QVariant evaluate(WebViewInQt *view, const QString &expression)
     return WebPageTesting::evaluate(*view->view()->page(), expression);
 }
 
-// What the site's page says to the signed-in user; empty before it has the account.
+// What the site's page says to the signed-in user; empty before it has the account. Asked
+// briefly, again and again while waiting: a question to a page still on its way is dropped.
 QString greeting(WebViewInQt *view)
 {
-    return evaluate(view,
+    return WebPageTesting::evaluate(*view->view()->page(),
         QStringLiteral("document.getElementById('user') ? "
-                       "document.getElementById('user').textContent : ''"))
+                       "document.getElementById('user').textContent : ''"),
+        2000)
         .toString();
 }
 
@@ -46,7 +48,11 @@ class tst_DetailWebPages : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
+    }
     void advisorPage();
     void foreignPageGetsNothing();
     void newsPageShowsTheListItem();

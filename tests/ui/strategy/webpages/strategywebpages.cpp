@@ -44,12 +44,14 @@ QString title(WebContent *content)
     return browserOf(content)->title();
 }
 
-// What the site's page says to the signed-in user; empty before it has the account.
+// What the site's page says to the signed-in user; empty before it has the account. Asked
+// briefly, again and again while waiting: a question to a page still on its way is dropped.
 QString greeting(WebContent *content)
 {
-    return evaluate(content,
+    return WebPageTesting::evaluate(*browserOf(content)->page(),
         QStringLiteral("document.getElementById('user') ? "
-                       "document.getElementById('user').textContent : ''"))
+                       "document.getElementById('user').textContent : ''"),
+        2000)
         .toString();
 }
 
@@ -86,6 +88,7 @@ void tst_StrategyWebPages::initTestCase()
     QVERIFY(m_fixture.start());
     m_ticket.sTicket = QStringLiteral("ticket-1");
     CacheManager::instance()->accountTicket = &m_ticket;
+    QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
 }
 
 void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
