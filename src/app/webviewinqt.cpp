@@ -442,11 +442,10 @@ void WebViewInQt::resizeEvent(QResizeEvent *event)
 
 void WebViewInQt::onLoadFinished(bool ok)
 {
-    // A navigation the bridge refused leaves the page as it was; a load of the program's may
-    // still be under way.
+    // The view reports one end for a load and the navigations its page started meanwhile.
+    m_loadTimer->stop();
+    // A navigation the bridge refused leaves the page as it was.
     const bool refused = !ok && static_cast<BridgePage *>(m_view->page())->takeRefusedNavigation();
-    if (!refused)
-        m_loadTimer->stop();
     emit signalLoadFinished();
     if (!ok && !refused)
         emit slotLoadError();

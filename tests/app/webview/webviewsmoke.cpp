@@ -527,8 +527,11 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     QCOMPARE(windowAddresses(), resolve(windows));
     QCOMPARE(named, codes);
     QCOMPARE(shownDialogs.titles, resolve(dialogs));
-    // A navigation refused while the page stays is no failed load.
+    // A navigation refused while the page stays is no failed load, nor one that is still timed
+    // to fail.
     QCOMPARE(!errors.isEmpty(), failed);
+    for (const QTimer *timer : view->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY(!timer->isActive());
     // Nothing of the other site is ever fetched, frames and redirects included.
     QCOMPARE(m_foreign.hits, QStringList());
     host.closeAll();
