@@ -538,7 +538,8 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
 }
 
 // What a page of the site loads besides itself: its own style sheets, scripts, images, fetches
-// and beacons arrive; those of another site are never asked for.
+// and beacons arrive; those of another site are never asked for, nor those the site redirects
+// there.
 void tst_WebViewSmoke::onlyTheSiteIsRequested()
 {
     for (Site *site : { &m_site, &m_foreign }) {
@@ -552,15 +553,19 @@ void tst_WebViewSmoke::onlyTheSiteIsRequested()
         site->file(base + "data", "text/plain", mark + " data");
         site->file(base + "beacon", "text/plain", QByteArray());
     }
+    for (const QString &name : { "script.js", "picture.png", "data" })
+        m_site.redirect("/app/bounce/" + name, m_foreign.origin() + "/" + name);
     m_site.page(QStringLiteral("/app/resources"),
         resolve(QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title>"
             "<link rel=\"stylesheet\" href=\"%SITE%style.css\">"
             "<link rel=\"stylesheet\" href=\"%FOREIGN%style.css\">"
             "<script src=\"%SITE%script.js\"></script>"
-            "<script src=\"%FOREIGN%script.js\"></script></head><body>"
+            "<script src=\"%FOREIGN%script.js\"></script>"
+            "<script src=\"%SITE%bounce/script.js\"></script></head><body>"
             "<div id=\"styled\">styled</div>"
             "<img src=\"%SITE%picture.png\"><img src=\"%FOREIGN%picture.png\">"
+            "<img src=\"%SITE%bounce/picture.png\">"
             "<script>"
             "function get(address) {"
             "  return fetch(address).then(function(reply) { return reply.text(); })"
@@ -569,7 +574,8 @@ void tst_WebViewSmoke::onlyTheSiteIsRequested()
             "navigator.sendBeacon('%SITE%beacon', 'seen');"
             "navigator.sendBeacon('%FOREIGN%beacon', 'seen');"
             "window.addEventListener('load', function() {"
-            "  Promise.all([get('%SITE%data'), get('%FOREIGN%data')]).then(function(data) {"
+            "  Promise.all([get('%SITE%data'), get('%FOREIGN%data'), get('%SITE%bounce/data')])"
+            "  .then(function(data) {"
             "    document.title = [window.site, window.foreign,"
             "      getComputedStyle(document.getElementById('styled')).color].concat(data)"
             "      .join('|');"
@@ -585,11 +591,12 @@ void tst_WebViewSmoke::onlyTheSiteIsRequested()
     QTRY_VERIFY_WITH_TIMEOUT(!view.view()->title().isEmpty(), 30000);
     QVERIFY(waitForQuiet(
         [this] { return (m_site.hits + m_foreign.hits).join(QLatin1Char(' ')); }, 1000));
-    QCOMPARE(view.view()->title(), QStringLiteral("true||rgb(1, 2, 3)|site data|refused"));
+    QCOMPARE(view.view()->title(), QStringLiteral("true||rgb(1, 2, 3)|site data|refused|refused"));
     QStringList asked = m_site.hits;
     asked.sort();
     QCOMPARE(asked,
-        QStringList({ "/app/beacon", "/app/data", "/app/picture.png", "/app/resources",
+        QStringList({ "/app/beacon", "/app/bounce/data", "/app/bounce/picture.png",
+            "/app/bounce/script.js", "/app/data", "/app/picture.png", "/app/resources",
             "/app/script.js", "/app/style.css" }));
     QCOMPARE(m_foreign.hits.join(QLatin1Char(' ')), QString());
 }
