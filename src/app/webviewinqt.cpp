@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -26,6 +27,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -317,11 +319,18 @@ protected:
             clicked ? Viroz::WebBridge::NavigationCause::UserClick
                     : Viroz::WebBridge::NavigationCause::Other);
         if (isMainFrame) {
-            // A redirect belongs to the navigation it redirects. Only a load the program asked
-            // for fails when it is refused; the page's own navigations leave it as it was.
-            if (type != NavigationTypeRedirect)
+            // Only a load the program asked for fails when it is refused; the page's own
+            // navigations leave it as it was. A redirect belongs to the navigation it redirects
+            // until that navigation has shown a document: a script's navigation while the page
+            // loads is a redirect too, and the page's own.
+            const Shown shown = this->shown();
+            if (type != NavigationTypeRedirect) {
                 m_programLoad = type == NavigationTypeTyped || type == NavigationTypeReload;
-            m_refused = !accepted && !m_programLoad;
+                m_shownBefore = shown;
+            }
+            const bool pagesOwn
+                = !m_programLoad || (type == NavigationTypeRedirect && shown != m_shownBefore);
+            m_refused = !accepted && pagesOwn;
         }
         return accepted;
     }
@@ -348,10 +357,19 @@ protected:
     }
 
 private:
+    // The document the page shows: its place in the history and its address.
+    using Shown = std::tuple<int, int, QUrl>;
+    Shown shown() const
+    {
+        QWebEngineHistory *past = history();
+        return { past->count(), past->currentItemIndex(), past->currentItem().url() };
+    }
+
     ClickWitness m_witness;
     QList<QPointer<WindowCatcher>> m_catchers;
     bool m_programLoad = false;
     bool m_refused = false;
+    Shown m_shownBefore;
 };
 
 } // namespace
