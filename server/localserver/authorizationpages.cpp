@@ -10,13 +10,15 @@ struct Service
     QString name;
     QString colour;
     QString appKey; // the client's application at that service
+    QString terms; // the service's terms, on its own site
 };
 
 const Service kServices[] = {
     { QStringLiteral("/thirdLogin/wechat"), QStringLiteral("微信"), QStringLiteral("#07c160"),
-        QStringLiteral("wx-viroz-stand-in") },
+        QStringLiteral("wx-viroz-stand-in"),
+        QStringLiteral("https://www.example.com/wechat/terms") },
     { QStringLiteral("/thirdLogin/qq"), QStringLiteral("QQ"), QStringLiteral("#12b7f5"),
-        QStringLiteral("qq-viroz-stand-in") },
+        QStringLiteral("qq-viroz-stand-in"), QStringLiteral("https://www.example.com/qq/terms") },
 };
 
 const Service *serviceOf(const QString &path)
@@ -44,15 +46,17 @@ background:#252b33;color:#d3d8df;border:1px solid #3a424d;border-radius:3px}
 button{font-size:15px;padding:8px 0;width:48%;border:none;border-radius:3px;cursor:pointer}
 #agree{background:%2;color:#ffffff}#deny{background:#3a424d;color:#d3d8df;float:right}
 #message{min-height:20px;color:#ff5a52;font-size:13px}
+.terms{clear:both;padding-top:14px}.terms a{color:%2}
 </style></head>
 <body>
 <h2>%1授权登录</h2>
 <p>Viroz 申请使用你的%1账号登录。</p>
-<p class="hint">本地服务器的演示授权页：以已绑定%1的 Viroz 账号代替%1账号。</p>
+<p class="hint">请输入已绑定%1的手机号和密码完成授权。</p>
 <input id="phone" placeholder="手机号" maxlength="11" autocomplete="off">
 <input id="password" type="password" placeholder="密码" autocomplete="off">
 <div id="message"></div>
 <button id="agree">同意</button><button id="deny">拒绝</button>
+<p class="hint terms">授权即表示同意<a id="terms" href="%4">《%1授权服务协议》</a></p>
 <script>
 var appKey = '%3';
 // The client names its device after the "#": its own attempts are counted apart from others'.
@@ -83,7 +87,7 @@ document.getElementById('deny').onclick = function() {
 };
 </script></body></html>
 )html")
-        .arg(service.name, service.colour, service.appKey);
+        .arg(service.name, service.colour, service.appKey, service.terms);
 }
 
 } // namespace

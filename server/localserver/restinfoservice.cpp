@@ -5,11 +5,11 @@
 #include "fixtures/ipofixtures.h"
 #include "fixtures/marginfixtures.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <atomic>
@@ -78,11 +78,6 @@ PageRows pageRows(int page, int size, int total)
     return { int(first), int(std::min<qint64>(total, first + size)) };
 }
 
-QDateTime chinaTime(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(8 * 3600));
-}
-
 QString dateText(int yyyymmdd)
 {
     return QStringLiteral("%1-%2-%3")
@@ -110,18 +105,6 @@ int newsCount(const Fixtures::Security &security)
     return kNewsPerList;
 }
 
-QString reportSource(int index)
-{
-    static const char *const houses[] = { "维罗证券研究所", "恒岳证券", "东澜证券", "北辰研究" };
-    return QString::fromUtf8(houses[index % 4]);
-}
-
-QString reportAuthor(int index)
-{
-    static const char *const analysts[] = { "林晓舟", "周以衡", "沈若溪", "韩知远", "陆清和" };
-    return QString::fromUtf8(analysts[index % 5]);
-}
-
 } // namespace
 
 RestAnswer RestService::news(const QJsonObject &body)
@@ -132,32 +115,21 @@ RestAnswer RestService::news(const QJsonObject &body)
     const int page = pageNumber(body);
     const Fixtures::Security *security = findSecurity(code);
     const QString name = security ? security->name : code;
-    static const char *const kinds[] = { "新闻", "公告", "研报", "行业资讯" };
-    static const char *const sources[] = { "维罗财经", "交易所公告", "维罗研究", "行业观察" };
 
     QJsonArray rows;
     const int total = security ? newsCount(*security) : 0;
-    const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
     const PageRows shown = pageRows(page, size, total);
     for (int i = shown.first; i < shown.end; ++i) {
-        const QString published
-            = chinaTime(latest - qint64(i) * 5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const bool report = infoType == 3 || infoType == 4;
         rows.append(QJsonObject {
-            { QStringLiteral("infoCode"),
-                QStringLiteral("N%1%2%3").arg(security->shortCode()).arg(infoType).arg(i) },
-            { QStringLiteral("title"),
-                QStringLiteral("%1%2：第%3条")
-                    .arg(name, QString::fromUtf8(kinds[infoType - 1]))
-                    .arg(i + 1) },
-            { QStringLiteral("digest"),
-                QStringLiteral("%1的%2摘要。").arg(name, QString::fromUtf8(kinds[infoType - 1])) },
-            { QStringLiteral("source"),
-                report ? reportSource(i) : QString::fromUtf8(sources[infoType - 1]) },
-            { QStringLiteral("author"), report ? reportAuthor(i) : QStringLiteral("维罗编辑部") },
+            { QStringLiteral("infoCode"), NewsTexts::itemCode(*security, infoType, i) },
+            { QStringLiteral("title"), NewsTexts::title(*security, infoType, i) },
+            { QStringLiteral("digest"), NewsTexts::digest(*security, infoType, i) },
+            { QStringLiteral("source"), NewsTexts::source(infoType, i) },
+            { QStringLiteral("author"), NewsTexts::author(infoType, i) },
             { QStringLiteral("newsType"), QString::number(infoType) },
             { QStringLiteral("mediaType"), QStringLiteral("0") },
-            { QStringLiteral("publishTime"), published }, { QStringLiteral("isTop"), i == 0 },
+            { QStringLiteral("publishTime"), NewsTexts::publishTime(i) },
+            { QStringLiteral("isTop"), i == 0 },
             { QStringLiteral("infoType"), QString::number(infoType) },
             { QStringLiteral("relateCode"), security->code }, { QStringLiteral("secuAbbr"), name },
             { QStringLiteral("viewNum"), 100 + i * 7 } });

@@ -2,25 +2,33 @@
 
 #include "webbridge.h"
 
+#include "core/tracelog.h"
+
 #include <QCoreApplication>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWebChannel>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -37,6 +45,36 @@ public:
     }
 };
 
+// What a page loads besides the documents of its frames (images, scripts, style sheets, fonts,
+// fetches, beacons): only the site's own addresses and what the page carries itself (data and
+// blob addresses). Nothing of another site runs with the page's access to the bridge or hears
+// what the page shows.
+class SiteRequestsOnly : public QWebEngineUrlRequestInterceptor
+{
+public:
+    SiteRequestsOnly(Viroz::WebBridge *bridge, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_bridge(bridge)
+    { }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")
+            || (m_bridge && m_bridge->isTrustedPage(url)))
+            return;
+        info.block(true);
+        qCDebug(lcTrace).noquote()
+            << "WebBridge: refused a request of"
+            << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                   .left(120);
+    }
+
+private:
+    QPointer<Viroz::WebBridge> m_bridge;
+};
+
 // What a page's dialog says of where it comes from: its address, without user, query or
 // fragment.
 QString dialogTitle(const QUrl &page)
@@ -44,30 +82,32 @@ QString dialogTitle(const QUrl &page)
     return page.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
-// The user's clicks on links, as the program's own script world sees them: the page's scripts
-// share no objects with that world, so they can neither reach this object nor report a click.
-class ClickWitness : public QObject
+// The user's clicks on links, as the program's own script world sees them in every frame: the
+// page's scripts share no objects with that world, so they can neither reach its listener nor
+// report a click. Each frame's listener reports through the console with a secret the page
+// never sees; a console line without it is the page's own.
+class ClickWitness
 {
-    Q_OBJECT
-
 public:
-    using QObject::QObject;
-
-    // The script that reports the user's (trusted) clicks; it runs in every frame of the page,
-    // in the program's own world.
-    static QWebEngineScript script()
+    ClickWitness()
     {
-        QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        QString source
-            = channel.open(QIODevice::ReadOnly) ? QString::fromUtf8(channel.readAll()) : QString();
-        source += QStringLiteral(R"(
+        quint32 secret[4];
+        QRandomGenerator::system()->fillRange(secret);
+        m_prefix = QStringLiteral("viroz-click:")
+            + QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char *>(secret), sizeof(secret)).toHex())
+            + QLatin1Char(':');
+    }
+
+    // The script that reports the user's (trusted) clicks, in the program's own world of every
+    // frame.
+    QWebEngineScript script() const
+    {
+        const QString source = QStringLiteral(R"(
 (function() {
-    var witness = null;
-    new QWebChannel(qt.webChannelTransport, function(channel) {
-        witness = channel.objects.clickWitness;
-    });
+    var report = console.info.bind(console);
     window.addEventListener('click', function(event) {
-        if (!event.isTrusted || !witness)
+        if (!event.isTrusted)
             return;
         var path = event.composedPath();
         var href = '';
@@ -79,10 +119,11 @@ public:
                 break;
             }
         }
-        witness.linkClicked(href);
+        report('%1' + href);
     }, true);
 })();
-)");
+)")
+                                   .arg(m_prefix);
         QWebEngineScript script;
         script.setName(QStringLiteral("clickWitness"));
         script.setSourceCode(source);
@@ -92,21 +133,32 @@ public:
         return script;
     }
 
-    // True, once, when the user's last click was on a link to url.
-    bool takeClickOn(const QUrl &url)
+    // True when message is a report of the witness, which is then taken.
+    bool takeReport(const QString &message)
     {
-        if (m_clicked.isEmpty() || m_clicked != url)
+        if (!message.startsWith(m_prefix))
             return false;
-        m_clicked.clear();
+        // The user clicked (or pressed a key on) a link to href; an empty href: somewhere else.
+        m_clicked = QUrl(message.mid(m_prefix.size()));
+        m_since.start();
         return true;
     }
 
-public slots:
-    // The user clicked (or pressed a key on) a link to href; an empty href: somewhere else.
-    void linkClicked(const QString &href) { m_clicked = QUrl(href); }
+    // A link navigation to url starts: true when it is the one the user's last click started,
+    // not long ago. The click is spent either way.
+    bool takeClickOn(const QUrl &url)
+    {
+        const bool clicked = !m_clicked.isEmpty() && m_clicked == url && m_since.isValid()
+            && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs;
+        m_clicked.clear();
+        m_since.invalidate();
+        return clicked;
+    }
 
 private:
+    QString m_prefix;
     QUrl m_clicked;
+    QElapsedTimer m_since;
 };
 
 // The dialogs of a page: only a page on the site, and only a frame that speaks for it, shows
@@ -250,22 +302,37 @@ class BridgePage : public CheckedPage
 public:
     BridgePage(Viroz::WebBridge *bridge, QWebEngineProfile *profile)
         : CheckedPage(bridge, profile, nullptr)
-        , m_witness(new ClickWitness(this))
     {
-        auto *channel = new QWebChannel(this);
-        channel->registerObject(QStringLiteral("clickWitness"), m_witness);
-        setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-        scripts().insert(ClickWitness::script());
+        scripts().insert(m_witness.script());
     }
 
+    // True, once, when the page's last navigation was refused: the page shown stays, and the
+    // end of that navigation is no failed load.
+    bool takeRefusedNavigation() { return std::exchange(m_refused, false); }
+
 protected:
-    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool) override
+    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override
     {
         // A script can click a link too: only the user's own click on that link counts.
-        const bool clicked = type == NavigationTypeLinkClicked && m_witness->takeClickOn(target);
-        return bridge()->acceptNavigation(target, url(),
+        const bool clicked = type == NavigationTypeLinkClicked && m_witness.takeClickOn(target);
+        const bool accepted = bridge()->acceptNavigation(target, url(),
             clicked ? Viroz::WebBridge::NavigationCause::UserClick
                     : Viroz::WebBridge::NavigationCause::Other);
+        if (isMainFrame) {
+            // Only a load the program asked for fails when it is refused; the page's own
+            // navigations leave it as it was. A redirect belongs to the navigation it redirects
+            // until that navigation has shown a document: a script's navigation while the page
+            // loads is a redirect too, and the page's own.
+            const Shown shown = this->shown();
+            if (type != NavigationTypeRedirect) {
+                m_programLoad = type == NavigationTypeTyped || type == NavigationTypeReload;
+                m_shownBefore = shown;
+            }
+            const bool pagesOwn
+                = !m_programLoad || (type == NavigationTypeRedirect && shown != m_shownBefore);
+            m_refused = !accepted && pagesOwn;
+        }
+        return accepted;
     }
 
     // The owner decides where a window's address is shown; the catcher only names it.
@@ -282,9 +349,27 @@ protected:
         return catcher;
     }
 
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+        int line, const QString &source) override
+    {
+        if (!m_witness.takeReport(message))
+            CheckedPage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
 private:
-    ClickWitness *m_witness;
+    // The document the page shows: its place in the history and its address.
+    using Shown = std::tuple<int, int, QUrl>;
+    Shown shown() const
+    {
+        QWebEngineHistory *past = history();
+        return { past->count(), past->currentItemIndex(), past->currentItem().url() };
+    }
+
+    ClickWitness m_witness;
     QList<QPointer<WindowCatcher>> m_catchers;
+    bool m_programLoad = false;
+    bool m_refused = false;
+    Shown m_shownBefore;
 };
 
 } // namespace
@@ -316,6 +401,7 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     auto *profile = new QWebEngineProfile(this);
     // Links of other schemes (a shell, mail) never start a desktop program from a page.
     profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    profile->setUrlRequestInterceptor(new SiteRequestsOnly(m_bridge, profile));
     if (!QWebEngineUrlScheme::schemeByName(QByteArray(Viroz::WebBridge::kBeaconScheme))
              .name()
              .isEmpty())
@@ -374,11 +460,13 @@ void WebViewInQt::resizeEvent(QResizeEvent *event)
 
 void WebViewInQt::onLoadFinished(bool ok)
 {
+    // The view reports one end for a load and the navigations its page started meanwhile.
     m_loadTimer->stop();
+    // A navigation the bridge refused leaves the page as it was.
+    const bool refused = !ok && static_cast<BridgePage *>(m_view->page())->takeRefusedNavigation();
     emit signalLoadFinished();
-    if (!ok)
+    if (!ok && !refused)
         emit slotLoadError();
 }
 
 #include "moc_webviewinqt.cpp"
-#include "webviewinqt.moc"

@@ -24,6 +24,9 @@ public:
     // most kBlankWindowLifetimeMs.
     static constexpr int kMaxBlankWindows = 4;
     static constexpr int kBlankWindowLifetimeMs = 10000;
+    // A user's click on a link counts for the first link navigation it starts, and only this
+    // long after it.
+    static constexpr int kClickLifetimeMs = 2000;
 
     explicit WebViewInQt(QWidget *parent = nullptr);
     // Starts loading url at once.

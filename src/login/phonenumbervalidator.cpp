@@ -4,9 +4,12 @@ namespace Viroz {
 
 namespace {
 
+// What people put between the parts of a number and round its country code, in plain and in
+// full-width forms: "138 0000 0001", "138-0000-0001", "138.0000.0001", "(+86)".
 bool isSeparator(QChar c)
 {
-    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0xFF0D);
+    static const QString marks = QStringLiteral("-.()\uFF0D\uFF0E\uFF08\uFF09");
+    return c.isSpace() || marks.contains(c);
 }
 
 bool isDigits(const QString &text)
@@ -57,6 +60,14 @@ QValidator::State PhoneNumberValidator::validate(QString &input, int &position) 
         if (!kept.startsWith(plusCode))
             return Invalid;
         dropped = plusCode.size();
+    } else if (kept.startsWith(QLatin1String("0086")) && kept.size() > kDigits) {
+        // The country code after the international prefix 00.
+        if (kept.size() < kDigits + 4 && isDigits(kept)) {
+            input = kept;
+            position = cursor;
+            return Intermediate;
+        }
+        dropped = 4;
     } else if (kept.startsWith(QLatin1String("86")) && kept.size() > kDigits) {
         // No mobile number starts with 8: these are the country code and the number.
         if (kept.size() == kDigits + 1 && isDigits(kept)) {

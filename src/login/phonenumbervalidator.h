@@ -5,9 +5,10 @@
 namespace Viroz {
 
 // The phone fields of the sign-in window: at most eleven digits. A number pasted or typed the
-// way people write it ("138 0000 0001", "138-0000-0001", "+86 138 0000 0001",
-// "8613800000001") keeps its digits: spaces and dashes go, and so does the country code 86 in
-// front. A "+" may start the field while the country code is being typed.
+// way people write it ("138 0000 0001", "138-0000-0001", "138.0000.0001", "+86 138 0000 0001",
+// "(+86)138 0000 0001", "0086 138 0000 0001", "8613800000001") keeps its digits: spaces,
+// dashes, dots and brackets go, and so does the country code 86 in front. A "+" may start the
+// field while the country code is being typed.
 class PhoneNumberValidator : public QValidator
 {
     Q_OBJECT

@@ -105,6 +105,21 @@ void tst_LoginFields::phoneFieldKeepsTheDigits_data()
                                           << " 13800000001 " << false << number;
     QTest::newRow("full-width digits") << ""
                                        << "１３８００００００01" << false << number;
+    QTest::newRow("with dots") << ""
+                               << "138.0000.0001" << false << number;
+    QTest::newRow("international prefix and country code")
+        << ""
+        << "0086 138 0000 0001" << false << number;
+    QTest::newRow("country code in brackets") << ""
+                                              << "(+86)138 0000 0001" << false << number;
+    QTest::newRow("country code in full-width brackets, dashes")
+        << ""
+        << "（+86）138-0000-0001" << false << number;
+    QTest::newRow("typed with the international prefix") << ""
+                                                         << "008613800000001" << true << number;
+    QTest::newRow("international prefix and too many digits")
+        << ""
+        << "0086 138 0000 00012" << false << "";
     QTest::newRow("typed with the country code") << ""
                                                  << "+86 138 0000 0001" << true << number;
     QTest::newRow("typed, country code without plus") << ""

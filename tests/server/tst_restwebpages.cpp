@@ -1,6 +1,7 @@
 // The local server's stand-ins for the client's web pages and its news of the synthetic market.
 
 #include "fixtures/syntheticmarket.h"
+#include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
 #include <QJsonArray>
@@ -44,6 +45,7 @@ class tst_RestWebPages : public QObject
 private slots:
     void pages_data();
     void pages();
+    void addressValuesNeverReachThePage_data();
     void addressValuesNeverReachThePage();
     void newsBySecurity_data();
     void newsBySecurity();
@@ -56,43 +58,93 @@ private:
 void tst_RestWebPages::pages_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("security");
+    QTest::addColumn<QStringList>("shows"); // what the page holds
+    QTest::addColumn<bool>("site"); // a page a user sees, or the bridge's test page
 
-    const QString first = Fixtures::market().stocks().first()->code;
-    QTest::newRow("advisor") << "/advisor/detail?id=50384&tab=1&from=mac&win=adviser" << first;
-    QTest::newRow("advisor naming a security") << "/advisor/detail?secCode=0105000001"
-                                               << "0105000001";
-    QTest::newRow("news item") << "/stockNews?theme=night&from=pc&stockCode=0001000002&type=1"
-                                  "&pageNo=1&infoCode=N1"
-                               << "0001000002";
+    const Fixtures::Security &first = *Fixtures::market().stocks().first();
+    const Fixtures::Security &second = *Fixtures::market().stocks().at(1);
+    // What every page of the site does with the client.
+    const QStringList calls { "prompt('getAccountInfo'", "prompt('refreshToken'",
+        "function getLoginInfo(", "function ReqWeb(",
+        "href=\"https://www.example.org/investor-education\" target=\"_blank\"" };
+    const QStringList home = calls
+        + QStringList { "beacon://stock?id=" + first.code,
+              "secCode=" + first.code + "\" target=\"_blank\"", first.name, "今日观点" };
+
+    QTest::newRow("advisor page") << "/advisor?from=mac" << home << true;
+    QTest::newRow("advisor window")
+        << "/advisor/detail?id=50384&tab=1&from=mac&win=adviser" << home << true;
+    QTest::newRow("advice on a stock")
+        << "/advisor/detail?id=50384&from=mac&secCode=" + second.code
+        << calls + QStringList { "beacon://stock?id=" + second.code, second.name + "（" } << true;
+    QTest::newRow("advice on an index is the view of the day")
+        << "/advisor/detail?secCode=0105000001" << home << true;
+    QTest::newRow("news item") << "/stockNews?theme=night&from=pc&stockCode=" + second.code
+            + "&type=5&pageNo=1&infoCode=" + NewsTexts::itemCode(second, 3, 7)
+                               << calls
+            + QStringList { "beacon://stock?id=" + second.code,
+                  "<title>" + NewsTexts::title(second, 3, 7) + "</title>",
+                  NewsTexts::paragraphs(second, 3, 7).first() }
+                               << true;
+    QTest::newRow("news item of another security is its first news")
+        << "/stockNews?stockCode=" + second.code + "&infoCode=" + NewsTexts::itemCode(first, 2, 3)
+        << calls + QStringList { "<title>" + NewsTexts::title(second, 1, 0) + "</title>" } << true;
+    QTest::newRow("the bridge's test page")
+        << "/stand-in/web-bridge"
+        << QStringList { "prompt('getAccountInfo'", "prompt('refreshToken'", "prompt('selectStock'",
+               "window.open(", "var security = '" + first.code + "';",
+               "href=\"https://www.example.org/markets\"",
+               "<iframe id=\"frame\" src=\"/stand-in/web-bridge/frame\">" }
+        << false;
+    QTest::newRow("the bridge's test page naming a security")
+        << "/stand-in/web-bridge?secCode=0105000001"
+        << QStringList { "var security = '0105000001';" } << false;
+    QTest::newRow("the test page's frame")
+        << "/stand-in/web-bridge/frame"
+        << QStringList { "href=\"https://www.example.org/in-frame\"" } << false;
 }
 
+// The site's pages do what the client's pages do with it and read as a real service's: the
+// bridge's buttons and counters are on the test page only.
 void tst_RestWebPages::pages()
 {
     QFETCH(QString, target);
-    QFETCH(QString, security);
+    QFETCH(QStringList, shows);
+    QFETCH(bool, site);
 
     const RestAnswer answer = get(m_service, target);
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.contentType.startsWith("text/html"));
     const QString page = QString::fromUtf8(answer.body);
-    // What the client's pages do with it.
-    for (const char *call : { "prompt('getAccountInfo'", "prompt('refreshToken'",
-             "prompt('selectStock'", "window.open(" })
-        QVERIFY2(page.contains(QLatin1String(call)), call);
-    QVERIFY(page.contains(QStringLiteral("secCode=' + security")));
-    QVERIFY(page.contains(QStringLiteral("var security = '%1';").arg(security)));
-    QVERIFY(page.contains(QStringLiteral("href=\"https://www.example.org/markets\"")));
+    for (const QString &text : shows)
+        QVERIFY2(page.contains(text), qPrintable(text));
+    if (site) {
+        for (const char *hook : { "<button", "requests.push", "logins.push", "document.title =" })
+            QVERIFY2(!page.contains(QLatin1String(hook)), hook);
+    }
+}
+
+void tst_RestWebPages::addressValuesNeverReachThePage_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("shows");
+
+    QTest::newRow("news") << "/stockNews?stockCode=%27%3Balert(1)%2F%2F&infoCode=%3Cb%3E"
+                          << "资讯不存在";
+    QTest::newRow("advice") << "/advisor/detail?secCode=%27%3Balert(1)%2F%2F%3Cb%3E"
+                            << "今日观点";
+    QTest::newRow("test page") << "/stand-in/web-bridge?secCode=%27%3Balert(1)%2F%2F%3Cb%3E"
+                               << "var security = '" + Fixtures::market().stocks().first()->code;
 }
 
 void tst_RestWebPages::addressValuesNeverReachThePage()
 {
-    const QString page = QString::fromUtf8(
-        get(m_service, QStringLiteral("/stockNews?stockCode=%27%3Balert(1)%2F%2F&infoCode=%3Cb%3E"))
-            .body);
+    QFETCH(QString, target);
+    QFETCH(QString, shows);
+    const QString page = QString::fromUtf8(get(m_service, target).body);
     QVERIFY(!page.contains(QStringLiteral("alert(1)")));
     QVERIFY(!page.contains(QStringLiteral("<b>")));
-    QVERIFY(page.contains(Fixtures::market().stocks().first()->code));
+    QVERIFY(page.contains(shows));
     // Other paths are no pages.
     QCOMPARE(get(m_service, QStringLiteral("/advisor/other")).status, 404);
 }
@@ -125,6 +177,9 @@ void tst_RestWebPages::newsBySecurity()
             QCOMPARE(rows.first().toObject().value(QStringLiteral("infoType")).toString(),
                 QString::number(type));
             QCOMPARE(rows.first().toObject().value(QStringLiteral("relateCode")).toString(), code);
+            // The titles of the items a user reads, the item's page tells the same.
+            QCOMPARE(rows.at(1).toObject().value(QStringLiteral("title")).toString(),
+                NewsTexts::title(*Fixtures::market().security(code), type, 1));
         }
     }
     // The last page is short.

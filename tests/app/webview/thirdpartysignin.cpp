@@ -6,6 +6,8 @@
 #include "app/webviewinqt.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/desktopbrowser.h"
+#include "common/webpagetesting.h"
 #include "core/deploymentsettings.h"
 #include "localserver/restservice.h"
 #include "login/logindialog.h"
@@ -18,6 +20,7 @@
 #include "network/subscribemanager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -96,6 +99,7 @@ void tst_ThirdPartySignIn::initTestCase()
 {
     QVERIFY(m_server.start());
     DeploymentSettings::setSettingsFile(m_server.writeSettings());
+    QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
 }
 
 void tst_ThirdPartySignIn::cleanupTestCase()
@@ -175,6 +179,21 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
     QTRY_COMPARE_WITH_TIMEOUT(qq->webView()->view()->title(), QStringLiteral("QQ授权登录"), 30000);
     QVERIFY(shownOnScreen(dialog.thirdPartyDialog())
                 .save(pictures + QStringLiteral("/thirdparty-qq.png")));
+    if (!byReturn) {
+        // The service's terms, on its own site, open in the desktop browser; the page stays
+        // and works.
+        DesktopBrowser desktop;
+        QSignalSpy ended(qq->webView(), &WebViewInQt::signalLoadFinished);
+        QWebEngineView *browser = qq->webView()->view();
+        QVERIFY(WebPageTesting::clickAt(
+            *browser, WebPageTesting::placeOf(*browser->page(), QStringLiteral("terms"))));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened,
+            QList<QUrl> { QUrl(QStringLiteral("https://www.example.com/qq/terms")) }, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
+        QCOMPARE(dialog.thirdPartyDialog()->statusLabel()->text(),
+            QStringLiteral("请在下方页面中完成授权"));
+        QCOMPARE(qq->currentPage().path(), QStringLiteral("/thirdLogin/qq"));
+    }
     dialog.thirdPartyDialog()->reject();
 
     AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());

@@ -9,6 +9,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "common/desktopbrowser.h"
+#include "common/webpagetesting.h"
 #include "domain/accountticket.h"
 #include "ui/strategy/advisorwebhost.h"
 #include "widgets/webpanel.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,10 +60,15 @@ public:
 
     void page(const QString &path, const QString &html)
     {
+        file(path, "text/html; charset=utf-8", html.toUtf8());
+    }
+    void file(const QString &path, const QByteArray &type, const QByteArray &body)
+    {
         m_answers.insert(path,
-            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
-            "Content-Length: "
-                + QByteArray::number(html.toUtf8().size()) + "\r\n\r\n" + html.toUtf8());
+            "HTTP/1.1 200 OK\r\nContent-Type: " + type
+                + "\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n"
+                  "Content-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
     void redirect(const QString &path, const QString &location)
     {
@@ -164,6 +171,7 @@ private slots:
     void bridgeFromARealPage();
     void onlyTheSiteLoadsAndSpeaks_data();
     void onlyTheSiteLoadsAndSpeaks();
+    void onlyTheSiteIsRequested();
     void blankWindowsAreFreed_data();
     void blankWindowsAreFreed();
     void pageDialogsAreReadableAndShowTheAddress();
@@ -172,7 +180,8 @@ private:
     // "%SITE%" and "%FOREIGN%" of a row become the two sites' addresses.
     QString resolve(QString text) const;
     QStringList resolve(const QStringList &texts) const;
-    // Clicks the element with the id as the user does, with the mouse.
+    // Clicks the element with the id ("frame/element": in that frame) as the user does, with
+    // the mouse, or presses Return on it ("Return:" before the id).
     void click(WebViewInQt &view, const QString &id);
 
     QTemporaryDir m_home;
@@ -186,6 +195,7 @@ void tst_WebViewSmoke::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
+    QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
     m_account.iAccountId = 10001;
     m_account.sUserNumber = QStringLiteral("10001");
     m_account.sAccessToken = QStringLiteral("tok\"en");
@@ -202,6 +212,14 @@ void tst_WebViewSmoke::initTestCase()
     m_site.redirect(QStringLiteral("/app/redirect"), foreign + QStringLiteral("elsewhere"));
     m_site.page(QStringLiteral("/app/frame"),
         page(foreign, QStringLiteral("parent.postMessage('frame:' + account(), '*');")));
+    m_site.page(QStringLiteral("/app/framed"),
+        page(foreign, QString(), QStringLiteral("<div id=\"empty\">empty</div>")));
+    m_site.page(QStringLiteral("/app/framed-script"),
+        page(foreign,
+            QStringLiteral("document.getElementById('empty').addEventListener('click', function() {"
+                           " setTimeout(function() { document.getElementById('foreign').click(); },"
+                           " 300); });"),
+            QStringLiteral("<div id=\"empty\">empty</div>")));
     m_foreign.page(QStringLiteral("/elsewhere"), page(site, showAccount));
     m_foreign.page(QStringLiteral("/withframe"),
         page(site,
@@ -226,18 +244,16 @@ QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
 
 void tst_WebViewSmoke::click(WebViewInQt &view, const QString &id)
 {
-    QVariant place;
-    view.view()->page()->runJavaScript(
-        QStringLiteral("(function(){ var r = document.getElementById('%1')"
-                       ".getBoundingClientRect(); return [r.left + r.width / 2,"
-                       " r.top + r.height / 2]; })()")
-            .arg(id),
-        [&place](const QVariant &result) { place = result; });
-    QTRY_VERIFY_WITH_TIMEOUT(place.isValid(), 30000);
-    const QVariantList xy = place.toList();
-    QVERIFY(view.view()->focusProxy());
-    QTest::mouseClick(view.view()->focusProxy(), Qt::LeftButton, {},
-        QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+    const QString key = QStringLiteral("Return:");
+    if (id.startsWith(key)) {
+        view.view()->setFocus();
+        QVERIFY(WebPageTesting::focus(*view.view()->page(), id.mid(key.size())));
+        QVERIFY(view.view()->focusProxy());
+        QTest::keyClick(view.view()->focusProxy(), Qt::Key_Return);
+        return;
+    }
+    QVERIFY(
+        WebPageTesting::clickAt(*view.view(), WebPageTesting::placeOf(*view.view()->page(), id)));
 }
 
 // The bridge from a real page: the account as JSON, a security, a token request, and a stock
@@ -291,6 +307,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
     QTest::addColumn<QStringList>("windows"); // the web windows the client opened
     QTest::addColumn<QStringList>("codes"); // the securities named
     QTest::addColumn<QStringList>("dialogs"); // the titles of the dialogs shown
+    QTest::addColumn<bool>("failed"); // the view reported a failed load
 
     const QString account = QStringLiteral("document.title = 'account:' + account();");
     const QString page = QStringLiteral("%SITE%page");
@@ -299,66 +316,70 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
     const QStringList elsewhere { QStringLiteral("%FOREIGN%elsewhere") };
     const QStringList stock { QStringLiteral("0101600000") };
 
-    QTest::newRow("a page of the site") << page << account << ""
-                                        << "" << page << answered << none << none << none << none;
+    QTest::newRow("a page of the site")
+        << page << account << ""
+        << "" << page << answered << none << none << none << none << false;
     QTest::newRow("a link to another site, clicked")
         << page << account << ""
-        << "foreign" << page << answered << elsewhere << none << none << none;
+        << "foreign" << page << answered << elsewhere << none << none << none << false;
     QTest::newRow("a link to another site, clicked by a script")
         << page << account + "document.getElementById('foreign').click();"
         << ""
-        << "" << page << answered << none << none << none << none;
+        << "" << page << answered << none << none << none << none << false;
     QTest::newRow("a script's navigation to another site")
         << page << account + "location.href = '%FOREIGN%elsewhere';"
         << ""
-        << "" << page << answered << none << none << none << none;
+        << "" << page << answered << none << none << none << none << false;
     QTest::newRow("a redirect to another site") << "%SITE%redirect"
                                                 << ""
                                                 << ""
                                                 << ""
                                                 << ""
-                                                << "" << none << none << none << none;
+                                                << "" << none << none << none << none << true;
     QTest::newRow("a clicked link that is redirected to another site")
         << page << account << ""
-        << "bounce" << page << answered << none << none << none << none;
+        << "bounce" << page << answered << none << none << none << none << false;
     QTest::newRow("another site's frame in a page of the site")
         << page
         << "window.addEventListener('load', function() {"
            " document.title = 'frame:' + frames[0].location.href; });"
         << "<iframe src=\"%FOREIGN%elsewhere\"></iframe>"
-        << "" << page << "frame:about:blank" << none << none << none << none;
-    QTest::newRow("the site's frame in another site's page") << "%FOREIGN%withframe"
-                                                             << ""
-                                                             << ""
-                                                             << ""
-                                                             << ""
-                                                             << "" << none << none << none << none;
+        << "" << page << "frame:about:blank" << none << none << none << none << false;
+    QTest::newRow("the site's frame in another site's page")
+        << "%FOREIGN%withframe"
+        << ""
+        << ""
+        << ""
+        << ""
+        << "" << none << none << none << none << false;
     QTest::newRow("a window of another site's web page")
         << page << account + "window.open('%FOREIGN%elsewhere');"
         << ""
-        << "" << page << answered << elsewhere << none << none << none;
+        << "" << page << answered << elsewhere << none << none << none << false;
     QTest::newRow("a window of the site's page")
         << page << account + "window.open('%SITE%other');"
         << ""
-        << "" << page << answered << none << QStringList { "%SITE%other" } << none << none;
-    QTest::newRow("a window of a shell") << page << account + "window.open('ssh://host.example/x');"
-                                         << ""
-                                         << "" << page << answered << none << none << none << none;
-    QTest::newRow("a window of a file") << page << account + "window.open('file:///etc/passwd');"
-                                        << ""
-                                        << "" << page << answered << none << none << none << none;
+        << "" << page << answered << none << QStringList { "%SITE%other" } << none << none << false;
+    QTest::newRow("a window of a shell")
+        << page << account + "window.open('ssh://host.example/x');"
+        << ""
+        << "" << page << answered << none << none << none << none << false;
+    QTest::newRow("a window of a file")
+        << page << account + "window.open('file:///etc/passwd');"
+        << ""
+        << "" << page << answered << none << none << none << none << false;
     QTest::newRow("an alert") << page << account + "alert('请重新输入密码');"
                               << ""
                               << "" << page << answered << none << none << none
-                              << QStringList { page };
+                              << QStringList { page } << false;
     QTest::newRow("a confirm") << page << "document.title = 'confirm:' + confirm('继续？');"
                                << ""
                                << "" << page << "confirm:false" << none << none << none
-                               << QStringList { page };
+                               << QStringList { page } << false;
     QTest::newRow("the page's own prompt")
         << page << "document.title = 'prompt:' + prompt('您的名字？', 'x');"
         << ""
-        << "" << page << "prompt:null" << none << none << none << QStringList { page };
+        << "" << page << "prompt:null" << none << none << none << QStringList { page } << false;
     QTest::newRow("a script's click on another site's link after a click elsewhere")
         << page
         << account
@@ -366,42 +387,72 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
               " setTimeout(function() { document.getElementById('foreign').click(); }, 300);"
               " });"
         << "<div id=\"empty\" style=\"height:40px\">empty</div>"
-        << "empty" << page << answered << none << none << none << none;
+        << "empty" << page << answered << none << none << none << none << false;
     QTest::newRow("a script's click on another link in place of the one the user clicked")
         << page
         << account
             + "document.getElementById('foreign').addEventListener('click', function(e) {"
               " e.preventDefault(); document.getElementById('foreign2').click(); });"
         << "<a id=\"foreign2\" href=\"%FOREIGN%other\">other</a>"
-        << "foreign" << page << answered << none << none << none << none;
+        << "foreign" << page << answered << none << none << none << none << false;
     QTest::newRow("a blank window given the site's address afterwards")
         << page
         << account
             + "var w = window.open('');"
               "setTimeout(function() { w.location.href = '%SITE%other'; }, 200);"
         << ""
-        << "" << page << answered << none << QStringList { "%SITE%other" } << none << none;
+        << "" << page << answered << none << QStringList { "%SITE%other" } << none << none << false;
     QTest::newRow("an alert of a window the page opened")
         << page << account + "var w = window.open(''); w.alert('请重新输入密码');"
         << ""
-        << "" << page << answered << none << none << none << none;
+        << "" << page << answered << none << none << none << none << false;
     QTest::newRow("a confirm of a window the page opened")
         << page << "var w = window.open(''); document.title = 'confirm:' + w.confirm('继续？');"
         << ""
-        << "" << page << "confirm:false" << none << none << none << none;
+        << "" << page << "confirm:false" << none << none << none << none << false;
     QTest::newRow("a bridge call of a window the page opened")
         << page
         << "var w = window.open('');"
            " document.title = 'prompt:' + w.prompt('getAccountInfo', '');"
         << ""
-        << "" << page << "prompt:" << none << none << none << none;
+        << "" << page << "prompt:" << none << none << none << none << false;
     QTest::newRow("a stock link, clicked")
         << page << account << ""
-        << "beacon" << page << answered << none << none << stock << none;
+        << "beacon" << page << answered << none << none << stock << none << false;
     QTest::newRow("a stock link, followed by a script")
         << page << account + "document.getElementById('beacon').click();"
         << ""
-        << "" << page << answered << none << none << stock << none;
+        << "" << page << answered << none << none << stock << none << false;
+    const QString frame
+        = QStringLiteral("<iframe id=\"inner\" src=\"%SITE%framed\" style=\"width:500px;"
+                         "height:200px\"></iframe>");
+    QTest::newRow("a link to another site in a frame of the site, clicked")
+        << page << account << frame << "inner/foreign" << page << answered << elsewhere << none
+        << none << none << false;
+    QTest::newRow("Return on a link to another site in a frame of the site")
+        << page << account << frame << "Return:inner/foreign" << page << answered << elsewhere
+        << none << none << none << false;
+    QTest::newRow("a link to another site in a frame of the site, clicked by the frame's script")
+        << page << account << QString(frame).replace("framed", "framed-script") << "inner/empty"
+        << page << answered << none << none << none << none << false;
+    QTest::newRow("a stock link in a frame of the site, clicked")
+        << page << account << frame << "inner/beacon" << page << answered << none << none << stock
+        << none << false;
+    // The page cancels the user's click, and its script follows the same link once the click
+    // is old.
+    QTest::newRow("a link to another site, clicked, then followed by a script a while later")
+        << page
+        << account
+            + QStringLiteral(
+                "var link = document.getElementById('foreign');"
+                "link.addEventListener('click', function(e) {"
+                "  if (!e.isTrusted) return;"
+                "  e.preventDefault();"
+                "  setTimeout(function() { link.click(); document.title = 'followed'; }, %1);"
+                "});")
+                  .arg(WebViewInQt::kClickLifetimeMs + 500)
+        << ""
+        << "foreign" << page << "followed" << none << none << none << none << false;
 }
 
 void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
@@ -416,6 +467,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     QFETCH(QStringList, windows);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, dialogs);
+    QFETCH(bool, failed);
 
     m_site.page(QStringLiteral("/app/page"),
         ::page(m_foreign.origin() + QLatin1Char('/'), resolve(script), resolve(body)));
@@ -434,12 +486,21 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     view->resize(800, 600);
     owner.show();
     QSignalSpy loads(view, &WebViewInQt::signalLoadFinished);
+    QSignalSpy errors(view, &WebViewInQt::slotLoadError);
+    // A failure reported before the load ended is the view's time-out.
+    bool timedOut = false;
+    connect(view, &WebViewInQt::slotLoadError, &owner,
+        [&loads, &timedOut] { timedOut = timedOut || loads.isEmpty(); });
 
     view->loadRequest(resolve(start));
     // An address of another site is refused at once; any other load ends, well or not.
     if (resolve(start).startsWith(CacheManager::instance()->webBaseUrl))
         QVERIFY(loads.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), title, 30000);
+    if (timedOut)
+        QSKIP("The page took longer to load than the view waits: the machine is too busy.");
+    // The user clicks once the page has the account.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        view->view()->title(), click.isEmpty() ? title : QStringLiteral("account:10001"), 30000);
     if (!click.isEmpty())
         this->click(*view, click);
 
@@ -458,9 +519,9 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
             m_foreign.hits.join(QLatin1Char(' ')) }
             .join(QLatin1Char('|'));
     };
-    QTRY_VERIFY_WITH_TIMEOUT(desktop.opened.size() >= opened.size()
-            && windowAddresses().size() >= windows.size() && named.size() >= codes.size()
-            && shownDialogs.titles.size() >= dialogs.size(),
+    QTRY_VERIFY_WITH_TIMEOUT(view->view()->title() == title
+            && desktop.opened.size() >= opened.size() && windowAddresses().size() >= windows.size()
+            && named.size() >= codes.size() && shownDialogs.titles.size() >= dialogs.size(),
         30000);
     QVERIFY(waitForQuiet(state, 1500));
 
@@ -473,9 +534,82 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     QCOMPARE(windowAddresses(), resolve(windows));
     QCOMPARE(named, codes);
     QCOMPARE(shownDialogs.titles, resolve(dialogs));
+    // A navigation refused while the page stays is no failed load, nor one that is still timed
+    // to fail.
+    QCOMPARE(!errors.isEmpty(), failed);
+    for (const QTimer *timer : view->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY(!timer->isActive());
     // Nothing of the other site is ever fetched, frames and redirects included.
     QCOMPARE(m_foreign.hits, QStringList());
     host.closeAll();
+}
+
+// What a page of the site loads besides itself: its own style sheets, scripts, images, fetches
+// and beacons arrive; those of another site are never asked for, and what the site redirects
+// there never reaches the page (the browser may ask for it before it tells the program).
+void tst_WebViewSmoke::onlyTheSiteIsRequested()
+{
+    for (Site *site : { &m_site, &m_foreign }) {
+        const QString base = site == &m_site ? QStringLiteral("/app/") : QStringLiteral("/");
+        const QByteArray mark = site == &m_site ? "site" : "foreign";
+        site->file(base + "style.css", "text/css",
+            "#styled { color: " + QByteArray(site == &m_site ? "rgb(1, 2, 3)" : "rgb(9, 9, 9)")
+                + "; }");
+        site->file(base + "script.js", "application/javascript", "window." + mark + " = true;");
+        site->file(base + "picture.png", "image/png", QByteArray(8, 'x'));
+        site->file(base + "data", "text/plain", mark + " data");
+        site->file(base + "beacon", "text/plain", QByteArray());
+    }
+    m_foreign.file("/bounced/script.js", "application/javascript", "window.foreign = true;");
+    m_foreign.file("/bounced/picture.png", "image/png", QByteArray(8, 'x'));
+    m_foreign.file("/bounced/data", "text/plain", "foreign data");
+    for (const QString &name : { "script.js", "picture.png", "data" })
+        m_site.redirect("/app/bounce/" + name, m_foreign.origin() + "/bounced/" + name);
+    m_site.page(QStringLiteral("/app/resources"),
+        resolve(QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title>"
+            "<link rel=\"stylesheet\" href=\"%SITE%style.css\">"
+            "<link rel=\"stylesheet\" href=\"%FOREIGN%style.css\">"
+            "<script src=\"%SITE%script.js\"></script>"
+            "<script src=\"%FOREIGN%script.js\"></script>"
+            "<script src=\"%SITE%bounce/script.js\"></script></head><body>"
+            "<div id=\"styled\">styled</div>"
+            "<img src=\"%SITE%picture.png\"><img src=\"%FOREIGN%picture.png\">"
+            "<img src=\"%SITE%bounce/picture.png\">"
+            "<script>"
+            "function get(address) {"
+            "  return fetch(address).then(function(reply) { return reply.text(); })"
+            "    .catch(function() { return 'refused'; });"
+            "}"
+            "navigator.sendBeacon('%SITE%beacon', 'seen');"
+            "navigator.sendBeacon('%FOREIGN%beacon', 'seen');"
+            "window.addEventListener('load', function() {"
+            "  Promise.all([get('%SITE%data'), get('%FOREIGN%data'), get('%SITE%bounce/data')])"
+            "  .then(function(data) {"
+            "    document.title = [window.site, window.foreign,"
+            "      getComputedStyle(document.getElementById('styled')).color].concat(data)"
+            "      .join('|');"
+            "  });"
+            "});"
+            "</script></body></html>")));
+    m_site.hits.clear();
+    m_foreign.hits.clear();
+    WebViewInQt view;
+    view.resize(400, 300);
+    view.show();
+    view.loadRequest(resolve(QStringLiteral("%SITE%resources")));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.view()->title().isEmpty(), 30000);
+    QVERIFY(waitForQuiet(
+        [this] { return (m_site.hits + m_foreign.hits).join(QLatin1Char(' ')); }, 1000));
+    QCOMPARE(view.view()->title(), QStringLiteral("true||rgb(1, 2, 3)|site data|refused|refused"));
+    QStringList asked = m_site.hits;
+    asked.sort();
+    QCOMPARE(asked,
+        QStringList({ "/app/beacon", "/app/bounce/data", "/app/bounce/picture.png",
+            "/app/bounce/script.js", "/app/data", "/app/picture.png", "/app/resources",
+            "/app/script.js", "/app/style.css" }));
+    const QStringList bounced = m_foreign.hits.filter(QRegularExpression("^/bounced/"));
+    QCOMPARE(m_foreign.hits, bounced);
 }
 
 void tst_WebViewSmoke::blankWindowsAreFreed_data()

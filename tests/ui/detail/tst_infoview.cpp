@@ -6,6 +6,7 @@
 
 #include "common/recordingpaintdevice.h"
 #include "core/optionalstockevent.h"
+#include "localserver/newstexts.h"
 #include "model/rdquotedata.h"
 #include "network/newsrequest.h"
 #include "ui/detail/infodata.h"
@@ -487,10 +488,9 @@ void tst_InfoView::anotherSecurityStartsAtTheFirstPage()
         ++next;
     const QString related = relatedCode(stock(next));
     show(stock(next));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        rowsOf() == 30 && firstTitle().startsWith(Fixtures::market().security(related)->name),
-        kWait);
-    QVERIFY(firstTitle().endsWith(QStringLiteral("第1条")));
+    const QString first = NewsTexts::title(
+        *Fixtures::market().security(related), m_view->newsThread(listType)->infoType, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsOf() == 30 && firstTitle() == first, kWait);
     pageToTheEnd(related);
 }
 

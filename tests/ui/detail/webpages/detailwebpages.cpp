@@ -1,9 +1,12 @@
 // The detail page's web pages in a real browser on a virtual display, served by the local
 // server: the advisor page gets the account, opens a window that names a security, asks for a
-// token refresh and sends its outside link to the desktop; a page from elsewhere is never shown.
+// token refresh and sends its outside link to the desktop; a news item's page shows the item of
+// the list; a page from elsewhere is never shown.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
+#include "common/webpagetesting.h"
+#include "localserver/newstexts.h"
 #include "ui/detail/detailtesting.h"
 #include "ui/detail/quotepanel.h"
 #include "widgets/hoverbutton.h"
@@ -18,14 +21,41 @@
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
+namespace {
+
+QVariant evaluate(WebViewInQt *view, const QString &expression)
+{
+    return WebPageTesting::evaluate(*view->view()->page(), expression);
+}
+
+// What the site's page says to the signed-in user; empty before it has the account. Asked
+// briefly, again and again while waiting: a question to a page still on its way is dropped.
+QString greeting(WebViewInQt *view)
+{
+    return WebPageTesting::evaluate(*view->view()->page(),
+        QStringLiteral("document.getElementById('user') ? "
+                       "document.getElementById('user').textContent : ''"),
+        2000)
+        .toString();
+}
+
+const QString kGreeting = QStringLiteral("您好，用户10001");
+
+} // namespace
+
 class tst_DetailWebPages : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
+    }
     void advisorPage();
     void foreignPageGetsNothing();
+    void newsPageShowsTheListItem();
 
 private:
     Fixture m_fixture;
@@ -42,27 +72,28 @@ void tst_DetailWebPages::advisorPage()
     emit page.masterPageButton->openWebPage();
     auto *view = qobject_cast<WebViewInQt *>(page.advisorWebView);
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
 
-    view->runJavaScription(QStringLiteral("openWindow()"));
+    view->runJavaScription(QStringLiteral("document.querySelector('a.detail').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 30000);
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
     auto *window = qobject_cast<WebViewInQt *>(page.webWindows.first()->centralWidget());
     QVERIFY(window);
-    QTRY_COMPARE_WITH_TIMEOUT(window->view()->title(), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(window), kGreeting, 30000);
 
-    view->runJavaScription(QStringLiteral("selectStock()"));
+    view->runJavaScription(QStringLiteral("document.querySelector('a.quote').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 30000);
 
     page.refreshCode();
     QTRY_VERIFY_WITH_TIMEOUT(!page.oauthThread, 30000);
-    view->runJavaScription(QStringLiteral("refreshToken()"));
+    view->runJavaScription(QStringLiteral("renewToken()"));
     QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 30000);
 
-    view->runJavaScription(QStringLiteral("openOutside()"));
+    view->runJavaScription(QStringLiteral("document.getElementById('education').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 30000);
-    QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/markets")));
+    QCOMPARE(
+        desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/investor-education")));
     QCOMPARE(page.webWindows.size(), 1);
     QVERIFY(page.grab().save(QCoreApplication::applicationDirPath() + "/detail-webpages.png"));
     QVERIFY(page.advisorWindow->grab().save(
@@ -90,7 +121,7 @@ void tst_DetailWebPages::foreignPageGetsNothing()
     // A page of the site that sends the view there is refused as well.
     view->loadRequest(site + QStringLiteral("advisor/detail?id=22"));
     QVERIFY(loaded.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
     view->runJavaScription(QStringLiteral("location.href = '%1advisor/detail?id=23'").arg(foreign));
     QVERIFY(loaded.wait(30000));
     QCOMPARE(view->view()->url(), QUrl(site + QStringLiteral("advisor/detail?id=22")));
@@ -101,6 +132,27 @@ void tst_DetailWebPages::foreignPageGetsNothing()
         QStringList { QStringLiteral("/advisor/detail?id=22") });
     QCOMPARE(stock.count(), 0);
     QCOMPARE(refresh.count(), 0);
+}
+
+// The page of an item of the information panel's lists tells the same item in full.
+void tst_DetailWebPages::newsPageShowsTheListItem()
+{
+    std::unique_ptr<WebContent> content(WebContent::create(nullptr));
+    auto *view = qobject_cast<WebViewInQt *>(content.get());
+    QVERIFY(view);
+    view->resize(1024, 700);
+    view->show();
+    const Fixtures::Security &security = stock(1);
+    view->loadRequest(CacheManager::instance()->webBaseUrl
+        + QStringLiteral("stockNews?theme=night&from=pc&stockCode=%1&type=5&pageNo=1&infoCode=%2")
+              .arg(security.code, NewsTexts::itemCode(security, 3, 7)));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7), 30000);
+    QCOMPARE(evaluate(view, QStringLiteral("document.querySelector('.meta').textContent"))
+                 .toString()
+                 .section(QChar(0x3000), 0, 1),
+        NewsTexts::source(3, 7) + QChar(0x3000) + NewsTexts::author(3, 7));
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QVERIFY(view->grab().save(QCoreApplication::applicationDirPath() + "/detail-news.png"));
 }
 
 int main(int argc, char **argv)

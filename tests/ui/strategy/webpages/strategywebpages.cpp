@@ -1,10 +1,12 @@
 // The advisor page and the strategy page's advisor window in a real browser on a virtual
 // display, served by the local server: the pages get the account and the refreshed token as
 // data, open windows of the site in the client and everything else outside; a page from
-// elsewhere is never shown.
+// elsewhere is never shown. The bridge's test page answers the user's every click, in any
+// frame.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
+#include "common/webpagetesting.h"
 #include "core/eventmanager.h"
 #include "core/tokenrefreshedevent.h"
 #include "domain/accountticket.h"
@@ -28,24 +30,34 @@ using namespace Viroz::DetailTesting;
 
 namespace {
 
+QWebEngineView *browserOf(WebContent *content)
+{
+    return qobject_cast<WebViewInQt *>(content)->view();
+}
+
 // The value of a script expression in the page shown.
 QVariant evaluate(WebContent *content, const QString &expression)
 {
-    auto *view = qobject_cast<WebViewInQt *>(content);
-    QVariant result;
-    bool done = false;
-    view->view()->page()->runJavaScript(expression, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 15000);
-    return result;
+    return WebPageTesting::evaluate(*browserOf(content)->page(), expression);
 }
 
 QString title(WebContent *content)
 {
-    return qobject_cast<WebViewInQt *>(content)->view()->title();
+    return browserOf(content)->title();
 }
+
+// What the site's page says to the signed-in user; empty before it has the account. Asked
+// briefly, again and again while waiting: a question to a page still on its way is dropped.
+QString greeting(WebContent *content)
+{
+    return WebPageTesting::evaluate(*browserOf(content)->page(),
+        QStringLiteral("document.getElementById('user') ? "
+                       "document.getElementById('user').textContent : ''"),
+        2000)
+        .toString();
+}
+
+const QString kGreeting = QStringLiteral("您好，用户10001");
 
 QString screens()
 {
@@ -66,6 +78,7 @@ private slots:
     void advisorPageGetsDataAndOpensWindows();
     void foreignPageGetsNothing();
     void strategyAdvisorWindow();
+    void advisorPageAnswersEveryClick();
 
 private:
     Fixture m_fixture;
@@ -77,6 +90,7 @@ void tst_StrategyWebPages::initTestCase()
     QVERIFY(m_fixture.start());
     m_ticket.sTicket = QStringLiteral("ticket-1");
     CacheManager::instance()->accountTicket = &m_ticket;
+    QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
 }
 
 void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
@@ -88,36 +102,34 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
     WebContent *view = page.webView();
     QVERIFY(qobject_cast<WebViewInQt *>(view));
-    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
     // The account reaches the page's script as data.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("logins.length")).toInt(), 1, 15000);
-    QCOMPARE(
-        evaluate(view, QStringLiteral("JSON.parse(logins[0]).stAccountTicket.sTicket")).toString(),
-        QStringLiteral("ticket-1"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("session.ticket")).toString(),
+        QStringLiteral("ticket-1"), 15000);
 
-    evaluate(view, QStringLiteral("openWindow()"));
+    // The advice on a security opens in a window of its own.
+    evaluate(view, QStringLiteral("document.querySelector('a.detail').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 15000);
     WebContent *window
         = qobject_cast<WebContent *>(page.webHost()->openWindows().first()->centralWidget());
-    QTRY_COMPARE_WITH_TIMEOUT(title(window), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(window), kGreeting, 30000);
+    QVERIFY(title(window).contains(stock(0).name));
 
-    // A token with quotes and a script end arrives whole, in the window first, then the page.
+    // A token with quotes and a script end arrives whole, in the window and the page.
     CacheManager::instance()->accessToken = QStringLiteral("a\"b'c</script>\\d");
     EventManager::instance()->post(new TokenRefreshedEvent);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("requests.length")).toInt(), 1, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(window, QStringLiteral("requests.length")).toInt(), 1, 15000);
-    QCOMPARE(evaluate(view, QStringLiteral("requests[0].name")).toString(),
-        QStringLiteral("refreshTokenSuccess"));
-    QCOMPARE(evaluate(view, QStringLiteral("requests[0].data.token")).toString(),
-        CacheManager::instance()->accessToken);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("session.token")).toString(),
+        CacheManager::instance()->accessToken, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(window, QStringLiteral("session.token")).toString(),
+        CacheManager::instance()->accessToken, 15000);
 
-    // Codes the page names open the stock; links outside the site open outside.
-    evaluate(view, QStringLiteral("selectStock()"));
+    // Securities the page names open; links outside the site open outside.
+    evaluate(view, QStringLiteral("document.querySelector('a.quote').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
-    evaluate(view, QStringLiteral("openOutside()"));
+    evaluate(view, QStringLiteral("document.getElementById('education').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QCOMPARE(desktop.opened.first().host(), QStringLiteral("www.example.org"));
     QCOMPARE(page.webHost()->openWindows().size(), 1);
     QVERIFY(page.grab().save(screens() + QStringLiteral("/advisor-page.png")));
 }
@@ -130,7 +142,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
     page.show();
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
     WebContent *view = page.webView();
-    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
     auto *browser = qobject_cast<WebViewInQt *>(view);
     const QUrl shown = browser->view()->url();
     // The same server under another host name is another site: neither the program nor the
@@ -144,7 +156,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
         view, QStringLiteral("location.href = '%1advisor/detail?id=12'; 'asked'").arg(foreign));
     QVERIFY(loaded.wait(30000));
     QCOMPARE(browser->view()->url(), shown);
-    QCOMPARE(title(view), QStringLiteral("account:10001"));
+    QCOMPARE(greeting(view), kGreeting);
     for (const RestExchange &exchange : m_fixture.rest.server->service().received())
         QVERIFY2(!exchange.path.contains(QLatin1String("id=1")), qPrintable(exchange.path));
     QCOMPARE(named.count(), 0);
@@ -169,25 +181,66 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
         QSize(1200, 800).boundedTo(
             dialog->screen()->availableGeometry().marginsRemoved(WindowFit::kAssumedFrame).size()));
     WebContent *first = advisor->advisorWebView();
-    QTRY_COMPARE_WITH_TIMEOUT(title(first), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(first), kGreeting, 30000);
     // A window whose address names a security opens it and the window.
-    evaluate(first, QStringLiteral("openWindow()"));
+    evaluate(first, QStringLiteral("document.querySelector('a.detail').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(advisor->webHost()->openWindows().size(), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
     QCOMPARE(named.first().first().toString(), stock(0).code);
 
     // A second click shows the same window and view with the page loaded afresh, which takes
     // the broadcasts.
-    evaluate(first, QStringLiteral("document.title = 'old'"));
+    evaluate(first, QStringLiteral("document.getElementById('user').textContent = 'old'"));
     emit advisor->liveButton()->openWebPage();
     QCOMPARE(advisor->advisorDialog(), dialog);
     WebContent *second = advisor->advisorWebView();
     QCOMPARE(second, first);
-    QTRY_COMPARE_WITH_TIMEOUT(title(second), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(second), kGreeting, 30000);
+    CacheManager::instance()->accessToken = QStringLiteral("after-the-second-click");
     EventManager::instance()->post(new TokenRefreshedEvent);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(second, QStringLiteral("requests.length")).toInt(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(second, QStringLiteral("session.token")).toString(),
+        QStringLiteral("after-the-second-click"), 15000);
     QVERIFY(dialog->grab().save(screens() + QStringLiteral("/strategy-advisor-window.png")));
+}
+
+// The user clicks the bridge's test page on the advisor page with the mouse, again and again
+// at the same places: every click is answered, the one in the page's frame too.
+void tst_StrategyWebPages::advisorPageAnswersEveryClick()
+{
+    // The refresh the first click asks for succeeds; the later ones get the token it brought.
+    QVERIFY(Fixture::signIn());
+    DesktopBrowser desktop;
+    AdvisorPanel page;
+    page.resize(1000, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    WebContent *view = page.webView();
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    view->loadRequest(CacheManager::instance()->webBaseUrl + QStringLiteral("stand-in/web-bridge"));
+    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
+    QWebEnginePage &shown = *browserOf(view)->page();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !WebPageTesting::placeOf(shown, QStringLiteral("frame/outside")).isNull(), 30000);
+    const QPoint refresh = WebPageTesting::placeOf(shown, QStringLiteral("refresh"));
+    const QPoint window = WebPageTesting::placeOf(shown, QStringLiteral("window"));
+    const QPoint outside = WebPageTesting::placeOf(shown, QStringLiteral("frame/outside"));
+
+    for (int click = 1; click <= 3; ++click) {
+        QVERIFY(WebPageTesting::clickAt(*browserOf(view), refresh));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, QStringLiteral("requests.length")).toInt(), click, 15000);
+    }
+    QVERIFY(WebPageTesting::clickAt(*browserOf(view), window));
+    QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 15000);
+    page.activateWindow();
+    QVERIFY(WebPageTesting::clickAt(*browserOf(view), outside));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/in-frame")));
+    QVERIFY(WebPageTesting::clickAt(*browserOf(view), refresh));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("requests.length")).toInt(), 4, 15000);
+    QCOMPARE(page.webHost()->openWindows().size(), 1);
+    QCOMPARE(desktop.opened.size(), 1);
+    page.webHost()->closeAll();
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,203 @@
+#include "localserver/newstexts.h"
+
+#include "fixtures/syntheticmarket.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <iterator>
+
+namespace Viroz {
+
+namespace NewsTexts {
+
+namespace {
+
+// {name}, {industry} and the figures {p} (a percentage), {m} (hundred millions of yuan) and
+// {q} (a quarter) of an item.
+const char *const kNews[] = {
+    "{name}获多家机构调研，{industry}业务成关注焦点",
+    "{name}：前三季度营业收入同比增长{p}%",
+    "北向资金连续三个交易日增持{name}",
+    "{name}新产线投产，产能预计提升约{p}%",
+    "{name}回应投资者提问：在手订单饱满，生产经营正常",
+    "{industry}板块午后走强，{name}盘中涨逾{p}%",
+    "{name}控股股东拟于六个月内增持公司股份",
+    "{name}中标重大项目，合同金额约{m}亿元",
+};
+
+const char *const kAnnouncements[] = {
+    "{name}关于召开年度股东大会的通知",
+    "{name}关于回购公司股份的进展公告",
+    "{name}第{q}季度报告",
+    "{name}关于获得政府补助的公告",
+    "{name}关于部分董事、高级管理人员减持计划的预披露公告",
+    "{name}关于对外投资设立全资子公司的公告",
+    "{name}股票交易异常波动公告",
+    "{name}关于签订日常经营重大合同的公告",
+};
+
+const char *const kReports[] = {
+    "{name}深度报告：龙头地位稳固，盈利能力持续提升",
+    "{name}点评：业绩符合预期，维持“买入”评级",
+    "{name}：新品放量在即，上调盈利预测",
+    "{name}跟踪报告：费用率下降，利润率改善",
+    "{name}首次覆盖：{industry}细分龙头，给予“增持”评级",
+    "{name}第{q}季度点评：营收增速回升，现金流表现亮眼",
+};
+
+const char *const kIndustry[] = {
+    "{industry}行业周报：需求回暖，关注估值修复机会",
+    "{industry}行业月报：景气度延续，龙头优势扩大",
+    "{industry}行业深度：竞争格局优化，集中度有望提升",
+    "{industry}行业点评：政策细则落地，板块迎来催化",
+    "{industry}行业中期策略：把握结构性机会",
+};
+
+template<std::size_t N>
+QString pick(const char *const (&texts)[N], int index)
+{
+    return QString::fromUtf8(texts[std::size_t(std::max(0, index)) % N]);
+}
+
+QString fill(QString text, const Fixtures::Security &security, int index)
+{
+    const int seed = std::max(0, index) * 37 + security.code.right(3).toInt();
+    return text
+        .replace(QStringLiteral("{name}"), security.name)
+        // A plate's own name is its industry.
+        .replace(QStringLiteral("{industry}"),
+            security.industry.isEmpty() ? security.name : security.industry)
+        .replace(QStringLiteral("{p}"),
+            QString::number(3 + seed % 27) + QLatin1Char('.') + QString::number(seed % 10))
+        .replace(QStringLiteral("{m}"),
+            QString::number(1 + seed % 19) + QLatin1Char('.') + QString::number(seed / 7 % 10))
+        .replace(QStringLiteral("{q}"), QStringLiteral("一二三四").mid(seed % 4, 1));
+}
+
+QString templateOf(int infoType, int index)
+{
+    switch (infoType) {
+    case 2:
+        return pick(kAnnouncements, index);
+    case 3:
+        return pick(kReports, index);
+    case 4:
+        return pick(kIndustry, index);
+    default:
+        return pick(kNews, index);
+    }
+}
+
+} // namespace
+
+QString title(const Fixtures::Security &security, int infoType, int index)
+{
+    return fill(templateOf(infoType, index), security, index);
+}
+
+QString digest(const Fixtures::Security &security, int infoType, int index)
+{
+    switch (infoType) {
+    case 2:
+        return fill(QStringLiteral("{name}董事会及全体董事保证公告内容真实、准确、完整。"),
+            security, index);
+    case 3:
+        return fill(QStringLiteral("公司主营业务稳健，{industry}需求回暖带动收入增长，"
+                                   "预计未来三年利润复合增速约{p}%。"),
+            security, index);
+    case 4:
+        return fill(QStringLiteral("本周{industry}板块跑赢大盘，行业景气度延续，"
+                                   "龙头公司订单充足。"),
+            security, index);
+    default:
+        return fill(QStringLiteral("{name}近期经营情况良好，{industry}业务保持稳定增长。"),
+            security, index);
+    }
+}
+
+QStringList paragraphs(const Fixtures::Security &security, int infoType, int index)
+{
+    QStringList texts;
+    switch (infoType) {
+    case 2:
+        texts = QStringList {
+            QStringLiteral("本公司董事会及全体董事保证本公告内容不存在任何虚假记载、误导性陈述"
+                           "或者重大遗漏，并对其内容的真实性、准确性和完整性承担法律责任。"),
+            QStringLiteral("{name}根据相关法律法规及公司章程的规定，现将有关事项公告如下。"
+                           "本次事项已经公司董事会审议通过，无需提交股东大会审议。"),
+            QStringLiteral("敬请广大投资者理性投资，注意投资风险。"),
+        };
+        break;
+    case 3:
+    case 4:
+        texts = QStringList {
+            QStringLiteral("核心观点：{industry}需求边际改善，行业集中度持续提升，"
+                           "{name}凭借渠道与成本优势有望率先受益。"),
+            QStringLiteral("盈利预测：我们预计公司未来三年归母净利润复合增速约{p}%，"
+                           "当前估值处于历史中枢下方，具备一定安全边际。"),
+            QStringLiteral("风险提示：下游需求不及预期；原材料价格大幅波动；行业竞争加剧。"),
+        };
+        break;
+    default:
+        texts = QStringList {
+            QStringLiteral("{name}近日在投资者关系活动中表示，公司{industry}业务订单饱满，"
+                           "产能利用率保持高位。"),
+            QStringLiteral("公司相关负责人介绍，今年以来公司持续加大研发投入，新产品陆续"
+                           "导入客户，预计将为全年业绩提供支撑。"),
+            QStringLiteral("多家机构认为，随着行业景气度回升，公司业绩有望稳步增长，"
+                           "估值存在修复空间。"),
+        };
+        break;
+    }
+    for (QString &text : texts)
+        text = fill(text, security, index);
+    return texts;
+}
+
+QString source(int infoType, int index)
+{
+    static const char *const houses[] = { "维罗证券研究所", "恒岳证券", "东澜证券", "北辰研究" };
+    static const char *const sources[] = { "维罗财经", "交易所公告", "维罗研究", "行业观察" };
+    if (infoType == 3 || infoType == 4)
+        return QString::fromUtf8(houses[std::max(0, index) % 4]);
+    return QString::fromUtf8(sources[std::clamp(infoType, 1, 4) - 1]);
+}
+
+QString author(int infoType, int index)
+{
+    static const char *const analysts[] = { "林晓舟", "周以衡", "沈若溪", "韩知远", "陆清和" };
+    if (infoType == 3 || infoType == 4)
+        return QString::fromUtf8(analysts[std::max(0, index) % 5]);
+    return QStringLiteral("维罗编辑部");
+}
+
+QString publishTime(int index)
+{
+    const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
+    return QDateTime::fromSecsSinceEpoch(latest - qint64(index) * 5400, QTimeZone(8 * 3600))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString itemCode(const Fixtures::Security &security, int infoType, int index)
+{
+    return QStringLiteral("N%1%2%3").arg(security.shortCode()).arg(infoType).arg(index);
+}
+
+bool readItemCode(const QString &code, QString *shortCode, int *infoType, int *index)
+{
+    static const QRegularExpression pattern(QStringLiteral("^N([0-9]{6})([1-4])([0-9]{1,6})$"));
+    const QRegularExpressionMatch match = pattern.match(code);
+    if (!match.hasMatch())
+        return false;
+    *shortCode = match.captured(1);
+    *infoType = match.captured(2).toInt();
+    *index = match.captured(3).toInt();
+    return true;
+}
+
+} // namespace NewsTexts
+
+} // namespace Viroz

@@ -1,0 +1,36 @@
+#pragma once
+
+// The texts of the information items the server invents for a security: the news list gives
+// their titles and digests, the site's news page the same item in full. Item index of one kind
+// about one security always reads the same.
+
+#include <QString>
+#include <QStringList>
+
+namespace Viroz {
+
+namespace Fixtures {
+struct Security;
+}
+
+namespace NewsTexts {
+
+// infoType: 1 news, 2 announcements, 3 company reports, 4 industry reports; index from 0, the
+// newest first.
+QString title(const Fixtures::Security &security, int infoType, int index);
+QString digest(const Fixtures::Security &security, int infoType, int index);
+QStringList paragraphs(const Fixtures::Security &security, int infoType, int index);
+QString source(int infoType, int index);
+QString author(int infoType, int index);
+// "yyyy-MM-dd HH:mm:ss", China time: the newest item at the last full hour, each older one an
+// hour and a half before the next.
+QString publishTime(int index);
+
+// The item code of the news list ("N" + six-digit code + infoType + index), and back; false
+// when code is none of them.
+QString itemCode(const Fixtures::Security &security, int infoType, int index);
+bool readItemCode(const QString &code, QString *shortCode, int *infoType, int *index);
+
+} // namespace NewsTexts
+
+} // namespace Viroz

@@ -1,0 +1,101 @@
+#pragma once
+
+// Reading the page an embedded browser shows and clicking it as the user does, with the mouse.
+// For the tests that run the real browser on a (virtual) display.
+
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
+
+namespace WebPageTesting {
+
+// Starts the browser's own processes with a page of its own, before any view is timed: the first
+// page of a process waits for them, which on a busy machine can take longer than a view gives a
+// page to load. True once the page has loaded.
+inline bool startBrowser(const QUrl &page)
+{
+    QWebEngineView view;
+    view.resize(200, 100);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    view.load(page);
+    return QTest::qWaitFor([&loaded] { return loaded; }, 120000);
+}
+
+// The value of a script expression in the page; invalid when no answer came within timeoutMs
+// (a page that navigates away drops the questions it had not answered).
+inline QVariant evaluate(QWebEnginePage &page, const QString &expression, int timeoutMs = 30000)
+{
+    // The answer may come after the wait has given up, when this frame has gone.
+    const auto result = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(expression, [result](const QVariant &value) { *result = value; });
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, timeoutMs))
+        return QVariant();
+    return **result;
+}
+
+// The middle of the element with the id ("frame/element": inside the frame with that id), in
+// the view's coordinates; a null point when there is no such element.
+inline QPoint placeOf(QWebEnginePage &page, const QString &id)
+{
+    const QString frame = id.section(QLatin1Char('/'), -2, -2);
+    const QString element = id.section(QLatin1Char('/'), -1);
+    const QVariantList xy = evaluate(page,
+        QStringLiteral("(function() {"
+                       "  var x = 0, y = 0, doc = document;"
+                       "  if ('%1') {"
+                       "    var box = document.getElementById('%1');"
+                       "    var frame = box.getBoundingClientRect();"
+                       "    x = frame.left + box.clientLeft; y = frame.top + box.clientTop;"
+                       "    doc = box.contentDocument;"
+                       "  }"
+                       "  var target = doc && doc.getElementById('%2');"
+                       "  if (!target) return [];"
+                       "  var r = target.getBoundingClientRect();"
+                       "  return [x + r.left + r.width / 2, y + r.top + r.height / 2];"
+                       "})()")
+            .arg(frame, element))
+                                .toList();
+    if (xy.size() != 2)
+        return QPoint();
+    return QPoint(xy.at(0).toInt(), xy.at(1).toInt());
+}
+
+// Gives the element with the id (as placeOf names it) the page's keyboard focus; false when
+// there is no such element.
+inline bool focus(QWebEnginePage &page, const QString &id)
+{
+    const QString frame = id.section(QLatin1Char('/'), -2, -2);
+    const QString element = id.section(QLatin1Char('/'), -1);
+    return evaluate(page,
+        QStringLiteral("(function() {"
+                       "  var doc = '%1' ? document.getElementById('%1').contentDocument"
+                       "                 : document;"
+                       "  var target = doc && doc.getElementById('%2');"
+                       "  if (!target) return false;"
+                       "  target.focus();"
+                       "  return doc.activeElement === target;"
+                       "})()")
+            .arg(frame, element))
+        .toBool();
+}
+
+// Presses and releases the left button at place of the view, as the mouse does; false when
+// the view has no page on the screen to click.
+inline bool clickAt(QWebEngineView &view, const QPoint &place)
+{
+    QWidget *surface = view.focusProxy();
+    if (!surface || place.isNull())
+        return false;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, place);
+    return true;
+}
+
+} // namespace WebPageTesting
