@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <QStringList>
 
@@ -249,7 +250,9 @@ private:
 
     QTimer *watchListRetryTimer = nullptr;
     int watchListRetryDelay = 0; // of the next retry; 0 before the first failure
-    qint64 watchListUploadedEdit = 0; // the last held edit the upload on its way carries
+    // The last held edit each upload on its way carries, oldest first: the server answers them
+    // in turn, and only an upload's own answer confirms what it carried.
+    QQueue<qint64> watchListUploadedEdits;
     void applySkin(int id, const std::array<const char *, 33> &colours);
 };
 

@@ -174,11 +174,14 @@ void CacheManager::replayHeldWatchListEdits()
 
 void CacheManager::releaseConfirmedWatchListEdits()
 {
-    if (watchListUploadedEdit > 0 && account)
+    // An upload whose answer was lost leaves its entry at the front: a later answer then
+    // releases less than it could, never an edit its upload did not carry.
+    const qint64 confirmed =
+        watchListUploadedEdits.isEmpty() ? 0 : watchListUploadedEdits.dequeue();
+    if (confirmed > 0 && account)
         localDatabase.exec(
             QStringLiteral("DELETE FROM heldWatchListEdit WHERE uid = ? AND id <= ?"),
-            { account->iAccountId, watchListUploadedEdit });
-    watchListUploadedEdit = 0;
+            { account->iAccountId, confirmed });
 }
 
 void CacheManager::scheduleWatchListRetry()
@@ -495,7 +498,7 @@ ProSecInfoList CacheManager::getMyStockInfo() const
 
 void CacheManager::uploadWatchList()
 {
-    watchListUploadedEdit = qMax<qint64>(0, lastHeldWatchListEdit());
+    watchListUploadedEdits.enqueue(qMax<qint64>(0, lastHeldWatchListEdit()));
     watchList.iVersion = localWatchListVersion;
     nextWatchListVersion = localWatchListVersion + 1;
     if (PortfolioTransport *transport = s_portfolioTransport.load())
@@ -516,7 +519,7 @@ void CacheManager::getOptionalStockData()
         _getOptionalStockData();
     watchListDownloadPending = false;
     watchListUploadDeferred = false;
-    watchListUploadedEdit = 0;
+    watchListUploadedEdits.clear();
     watchListRetryDelay = 0;
     if (watchListRetryTimer)
         watchListRetryTimer->stop();
@@ -706,8 +709,10 @@ void CacheManager::getSourceData(ulong winId, QString result)
             const std::unique_ptr<SavePortfolioRsp> reply(
                 transport->getSavePortfolioResult(winId, result));
             if (!reply) {
-                // The upload was refused: nothing of ours is on its way any more, and a push of
-                // the next version is news from elsewhere.
+                // The upload was refused: what it carried stays held, and a push of the next
+                // version is news from elsewhere.
+                if (!watchListUploadedEdits.isEmpty())
+                    watchListUploadedEdits.dequeue();
                 nextWatchListVersion = localWatchListVersion;
                 return;
             }

@@ -190,6 +190,7 @@ private slots:
     void interruptedDownloadKeepsPreviousList();
     void editsBeforeTheFirstDownloadWait();
     void failedDownloadIsAskedAgain();
+    void editsInARowWaitForTheirOwnUpload();
 
 private:
     // Applies a download reply of list as the hub would hand it over.
@@ -691,6 +692,29 @@ void tst_WatchListStore::failedDownloadIsAskedAgain()
     deliverSave(3);
     m_cache->retryWatchListDownload();
     QCOMPARE(m_transport.queries.size(), asked + 1);
+}
+
+void tst_WatchListStore::editsInARowWaitForTheirOwnUpload()
+{
+    deliverDownload(serverList(3, { "A" }));
+    // Two adds back to back: each sends the whole list before the first is answered.
+    QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:B:b"))));
+    QVERIFY(m_cache->operateSelfStock(makeEvent(QStringLiteral("add:C:c"))));
+    QCOMPARE(m_transport.uploads.size(), 2);
+    drainEvents();
+
+    // The first upload is kept, the second refused: only the first confirms anything.
+    deliverSave(4);
+    m_cache->getSourceData(m_cache->objectName().toULong(), QStringLiteral("savePortfolio"));
+    drainEvents();
+
+    // The server's list lacks C; the next download must not take it away.
+    m_transport.uploads.clear();
+    m_cache->getOptionalStockData();
+    deliverDownload(serverList(5, { "A", "B" }));
+    QCOMPARE(storedCodes(kUser), (QStringList { "A", "B", "C" }));
+    QCOMPARE(m_transport.uploads.size(), 1);
+    QCOMPARE(summary(m_transport.uploads.first()), summary(m_cache->getMyStockInfo()));
 }
 
 QTEST_GUILESS_MAIN(tst_WatchListStore)
