@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
 # Builds Viroz if needed and starts it against the local server: the server is started unless
 # one already answers on the configured ports, and a server started here is stopped when the
-# client ends. Arguments are passed to the client.
+# client ends. The server's market options (--replay, --demo-seconds-per-minute N) go to the
+# server; every other argument is passed to the client.
 set -euo pipefail
+server_args=()
+client_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --replay | --demo-seconds-per-minute=*) server_args+=("$1") ;;
+    --demo-seconds-per-minute)
+      [ $# -ge 2 ] || { echo "viroz: $1 needs a number of seconds" >&2; exit 2; }
+      server_args+=("$1" "$2")
+      shift
+      ;;
+    *) client_args+=("$1") ;;
+  esac
+  shift
+done
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
@@ -41,10 +56,13 @@ all_answer() {
 server_pid=""
 if all_answer; then
   echo "viroz: a local server already answers on ports ${ports[*]}"
+  if [ ${#server_args[@]} -gt 0 ]; then
+    echo "viroz: ${server_args[*]} not applied: stop that server first" >&2
+  fi
 else
   log="$build/viroz-server.log"
   # Accounts, sessions and watch lists outlive the server in its data file, kept with the build.
-  "$server" --data-dir "$build" >"$log" 2>&1 &
+  "$server" --data-dir "$build" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 50); do
@@ -65,5 +83,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   launcher=(xvfb-run -a -s "-screen 0 1440x900x24")
 fi
 status=0
-"${launcher[@]}" "$client" "$@" || status=$?
+"${launcher[@]}" "$client" "${client_args[@]}" || status=$?
 exit "$status"

@@ -78,7 +78,8 @@ for run in $(seq "$runs"); do
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$work/display")"
   : >"$work/display"
-  "$server" >"$work/server$run.log" 2>&1 &
+  # A replayed day pushes at any hour, as the memory samples need.
+  "$server" --replay >"$work/server$run.log" 2>&1 &
   pids+=($!)
   openbox >/dev/null 2>&1 &
   pids+=($!)

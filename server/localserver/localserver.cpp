@@ -2,9 +2,13 @@
 
 #include "localserver/localservercore.h"
 
+#include "core/chinatime.h"
+#include "fixtures/signalsupport.h"
+
 #include <QMetaMethod>
 #include <QThread>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Viroz {
@@ -285,43 +289,82 @@ void LocalServer::setFailure(const QString &function, int resultCode)
     d->call([core, function, resultCode] { core->setFailure(function, resultCode); });
 }
 
-Fixtures::MarketClock LocalServer::realClock(int demoSecondsPerMinute)
+Fixtures::MarketClock LocalServer::realClock()
 {
-    return clockAt(QDateTime::currentDateTimeUtc(), demoSecondsPerMinute);
+    return clockAt(QDateTime::currentDateTimeUtc());
 }
 
-Fixtures::MarketClock LocalServer::clockAt(const QDateTime &now, int demoSecondsPerMinute)
+Fixtures::MarketClock LocalServer::replayClock(int secondsPerMinute)
+{
+    return replayAt(QDateTime::currentDateTimeUtc(), secondsPerMinute);
+}
+
+namespace {
+
+constexpr int kAuctionStart = 9 * 60 + 15;
+constexpr int kAuctionEnd = 9 * 60 + 25;
+constexpr int kOpen = 9 * 60 + 30;
+constexpr int kMorningClose = 11 * 60 + 30;
+constexpr int kAfternoonOpen = 13 * 60;
+constexpr int kClose = 15 * 60;
+
+} // namespace
+
+Fixtures::MarketClock LocalServer::clockAt(const QDateTime &now)
 {
     using Fixtures::SyntheticMarket;
-    // China time (UTC+8, no daylight saving) whatever the machine's zone.
-    const QDateTime china = now.toUTC().addSecs(8 * 3600);
-    const QDate day = china.date();
-    const int minute = china.time().hour() * 60 + china.time().minute();
-    const int date = day.year() * 10000 + day.month() * 100 + day.day();
-    const bool tradingDay = day.dayOfWeek() <= 5;
-
-    constexpr int kOpen = 9 * 60 + 30;
-    constexpr int kMorningClose = 11 * 60 + 30;
-    constexpr int kAfternoonOpen = 13 * 60;
-    constexpr int kClose = 15 * 60;
-    const bool inSession = tradingDay
-        && ((minute >= kOpen && minute < kMorningClose)
-            || (minute >= kAfternoonOpen && minute < kClose));
+    const QDateTime china = ChinaTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
+    const int today = ChinaTime::dateNumber(china.date());
+    const int second = china.time().msecsSinceStartOfDay() / 1000;
+    const int minute = second / 60;
 
     Fixtures::MarketClock clock;
     clock.wallTime = now.toSecsSinceEpoch();
-    if (inSession) {
-        clock.date = date;
-        // The points whose minute has begun: 09:30 is the first, 13:01 follows 11:30.
-        clock.minutesElapsed
-            = minute < kMorningClose ? minute - kOpen + 1 : 121 + (minute - kAfternoonOpen);
+    if (china.date().dayOfWeek() > 5) {
+        // No session today: the last trading day's close stands.
+        clock.date = SyntheticMarket::tradingDayOnOrBefore(today);
+        clock.minutesElapsed = 241;
         return clock;
     }
-    // Outside trading hours the latest trading day that has opened is replayed, so that prices
-    // keep moving at any hour.
-    clock.date = tradingDay && minute >= kOpen ? date : SyntheticMarket::previousTradingDay(date);
-    const qint64 step = qMax(1, demoSecondsPerMinute);
+    clock.date = today;
+    if (minute < kAuctionStart) {
+        // The day has begun but nothing has traded: the previous close stands.
+        clock.minutesElapsed = 0;
+    } else if (minute < kOpen) {
+        // The call auction's indicative matches until 09:25, then its match until the open.
+        clock.minutesElapsed = 0;
+        clock.auctionSecond = std::min(second, kAuctionEnd * 60);
+    } else if (minute < kMorningClose) {
+        // The points whose minute has begun: 09:30 is the first.
+        clock.minutesElapsed = minute - kOpen + 1;
+    } else if (minute < kAfternoonOpen) {
+        // The lunch break holds the morning's last point (11:30), which 13:00 shares.
+        clock.minutesElapsed = 121;
+    } else if (minute < kClose) {
+        clock.minutesElapsed = 121 + (minute - kAfternoonOpen);
+    } else {
+        clock.minutesElapsed = 241;
+    }
+    return clock;
+}
+
+Fixtures::MarketClock LocalServer::replayAt(const QDateTime &now, int secondsPerMinute)
+{
+    using Fixtures::SyntheticMarket;
+    const QDateTime china = ChinaTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
+    const int today = ChinaTime::dateNumber(china.date());
+    const bool closedToday
+        = china.date().dayOfWeek() <= 5 && china.time() >= QTime(kClose / 60, kClose % 60);
+
+    Fixtures::MarketClock clock;
+    // A whole day, never the part of today still to come.
+    clock.date = closedToday ? today : SyntheticMarket::previousTradingDay(today);
+    const qint64 step = qMax(1, secondsPerMinute);
     clock.minutesElapsed = 1 + int((now.toSecsSinceEpoch() / step) % 241);
+    // The server's clock keeps the time of day but stands on the day replayed, so that a client
+    // takes that day for today, as the market's replies do.
+    clock.wallTime
+        = ChinaTime::toSecsSinceEpoch(Fixtures::SignalSupport::toDate(clock.date), china.time());
     return clock;
 }
 

@@ -79,8 +79,7 @@ public:
     void setData(std::shared_ptr<ServerData> data);
     std::shared_ptr<ServerData> data() const;
 
-    // The default follows China time on trading days and replays a trading day outside them
-    // (see realClock()).
+    // The default is the exchange's clock, realClock().
     void setClockSource(ClockSource source);
     // Convenience for tests: a clock that never moves.
     void setFixedClock(const Fixtures::MarketClock &clock);
@@ -113,12 +112,18 @@ public:
     // are summed up there; a minute by default.
     void setRefusalSummaryInterval(int milliseconds);
 
-    // The clock of the shipped server: China time during trading hours of a trading day;
-    // otherwise a replay of the last trading day whose minutes advance one per
-    // demoSecondsPerMinute real seconds and wrap around.
-    static Fixtures::MarketClock realClock(int demoSecondsPerMinute = 3);
-    // realClock at the moment now.
-    static Fixtures::MarketClock clockAt(const QDateTime &now, int demoSecondsPerMinute = 3);
+    // The exchange's clock now (clockAt()).
+    static Fixtures::MarketClock realClock();
+    // The exchange's clock at the moment now, in China time: on a trading day nothing has traded
+    // before 09:15 (the previous close stands), the call auction runs from 09:15 and its match
+    // stands from 09:25, the sessions follow the minute, 11:30 holds over lunch and the close
+    // after 15:00; on other days the last trading day's close stands. A pure function of now.
+    static Fixtures::MarketClock clockAt(const QDateTime &now);
+    // A replay of the latest trading day that has closed, at any hour: its minutes advance one
+    // per secondsPerMinute real seconds and start over after the close. The server's time keeps
+    // the time of day of now on the day replayed.
+    static Fixtures::MarketClock replayClock(int secondsPerMinute = 3);
+    static Fixtures::MarketClock replayAt(const QDateTime &now, int secondsPerMinute = 3);
 
 signals:
     void clientConnected(Viroz::LocalServer::Connection connection);

@@ -686,8 +686,10 @@ void LocalServerCore::pushQuotes()
             // A trade at the same price moves the volume: it is pushed too.
             if (quote->fNow == it.value().price && quote->lVolumn == it.value().volume)
                 continue;
-            it.value() = { quote->fNow, quote->lVolumn };
-            connection->send(Fixtures::realtimePush(*quote));
+            // One trade a round: a client takes a burst of one code's pushes as its last alone.
+            const SecQuote trade = Fixtures::nextTradePush(*quote, clock, it.value().volume);
+            it.value() = { trade.fNow, trade.lVolumn };
+            connection->send(Fixtures::realtimePush(trade));
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -64,8 +65,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption settings(QStringLiteral("settings"),
         QStringLiteral("A viroz.ini whose keys override the shipped settings."),
         QStringLiteral("file"));
+    const QCommandLineOption replay(QStringLiteral("replay"),
+        QStringLiteral("Replay the latest trading day at any hour, so that prices move at night "
+                       "and on weekends, instead of following the exchange's clock."));
     const QCommandLineOption demoPace(QStringLiteral("demo-seconds-per-minute"),
-        QStringLiteral("Outside trading hours, real seconds per replayed market minute."),
+        QStringLiteral("With --replay, real seconds per replayed market minute."),
         QStringLiteral("seconds"), QStringLiteral("3"));
     const QCommandLineOption httpPort(QStringLiteral("http-port"),
         QStringLiteral("Port of the REST services instead of the settings' ones (0: any free)."),
@@ -77,7 +81,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Folder of the file that keeps accounts, sessions and watch lists "
                        "(default: the working folder)."),
         QStringLiteral("folder"), QStringLiteral("."));
-    parser.addOptions({ environment, settings, demoPace, httpPort, privateKey, dataDir });
+    parser.addOptions({ environment, settings, replay, demoPace, httpPort, privateKey, dataDir });
     const QStringList portOptions { QStringLiteral("source-port"), QStringLiteral("quote-port"),
         QStringLiteral("subscribe-port"), QStringLiteral("message-push-port") };
     for (const QString &name : portOptions)
@@ -114,10 +118,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The market follows the exchange's clock unless asked to replay a day.
+    Viroz::LocalServer::ClockSource clock = &Viroz::LocalServer::realClock;
+    if (parser.isSet(replay))
+        clock = [secondsPerMinute] { return Viroz::LocalServer::replayClock(secondsPerMinute); };
+
     Viroz::LocalServer server;
     server.setData(data);
-    server.setClockSource(
-        [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
+    server.setClockSource(clock);
+    // A code's trades go out one a push round: a replayed minute's few trades must fit in it.
+    if (parser.isSet(replay))
+        server.setPushInterval(std::clamp(secondsPerMinute * 100, 100, 1000));
     if (!server.start(ports)) {
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(server.errorString()));
         return 1;
@@ -140,8 +151,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keyFile.readAll()), data);
-    http.service().setClockSource(
-        [secondsPerMinute] { return Viroz::LocalServer::realClock(secondsPerMinute); });
+    http.service().setClockSource(clock);
     if (!http.start(httpPorts)) {
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(http.errorString()));
         return 1;

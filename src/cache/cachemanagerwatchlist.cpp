@@ -176,8 +176,8 @@ void CacheManager::releaseConfirmedWatchListEdits()
 {
     // An upload whose answer was lost leaves its entry at the front: a later answer then
     // releases less than it could, never an edit its upload did not carry.
-    const qint64 confirmed =
-        watchListUploadedEdits.isEmpty() ? 0 : watchListUploadedEdits.dequeue();
+    const qint64 confirmed
+        = watchListUploadedEdits.isEmpty() ? 0 : watchListUploadedEdits.dequeue();
     if (confirmed > 0 && account)
         localDatabase.exec(
             QStringLiteral("DELETE FROM heldWatchListEdit WHERE uid = ? AND id <= ?"),

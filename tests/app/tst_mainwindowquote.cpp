@@ -11,6 +11,7 @@
 #include "core/globalapplication.h"
 #include "core/stockutil.h"
 #include "domain/accountticket.h"
+#include "fixtures/quotefixtures.h"
 #include "localserver/serverdata.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
@@ -51,6 +52,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Viroz;
@@ -797,8 +799,14 @@ void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
     m_server.tcp.setPushInterval(24 * 3600 * 1000);
     const auto pushAgain = qScopeGuard([&] { m_server.tcp.setPushInterval(pushInterval); });
 
-    // A stock from the code search, whose row carries no previous close.
-    const Fixtures::Security &security = *Fixtures::market().stocks().at(1);
+    // A stock from the code search, whose row carries no previous close; one that has moved
+    // from it at the server's moment, whatever day that is.
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    const Fixtures::Security &security = **std::find_if(
+        stocks.cbegin() + 1, stocks.cend(), [this](const Fixtures::Security *stock) {
+            const SecQuote now = Fixtures::secQuote(*stock, m_server.tcp.clock());
+            return now.fNow != now.fPrevClose;
+        });
     w.searchComplete(StockUtil::getSecCodeFromDtSecCode(security.code));
     StockBaseView *panel = w.quotePage()->stockBaseView;
     QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().fNow > 0, 30000);

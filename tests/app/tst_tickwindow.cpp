@@ -10,6 +10,7 @@
 #include "fixtures/quotefixtures.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
+#include "model/tickdescadapter.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
@@ -91,15 +92,31 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
     QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 30000);
     QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { stock.code });
 
-    // The next minute's push reaches the shown window as a new trade.
+    // The next minute's pushes reach the shown window as its trades: the rows the trades reply
+    // gives them once the window asks again, each with its own time, price, volume and side.
     const int held = view->trades().size();
-    // (the server pushes a quote when its price has moved).
     Fixtures::MarketClock next = m_server.tcp.clock();
-    do
-        next.minutesElapsed += 1;
-    while (Fixtures::secQuote(stock, next).fNow == view->lastQuote().fNow);
+    next.minutesElapsed += 1;
+    TickReq all;
+    all.sDtSecCode = stock.code;
+    all.iCount = 100000;
+    const TickRsp reply = Fixtures::tickReply(all, next);
+    const int added
+        = reply.vTickDesc.size() - Fixtures::tickReply(all, m_server.tcp.clock()).vTickDesc.size();
+    QVERIFY(added > 1);
+    // Pushes start with the first move after the server has taken the subscription.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.tcp.subscribedCodes().contains(stock.code), 30000);
     m_server.tcp.setFixedClock(next);
-    QTRY_VERIFY_WITH_TIMEOUT(view->trades().size() > held, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->trades().size(), held + added, 30000);
+    TickDescAdapter adapter;
+    for (int k = 0; k < added; ++k) {
+        const TickDescModel row = view->trades().at(k);
+        const TickDescModel expected = adapter.getTickDescModel(reply.vTickDesc.at(k));
+        QCOMPARE(row.timeText, expected.timeText);
+        QCOMPARE(row.price, expected.price);
+        QCOMPARE(row.volume, expected.volume);
+        QCOMPARE(row.sellSide, expected.sellSide);
+    }
 
     // A letter typed in the window goes to the code search.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));

@@ -59,6 +59,18 @@ inline QByteArray serverPrivateKey()
 class Fixture
 {
 public:
+    // 13:29 of the machine's latest trading day, China time: whatever the hour the tests run at,
+    // the pages find a session's minutes and figures, the pages that go by the machine's date
+    // agree with the market's, and nothing is pushed unless a test moves the clock.
+    static Viroz::Fixtures::MarketClock sessionClock()
+    {
+        QDate day = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(-1);
+        return Viroz::LocalServer::clockAt(
+            QDateTime(day, QTime(13, 29), Qt::OffsetFromUTC, 8 * 3600));
+    }
+
     bool start()
     {
         if (!home.isValid())
@@ -67,12 +79,14 @@ public:
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
         QDir(home.path()).mkpath(QStringLiteral("Documents"));
+        tcp.setFixedClock(sessionClock());
         if (!tcp.start())
             return false;
         // One account and session store, as in the shipped server: a sign-in's ticket holds
         // on the TCP side.
         http = std::make_unique<Viroz::HttpServer>(
             Viroz::RestServiceConfig::fromSettings(serverPrivateKey()), tcp.data());
+        http->service().setClockSource([] { return sessionClock(); });
         if (!http->start({ 0 }))
             return false;
         pointCache();

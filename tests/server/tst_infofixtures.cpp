@@ -1,8 +1,11 @@
 // The IPO calendar and the margin-trading figures of the REST information service.
 
+#include "core/chinatime.h"
 #include "fixtures/ipofixtures.h"
 #include "fixtures/marginfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -46,6 +49,8 @@ private slots:
     void ipoPages_data();
     void ipoPages();
     void ipoScheduleAroundToday();
+    void ipoNumbersOutByTheServersDate_data();
+    void ipoNumbersOutByTheServersDate();
     void ipoBoards_data();
     void ipoBoards();
     void ipoOrder_data();
@@ -54,6 +59,7 @@ private slots:
     void marginTopLists_data();
     void marginTopLists();
     void marginOfOneStock();
+    void marginFlowsMoveTheBalances();
 };
 
 void tst_InfoFixtures::ipoPages_data()
@@ -123,6 +129,52 @@ void tst_InfoFixtures::ipoScheduleAroundToday()
     QVERIFY(listed > 30);
     // Today's subscriptions learn their winning numbers on Monday.
     QCOMPARE(text(rows.at(6), "lwrandate"), QStringLiteral("2020-08-17 00:00:00"));
+}
+
+void tst_InfoFixtures::ipoNumbersOutByTheServersDate_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("replay");
+    const auto china = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2020, 8, day), QTime(hour, minute), Qt::OffsetFromUTC, 8 * 3600);
+    };
+    // 2020-08-17 is a Monday: the numbers of the 13th's subscriptions come out that day.
+    for (const bool replay : { false, true }) {
+        const char *const kind = replay ? "replay" : "exchange";
+        QTest::addRow("%s, Monday 09:17", kind) << china(17, 9, 17) << replay;
+        QTest::addRow("%s, Monday 12:00", kind) << china(17, 12, 0) << replay;
+        QTest::addRow("%s, Monday 20:00", kind) << china(17, 20, 0) << replay;
+        QTest::addRow("%s, Sunday 10:00", kind) << china(16, 10, 0) << replay;
+        QTest::addRow("%s, Tuesday 00:10", kind) << china(18, 0, 10) << replay;
+    }
+}
+
+// The calendar shows "查看" in a row's 中签号 from the day it names, by the server's date (the
+// clock the client keeps from the server's time): the numbers are out by then, never before.
+void tst_InfoFixtures::ipoNumbersOutByTheServersDate()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(bool, replay);
+    const MarketClock clock
+        = replay ? Viroz::LocalServer::replayAt(now) : Viroz::LocalServer::clockAt(now);
+    const QDate serverDate = Viroz::ChinaTime::fromSecsSinceEpoch(
+        Viroz::Fixtures::tradingTimeReply(Viroz::TradingTimeReq(), clock).iTime)
+                                 .date();
+    const QString today = serverDate.toString(QStringLiteral("yyyy-MM-dd"));
+    int out = 0;
+    int ahead = 0;
+    for (const QJsonValue &row :
+        ipoCalendar(IpoQuery(), clock).value(QStringLiteral("rows")).toArray()) {
+        const QString lottery = text(row, "lwrandate").left(10);
+        const bool lines
+            = !row.toObject().value(QStringLiteral("licoFpLotnums")).toArray().isEmpty();
+        QVERIFY2(lines == (lottery <= today),
+            qPrintable(QStringLiteral("%1 on %2, server date %3")
+                           .arg(text(row, "securityname"), lottery, today)));
+        out += lines;
+        ahead += !lines;
+    }
+    QVERIFY(out > 0 && ahead > 0);
 }
 
 void tst_InfoFixtures::ipoBoards_data()
@@ -278,6 +330,35 @@ void tst_InfoFixtures::marginOfOneStock()
     QVERIFY(marginStock(newShare, 0, 91, kClock).isEmpty());
     QVERIFY(marginStock(QStringLiteral("0105000001"), 0, 91, kClock).isEmpty());
     QVERIFY(marginStock(QStringLiteral("nothing"), 0, 91, kClock).isEmpty());
+}
+
+// A day's financing bought less repaid is what moved the financing balance from the day before,
+// and the shares lent and sold less returned what moved the shares lent out.
+void tst_InfoFixtures::marginFlowsMoveTheBalances()
+{
+    const QVector<const Security *> stocks = market().stocks();
+    int checked = 0;
+    for (int i = 0; i < stocks.size(); i += 9) {
+        const QJsonArray series = marginStock(stocks.at(i)->code, 0, 90, kClock);
+        for (int k = 0; k + 1 < series.size(); ++k) {
+            const QJsonValue &day = series.at(k);
+            const QJsonValue &before = series.at(k + 1);
+            const double financed = number(day, "rzye") - number(before, "rzye");
+            QVERIFY(number(day, "rzmre") > 0 && number(day, "rzche") > 0);
+            QVERIFY2(qAbs(number(day, "rzmre") - number(day, "rzche") - financed)
+                    <= 1e-6 * number(day, "rzye"),
+                qPrintable(text(day, "securitycode") + QLatin1Char(' ') + text(day, "tradedate")));
+            const auto lent = [](const QJsonValue &row) {
+                return std::llround(number(row, "rqye") / number(row, "qfqgj"));
+            };
+            QCOMPARE(number(day, "rqye"), double(lent(day)) * number(day, "qfqgj"));
+            QVERIFY(number(day, "rqmcl") >= 0 && number(day, "rqchl") >= 0);
+            QCOMPARE(qint64(number(day, "rqmcl") - number(day, "rqchl")),
+                qint64(lent(day) - lent(before)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_InfoFixtures)

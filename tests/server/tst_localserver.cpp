@@ -1,3 +1,4 @@
+#include "core/chinatime.h"
 #include "core/deploymentsettings.h"
 #include "domain/heartbeat.h"
 #include "domain/kline.h"
@@ -305,9 +306,12 @@ private slots:
     void refusesABusyPort();
     void shippedSettingsServeBothEnvironments();
     void servesBothEnvironmentsOnTheirPorts();
-    void clockFollowsChinaTimeAndReplaysOutsideSessions_data();
-    void clockFollowsChinaTimeAndReplaysOutsideSessions();
-    void demoClockAdvancesAndWraps();
+    void clockFollowsTheExchange_data();
+    void clockFollowsTheExchange();
+    void marketStandsOutsideSessions_data();
+    void marketStandsOutsideSessions();
+    void replaysTheLatestClosedDay_data();
+    void replaysTheLatestClosedDay();
 
 private:
     quint16 port(Connection connection) const { return m_server->port(connection); }
@@ -1241,58 +1245,159 @@ void TestLocalServer::servesBothEnvironmentsOnTheirPorts()
     }
 }
 
-void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions_data()
+namespace {
+
+// A moment given in China time (UTC + 8).
+QDateTime china(const QDate &day, const QTime &time)
+{
+    return QDateTime(day, time, Qt::OffsetFromUTC, 8 * 3600);
+}
+
+} // namespace
+
+void TestLocalServer::clockFollowsTheExchange_data()
 {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<int>("date");
-    QTest::addColumn<int>("minutesElapsed"); // 0: a replayed minute, any of 1 .. 241
+    QTest::addColumn<int>("minutesElapsed");
+    QTest::addColumn<int>("auctionSecond"); // -1: none
 
-    const auto utc = [](int day, int hour, int minute) {
-        return QDateTime(QDate(2020, 8, day), QTime(hour, minute), Qt::UTC);
+    // 2020-08-13 is a Thursday.
+    const QDate thursday(2020, 8, 13);
+    const auto at = [thursday](int hour, int minute, int second = 0) {
+        return china(thursday, QTime(hour, minute, second));
     };
-    // 2020-08-13 is a Thursday; China time is UTC + 8.
-    QTest::newRow("09:30 open") << utc(13, 1, 30) << 20200813 << 1;
-    QTest::newRow("10:00") << utc(13, 2, 0) << 20200813 << 31;
-    QTest::newRow("11:29") << utc(13, 3, 29) << 20200813 << 120;
-    QTest::newRow("13:00") << utc(13, 5, 0) << 20200813 << 121;
-    QTest::newRow("14:59") << utc(13, 6, 59) << 20200813 << 240;
-    QTest::newRow("08:00 before open") << utc(13, 0, 0) << 20200812 << 0;
-    QTest::newRow("12:00 lunch") << utc(13, 4, 0) << 20200813 << 0;
-    QTest::newRow("20:00 after close") << utc(13, 12, 0) << 20200813 << 0;
-    QTest::newRow("Monday 07:59") << utc(16, 23, 59) << 20200814 << 0;
-    QTest::newRow("Saturday 11:00") << utc(15, 3, 0) << 20200814 << 0;
+    QTest::newRow("00:00, the day begins") << at(0, 0) << 20200813 << 0 << -1;
+    QTest::newRow("08:00, before the auction") << at(8, 0) << 20200813 << 0 << -1;
+    QTest::newRow("09:14:59") << at(9, 14, 59) << 20200813 << 0 << -1;
+    QTest::newRow("09:15, the auction opens") << at(9, 15) << 20200813 << 0 << 33300;
+    QTest::newRow("09:20:30, the auction") << at(9, 20, 30) << 20200813 << 0 << 33630;
+    QTest::newRow("09:25, the match") << at(9, 25) << 20200813 << 0 << 33900;
+    QTest::newRow("09:29:59, the match stands") << at(9, 29, 59) << 20200813 << 0 << 33900;
+    QTest::newRow("09:30, the open") << at(9, 30) << 20200813 << 1 << -1;
+    QTest::newRow("10:00") << at(10, 0) << 20200813 << 31 << -1;
+    QTest::newRow("11:29:59") << at(11, 29, 59) << 20200813 << 120 << -1;
+    QTest::newRow("11:30, lunch") << at(11, 30) << 20200813 << 121 << -1;
+    QTest::newRow("12:00, lunch") << at(12, 0) << 20200813 << 121 << -1;
+    QTest::newRow("12:59:59, lunch") << at(12, 59, 59) << 20200813 << 121 << -1;
+    QTest::newRow("13:00") << at(13, 0) << 20200813 << 121 << -1;
+    QTest::newRow("13:01") << at(13, 1) << 20200813 << 122 << -1;
+    QTest::newRow("14:59:59") << at(14, 59, 59) << 20200813 << 240 << -1;
+    QTest::newRow("15:00, the close") << at(15, 0) << 20200813 << 241 << -1;
+    QTest::newRow("20:00, after the close") << at(20, 0) << 20200813 << 241 << -1;
+    QTest::newRow("23:59:59") << at(23, 59, 59) << 20200813 << 241 << -1;
+    QTest::newRow("Saturday 10:00")
+        << china(QDate(2020, 8, 15), QTime(10, 0)) << 20200814 << 241 << -1;
+    QTest::newRow("Sunday 23:59") << china(QDate(2020, 8, 16), QTime(23, 59)) << 20200814 << 241
+                                  << -1;
+    QTest::newRow("Monday 09:17") << china(QDate(2020, 8, 17), QTime(9, 17)) << 20200817 << 0
+                                  << 33420;
+    // Whatever the machine's zone: the same moment written in UTC.
+    QTest::newRow("10:00 as UTC") << QDateTime(thursday, QTime(2, 0), Qt::UTC) << 20200813 << 31
+                                  << -1;
 }
 
-void TestLocalServer::clockFollowsChinaTimeAndReplaysOutsideSessions()
+void TestLocalServer::clockFollowsTheExchange()
 {
     QFETCH(QDateTime, now);
     QFETCH(int, date);
     QFETCH(int, minutesElapsed);
+    QFETCH(int, auctionSecond);
     const Fixtures::MarketClock clock = LocalServer::clockAt(now);
     QCOMPARE(clock.date, date);
-    if (minutesElapsed != 0)
-        QCOMPARE(clock.minutesElapsed, minutesElapsed);
-    else
-        QVERIFY(clock.minutesElapsed >= 1 && clock.minutesElapsed <= 241);
-    // The time a client sets its clock by is the moment itself at every hour; a replayed minute
-    // would put the clock hours out.
+    QCOMPARE(clock.minutesElapsed, minutesElapsed);
+    QCOMPARE(clock.auctionSecond, auctionSecond);
+    // The time a client sets its clock by is the moment itself.
     QCOMPARE(
         qint64(Fixtures::tradingTimeReply(TradingTimeReq(), clock).iTime), now.toSecsSinceEpoch());
 }
 
-void TestLocalServer::demoClockAdvancesAndWraps()
+void TestLocalServer::marketStandsOutsideSessions_data()
 {
-    const QDateTime saturday(QDate(2020, 8, 15), QTime(3, 0), Qt::UTC);
-    const int first = LocalServer::clockAt(saturday, 3).minutesElapsed;
-    QCOMPARE(LocalServer::clockAt(saturday.addSecs(3), 3).minutesElapsed, first % 241 + 1);
-    QCOMPARE(LocalServer::clockAt(saturday.addSecs(3 * 241), 3).minutesElapsed, first);
-    int seen = 0;
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    const QDate thursday(2020, 8, 13);
+    QTest::newRow("before the auction")
+        << china(thursday, QTime(0, 0)) << china(thursday, QTime(9, 14, 59));
+    QTest::newRow("the match until the open")
+        << china(thursday, QTime(9, 25)) << china(thursday, QTime(9, 29, 59));
+    QTest::newRow("lunch") << china(thursday, QTime(11, 30)) << china(thursday, QTime(12, 59, 59));
+    QTest::newRow("lunch to the first afternoon minute")
+        << china(thursday, QTime(11, 30)) << china(thursday, QTime(13, 0, 30));
+    QTest::newRow("after the close")
+        << china(thursday, QTime(15, 0)) << china(thursday, QTime(23, 59, 59));
+    QTest::newRow("the weekend") << china(QDate(2020, 8, 14), QTime(15, 0))
+                                 << china(QDate(2020, 8, 16), QTime(23, 59, 59));
+}
+
+// Pushes follow changes of the quotes: while the market stands still, every quote stays as it
+// was and nothing is pushed; what stands is the state a trader expects.
+void TestLocalServer::marketStandsOutsideSessions()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    const Fixtures::MarketClock first = LocalServer::clockAt(from);
+    const Fixtures::MarketClock last = LocalServer::clockAt(to);
+    const Fixtures::Security &stock = *Fixtures::market().stocks().at(3);
+    for (const QString &code :
+        { QStringLiteral("0105000001"), stock.code, Fixtures::market().plates().first()->code }) {
+        QCOMPARE(Fixtures::realtimePush(Fixtures::realtimeQuote(code, last)),
+            Fixtures::realtimePush(Fixtures::realtimeQuote(code, first)));
+    }
+
+    const SecQuote quote = Fixtures::realtimeQuote(stock.code, last);
+    const Fixtures::DayBar day = Fixtures::market().day(stock, last.date);
+    QCOMPARE(quote.fPreClose, float(day.preClose));
+    if (last.minutesElapsed == 241) {
+        QCOMPARE(quote.fNow, float(day.close));
+    } else if (last.minutesElapsed > 0) {
+        // Over lunch the 11:30 point stands.
+        const QVector<Fixtures::MinutePoint> morning
+            = Fixtures::market().minutes(stock, last.date, 121);
+        QCOMPARE(quote.fNow, float(morning.last().price));
+        QCOMPARE(morning.last().minute, 11 * 60 + 30);
+    } else if (!last.inAuction()) {
+        // Nothing has traded today yet.
+        QCOMPARE(quote.lVolumn, qint64(0));
+        QCOMPARE(last.date, 20200813);
+    }
+}
+
+void TestLocalServer::replaysTheLatestClosedDay_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("date");
+    QTest::newRow("Thursday 20:00") << china(QDate(2020, 8, 13), QTime(20, 0)) << 20200813;
+    QTest::newRow("Thursday 15:00") << china(QDate(2020, 8, 13), QTime(15, 0)) << 20200813;
+    QTest::newRow("Thursday 10:00") << china(QDate(2020, 8, 13), QTime(10, 0)) << 20200812;
+    QTest::newRow("Monday 09:17") << china(QDate(2020, 8, 17), QTime(9, 17)) << 20200814;
+    QTest::newRow("Saturday 03:00") << china(QDate(2020, 8, 15), QTime(3, 0)) << 20200814;
+}
+
+// A replay moves at any hour, one minute per step, and starts over after the close; the
+// server's clock keeps the time of day on the day replayed.
+void TestLocalServer::replaysTheLatestClosedDay()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(int, date);
+    const Fixtures::MarketClock clock = LocalServer::replayAt(now, 3);
+    QCOMPARE(clock.date, date);
+    QVERIFY(!clock.inAuction());
+    const QDateTime serverTime
+        = ChinaTime::fromSecsSinceEpoch(Fixtures::tradingTimeReply(TradingTimeReq(), clock).iTime);
+    QCOMPARE(ChinaTime::dateNumber(serverTime.date()), date);
+    QCOMPARE(serverTime.time(), ChinaTime::fromSecsSinceEpoch(now.toSecsSinceEpoch()).time());
+
+    const int first = clock.minutesElapsed;
+    QCOMPARE(LocalServer::replayAt(now.addSecs(3), 3).minutesElapsed, first % 241 + 1);
+    QCOMPARE(LocalServer::replayAt(now.addSecs(3 * 241), 3).minutesElapsed, first);
+    int closes = 0;
     for (int step = 0; step < 241; ++step) {
-        const int elapsed = LocalServer::clockAt(saturday.addSecs(3 * step), 3).minutesElapsed;
-        seen += elapsed == 241 ? 1 : 0;
+        const int elapsed = LocalServer::replayAt(now.addSecs(3 * step), 3).minutesElapsed;
+        closes += elapsed == 241 ? 1 : 0;
         QVERIFY(elapsed >= 1 && elapsed <= 241);
     }
-    QCOMPARE(seen, 1);
+    QCOMPARE(closes, 1);
 }
 
 QTEST_GUILESS_MAIN(TestLocalServer)

@@ -10,6 +10,18 @@ namespace {
 const QString kStock = QStringLiteral("0101600000");
 const QString kIndex = QStringLiteral("0105000001");
 
+// The pushes, one a round, that take a client from having seen seenVolume lots of the day
+// traded to the snapshot quote.
+QVector<SecQuote> pushesFrom(const SecQuote &quote, const MarketClock &clock, qint64 seenVolume)
+{
+    QVector<SecQuote> pushes;
+    while (pushes.size() < 100 && (seenVolume != quote.lVolumn || pushes.isEmpty())) {
+        pushes.push_back(nextTradePush(quote, clock, seenVolume));
+        seenVolume = pushes.last().lVolumn;
+    }
+    return pushes;
+}
+
 MarketClock clockAt(int minutesElapsed)
 {
     MarketClock clock;
@@ -68,6 +80,8 @@ private slots:
     void klineDayBarMatchesSnapshot();
     void barsAddUpTheirMinutes_data();
     void barsAddUpTheirMinutes();
+    void pushesEachTrade_data();
+    void pushesEachTrade();
     void indexAmountsFollowTheSharesTraded();
     void historyStartsAtTheFirstTradingDay_data();
     void historyStartsAtTheFirstTradingDay();
@@ -267,8 +281,83 @@ void TestQuoteFixtures::barsAddUpTheirMinutes()
     const KLineDesc &newest = minuteBars.vKLineDesc.last();
     QCOMPARE(newest.lDate, qint64(clock.date));
     QCOMPARE(newest.lVolumn, today.vTrendDesc.last().lVolumn * lotsToBarUnits);
-    // The push of that minute carries the same volume.
-    QCOMPARE(snapshot(code, clock).lCurVolumn, today.vTrendDesc.last().lVolumn);
+    // The pushes of that minute, one a trade, carry the same volume together.
+    const QVector<SecQuote> pushes
+        = pushesFrom(snapshot(code, clock), clock, snapshot(code, clockAt(179)).lVolumn);
+    qint64 pushed = 0;
+    for (const SecQuote &push : pushes)
+        pushed += push.lCurVolumn;
+    QCOMPARE(pushed, today.vTrendDesc.last().lVolumn);
+}
+
+void TestQuoteFixtures::pushesEachTrade_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("minutes"); // of the clock
+    QTest::addColumn<int>("seen"); // the minutes whose volume the client has been pushed
+    QTest::newRow("stock") << kStock << 150 << 149;
+    QTest::newRow("index") << kIndex << 150 << 149;
+    QTest::newRow("plate") << QStringLiteral("0120881001") << 150 << 149;
+    QTest::newRow("the afternoon's first minute") << kStock << 122 << 121;
+    QTest::newRow("a client further behind") << kStock << 150 << 140;
+    QTest::newRow("the opening match") << kStock << 1 << 0;
+}
+
+// A pushed quote carries one trade, as the trades reply has it: the tick-by-tick window adds a
+// row for each push, and the charts add each push's volume to their minute and bar.
+void TestQuoteFixtures::pushesEachTrade()
+{
+    QFETCH(QString, code);
+    QFETCH(int, minutes);
+    QFETCH(int, seen);
+    const MarketClock clock = clockAt(minutes);
+    const SecQuote quote = snapshot(code, clock);
+    const qint64 seenVolume = seen > 0 ? snapshot(code, clockAt(seen)).lVolumn : 0;
+    const QVector<SecQuote> pushes = pushesFrom(quote, clock, seenVolume);
+
+    // The newest minute's trades, oldest first.
+    TickReq ticks;
+    ticks.sDtSecCode = code;
+    ticks.iCount = 100000;
+    const TickRsp all = ask<TickRsp>(ticks, clock);
+    const int before = ask<TickRsp>(ticks, clockAt(minutes - 1)).vTickDesc.size();
+    QList<TickDesc> trades = all.vTickDesc.mid(0, all.vTickDesc.size() - before);
+    std::reverse(trades.begin(), trades.end());
+    QVERIFY(!trades.isEmpty());
+    // A snapshot's current volume is its latest trade's.
+    QCOMPARE(quote.lCurVolumn, all.vTickDesc.front().lVolumn);
+
+    QCOMPARE(pushes.size(), trades.size());
+    qint64 volume = quote.lVolumn;
+    for (const TickDesc &trade : trades)
+        volume -= trade.lVolumn;
+    for (int k = 0; k < pushes.size(); ++k) {
+        const SecQuote &push = pushes.at(k);
+        const TickDesc &trade = trades.at(k);
+        volume += trade.lVolumn;
+        QCOMPARE(push.fNow, trade.fPrice);
+        QCOMPARE(push.lCurVolumn, trade.lVolumn);
+        QCOMPARE(push.lVolumn, volume);
+        QVERIFY(push.fHigh >= push.fNow && push.fLow <= push.fNow);
+        QVERIFY(push.fHigh <= quote.fHigh && push.fLow >= quote.fLow);
+        // The trade's time, but the opening match's, which falls before its minute.
+        const QTime time
+            = QDateTime::fromSecsSinceEpoch(push.iTime, Qt::OffsetFromUTC, 8 * 3600).time();
+        if (minutes > 1)
+            QCOMPARE(time.hour() * 10000 + time.minute() * 100 + time.second(), trade.iTime);
+        else
+            QCOMPARE(push.iTime, quote.iTime);
+        // The book tells the side as it is read: a buy took the best ask, a sell hit the bid.
+        const bool twoSided = !push.vBuyPrice.isEmpty() && !push.vSellPrice.isEmpty()
+            && push.vBuyPrice.first() > 0 && push.vSellPrice.first() > 0;
+        if (twoSided)
+            QCOMPARE(trade.eDirection == 0 ? push.vSellPrice.first() : push.vBuyPrice.first(),
+                push.fNow);
+    }
+    // The last is the snapshot itself, at its trade's time.
+    SecQuote last = pushes.last();
+    last.iTime = quote.iTime;
+    QCOMPARE(realtimePush(last), realtimePush(quote));
 }
 
 // An index's amount is what its shares cost, like its members': it does not grow with the

@@ -125,7 +125,8 @@ private slots:
         };
         for (int i = 0; i < 500; ++i) {
             const auto &values = day.mTrendSig[1][i].mValue;
-            QVERIFY(values.value(QStringLiteral("BUYSIG")) >= values.value(QStringLiteral("SELSIG")));
+            QVERIFY(
+                values.value(QStringLiteral("BUYSIG")) >= values.value(QStringLiteral("SELSIG")));
             QVERIFY(values.value(QStringLiteral("SELSIG")) > bars[499 - i].close * 0.5);
         }
         QVERIFY(signChanges(day.mTrendSig[2], "BUYSIG") > 2);
@@ -152,10 +153,9 @@ private slots:
         QCOMPARE(weeks.size(), 500);
         QCOMPARE(weeks.first().iDate, MarketClock().date);
         for (int i = 1; i < weeks.size(); ++i)
-            QVERIFY(
-                QDate::fromString(QString::number(weeks[i].iDate), QStringLiteral("yyyyMMdd"))
-                    .daysTo(QDate::fromString(
-                        QString::number(weeks[i - 1].iDate), QStringLiteral("yyyyMMdd")))
+            QVERIFY(QDate::fromString(QString::number(weeks[i].iDate), QStringLiteral("yyyyMMdd"))
+                        .daysTo(QDate::fromString(
+                            QString::number(weeks[i - 1].iDate), QStringLiteral("yyyyMMdd")))
                 >= 3);
     }
 
@@ -291,6 +291,21 @@ private slots:
         QCOMPARE(before.vFlowTrend.size(), size_t(241));
         QCOMPARE(
             before.vFlowTrend.back().fSZNetInflow, history.vCapitalFlowKline.first().fSZNetInflow);
+
+        // Before the open the day's record is out, empty, and the day has no minutes yet: the
+        // page knows the day trades and waits for it.
+        for (const int auctionSecond : { -1, 9 * 3600 + 20 * 60 }) {
+            MarketClock early;
+            early.minutesElapsed = 0;
+            early.auctionSecond = auctionSecond;
+            const auto days = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, early);
+            QCOMPARE(days.vCapitalFlowKline.size(), 90);
+            QCOMPARE(days.vCapitalFlowKline.last().iDate, early.date);
+            QCOMPARE(days.vCapitalFlowKline.last().fSHNetInflow, 0.0f);
+            QCOMPARE(days.vCapitalFlowKline.last().fSZNetInflow, 0.0f);
+            QCOMPARE(days.vCapitalFlowKline.at(88).iDate, history.vCapitalFlowKline.at(88).iDate);
+            QVERIFY(ask<SHZHCapitalFlowTrendRsp>(m_registry, now, early).vFlowTrend.empty());
+        }
     }
 
     void holdingsOfOneStock()

@@ -129,16 +129,19 @@ void tst_SidePanelServer::stockTradesAndPushes()
     // Not at a limit: no price ladder, no limit-up data.
     QCOMPARE(m_servers.tcp.count(QStringLiteral("getPriceTick")), 0);
 
-    // A minute later the server pushes the new quote; the panel takes it and asks for trades.
-    // The server pushes changes from the quote it had when the subscription came in: the
-    // subscription must be in before the clock moves.
+    // A minute later the server pushes the minute's trades, the last one with the new quote's
+    // day volume; the panel takes them and asks for trades. The server pushes changes from the
+    // quote it had when the subscription came in: the subscription must be in before the clock
+    // moves.
     QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("doSubscrible"), subscriptions + 1));
     const int asked = m_servers.tcp.count(QStringLiteral("getTick"));
     Fixtures::MarketClock later = BoxTesting::Server::clock();
     later.minutesElapsed += 1;
+    const SecQuote moved = Fixtures::realtimeQuote(code, later);
     m_servers.tcp.server->setFixedClock(later);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        host.panel.currentQuote().iTime == int(later.quoteTime()), BoxTesting::Server::TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(host.panel.currentQuote().lVolumn == moved.lVolumn
+            && host.panel.currentQuote().fNow == moved.fNow,
+        BoxTesting::Server::TIMEOUT);
     QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getTick"), asked + 1));
     QCOMPARE(host.panel.tickScrollOffset(), 0);
     saveScreen(&host.panel, QStringLiteral("stock-dark"));
