@@ -78,7 +78,9 @@ for run in $(seq "$runs"); do
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$work/display")"
   : >"$work/display"
-  "$server" >"$work/server$run.log" 2>&1 &
+  # Its accounts and sessions go into a folder of this run's own, removed with the rest: never
+  # into the checkout, and each run signs in to a server as fresh as the first.
+  "$server" --data-dir "$work/data$run" >"$work/server$run.log" 2>&1 &
   pids+=($!)
   openbox >/dev/null 2>&1 &
   pids+=($!)
