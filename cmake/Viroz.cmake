@@ -121,6 +121,10 @@ function(viroz_tests)
                                   $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/tests/common/testpch.h>)
         set(pch_owner ${target})
       endif()
+      # The tests include their own moc output, which leaves this file empty: loading the header
+      # would cost more than it saves.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     add_test(NAME ${folder}/${base} COMMAND ${target})
     # The sanitizer allocator keeps freed pages rather than returning them: the same checks, with
