@@ -145,10 +145,19 @@ void pages(benchmark::State &state, int page)
 
 BENCHMARK_CAPTURE(pushes, push, false)->Name("push/viroz")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(pushes, rewrite, true)->Name("push/reference")->Unit(benchmark::kMicrosecond);
-// The first page is the yardstick of the 50th: a ratio of 0.5 or more keeps a late page within
-// twice the cost of the first.
-BENCHMARK_CAPTURE(pages, fiftieth, 49)->Name("page50/viroz")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pages, first, 0)->Name("page50/reference")->Unit(benchmark::kMicrosecond);
+// The first page is the yardstick of the 50th, a scaling check printed apart from the ratios: 2
+// or less keeps a late page within twice the cost of the first. Each timed page needs the pages
+// before it written again outside the timing, many times the page's own cost: a fixed few pages
+// a repetition keep that untimed work bounded.
+constexpr int kPagesTimed = 5;
+BENCHMARK_CAPTURE(pages, fiftieth, 49)
+    ->Name("page50/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPagesTimed);
+BENCHMARK_CAPTURE(pages, first, 0)
+    ->Name("page50-first/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPagesTimed);
 
 int main(int argc, char **argv)
 {

@@ -7,15 +7,19 @@
 //   name pair's non-strict one keeps equal rows in order too, in the room the page keeps for
 //   its sorts), against std::stable_sort with strict comparators of the same keys. Seven
 //   repetitions in one process; the medians are compared.
-// - "ranked/push": one pushed quote applied to a ranking of 3,000 rows ("viroz") against one of
-//   100 rows ("reference"): only the rows in view are searched and repainted, so the two should
-//   cost the same.
+// - "ranked/push": one pushed quote applied to a ranking of 3,000 rows: the page searches and
+//   repaints only the rows in view; the reference does the same work but walks every row for
+//   the code. "ranked/push-100" is the page at 100 rows: a push should cost about the same
+//   whatever the length of the ranking (the reporter prints that scaling apart).
 //
 // Discover, IPO calendar:
 // - "newstock/append": the IPO calendar shows the 50th page of 100 rows under the 4,900 it holds.
 //   viroz appends the page's rows and leaves the held ones alone; the reference rebuilds the list
 //   from all 5,000 rows, as a page would that re-fills its table on every reply. newstock/first
-//   shows the first page into an empty list, the cost a later page is held to.
+//   shows the first page into an empty list, the cost a later page is held to. Each timed reply
+//   needs the 49 pages held again first, which costs about what the reference's reply costs and
+//   is not timed: these cases run a fixed few iterations a repetition, so that the untimed work
+//   does not grow with the number of iterations a short timed step would otherwise get.
 //
 // Home, unusual movements:
 // unusual/push: one pushed quote into the home page's unusual-movement list (offscreen, shown,
@@ -61,6 +65,7 @@
 #include "ui/charts/indexanalystview.h"
 #include "ui/discover/discoverclock.h"
 #include "ui/discover/newstockview.h"
+#include "ui/discover/northbound.h"
 #include "ui/discover/stockranked.h"
 #include "ui/home/transcationview.h"
 #include "ui/strategy/marketanalysispanel.h"
@@ -73,6 +78,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace Viroz;
@@ -193,7 +199,30 @@ public:
     QStringList codes;
 };
 
-void rankedPush(benchmark::State &state, int rows)
+// The page's push without its view: every row walked for the code, each match rewritten as the
+// page rewrites it and announced.
+void pushWalkingEveryRow(StocksRankedModel &model, const SecQuote &quote)
+{
+    if (!Northbound::inTradingWindow(DiscoverClock::serverMinute()))
+        return;
+    for (int i = 0; i < model.rows.size(); ++i) {
+        HSHKSortDescModel &row = model.rows[i];
+        if (row.secCode != quote.sDtSecCode)
+            continue;
+        row.now = quote.fNow;
+        row.quoteChange = quote.fPreClose != 0 ? (quote.fNow - quote.fPreClose) / quote.fPreClose
+                                               : std::numeric_limits<float>::quiet_NaN();
+        row.volRatio = quote.fVolumnRatio;
+        row.amount = quote.fAmount;
+        row.peRatio = quote.fPE;
+        row.pbRatio = quote.fExtra201;
+        row.totalMarketCZ = quote.fZSZ;
+        model.rowChanged(i);
+    }
+}
+
+// Pushes of the codes in view, in turn, through the page or through the reference's walk.
+void rankedPush(benchmark::State &state, int rows, bool page)
 {
     RankedPage ranking(rows);
     SecQuote quote;
@@ -202,7 +231,10 @@ void rankedPush(benchmark::State &state, int rows)
     for (auto _ : state) {
         quote.sDtSecCode = ranking.codes.at(k % ranking.codes.size());
         quote.fNow = 10 + float(k % 50) / 100;
-        ranking.page->quotePushed(quote);
+        if (page)
+            ranking.page->quotePushed(quote);
+        else
+            pushWalkingEveryRow(*ranking.page->model(), quote);
         ++k;
     }
     state.SetItemsProcessed(state.iterations());
@@ -307,8 +339,9 @@ void showFirstPage(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(rankedPush, rows100, 100)->Name("ranked/push/reference");
-BENCHMARK_CAPTURE(rankedPush, rows3000, 3000)->Name("ranked/push/viroz");
+BENCHMARK_CAPTURE(rankedPush, page, kRankedRows, true)->Name("ranked/push/viroz");
+BENCHMARK_CAPTURE(rankedPush, walk, kRankedRows, false)->Name("ranked/push/reference");
+BENCHMARK_CAPTURE(rankedPush, page100, 100, true)->Name("ranked/push-100/viroz");
 // Several repetitions in one process, the median of each side compared: a sort's first runs
 // and the allocator's state would otherwise decide the figure.
 BENCHMARK(rankedSort_viroz)
@@ -320,9 +353,22 @@ BENCHMARK(rankedSort_reference)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7);
 
-BENCHMARK(appendLastPage)->Name("newstock/append/viroz")->Unit(benchmark::kMicrosecond);
-BENCHMARK(rebuildAllRows)->Name("newstock/append/reference")->Unit(benchmark::kMicrosecond);
-BENCHMARK(showFirstPage)->Name("newstock/first")->Unit(benchmark::kMicrosecond);
+// Timed replies a repetition of the IPO calendar's cases, each after its held pages are built again
+// outside the timing: a few, so that the untimed work stays bounded, more of the short ones.
+constexpr int kCalendarPages = 5;
+constexpr int kCalendarRebuilds = 2;
+BENCHMARK(appendLastPage)
+    ->Name("newstock/append/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kCalendarPages);
+BENCHMARK(rebuildAllRows)
+    ->Name("newstock/append/reference")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kCalendarRebuilds);
+BENCHMARK(showFirstPage)
+    ->Name("newstock/first")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kCalendarPages);
 
 namespace homebench {
 namespace {
@@ -522,6 +568,10 @@ SecQuote pushOf(int stocks, int step)
 constexpr int kPushesPerFrame = 16;
 // Without painting, the accumulated repaints are done this often, outside the timing.
 constexpr int kPushesBetweenPaints = 64;
+// Pushes a repetition of the cases that paint outside the timing. A fixed number: left to find
+// its own, the benchmark would time some hundred thousand pushes of a few microseconds and paint
+// thousands of times for them, untimed, which made these cases most of the run's time.
+constexpr int kUntimedPaintPushes = 200 * kPushesBetweenPaints;
 
 // The row of model holding code, found through the model's code map (as the pages find it) or by
 // walking the rows for the first match, rewritten and announced.
@@ -633,9 +683,11 @@ int main(int argc, char **argv)
         { "strategy/apply/reference", 3000, Timing::TablesOnly, false },
         { "strategy/apply-100/viroz", 100, Timing::TablesOnly, true } };
     for (const auto &c : strategyPushes) {
-        benchmark::RegisterBenchmark(c.name, [c](benchmark::State &state) {
+        auto *pushes = benchmark::RegisterBenchmark(c.name, [c](benchmark::State &state) {
             strategybench::push(state, c.stocks, c.timing, c.maps);
         });
+        if (c.timing != Timing::PushAndPaint)
+            pushes->Iterations(strategybench::kUntimedPaintPushes);
     }
     benchmark::RegisterBenchmark("strategy/find/viroz",
         [](benchmark::State &state) { strategybench::findRows(state, true); });

@@ -3,8 +3,9 @@
 //    texts, lines and boxes (as a recording of the pane counts them) with the same fonts and
 //    pens;
 //  - hover: the paint a hover move causes (its two rows) against a whole paint of the pane;
-//  - tickpush: 1,000 pushed trades into a tick window holding 5,000 trades against the same
-//    into one holding 100.
+//  - tickpush: 1,000 pushed trades into a tick window holding 5,000 trades; tickpush-100 is the
+//    same into one holding 100, a scaling check (the cost should not grow with the trades held)
+//    that the reporter prints apart from the ratios.
 // The panel and the window take their data from the local server, in-process.
 
 #include "cache/cachemanager.h"
@@ -199,7 +200,7 @@ BENCHMARK_CAPTURE(tickPushes, into5000, 5000)
     ->Name("tickpush/viroz")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tickPushes, into100, 100)
-    ->Name("tickpush/reference")
+    ->Name("tickpush-100/viroz")
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

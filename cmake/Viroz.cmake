@@ -88,12 +88,18 @@ function(viroz_library name)
   viroz_check_moc_includes()
 endfunction()
 
+# Most of a test source's compile time went into parsing the standard library's and Qt's
+# headers again for every test. The tests of a folder link the same libraries, so they are
+# compiled with the same flags and can share one precompiled header of them.
+option(VIROZ_TEST_PCH "The tests of a folder share a precompiled header of Qt and the standard library" ON)
+
 # viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the
 # calling folder. The tests run headless.
 function(viroz_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(pch_owner "")
   foreach(source ${tests})
     get_filename_component(base ${source} NAME_WE)
     set(target ${folder}_${base})
@@ -105,6 +111,21 @@ function(viroz_tests)
     target_compile_options(${target} PRIVATE -O0)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # The folder's first test builds the header, the others reuse it: nothing in this loop may
+    # give one test flags that the others lack.
+    if(VIROZ_TEST_PCH)
+      if(pch_owner)
+        target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+      else()
+        target_precompile_headers(${target} PRIVATE
+                                  $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/tests/common/testpch.h>)
+        set(pch_owner ${target})
+      endif()
+      # The tests include their own moc output, which leaves this file empty: loading the header
+      # would cost more than it saves.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     add_test(NAME ${folder}/${base} COMMAND ${target})
     # The sanitizer allocator keeps freed pages rather than returning them: the same checks, with
     # fewer page faults and TLB flushes.

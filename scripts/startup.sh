@@ -78,8 +78,10 @@ for run in $(seq "$runs"); do
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$work/display")"
   : >"$work/display"
+  # Its accounts and sessions go into a folder of this run's own, removed with the rest: never
+  # into the checkout, and each run signs in to a server as fresh as the first.
   # A replayed day pushes at any hour, as the memory samples need.
-  "$server" --replay >"$work/server$run.log" 2>&1 &
+  "$server" --replay --data-dir "$work/data$run" >"$work/server$run.log" 2>&1 &
   pids+=($!)
   openbox >/dev/null 2>&1 &
   pids+=($!)

@@ -474,11 +474,19 @@ void StockListView::openUplimit(bool on)
 namespace {
 
 const QString kLinkColor = QStringLiteral("#3b98db");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+// The calendar date of a "yyyy-MM-dd hh:mm:ss" text. Read as ISO parts, without a time zone:
+// parsed by a format, as a local time, every cell of a page would have the C library look at
+// the system's zone file again, which took most of the time a page of rows takes to show.
 QDate dateOf(const QString &text)
 {
-    return QDateTime::fromString(text, kDateFormat).date();
+    if (text.size() != 19 || text.at(10) != QLatin1Char(' '))
+        return {};
+    const QString time = text.mid(11);
+    // The ISO reader takes "24:00:00" for the end of the day; a listing's times stop at 23:59:59.
+    if (time.startsWith(QLatin1String("24")) || !QTime::fromString(time, Qt::ISODate).isValid())
+        return {};
+    return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 QString monthDay(const QDate &date)

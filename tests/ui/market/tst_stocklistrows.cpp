@@ -547,6 +547,12 @@ void tst_StockListRows::dates_data()
     QTest::newRow("malformed") << "2020/08/03"
                                << "00-00"
                                << "00-00" << false << "查看";
+    QTest::newRow("time out of range") << "2020-08-03 24:00:00"
+                                       << "00-00"
+                                       << "00-00" << false << "查看";
+    QTest::newRow("ISO separator") << "2020-08-03T00:00:00"
+                                   << "00-00"
+                                   << "00-00" << false << "查看";
 }
 
 void tst_StockListRows::dates()
