@@ -1,5 +1,7 @@
 #include "model/hshksortdescmodel.h"
 
+#include <limits>
+
 namespace Viroz {
 
 void HSHKSortDescModel::descToModelAdapter(HSHKSortDesc &wire, HSHKSortDescModel &model)
@@ -28,6 +30,18 @@ void HSHKSortDescModel::descToModelAdapter(HSHKSortDesc &wire, HSHKSortDescModel
     model.totalMarketCZ = wire.fTotalMarketCZ;
     model.circulationCZ = wire.fCirculationCZ;
     model.extraText = wire.sExtra;
+}
+
+void HSHKSortDescModel::takeQuote(const SecQuote &quote)
+{
+    now = quote.fNow;
+    quoteChange = quote.fPreClose != 0 ? (quote.fNow - quote.fPreClose) / quote.fPreClose
+                                       : std::numeric_limits<float>::quiet_NaN();
+    volRatio = quote.fVolumnRatio;
+    amount = quote.fAmount;
+    peRatio = quote.fPE;
+    pbRatio = quote.fExtra201;
+    totalMarketCZ = quote.fZSZ;
 }
 
 } // namespace Viroz

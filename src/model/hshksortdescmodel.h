@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/hshkholding.h"
+#include "domain/secquote.h"
 
 #include <QString>
 
@@ -12,6 +13,9 @@ class HSHKSortDescModel
 {
 public:
     static void descToModelAdapter(HSHKSortDesc &wire, HSHKSortDescModel &model);
+
+    // The figures a pushed quote of this row's code brings; the holdings stay as ranked.
+    void takeQuote(const SecQuote &quote);
 
     QString secCode;
     QString secName;

@@ -4,6 +4,7 @@
 
 #include "app/apptesting.h"
 #include "app/mainwindow.h"
+#include "app/sessionwindow.h"
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "domain/kline.h"
@@ -138,13 +139,7 @@ void tst_LivePages::init()
             && QuoteManager::instance()->isConnected()
             && SubscribeManager::instance()->isConnected(),
         TIMEOUT);
-    MainWindow::Platform platform;
-    platform.device = std::make_shared<FixedDevice>();
-    platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
-    platform.leave = [](int) {};
-    m_window = std::make_unique<MainWindow>(platform);
-    m_window->resize(1280, 800);
-    m_window->show();
+    m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 

@@ -315,14 +315,7 @@ void StockRanked::quotePushed(SecQuote quote)
         HSHKSortDescModel &row = m_model->rows[i];
         if (row.secCode != quote.sDtSecCode)
             continue;
-        row.now = quote.fNow;
-        row.quoteChange = quote.fPreClose != 0 ? (quote.fNow - quote.fPreClose) / quote.fPreClose
-                                               : std::numeric_limits<float>::quiet_NaN();
-        row.volRatio = quote.fVolumnRatio;
-        row.amount = quote.fAmount;
-        row.peRatio = quote.fPE;
-        row.pbRatio = quote.fExtra201;
-        row.totalMarketCZ = quote.fZSZ;
+        row.takeQuote(quote);
         // Only this row's cells repaint; the order of the rows stays.
         m_model->rowChanged(i);
     }
