@@ -165,6 +165,11 @@ RestService::RestService(const RestServiceConfig &config, std::shared_ptr<Server
     }
     for (const User &user : qAsConst(m_users))
         m_nextAccountId = std::max(m_nextAccountId, user.id + 1);
+    m_knownDevices = m_data->knownDevices();
+    for (const QStringList &devices : qAsConst(m_knownDevices)) {
+        for (const QString &device : devices)
+            ++m_knownDeviceRefs[device];
+    }
 }
 
 void RestService::setClockSource(ClockSource source)
@@ -402,7 +407,8 @@ bool RestService::makeRoom(IssueOrders &orders, const QString &device, Map &map,
     size_t strangersBound, size_t perDevice)
 {
     const bool known = isKnownDevice(device);
-    std::deque<QString> &order = known ? orders.known[device] : orders.strangers;
+    std::deque<QString> &order
+        = known ? orders.known[ServerData::deviceDigest(device)] : orders.strangers;
     // A known device's own oldest go when it holds too many; a stranger's request never ends a
     // live secret of somebody else's: what is kept stays bounded, and no request looks at every
     // one.
@@ -422,7 +428,7 @@ bool RestService::makeRoom(IssueOrders &orders, const QString &device, Map &map,
 void RestService::pushIssued(
     IssueOrders &orders, const QString &device, bool known, const QString &secret)
 {
-    (known ? orders.known[device] : orders.strangers).push_back(secret);
+    (known ? orders.known[ServerData::deviceDigest(device)] : orders.strangers).push_back(secret);
 }
 
 bool RestService::issueToken(
@@ -531,12 +537,19 @@ void RestService::endAllSessions(qint32 accountId)
 
 void RestService::rememberDevice(qint32 accountId, const QString &guid)
 {
-    if (guid.isEmpty())
+    const QString device = ServerData::deviceDigest(guid);
+    if (device.isEmpty())
         return;
     QStringList &devices = m_knownDevices[accountId];
-    if (devices.removeAll(guid) == 0)
-        ++m_knownDeviceRefs[guid];
-    devices.append(guid);
+    // The latest device signing in again changes nothing: no write for every renewal.
+    if (!devices.isEmpty() && devices.constLast() == device)
+        return;
+    // Kept in memory whatever the disk says: a full one costs the device its standing at the
+    // next restart only.
+    m_data->rememberDevice(accountId, guid, now(), kKnownDevicesPerAccount);
+    if (devices.removeAll(device) == 0)
+        ++m_knownDeviceRefs[device];
+    devices.append(device);
     while (devices.size() > kKnownDevicesPerAccount) {
         const QString dropped = devices.takeFirst();
         auto refs = m_knownDeviceRefs.find(dropped);
@@ -552,10 +565,39 @@ void RestService::rememberDevice(qint32 accountId, const QString &guid)
     }
 }
 
+QString RestService::describeDevice(const QString &guid) const
+{
+    const QString device = ServerData::deviceDigest(guid);
+    if (device.isEmpty())
+        return QStringLiteral("a device without a GUID");
+    QList<qint32> accounts;
+    if (m_knownDeviceRefs.contains(device)) {
+        for (auto it = m_knownDevices.cbegin(); it != m_knownDevices.cend(); ++it) {
+            if (it.value().contains(device))
+                accounts.append(it.key());
+        }
+        std::sort(accounts.begin(), accounts.end());
+    }
+    QStringList numbers;
+    for (const qint32 account : qAsConst(accounts))
+        numbers << QString::number(account);
+    // A few digits of its digest tell devices apart without writing out the GUID.
+    return QStringLiteral("device %1 (%2)")
+        .arg(device.left(kDeviceNameLength),
+            numbers.isEmpty() ? QStringLiteral("no account signed in on it lately")
+                              : QStringLiteral("account %1 signed in on it")
+                                    .arg(numbers.join(QStringLiteral(", "))));
+}
+
+bool RestService::isDeviceOf(qint32 accountId, const QString &guid) const
+{
+    return !guid.isEmpty()
+        && m_knownDevices.value(accountId).contains(ServerData::deviceDigest(guid));
+}
+
 QString RestService::attemptBucket(qint32 accountId, const QString &device) const
 {
-    return !device.isEmpty() && m_knownDevices.value(accountId).contains(device) ? device
-                                                                                 : QString();
+    return isDeviceOf(accountId, device) ? ServerData::deviceDigest(device) : QString();
 }
 
 RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &locker)
@@ -708,8 +750,7 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
     // The devices the number's account signed in on have codes of their own for the day, which
     // strangers asking for the same number cannot use up.
     const User *user = userByPhone(phone);
-    const bool byOwnerDevice
-        = user && !token.guid.isEmpty() && m_knownDevices.value(user->id).contains(token.guid);
+    const bool byOwnerDevice = user && isDeviceOf(user->id, token.guid);
     QString code;
     if (m_smsCodes.issue(phone, token.guid, byOwnerDevice, now(), &code)
         == SmsCodeBook::Issue::DailyLimit)

@@ -89,6 +89,9 @@ struct RestServiceConfig
 // - the devices no account signed in on hold at most clientTokens client tokens and scanTokens
 //   scan tokens together, and beyond that are refused; each device an account signed in on
 //   (a known device) keeps a few of its own whatever the others hold;
+// - the devices (GUIDs) an account signed in on lately are known devices of the account, kept
+//   with it in the data (the latest kKnownDevicesPerAccount), so that a restart leaves the
+//   owner's device what it had;
 // - wrong passwords slow the next attempts at that path (the token endpoint, the stand-in QR
 //   confirmation, the stand-in authorisation page) down, never locking the account: each known
 //   device of the account counts its own, every other device shares one count, so that a
@@ -134,6 +137,8 @@ public:
     static constexpr int kClientTokensPerKnownDevice = 16;
     static constexpr int kScanTokensPerKnownDevice = 4;
     static constexpr int kMaxGuidLength = 64;
+    // Hexadecimal digits of a device's digest that name it in the log.
+    static constexpr int kDeviceNameLength = 8;
     static constexpr int kMaxUserNameLength = 64;
 
     static QString demoPhone() { return QStringLiteral("13800000001"); }
@@ -192,7 +197,7 @@ private:
     struct IssueOrders
     {
         std::deque<QString> strangers;
-        QHash<QString, std::deque<QString>> known; // by device
+        QHash<QString, std::deque<QString>> known; // by the device's digest
     };
     struct PasswordCheck
     {
@@ -257,9 +262,18 @@ private:
     void endSession(qint32 accountId, const AccountTicket &ticket);
     // Ends every session and token of accountId held here (not the stored tickets).
     void endAllSessions(qint32 accountId);
+    // Keeps accountId's sign-in on the device guid, in memory and in the data.
     void rememberDevice(qint32 accountId, const QString &guid);
     // Whether some account signed in on the device lately.
-    bool isKnownDevice(const QString &guid) const { return m_knownDeviceRefs.contains(guid); }
+    bool isKnownDevice(const QString &guid) const
+    {
+        return m_knownDeviceRefs.contains(ServerData::deviceDigest(guid));
+    }
+    // Whether accountId signed in on the device lately.
+    bool isDeviceOf(qint32 accountId, const QString &guid) const;
+    // The device guid as the log names it: a few digits of its digest and the accounts that
+    // signed in on it lately.
+    QString describeDevice(const QString &guid) const;
     // Whose count of wrong passwords an attempt from device at accountId joins: the device's own
     // when the account signed in on it lately, else the one that every other device shares.
     QString attemptBucket(qint32 accountId, const QString &device) const;
@@ -297,7 +311,8 @@ private:
     IssueOrders m_clientTokenOrder; // of client tokens
     QHash<QString, RefreshToken> m_refreshTokens;
     QHash<qint32, QList<Session>> m_sessions; // per account, least recently renewed first
-    // The devices each account signed in on lately, newest last, and of how many accounts each.
+    // The devices each account signed in on lately, newest last, and of how many accounts each,
+    // by their digests (ServerData::deviceDigest): as the data keeps them, across restarts.
     QHash<qint32, QStringList> m_knownDevices;
     QHash<QString, int> m_knownDeviceRefs;
     QHash<QString, ThirdPartyToken> m_thirdPartyTokens;

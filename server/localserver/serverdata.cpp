@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -76,6 +77,8 @@ const char *const kSchema[] = {
     "account INTEGER NOT NULL, expires INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS watchLists (account INTEGER PRIMARY KEY, "
     "version INTEGER NOT NULL, list BLOB NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS devices (account INTEGER NOT NULL, deviceDigest TEXT NOT NULL, "
+    "signedIn INTEGER NOT NULL, PRIMARY KEY (account, deviceDigest))",
 };
 
 } // namespace
@@ -315,6 +318,60 @@ qint32 ServerData::ticketAccount(const AccountTicket &ticket, qint64 now) const
     statement.bindBlob(1, ticketDigest(ticket));
     statement.bindInt64(2, now);
     return statement.next() ? statement.columnInt(0) : 0;
+}
+
+QString ServerData::deviceDigest(const QString &guid)
+{
+    if (guid.isEmpty())
+        return QString();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(guid.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool ServerData::rememberDevice(qint32 accountId, const QString &guid, qint64 now, int keep)
+{
+    const QString digest = deviceDigest(guid);
+    if (digest.isEmpty())
+        return true;
+    QMutexLocker locker(&m_mutex);
+    // One transaction: the device and the account's bound change together or not at all.
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    SqlStatement insert(m_db,
+        QStringLiteral("INSERT OR REPLACE INTO devices (account, deviceDigest, signedIn) "
+                       "VALUES (?, ?, ?)"));
+    insert.bindInt(1, accountId);
+    insert.bindText(2, digest);
+    insert.bindInt64(3, now);
+    bool kept = insert.exec();
+    if (kept) {
+        // A replaced row is a new one: its rowid orders devices of the same second.
+        SqlStatement trim(m_db,
+            QStringLiteral("DELETE FROM devices WHERE account = ?1 AND rowid NOT IN "
+                           "(SELECT rowid FROM devices WHERE account = ?1 "
+                           "ORDER BY signedIn DESC, rowid DESC LIMIT ?2)"));
+        trim.bindInt(1, accountId);
+        trim.bindInt(2, std::max(1, keep));
+        kept = trim.exec();
+    }
+    kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!kept) {
+        qCWarning(lcLocalServer, "cannot keep a device of account %d: %s", accountId,
+            sqlite3_errmsg(m_db));
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return kept;
+}
+
+QHash<qint32, QStringList> ServerData::knownDevices() const
+{
+    QMutexLocker locker(&m_mutex);
+    QHash<qint32, QStringList> devices;
+    SqlStatement statement(m_db,
+        QStringLiteral(
+            "SELECT account, deviceDigest FROM devices ORDER BY account, signedIn, rowid"));
+    while (statement.next())
+        devices[statement.columnInt(0)].append(statement.columnText(1));
+    return devices;
 }
 
 QHash<uint32_t, ProSecInfoList> ServerData::loadPortfolios()

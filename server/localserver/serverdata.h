@@ -4,20 +4,24 @@
 #include "fixtures/portfoliofixtures.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
 namespace Viroz {
 
 // What the local server keeps across restarts: its accounts, the tickets of sign-in sessions
-// with their accounts, and the watch lists with their versions. In memory until open() puts it
+// with their accounts, the devices each account signed in on lately, and the watch lists with
+// their versions. In memory until open() puts it
 // in the SQLite file fileName() of a folder. Thread-safe: the TCP side and the HTTP side share
 // one.
 //
-// Secrets are kept as digests only: passwords salted and stretched, tickets hashed.
+// Secrets are kept as digests only: passwords salted and stretched, tickets and devices' GUIDs
+// hashed.
 class ServerData : public Fixtures::PortfolioBacking
 {
 public:
@@ -75,6 +79,15 @@ public:
     // The account of the session whose ticket this is (both its bytes and its text), when that
     // session lasts at least until now; 0 otherwise.
     qint32 ticketAccount(const AccountTicket &ticket, qint64 now) const;
+
+    // The name a device (its GUID) is kept and compared by: a digest, never the GUID itself;
+    // empty for an empty GUID.
+    static QString deviceDigest(const QString &guid);
+    // Keeps that accountId signed in on the device guid at now, as its latest device, and of the
+    // account's devices only the keep latest; false when that could not be kept.
+    bool rememberDevice(qint32 accountId, const QString &guid, qint64 now, int keep);
+    // The digests of the devices each account signed in on, latest last.
+    QHash<qint32, QStringList> knownDevices() const;
 
     QHash<uint32_t, ProSecInfoList> loadPortfolios() override;
     bool storePortfolio(uint32_t accountId, const ProSecInfoList &list) override;

@@ -276,6 +276,7 @@ private slots:
     void numbersOutOfTheirRangeAreBadParameters();
     void sessionTicketsAreRandomAndLastWithTheSession();
     void accountsAndSessionsOutliveARestart();
+    void ownersDeviceKeepsItsStandingAfterARestart();
     void accountIdGrantOnlyForTheScanningDevice();
     void thirdPartyGrantOnlyWithIssuedTokens();
     void keptFieldsAreBounded_data();
@@ -792,6 +793,79 @@ void tst_RestService::accountsAndSessionsOutliveARestart()
     QVERIFY(Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
     QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, changed)).isEmpty());
     QCOMPARE(data->accounts().size(), 1);
+}
+
+// The devices an account signed in on are kept with it (as digests): after a restart, strangers'
+// guesses at every sign-in path, their code requests and their tokens leave the owner's device
+// what it had before.
+void tst_RestService::ownersDeviceKeepsItsStandingAfterARestart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString phone = RestService::demoPhone();
+    const QString right = RestService::demoPassword();
+    const auto opened = [&folder] {
+        auto data = std::make_shared<ServerData>();
+        return data->open(folder.path()) ? data : nullptr;
+    };
+    {
+        Stand stand(opened());
+        QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, right, kOwnerDevice)).isEmpty());
+    }
+    QFile file(QDir(folder.path()).filePath(ServerData::fileName()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains(kOwnerDevice.toUtf8()));
+
+    {
+        Stand stand(opened());
+        for (const QString &path :
+            { QStringLiteral("/auth/oauth/token"), QStringLiteral("/stand-in/qr/confirm"),
+                QStringLiteral("/stand-in/third-party/authorize") }) {
+            for (int i = 0; i < 8; ++i)
+                QCOMPARE(codeOf(stand.tryPassword(path, QStringLiteral("guess-%1").arg(i),
+                             QStringLiteral("stranger-%1").arg(i))),
+                    1);
+            QVERIFY2(messageOf(stand.tryPassword(path, right, QStringLiteral("stranger-new")))
+                         .startsWith(QStringLiteral("密码错误次数过多")),
+                qPrintable(path));
+            QVERIFY2(codeOf(stand.tryPassword(path, right, kOwnerDevice)) == 0, qPrintable(path));
+        }
+    }
+
+    Stand stand(opened(), [](RestServiceConfig &config) {
+        config.clientTokens = 4;
+        config.scanTokens = 2;
+    });
+    const QString stranger = stand.clientToken(QStringLiteral("stranger"));
+    const auto strangersCode = [&] {
+        return codeOf(stand.post(QStringLiteral("/user/account/sendPhoneVerifyCode"),
+            { { "phoneNum", phone }, { "status", 5 } }, stranger));
+    };
+    const auto strangersScan = [&] {
+        return Stand::tokenOf(
+            stand.post(QStringLiteral("/user/account/getAccountScanToken"), {}, stranger), "token");
+    };
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(strangersCode(), 0);
+    QCOMPARE(strangersCode(), kDailyLimit);
+    QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(!strangersScan().isEmpty());
+    QVERIFY(strangersScan().isEmpty());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!stand.clientToken(QStringLiteral("stranger-%1").arg(i)).isEmpty());
+    QVERIFY(stand.clientToken(QStringLiteral("stranger-new")).isEmpty());
+    QVERIFY(!stand.scanToken(kOwnerDevice).isEmpty());
+
+    // An account keeps its latest few devices, not every one it ever signed in on.
+    ServerData &data = *stand.service.data();
+    const int bound = RestService::kKnownDevicesPerAccount;
+    for (int i = 0; i <= bound; ++i)
+        QVERIFY(data.rememberDevice(42, QStringLiteral("device-%1").arg(i), stand.now, bound));
+    const QStringList kept = data.knownDevices().value(42);
+    QCOMPARE(kept.size(), bound);
+    QCOMPARE(kept.constFirst(), ServerData::deviceDigest(QStringLiteral("device-1")));
+    QCOMPARE(kept.constLast(), ServerData::deviceDigest(QStringLiteral("device-%1").arg(bound)));
 }
 
 void tst_RestService::accountIdGrantOnlyForTheScanningDevice()
