@@ -61,6 +61,10 @@ if all_answer; then
   fi
 else
   log="$build/viroz-server.log"
+  # The log holds SMS codes and scan tokens: its owner's only, as the data file is, also when
+  # an earlier run left it readable by others.
+  rm -f "$log"
+  (umask 077 && : >"$log")
   # Accounts, sessions and watch lists outlive the server in its data file, kept with the build.
   "$server" --data-dir "$build" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!

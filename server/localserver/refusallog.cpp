@@ -21,7 +21,12 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "connections closed for silence or an unfinished frame",
     "connections refused beyond the connection cap",
     "REST requests with a parameter out of range",
+    "message-push subscriptions without their user's live token",
+    "SMS codes sent",
+    "scan tokens issued",
 };
+
+constexpr int kFirstNotice = RefusalLog::SmsCodeSent;
 
 } // namespace
 
@@ -65,19 +70,30 @@ void RefusalLog::flush()
 
 void RefusalLog::flushLocked()
 {
-    QStringList parts;
-    int total = 0;
+    QStringList refused;
+    QStringList noticed;
+    int refusedTotal = 0;
+    int noticedTotal = 0;
     for (int kind = 0; kind < KindCount; ++kind) {
         if (m_counted[kind] == 0)
             continue;
-        parts
-            << QStringLiteral("%1 %2").arg(m_counted[kind]).arg(QLatin1String(kSummaryNames[kind]));
-        total += m_counted[kind];
+        const QString part
+            = QStringLiteral("%1 %2").arg(m_counted[kind]).arg(QLatin1String(kSummaryNames[kind]));
+        if (kind < kFirstNotice) {
+            refused << part;
+            refusedTotal += m_counted[kind];
+        } else {
+            noticed << part;
+            noticedTotal += m_counted[kind];
+        }
     }
-    if (total > 0)
+    const QString seconds = QString::number(double(m_periodStart.elapsed()) / 1000, 'f', 1);
+    if (refusedTotal > 0)
         qCWarning(lcLocalServer, "refused %d more in the last %s s, not written out one by one: %s",
-            total, qPrintable(QString::number(double(m_periodStart.elapsed()) / 1000, 'f', 1)),
-            qPrintable(parts.join(QStringLiteral(", "))));
+            refusedTotal, qPrintable(seconds), qPrintable(refused.join(QStringLiteral(", "))));
+    if (noticedTotal > 0)
+        qCInfo(lcLocalServer, "%d more in the last %s s, not written out one by one: %s",
+            noticedTotal, qPrintable(seconds), qPrintable(noticed.join(QStringLiteral(", "))));
     m_counted.fill(0);
     m_written.fill(false);
     m_periodStart.restart();

@@ -707,7 +707,8 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
     // A sign-in is worth a line; a client's token, which anyone may ask for any number of
     // times, only a trace.
     if (accountId > 0)
-        qCInfo(lcLocalServer, "rest: %s token issued for account %d", qPrintable(grant), accountId);
+        qCInfo(lcLocalServer, "rest: %s token issued for account %d to %s", qPrintable(grant),
+            accountId, qPrintable(describeDevice(guid)));
     else
         qCDebug(lcTrace, "rest: %s token issued", qPrintable(grant));
     return ok(data);
@@ -757,8 +758,11 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
-    // No SMS is sent: the code goes to the log, for the person trying the program.
-    qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
+    // No SMS is sent: the code goes to the log, for the person trying the program. Each code of
+    // the number's own devices is written; of the others', which anybody may ask for numbers by
+    // the thousand, the first of a minute, and the rest counted.
+    if (byOwnerDevice || m_refusals.note(RefusalLog::SmsCodeSent))
+        qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
     return ok();
 }
 
@@ -857,9 +861,12 @@ RestAnswer RestService::scanToken(const Token &asker)
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
     pushIssued(m_scanOrder, asker.guid, isKnownDevice(asker.guid), token);
-    // There is no phone app to read the QR code: the person trying the program reads the token
-    // here and confirms it through the stand-in path.
-    qCInfo(lcLocalServer, "rest: scan token issued: %s", qPrintable(token));
+    // The QR code the asking client shows carries the token, which the stand-in path confirms.
+    // The line names the device that asked, so that a token is never taken for another's: each
+    // of a device an account signed in on is written, of the others the first of a minute.
+    if (isKnownDevice(asker.guid) || m_refusals.note(RefusalLog::ScanTokenIssued))
+        qCInfo(lcLocalServer, "rest: scan token issued to %s: %s",
+            qPrintable(describeDevice(asker.guid)), qPrintable(token));
     return ok(QJsonObject { { QStringLiteral("token"), token } });
 }
 

@@ -10,6 +10,7 @@
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
 #include "localserver/smscodebook.h"
+#include "server/serverlog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -278,6 +279,7 @@ private slots:
     void accountsAndSessionsOutliveARestart();
     void ownersDeviceKeepsItsStandingAfterARestart();
     void accountIdGrantOnlyForTheScanningDevice();
+    void logNamesTheAskingDeviceAndSumsUpStrangers();
     void thirdPartyGrantOnlyWithIssuedTokens();
     void keptFieldsAreBounded_data();
     void keptFieldsAreBounded();
@@ -890,6 +892,56 @@ void tst_RestService::accountIdGrantOnlyForTheScanningDevice()
     QVERIFY(signIn(QString()).isEmpty());
     QVERIFY(!signIn(device).isEmpty());
     QVERIFY(signIn(device).isEmpty()); // once
+}
+
+// Each scan token's line names the device that asked for it, so that nobody confirms a
+// stranger's token for the owner's; the codes and tokens that anybody may ask for by the
+// thousand are written once a minute and counted, those of the account's own devices each.
+void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
+{
+    Stand stand;
+    stand.service.refusals().flush();
+    const QString phone = RestService::demoPhone();
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword(), kOwnerDevice))
+                 .isEmpty());
+    ServerLog log;
+    const auto named = [](const QString &guid) -> QString {
+        return QStringLiteral("device ") + ServerData::deviceDigest(guid).left(8);
+    };
+    QStringList strangers;
+    for (int i = 0; i < 3; ++i) {
+        const QString stranger = QStringLiteral("stranger-%1").arg(i);
+        strangers << stand.scanToken(stranger);
+        QVERIFY(!strangers.last().isEmpty());
+        QCOMPARE(stand.sendCode(QStringLiteral("1390000000%1").arg(i), stranger), 0);
+    }
+    const QString owners = stand.scanToken(kOwnerDevice);
+    QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
+    const QString ownersCode = stand.service.sentSmsCode(phone);
+    stand.service.refusals().flush();
+
+    const QStringList lines = log.lines();
+    const auto linesWith
+        = [&lines](const QString &text) { return lines.filter(text, Qt::CaseSensitive); };
+    const QStringList scanLines {
+        QStringLiteral("rest: scan token issued to %1 (no account signed in on it lately): %2")
+            .arg(named(QStringLiteral("stranger-0")), strangers.at(0)),
+        QStringLiteral("rest: scan token issued to %1 (account 10001 signed in on it): %2")
+            .arg(named(kOwnerDevice), owners)
+    };
+    QCOMPARE(linesWith(QStringLiteral("scan token issued")), scanLines);
+    QCOMPARE(linesWith(QStringLiteral("SMS code for")),
+        (QStringList { QStringLiteral("rest: SMS code for 13900000000: ")
+                + stand.service.sentSmsCode(QStringLiteral("13900000000")),
+            QStringLiteral("rest: SMS code for %1: %2").arg(phone, ownersCode) }));
+    QCOMPARE(log.count(QRegularExpression(QStringLiteral("not written out one by one"))), 1);
+    QCOMPARE(log.count(QRegularExpression(
+                 QStringLiteral("^4 more in the last [0-9.]+ s, not written out one by one: "
+                                "2 SMS codes sent, 2 scan tokens issued$"))),
+        1);
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(kOwnerDevice) && !line.contains(QStringLiteral("stranger-")),
+            qPrintable(line));
 }
 
 void tst_RestService::thirdPartyGrantOnlyWithIssuedTokens()
