@@ -192,6 +192,12 @@ QStringList LocalServer::subscribedCodes() const
     return d->call([core] { return core->subscribedCodes(); });
 }
 
+void LocalServer::setTokenOwner(TokenOwner owner)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, owner] { core->setTokenOwner(owner); });
+}
+
 void LocalServer::setClockSource(ClockSource source)
 {
     LocalServerCore *core = d->core;

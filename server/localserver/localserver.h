@@ -79,6 +79,14 @@ public:
     void setData(std::shared_ptr<ServerData> data);
     std::shared_ptr<ServerData> data() const;
 
+    // The account whose live access token this is, 0 when it is none; asked on the server's
+    // thread. The REST side of the same process issues the tokens.
+    using TokenOwner = std::function<qint32(const QString &accessToken)>;
+    // Where a message-push subscription's token (its packet's context "TOKEN") is checked: a
+    // subscription gets the pushes of the user it names only with that user's live token. Until
+    // this is set, none gets any.
+    void setTokenOwner(TokenOwner owner);
+
     // The default is the exchange's clock, realClock().
     void setClockSource(ClockSource source);
     // Convenience for tests: a clock that never moves.

@@ -396,6 +396,11 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     // Keep-alives and push subscriptions are cheap and change the connection: answered here.
     const bool heartbeat
         = servant == QLatin1String("quote") && function == QLatin1String("heartbeat");
+    if (kind == LocalServer::Connection::MessagePush && servant == kMessagePushServant
+        && function == kDoSubscribe && failure == 0) {
+        subscribeMessages(connection, request, clock);
+        return;
+    }
     if (heartbeat || kind == LocalServer::Connection::Subscribe
         || kind == LocalServer::Connection::MessagePush) {
         const QByteArray frame = replyFrame(kind, request, clock, failure);
@@ -613,13 +618,40 @@ void LocalServerCore::applySubscription(ServerConnection *connection,
 {
     if (request.getFuncName() != kDoSubscribe)
         return;
-    if (request.getServantName() == kQuoteSubscribeServant) {
+    if (request.getServantName() == kQuoteSubscribeServant)
         updateSubscriptions(connection, request, clock);
-    } else if (request.getServantName() == kMessagePushServant) {
-        SubPushReq subscription;
-        request.read(kReq, subscription);
-        connection->setUserNumber(subscription.iType == 0 ? subscription.sUserNumber : QString());
+}
+
+void LocalServerCore::subscribeMessages(ServerConnection *connection,
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock)
+{
+    SubPushReq subscription;
+    request.read(kReq, subscription);
+    const bool subscribing = subscription.iType == 0;
+    // The user number is anybody's to name; the token is the user's own.
+    const qint32 owner = subscribing && !subscription.sUserNumber.isEmpty() && m_tokenOwner
+        ? m_tokenOwner(request.getToken())
+        : 0;
+    if (subscribing && (owner <= 0 || QString::number(owner) != subscription.sUserNumber)) {
+        connection->setUserNumber(QString());
+        if (m_refusals.note(RefusalLog::PushRefused))
+            qCWarning(lcLocalServer).noquote()
+                << "refused a message-push subscription for user"
+                << subscription.sUserNumber.left(32) << "without that user's live token";
+        // Answered as a subscription that names nobody.
+        tars::MapProtoLite reply;
+        startReply(reply, request);
+        reply.write(kRsp, Fixtures::subPushReply(SubPushReq(), clock));
+        deliver(connection, request, encodeReply(reply), 0);
+        return;
     }
+    int failure = 0;
+    const QByteArray frame
+        = replyFrame(LocalServer::Connection::MessagePush, request, clock, failure);
+    if (frame.isEmpty())
+        return;
+    connection->setUserNumber(subscribing && failure == 0 ? subscription.sUserNumber : QString());
+    deliver(connection, request, frame, failure);
 }
 
 void LocalServerCore::updateSubscriptions(ServerConnection *connection,

@@ -48,6 +48,7 @@ public:
     qint64 unsentBytes(LocalServer::Connection connection) const;
     QStringList subscribedCodes() const;
 
+    void setTokenOwner(LocalServer::TokenOwner owner) { m_tokenOwner = std::move(owner); }
     void setClockSource(LocalServer::ClockSource source);
     Fixtures::MarketClock clock() const;
     void setPushInterval(int milliseconds);
@@ -113,6 +114,10 @@ private:
         const QByteArray &frame, int failure);
     void applySubscription(ServerConnection *connection, const tars::MapProtoLite &request,
         const Fixtures::MarketClock &clock);
+    // Answers a message-push subscription, which names its user by number: the connection gets
+    // that user's pushes only when the request's token is the user's.
+    void subscribeMessages(ServerConnection *connection, const tars::MapProtoLite &request,
+        const Fixtures::MarketClock &clock);
     void updateSubscriptions(ServerConnection *connection, const tars::MapProtoLite &request,
         const Fixtures::MarketClock &clock);
     void pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request);
@@ -126,6 +131,7 @@ private:
     std::shared_ptr<ServerData> m_data;
     std::shared_ptr<Fixtures::PortfolioStore> m_store;
     LocalServer::ClockSource m_clock;
+    LocalServer::TokenOwner m_tokenOwner;
     QTimer *m_pushTimer;
     QTimer *m_summaryTimer;
     // Shared with the builders, which refuse requests too.

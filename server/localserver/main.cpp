@@ -156,5 +156,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(http.errorString()));
         return 1;
     }
-    return app.exec();
+    // Message-push subscriptions are checked against the tokens the REST side issued.
+    Viroz::RestService &service = http.service();
+    server.setTokenOwner(
+        [&service](const QString &token) { return service.accountOfToken(token); });
+    const int status = app.exec();
+    // The TCP side asks the REST side, which goes first: nothing may ask it any more.
+    server.stop();
+    return status;
 }

@@ -184,6 +184,13 @@ Fixtures::MarketClock RestService::clock() const
     return m_marketClock ? m_marketClock() : LocalServer::realClock();
 }
 
+qint32 RestService::accountOfToken(const QString &accessToken) const
+{
+    QMutexLocker locker(&m_mutex);
+    const auto found = m_tokens.constFind(accessToken);
+    return found != m_tokens.constEnd() && found->expires >= now() ? found->accountId : 0;
+}
+
 QList<RestExchange> RestService::received() const
 {
     QMutexLocker locker(&m_mutex);

@@ -113,6 +113,10 @@ public:
 
     RestAnswer handle(const RestExchange &exchange);
 
+    // The account whose live access token accessToken is, 0 when it is none (a client's token,
+    // an expired or unknown one): what the TCP side checks a message-push subscription by.
+    qint32 accountOfToken(const QString &accessToken) const;
+
     // Where refusals of the REST side (its transport's too) are written without flooding the log.
     RefusalLog &refusals() { return m_refusals; }
 

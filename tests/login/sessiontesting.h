@@ -89,6 +89,11 @@ public:
         http->service().setClockSource([] { return sessionClock(); });
         if (!http->start({ 0 }))
             return false;
+        // Message-push subscriptions hold with the tokens the REST side issued, as in the
+        // shipped server.
+        Viroz::RestService *service = &http->service();
+        tcp.setTokenOwner(
+            [service](const QString &token) { return service->accountOfToken(token); });
         pointCache();
         return true;
     }
@@ -98,6 +103,7 @@ public:
     void stop()
     {
         tcp.stop();
+        tcp.setTokenOwner({});
         http.reset();
     }
 

@@ -110,6 +110,9 @@ void tst_MsgCenterManager::initTestCase()
     CacheManager::instance()->accessToken = QStringLiteral("access-token");
 
     QVERIFY2(server.start(), qPrintable(server.errorString()));
+    server.setTokenOwner([](const QString &token) {
+        return token == QLatin1String("access-token") ? kUserNumber.toInt() : 0;
+    });
     recorder = new EventRecorder;
 
     const quint16 port = server.port(LocalServer::Connection::MessagePush);

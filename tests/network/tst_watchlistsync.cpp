@@ -22,6 +22,9 @@ using namespace Viroz;
 namespace {
 
 const int kUser = 5150;
+// The access tokens of the user's two devices, which the server takes for the user's.
+const QString kThisDeviceToken = QStringLiteral("this-device-token");
+const QString kOtherDeviceToken = QStringLiteral("other-device-token");
 const QString kWholeList = QStringLiteral("自选");
 const QString kQuery = QStringLiteral("queryPortfolio");
 const QString kSave = QStringLiteral("savePortfolio");
@@ -130,6 +133,7 @@ private:
         packet.setServantName(request.servantName());
         packet.setFuncName(request.funcName());
         packet.setRequestId(++m_requestId);
+        packet.setRequestPacketContext(QStringLiteral("TOKEN"), kOtherDeviceToken);
         packet.write(QStringLiteral("req"), request);
         socket.write(packet.encode());
         socket.flush();
@@ -259,8 +263,12 @@ void tst_WatchListSync::initTestCase()
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    m_server.setTokenOwner([](const QString &token) {
+        return token == kThisDeviceToken || token == kOtherDeviceToken ? kUser : 0;
+    });
 
     m_cache = CacheManager::instance();
+    m_cache->accessToken = kThisDeviceToken;
     CacheManager::setWatchListRetryIntervals(100, 400);
     m_account.iAccountId = kUser;
     m_account.sUserNumber = QString::number(kUser);

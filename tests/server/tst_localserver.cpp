@@ -71,6 +71,8 @@ public:
     }
 
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // The access token the requests carry in their context from now on.
+    void setToken(const QString &token) { m_token = token; }
 
     template<typename Req>
     int send(const Req &request, int requestId = 0)
@@ -79,6 +81,8 @@ public:
         packet.setServantName(request.servantName());
         packet.setFuncName(request.funcName());
         packet.setRequestId(requestId != 0 ? requestId : ++m_lastId);
+        if (!m_token.isEmpty())
+            packet.setRequestPacketContext(QStringLiteral("TOKEN"), m_token);
         packet.write(kReq, request);
         sendRaw(packet.encode());
         return packet.getRequestId();
@@ -157,8 +161,34 @@ public:
 private:
     QTcpSocket m_socket;
     QByteArray m_buffer;
+    QString m_token;
     int m_lastId = 100;
 };
+
+// The access token of a user in these tests: the server takes "token-N" for user N.
+QString tokenOf(const QString &user)
+{
+    return QStringLiteral("token-") + user;
+}
+
+qint32 tokenOwner(const QString &token)
+{
+    return token.startsWith(QStringLiteral("token-")) ? token.mid(6).toInt() : 0;
+}
+
+// A message-push subscription of client for user, answered with its result.
+int subscribeMessages(Client &client, const QString &user)
+{
+    client.send(SubPushReq(user));
+    tars::MapProtoLite reply;
+    if (!client.next(reply) || reply.getFuncName() != QLatin1String("doSubscrible"))
+        return -100;
+    BusinessPushData envelope;
+    reply.read(kRsp, envelope);
+    SubPushRsp result;
+    envelope.readData(result);
+    return result.iRet;
+}
 
 SubInfoReq quoteSubscription(const QStringList &codes, int operation)
 {
@@ -285,6 +315,7 @@ void TestLocalServer::init()
 {
     m_server = std::make_unique<LocalServer>();
     m_server->setFixedClock(fixedClock());
+    m_server->setTokenOwner(&tokenOwner);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
 }
 
@@ -419,6 +450,8 @@ void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly_data()
     QTest::newRow("identity only") << 0u << 42u;
 }
 
+// A saved list is pushed to the other subscribers of its user, each of whom subscribed with that
+// user's token; naming the user without it gets nothing.
 void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
 {
     QFETCH(uint, account);
@@ -427,19 +460,20 @@ void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
     Client mine(port(Connection::MessagePush));
     Client myOther(port(Connection::MessagePush));
     Client theirs(port(Connection::MessagePush));
-    const QList<std::pair<Client *, QString>> subscribers { { &mine, QStringLiteral("42") },
-        { &myOther, QStringLiteral("42") }, { &theirs, QStringLiteral("43") } };
-    for (const auto &[client, user] : subscribers) {
-        client->send(SubPushReq(user));
-        tars::MapProtoLite reply;
-        QVERIFY(client->next(reply));
-        QCOMPARE(reply.getFuncName(), QStringLiteral("doSubscrible"));
-        BusinessPushData envelope;
-        reply.read(kRsp, envelope);
-        SubPushRsp result;
-        envelope.readData(result);
-        QCOMPARE(result.iRet, 0);
-    }
+    Client noToken(port(Connection::MessagePush));
+    Client otherToken(port(Connection::MessagePush));
+    const QString me = QStringLiteral("42");
+    mine.setToken(tokenOf(me));
+    myOther.setToken(tokenOf(me));
+    theirs.setToken(tokenOf(QStringLiteral("43")));
+    otherToken.setToken(tokenOf(QStringLiteral("43")));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^refused a message-push subscription for user 42 ")));
+    for (Client *client : { &mine, &myOther })
+        QCOMPARE(subscribeMessages(*client, me), 0);
+    QCOMPARE(subscribeMessages(theirs, QStringLiteral("43")), 0);
+    QCOMPARE(subscribeMessages(noToken, me), -1);
+    QCOMPARE(subscribeMessages(otherToken, me), -1);
 
     Client source(port(Connection::Source));
     source.send(savedList(account, identityAccount, sessionTicket(*m_server->data(), 42)));
@@ -459,10 +493,12 @@ void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
         envelope.readData(pushed);
         QCOMPARE(pushed.iVersion, 1);
     }
-    // Pushes go out before the saving request's handling ends, so a push to the other user
-    // would arrive ahead of this heartbeat's reply.
-    theirs.sendHeartbeat();
-    QCOMPARE(theirs.nextFunction(), QStringLiteral("heartbeat"));
+    // Pushes go out before the saving request's handling ends, so a push to anyone else would
+    // arrive ahead of this heartbeat's reply.
+    for (Client *client : { &theirs, &noToken, &otherToken }) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
 }
 
 void TestLocalServer::portfolioRequestsNeedTheAccountsTicket_data()
@@ -513,8 +549,8 @@ void TestLocalServer::portfolioRequestsNeedTheAccountsTicket()
     // The owner holds version 3 of a list, and is subscribed to its changes.
     Client source(port(Connection::Source));
     Client owner(port(Connection::MessagePush));
-    owner.send(SubPushReq(QStringLiteral("42")));
-    QCOMPARE(owner.nextFunction(), QStringLiteral("doSubscrible"));
+    owner.setToken(tokenOf(QStringLiteral("42")));
+    QCOMPARE(subscribeMessages(owner, QStringLiteral("42")), 0);
     source.send(savedList(42, 42, own, 2, 0));
     tars::MapProtoLite reply;
     QVERIFY(source.next(reply));
