@@ -16,6 +16,7 @@
 #include "tars/mapprotolite.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QSet>
@@ -50,6 +51,9 @@ constexpr int kBuilders = 2;
 // How long a listener that could not accept (the process out of descriptors) rests before it
 // tries again.
 constexpr int kAcceptRetryMs = 200;
+
+// How long a push round runs before it lets the requests that arrived meanwhile be answered.
+constexpr qint64 kPushSliceMs = 5;
 
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
 constexpr size_t kQuickRequestBytes = 512;
@@ -108,6 +112,35 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 }
 
 } // namespace
+
+// A push round: the market at one moment, each code's pushes built once for it, and the
+// subscribers still to be served, who are served a slice at a time.
+struct LocalServerCore::PushRound
+{
+    // A code's push depends only on its snapshot and on the volume its subscriber saw last: it
+    // is built and encoded once a round for each such volume, and every subscriber in step
+    // (nearly all of them) is handed the same bytes.
+    struct Push
+    {
+        ServerConnection::Sent sent;
+        QByteArray frame;
+    };
+    struct Code
+    {
+        SecQuote quote;
+        QHash<qint64, Push> pushes; // by the volume last sent
+    };
+
+    Fixtures::MarketClock clock;
+    QHash<QString, Code> codes;
+    QList<QPointer<ServerConnection>> waiting;
+    // The subscriber being served, the codes it held when its turn came, how many of them are
+    // done and their frames so far.
+    QPointer<ServerConnection> serving;
+    QStringList servingCodes;
+    int nextCode = 0;
+    QVector<QByteArray> frames;
+};
 
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
@@ -231,6 +264,7 @@ bool LocalServerCore::listenAlso(const LocalServer::Ports &ports, const QHostAdd
 void LocalServerCore::stop()
 {
     m_pushTimer->stop();
+    m_pushRound.reset();
     for (QTcpServer *&server : m_servers) {
         delete server;
         server = nullptr;
@@ -697,33 +731,83 @@ void LocalServerCore::pushPortfolio(ServerConnection *sender, const tars::MapPro
 
 void LocalServerCore::pushQuotes()
 {
-    bool anySubscribed = false;
-    for (ServerConnection *connection : qAsConst(m_connections))
-        anySubscribed = anySubscribed || !connection->subscriptions().isEmpty();
-    if (!anySubscribed)
+    // A round still under way takes this tick's place.
+    if (m_pushRound)
         return;
-
-    const Fixtures::MarketClock clock = m_clock();
-    QHash<QString, SecQuote> quotes; // built once per code and round
+    auto round = std::make_unique<PushRound>();
     for (ServerConnection *connection : qAsConst(m_connections)) {
-        // A client still behind with earlier pushes gets each code's latest move once it has
-        // caught up: what was last sent stays as it was until then.
-        if (connection->unsentBytes() > 0)
-            continue;
-        QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
-        for (auto it = subscribed.begin(); it != subscribed.end(); ++it) {
-            auto quote = quotes.find(it.key());
-            if (quote == quotes.end())
-                quote = quotes.insert(it.key(), Fixtures::realtimeQuote(it.key(), clock));
-            // A trade at the same price moves the volume: it is pushed too.
-            if (quote->fNow == it.value().price && quote->lVolumn == it.value().volume)
-                continue;
-            // One trade a round: a client takes a burst of one code's pushes as its last alone.
-            const SecQuote trade = Fixtures::nextTradePush(*quote, clock, it.value().volume);
-            it.value() = { trade.fNow, trade.lVolumn };
-            connection->send(Fixtures::realtimePush(trade));
-        }
+        if (!connection->subscriptions().isEmpty())
+            round->waiting.append(connection);
     }
+    if (round->waiting.isEmpty())
+        return;
+    round->clock = m_clock();
+    m_pushRound = std::move(round);
+    pushSlice();
+}
+
+void LocalServerCore::pushSlice()
+{
+    if (!m_pushRound)
+        return;
+    PushRound &round = *m_pushRound;
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < kPushSliceMs) {
+        if (round.serving && !m_connections.contains(round.serving.data()))
+            round.serving.clear();
+        if (!round.serving) {
+            if (round.waiting.isEmpty())
+                break;
+            round.serving = round.waiting.takeFirst();
+            // A client still behind with earlier pushes gets each code's latest move once it
+            // has caught up: what was last sent stays as it was until then.
+            if (!round.serving || !m_connections.contains(round.serving.data())
+                || round.serving->unsentBytes() > 0) {
+                round.serving.clear();
+                continue;
+            }
+            round.servingCodes = round.serving->subscriptions().keys();
+            round.nextCode = 0;
+            round.frames.clear();
+        }
+        // Codes dropped since the turn came are skipped; codes added wait for the next round.
+        QHash<QString, ServerConnection::Sent> &subscribed = round.serving->subscriptions();
+        while (round.nextCode < round.servingCodes.size() && spent.elapsed() < kPushSliceMs) {
+            const QString &key = round.servingCodes.at(round.nextCode++);
+            const auto it = subscribed.find(key);
+            if (it == subscribed.end())
+                continue;
+            auto code = round.codes.find(key);
+            if (code == round.codes.end())
+                code = round.codes.insert(key, { Fixtures::realtimeQuote(key, round.clock), {} });
+            // A trade at the same price moves the volume: it is pushed too.
+            if (code->quote.fNow == it.value().price && code->quote.lVolumn == it.value().volume)
+                continue;
+            auto push = code->pushes.find(it.value().volume);
+            if (push == code->pushes.end()) {
+                // One trade a round: a client takes a burst of one code's pushes as its last
+                // alone.
+                const SecQuote trade
+                    = Fixtures::nextTradePush(code->quote, round.clock, it.value().volume);
+                push = code->pushes.insert(it.value().volume,
+                    { { trade.fNow, trade.lVolumn }, Fixtures::realtimePush(trade) });
+            }
+            it.value() = push->sent;
+            round.frames.append(push->frame);
+        }
+        if (round.nextCode < round.servingCodes.size())
+            break;
+        round.serving->send(round.frames);
+        round.serving.clear();
+    }
+    if (!round.serving && round.waiting.isEmpty()) {
+        m_pushRound.reset();
+        return;
+    }
+    // The rest after whatever arrived meanwhile: hundreds of subscribers, and each code's build,
+    // hold up another client's heartbeat for a slice, not for the whole round.
+    QTimer::singleShot(0, this, &LocalServerCore::pushSlice);
 }
 
 } // namespace Viroz

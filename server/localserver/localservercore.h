@@ -121,7 +121,11 @@ private:
     void updateSubscriptions(ServerConnection *connection, const tars::MapProtoLite &request,
         const Fixtures::MarketClock &clock);
     void pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request);
+    // Starts a push round, unless one is under way.
     void pushQuotes();
+    // Pushes to the round's next subscribers for a few milliseconds, then lets the thread answer
+    // what arrived before it goes on.
+    void pushSlice();
 
     std::array<QTcpServer *, 4> m_servers {};
     // Listeners of further ports, by connection.
@@ -132,6 +136,8 @@ private:
     std::shared_ptr<Fixtures::PortfolioStore> m_store;
     LocalServer::ClockSource m_clock;
     LocalServer::TokenOwner m_tokenOwner;
+    struct PushRound;
+    std::unique_ptr<PushRound> m_pushRound; // the round under way
     QTimer *m_pushTimer;
     QTimer *m_summaryTimer;
     // Shared with the builders, which refuse requests too.

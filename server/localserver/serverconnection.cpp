@@ -8,6 +8,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <array>
+#include <cerrno>
 #include <exception>
 #include <stdexcept>
 
@@ -18,6 +23,8 @@ namespace {
 // What the socket takes from the system while its requests are not being read: the rest stays
 // in the system's buffer and holds the client back.
 constexpr qint64 kReadBufferSize = 64 << 10;
+// Frames handed to the system in one call, well within its limit of parts a write.
+constexpr size_t kMaxFramesAWrite = 256;
 
 } // namespace
 
@@ -123,6 +130,56 @@ void ServerConnection::send(const QByteArray &bytes)
     writeNow(m_socket, bytes);
     if (isBacklogged())
         m_wasBacklogged = true;
+}
+
+void ServerConnection::send(const QVector<QByteArray> &frames)
+{
+    if (!m_open)
+        return;
+    int first = 0; // the first frame not wholly taken
+    size_t offset = 0; // what the system took of it
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesToWrite() == 0
+        && descriptor >= 0) {
+        while (first < frames.size()) {
+            std::array<iovec, kMaxFramesAWrite> parts;
+            size_t count = 0;
+            size_t offered = 0;
+            for (int i = first; i < frames.size() && count < parts.size(); ++i, ++count) {
+                const size_t skip = i == first ? offset : 0;
+                parts[count].iov_base = const_cast<char *>(frames.at(i).constData()) + skip;
+                parts[count].iov_len = size_t(frames.at(i).size()) - skip;
+                offered += parts[count].iov_len;
+            }
+            msghdr message {};
+            message.msg_iov = parts.data();
+            message.msg_iovlen = count;
+            ssize_t put;
+            do {
+                put = ::sendmsg(int(descriptor), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+            } while (put < 0 && errno == EINTR);
+            // A full buffer or a failed connection: the socket's own path waits or reports it.
+            if (put <= 0)
+                break;
+            for (size_t left = size_t(put); left > 0;) {
+                const size_t rest = size_t(frames.at(first).size()) - offset;
+                if (left < rest) {
+                    offset += left;
+                    break;
+                }
+                left -= rest;
+                ++first;
+                offset = 0;
+            }
+            if (size_t(put) < offered)
+                break;
+        }
+    }
+    // What the system did not take waits in the socket's buffer, in order.
+    for (int i = first; i < frames.size(); ++i) {
+        const QByteArray &frame = frames.at(i);
+        send(i == first && offset > 0 ? frame.mid(int(offset)) : frame);
+    }
 }
 
 void ServerConnection::close()

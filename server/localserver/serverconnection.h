@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QQueue>
+#include <QVector>
 
 class QTcpSocket;
 class QTimer;
@@ -62,6 +63,9 @@ public:
 
     // Writes raw bytes at once (see writeNow); does nothing once the connection is closed.
     void send(const QByteArray &bytes);
+    // Writes frames one after the other, in as few system calls as the system takes them and
+    // straight from the frames' own bytes, which other connections may be sending too.
+    void send(const QVector<QByteArray> &frames);
     // Drops the connection at once; closed() follows.
     void close();
     // Logs why the client is cut off, reports it and closes the connection.

@@ -27,9 +27,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace Viroz;
 using Connection = LocalServer::Connection;
@@ -289,6 +297,7 @@ private slots:
     void holdsBackAClientThatNeverReads();
     void buildsForConnectionsInTurn();
     void keepsOnlyTheLatestPushesForASlowSubscriber();
+    void answersHeartbeatsWhilePushingToManySubscribers();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
     void shippedSettingsServeBothEnvironments();
@@ -1098,6 +1107,76 @@ void TestLocalServer::keepsOnlyTheLatestPushesForASlowSubscriber()
     QTRY_VERIFY_WITH_TIMEOUT(rounds->load() > start + 400 || unsent() > 2 * round, 30000);
     QVERIFY2(unsent() <= 2 * round,
         qPrintable(QStringLiteral("%1 bytes unsent, %2 a round").arg(unsent()).arg(round)));
+}
+
+// Pushes to many subscribers of the whole market, each minute anew, hold up another client's
+// heartbeat for moments, not for the whole round: each code's push is built once a round for
+// all of them, and the round lets the heartbeats in as it goes.
+void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
+{
+    movingClock(*m_server);
+    m_server->setPushInterval(20);
+    QStringList codes;
+    for (const Fixtures::Security *stock : Fixtures::market().stocks())
+        codes << stock->code;
+    tars::MapProtoLite packet;
+    packet.setServantName(QStringLiteral("SubscribleObj"));
+    packet.setFuncName(QStringLiteral("doSubscrible"));
+    packet.write(kReq, quoteSubscription(codes, 0));
+    const QByteArray subscription = packet.encode();
+
+    // Subscribers that take everything pushed to them, on a thread of their own.
+    constexpr int kSubscribers = 40;
+    std::vector<pollfd> subscribers;
+    for (int i = 0; i < kSubscribers; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port(Connection::Subscribe));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QVERIFY(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QCOMPARE(::send(fd, subscription.constData(), size_t(subscription.size()), MSG_NOSIGNAL),
+            ssize_t(subscription.size()));
+        subscribers.push_back({ fd, POLLIN, 0 });
+    }
+    std::atomic_bool done { false };
+    std::atomic<qint64> taken { 0 };
+    std::thread drain([&] {
+        std::vector<char> sink(1 << 16);
+        while (!done) {
+            if (::poll(subscribers.data(), subscribers.size(), 50) <= 0)
+                continue;
+            for (pollfd &subscriber : subscribers) {
+                if (subscriber.revents & POLLIN) {
+                    const ssize_t n = ::recv(subscriber.fd, sink.data(), sink.size(), 0);
+                    taken += std::max<ssize_t>(0, n);
+                }
+            }
+        }
+    });
+    const auto stopDraining = qScopeGuard([&] {
+        done = true;
+        drain.join();
+        for (const pollfd &subscriber : subscribers)
+            ::close(subscriber.fd);
+    });
+    // Rounds of every code for every subscriber are under way.
+    const qint64 round = kSubscribers * codes.size() * 200;
+    QTRY_VERIFY_WITH_TIMEOUT(taken > 3 * round, 30000);
+
+    // Heartbeats one after the other while two more rounds go out.
+    Client other(port(Connection::Source));
+    qint64 longest = 0;
+    QElapsedTimer waited;
+    const qint64 before = taken;
+    for (int beats = 0; beats < 20 || taken < before + 2 * round; ++beats) {
+        waited.start();
+        other.sendHeartbeat();
+        QCOMPARE(other.nextFunction(), QStringLiteral("heartbeat"));
+        longest = std::max(longest, waited.elapsed());
+        QVERIFY(beats < 10000);
+    }
+    QVERIFY2(longest < 250, qPrintable(QStringLiteral("a heartbeat waited %1 ms").arg(longest)));
 }
 
 void TestLocalServer::restartsOnTheSamePorts()
