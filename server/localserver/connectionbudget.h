@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace Viroz {
 
@@ -10,16 +14,32 @@ namespace Viroz {
 // its limit of open files: a connection beyond the cap is closed as soon as it is accepted. So
 // the listeners never find the process out of descriptors, where they would stop accepting or
 // spin on the connection they cannot take, and a client that opens connections by the thousand
-// costs a descriptor for an instant each. Thread-safe.
+// costs a descriptor for an instant each.
+//
+// No one holder takes every place: each connection belongs to a holder (the user of the machine
+// whose socket is at the other end, which loopback's socket table tells, else the peer's
+// address), which may hold at most holderCap() places, so that the rest stays free for
+// newcomers. When all places are taken, a newcomer that holds fewer than the largest holder gets
+// the place of that holder's longest idle connection, which is closed. Thread-safe.
 class ConnectionBudget
 {
 public:
     // Descriptors kept below the limit for what is not a client connection: listeners, the data
-    // file, the log, the threads' own.
+    // file, the log, the threads' own, and the connections being closed to make room.
     static constexpr int kReservedFiles = 128;
     // However high the limit, no more connections than this: each costs memory and, on the HTTP
     // side, a thread.
     static constexpr int kMostConnections = 8192;
+    // Connections closed to make room and not yet gone, at most: beyond, newcomers are refused.
+    static constexpr int kMostClosing = 32;
+
+    // A place taken; 0 is none.
+    using Place = quint64;
+    // Closes the connection of place, which has lost it to a newcomer, or has that done; called
+    // with the budget's lock held, from any thread: it must not wait, nor call the budget.
+    using Closer = std::function<void(Place place)>;
+    // The holder of the connection of a socket descriptor.
+    using HolderLookup = std::function<QString(qintptr socketDescriptor)>;
 
     // The one of the process; its cap follows the limit of open files when first used.
     static ConnectionBudget &process();
@@ -32,22 +52,55 @@ public:
     // The cap a soft limit of open files leaves room for.
     static int capFor(qint64 openFileLimit);
 
+    // Who holds the connection of socketDescriptor: "user N" for a loopback peer whose socket
+    // user N owns, else "address A" for its peer's address A.
+    static QString peerHolder(qintptr socketDescriptor);
+
     explicit ConnectionBudget(int cap);
 
     int cap() const { return m_cap.load(); }
     // For tests: another cap; 0 goes back to the one the limit of open files gives.
     void setCap(int cap);
-    int inUse() const { return m_inUse.load(); }
+    // The most places one holder may take.
+    int holderCap() const;
+    // Places taken, those of connections being closed to make room included.
+    int inUse() const;
 
-    // Takes a place for a new connection; false when the cap is reached, and the connection is
-    // to be closed at once.
-    bool take();
-    // Gives back the place of a connection that closed.
-    void release();
+    // The holder of a new connection's socket: peerHolder() unless a test looks otherwise.
+    QString holderOf(qintptr socketDescriptor) const;
+    // For tests: how holders are told apart; none goes back to peerHolder().
+    void setHolderLookup(HolderLookup lookup);
+
+    // Takes a place for a new connection of holder, which close ends should it lose the place;
+    // 0 when there is none for it, and the connection is to be closed at once.
+    Place take(const QString &holder, Closer close);
+    // The connection of place was busy just now: it is the last of its holder's to lose its
+    // place.
+    void touch(Place place);
+    // Gives back the place of a connection, before its descriptor is closed.
+    void release(Place place);
 
 private:
+    struct Entry
+    {
+        QString holder;
+        qint64 lastActive = 0; // milliseconds of a steady clock
+        Closer close;
+        bool closing = false; // lost to a newcomer
+    };
+
+    // Closes the longest idle connection of the holder with the most places, when newcomer holds
+    // fewer than it would after; with m_mutex held.
+    bool makeRoomFor(const QString &newcomer);
+
     std::atomic<int> m_cap;
-    std::atomic<int> m_inUse { 0 };
+    mutable std::mutex m_mutex;
+    QHash<Place, Entry> m_places;
+    QHash<QString, int> m_held; // places by holder, those closing not counted
+    int m_open = 0; // places not closing
+    int m_closing = 0;
+    Place m_lastPlace = 0;
+    HolderLookup m_lookup;
 };
 
 } // namespace Viroz

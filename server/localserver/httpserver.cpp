@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Viroz {
@@ -65,12 +66,20 @@ constexpr int kPollSliceMs = 100;
 
 // Set on the accepting thread while it closes a connection beyond the cap.
 thread_local bool t_refuseConnection = false;
+// Set on the accepting thread while it asks the library's task for its socket, which the task
+// then hands over here instead of serving it.
+thread_local bool t_peekSocket = false;
+thread_local socket_t t_peekedSocket = INVALID_SOCKET;
+// The worker's connection's place in the budget, given back before its socket is closed.
+thread_local ConnectionBudget::Place t_place = 0;
 // Set on the worker's thread when its connection must not serve another request.
 thread_local bool t_closeAfterResponse = false;
 // When the worker's connection was accepted.
 thread_local Clock::time_point t_acceptedAt;
 // Set when the service itself answered the request, not the library.
 thread_local bool t_answeredByService = false;
+// Who holds the worker's connection, and what its request's body holds of the body budget.
+thread_local QString t_holder;
 
 // A connection's bytes, read through a buffer that keeps what came early for the next request;
 // each request's reads end at its deadline, and when the server stops.
@@ -223,19 +232,47 @@ public:
 
     void enqueue(std::function<void()> fn) override
     {
-        // Beyond the cap the connection is closed here, at once, by its own task.
-        if (!ConnectionBudget::process().take()) {
+        // The library hands its accepted socket to its task alone: asked once here, the task
+        // names it (BoundedServer::process_and_close_socket).
+        t_peekSocket = true;
+        fn();
+        t_peekSocket = false;
+        const socket_t socket = t_peekedSocket;
+        t_peekedSocket = INVALID_SOCKET;
+        ConnectionBudget &budget = ConnectionBudget::process();
+        const QString holder = budget.holderOf(socket);
+        // A connection that loses its place to a newcomer is shut down here, at once: its
+        // worker sees it end and closes it, after giving the place back, so the descriptor is
+        // still this connection's while the budget can name it.
+        const ConnectionBudget::Place place
+            = budget.take(holder, [socket, refusals = m_refusals](ConnectionBudget::Place) {
+                  if (refusals->note(RefusalLog::MadeRoom))
+                      qCWarning(lcLocalServer,
+                          "closing an HTTP connection, the longest idle of the largest holder, "
+                          "for a newcomer");
+                  ::shutdown(socket, SHUT_RDWR);
+              });
+        // Beyond the cap, or its holder's share of it, the connection is closed here, at once,
+        // by its own task.
+        if (place == 0) {
             if (m_refusals->note(RefusalLog::OverCap))
-                qCWarning(lcLocalServer, "refused an HTTP connection beyond the cap of %d",
-                    ConnectionBudget::process().cap());
+                qCWarning(lcLocalServer,
+                    "refused an HTTP connection beyond the cap of %d connections, or %s's share "
+                    "of it",
+                    budget.cap(), qPrintable(holder));
             t_refuseConnection = true;
             fn();
             t_refuseConnection = false;
             return;
         }
-        std::function<void()> counted = [fn = std::move(fn)] {
+        std::function<void()> counted = [fn = std::move(fn), place, holder] {
+            t_place = place;
+            t_holder = holder;
             fn();
-            ConnectionBudget::process().release();
+            // Given back by the task before it closed the socket; this is for a task that
+            // ended otherwise.
+            if (t_place != 0)
+                ConnectionBudget::process().release(std::exchange(t_place, 0));
         };
         std::unique_lock<std::mutex> lock(m_mutex);
         m_tasks.push_back(Task { std::move(counted), Clock::now() });
@@ -373,6 +410,10 @@ private:
 
     bool process_and_close_socket(socket_t socket) override
     {
+        if (t_peekSocket) {
+            t_peekedSocket = socket;
+            return true;
+        }
         if (t_refuseConnection) {
             ::close(socket);
             return true;
@@ -385,8 +426,10 @@ private:
         // The first request's times count from the connection's acceptance: a connection that
         // waited for a thread has had that long already.
         Clock::time_point since = t_acceptedAt == Clock::time_point() ? Clock::now() : t_acceptedAt;
+        ConnectionBudget &budget = ConnectionBudget::process();
         for (size_t served = 0;
              served < keep_alive_max_count_ && awaitRequest(socket, stream, since); ++served) {
+            budget.touch(t_place);
             stream.startRequest((served == 0 ? since : Clock::now()) + kRequestDeadline);
             const bool last = served + 1 == keep_alive_max_count_ || stopping();
             bool closedByClient = false;
@@ -395,11 +438,14 @@ private:
             const bool answered = process_request(stream, last, closedByClient, nullptr);
             if (t_closeAfterResponse)
                 drain(socket);
+            budget.touch(t_place);
             if (!answered || closedByClient || last || stream.stalled() || t_closeAfterResponse)
                 break;
             since = Clock::now();
         }
         ::shutdown(socket, SHUT_RDWR);
+        // The place goes first: once the descriptor is closed its number may be another's.
+        budget.release(std::exchange(t_place, 0));
         ::close(socket);
         return true;
     }

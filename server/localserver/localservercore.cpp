@@ -373,20 +373,29 @@ void LocalServerCore::setRefusalSummaryInterval(int milliseconds)
 
 void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer *server)
 {
+    ConnectionBudget &budget = ConnectionBudget::process();
+    // A connection that loses its place to a newcomer is closed here, on this thread.
+    const auto closer = [this](ConnectionBudget::Place place) {
+        QMetaObject::invokeMethod(
+            this, [this, place] { closeForNewcomer(place); }, Qt::QueuedConnection);
+    };
     while (server->hasPendingConnections()) {
         QTcpSocket *socket = server->nextPendingConnection();
-        // Beyond the cap a connection is closed at once: its descriptor is back at once, and
-        // the clients within the cap are served as before.
-        if (!ConnectionBudget::process().take()) {
+        // Beyond the cap, or beyond its holder's share of it, a connection is closed at once:
+        // its descriptor is back at once, and the clients within are served as before.
+        const QString holder = budget.holderOf(socket->socketDescriptor());
+        const ConnectionBudget::Place place = budget.take(holder, closer);
+        if (place == 0) {
             if (m_refusals.note(RefusalLog::OverCap))
                 qCWarning(lcLocalServer).noquote()
-                    << "refused a" << nameOf(kind) << "connection beyond the cap of"
-                    << ConnectionBudget::process().cap() << "connections";
+                    << "refused a" << nameOf(kind) << "connection beyond the cap of" << budget.cap()
+                    << "connections, or" << holder + "'s share of it";
             socket->abort();
             delete socket;
             continue;
         }
         auto *connection = new ServerConnection(kind, socket, &m_refusals, this);
+        connection->setPlace(place);
         connect(connection, &ServerConnection::packetReceived, this, &LocalServerCore::handlePacket,
             Qt::DirectConnection);
         connect(connection, &ServerConnection::malformed, this,
@@ -400,17 +409,32 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
     }
 }
 
+void LocalServerCore::closeForNewcomer(ConnectionBudget::Place place)
+{
+    for (ServerConnection *connection : qAsConst(m_connections)) {
+        if (connection->place() != place)
+            continue;
+        if (m_refusals.note(RefusalLog::MadeRoom))
+            qCWarning(lcLocalServer).noquote()
+                << "closing a" << nameOf(connection->kind())
+                << "connection, the longest idle of the largest holder, for a newcomer";
+        connection->close();
+        return;
+    }
+}
+
 void LocalServerCore::onClosed(ServerConnection *connection)
 {
     if (!m_connections.removeOne(connection))
         return;
-    ConnectionBudget::process().release();
+    ConnectionBudget::process().release(connection->place());
     qCDebug(lcTrace) << nameOf(connection->kind()) << "client disconnected";
     emit clientDisconnected(connection->kind());
 }
 
 void LocalServerCore::handlePacket(ServerConnection *connection, const tars::MapProtoLite &request)
 {
+    ConnectionBudget::process().touch(connection->place());
     try {
         answer(connection, request);
     } catch (const std::exception &error) {

@@ -2,6 +2,7 @@
 
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/localserver.h"
 #include "localserver/refusallog.h"
 #include "localserver/serverconnection.h"
@@ -90,6 +91,8 @@ private:
     QTcpServer *listen(
         LocalServer::Connection connection, const QHostAddress &address, quint16 port);
     void onClosed(ServerConnection *connection);
+    // Closes the connection of place, which a newcomer took.
+    void closeForNewcomer(ConnectionBudget::Place place);
     void handlePacket(ServerConnection *connection, const tars::MapProtoLite &request);
     void answer(ServerConnection *connection, const tars::MapProtoLite &request);
     // The reply frame for request, with the failure status when failure is not 0; empty when

@@ -20,6 +20,7 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "connections closed for malformed data",
     "connections closed for silence or an unfinished frame",
     "connections refused beyond the connection cap",
+    "connections closed to make room for another client's",
     "REST requests with a parameter out of range",
     "message-push subscriptions without their user's live token",
     "SMS codes sent",

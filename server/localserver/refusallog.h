@@ -24,6 +24,7 @@ public:
         Malformed, // bytes that make no valid frame or request
         Stalled, // a connection cut off for its silence or an unfinished frame
         OverCap, // a connection beyond the connection cap, or its holder's share of it
+        MadeRoom, // a connection closed to make room for another holder's
         BadParameter, // a REST request with a parameter out of range
         PushRefused, // a message-push subscription without its user's live token
         // Not refusals: what the server hands out to anyone who asks.

@@ -59,6 +59,9 @@ public:
     void setTimeouts(int idleMilliseconds, int frameMilliseconds);
 
     LocalServer::Connection kind() const { return m_kind; }
+    // Its place in the connection budget (ConnectionBudget::Place).
+    quint64 place() const { return m_place; }
+    void setPlace(quint64 place) { m_place = place; }
     bool isOpen() const { return m_open; }
 
     // Writes raw bytes at once (see writeNow); does nothing once the connection is closed.
@@ -116,6 +119,7 @@ private:
     void onDisconnected();
 
     LocalServer::Connection m_kind;
+    quint64 m_place = 0;
     QTcpSocket *m_socket;
     RefusalLog *m_refusals;
     QByteArray m_buffer;

@@ -72,8 +72,11 @@ std::shared_ptr<std::atomic<int>> movingClock(LocalServer &server)
 class Client
 {
 public:
-    explicit Client(quint16 port)
+    // A connection to port on loopback, from the address from (any loopback address) when given.
+    explicit Client(quint16 port, const QHostAddress &from = QHostAddress())
     {
+        if (!from.isNull())
+            m_socket.bind(from);
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_socket.waitForConnected(3000);
     }
@@ -288,6 +291,7 @@ private slots:
     void boundsTheWorkOfARequest();
     void dropsSubscriptionsOfUnknownCodes();
     void refusesConnectionsBeyondTheCap();
+    void keepsPlacesForOtherClients();
     void writesRepeatedRefusalsOnceAPeriod();
     void answersHeartbeatsWhileLongRequestsRun_data();
     void answersHeartbeatsWhileLongRequestsRun();
@@ -832,6 +836,95 @@ void TestLocalServer::refusesConnectionsBeyondTheCap()
     Client next(port(Connection::Quote));
     next.sendHeartbeat();
     QCOMPARE(next.nextFunction(), QStringLiteral("heartbeat"));
+}
+
+// One client (a user of the machine, here an address) cannot take every place: it gets its
+// share of the cap, and once every place is taken a newcomer that holds fewer gets the place of
+// that client's longest idle connection, TCP or HTTP alike.
+void TestLocalServer::keepsPlacesForOtherClients()
+{
+    // The socket table tells the users of loopback peers apart.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    QVERIFY(listener.waitForNewConnection(3000));
+    const std::unique_ptr<QTcpSocket> accepted(listener.nextPendingConnection());
+    QCOMPARE(ConnectionBudget::peerHolder(accepted->socketDescriptor()),
+        QStringLiteral("user %1").arg(::getuid()));
+
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] {
+        budget.setCap(0);
+        budget.setHolderLookup({});
+    });
+    // Here the clients, all of this test's user, are told apart by their addresses.
+    budget.setHolderLookup([](qintptr descriptor) {
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        ::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length);
+        return QHostAddress(reinterpret_cast<const sockaddr *>(&address)).toString();
+    });
+    HttpServer rest(RestServiceConfig {});
+    QVERIFY2(rest.start({ 0 }), qPrintable(rest.errorString()));
+    QTRY_COMPARE(budget.inUse(), 0);
+    budget.setCap(16);
+    QCOMPARE(budget.holderCap(), 14);
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^refused a Source connection beyond the cap of 16 "
+                                          "connections, or 127.0.0.2's share of it")));
+    const QHostAddress stranger(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<Client>> held;
+    for (int i = 0; i < 20; ++i)
+        held.push_back(std::make_unique<Client>(port(Connection::Source), stranger));
+    QTRY_COMPARE(m_server->totalConnectionCount(), 14);
+    for (int i = 14; i < 20; ++i)
+        QVERIFY(held.at(i)->waitForDisconnected());
+    held.resize(14);
+    // The first is busy after all: the next ones are the longest idle.
+    held.front()->sendHeartbeat();
+    QCOMPARE(held.front()->nextFunction(), QStringLiteral("heartbeat"));
+
+    // The owner's four connections and a request to the REST side take the two free places and
+    // three of the stranger's.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^closing a Source connection, the longest idle")));
+    std::vector<std::unique_ptr<Client>> owner;
+    for (const Connection connection :
+        { Connection::Source, Connection::Quote, Connection::Subscribe, Connection::MessagePush })
+        owner.push_back(std::make_unique<Client>(port(connection)));
+    for (const auto &client : owner) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, rest.ports().value(0));
+    QVERIFY(http.waitForConnected(3000));
+    http.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    QTRY_VERIFY((answer += http.readAll(), answer.contains("\r\n\r\n")));
+    QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(held.at(i)->waitForDisconnected(), qPrintable(QString::number(i)));
+    for (const int i : { 0, 4, 13 }) {
+        held.at(i)->sendHeartbeat();
+        QVERIFY2(held.at(i)->nextFunction() == QLatin1String("heartbeat"),
+            qPrintable(QString::number(i)));
+    }
+    // A place given back goes to whoever comes first; the stranger, the largest holder, takes
+    // none from the owner.
+    QTRY_COMPARE(budget.inUse(), 15);
+    Client more(port(Connection::Quote), stranger);
+    more.sendHeartbeat();
+    QCOMPARE(more.nextFunction(), QStringLiteral("heartbeat"));
+    Client beyond(port(Connection::Quote), stranger);
+    QVERIFY(beyond.waitForDisconnected());
+    for (const auto &client : owner) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
 }
 
 // A client that opens and closes connections writes nothing to the log, and one that sends the
