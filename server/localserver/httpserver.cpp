@@ -37,8 +37,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bodies above this, chunked or not, are refused with 413 and never held whole.
-constexpr size_t kMaxRequestBytes = 1024 * 1024;
+// The bytes of request bodies held at once, all connections together, and of them what the
+// connections of one holder (ConnectionBudget) may hold: a body that would go beyond is refused
+// with 503 before a byte of it is read, so that clients holding bodies unfinished take neither
+// the server's memory nor everybody else's requests.
+constexpr size_t kBodyBudget = 32 << 20;
+constexpr size_t kHolderBodyBudget = kBodyBudget / 2;
 // A request's head and body arrive within this (the first one's counted from the connection's
 // acceptance), or its connection is closed: a client that dribbles bytes holds a thread no
 // longer.
@@ -80,6 +84,52 @@ thread_local Clock::time_point t_acceptedAt;
 thread_local bool t_answeredByService = false;
 // Who holds the worker's connection, and what its request's body holds of the body budget.
 thread_local QString t_holder;
+thread_local size_t t_bodyBytes = 0;
+
+// The bytes held by request bodies, by holder: each request takes its share before its body is
+// read, and gives it back once answered.
+class BodyBudget
+{
+public:
+    static BodyBudget &process()
+    {
+        static BodyBudget budget;
+        return budget;
+    }
+
+    bool take(const QString &holder, size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        size_t &held = m_byHolder[holder];
+        if (bytes > kBodyBudget - m_held || bytes > kHolderBodyBudget - held) {
+            if (held == 0)
+                m_byHolder.remove(holder);
+            return false;
+        }
+        held += bytes;
+        m_held += bytes;
+        return true;
+    }
+
+    void give(const QString &holder, size_t bytes)
+    {
+        if (bytes == 0)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto held = m_byHolder.find(holder);
+        if (held == m_byHolder.end())
+            return;
+        *held -= std::min(*held, bytes);
+        m_held -= std::min(m_held, bytes);
+        if (*held == 0)
+            m_byHolder.erase(held);
+    }
+
+private:
+    std::mutex m_mutex;
+    size_t m_held = 0;
+    QHash<QString, size_t> m_byHolder;
+};
 
 // A connection's bytes, read through a buffer that keeps what came early for the next request;
 // each request's reads end at its deadline, and when the server stops.
@@ -366,7 +416,7 @@ public:
         new_task_queue = [refusals] { return new ConnectionThreads(refusals); };
         set_keep_alive_timeout(kKeepAliveSeconds);
         set_keep_alive_max_count(kKeepAliveRequests);
-        set_payload_max_length(kMaxRequestBytes);
+        set_payload_max_length(size_t(RestService::kMaxBodyBytes));
     }
 
     // Once bound: a listening socket takes a new backlog by listening again.
@@ -436,6 +486,7 @@ private:
             t_closeAfterResponse = false;
             t_answeredByService = false;
             const bool answered = process_request(stream, last, closedByClient, nullptr);
+            BodyBudget::process().give(t_holder, std::exchange(t_bodyBytes, 0));
             if (t_closeAfterResponse)
                 drain(socket);
             budget.touch(t_place);
@@ -464,20 +515,34 @@ httplib::Server::HandlerResponse screen(
     if (!known)
         response.set_header("Allow", kServedMethods);
     const std::string length = request.get_header_value("Content-Length");
+    const size_t limit = size_t(RestService::bodyLimit(QString::fromStdString(request.path)));
+    // What the body may take of the budget: its length, or all its path takes when it comes in
+    // chunks.
+    size_t bytes = 0;
     if (status == 0 && !length.empty()) {
         if (!std::all_of(
                 length.cbegin(), length.cend(), [](char c) { return c >= '0' && c <= '9'; }))
             status = 400;
-        else if (length.size() > 9 || std::stoull(length) > kMaxRequestBytes)
+        else if (length.size() > 9 || (bytes = std::stoull(length)) > limit)
             status = 413;
+    } else if (status == 0 && request.has_header("Transfer-Encoding")) {
+        bytes = limit;
+    }
+    if (status == 0 && bytes > 0) {
+        if (BodyBudget::process().take(t_holder, bytes))
+            t_bodyBytes = bytes;
+        else
+            status = 503;
     }
     if (status == 0)
         return httplib::Server::HandlerResponse::Unhandled;
     t_closeAfterResponse = true;
     response.status = status;
     response.set_header("Connection", "close");
-    const RestAnswer answer = RestReply::fail(
-        status, status == 413 ? QStringLiteral("请求过大") : QStringLiteral("请求错误"));
+    const RestAnswer answer = RestReply::fail(status,
+        status == 413       ? QStringLiteral("请求过大")
+            : status == 503 ? QStringLiteral("服务器繁忙，请稍后再试")
+                            : QStringLiteral("请求错误"));
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     return httplib::Server::HandlerResponse::Handled;
 }
@@ -546,9 +611,14 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
     t_answeredByService = true;
     std::string body;
     if (reader) {
+        // Within what the request took of the body budget, which its length, or its path's
+        // limit for a chunked body, decided.
+        const size_t limit = std::min(
+            t_bodyBytes, size_t(RestService::bodyLimit(QString::fromStdString(request.path))));
+        body.reserve(request.has_header("Content-Length") ? limit : 0);
         bool tooLarge = false;
-        const bool whole = (*reader)([&body, &tooLarge](const char *data, size_t length) {
-            tooLarge = length > kMaxRequestBytes - body.size();
+        const bool whole = (*reader)([&body, &tooLarge, limit](const char *data, size_t length) {
+            tooLarge = length > limit - body.size();
             if (!tooLarge)
                 body.append(data, length);
             return !tooLarge;

@@ -60,6 +60,21 @@ QHash<QString, QString> parseForm(const QByteArray &body)
     return fields;
 }
 
+// The paths answered only with a bearer token, the account's and the sign-in's.
+const QStringList &accountPaths()
+{
+    static const QStringList paths { QStringLiteral("/user/login/loginInfo"),
+        QStringLiteral("/user/account/doFinishResigter"),
+        QStringLiteral("/user/account/sendPhoneVerifyCode"),
+        QStringLiteral("/user/account/modifyAccountInfo"),
+        QStringLiteral("/user/account/getAccountScanToken"),
+        QStringLiteral("/user/account/getAccountByToken"),
+        QStringLiteral("/jlls/circle/getCircleById"), QStringLiteral("/quote/getMarketQuotation") };
+    return paths;
+}
+
+const QString kHeartbeatPath = QStringLiteral("/burypoint/postBuryPointInfo");
+
 bool validPhone(const QString &phone)
 {
     static const QRegularExpression pattern(QStringLiteral("^1[3-9][0-9]{9}$"));
@@ -143,6 +158,14 @@ RestServiceConfig RestServiceConfig::fromSettings(const QByteArray &rsaPrivateKe
                              .toString()
                              .toUtf8();
     return config;
+}
+
+int RestService::bodyLimit(const QString &path)
+{
+    const QString bare = pathOnly(path);
+    const bool small = bare == kTokenPath || bare == kQrConfirmPath || bare == kAuthorizePath
+        || bare == kHeartbeatPath || accountPaths().contains(bare);
+    return small ? kSmallBodyBytes : kMaxBodyBytes;
 }
 
 RestService::RestService(const RestServiceConfig &config, std::shared_ptr<ServerData> data)
@@ -306,39 +329,33 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
         return confirmScan(body, locker);
     if (path == kAuthorizePath)
         return authorizeThirdParty(body, locker);
-    if (path == QLatin1String("/burypoint/postBuryPointInfo"))
+    if (path == kHeartbeatPath)
         return heartbeat(body);
 
-    static const QStringList accountPaths { QStringLiteral("/user/login/loginInfo"),
-        QStringLiteral("/user/account/doFinishResigter"),
-        QStringLiteral("/user/account/sendPhoneVerifyCode"),
-        QStringLiteral("/user/account/modifyAccountInfo"),
-        QStringLiteral("/user/account/getAccountScanToken"),
-        QStringLiteral("/user/account/getAccountByToken"),
-        QStringLiteral("/jlls/circle/getCircleById"), QStringLiteral("/quote/getMarketQuotation") };
-    if (accountPaths.contains(path)) {
+    const QStringList &bearerPaths = accountPaths();
+    if (bearerPaths.contains(path)) {
         Token token;
         if (!bearer(exchange, token)) {
             RestAnswer answer = fail(401, QStringLiteral("登录已失效，请重新登录"));
             answer.status = 401;
             return answer;
         }
-        if (path == accountPaths.at(0)) {
+        if (path == bearerPaths.at(0)) {
             if (token.accountId <= 0)
                 return fail(kCodeFailed, QStringLiteral("该令牌不属于任何账号"));
             return loginInfo(token);
         }
-        if (path == accountPaths.at(1))
+        if (path == bearerPaths.at(1))
             return registerAccount(body, token, locker);
-        if (path == accountPaths.at(2))
+        if (path == bearerPaths.at(2))
             return sendSmsCode(body, token);
-        if (path == accountPaths.at(3))
+        if (path == bearerPaths.at(3))
             return modifyAccount(body, token, locker);
-        if (path == accountPaths.at(4))
+        if (path == bearerPaths.at(4))
             return scanToken(token);
-        if (path == accountPaths.at(5))
+        if (path == bearerPaths.at(5))
             return accountByToken(body);
-        if (path == accountPaths.at(6))
+        if (path == bearerPaths.at(6))
             return ok(QJsonObject { { QStringLiteral("circleId"), field(body, "circleId") } });
         return marketQuotation();
     }

@@ -134,6 +134,12 @@ public:
     RestExchange lastReceived(const QString &path) const;
     void clearReceived();
 
+    // The longest request body a path takes: the sign-in, account and log paths, whose requests
+    // are a few fields, kSmallBodyBytes; any other path kMaxBodyBytes.
+    static constexpr int kSmallBodyBytes = 16 * 1024;
+    static constexpr int kMaxBodyBytes = 1024 * 1024;
+    static int bodyLimit(const QString &path);
+
     static constexpr int kConcurrentDigests = 2;
     static constexpr int kThirdPartyTokens = 1024;
     static constexpr int kKnownDevicesPerAccount = 8;

@@ -1,8 +1,11 @@
 #include "core/deploymentsettings.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+using Viroz::ConnectionBudget;
 using Viroz::DeploymentSettings;
 using Viroz::HttpServer;
 using Viroz::RestService;
@@ -166,6 +170,7 @@ private slots:
     void listensOnEveryPortAndStops();
     void boundsRequestBodies_data();
     void boundsRequestBodies();
+    void boundsBodiesHeldAtOnce();
     void answersOthersWhileSlowClientsDribble();
     void closesAConnectionItCannotRead();
     void answersOthersWhileHundredsHoldConnections_data();
@@ -230,28 +235,40 @@ void tst_HttpServer::listensOnEveryPortAndStops()
 
 void tst_HttpServer::boundsRequestBodies_data()
 {
+    QTest::addColumn<QByteArray>("path");
     QTest::addColumn<bool>("chunked");
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<int>("status");
     constexpr qint64 MiB = 1024 * 1024;
-    QTest::newRow("chunked, half the limit") << true << MiB / 2 << 200;
-    QTest::newRow("chunked, 2 MiB") << true << 2 * MiB << 413;
-    QTest::newRow("chunked, 64 MiB") << true << 64 * MiB << 413;
-    QTest::newRow("declared length, 2 MiB") << false << 2 * MiB << 413;
-    QTest::newRow("declared length, the limit") << false << MiB << 200;
+    const QByteArray news = "/info-news/info/qryNews";
+    QTest::newRow("chunked, half the limit") << news << true << MiB / 2 << 200;
+    QTest::newRow("chunked, 2 MiB") << news << true << 2 * MiB << 413;
+    QTest::newRow("chunked, 64 MiB") << news << true << 64 * MiB << 413;
+    QTest::newRow("declared length, 2 MiB") << news << false << 2 * MiB << 413;
+    QTest::newRow("declared length, the limit") << news << false << MiB << 200;
+    // The sign-in, account and log paths take a few fields.
+    const QByteArray log = "/burypoint/postBuryPointInfo";
+    const QByteArray token = "/auth/oauth/token";
+    QTest::newRow("log, small limit") << log << false << 16 * 1024LL << 200;
+    QTest::newRow("log, past the small limit") << log << false << 16 * 1024LL + 1 << 413;
+    QTest::newRow("log, chunked, past the small limit") << log << true << 64 * 1024LL << 413;
+    QTest::newRow("sign-in, the limit") << token << false << MiB << 413;
 }
 
-// Whatever a body's framing, the server takes no more than 1 MiB of it and answers 413 past
-// that; its request log keeps only the start of each.
+// Whatever a body's framing, the server takes no more of it than its path takes (1 MiB, a few
+// KiB on the sign-in, account and log paths) and answers 413 past that; its request log keeps
+// only the start of each.
 void tst_HttpServer::boundsRequestBodies()
 {
+    QFETCH(QByteArray, path);
     QFETCH(bool, chunked);
     QFETCH(qint64, bytes);
     QFETCH(int, status);
     HttpServer server(Viroz::RestServiceConfig {});
     QVERIFY(server.start({ 0 }));
-    const QByteArray head = "POST /burypoint/postBuryPointInfo HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                            "Content-Type: application/json\r\n"
+    const QByteArray head = "POST " + path
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+          "Content-Type: application/json\r\n"
         + (chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
                    : "Content-Length: " + QByteArray::number(bytes) + "\r\n")
         + "\r\n";
@@ -263,6 +280,62 @@ void tst_HttpServer::boundsRequestBodies()
     QCOMPARE(log.size(), status == 200 ? 1 : 0);
     for (const Viroz::RestExchange &logged : log)
         QCOMPARE(logged.body, QByteArray(RestService::kLoggedBytes, 'x'));
+}
+
+// Bodies held unfinished take no more than a bounded share of the server's memory: a client
+// whose connections hold more than its share has its further bodies refused before they are
+// read, and another client's request is answered at once.
+void tst_HttpServer::boundsBodiesHeldAtOnce()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // The clients, all of this test's user, are told apart by their addresses.
+    budget.setHolderLookup([](qintptr descriptor) {
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        ::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length);
+        return QHostAddress(reinterpret_cast<const sockaddr *>(&address)).toString();
+    });
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+
+    // Each sends all of a 1 MiB body but its last byte, and waits.
+    constexpr int kHolders = 24;
+    const qint64 body = RestService::kMaxBodyBytes;
+    const QByteArray head = "POST /info-news/info/qryNews HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body) + "\r\n\r\n";
+    const QByteArray almost = head + QByteArray(int(body - 1), 'x');
+    std::vector<std::unique_ptr<QTcpSocket>> holders;
+    for (int i = 0; i < kHolders; ++i) {
+        holders.push_back(std::make_unique<QTcpSocket>());
+        holders.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+        holders.back()->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(holders.back()->waitForConnected(3000));
+        holders.back()->write(almost);
+    }
+    QVector<QByteArray> answers(kHolders);
+    const auto refused = [&] {
+        int count = 0;
+        for (int i = 0; i < kHolders; ++i) {
+            holders.at(size_t(i))->waitForBytesWritten(0);
+            answers[i] += holders.at(size_t(i))->readAll();
+            count += answers.at(i).startsWith("HTTP/1.1 503");
+        }
+        return count;
+    };
+    // Half the budget is one client's: sixteen bodies of 1 MiB are held, the others refused.
+    QTRY_COMPARE_WITH_TIMEOUT(refused(), kHolders - 16, 10000);
+
+    QElapsedTimer waited;
+    waited.start();
+    const QByteArray answer = ask(port,
+        "POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QVERIFY2(waited.elapsed() < 500, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(refused(), kHolders - 16);
 }
 
 // Fifty connections that send a request's head a line at a time hold the server no longer than
