@@ -159,8 +159,16 @@ QString ConnectionBudget::peerHolder(qintptr socketDescriptor)
         if (user >= 0)
             return QStringLiteral("user %1").arg(user);
     }
-    return QStringLiteral("address %1")
-        .arg(QHostAddress(reinterpret_cast<const sockaddr *>(&peer)).toString());
+    return QStringLiteral("address %1").arg(peerAddress(socketDescriptor));
+}
+
+QString ConnectionBudget::peerAddress(qintptr socketDescriptor)
+{
+    sockaddr_storage peer {};
+    socklen_t length = sizeof peer;
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+        return QString();
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&peer)).toString();
 }
 
 ConnectionBudget::ConnectionBudget(int cap)

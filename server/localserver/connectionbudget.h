@@ -55,6 +55,8 @@ public:
     // Who holds the connection of socketDescriptor: "user N" for a loopback peer whose socket
     // user N owns, else "address A" for its peer's address A.
     static QString peerHolder(qintptr socketDescriptor);
+    // The address of the peer of socketDescriptor, as text; empty when it cannot be told.
+    static QString peerAddress(qintptr socketDescriptor);
 
     explicit ConnectionBudget(int cap);
 

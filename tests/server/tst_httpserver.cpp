@@ -290,12 +290,7 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
     ConnectionBudget &budget = ConnectionBudget::process();
     const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
     // The clients, all of this test's user, are told apart by their addresses.
-    budget.setHolderLookup([](qintptr descriptor) {
-        sockaddr_storage address {};
-        socklen_t length = sizeof address;
-        ::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length);
-        return QHostAddress(reinterpret_cast<const sockaddr *>(&address)).toString();
-    });
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
     HttpServer server(Viroz::RestServiceConfig {});
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);

@@ -859,12 +859,7 @@ void TestLocalServer::keepsPlacesForOtherClients()
         budget.setHolderLookup({});
     });
     // Here the clients, all of this test's user, are told apart by their addresses.
-    budget.setHolderLookup([](qintptr descriptor) {
-        sockaddr_storage address {};
-        socklen_t length = sizeof address;
-        ::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length);
-        return QHostAddress(reinterpret_cast<const sockaddr *>(&address)).toString();
-    });
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
     HttpServer rest(RestServiceConfig {});
     QVERIFY2(rest.start({ 0 }), qPrintable(rest.errorString()));
     QTRY_COMPARE(budget.inUse(), 0);
