@@ -276,6 +276,11 @@ public:
         result.account->sPhoneNum = result.login.accountName;
         result.ticket = fixture.newTicket(kAccountId);
         result.accessToken = QStringLiteral("token");
+        // The session is made up here rather than signed in: the server takes its token for the
+        // account's, so that the account's watch-list changes are pushed to it.
+        fixture.tcp.setTokenOwner([token = result.accessToken](const QString &presented) {
+            return presented == token ? kAccountId : 0;
+        });
         Viroz::SessionStart::begin(result);
         Viroz::MsgCenterManager::instance()->setUserNumberProvider(
             [] { return QString::number(kAccountId); });
