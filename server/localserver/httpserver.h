@@ -11,10 +11,11 @@ namespace Viroz {
 
 // The HTTP side of the local server: the REST service on loopback listeners of its own, each
 // connection served by a thread of its own, up to a bound (the requests of the client block
-// nothing of the TCP side, and slow clients nobody else). Bodies above 1 MiB, chunked or not,
-// are refused with 413; a request whose head and body have not arrived within a few seconds of
-// the connection's acceptance (or of the answer before) has its connection closed; a method
-// the service does not serve gets 405.
+// nothing of the TCP side, and slow clients nobody else). Bodies above their path's limit
+// (RestService::bodyLimit), chunked or not, are refused with 413, and bodies beyond what all
+// requests, and one client's, may hold at once with 503; a request whose head and body have not
+// arrived within a few seconds of the connection's acceptance (or of the answer before) has its
+// connection closed; a method the service does not serve gets 405.
 class HttpServer
 {
 public:
