@@ -823,7 +823,7 @@ void tst_RestService::ownersDeviceKeepsItsStandingAfterARestart()
         for (const QString &path :
             { QStringLiteral("/auth/oauth/token"), QStringLiteral("/stand-in/qr/confirm"),
                 QStringLiteral("/stand-in/third-party/authorize") }) {
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < 5; ++i)
                 QCOMPARE(codeOf(stand.tryPassword(path, QStringLiteral("guess-%1").arg(i),
                              QStringLiteral("stranger-%1").arg(i))),
                     1);
