@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -74,6 +77,47 @@ public:
 private:
     QPointer<Viroz::WebBridge> m_bridge;
 };
+
+// The content security policy of the site, given to every document of the view before any of
+// its own scripts runs: a page cannot lift a policy once given, and it holds for the page's
+// frames, workers and the windows it opens too. What it covers that no request of the view
+// shows (WebSockets) is refused by the browser itself.
+QWebEngineScript sitePolicyScript(const QString &policy)
+{
+    const QString quoted
+        = QString::fromUtf8(QJsonDocument(QJsonArray { policy }).toJson(QJsonDocument::Compact));
+    // The document's head is made before anything else of the page runs; the observer's turn
+    // comes first.
+    QString source = QStringLiteral(R"(
+(function() {
+    var policy = %1[0];
+    function apply(head) {
+        var meta = document.createElement('meta');
+        meta.httpEquiv = 'Content-Security-Policy';
+        meta.content = policy;
+        head.insertBefore(meta, head.firstChild);
+    }
+    if (document.head) {
+        apply(document.head);
+        return;
+    }
+    var watch = new MutationObserver(function() {
+        if (!document.head)
+            return;
+        watch.disconnect();
+        apply(document.head);
+    });
+    watch.observe(document, { childList: true, subtree: true });
+})();
+)");
+    QWebEngineScript script;
+    script.setName(QStringLiteral("sitePolicy"));
+    script.setSourceCode(source.arg(quoted));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
 
 // What a page's dialog says of where it comes from: its address, without user, query or
 // fragment.
@@ -253,15 +297,18 @@ private:
 };
 
 // The page a window.open() or a link to a new window gets: it loads nothing and only learns
-// the address it was meant to show, which it hands to the bridge once. The window's dialogs
-// are checked as the opener's are.
+// the address it was meant to show, which it hands to the bridge once, with whether the user's
+// last click was on a link to it (takeClickOn spends that click). The window's dialogs are
+// checked as the opener's are.
 class WindowCatcher : public CheckedPage
 {
 public:
-    WindowCatcher(Viroz::WebBridge *bridge, const QUrl &opener, QWebEnginePage *openerPage)
+    WindowCatcher(Viroz::WebBridge *bridge, const QUrl &opener, QWebEnginePage *openerPage,
+        std::function<bool(const QUrl &)> takeClickOn)
         : CheckedPage(bridge, openerPage->profile(), openerPage)
         , m_opener(opener)
         , m_openerPage(openerPage)
+        , m_takeClickOn(std::move(takeClickOn))
     {
         connect(this, &QWebEnginePage::urlChanged, this, &WindowCatcher::report);
         connect(this, &QWebEnginePage::windowCloseRequested, this, &QObject::deleteLater);
@@ -286,12 +333,15 @@ private:
         if (m_reported || target.isEmpty() || target == QUrl(QStringLiteral("about:blank")))
             return;
         m_reported = true;
-        bridge()->requestNewWindow(target, m_opener);
+        bridge()->requestNewWindow(target, m_opener,
+            m_takeClickOn(target) ? Viroz::WebBridge::NavigationCause::UserClick
+                                  : Viroz::WebBridge::NavigationCause::Other);
         deleteLater();
     }
 
     const QUrl m_opener;
     QPointer<QWebEnginePage> m_openerPage;
+    const std::function<bool(const QUrl &)> m_takeClickOn;
     bool m_reported = false;
 };
 
@@ -339,11 +389,17 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override
     {
         // A page that opens windows by the hundred holds no more than a few of them, and a
-        // window that stays blank is given up.
+        // window that stays blank is given up. The page's developer reads why in its console.
         m_catchers.removeAll(nullptr);
-        while (m_catchers.size() >= WebViewInQt::kMaxBlankWindows)
+        while (m_catchers.size() >= WebViewInQt::kMaxBlankWindows) {
             m_catchers.takeFirst()->deleteLater();
-        auto *catcher = new WindowCatcher(bridge(), url(), this);
+            runJavaScript(QStringLiteral("console.warn('Viroz: a page keeps at most %1 windows "
+                                         "that have no address yet; the oldest was closed.');")
+                              .arg(WebViewInQt::kMaxBlankWindows),
+                QWebEngineScript::ApplicationWorld);
+        }
+        auto *catcher = new WindowCatcher(bridge(), url(), this,
+            [this](const QUrl &target) { return m_witness.takeClickOn(target); });
         QTimer::singleShot(WebViewInQt::kBlankWindowLifetimeMs, catcher, &QObject::deleteLater);
         m_catchers.append(catcher);
         return catcher;
@@ -402,6 +458,7 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     // Links of other schemes (a shell, mail) never start a desktop program from a page.
     profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     profile->setUrlRequestInterceptor(new SiteRequestsOnly(m_bridge, profile));
+    profile->scripts()->insert(sitePolicyScript(m_bridge->contentSecurityPolicy()));
     if (!QWebEngineUrlScheme::schemeByName(QByteArray(Viroz::WebBridge::kBeaconScheme))
              .name()
              .isEmpty())
