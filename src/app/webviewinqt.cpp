@@ -162,6 +162,14 @@ public:
                 href = String(node.href);
                 break;
             }
+            // An SVG link's address (href or xlink:href) is relative to its document.
+            if (node instanceof SVGAElement && node.href.animVal) {
+                try {
+                    href = new URL(node.href.animVal, node.baseURI).href;
+                } catch (e) {
+                }
+                break;
+            }
         }
         report('%1' + href);
     }, true);

@@ -403,6 +403,11 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
               " window.open('%FOREIGN%elsewhere'); });"
         << "<div id=\"empty\" style=\"height:40px\">empty</div>"
         << "empty" << page << answered << none << none << none << none << false;
+    QTest::newRow("an SVG link to another site, clicked")
+        << page << account
+        << "<svg width=\"300\" height=\"40\"><a id=\"svg\" href=\"%FOREIGN%elsewhere\">"
+           "<rect width=\"300\" height=\"40\" fill=\"#0096ff\"/></a></svg>"
+        << "svg" << page << answered << elsewhere << none << none << none << false;
     // Channels that no request of the view shows: a page's WebSockets (its own, its worker's
     // and its frame's) and a beacon to a WebSocket address reach no other site.
     QTest::newRow("WebSockets and beacons to another site")
