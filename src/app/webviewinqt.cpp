@@ -10,12 +10,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -117,6 +120,14 @@ QWebEngineScript sitePolicyScript(const QString &policy)
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(true);
     return script;
+}
+
+// An entry of a page's menu that runs one of the page's own actions.
+void addPageAction(QMenu *menu, QWebEnginePage *page, const QString &text,
+    QWebEnginePage::WebAction action, bool enabled)
+{
+    QAction *entry = menu->addAction(text, page, [page, action] { page->triggerAction(action); });
+    entry->setEnabled(enabled);
 }
 
 // What a page's dialog says of where it comes from: its address, without user, query or
@@ -482,6 +493,8 @@ WebViewInQt::WebViewInQt(QWidget *parent)
         emit slotLoadError();
     });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebViewInQt::showContextMenu);
     connect(m_bridge, &Viroz::WebBridge::signalCallbackFinish, this,
         &WebViewInQt::signalCallbackFinish);
     connect(
@@ -532,6 +545,63 @@ void WebViewInQt::onLoadFinished(bool ok)
     emit signalLoadFinished();
     if (!ok && !refused)
         emit slotLoadError();
+}
+
+void WebViewInQt::showContextMenu(const QPoint &place)
+{
+    QWebEnginePage *page = m_view->page();
+    const QWebEngineContextMenuData &data = page->contextMenuData();
+    if (!data.isValid())
+        return;
+    auto *menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [menu, page](const QString &text, QWebEnginePage::WebAction action,
+                         bool enabled) { addPageAction(menu, page, text, action, enabled); };
+
+    // Saving and downloading have nowhere to go, and a window of a link opens only where the
+    // view's owner opens windows.
+    const QUrl link = data.linkUrl();
+    const QString scheme = link.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && isSignalConnected(QMetaMethod::fromSignal(&WebViewInQt::signalCallbackFinish))) {
+        menu->addAction(QStringLiteral("在新窗口中打开链接"), this, [this, link, page] {
+            m_bridge->requestNewWindow(
+                link, page->url(), Viroz::WebBridge::NavigationCause::UserClick);
+        });
+    }
+    if (link.isValid())
+        add(QStringLiteral("复制链接地址"), QWebEnginePage::CopyLinkToClipboard, true);
+    if (data.mediaType() == QWebEngineContextMenuData::MediaTypeImage)
+        add(QStringLiteral("复制图片"), QWebEnginePage::CopyImageToClipboard, true);
+    const QWebEngineContextMenuData::EditFlags edit = data.editFlags();
+    if (data.isContentEditable()) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        add(QStringLiteral("撤销"), QWebEnginePage::Undo,
+            edit & QWebEngineContextMenuData::CanUndo);
+        add(QStringLiteral("重做"), QWebEnginePage::Redo,
+            edit & QWebEngineContextMenuData::CanRedo);
+        menu->addSeparator();
+        add(QStringLiteral("剪切"), QWebEnginePage::Cut, edit & QWebEngineContextMenuData::CanCut);
+        add(QStringLiteral("复制"), QWebEnginePage::Copy,
+            edit & QWebEngineContextMenuData::CanCopy);
+        add(QStringLiteral("粘贴"), QWebEnginePage::Paste,
+            edit & QWebEngineContextMenuData::CanPaste);
+        menu->addSeparator();
+        add(QStringLiteral("全选"), QWebEnginePage::SelectAll,
+            edit & QWebEngineContextMenuData::CanSelectAll);
+    } else if (!data.selectedText().isEmpty()) {
+        add(QStringLiteral("复制"), QWebEnginePage::Copy, true);
+    }
+    // The page itself, where nothing else was under the pointer.
+    if (menu->isEmpty()) {
+        add(QStringLiteral("后退"), QWebEnginePage::Back,
+            page->action(QWebEnginePage::Back)->isEnabled());
+        add(QStringLiteral("前进"), QWebEnginePage::Forward,
+            page->action(QWebEnginePage::Forward)->isEnabled());
+        add(QStringLiteral("重新加载"), QWebEnginePage::Reload, true);
+    }
+    menu->popup(m_view->mapToGlobal(place));
 }
 
 #include "moc_webviewinqt.cpp"

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -203,6 +204,8 @@ private slots:
     void blankWindowsAreFreed_data();
     void blankWindowsAreFreed();
     void pageDialogsAreReadableAndShowTheAddress();
+    void contextMenuOffersWhatWorks_data();
+    void contextMenuOffersWhatWorks();
 
 private:
     // "%SITE%" and "%FOREIGN%" of a row become the two sites' addresses.
@@ -808,6 +811,67 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
         QVERIFY2(seen.width >= seen.titleWidth,
             qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth)));
     }
+}
+
+void tst_WebViewSmoke::contextMenuOffersWhatWorks_data()
+{
+    QTest::addColumn<QString>("target"); // what the user right-clicks
+    QTest::addColumn<bool>("windows"); // the view's owner opens the windows the page asks for
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("a link") << "foreign" << true
+                            << QStringList { "在新窗口中打开链接", "复制链接地址" };
+    // As in the sign-in window's authorisation page.
+    QTest::newRow("a link, where no window opens")
+        << "foreign" << false << QStringList { "复制链接地址" };
+    QTest::newRow("a text field") << "field" << true
+                                  << QStringList { "撤销", "重做", "剪切", "复制", "粘贴", "全选" };
+    QTest::newRow("the page") << "empty" << true << QStringList { "后退", "前进", "重新加载" };
+}
+
+// The page's menu offers what works, in Chinese: nothing to save or download, and a link's
+// window only where one opens; the link's window opens as the user's click would open it.
+void tst_WebViewSmoke::contextMenuOffersWhatWorks()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, windows);
+    QFETCH(QStringList, entries);
+    m_site.page(QStringLiteral("/app/menu"),
+        page(m_foreign.origin() + QLatin1Char('/'), QStringLiteral("document.title = 'menu';"),
+            QStringLiteral("<input id=\"field\" value=\"text\">"
+                           "<div id=\"empty\" style=\"height:40px\">empty</div>")));
+    m_foreign.hits.clear();
+    DesktopBrowser desktop;
+    QWidget owner;
+    AdvisorWebHost host(&owner, QStringLiteral("WebViewSmokeMenu"));
+    auto *view = new WebViewInQt(&owner);
+    if (windows)
+        host.attach(view, false);
+    owner.resize(800, 600);
+    view->resize(800, 600);
+    owner.show();
+    view->loadRequest(resolve(QStringLiteral("%SITE%menu")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("menu"), 30000);
+
+    QWebEnginePage &shown = *view->view()->page();
+    QTest::mouseClick(
+        view->view()->focusProxy(), Qt::RightButton, {}, WebPageTesting::placeOf(shown, target));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr, 30000);
+    QStringList offered;
+    for (const QAction *entry : menu->actions()) {
+        if (!entry->isSeparator())
+            offered.append(entry->text());
+    }
+    QCOMPARE(offered, entries);
+    if (entries.first() == QLatin1String("在新窗口中打开链接")) {
+        menu->actions().first()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened,
+            QList<QUrl> { QUrl(resolve(QStringLiteral("%FOREIGN%elsewhere"))) }, 30000);
+    }
+    menu->close();
+    QVERIFY(m_foreign.hits.isEmpty());
 }
 
 int main(int argc, char *argv[])
