@@ -123,11 +123,10 @@ QWebEngineScript sitePolicyScript(const QString &policy)
 }
 
 // An entry of a page's menu that runs one of the page's own actions.
-void addPageAction(QMenu *menu, QWebEnginePage *page, const QString &text,
-    QWebEnginePage::WebAction action, bool enabled)
+void addPageAction(
+    QMenu *menu, QWebEnginePage *page, const QString &text, QWebEnginePage::WebAction action)
 {
-    QAction *entry = menu->addAction(text, page, [page, action] { page->triggerAction(action); });
-    entry->setEnabled(enabled);
+    menu->addAction(text, page, [page, action] { page->triggerAction(action); });
 }
 
 // What a page's dialog says of where it comes from: its address, without user, query or
@@ -555,8 +554,12 @@ void WebViewInQt::showContextMenu(const QPoint &place)
         return;
     auto *menu = new QMenu(m_view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [menu, page](const QString &text, QWebEnginePage::WebAction action,
-                         bool enabled) { addPageAction(menu, page, text, action, enabled); };
+    // An entry that could do nothing now is left out.
+    const auto add
+        = [menu, page](const QString &text, QWebEnginePage::WebAction action, bool enabled) {
+              if (enabled)
+                  addPageAction(menu, page, text, action);
+          };
 
     // Saving and downloading have nowhere to go, and a window of a link opens only where the
     // view's owner opens windows.
@@ -575,8 +578,8 @@ void WebViewInQt::showContextMenu(const QPoint &place)
         add(QStringLiteral("复制图片"), QWebEnginePage::CopyImageToClipboard, true);
     const QWebEngineContextMenuData::EditFlags edit = data.editFlags();
     if (data.isContentEditable()) {
-        if (!menu->isEmpty())
-            menu->addSeparator();
+        // Separators around nothing are not shown.
+        menu->addSeparator();
         add(QStringLiteral("撤销"), QWebEnginePage::Undo,
             edit & QWebEngineContextMenuData::CanUndo);
         add(QStringLiteral("重做"), QWebEnginePage::Redo,

@@ -824,20 +824,24 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks_data()
     // As in the sign-in window's authorisation page.
     QTest::newRow("a link, where no window opens")
         << "foreign" << false << QStringList { "复制链接地址" };
+    // Its text selected, nothing to undo.
     QTest::newRow("a text field") << "field" << true
-                                  << QStringList { "撤销", "重做", "剪切", "复制", "粘贴", "全选" };
-    QTest::newRow("the page") << "empty" << true << QStringList { "后退", "前进", "重新加载" };
+                                  << QStringList { "剪切", "复制", "粘贴", "全选" };
+    // The first page: nothing to go back or forward to.
+    QTest::newRow("the page") << "empty" << true << QStringList { "重新加载" };
 }
 
-// The page's menu offers what works, in Chinese: nothing to save or download, and a link's
-// window only where one opens; the link's window opens as the user's click would open it.
+// The page's menu offers what works, in Chinese: nothing to save or download, nothing that
+// could do nothing now, and a link's window only where one opens; the link's window opens as the
+// user's click would open it.
 void tst_WebViewSmoke::contextMenuOffersWhatWorks()
 {
     QFETCH(QString, target);
     QFETCH(bool, windows);
     QFETCH(QStringList, entries);
     m_site.page(QStringLiteral("/app/menu"),
-        page(m_foreign.origin() + QLatin1Char('/'), QStringLiteral("document.title = 'menu';"),
+        page(m_foreign.origin() + QLatin1Char('/'),
+            QStringLiteral("document.getElementById('field').select(); document.title = 'menu';"),
             QStringLiteral("<input id=\"field\" value=\"text\">"
                            "<div id=\"empty\" style=\"height:40px\">empty</div>")));
     m_foreign.hits.clear();
