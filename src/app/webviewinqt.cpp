@@ -160,7 +160,7 @@ public:
         const QString source = QStringLiteral(R"(
 (function() {
     var report = console.info.bind(console);
-    window.addEventListener('click', function(event) {
+    function witness(event) {
         if (!event.isTrusted)
             return;
         var path = event.composedPath();
@@ -182,6 +182,12 @@ public:
             }
         }
         report('%1' + href);
+    }
+    window.addEventListener('click', witness, true);
+    // The middle button opens a link in a new window.
+    window.addEventListener('auxclick', function(event) {
+        if (event.button == 1)
+            witness(event);
     }, true);
 })();
 )")

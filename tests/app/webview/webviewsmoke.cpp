@@ -212,7 +212,8 @@ private:
     QString resolve(QString text) const;
     QStringList resolve(const QStringList &texts) const;
     // Clicks the element with the id ("frame/element": in that frame) as the user does, with
-    // the mouse, or presses Return on it ("Return:" before the id).
+    // the mouse ("Middle:" before the id: its middle button), or presses Return on it ("Return:"
+    // before the id).
     void click(WebViewInQt &view, const QString &id);
 
     QTemporaryDir m_home;
@@ -276,6 +277,13 @@ QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
 
 void tst_WebViewSmoke::click(WebViewInQt &view, const QString &id)
 {
+    const QString middle = QStringLiteral("Middle:");
+    if (id.startsWith(middle)) {
+        const QPoint place = WebPageTesting::placeOf(*view.view()->page(), id.mid(middle.size()));
+        QVERIFY(!place.isNull());
+        QTest::mouseClick(view.view()->focusProxy(), Qt::MiddleButton, {}, place);
+        return;
+    }
     const QString key = QStringLiteral("Return:");
     if (id.startsWith(key)) {
         view.view()->setFocus();
@@ -396,6 +404,9 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
     QTest::newRow("a link to another site in a new window, clicked")
         << page << account << blank << "foreignBlank" << page << answered << elsewhere << none
         << none << none << false;
+    QTest::newRow("a link to another site, clicked with the middle button")
+        << page << account << ""
+        << "Middle:foreign" << page << answered << elsewhere << none << none << none << false;
     QTest::newRow("a link to another site in a new window, clicked by a script")
         << page << account + "document.getElementById('foreignBlank').click();" << blank << ""
         << page << answered << none << none << none << none << false;
