@@ -105,6 +105,25 @@ bool WebBridge::isTrustedFrame(const QUrl &frameOrigin, const QUrl &pageUrl) con
         && portOf(frameOrigin) == portOf(m_webBase);
 }
 
+QString WebBridge::contentSecurityPolicy() const
+{
+    if (!m_webBase.isValid() || m_webBase.host().isEmpty())
+        return QStringLiteral("connect-src 'none'");
+    const bool secure
+        = m_webBase.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QString path = m_webBase.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    // Encoded so that nothing in the setting's path (a space, a semicolon) ends the source or
+    // the directive; the browser compares decoded paths.
+    const QString place = QStringLiteral("://")
+        + m_webBase.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded)
+        + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    return QStringLiteral("connect-src %1%2 %3%2 data: blob:")
+        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), place,
+            secure ? QStringLiteral("wss") : QStringLiteral("ws"));
+}
+
 WebBridge::Answer WebBridge::handlePrompt(
     const QUrl &pageUrl, const QString &prompt, const QString &defaultText)
 {
@@ -187,7 +206,7 @@ bool WebBridge::acceptNavigation(const QUrl &url, const QUrl &pageUrl, Navigatio
     return false;
 }
 
-void WebBridge::requestNewWindow(const QUrl &url, const QUrl &pageUrl)
+void WebBridge::requestNewWindow(const QUrl &url, const QUrl &pageUrl, NavigationCause cause)
 {
     if (!isTrustedPage(pageUrl)) {
         qWarning().noquote() << "WebBridge: refused a window of" << shown(url) << "to"
@@ -196,6 +215,12 @@ void WebBridge::requestNewWindow(const QUrl &url, const QUrl &pageUrl)
     }
     if (followBeacon(url))
         return;
+    // Another site opens only as the user's click on its link opens it in the page itself.
+    if (!isTrustedPage(url) && cause != NavigationCause::UserClick) {
+        qWarning().noquote() << "WebBridge: refused a window of" << shown(url)
+                             << "that no click of the user's asked for";
+        return;
+    }
     requestNewWindow(url);
 }
 

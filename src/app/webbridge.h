@@ -65,15 +65,20 @@ public:
     // on the site names its stock; a user's click on another site's web address opens it in
     // the desktop browser; nothing else of a refused navigation has any effect.
     bool acceptNavigation(const QUrl &url, const QUrl &pageUrl, NavigationCause cause);
-    // The page asked for url in a window of its own: a web address (http or https) from a page
-    // on the site is passed on as signalCallbackFinish, a beacon stock link names its stock;
+    // The page asked for url in a window of its own: from a page on the site, a page of the site
+    // and, after the user's own click on a link to it, another site's web address (http or
+    // https) are passed on as signalCallbackFinish, and a beacon stock link names its stock;
     // anything else, or anything from a page elsewhere, is refused.
-    void requestNewWindow(const QUrl &url, const QUrl &pageUrl);
+    void requestNewWindow(const QUrl &url, const QUrl &pageUrl, NavigationCause cause);
     // The same for a request the program trusts.
     void requestNewWindow(const QUrl &url);
 
     // True when url lies on the web base's scheme, host and port, at or below its path.
     bool isTrustedPage(const QUrl &url) const;
+    // The content security policy every document of the view takes: it connects (fetches,
+    // beacons, event streams, WebSockets) only to addresses under the web base and to what the
+    // page makes itself (data and blob addresses); nowhere when there is no web base.
+    QString contentSecurityPolicy() const;
     // True when a frame of frameOrigin inside the page at pageUrl speaks for the site: the frame
     // on the web base's scheme, host and port, the page under the web base.
     bool isTrustedFrame(const QUrl &frameOrigin, const QUrl &pageUrl) const;

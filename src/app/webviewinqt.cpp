@@ -7,13 +7,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -27,6 +32,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -75,6 +81,54 @@ private:
     QPointer<Viroz::WebBridge> m_bridge;
 };
 
+// The content security policy of the site, given to every document of the view before any of
+// its own scripts runs: a page cannot lift a policy once given, and it holds for the page's
+// frames, workers and the windows it opens too. What it covers that no request of the view
+// shows (WebSockets) is refused by the browser itself.
+QWebEngineScript sitePolicyScript(const QString &policy)
+{
+    const QString quoted
+        = QString::fromUtf8(QJsonDocument(QJsonArray { policy }).toJson(QJsonDocument::Compact));
+    // The document's head is made before anything else of the page runs; the observer's turn
+    // comes first.
+    QString source = QStringLiteral(R"(
+(function() {
+    var policy = %1[0];
+    function apply(head) {
+        var meta = document.createElement('meta');
+        meta.httpEquiv = 'Content-Security-Policy';
+        meta.content = policy;
+        head.insertBefore(meta, head.firstChild);
+    }
+    if (document.head) {
+        apply(document.head);
+        return;
+    }
+    var watch = new MutationObserver(function() {
+        if (!document.head)
+            return;
+        watch.disconnect();
+        apply(document.head);
+    });
+    watch.observe(document, { childList: true, subtree: true });
+})();
+)");
+    QWebEngineScript script;
+    script.setName(QStringLiteral("sitePolicy"));
+    script.setSourceCode(source.arg(quoted));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+// An entry of a page's menu that runs one of the page's own actions.
+void addPageAction(
+    QMenu *menu, QWebEnginePage *page, const QString &text, QWebEnginePage::WebAction action)
+{
+    menu->addAction(text, page, [page, action] { page->triggerAction(action); });
+}
+
 // What a page's dialog says of where it comes from: its address, without user, query or
 // fragment.
 QString dialogTitle(const QUrl &page)
@@ -106,7 +160,7 @@ public:
         const QString source = QStringLiteral(R"(
 (function() {
     var report = console.info.bind(console);
-    window.addEventListener('click', function(event) {
+    function witness(event) {
         if (!event.isTrusted)
             return;
         var path = event.composedPath();
@@ -118,8 +172,22 @@ public:
                 href = String(node.href);
                 break;
             }
+            // An SVG link's address (href or xlink:href) is relative to its document.
+            if (node instanceof SVGAElement && node.href.animVal) {
+                try {
+                    href = new URL(node.href.animVal, node.baseURI).href;
+                } catch (e) {
+                }
+                break;
+            }
         }
         report('%1' + href);
+    }
+    window.addEventListener('click', witness, true);
+    // The middle button opens a link in a new window.
+    window.addEventListener('auxclick', function(event) {
+        if (event.button == 1)
+            witness(event);
     }, true);
 })();
 )")
@@ -253,15 +321,18 @@ private:
 };
 
 // The page a window.open() or a link to a new window gets: it loads nothing and only learns
-// the address it was meant to show, which it hands to the bridge once. The window's dialogs
-// are checked as the opener's are.
+// the address it was meant to show, which it hands to the bridge once, with whether the user's
+// last click was on a link to it (takeClickOn spends that click). The window's dialogs are
+// checked as the opener's are.
 class WindowCatcher : public CheckedPage
 {
 public:
-    WindowCatcher(Viroz::WebBridge *bridge, const QUrl &opener, QWebEnginePage *openerPage)
+    WindowCatcher(Viroz::WebBridge *bridge, const QUrl &opener, QWebEnginePage *openerPage,
+        std::function<bool(const QUrl &)> takeClickOn)
         : CheckedPage(bridge, openerPage->profile(), openerPage)
         , m_opener(opener)
         , m_openerPage(openerPage)
+        , m_takeClickOn(std::move(takeClickOn))
     {
         connect(this, &QWebEnginePage::urlChanged, this, &WindowCatcher::report);
         connect(this, &QWebEnginePage::windowCloseRequested, this, &QObject::deleteLater);
@@ -286,12 +357,15 @@ private:
         if (m_reported || target.isEmpty() || target == QUrl(QStringLiteral("about:blank")))
             return;
         m_reported = true;
-        bridge()->requestNewWindow(target, m_opener);
+        bridge()->requestNewWindow(target, m_opener,
+            m_takeClickOn(target) ? Viroz::WebBridge::NavigationCause::UserClick
+                                  : Viroz::WebBridge::NavigationCause::Other);
         deleteLater();
     }
 
     const QUrl m_opener;
     QPointer<QWebEnginePage> m_openerPage;
+    const std::function<bool(const QUrl &)> m_takeClickOn;
     bool m_reported = false;
 };
 
@@ -339,11 +413,17 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override
     {
         // A page that opens windows by the hundred holds no more than a few of them, and a
-        // window that stays blank is given up.
+        // window that stays blank is given up. The page's developer reads why in its console.
         m_catchers.removeAll(nullptr);
-        while (m_catchers.size() >= WebViewInQt::kMaxBlankWindows)
+        while (m_catchers.size() >= WebViewInQt::kMaxBlankWindows) {
             m_catchers.takeFirst()->deleteLater();
-        auto *catcher = new WindowCatcher(bridge(), url(), this);
+            runJavaScript(QStringLiteral("console.warn('Viroz: a page keeps at most %1 windows "
+                                         "that have no address yet; the oldest was closed.');")
+                              .arg(WebViewInQt::kMaxBlankWindows),
+                QWebEngineScript::ApplicationWorld);
+        }
+        auto *catcher = new WindowCatcher(bridge(), url(), this,
+            [this](const QUrl &target) { return m_witness.takeClickOn(target); });
         QTimer::singleShot(WebViewInQt::kBlankWindowLifetimeMs, catcher, &QObject::deleteLater);
         m_catchers.append(catcher);
         return catcher;
@@ -402,6 +482,7 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     // Links of other schemes (a shell, mail) never start a desktop program from a page.
     profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     profile->setUrlRequestInterceptor(new SiteRequestsOnly(m_bridge, profile));
+    profile->scripts()->insert(sitePolicyScript(m_bridge->contentSecurityPolicy()));
     if (!QWebEngineUrlScheme::schemeByName(QByteArray(Viroz::WebBridge::kBeaconScheme))
              .name()
              .isEmpty())
@@ -417,6 +498,8 @@ WebViewInQt::WebViewInQt(QWidget *parent)
         emit slotLoadError();
     });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebViewInQt::showContextMenu);
     connect(m_bridge, &Viroz::WebBridge::signalCallbackFinish, this,
         &WebViewInQt::signalCallbackFinish);
     connect(
@@ -467,6 +550,67 @@ void WebViewInQt::onLoadFinished(bool ok)
     emit signalLoadFinished();
     if (!ok && !refused)
         emit slotLoadError();
+}
+
+void WebViewInQt::showContextMenu(const QPoint &place)
+{
+    QWebEnginePage *page = m_view->page();
+    const QWebEngineContextMenuData &data = page->contextMenuData();
+    if (!data.isValid())
+        return;
+    auto *menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // An entry that could do nothing now is left out.
+    const auto add
+        = [menu, page](const QString &text, QWebEnginePage::WebAction action, bool enabled) {
+              if (enabled)
+                  addPageAction(menu, page, text, action);
+          };
+
+    // Saving and downloading have nowhere to go, and a window of a link opens only where the
+    // view's owner opens windows.
+    const QUrl link = data.linkUrl();
+    const QString scheme = link.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && isSignalConnected(QMetaMethod::fromSignal(&WebViewInQt::signalCallbackFinish))) {
+        menu->addAction(QStringLiteral("在新窗口中打开链接"), this, [this, link, page] {
+            m_bridge->requestNewWindow(
+                link, page->url(), Viroz::WebBridge::NavigationCause::UserClick);
+        });
+    }
+    if (link.isValid())
+        add(QStringLiteral("复制链接地址"), QWebEnginePage::CopyLinkToClipboard, true);
+    if (data.mediaType() == QWebEngineContextMenuData::MediaTypeImage)
+        add(QStringLiteral("复制图片"), QWebEnginePage::CopyImageToClipboard, true);
+    const QWebEngineContextMenuData::EditFlags edit = data.editFlags();
+    if (data.isContentEditable()) {
+        // Separators around nothing are not shown.
+        menu->addSeparator();
+        add(QStringLiteral("撤销"), QWebEnginePage::Undo,
+            edit & QWebEngineContextMenuData::CanUndo);
+        add(QStringLiteral("重做"), QWebEnginePage::Redo,
+            edit & QWebEngineContextMenuData::CanRedo);
+        menu->addSeparator();
+        add(QStringLiteral("剪切"), QWebEnginePage::Cut, edit & QWebEngineContextMenuData::CanCut);
+        add(QStringLiteral("复制"), QWebEnginePage::Copy,
+            edit & QWebEngineContextMenuData::CanCopy);
+        add(QStringLiteral("粘贴"), QWebEnginePage::Paste,
+            edit & QWebEngineContextMenuData::CanPaste);
+        menu->addSeparator();
+        add(QStringLiteral("全选"), QWebEnginePage::SelectAll,
+            edit & QWebEngineContextMenuData::CanSelectAll);
+    } else if (!data.selectedText().isEmpty()) {
+        add(QStringLiteral("复制"), QWebEnginePage::Copy, true);
+    }
+    // The page itself, where nothing else was under the pointer.
+    if (menu->isEmpty()) {
+        add(QStringLiteral("后退"), QWebEnginePage::Back,
+            page->action(QWebEnginePage::Back)->isEnabled());
+        add(QStringLiteral("前进"), QWebEnginePage::Forward,
+            page->action(QWebEnginePage::Forward)->isEnabled());
+        add(QStringLiteral("重新加载"), QWebEnginePage::Reload, true);
+    }
+    menu->popup(m_view->mapToGlobal(place));
 }
 
 #include "moc_webviewinqt.cpp"

@@ -55,6 +55,8 @@ protected:
 
 private:
     void onLoadFinished(bool ok);
+    // The page's menu at place: only what works here, in Chinese.
+    void showContextMenu(const QPoint &place);
 
     Viroz::WebBridge *m_bridge = nullptr;
     QWebEngineView *m_view = nullptr;

@@ -76,9 +76,14 @@ bool CacheManager::operateSelfStock(OptionalStockEvent *event)
     if (!account)
         return false;
 
-    const bool done = applyWatchListEdit(*event);
-    if (done)
-        holdWatchListEdit(*event);
+    // The edit and the record that keeps it for the server reach the file together: a program
+    // stopped in between leaves neither, never a local change that nothing uploads.
+    bool done = false;
+    {
+        SqlTransaction transaction(localDatabase);
+        done = transaction.isActive() && applyWatchListEdit(*event) && holdWatchListEdit(*event)
+            && transaction.commit();
+    }
 
     // The server takes whatever list arrives as the whole truth, so only a list that reflects
     // a completed edit and a complete reload may go up.

@@ -76,6 +76,7 @@ AccountForm::AccountForm(Kind kind, QWidget *parent)
     layout->addWidget(errorLabel());
     layout->addWidget(m_submit);
     layout->addStretch(1);
+    clearErrorOnEdits();
 }
 
 QString AccountForm::successText() const

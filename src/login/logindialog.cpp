@@ -276,6 +276,9 @@ void LoginDialog::showPage(Page page)
 {
     const Page before = currentPage();
     m_pages->setCurrentIndex(page);
+    // A page shown again starts without the error of an attempt made before it was left.
+    if (page != before)
+        currentForm()->setError(QString());
     const bool signInPage = page == PasswordPage || page == SmsPage;
     m_tabs->setVisible(signInPage);
     if (QAbstractButton *tab = m_tabGroup->button(page))

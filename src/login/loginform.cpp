@@ -120,6 +120,12 @@ void LoginForm::connectSmsCode(
         });
 }
 
+void LoginForm::clearErrorOnEdits()
+{
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        connect(field, &QLineEdit::textEdited, this, [this] { setError(QString()); });
+}
+
 } // namespace Viroz
 
 #include "moc_loginform.cpp"

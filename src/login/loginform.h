@@ -40,6 +40,9 @@ protected:
     // field, or shows why no code went out.
     void connectSmsCode(
         SendSmsTool *tool, SmsCodeButton *button, QLineEdit *phone, QLineEdit *code);
+    // The error line speaks of what the fields held: the user's edit of any field of the page
+    // (typed, pasted or cut) clears it. Call once the page's fields exist.
+    void clearErrorOnEdits();
 
 private:
     void keepErrorLineHeight();

@@ -50,6 +50,7 @@ PasswordForm::PasswordForm(QWidget *parent)
     layout->addWidget(errorLabel());
     layout->addWidget(m_loginButton);
     layout->addStretch(1);
+    clearErrorOnEdits();
 }
 
 void PasswordForm::setBusy(bool busy)

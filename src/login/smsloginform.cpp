@@ -52,6 +52,7 @@ SmsLoginForm::SmsLoginForm(QWidget *parent)
     layout->addWidget(errorLabel());
     layout->addWidget(m_loginButton);
     layout->addStretch(1);
+    clearErrorOnEdits();
 }
 
 void SmsLoginForm::setBusy(bool busy)

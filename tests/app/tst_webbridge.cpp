@@ -33,6 +33,8 @@ private slots:
     void newWindows_data();
     void newWindows();
     void newWindowsNeverCarryAnEmptyAddress();
+    void contentSecurityPolicy_data();
+    void contentSecurityPolicy();
 
 private:
     QTemporaryDir m_home;
@@ -343,28 +345,32 @@ void tst_WebBridge::newWindows_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("clicked"); // the user clicked a link to target
     QTest::addColumn<QString>("window"); // what the owner is asked to open
     QTest::addColumn<QString>("stockCode");
 
     const QString site = QStringLiteral("https://web.example:8443/app/advisor");
     const QString own = QStringLiteral("https://web.example:8443/app/news/1");
     const QString foreign = QStringLiteral("https://evil.example/markets");
-    QTest::newRow("a page of the site") << own << site << own << "";
-    QTest::newRow("another site's web page") << foreign << site << foreign << "";
-    QTest::newRow("over http") << "http://evil.example/x" << site << "http://evil.example/x"
-                               << "";
-    QTest::newRow("a shell") << "ssh://host.example/x" << site << ""
-                             << "";
-    QTest::newRow("a file") << "file:///etc/passwd" << site << ""
-                            << "";
-    QTest::newRow("a script") << "javascript:alert(1)" << site << ""
-                              << "";
-    QTest::newRow("a stock link") << "beacon://stock?id=0105600519" << site << ""
+    QTest::newRow("a page of the site") << own << site << false << own << "";
+    QTest::newRow("another site's web page, clicked") << foreign << site << true << foreign << "";
+    QTest::newRow("another site's web page, without a click") << foreign << site << false << ""
+                                                              << "";
+    QTest::newRow("over http, clicked")
+        << "http://evil.example/x" << site << true << "http://evil.example/x"
+        << "";
+    QTest::newRow("a shell, clicked") << "ssh://host.example/x" << site << true << ""
+                                      << "";
+    QTest::newRow("a file, clicked") << "file:///etc/passwd" << site << true << ""
+                                     << "";
+    QTest::newRow("a script, clicked") << "javascript:alert(1)" << site << true << ""
+                                       << "";
+    QTest::newRow("a stock link") << "beacon://stock?id=0105600519" << site << false << ""
                                   << "0105600519";
-    QTest::newRow("a page of the site, asked by another site") << own << foreign << ""
+    QTest::newRow("a page of the site, asked by another site") << own << foreign << true << ""
                                                                << "";
     QTest::newRow("a stock link, asked by another site")
-        << "beacon://stock?id=0105600519" << foreign << ""
+        << "beacon://stock?id=0105600519" << foreign << true << ""
         << "";
 }
 
@@ -372,13 +378,15 @@ void tst_WebBridge::newWindows()
 {
     QFETCH(QString, target);
     QFETCH(QString, page);
+    QFETCH(bool, clicked);
     QFETCH(QString, window);
     QFETCH(QString, stockCode);
 
     DesktopBrowser desktop;
     QSignalSpy windows(m_bridge.get(), &WebBridge::signalCallbackFinish);
     QSignalSpy stock(m_bridge.get(), &WebBridge::signalStockCode);
-    m_bridge->requestNewWindow(QUrl(target), QUrl(page));
+    m_bridge->requestNewWindow(QUrl(target), QUrl(page),
+        clicked ? WebBridge::NavigationCause::UserClick : WebBridge::NavigationCause::Other);
     QCOMPARE(windows.count(), window.isEmpty() ? 0 : 1);
     if (!window.isEmpty())
         QCOMPARE(QUrl(windows.at(0).at(0).toString()), QUrl(window));
@@ -396,6 +404,42 @@ void tst_WebBridge::newWindowsNeverCarryAnEmptyAddress()
     m_bridge->requestNewWindow(QUrl(QStringLiteral("https://web.example:8443/app/news/1")));
     QCOMPARE(window.count(), 1);
     QCOMPARE(window.at(0).at(0).toString(), QStringLiteral("https://web.example:8443/app/news/1"));
+}
+
+void tst_WebBridge::contentSecurityPolicy_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("policy");
+
+    QTest::newRow("https") << "https://web.example:8443/app/"
+                           << "connect-src https://web.example:8443/app/ "
+                              "wss://web.example:8443/app/ data: blob:";
+    QTest::newRow("http, default port, no closing slash")
+        << "http://web.example/app"
+        << "connect-src http://web.example/app/ ws://web.example/app/ data: blob:";
+    // A path from the settings can end neither the source nor the directive.
+    QTest::newRow("a path with a space and a semicolon")
+        << "https://web.example/a b;script-src */"
+        << "connect-src https://web.example/a%20b%3Bscript-src%20%2A/ "
+           "wss://web.example/a%20b%3Bscript-src%20%2A/ data: blob:";
+    QTest::newRow("a user in the address")
+        << "https://user:secret@web.example/app/"
+        << "connect-src https://web.example/app/ wss://web.example/app/ data: blob:";
+    QTest::newRow("an IPv6 host") << "http://[::1]:8080/app/"
+                                  << "connect-src http://[::1]:8080/app/ ws://[::1]:8080/app/ "
+                                     "data: blob:";
+    QTest::newRow("no web base") << ""
+                                 << "connect-src 'none'";
+}
+
+// What every document of the view may connect to: the site, under the web base, and nothing
+// else.
+void tst_WebBridge::contentSecurityPolicy()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, policy);
+    m_bridge->setWebBaseUrl(QUrl(base));
+    QCOMPARE(m_bridge->contentSecurityPolicy(), policy);
 }
 
 QTEST_GUILESS_MAIN(tst_WebBridge)

@@ -8,10 +8,14 @@
 #include "domain/accountticket.h"
 #include "domain/portfolio.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 using namespace Viroz;
@@ -163,6 +167,74 @@ void drainEvents()
     QCoreApplication::processEvents();
 }
 
+// The list the server holds in killedWhileWriting: version 3, two groups.
+ProSecInfoList storedOnTheServer()
+{
+    ProSecInfoList list = serverList(3, { "A", "B", "C" });
+    GroupInfo g;
+    g.sGroupId = QStringLiteral("g1");
+    g.sGroupName = "G";
+    GroupSecInfo member;
+    member.sDtSecCode = QStringLiteral("A");
+    g.vGroupSecInfo.append(member);
+    GroupInfo h;
+    h.sGroupId = QStringLiteral("g2");
+    h.sGroupName = "H";
+    list.vGroupInfo = { g, h };
+    return list;
+}
+
+const char kEditThenDie[] = "--edit-then-die";
+
+// A program that signs in to the local store left by the test, makes one edit (as makeEvent
+// names it) and is killed on the spot: "hold" when the edit is written and its held record is
+// about to be, "upload" when the list is about to go to the server. Run as a process of its own,
+// so that what reaches the file is what a killed program leaves.
+int editThenDie(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString step = QString::fromUtf8(argv[2]);
+    const QByteArray when = argv[3];
+    class DyingTransport : public FakeTransport
+    {
+    public:
+        bool dieOnUpload = false;
+        void saveMyStock(const ProSecInfoList &list, ulong id) override
+        {
+            if (dieOnUpload)
+                std::raise(SIGKILL);
+            FakeTransport::saveMyStock(list, id);
+        }
+    } transport;
+    CacheManager *cache = CacheManager::instance();
+    CacheManager::setPortfolioTransport(&transport);
+    Account account;
+    account.iAccountId = kUser;
+    AccountTicket ticket;
+    cache->account = &account;
+    cache->accountTicket = &ticket;
+    cache->getOptionalStockData();
+    // The server has nothing newer.
+    transport.queryReply = std::make_unique<QueryPortfolioRsp>();
+    transport.queryReply->stProSecInfoList.iVersion = cache->localWatchListVersion;
+    cache->getSourceData(cache->objectName().toULong(), QStringLiteral("queryPortfolio"));
+
+    if (when == "hold") {
+        const auto die = [](sqlite3_context *, int, sqlite3_value **) { std::raise(SIGKILL); };
+        if (sqlite3_create_function(cache->localDatabase.handle(), "viroz_die", 0, SQLITE_UTF8,
+                nullptr, die, nullptr, nullptr)
+                != SQLITE_OK
+            || !cache->localDatabase.exec(QStringLiteral(
+                "CREATE TEMP TRIGGER die BEFORE INSERT ON heldWatchListEdit BEGIN SELECT "
+                "viroz_die(); END")))
+            return 2;
+    } else {
+        transport.dieOnUpload = true;
+    }
+    cache->operateSelfStock(makeEvent(step));
+    return 3; // not killed
+}
+
 } // namespace
 
 class tst_WatchListStore : public QObject
@@ -191,6 +263,8 @@ private slots:
     void editsBeforeTheFirstDownloadWait();
     void failedDownloadIsAskedAgain();
     void editsInARowWaitForTheirOwnUpload();
+    void killedWhileWriting_data();
+    void killedWhileWriting();
 
 private:
     // Applies a download reply of list as the hub would hand it over.
@@ -717,5 +791,77 @@ void tst_WatchListStore::editsInARowWaitForTheirOwnUpload()
     QCOMPARE(summary(m_transport.uploads.first()), summary(m_cache->getMyStockInfo()));
 }
 
-QTEST_GUILESS_MAIN(tst_WatchListStore)
+void tst_WatchListStore::killedWhileWriting_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("killedAt");
+    QTest::addColumn<QString>("after"); // the list after the restart, uploaded when it changed
+
+    const QString before = QStringLiteral("list=A:name A,B:name B,C:name C groups=G#g1[A],H#g2[]");
+    // Killed between the edit and its held record: neither reaches the file.
+    for (const char *edit : { "add:D:d", "del:B", "top:C", "bottom:A", "add@g2:B", "del@g1:A",
+             "group+:K:g3", "group-:g1", "rename:g1:R" })
+        QTest::addRow("%s, killed before it is held", edit) << edit << "hold" << before;
+    // Killed once both are written: the restart uploads the edit.
+    QTest::newRow("rename, killed before the upload")
+        << "rename:g1:R"
+        << "upload"
+        << "list=A:name A,B:name B,C:name C groups=H#g2[],R#g1[A]";
+    QTest::newRow("add, killed before the upload")
+        << "add:D:d"
+        << "upload"
+        << "list=D:d,A:name A,B:name B,C:name C groups=G#g1[A],H#g2[]";
+}
+
+// A program killed while it writes an edit leaves the edit and its held record both or neither:
+// never a local change that no upload carries, which the server would never hear of.
+void tst_WatchListStore::killedWhileWriting()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, killedAt);
+    QFETCH(QString, after);
+
+    deliverDownload(storedOnTheServer());
+    const QString before = summary(m_cache->getMyStockInfo());
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(kEditThenDie), edit, killedAt });
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), int(SIGKILL));
+
+    // The restart: the tables are read again and the server answers with its unchanged list.
+    m_transport.uploads.clear();
+    m_cache->getOptionalStockData();
+    deliverDownload(storedOnTheServer());
+    QCOMPARE(summary(m_cache->getMyStockInfo()), after);
+    if (after == before) {
+        QVERIFY(m_transport.uploads.isEmpty());
+        return;
+    }
+    QCOMPARE(m_transport.uploads.size(), 1);
+    QCOMPARE(summary(m_transport.uploads.first()), after);
+    QCOMPARE(m_transport.uploads.first().iVersion, 3);
+    // Held until the server confirms it.
+    deliverSave(4);
+    m_transport.uploads.clear();
+    m_cache->getOptionalStockData();
+    ProSecInfoList confirmed = m_cache->getMyStockInfo();
+    confirmed.iVersion = 4;
+    deliverDownload(confirmed);
+    QVERIFY(m_transport.uploads.isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], kEditThenDie) == 0)
+        return editThenDie(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_WatchListStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_watchliststore.moc"

@@ -98,4 +98,20 @@ inline bool clickAt(QWebEngineView &view, const QPoint &place)
     return true;
 }
 
+// Brings the element with the id (of the page itself) onto the screen and clicks it as the user
+// does; false when there is no such element or nothing to click.
+inline bool clickOn(QWebEngineView &view, const QString &id)
+{
+    const bool shown = evaluate(*view.page(),
+        QStringLiteral("(function() {"
+                       "  var target = document.getElementById('%1');"
+                       "  if (!target) return false;"
+                       "  target.scrollIntoView({block: 'center'});"
+                       "  return true;"
+                       "})()")
+            .arg(id))
+                           .toBool();
+    return shown && clickAt(view, placeOf(*view.page(), id));
+}
+
 } // namespace WebPageTesting

@@ -1,18 +1,25 @@
 // The sign-in window's pieces that need no server: the checks of its forms, the picture code,
 // the SMS-code button's countdown and the QR symbol.
 
+#include "login/accountform.h"
 #include "login/loginfieldcheck.h"
 #include "login/passwordform.h"
 #include "login/picturecode.h"
 #include "login/qrsymbol.h"
 #include "login/smscodebutton.h"
+#include "login/smsloginform.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 using namespace Viroz;
+
+Q_DECLARE_METATYPE(std::function<Viroz::LoginForm *()>)
 
 namespace {
 
@@ -44,6 +51,8 @@ private slots:
     void phoneCheck();
     void phoneFieldKeepsTheDigits_data();
     void phoneFieldKeepsTheDigits();
+    void anEditClearsTheError_data();
+    void anEditClearsTheError();
     void pictureCodeCheck_data();
     void pictureCodeCheck();
     void newPasswordCheck_data();
@@ -154,6 +163,45 @@ void tst_LoginFields::phoneFieldKeepsTheDigits()
         edit->insert(input);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(edit->cursorPosition(), shown.size());
+}
+
+void tst_LoginFields::anEditClearsTheError_data()
+{
+    using Make = std::function<LoginForm *()>;
+    QTest::addColumn<Make>("make");
+    QTest::newRow("password") << Make([] { return new PasswordForm; });
+    QTest::newRow("SMS") << Make([] { return new SmsLoginForm; });
+    QTest::newRow("registration") << Make([] { return new AccountForm(AccountForm::Register); });
+    QTest::newRow("reset") << Make([] { return new AccountForm(AccountForm::Reset); });
+}
+
+// An error speaks of what the fields held: the user's edit of any field, a number pasted too,
+// clears it; the program filling a field does not.
+void tst_LoginFields::anEditClearsTheError()
+{
+    QFETCH(std::function<LoginForm *()>, make);
+    const std::unique_ptr<LoginForm> form(make());
+    const QList<QLineEdit *> fields = form->findChildren<QLineEdit *>();
+    auto *phone = form->findChild<QLineEdit *>(QStringLiteral("phoneEdit"));
+    QVERIFY(phone);
+    const QString error = QStringLiteral("请输入手机号");
+
+    form->setError(error);
+    phone->setText(QStringLiteral("13800000001"));
+    QCOMPARE(form->errorText(), error);
+    phone->clear();
+    QCOMPARE(form->errorText(), error);
+    phone->insert(QStringLiteral("138 0000 0001"));
+    QCOMPARE(phone->text(), QStringLiteral("13800000001"));
+    QVERIFY(form->errorText().isEmpty());
+
+    for (QLineEdit *field : fields)
+        field->clear();
+    for (QLineEdit *field : fields) {
+        form->setError(error);
+        QTest::keyClick(field, Qt::Key_1);
+        QVERIFY2(form->errorText().isEmpty(), qPrintable(field->placeholderText()));
+    }
 }
 
 void tst_LoginFields::pictureCodeCheck_data()

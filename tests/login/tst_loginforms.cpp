@@ -851,13 +851,17 @@ void tst_LoginForms::escapeOnAPageGoesBackToThePasswordPage_data()
     QTest::newRow("password") << LoginDialog::PasswordPage;
 }
 
-// Escape on a page leaves it for the password page; on the password page it closes the window
-// (the program then ends, as without a sign-in).
+// Escape on a page leaves it for the password page, which no longer shows the error of the
+// attempt made before; on the password page it closes the window (the program then ends, as
+// without a sign-in).
 void tst_LoginForms::escapeOnAPageGoesBackToThePasswordPage()
 {
     QFETCH(LoginDialog::Page, page);
     LoginDialog dialog;
     dialog.show();
+    dialog.phoneEdit()->clear();
+    QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+    QCOMPARE(dialog.errorText(), QStringLiteral("请输入手机号"));
     dialog.showPage(page);
     QWidget *shown
         = static_cast<QStackedWidget *>(dialog.smsForm()->parentWidget())->currentWidget();
@@ -872,6 +876,7 @@ void tst_LoginForms::escapeOnAPageGoesBackToThePasswordPage()
     }
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.currentPage(), LoginDialog::PasswordPage);
+    QCOMPARE(dialog.errorText(), QString());
 }
 
 void tst_LoginForms::errorLineMovesNothingBelowIt_data()

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -47,6 +48,7 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             }
@@ -79,6 +81,8 @@ public:
 
     // The paths asked for, the browser's own icon requests left out.
     QStringList hits;
+    // Every connection made to the site, whatever it carried.
+    int connections = 0;
 
 private:
     void serve(QTcpSocket *socket)
@@ -121,6 +125,31 @@ public:
     }
 
     QStringList titles;
+};
+
+// The lines the pages write to their consoles while it lives.
+class ConsoleLines
+{
+public:
+    ConsoleLines() { s_previous = qInstallMessageHandler(&ConsoleLines::take); }
+    ~ConsoleLines()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+
+    const QStringList &lines = s_lines;
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (qstrcmp(context.category, "js") == 0)
+            s_lines.append(text);
+        s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
 };
 
 // Waits until state() stays the same for quietMs; false when it keeps changing for a minute.
@@ -175,13 +204,16 @@ private slots:
     void blankWindowsAreFreed_data();
     void blankWindowsAreFreed();
     void pageDialogsAreReadableAndShowTheAddress();
+    void contextMenuOffersWhatWorks_data();
+    void contextMenuOffersWhatWorks();
 
 private:
     // "%SITE%" and "%FOREIGN%" of a row become the two sites' addresses.
     QString resolve(QString text) const;
     QStringList resolve(const QStringList &texts) const;
     // Clicks the element with the id ("frame/element": in that frame) as the user does, with
-    // the mouse, or presses Return on it ("Return:" before the id).
+    // the mouse ("Middle:" before the id: its middle button), or presses Return on it ("Return:"
+    // before the id).
     void click(WebViewInQt &view, const QString &id);
 
     QTemporaryDir m_home;
@@ -231,7 +263,8 @@ void tst_WebViewSmoke::initTestCase()
 QString tst_WebViewSmoke::resolve(QString text) const
 {
     return text.replace(QStringLiteral("%SITE%"), CacheManager::instance()->webBaseUrl)
-        .replace(QStringLiteral("%FOREIGN%"), m_foreign.origin() + QLatin1Char('/'));
+        .replace(QStringLiteral("%FOREIGN%"), m_foreign.origin() + QLatin1Char('/'))
+        .replace(QStringLiteral("%FOREIGN_HOST%"), QUrl(m_foreign.origin()).authority());
 }
 
 QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
@@ -244,6 +277,13 @@ QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
 
 void tst_WebViewSmoke::click(WebViewInQt &view, const QString &id)
 {
+    const QString middle = QStringLiteral("Middle:");
+    if (id.startsWith(middle)) {
+        const QPoint place = WebPageTesting::placeOf(*view.view()->page(), id.mid(middle.size()));
+        QVERIFY(!place.isNull());
+        QTest::mouseClick(view.view()->focusProxy(), Qt::MiddleButton, {}, place);
+        return;
+    }
     const QString key = QStringLiteral("Return:");
     if (id.startsWith(key)) {
         view.view()->setFocus();
@@ -352,10 +392,63 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
         << ""
         << ""
         << "" << none << none << none << none << false;
-    QTest::newRow("a window of another site's web page")
+    // Another site's window opens only after the user's own click on a link to it, as a link
+    // in the page does.
+    const QString blank
+        = QStringLiteral("<a id=\"foreignBlank\" href=\"%FOREIGN%elsewhere\" target=\"_blank\">"
+                         "new window</a>");
+    QTest::newRow("a window of another site's web page, without a click")
         << page << account + "window.open('%FOREIGN%elsewhere');"
         << ""
-        << "" << page << answered << elsewhere << none << none << none << false;
+        << "" << page << answered << none << none << none << none << false;
+    QTest::newRow("a link to another site in a new window, clicked")
+        << page << account << blank << "foreignBlank" << page << answered << elsewhere << none
+        << none << none << false;
+    QTest::newRow("a link to another site, clicked with the middle button")
+        << page << account << ""
+        << "Middle:foreign" << page << answered << elsewhere << none << none << none << false;
+    QTest::newRow("a link to another site in a new window, clicked by a script")
+        << page << account + "document.getElementById('foreignBlank').click();" << blank << ""
+        << page << answered << none << none << none << none << false;
+    QTest::newRow("a window of another site's web page, after a click elsewhere")
+        << page
+        << account
+            + "document.getElementById('empty').addEventListener('click', function() {"
+              " window.open('%FOREIGN%elsewhere'); });"
+        << "<div id=\"empty\" style=\"height:40px\">empty</div>"
+        << "empty" << page << answered << none << none << none << none << false;
+    QTest::newRow("an SVG link to another site, clicked")
+        << page << account
+        << "<svg width=\"300\" height=\"40\"><a id=\"svg\" href=\"%FOREIGN%elsewhere\">"
+           "<rect width=\"300\" height=\"40\" fill=\"#0096ff\"/></a></svg>"
+        << "svg" << page << answered << elsewhere << none << none << none << false;
+    // Channels that no request of the view shows: a page's WebSockets (its own, its worker's
+    // and its frame's) and a beacon to a WebSocket address reach no other site.
+    QTest::newRow("WebSockets and beacons to another site")
+        << page
+        << account
+            + "var done = [];"
+              "function settle(what) { done.push(what); if (done.length == 4)"
+              " document.title = done.sort().join(' '); }"
+              "function socket(from, context) {"
+              "  var ws = new context.WebSocket('ws://%FOREIGN_HOST%/socket');"
+              "  ws.onopen = function() { ws.send(account()); };"
+              "  ws.onerror = ws.onclose = function() {"
+              "    ws.onerror = ws.onclose = null; settle(from); };"
+              "}"
+              "socket('page', window);"
+              "var frame = document.createElement('iframe');"
+              "document.body.appendChild(frame);"
+              "socket('frame', frame.contentWindow);"
+              "var worker = new Worker(URL.createObjectURL(new Blob(["
+              " 'var ws = new WebSocket(\"ws://%FOREIGN_HOST%/worker\");"
+              " ws.onerror = ws.onclose = function() { postMessage(\"closed\"); };'])));"
+              "worker.onmessage = function() { worker.onmessage = null; settle('worker'); };"
+              "try { navigator.sendBeacon('ws://%FOREIGN_HOST%/beacon', 'x'); settle('beacon'); }"
+              " catch (e) { settle('beacon ' + e.name); }"
+        << ""
+        << "" << page << "beacon TypeError frame page worker" << none << none << none << none
+        << false;
     QTest::newRow("a window of the site's page")
         << page << account + "window.open('%SITE%other');"
         << ""
@@ -473,6 +566,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
         ::page(m_foreign.origin() + QLatin1Char('/'), resolve(script), resolve(body)));
     m_site.hits.clear();
     m_foreign.hits.clear();
+    m_foreign.connections = 0;
     DesktopBrowser desktop;
     DialogCatcher shownDialogs;
     QWidget owner;
@@ -516,7 +610,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
             QString::number(loads.count()), QString::number(desktop.opened.size()),
             windowAddresses().join(QLatin1Char(' ')), named.join(QLatin1Char(' ')),
             shownDialogs.titles.join(QLatin1Char(' ')), m_site.hits.join(QLatin1Char(' ')),
-            m_foreign.hits.join(QLatin1Char(' ')) }
+            m_foreign.hits.join(QLatin1Char(' ')), QString::number(m_foreign.connections) }
             .join(QLatin1Char('|'));
     };
     QTRY_VERIFY_WITH_TIMEOUT(view->view()->title() == title
@@ -539,8 +633,10 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     QCOMPARE(!errors.isEmpty(), failed);
     for (const QTimer *timer : view->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY(!timer->isActive());
-    // Nothing of the other site is ever fetched, frames and redirects included.
+    // Nothing of the other site is ever fetched, frames and redirects included, nor does
+    // anything else reach it.
     QCOMPARE(m_foreign.hits, QStringList());
+    QCOMPARE(m_foreign.connections, 0);
     host.closeAll();
 }
 
@@ -616,12 +712,14 @@ void tst_WebViewSmoke::blankWindowsAreFreed_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("held"); // the blank windows held once the page is done
+    QTest::addColumn<int>("dropped"); // those closed for newer ones, as the page's console says
 
-    QTest::newRow("forty blank windows")
+    QTest::newRow("a hundred blank windows")
         << "for (var i = 0; i < 100; ++i) window.open('about:blank');"
-        << WebViewInQt::kMaxBlankWindows;
-    QTest::newRow("a blank window its page closes") << "var w = window.open(''); w.close();" << 0;
-    QTest::newRow("a blank window left blank") << "window.open('');" << 1;
+        << WebViewInQt::kMaxBlankWindows << 100 - WebViewInQt::kMaxBlankWindows;
+    QTest::newRow("a blank window its page closes")
+        << "var w = window.open(''); w.close();" << 0 << 0;
+    QTest::newRow("a blank window left blank") << "window.open('');" << 1 << 0;
 }
 
 // The windows a page opens and leaves blank are given up: the oldest when the page holds a few,
@@ -630,6 +728,8 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
 {
     QFETCH(QString, script);
     QFETCH(int, held);
+    QFETCH(int, dropped);
+    ConsoleLines console;
     m_site.page(QStringLiteral("/app/blank"),
         page(m_foreign.origin() + QLatin1Char('/'),
             script + QStringLiteral("document.title = 'opened';")));
@@ -642,6 +742,11 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
         = [&view] { return view.view()->page()->findChildren<QWebEnginePage *>().size(); };
     QVERIFY(waitForQuiet([&windows] { return QString::number(windows()); }, 1000));
     QVERIFY2(windows() <= held, qPrintable(QString::number(windows())));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        console.lines
+            .filter(QStringLiteral("keeps at most %1 windows").arg(WebViewInQt::kMaxBlankWindows))
+            .size(),
+        dropped, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 20000);
 }
 
@@ -717,6 +822,71 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
         QVERIFY2(seen.width >= seen.titleWidth,
             qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth)));
     }
+}
+
+void tst_WebViewSmoke::contextMenuOffersWhatWorks_data()
+{
+    QTest::addColumn<QString>("target"); // what the user right-clicks
+    QTest::addColumn<bool>("windows"); // the view's owner opens the windows the page asks for
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("a link") << "foreign" << true
+                            << QStringList { "在新窗口中打开链接", "复制链接地址" };
+    // As in the sign-in window's authorisation page.
+    QTest::newRow("a link, where no window opens")
+        << "foreign" << false << QStringList { "复制链接地址" };
+    // Its text selected, nothing to undo.
+    QTest::newRow("a text field") << "field" << true
+                                  << QStringList { "剪切", "复制", "粘贴", "全选" };
+    // The first page: nothing to go back or forward to.
+    QTest::newRow("the page") << "empty" << true << QStringList { "重新加载" };
+}
+
+// The page's menu offers what works, in Chinese: nothing to save or download, nothing that
+// could do nothing now, and a link's window only where one opens; the link's window opens as the
+// user's click would open it.
+void tst_WebViewSmoke::contextMenuOffersWhatWorks()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, windows);
+    QFETCH(QStringList, entries);
+    m_site.page(QStringLiteral("/app/menu"),
+        page(m_foreign.origin() + QLatin1Char('/'),
+            QStringLiteral("document.getElementById('field').select(); document.title = 'menu';"),
+            QStringLiteral("<input id=\"field\" value=\"text\">"
+                           "<div id=\"empty\" style=\"height:40px\">empty</div>")));
+    m_foreign.hits.clear();
+    DesktopBrowser desktop;
+    QWidget owner;
+    AdvisorWebHost host(&owner, QStringLiteral("WebViewSmokeMenu"));
+    auto *view = new WebViewInQt(&owner);
+    if (windows)
+        host.attach(view, false);
+    owner.resize(800, 600);
+    view->resize(800, 600);
+    owner.show();
+    view->loadRequest(resolve(QStringLiteral("%SITE%menu")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("menu"), 30000);
+
+    QWebEnginePage &shown = *view->view()->page();
+    QTest::mouseClick(
+        view->view()->focusProxy(), Qt::RightButton, {}, WebPageTesting::placeOf(shown, target));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr, 30000);
+    QStringList offered;
+    for (const QAction *entry : menu->actions()) {
+        if (!entry->isSeparator())
+            offered.append(entry->text());
+    }
+    QCOMPARE(offered, entries);
+    if (entries.first() == QLatin1String("在新窗口中打开链接")) {
+        menu->actions().first()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened,
+            QList<QUrl> { QUrl(resolve(QStringLiteral("%FOREIGN%elsewhere"))) }, 30000);
+    }
+    menu->close();
+    QVERIFY(m_foreign.hits.isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -90,7 +90,9 @@ void tst_DetailWebPages::advisorPage()
     view->runJavaScription(QStringLiteral("renewToken()"));
     QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 30000);
 
+    // Another site's window opens after the user's own click, never a script's.
     view->runJavaScription(QStringLiteral("document.getElementById('education').click()"));
+    QVERIFY(WebPageTesting::clickOn(*view->view(), QStringLiteral("education")));
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 30000);
     QCOMPARE(
         desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/investor-education")));

@@ -127,7 +127,9 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     evaluate(view, QStringLiteral("document.querySelector('a.quote').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
+    // Another site's window opens after the user's own click, never a script's.
     evaluate(view, QStringLiteral("document.getElementById('education').click()"));
+    QVERIFY(WebPageTesting::clickOn(*browserOf(view), QStringLiteral("education")));
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
     QCOMPARE(desktop.opened.first().host(), QStringLiteral("www.example.org"));
     QCOMPARE(page.webHost()->openWindows().size(), 1);
