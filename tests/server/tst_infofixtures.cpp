@@ -49,6 +49,7 @@ private slots:
     void ipoPages_data();
     void ipoPages();
     void ipoScheduleAroundToday();
+    void ipoProfitsFitTheBars_data();
     void ipoProfitsFitTheBars();
     void ipoNumbersOutByTheServersDate_data();
     void ipoNumbersOutByTheServersDate();
@@ -135,10 +136,22 @@ void tst_InfoFixtures::ipoScheduleAroundToday()
 // A listed share's 打新收益 is one winning lot sold at a close of its own bars, from its first day
 // on; a main-board share's first day stays within the 44 % cap over its issue price, a growth
 // board's first-day gains are its first bar's over the issue price.
+void tst_InfoFixtures::ipoProfitsFitTheBars_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("closed") << 241;
+    // Shares listing today show their first day as far as it has gone.
+    QTest::newRow("morning") << 61;
+}
+
 void tst_InfoFixtures::ipoProfitsFitTheBars()
 {
+    QFETCH(int, minutes);
+    MarketClock clock = kClock;
+    clock.minutesElapsed = minutes;
     int listed = 0;
-    for (const QJsonValue &row : rowsOf(IpoQuery())) {
+    for (const QJsonValue &row :
+        ipoCalendar(IpoQuery(), clock).value(QStringLiteral("rows")).toArray()) {
         if (row.toObject().value(QStringLiteral("status")).toInt() != 2)
             continue;
         ++listed;
@@ -152,13 +165,17 @@ void tst_InfoFixtures::ipoProfitsFitTheBars()
         const double sold = issue + number(row, "profit") / lot;
         const DayBar first = market().day(share, listing);
         bool sale = false;
-        for (const DayBar &day : market().dailyHistory(share, kClock.date, 80))
+        const QVector<DayBar> days = market().historyAt(share, clock.date, 80, clock);
+        for (const DayBar &day : days)
             sale = sale || (day.date >= listing && std::abs(day.close - sold) < 0.006);
+        QVERIFY2(
+            std::abs(text(row, "price").toDouble() - days.last().close) < 0.006, qPrintable(name));
         QVERIFY2(sale, qPrintable(name));
         if (share.board == Board::ChiNext || share.board == Board::Star) {
-            QVERIFY2(std::abs(number(row, "closeGain") - (first.close / issue - 1) * 100) < 0.01,
+            const DayBar &shown = listing == clock.date ? days.last() : first;
+            QVERIFY2(std::abs(number(row, "closeGain") - (shown.close / issue - 1) * 100) < 0.01,
                 qPrintable(name));
-            QVERIFY2(std::abs(number(row, "openGain") - (first.open / issue - 1) * 100) < 0.01,
+            QVERIFY2(std::abs(number(row, "openGain") - (shown.open / issue - 1) * 100) < 0.01,
                 qPrintable(name));
         } else {
             QVERIFY2(first.high <= issue * 1.44 + 1e-6, qPrintable(name));
