@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace Viroz {
@@ -23,7 +24,7 @@ const char *const kNews[] = {
     "北向资金连续三个交易日增持{name}",
     "{name}新产线投产，产能预计提升约{p}%",
     "{name}回应投资者提问：在手订单饱满，生产经营正常",
-    "{industry}板块午后走强，{name}盘中涨逾{p}%",
+    "{move}",
     "{name}控股股东拟于六个月内增持公司股份",
     "{name}中标重大项目，合同金额约{m}亿元",
 };
@@ -77,6 +78,62 @@ QString fill(QString text, const Fixtures::Security &security, int index)
         .replace(QStringLiteral("{q}"), QStringLiteral("一二三四").mid(seed % 4, 1));
 }
 
+// The session an item published at a moment reports on: the day's minutes up to that moment,
+// or the whole of the trading day before when nothing has traded yet that day.
+struct Session
+{
+    int date = 0;
+    int minutes = 0;
+};
+
+Session sessionBefore(qint64 moment)
+{
+    const QDateTime china = QDateTime::fromSecsSinceEpoch(moment, QTimeZone(8 * 3600));
+    const int date = china.date().year() * 10000 + china.date().month() * 100 + china.date().day();
+    const int minute = china.time().hour() * 60 + china.time().minute();
+    const int day = Fixtures::SyntheticMarket::tradingDayOnOrBefore(date);
+    if (day != date || minute <= 9 * 60 + 30)
+        return { day == date ? Fixtures::SyntheticMarket::previousTradingDay(day) : day, 241 };
+    int elapsed = 0;
+    while (elapsed < 241 && Fixtures::SyntheticMarket::minuteOfDay(elapsed) <= minute)
+        ++elapsed;
+    return { date, elapsed };
+}
+
+// How far the security rose or fell in the session before the moment, as a news headline puts
+// it: the figure is no more than its move, so within its price limits.
+QString moveText(const Fixtures::Security &security, qint64 moment)
+{
+    const Session session = sessionBefore(moment);
+    const double preClose = Fixtures::market().day(security, session.date).preClose;
+    double high = preClose;
+    double low = preClose;
+    for (const Fixtures::MinutePoint &point :
+        Fixtures::market().minutes(security, session.date, session.minutes)) {
+        high = std::max(high, point.price);
+        low = std::min(low, point.price);
+    }
+    const double rise = preClose > 0 ? high / preClose - 1 : 0;
+    const double fall = preClose > 0 ? 1 - low / preClose : 0;
+    // "逾" is more than: the figure is cut, never rounded up, to a tenth of a percent.
+    const auto percent
+        = [](double move) { return QString::number(std::floor(move * 1000 - 1e-6) / 10, 'f', 1); };
+    const double ratio = security.limitRatio();
+    if (rise >= 0.01 && rise >= fall) {
+        if (high >= Fixtures::SyntheticMarket::limitPrice(preClose, ratio, true))
+            return QStringLiteral("{industry}板块走强，{name}盘中触及涨停");
+        return QStringLiteral("{industry}板块走强，{name}盘中涨逾") + percent(rise)
+            + QLatin1Char('%');
+    }
+    if (fall >= 0.01) {
+        if (low <= Fixtures::SyntheticMarket::limitPrice(preClose, ratio, false))
+            return QStringLiteral("{industry}板块走弱，{name}盘中触及跌停");
+        return QStringLiteral("{industry}板块走弱，{name}盘中跌逾") + percent(fall)
+            + QLatin1Char('%');
+    }
+    return QStringLiteral("{name}盘中窄幅震荡，{industry}板块表现平稳");
+}
+
 QString templateOf(int infoType, int index)
 {
     switch (infoType) {
@@ -93,9 +150,12 @@ QString templateOf(int infoType, int index)
 
 } // namespace
 
-QString title(const Fixtures::Security &security, int infoType, int index)
+QString title(const Fixtures::Security &security, int infoType, int index, qint64 now)
 {
-    return fill(templateOf(infoType, index), security, index);
+    QString text = templateOf(infoType, index);
+    if (text.contains(QStringLiteral("{move}")))
+        text.replace(QStringLiteral("{move}"), moveText(security, publishMoment(index, now)));
+    return fill(text, security, index);
 }
 
 QString digest(const Fixtures::Security &security, int infoType, int index)
@@ -174,10 +234,14 @@ QString author(int infoType, int index)
     return QStringLiteral("维罗编辑部");
 }
 
-QString publishTime(int index)
+qint64 publishMoment(int index, qint64 now)
 {
-    const qint64 latest = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
-    return QDateTime::fromSecsSinceEpoch(latest - qint64(index) * 5400, QTimeZone(8 * 3600))
+    return now / 3600 * 3600 - qint64(std::max(0, index)) * 5400;
+}
+
+QString publishTime(int index, qint64 now)
+{
+    return QDateTime::fromSecsSinceEpoch(publishMoment(index, now), QTimeZone(8 * 3600))
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

@@ -16,15 +16,18 @@ struct Security;
 namespace NewsTexts {
 
 // infoType: 1 news, 2 announcements, 3 company reports, 4 industry reports; index from 0, the
-// newest first.
-QString title(const Fixtures::Security &security, int infoType, int index);
+// newest first; now: the server's moment, in seconds since 1970. A headline on a price move
+// reports the security's move in the session before the item's publishing moment.
+QString title(const Fixtures::Security &security, int infoType, int index, qint64 now);
 QString digest(const Fixtures::Security &security, int infoType, int index);
 QStringList paragraphs(const Fixtures::Security &security, int infoType, int index);
 QString source(int infoType, int index);
 QString author(int infoType, int index);
-// "yyyy-MM-dd HH:mm:ss", China time: the newest item at the last full hour, each older one an
-// hour and a half before the next.
-QString publishTime(int index);
+// When item index was published, in seconds since 1970: the newest at the last full hour before
+// now, each older one an hour and a half before the next.
+qint64 publishMoment(int index, qint64 now);
+// publishMoment as "yyyy-MM-dd HH:mm:ss", China time.
+QString publishTime(int index, qint64 now);
 
 // The item code of the news list ("N" + six-digit code + infoType + index), and back; false
 // when code is none of them.

@@ -27,14 +27,6 @@ constexpr qint64 kRollNewsStep = 600; // seconds between rolling news items
 
 std::atomic<qint64> s_newsClock { 0 };
 
-// The newest item is as old as the market the server plays: its clock replays a trading day
-// at any hour, and news timed by the wall clock would stand hours apart from the quotes.
-qint64 newsNow(const Fixtures::MarketClock &clock)
-{
-    const qint64 fixed = s_newsClock.load();
-    return fixed > 0 ? fixed : clock.unixTime();
-}
-
 const Fixtures::SyntheticMarket &market()
 {
     return Fixtures::market();
@@ -107,8 +99,17 @@ int newsCount(const Fixtures::Security &security)
 
 } // namespace
 
-RestAnswer RestService::news(const QJsonObject &body)
+// The newest item is as old as the market the server plays: its clock replays a trading day
+// at any hour, and news timed by the wall clock would stand hours apart from the quotes.
+qint64 RestService::newsNow(const Fixtures::MarketClock &clock)
 {
+    const qint64 fixed = s_newsClock.load();
+    return fixed > 0 ? fixed : clock.unixTime();
+}
+
+RestAnswer RestService::news(const QJsonObject &body, const Fixtures::MarketClock &clock)
+{
+    const qint64 now = newsNow(clock);
     const QString code = field(body, QStringLiteral("relateCode"));
     const int infoType = std::clamp(intField(body, QStringLiteral("infoType"), 1), 1, 4);
     const int size = pageSize(body, 30);
@@ -122,13 +123,13 @@ RestAnswer RestService::news(const QJsonObject &body)
     for (int i = shown.first; i < shown.end; ++i) {
         rows.append(QJsonObject {
             { QStringLiteral("infoCode"), NewsTexts::itemCode(*security, infoType, i) },
-            { QStringLiteral("title"), NewsTexts::title(*security, infoType, i) },
+            { QStringLiteral("title"), NewsTexts::title(*security, infoType, i, now) },
             { QStringLiteral("digest"), NewsTexts::digest(*security, infoType, i) },
             { QStringLiteral("source"), NewsTexts::source(infoType, i) },
             { QStringLiteral("author"), NewsTexts::author(infoType, i) },
             { QStringLiteral("newsType"), QString::number(infoType) },
             { QStringLiteral("mediaType"), QStringLiteral("0") },
-            { QStringLiteral("publishTime"), NewsTexts::publishTime(i) },
+            { QStringLiteral("publishTime"), NewsTexts::publishTime(i, now) },
             { QStringLiteral("isTop"), i == 0 },
             { QStringLiteral("infoType"), QString::number(infoType) },
             { QStringLiteral("relateCode"), security->code }, { QStringLiteral("secuAbbr"), name },

@@ -364,11 +364,11 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
         = m_marketClock ? m_marketClock() : LocalServer::realClock();
     locker.unlock();
     if (exchange.method == QLatin1String("GET") && isWebPage(path))
-        return webPage(path, exchange.path);
+        return webPage(path, exchange.path, marketNow);
     if (exchange.method == QLatin1String("GET") && AuthorizationPages::isPage(path))
         return AuthorizationPages::page(path);
     if (path == QLatin1String("/info-news/info/qryNews"))
-        return news(body);
+        return news(body, marketNow);
     if (path == QLatin1String("/info-news/info/qryRollNews"))
         return rollNews(body, marketNow);
     if (path == QLatin1String("/market/stockDraught/getRealTimeLimitData"))

@@ -233,7 +233,9 @@ private:
     RestAnswer heartbeat(const QJsonObject &body);
 
     // Information services (restinfoservice.cpp); they need no lock.
-    static RestAnswer news(const QJsonObject &body);
+    // The moment news and rolling news are stamped by: the market's, or the test hook's.
+    static qint64 newsNow(const Fixtures::MarketClock &clock);
+    static RestAnswer news(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer rollNews(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer limitUp(const QJsonObject &body);
     static RestAnswer marginOverview(const Fixtures::MarketClock &clock);
@@ -246,7 +248,8 @@ private:
     // Test pages of the client's web site (restwebpages.cpp): what the client's embedded pages
     // do, on the paths they have under the web base address.
     static bool isWebPage(const QString &path);
-    static RestAnswer webPage(const QString &path, const QString &target);
+    static RestAnswer webPage(
+        const QString &path, const QString &target, const Fixtures::MarketClock &clock);
 
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;

@@ -168,7 +168,7 @@ QString advisorOnSecurity(const Fixtures::Security &security)
 
 // The item the news list gave for the security of "stockCode" under the code of "infoCode"; its
 // first news item when the code names no item of that security.
-QString newsPage(const QUrlQuery &query)
+QString newsPage(const QUrlQuery &query, qint64 now)
 {
     const Fixtures::Security *security = securityIn(query, QStringLiteral("stockCode"));
     if (!security) {
@@ -188,12 +188,12 @@ QString newsPage(const QUrlQuery &query)
     QString text;
     for (const QString &paragraph : NewsTexts::paragraphs(*security, infoType, index))
         text += QStringLiteral("<p>") + escaped(paragraph) + QStringLiteral("</p>\n");
-    const QString title = NewsTexts::title(*security, infoType, index);
+    const QString title = NewsTexts::title(*security, infoType, index, now);
     return sitePage(title,
         QStringLiteral("<h2 id=\"item\">%1</h2><div class=\"meta\">%2　%3　%4</div>%5<p>%6</p>")
             .arg(escaped(title), escaped(NewsTexts::source(infoType, index)),
-                escaped(NewsTexts::author(infoType, index)), NewsTexts::publishTime(index), text,
-                quoteLink(*security) + QStringLiteral(" 查看行情")),
+                escaped(NewsTexts::author(infoType, index)), NewsTexts::publishTime(index, now),
+                text, quoteLink(*security) + QStringLiteral(" 查看行情")),
         kNewsBrand);
 }
 
@@ -267,14 +267,15 @@ bool RestService::isWebPage(const QString &path)
         || path == kBridgeTestFrame;
 }
 
-RestAnswer RestService::webPage(const QString &path, const QString &target)
+RestAnswer RestService::webPage(
+    const QString &path, const QString &target, const Fixtures::MarketClock &clock)
 {
     const QUrlQuery query(QUrl(target).query());
     RestAnswer answer;
     answer.contentType = "text/html; charset=utf-8";
     QString html;
     if (path == kNews) {
-        html = newsPage(query);
+        html = newsPage(query, newsNow(clock));
     } else if (path == kBridgeTest || path == kBridgeTestFrame) {
         const Fixtures::Security *security = securityIn(query, QStringLiteral("secCode"));
         html = path == kBridgeTestFrame

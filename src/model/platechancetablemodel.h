@@ -58,16 +58,42 @@ public:
             return;
         m_sortColumn = column;
         m_sortOrder = order;
-        PlateChanceCells::LessThan<Row> ascending = nullptr;
-        PlateChanceCells::LessThan<Row> descending = nullptr;
-        if (!PlateChanceCells::comparators<Row>(getColumnField(column), &ascending, &descending))
+        const PlateChanceCells::LessThan<Row> before = sortedBefore();
+        if (!before)
             return;
         emit layoutAboutToBeChanged();
         // Stable: plates of equal keys (limit-up counts, untagged plates) keep the server's order
         // at every refresh rather than trading places.
-        boundedStableSort(
-            rows.begin(), rows.end(), order == Qt::AscendingOrder ? ascending : descending);
+        boundedStableSort(rows.begin(), rows.end(), before);
         emit layoutChanged();
+    }
+
+    // After a push changed the figures of row: moves it past the rows it now sorts strictly
+    // before or after, so that the table stays in the order its header shows; equal keys keep
+    // their places. Views and the selection follow the row. Returns its new position.
+    int keepSorted(int row)
+    {
+        const PlateChanceCells::LessThan<Row> before = sortedBefore();
+        if (!before || row < 0 || row >= rows.size())
+            return row;
+        // Comparators may answer true for equal keys: only a strict order moves a row.
+        const auto strictly = [&](int a, int b) {
+            return before(rows.at(a), rows.at(b)) && !before(rows.at(b), rows.at(a));
+        };
+        int to = row;
+        while (to > 0 && strictly(row, to - 1))
+            --to;
+        if (to == row) {
+            while (to + 1 < rows.size() && strictly(to + 1, row))
+                ++to;
+        }
+        if (to == row)
+            return row;
+        if (!beginMoveRows(QModelIndex(), row, row, QModelIndex(), to > row ? to + 1 : to))
+            return row;
+        rows.move(row, to);
+        endMoveRows();
+        return to;
     }
 
     int sortOrder() override { return m_sortOrder; }
@@ -97,6 +123,18 @@ public:
     QList<Row> rows;
 
 private:
+    // The less-than of the sort column and order; null while the model has none.
+    PlateChanceCells::LessThan<Row> sortedBefore() const
+    {
+        PlateChanceCells::LessThan<Row> ascending = nullptr;
+        PlateChanceCells::LessThan<Row> descending = nullptr;
+        if (m_sortColumn < 0
+            || !PlateChanceCells::comparators<Row>(
+                getColumnField(m_sortColumn), &ascending, &descending))
+            return nullptr;
+        return m_sortOrder == Qt::AscendingOrder ? ascending : descending;
+    }
+
     CodeRows<Row> m_codeRows { this, rows, &Row::sDtSecCode };
     int m_sortColumn = -1;
     int m_sortOrder = Qt::DescendingOrder;

@@ -106,6 +106,7 @@ private slots:
     void plateChanceSortAndFind();
     void plateChanceSortKeepsTiesInOrder_data();
     void plateChanceSortKeepsTiesInOrder();
+    void plateChancePushKeepsTheOrder();
 
     void marketAnalysisCells();
 
@@ -714,6 +715,47 @@ void tst_QuoteTableModels::plateChanceSortKeepsTiesInOrder()
                                                : tiedOrders(plates, ProPlateChanceItem());
     for (int sort = 1; sort < orders.size(); ++sort)
         QCOMPARE(orders.at(sort), orders.first());
+}
+
+// A push that carries a plate past its neighbours under the sorted column moves its row there,
+// and what followed the row (a selection, a view) follows it; equal keys stay where they are, and
+// an unsorted table keeps its rows.
+void tst_QuoteTableModels::plateChancePushKeepsTheOrder()
+{
+    TSSZZModel model;
+    model.setColumnCount(2);
+    model.bindFields({ 1002, 1006 });
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto codes = [&] {
+        QStringList out;
+        for (const StPlateChance &row : model.rows)
+            out << row.sDtSecCode;
+        return out;
+    };
+    for (const auto &[code, change] : { std::pair("A", 0.05f), std::pair("B", 0.03f),
+             std::pair("C", 0.03f), std::pair("D", 0.01f), std::pair("E", -0.02f) }) {
+        StPlateChance row;
+        row.sDtSecCode = QString::fromLatin1(code);
+        row.fChgRatio = change;
+        model.appendItem(row);
+    }
+    model.rows[4].fChgRatio = 0.06f;
+    QCOMPARE(model.keepSorted(4), 4); // no sort column yet
+    model.rows[4].fChgRatio = -0.02f;
+    model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(codes(), QStringList({ "A", "B", "C", "D", "E" }));
+
+    const QPersistentModelIndex followed = model.index(3, 0);
+    model.rows[3].fChgRatio = 0.04f;
+    QCOMPARE(model.keepSorted(3), 1);
+    QCOMPARE(codes(), QStringList({ "A", "D", "B", "C", "E" }));
+    QCOMPARE(followed.row(), 1);
+    model.rows[1].fChgRatio = 0.03f; // ties B and C: it stays
+    QCOMPARE(model.keepSorted(1), 1);
+    model.rows[0].fChgRatio = -0.05f;
+    QCOMPARE(model.keepSorted(0), 4);
+    QCOMPARE(codes(), QStringList({ "D", "B", "C", "E", "A" }));
+    QCOMPARE(followed.row(), 0);
 }
 
 void tst_QuoteTableModels::marketAnalysisCells()

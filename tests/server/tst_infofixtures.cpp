@@ -49,6 +49,8 @@ private slots:
     void ipoPages_data();
     void ipoPages();
     void ipoScheduleAroundToday();
+    void ipoProfitsFitTheBars_data();
+    void ipoProfitsFitTheBars();
     void ipoNumbersOutByTheServersDate_data();
     void ipoNumbersOutByTheServersDate();
     void ipoBoards_data();
@@ -129,6 +131,58 @@ void tst_InfoFixtures::ipoScheduleAroundToday()
     QVERIFY(listed > 30);
     // Today's subscriptions learn their winning numbers on Monday.
     QCOMPARE(text(rows.at(6), "lwrandate"), QStringLiteral("2020-08-17 00:00:00"));
+}
+
+// A listed share's 打新收益 is one winning lot sold at a close of its own bars, from its first day
+// on; a main-board share's first day stays within the 44 % cap over its issue price, a growth
+// board's first-day gains are its first bar's over the issue price.
+void tst_InfoFixtures::ipoProfitsFitTheBars_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("closed") << 241;
+    // Shares listing today show their first day as far as it has gone.
+    QTest::newRow("morning") << 61;
+}
+
+void tst_InfoFixtures::ipoProfitsFitTheBars()
+{
+    QFETCH(int, minutes);
+    MarketClock clock = kClock;
+    clock.minutesElapsed = minutes;
+    int listed = 0;
+    for (const QJsonValue &row :
+        ipoCalendar(IpoQuery(), clock).value(QStringLiteral("rows")).toArray()) {
+        if (row.toObject().value(QStringLiteral("status")).toInt() != 2)
+            continue;
+        ++listed;
+        const Security &share = securityOf(row);
+        const QString name = text(row, "securityname");
+        const int listing = QDate::fromString(text(row, "listingdate").left(10), Qt::ISODate)
+                                .toString(QStringLiteral("yyyyMMdd"))
+                                .toInt();
+        const double issue = number(row, "issueprice");
+        const int lot = share.market == 1 ? 1000 : 500;
+        const double sold = issue + number(row, "profit") / lot;
+        const DayBar first = market().day(share, listing);
+        bool sale = false;
+        const QVector<DayBar> days = market().historyAt(share, clock.date, 80, clock);
+        for (const DayBar &day : days)
+            sale = sale || (day.date >= listing && std::abs(day.close - sold) < 0.006);
+        QVERIFY2(
+            std::abs(text(row, "price").toDouble() - days.last().close) < 0.006, qPrintable(name));
+        QVERIFY2(sale, qPrintable(name));
+        if (share.board == Board::ChiNext || share.board == Board::Star) {
+            const DayBar &shown = listing == clock.date ? days.last() : first;
+            QVERIFY2(std::abs(number(row, "closeGain") - (shown.close / issue - 1) * 100) < 0.01,
+                qPrintable(name));
+            QVERIFY2(std::abs(number(row, "openGain") - (shown.open / issue - 1) * 100) < 0.01,
+                qPrintable(name));
+        } else {
+            QVERIFY2(first.high <= issue * 1.44 + 1e-6, qPrintable(name));
+            QVERIFY(row.toObject().value(QStringLiteral("connecteddays")).toInt() >= 1);
+        }
+    }
+    QVERIFY(listed > 30);
 }
 
 void tst_InfoFixtures::ipoNumbersOutByTheServersDate_data()

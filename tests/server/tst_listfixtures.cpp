@@ -241,6 +241,15 @@ private slots:
         QTest::newRow("plate code") << industry.shortCode() << industry.code << true;
         QTest::newRow("plate code prefix") << region.shortCode().left(5) << region.code << true;
         QTest::newRow("plate name") << concept.name << concept.code << true;
+        // By their pinyin initials too, as stocks are.
+        QTest::newRow("concept initials")
+            << QStringLiteral("xp") << QStringLiteral("0120885003") << true;
+        QTest::newRow("region initials")
+            << QStringLiteral("SHBK") << QStringLiteral("0120886001") << true;
+        QTest::newRow("industry initials") << QStringLiteral(
+            "yh") << (*std::find_if(plates.cbegin(), plates.cend(), [](const Security *plate) {
+            return plate->name == QStringLiteral("银行");
+        }))->code << true;
         QTest::newRow("nothing") << QStringLiteral("ZZZZZZ") << QString() << false;
         QTest::newRow("empty") << QString() << QString() << false;
     }

@@ -166,6 +166,96 @@ private slots:
         }
     }
 
+    // One figure per plate: its list row, its plate-opportunity rows and its snapshot (what
+    // pushes and the detail page show) agree at the same moment, so that a push changes nothing
+    // a reply has just shown.
+    void plateFiguresAgreeEverywhere_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("mid-morning") << 90;
+        QTest::newRow("closed") << 241;
+    }
+
+    void plateFiguresAgreeEverywhere()
+    {
+        QFETCH(int, minutes);
+        MarketClock clock = midMorning();
+        clock.minutesElapsed = minutes;
+        const auto quoteOf = [&](const QString &code) {
+            QuoteReq request;
+            request.vSecCode = { code };
+            const QuoteRsp reply = ask<QuoteRsp>(request, clock);
+            return reply.vSecQuote.empty() ? SecQuote() : reply.vSecQuote.front();
+        };
+
+        RDQuoteSortReq list;
+        list.eSortSet = 100;
+        list.eSortField = -1;
+        const RDQuoteSortRsp rows = ask<RDQuoteSortRsp>(list, clock);
+        QVERIFY(!rows.vRDQuoteSortDesc.isEmpty());
+        for (const RDQuoteSortDesc &row : rows.vRDQuoteSortDesc) {
+            const SecQuote quote = quoteOf(row.sDtSecCode);
+            QCOMPARE(row.lVolumn, quote.lVolumn);
+            QCOMPARE(row.fAmount, quote.fAmount);
+            QCOMPARE(row.fVolumnRatio, quote.fVolumnRatio);
+            QCOMPARE(row.fChgSpeed, quote.stOtherData.fChgSpeed);
+        }
+
+        PlateChanceReq plates; // every industry plate
+        const PlateChanceRsp chances = ask<PlateChanceRsp>(plates, clock);
+        ProPlateChanceReq proPlates;
+        const ProPlateChanceRsp proChances = ask<ProPlateChanceRsp>(proPlates, clock);
+        QVERIFY(!chances.vStPlateChance.isEmpty());
+        QCOMPARE(proChances.vProPlateChanceItem.size(), chances.vStPlateChance.size());
+        for (int i = 0; i < chances.vStPlateChance.size(); ++i) {
+            const StPlateChance &row = chances.vStPlateChance.at(i);
+            // A pushed quote refreshes the row's market figures: here it finds them as they are.
+            StPlateChance pushed = row;
+            pushed = quoteOf(row.sDtSecCode);
+            QVERIFY2(pushed.fChgRatio != 0, qPrintable(row.sDtSecCode));
+            QCOMPARE(row.fChgRatio, pushed.fChgRatio);
+            QCOMPARE(row.fChgSpeed, pushed.fChgSpeed);
+            QCOMPARE(row.fHSL, pushed.fHSL);
+            QCOMPARE(row.fDay5, pushed.fDay5);
+            QCOMPARE(row.fDay20, pushed.fDay20);
+            QCOMPARE(row.lVolumn, pushed.lVolumn);
+            QCOMPARE(row.fAmount, pushed.fAmount);
+            QCOMPARE(row.fLTSZ, pushed.fLTSZ);
+            const ProPlateChanceItem &pro = proChances.vProPlateChanceItem.at(i);
+            QCOMPARE(pro.sDtSecCode, row.sDtSecCode);
+            QCOMPARE(pro.fChgRatio, row.fChgRatio);
+            QCOMPARE(pro.lVolumn, row.lVolumn);
+        }
+    }
+
+    // A plate trades what its members trade: by the close its day's volume is theirs, and half
+    // way through the day it has traded about half of what it trades on an average day.
+    void plateVolumesKeepTheirMembersPace()
+    {
+        MarketClock closed = midMorning();
+        closed.minutesElapsed = 241;
+        MarketClock noon = midMorning();
+        noon.minutesElapsed = 120;
+        for (const Security *plate : market().plates()) {
+            qint64 members = 0;
+            for (const Security *member : market().plateMembers(plate->code))
+                members += market().dayAt(*member, closed).volume;
+            QCOMPARE(market().dayAt(*plate, closed).volume, members);
+
+            KLineReq bars;
+            bars.sDtSecCode = plate->code;
+            bars.eKLineType = 4; // day
+            bars.iCount = 6;
+            const KLineRsp kline = ask<KLineRsp>(bars, noon);
+            QCOMPARE(kline.vKLineDesc.size(), 6);
+            double average = 0;
+            for (int i = 0; i < 5; ++i)
+                average += double(kline.vKLineDesc.at(i).lVolumn) / 5;
+            const double pace = double(kline.vKLineDesc.last().lVolumn) / average;
+            QVERIFY2(pace > 0.3 && pace < 0.8, qPrintable(plate->code + QString::number(pace)));
+        }
+    }
+
     void indexMemberCountsAreItsConstituents_data()
     {
         QTest::addColumn<QString>("index");

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Viroz;
@@ -36,6 +37,10 @@ QJsonObject news(RestService &service, const QString &code, int infoType, int pa
         .toObject();
 }
 
+// The moment the server's news are stamped by: a trading morning at 10:40, China time.
+const qint64 kNow
+    = QDateTime(QDate(2020, 8, 13), QTime(10, 40), Qt::OffsetFromUTC, 8 * 3600).toSecsSinceEpoch();
+
 } // namespace
 
 class tst_RestWebPages : public QObject
@@ -43,6 +48,7 @@ class tst_RestWebPages : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void pages_data();
     void pages();
     void addressValuesNeverReachThePage_data();
@@ -50,10 +56,17 @@ private slots:
     void newsBySecurity_data();
     void newsBySecurity();
     void reportsNameSourceAndAuthor();
+    void newsStandsByTheMarket_data();
+    void newsStandsByTheMarket();
 
 private:
     RestService m_service { RestServiceConfig {} };
 };
+
+void tst_RestWebPages::initTestCase()
+{
+    RestService::setNewsClock(kNow);
+}
 
 void tst_RestWebPages::pages_data()
 {
@@ -83,12 +96,13 @@ void tst_RestWebPages::pages_data()
             + "&type=5&pageNo=1&infoCode=" + NewsTexts::itemCode(second, 3, 7)
                                << calls
             + QStringList { "beacon://stock?id=" + second.code,
-                  "<title>" + NewsTexts::title(second, 3, 7) + "</title>",
+                  "<title>" + NewsTexts::title(second, 3, 7, kNow) + "</title>",
                   NewsTexts::paragraphs(second, 3, 7).first() }
                                << true;
     QTest::newRow("news item of another security is its first news")
         << "/stockNews?stockCode=" + second.code + "&infoCode=" + NewsTexts::itemCode(first, 2, 3)
-        << calls + QStringList { "<title>" + NewsTexts::title(second, 1, 0) + "</title>" } << true;
+        << calls + QStringList { "<title>" + NewsTexts::title(second, 1, 0, kNow) + "</title>" }
+        << true;
     QTest::newRow("the bridge's test page")
         << "/stand-in/web-bridge"
         << QStringList { "prompt('getAccountInfo'", "prompt('refreshToken'", "prompt('selectStock'",
@@ -179,7 +193,7 @@ void tst_RestWebPages::newsBySecurity()
             QCOMPARE(rows.first().toObject().value(QStringLiteral("relateCode")).toString(), code);
             // The titles of the items a user reads, the item's page tells the same.
             QCOMPARE(rows.at(1).toObject().value(QStringLiteral("title")).toString(),
-                NewsTexts::title(*Fixtures::market().security(code), type, 1));
+                NewsTexts::title(*Fixtures::market().security(code), type, 1, kNow));
         }
     }
     // The last page is short.
@@ -201,6 +215,60 @@ void tst_RestWebPages::reportsNameSourceAndAuthor()
     }
     QVERIFY(sources.size() > 1 && !sources.contains(QString()));
     QVERIFY(authors.size() > 1 && !authors.contains(QString()));
+}
+
+void tst_RestWebPages::newsStandsByTheMarket_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::newRow("trading morning")
+        << QDateTime(QDate(2020, 8, 13), QTime(10, 40), Qt::OffsetFromUTC, 8 * 3600);
+    QTest::newRow("before the open")
+        << QDateTime(QDate(2020, 8, 13), QTime(8, 50), Qt::OffsetFromUTC, 8 * 3600);
+    QTest::newRow("weekend") << QDateTime(
+        QDate(2020, 8, 15), QTime(12, 0), Qt::OffsetFromUTC, 8 * 3600);
+}
+
+// The news of a stock never come from after the server's moment, and a headline on a price move
+// names no more than the stock moved in the session it reports on: within its price limits.
+void tst_RestWebPages::newsStandsByTheMarket()
+{
+    QFETCH(QDateTime, now);
+    RestService::setNewsClock(now.toSecsSinceEpoch());
+    static const QRegularExpression move(QStringLiteral("盘中(涨|跌)逾([0-9.]+)%"));
+    int moves = 0;
+    const auto stocks = Fixtures::market().stocks();
+    // Every tenth stock: some of each board.
+    for (int i = 0; i < stocks.size(); i += 10) {
+        const Fixtures::Security *stock = stocks.at(i);
+        const QJsonArray rows = news(m_service, stock->code, 1, 1, 45).value("rows").toArray();
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            const QDateTime published = QDateTime::fromString(
+                row.value("publishTime").toString() + QStringLiteral(" +08:00"),
+                QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+            QVERIFY(published.isValid());
+            QVERIFY2(published <= now, qPrintable(row.value("publishTime").toString()));
+            const QRegularExpressionMatch match = move.match(row.value("title").toString());
+            if (!match.hasMatch())
+                continue;
+            ++moves;
+            const double figure = match.captured(2).toDouble() / 100;
+            QVERIFY2(figure < stock->limitRatio(), qPrintable(row.value("title").toString()));
+            // The session before the item: its day's, or the trading day's before the open.
+            const QDateTime china = published.toOffsetFromUtc(8 * 3600);
+            int day = china.date().year() * 10000 + china.date().month() * 100 + china.date().day();
+            if (Fixtures::SyntheticMarket::tradingDayOnOrBefore(day) != day
+                || china.time() <= QTime(9, 30))
+                day = Fixtures::SyntheticMarket::previousTradingDay(day);
+            const Fixtures::DayBar bar = Fixtures::market().day(*stock, day);
+            const double reached = match.captured(1) == QStringLiteral("涨")
+                ? bar.high / bar.preClose - 1
+                : 1 - bar.low / bar.preClose;
+            QVERIFY2(figure <= reached, qPrintable(row.value("title").toString()));
+        }
+    }
+    QVERIFY(moves > 5);
+    RestService::setNewsClock(kNow);
 }
 
 QTEST_GUILESS_MAIN(tst_RestWebPages)

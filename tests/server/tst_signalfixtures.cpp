@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Viroz;
 using namespace Viroz::Fixtures;
@@ -378,6 +379,49 @@ private slots:
         QCOMPARE(page.vSortDesc.size(), 10);
         QCOMPARE(page.vSortDesc.first(), all.vSortDesc[5]);
         QCOMPARE(page.vSortDesc.last(), all.vSortDesc[14]);
+    }
+
+    // 个股排名's 昨日净买入额 of the connect stocks add up to yesterday's northbound flow, in each
+    // scheme and in both; a stock's is its 昨日增持 at yesterday's close. The flows stay within
+    // what a day of the connect brings.
+    void rankingNetBuysAddUpToTheFlow()
+    {
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 250;
+        const auto flows = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily);
+        QCOMPARE(flows.vCapitalFlowKline.size(), 250);
+        for (const HSHKCapitalFlowKline &day : flows.vCapitalFlowKline)
+            QVERIFY2(std::abs(day.fSHNetInflow + day.fSZNetInflow) < 100,
+                QByteArray::number(day.iDate).constData());
+        const HSHKCapitalFlowKline &yesterday = flows.vCapitalFlowKline.at(248);
+        const struct
+        {
+            int set;
+            double flow;
+        } schemes[] = { { E_HSHK_SORT_SH, yesterday.fSHNetInflow },
+            { E_HSHK_SORT_SZ, yesterday.fSZNetInflow },
+            { E_HSHK_SORT_ALL, double(yesterday.fSHNetInflow) + yesterday.fSZNetInflow } };
+        for (const auto &scheme : schemes) {
+            HSHKSortReq req;
+            req.eSortSet = scheme.set;
+            const auto ranking = ask<HSHKSortRsp>(m_registry, req);
+            QVERIFY(ranking.vSortDesc.size() > 20);
+            double sum = 0;
+            for (const HSHKSortDesc &row : ranking.vSortDesc) {
+                sum += row.fLastOnlyAmount;
+                const double close
+                    = market()
+                          .day(*market().security(row.sDtSecCode),
+                              SyntheticMarket::previousTradingDay(MarketClock().date))
+                          .close;
+                QVERIFY(std::abs(row.fLastOnlyAmount - double(row.lLastOnlyVol) * close)
+                    <= 1e-6 * std::abs(row.fLastOnlyAmount) + 1);
+                QVERIFY2(std::abs(row.fLastOnlyAmount) < 15e8, qPrintable(row.sDtSecCode));
+            }
+            QVERIFY2(std::abs(sum / 1e8 - scheme.flow) < 0.01 + 1e-5 * std::abs(scheme.flow),
+                qPrintable(QStringLiteral("%1 against %2").arg(sum / 1e8).arg(scheme.flow)));
+        }
     }
 
     void dragonTigerList()

@@ -166,7 +166,9 @@ void refreshPlates(Model *model, const QList<Item> &items, bool announceFirst)
         model->sort(model->sortColumn(), Qt::SortOrder(model->sortOrder()));
 }
 
-// The row of the plate model holding code: one of the two plate record kinds.
+// The row of the plate model holding code: one of the two plate record kinds. A push that moves
+// the plate past its neighbours in the sorted column moves its row, so the table stays in the
+// order of its arrow between refreshes.
 template<typename Model>
 bool plateRowPushed(SimpleStockModel *plates, const SecQuote &quote)
 {
@@ -177,7 +179,7 @@ bool plateRowPushed(SimpleStockModel *plates, const SecQuote &quote)
     if (row < 0)
         return true;
     model->rows[row] = quote;
-    model->rowChanged(row);
+    model->rowChanged(model->keepSorted(row));
     return true;
 }
 
@@ -511,13 +513,13 @@ void MasterStocksPanel::onPlateList(bool pro)
             source->getPlateChanceDataExResult(windowId(), QStringLiteral("getPlateChanceDataEx")));
     if ((!proReply && !reply) || !m_pPlateTable)
         return;
+    // The codes kept subscribed change only where the plates shown do: a refresh of the same
+    // plates neither cancels nor renews their pushes.
     int rows = 0;
     if (auto *model = qobject_cast<TSSModel *>(m_pPlateModel); model && proReply) {
-        _subscibePlate(false);
         refreshPlates(model, proReply->vProPlateChanceItem, true);
         rows = proReply->vProPlateChanceItem.size();
     } else if (auto *model = qobject_cast<TSSZZModel *>(m_pPlateModel); model && reply) {
-        _subscibePlate(false);
         refreshPlates(model, reply->vStPlateChance, false);
         rows = reply->vStPlateChance.size();
     } else {
@@ -540,7 +542,6 @@ void MasterStocksPanel::onPlateStockList()
             windowId(), QStringLiteral("getPCQuotePlateStockListSort")));
     if (!reply || !m_pPlateStockTable)
         return;
-    _subscribePlateStock(false);
     emit m_pPlateStockModel->layoutAboutToBeChanged();
     overwriteRows(m_pPlateStockModel->rows, reply->vRDQuoteSortDesc);
     emit m_pPlateStockModel->layoutChanged();

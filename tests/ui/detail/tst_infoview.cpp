@@ -488,8 +488,9 @@ void tst_InfoView::anotherSecurityStartsAtTheFirstPage()
         ++next;
     const QString related = relatedCode(stock(next));
     show(stock(next));
+    // The newest item of each kind names no price move: its title reads the same at any moment.
     const QString first = NewsTexts::title(
-        *Fixtures::market().security(related), m_view->newsThread(listType)->infoType, 0);
+        *Fixtures::market().security(related), m_view->newsThread(listType)->infoType, 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(rowsOf() == 30 && firstTitle() == first, kWait);
     pageToTheEnd(related);
 }

@@ -3,6 +3,7 @@
 #include "common/paintregions.h"
 
 #include "domain/platechance.h"
+#include "fixtures/quotefixtures.h"
 #include "model/displayrules.h"
 #include "model/rdquoteplatesortmodel.h"
 #include "model/tsszzmodel.h"
@@ -35,6 +36,7 @@ private slots:
     void strengthOrderShowsItsArrow_data();
     void strengthOrderShowsItsArrow();
     void reloadKeepsTheSelection();
+    void plateOrderHoldsThroughPushesAndRefreshes();
     void quoteReplyServesTheTableThatAskedForIt();
     void foreignAndMissingRepliesChangeNothing();
     void savesScreens();
@@ -329,6 +331,78 @@ void tst_MasterLandscape::reloadKeepsTheSelection()
     QCOMPARE(plateCodeAt(page->plateTable()->currentIndex().row()), plate);
     QCOMPARE(memberCodes().at(page->plateStockTable()->currentIndex().row()), member);
     QCOMPARE(server.count(kMembers), 0);
+}
+
+// Under the arrow of 涨跌幅 the plates stay in its order: a push that carries a plate past its
+// neighbours moves its row (the chosen plate stays chosen), and each refresh keeps the plates it
+// shows subscribed, neither cancelling nor renewing them, while the quotes of a later moment
+// land from both sides with one figure per plate.
+void tst_MasterLandscape::plateOrderHoldsThroughPushesAndRefreshes()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    auto *plates = qobject_cast<TSSZZModel *>(page->plateModel());
+    QVERIFY(plates->rowCount() > 3);
+    QVERIFY(server.waitForSubscriptions(kSlowWait));
+    emit page->plateTable()->horizontalHeader()->sectionClicked(2);
+    QCOMPARE(page->plateTable()->horizontalHeader()->title().value(2), QStringLiteral("涨跌幅"));
+    const auto inOrder = [&] {
+        for (int row = 1; row < plates->rows.size(); ++row) {
+            if (plates->rows.at(row - 1).fChgRatio < plates->rows.at(row).fChgRatio)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(inOrder());
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    f.settle();
+    const auto chosen = [&] { return plateCodeAt(page->plateTable()->currentIndex().row()); };
+    const QString plate = chosen();
+
+    // The last plate leaps to the top and back; the chosen plate stays chosen and nothing is
+    // asked for it.
+    const int last = plates->rowCount() - 1;
+    const QString leaping = plateCodeAt(last);
+    const StPlateChance before = plates->rows.at(last);
+    page->quotePushed(quote(leaping, 10, 11));
+    QCOMPARE(plateCodeAt(0), leaping);
+    QVERIFY(inOrder());
+    QCOMPARE(chosen(), plate);
+    page->quotePushed(quote(leaping, 10, 9));
+    QCOMPARE(plateCodeAt(last), leaping);
+    QVERIFY(inOrder());
+    QCOMPARE(chosen(), plate);
+    plates->rows[last] = before;
+
+    QStringList shown;
+    for (int row = 0; row < plates->rowCount(); ++row)
+        shown.append(plateCodeAt(row));
+    Fixtures::MarketClock clock = BoxTesting::Server::clock();
+    for (int round = 1; round <= 3; ++round) {
+        // Minutes of the afternoon: every plate moves, and the server pushes the moves.
+        clock.minutesElapsed += 7;
+        server.server->setFixedClock(clock);
+        page->onTimeout();
+        QVERIFY(server.waitForCount(kPlates, round, kSlowWait));
+        const auto landed = [&] {
+            for (const StPlateChance &row : plates->rows) {
+                StPlateChance expected = row;
+                expected = Fixtures::secQuote(*Fixtures::market().security(row.sDtSecCode), clock);
+                if (row.fChgRatio != expected.fChgRatio || row.lVolumn != expected.lVolumn)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(landed(), kSlowWait);
+        f.barrier();
+        QVERIFY2(inOrder(), qPrintable(QString::number(round)));
+        QCOMPARE(chosen(), plate);
+    }
+    server.server->setFixedClock(BoxTesting::Server::clock());
+    for (const QString &code : shown) {
+        QVERIFY2(!server.subscriptionCodes(true).contains(code), qPrintable(code));
+        QVERIFY2(!server.subscriptionCodes(false).contains(code), qPrintable(code));
+    }
 }
 
 void tst_MasterLandscape::quoteReplyServesTheTableThatAskedForIt()

@@ -148,7 +148,8 @@ void tst_DetailWebPages::newsPageShowsTheListItem()
     view->loadRequest(CacheManager::instance()->webBaseUrl
         + QStringLiteral("stockNews?theme=night&from=pc&stockCode=%1&type=5&pageNo=1&infoCode=%2")
               .arg(security.code, NewsTexts::itemCode(security, 3, 7)));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7), 30000);
+    // A report's title reads the same at any moment.
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7, 0), 30000);
     QCOMPARE(evaluate(view, QStringLiteral("document.querySelector('.meta').textContent"))
                  .toString()
                  .section(QChar(0x3000), 0, 1),
