@@ -566,11 +566,15 @@ void KlineView::getSourceData(ulong winId, QString function)
     }
 
     if (function == QLatin1String("getBullBearTrendSecSignal")) {
-        if (winId != p && winId != s && winId != s + 1)
+        if (winId != p && winId != c && winId != s && winId != s + 1)
             return;
         auto reply = take(source->getBullBearTrendSignalResult(winId, function));
         if (!reply)
             return;
+        if (winId == c) {
+            candleView->setSigType(reply->mSigType);
+            return;
+        }
         const QMap<int, QList<BullBearTrendSigParam>> signalMap = reply->mTrendSig;
         if (winId == p) {
             trendSignals3 = KlineBars::reversed(signalMap.value(1));
