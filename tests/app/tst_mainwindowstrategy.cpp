@@ -185,6 +185,7 @@ void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
         });
     const auto stopCounting = qScopeGuard([&] { disconnect(counting); });
     QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, barAt(signalSlot));
+    const qint32 signalDay = qint32(chart->bars.at(int(chart->startIndex + signalSlot)).date);
     BladeTodayView *signalPage = w.bladeView();
     QVERIFY(signalPage);
     QCOMPARE(w.pageStack()->currentWidget(), signalPage);
@@ -192,6 +193,10 @@ void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
     QVERIFY(signalPage->dateButton()->isVisible());
     QCOMPARE(signalPage->dateButton()->text(), signalPage->date());
     QTRY_VERIFY_WITH_TIMEOUT(listRequests > 0, 30000);
+    // The day the double click asked for comes while the page covers the chart: no pop-up of it
+    // stands over the page.
+    QTRY_COMPARE_WITH_TIMEOUT(chart->historyTrendDate, signalDay, 30000);
+    QVERIFY(!chart->historyTrend->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!signalPage->quoteRows().isEmpty(), 30000);
     QTest::mouseClick(signalPage->dateButton(), Qt::LeftButton);
     QVERIFY(signalPage->calendar()->isVisible());
