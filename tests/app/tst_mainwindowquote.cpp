@@ -659,12 +659,7 @@ void tst_MainWindowQuote::keyboardJourneys()
     QFETCH(int, shown);
     QFETCH(int, expected);
     MainWindow &w = *m_window;
-    // Charts full of minutes at any hour.
-    Fixtures::MarketClock clock;
-    clock.minutesElapsed = 120;
-    m_server.tcp.setFixedClock(clock);
-    const auto restoreClock = qScopeGuard(
-        [this] { m_server.tcp.setClockSource([] { return LocalServer::realClock(); }); });
+    const auto restoreClock = holdMarketClock(m_server);
     static_cast<GlobalApplication *>(qApp)->setWindowInstance(&w);
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));

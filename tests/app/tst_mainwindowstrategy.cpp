@@ -123,11 +123,8 @@ void tst_MainWindowStrategy::signalPageComesAndGoes()
 void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
 {
     MainWindow &w = *m_window;
-    Fixtures::MarketClock clock;
-    clock.minutesElapsed = 120;
-    m_server.tcp.setFixedClock(clock);
-    const auto restoreClock = qScopeGuard(
-        [this] { m_server.tcp.setClockSource([] { return LocalServer::realClock(); }); });
+    const auto restoreClock = holdMarketClock(m_server);
+    const Fixtures::MarketClock clock = m_server.tcp.clock();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const Fixtures::Security &stock = *Fixtures::market().stocks().first();
