@@ -639,6 +639,9 @@ void MainWindow::closeTickView()
     m_pageStack->removeWidget(m_tickView);
     if (m_pageBeforeTick)
         m_pageStack->setCurrentWidget(m_pageBeforeTick);
+    // The window had the keyboard; hidden, it leaves it wherever the focus chain goes next. The
+    // chart or list it was opened from takes it back.
+    focusCurrentPage();
     // The window lets go of its push subscription and its trades as any hidden page does.
     Event didHide(Event::PageDidHide);
     QCoreApplication::sendEvent(m_tickView, &didHide);
@@ -805,9 +808,11 @@ bool MainWindow::keyboardFairyEvent(QKeyEvent *event)
 
 bool MainWindow::keyPressed(QKeyEvent *event)
 {
-    // A search still going (also one that has found nothing yet) is what Escape ends first.
+    // A search still going (also one that has found nothing yet, or one the keyboard has left
+    // with its text in the box) is what Escape ends first.
     if (event->key() == Qt::Key_Escape
-        && (m_keyboardFairy->isVisible() || !m_keyboardFairy->keyword().isEmpty())) {
+        && (m_keyboardFairy->isVisible() || !m_keyboardFairy->keyword().isEmpty()
+            || !m_searchBox->text().isEmpty())) {
         m_searchBox->clear();
         hideKeyboardFairy();
         // The keyboard goes back to the page the search was typed over.
@@ -856,7 +861,7 @@ bool MainWindow::keyPressed(QKeyEvent *event)
             return true;
         }
     }
-    if (quotePageKey(event))
+    if (watchListPageKey(event) || quotePageKey(event))
         return true;
     if (openFunctionPage(event->key()))
         return true;
@@ -917,6 +922,9 @@ void MainWindow::installPage(int page, QWidget *widget)
 void MainWindow::switchTo(QWidget *next)
 {
     QWidget *previous = m_pageStack->currentWidget();
+    // A search typed over the page left behind ends with it: its text would be stale on the next.
+    if (previous != next && !m_searchBox->text().isEmpty())
+        m_searchBox->clear();
     if (previous != next && previous && previous->isVisible()) {
         Event willHide(Event::PageWillHide);
         QCoreApplication::sendEvent(previous, &willHide);

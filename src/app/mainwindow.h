@@ -256,6 +256,9 @@ private:
     void openNamedCode(const QString &code, const QString &name);
     // The page takes the hotkey; false when it is not the page's.
     bool quotePageKey(QKeyEvent *event);
+    // The watch-list page's Return, Enter, F1, F5 and F8: its selected stock opens on the detail
+    // page, which takes the key; false when the page is not shown or has no stock selected.
+    bool watchListPageKey(QKeyEvent *event);
     // F3 and F4 open the detail page of the Shanghai and the Shenzhen index, F6 the watch
     // list; false for any other key.
     bool openFunctionPage(int key);

@@ -9,10 +9,13 @@
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/home/mystockspanel.h"
+#include "ui/home/mystocksview.h"
 #include "ui/market/platepanel.h"
 #include "widgets/inputcontrol.h"
 
 #include "domain/quotesort.h"
+#include "model/rdquotedata.h"
 #include "network/sourcemanager.h"
 
 #include <QHash>
@@ -155,6 +158,32 @@ void MainWindow::_quotePageKlineAction(int period)
 {
     if (m_quotePanel)
         m_quotePanel->selectKlineType(period);
+}
+
+bool MainWindow::watchListPageKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F1:
+    case Qt::Key_F5:
+    case Qt::Key_F8:
+        break;
+    default:
+        return false;
+    }
+    if (!m_myStockPage || m_pageStack->currentWidget() != m_myStockPage || m_searchBox->hasFocus()
+        || CacheManager::instance()->textInputFocused)
+        return false;
+    // The stock the list has selected opens on the detail page, which then takes the key as if
+    // it had been pressed there: F5 shows that stock's day bars, F1 its trades.
+    const MyStocksView *list = m_myStockPage->myStocksView();
+    const RDQuoteData *model = list->quoteModel();
+    const int row = list->getSelectedRow();
+    if (!model || row < 0 || row >= model->rows.size())
+        return false;
+    enterQuotePanel(model->rows, row);
+    return quotePageKey(event);
 }
 
 bool MainWindow::quotePageKey(QKeyEvent *event)

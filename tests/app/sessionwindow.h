@@ -12,6 +12,7 @@
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +35,17 @@ inline bool beginDemoSession(const SessionTesting::Fixture &server)
                 && Viroz::QuoteManager::instance()->isConnected();
         },
         10000);
+}
+
+// Holds the server's market clock two hours into a trading day, so that charts are full of
+// minutes at any hour, until the guard goes; then the exchange's clock again.
+[[nodiscard]] inline auto holdMarketClock(SessionTesting::Fixture &server)
+{
+    Viroz::Fixtures::MarketClock clock;
+    clock.minutesElapsed = 120;
+    server.tcp.setFixedClock(clock);
+    return qScopeGuard(
+        [&server] { server.tcp.setClockSource([] { return Viroz::LocalServer::realClock(); }); });
 }
 
 // Shown at 1280 × 800.

@@ -11,7 +11,9 @@
 #include "core/globalapplication.h"
 #include "core/stockutil.h"
 #include "domain/accountticket.h"
+#include "domain/quotesort.h"
 #include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
 #include "localserver/serverdata.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
@@ -44,12 +46,17 @@
 #include "widgets/simplestocktable.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -96,6 +103,10 @@ enum class Shown {
     Opened, // the detail page open on the stock of row `expected` of the list the keys left
     Watched, // the stock of row `expected`, unwatched before the last key, watched now
     Unwatched, // the stock of row `expected`, watched before the last key, unwatched now
+    Trades, // the tick window open on the stock of row `expected` of the list the keys left
+    RankingKept, // the first ranking block on row `expected`, still ranks 1 to 10 once refreshed
+    WholeTopRow, // the market list after each Page Down with a whole row on top
+    SearchLeft, // the search box empty and shut, the page holding the keyboard
 };
 
 // The list that holds the shown page's keyboard: the market centre's list of its mode (the
@@ -156,13 +167,17 @@ QWidgetList shownDialogs()
 // current row.
 bool settled(const MainWindow &w)
 {
-    const QString typed = w.searchBox()->text();
+    // Text the keyboard has left in the box is no search going on.
+    const QString typed = w.searchBox()->hasFocus() ? w.searchBox()->text() : QString();
     if (!typed.isEmpty()) {
         const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
         return !rows.isEmpty() && rows.first().code.startsWith(typed);
     }
     if (w.isQuotePageCurrent()) {
         const QuotePanel *page = w.quotePage();
+        // F1 before the stock's data came: the tick window opens once it has.
+        if (page->tickViewPending)
+            return false;
         const KlineView *kline = page->klineView;
         if (!kline->isHidden())
             return !kline->bars.isEmpty() && kline->secCode == page->currentCode
@@ -199,6 +214,7 @@ private slots:
     void chartAnswersTheArrowsOnceOpened();
     void keyboardJourneys_data();
     void keyboardJourneys();
+    void menuKeyOpensTheRowMenuAtTheRow();
     void sidePanelRightFromTheSnapshot();
     void pushesRefreshSkinAndGap();
 
@@ -577,6 +593,18 @@ void tst_MainWindowQuote::keyboardJourneys_data()
     QTest::newRow("after the pop-up the arrows step the K-line again")
         << detail << "F5 Space Escape Left" << int(Shown::KlineCursor) << 0;
 
+    // The tick window and back.
+    QTest::newRow("after the tick window the arrows step the intraday chart again")
+        << detail << "F1 Escape Left" << int(Shown::TrendCursor) << 0;
+    QTest::newRow("after the tick window the arrows step the K-line again")
+        << detail << "F5 Left Left F1 Escape Left" << int(Shown::KlineCursor) << 2;
+
+    // The search box.
+    QTest::newRow("Escape clears a search the keyboard has left")
+        << detail << "6 0 click:kline_day Escape" << int(Shown::SearchLeft) << 0;
+    QTest::newRow("a page switch clears the search typed over the page before")
+        << home << "6 0 F6" << int(Shown::SearchLeft) << 0;
+
     // The market centre's lists.
     QTest::newRow("market: Down five times and Return open the sixth row")
         << market << "Down Down Down Down Down Return" << int(Shown::Opened) << 5;
@@ -594,6 +622,10 @@ void tst_MainWindowQuote::keyboardJourneys_data()
         << home << "6 9 Return Down Down" << int(Shown::ListRow) << 2;
     QTest::newRow("the code search opens the rankings, the first has the keyboard")
         << home << "8 1 Return Down" << int(Shown::ListRow) << 1;
+    QTest::newRow("a ranking block never pages: Down moves one row, ranks 1 to 10 stay")
+        << home << "8 0 Return Down Down" << int(Shown::RankingKept) << 2;
+    QTest::newRow("market: Page Down never leaves the top row cut in half")
+        << market << "PgDown PgDown PgDown PgDown PgDown PgDown" << int(Shown::WholeTopRow) << 0;
 
     // The watch lists.
     QTest::newRow("F6, Down and Return open the second watched stock")
@@ -606,6 +638,16 @@ void tst_MainWindowQuote::keyboardJourneys_data()
         << home << "F6 Down Down Home" << int(Shown::ListRow) << 0;
     QTest::newRow("watch list: Delete takes the current row's stock out")
         << home << "F6 Down Delete" << int(Shown::Unwatched) << 1;
+    QTest::newRow("watch list: F5 opens the selected stock on its day bars")
+        << home << "F6 Down F5 Left" << int(Shown::KlineCursor) << 0;
+    QTest::newRow("watch list: keypad Enter does as F5")
+        << home << "F6 Down Down Enter Left Left" << int(Shown::KlineCursor) << 1;
+    QTest::newRow("watch list: F8 opens the selected stock on the next chart tab")
+        << home << "F6 Down F8 Left" << int(Shown::KlineCursor) << 0;
+    QTest::newRow("watch list: F1 opens the selected stock's trades")
+        << home << "F6 Down F1" << int(Shown::Trades) << 1;
+    QTest::newRow("watch list: after the trades the arrows step the stock's chart")
+        << home << "F6 Down F1 Escape Left" << int(Shown::TrendCursor) << 0;
 }
 
 // Keys as a user presses them, to the window that has the keyboard and through the application
@@ -617,12 +659,7 @@ void tst_MainWindowQuote::keyboardJourneys()
     QFETCH(int, shown);
     QFETCH(int, expected);
     MainWindow &w = *m_window;
-    // Charts full of minutes at any hour.
-    Fixtures::MarketClock clock;
-    clock.minutesElapsed = 120;
-    m_server.tcp.setFixedClock(clock);
-    const auto restoreClock = qScopeGuard(
-        [this] { m_server.tcp.setClockSource([] { return LocalServer::realClock(); }); });
+    const auto restoreClock = holdMarketClock(m_server);
     static_cast<GlobalApplication *>(qApp)->setWindowInstance(&w);
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -654,9 +691,11 @@ void tst_MainWindowQuote::keyboardJourneys()
     }
     QTRY_VERIFY_WITH_TIMEOUT(settled(w), 30000);
 
-    // The list row and its stock under the keyboard before each key, the last one's kept.
+    // The list row and its stock under the keyboard before each key, the last one's kept, and
+    // the stock of the row a key left a list from for the detail page.
     int rowBefore = -1;
     QString codeBefore;
+    QString openedFromList;
     bool watchedBefore = false;
     for (const QString &key : keys.split(QLatin1Char(' '))) {
         const QAbstractItemView *list = keyboardList(w);
@@ -666,6 +705,18 @@ void tst_MainWindowQuote::keyboardJourneys()
         const QWidgetList shownBefore = shownDialogs();
         press(key);
         QTRY_VERIFY2_WITH_TIMEOUT(settled(w), qPrintable(QStringLiteral("after ") + key), 30000);
+        if (list && w.isQuotePageCurrent())
+            openedFromList = codeBefore;
+        if (Shown(shown) == Shown::WholeTopRow && key == QLatin1String("PgDown")) {
+            const auto *market = qobject_cast<const StockListView *>(keyboardList(w));
+            QVERIFY(market);
+            const int offset = market->verticalScrollBar()->value();
+            QVERIFY2(offset % StockListView::kRowHeight == 0,
+                qPrintable(QStringLiteral("offset %1 with %2 rows loaded")
+                               .arg(offset)
+                               .arg(market->itemModel()->rowCount())));
+            QCOMPARE(market->rowAt(0), market->firstRowInView());
+        }
         // As a window manager does, a window that comes up gets the keyboard.
         for (QWidget *dialog : shownDialogs()) {
             if (!shownBefore.contains(dialog)) {
@@ -676,6 +727,12 @@ void tst_MainWindowQuote::keyboardJourneys()
     }
 
     QuotePanel *page = w.quotePage();
+    // The first five leave a chart of the detail page on screen.
+    if (shown <= int(Shown::PopUpClosed))
+        QVERIFY(w.isQuotePageCurrent());
+    // A key that left a list for the detail page opened the stock under the keyboard.
+    if (!openedFromList.isEmpty() && w.isQuotePageCurrent())
+        QCOMPARE(page->currentCode, openedFromList);
     switch (Shown(shown)) {
     case Shown::KlineCursor: {
         const KlineView *kline = page->klineView;
@@ -730,6 +787,56 @@ void tst_MainWindowQuote::keyboardJourneys()
         QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
         QCOMPARE(w.quotePage()->currentCode, codeBefore);
         break;
+    case Shown::Trades:
+        QCOMPARE(rowBefore, expected);
+        QTRY_COMPARE_WITH_TIMEOUT(w.pageStack()->currentWidget(), w.tickView(), 30000);
+        QCOMPARE(w.tickView()->shownQuote().sDtSecCode, codeBefore);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.tickView()));
+        break;
+    case Shown::RankingKept: {
+        auto *block = qobject_cast<StockListView *>(keyboardList(w));
+        QVERIFY(block);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(block));
+        QCOMPARE(block->currentIndex().row(), expected);
+        // What the block asks for at its next refresh: still the first ten.
+        QCOMPARE(block->startOffset, 0);
+        QCOMPARE(block->pageNumber(), 0);
+        const QString highlighted = block->dataAtItem(expected).dtSecCode;
+        // That refresh, as the timer asks for it, and no other, half an hour later: the first ten
+        // in their new order, the highlight on its stock wherever that is now.
+        w.platePage()->container()->refresh()->stop();
+        Fixtures::MarketClock later = m_server.tcp.clock();
+        later.minutesElapsed += 30;
+        m_server.tcp.setFixedClock(later);
+        w.platePage()->container()->rankingView()->refresh();
+        RDQuoteSortReq first;
+        first.eSortSet = block->boardSet;
+        first.eSortField = block->sortField;
+        first.eSortDir = block->sortDirection;
+        first.iStart = 0;
+        first.iCount = 10;
+        const RDQuoteSortRsp ranking = Fixtures::quoteSortReply(first, later);
+        QStringList firstTen;
+        for (const RDQuoteSortDesc &row : ranking.vRDQuoteSortDesc)
+            firstTen.append(row.sDtSecCode);
+        QTRY_COMPARE_WITH_TIMEOUT(codesOf(block->storedRows()), firstTen, 30000);
+        QCOMPARE(block->startOffset, 0);
+        QCOMPARE(block->currentIndex().row(),
+            firstTen.contains(highlighted) ? int(firstTen.indexOf(highlighted)) : expected);
+        break;
+    }
+    case Shown::WholeTopRow: {
+        const auto *market = qobject_cast<const StockListView *>(keyboardList(w));
+        QVERIFY(market->firstRowInView() > 0);
+        break;
+    }
+    case Shown::SearchLeft:
+        QVERIFY(w.searchBox()->text().isEmpty());
+        QVERIFY(!w.keyboardFairy()->isVisible());
+        QVERIFY(!w.searchBox()->hasFocus());
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(w.pageStack()->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+        break;
     case Shown::Watched:
     case Shown::Unwatched: {
         const bool watch = Shown(shown) == Shown::Watched;
@@ -740,6 +847,61 @@ void tst_MainWindowQuote::keyboardJourneys()
         break;
     }
     }
+}
+
+// The menu key on the watch list: the menu of the selected row, shown beside that row wherever
+// the pointer is.
+void tst_MainWindowQuote::menuKeyOpensTheRowMenuAtTheRow()
+{
+    MainWindow &w = *m_window;
+    static_cast<GlobalApplication *>(qApp)->setWindowInstance(&w);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QList<const Fixtures::Security *> stocks = Fixtures::market().stocks().toList();
+    watchOnly({ stocks.at(0)->code, stocks.at(1)->code, stocks.at(4)->code, stocks.at(5)->code });
+    press(QStringLiteral("F6"));
+    MyStocksView *list = w._getMyStockPage()->myStocksView();
+    QTRY_COMPARE_WITH_TIMEOUT(list->quoteModel()->rows.size(), 4, 30000);
+    press(QStringLiteral("Down"));
+    press(QStringLiteral("Down"));
+    FrozenTable *table = list->table();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+    QCOMPARE(table->currentIndex().row(), 2);
+    const QString code = list->quoteModel()->rows.at(2).dtSecCode;
+    const QRect cell = table->visualRect(table->model()->index(2, 0));
+    const QRect row(table->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    // The pointer far from the row, where a menu placed at it would show.
+    QCursor::setPos(w.mapToGlobal(QPoint(w.width() - 20, w.height() - 20)));
+
+    QRect shownAt;
+    QStringList menuTarget;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        watch.stop();
+        shownAt = menu->geometry();
+        menuTarget = menu->actions().value(0)->data().toStringList();
+        menu->close();
+    });
+    watch.start();
+    // The menu key as the window system delivers it: the key, then the keyboard's request for a
+    // context menu, to the window with the keyboard.
+    press(QStringLiteral("Menu"));
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    QCoreApplication::sendEvent(QGuiApplication::focusWindow(), &request);
+    QTRY_VERIFY(!watch.isActive());
+    QVERIFY(shownAt.isValid());
+    QVERIFY2(shownAt.top() >= row.top() && shownAt.top() <= row.bottom() + 1,
+        qPrintable(QStringLiteral("menu at %1,%2, row from %3 to %4")
+                       .arg(shownAt.left())
+                       .arg(shownAt.top())
+                       .arg(row.top())
+                       .arg(row.bottom())));
+    QVERIFY(shownAt.left() >= row.left() && shownAt.left() < row.right());
+    QCOMPARE(menuTarget.value(0), code);
 }
 
 void tst_MainWindowQuote::watchOnly(const QStringList &codes)

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
 #include "domain/secquote.h"
+#include "fixtures/signalfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
@@ -13,6 +14,8 @@
 #include "model/rdquoteplatesortmodel.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "ui/charts/historytrendcontainer.h"
+#include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
 #include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
@@ -22,6 +25,10 @@
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/qpushbuttontext.h"
 
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -40,6 +47,7 @@ private slots:
 
     void marketAnalysisPageOpensOnceAndOpensStocks();
     void signalPageComesAndGoes();
+    void signalPageOpensFromAKestrinSignalBar();
     void advisorPageTakesItsPlace();
     void detailPageOpensTheStrategyStockPageItNames_data();
     void detailPageOpensTheStrategyStockPageItNames();
@@ -108,6 +116,89 @@ void tst_MainWindowStrategy::signalPageComesAndGoes()
     page->doubleClickedStockList(0);
     QVERIFY(w.isQuotePageCurrent());
     QCOMPARE(w.quotePage()->currentCode, code);
+}
+
+// The user's way to the page: a double click on a day bar of a bull/bear signal in the Kestrin
+// mode; any other bar only opens the day's intraday pop-up.
+void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
+{
+    MainWindow &w = *m_window;
+    const auto restoreClock = holdMarketClock(m_server);
+    const Fixtures::MarketClock clock = m_server.tcp.clock();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const Fixtures::Security &stock = *Fixtures::market().stocks().first();
+    RDQuoteSortDescModel row;
+    row.dtSecCode = stock.code;
+    row.name = stock.name;
+    w.enterQuotePanel(&row);
+    QuotePanel *page = w.quotePage();
+    auto *kestrin = page->findChild<QAbstractButton *>(QStringLiteral("master"));
+    QVERIFY(kestrin);
+    QTest::mouseClick(kestrin, Qt::LeftButton);
+    KlineView *chart = page->klineView;
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->candleView->getShowBullBearMasterSignal());
+
+    // The signal days as the server gives them for the stock's day bars.
+    BullBearTrendSigReq asked;
+    asked.sDtSecCode = stock.code;
+    asked.ePeriod = E_KLT_DAY;
+    asked.iCount = 500;
+    QList<int> signalDays;
+    const BullBearTrendSigRsp days = Fixtures::bullBearTrendSigReply(asked, clock);
+    for (auto it = days.mSigType.cbegin(); it != days.mSigType.cend(); ++it) {
+        if (it.value() == 5)
+            signalDays.append(it.key());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(chart->bars.size() > 2 && chart->secCode == stock.code, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->candleView->sigTypeKeys, signalDays, 30000);
+
+    // The newest signal bar on screen, and the bar after it, which carries none.
+    int signalSlot = -1;
+    for (qint64 slot = 0; slot < chart->drawCount && chart->startIndex + slot < chart->bars.size();
+         ++slot) {
+        if (signalDays.contains(int(chart->bars.at(int(chart->startIndex + slot)).date)))
+            signalSlot = int(slot);
+    }
+    QVERIFY2(signalSlot >= 0 && signalSlot + 1 < chart->drawCount, "a signal bar on screen");
+    QVERIFY(
+        !signalDays.contains(int(chart->bars.at(int(chart->startIndex + signalSlot + 1)).date)));
+    const auto barAt = [chart](int slot) {
+        return QPoint(int(chart->leftMargin + (chart->candleWidth + chart->candleSpace) * slot
+                          + chart->candleWidth / 2),
+            int(chart->topMargin) + 20);
+    };
+
+    QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, barAt(signalSlot + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(chart->historyTrend && chart->historyTrend->isVisible(), 30000);
+    QVERIFY(w.isQuotePageCurrent());
+    QVERIFY(!w.bladeView());
+
+    int listRequests = 0;
+    const QMetaObject::Connection counting = connect(&m_server.tcp, &LocalServer::requestHandled,
+        this, [&](LocalServer::Connection, const QString &, const QString &function) {
+            listRequests += function == QLatin1String("getBullBearTrendList") ? 1 : 0;
+        });
+    const auto stopCounting = qScopeGuard([&] { disconnect(counting); });
+    QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, barAt(signalSlot));
+    const qint32 signalDay = qint32(chart->bars.at(int(chart->startIndex + signalSlot)).date);
+    BladeTodayView *signalPage = w.bladeView();
+    QVERIFY(signalPage);
+    QCOMPARE(w.pageStack()->currentWidget(), signalPage);
+    QVERIFY(signalPage->isVisible());
+    QVERIFY(signalPage->dateButton()->isVisible());
+    QCOMPARE(signalPage->dateButton()->text(), signalPage->date());
+    QTRY_VERIFY_WITH_TIMEOUT(listRequests > 0, 30000);
+    // The day the double click asked for comes while the page covers the chart: no pop-up of it
+    // stands over the page.
+    QTRY_COMPARE_WITH_TIMEOUT(chart->historyTrendDate, signalDay, 30000);
+    QVERIFY(!chart->historyTrend->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!signalPage->quoteRows().isEmpty(), 30000);
+    QTest::mouseClick(signalPage->dateButton(), Qt::LeftButton);
+    QVERIFY(signalPage->calendar()->isVisible());
+    QVERIFY(w.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/signal-page-from-kestrin.png")));
 }
 
 void tst_MainWindowStrategy::advisorPageTakesItsPlace()

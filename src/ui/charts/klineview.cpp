@@ -556,6 +556,12 @@ void KlineView::getMasterLine(bool)
         return;
     _showModePanes({ 0x4000u, 0x2000u, 0x40000u });
     _requestKestrinSignals();
+    // The days of the bull/bear signals, on which a double click opens the day's signal page. The
+    // mode draws its own trend line, so this reply comes under the candle pane's id: only its
+    // signal days are taken.
+    SourceManager::instance()->sendBullBearTrendSig(
+        secCode, E_KLT_DAY, 0, fuquanType == 0 ? 3 : fuquanType, 0, 500, candleId());
+    noteRequest(QStringLiteral("getBullBearTrendSecSignal"), candleId());
 }
 
 void KlineView::getMasterZZLineTrendSig(bool)

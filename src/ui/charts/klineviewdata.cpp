@@ -524,6 +524,10 @@ void KlineView::getSourceData(ulong winId, QString function)
         bool dated = false;
         const qint32 replyDate = day.sDate.toInt(&dated);
         historyTrendDate = dated && day.sDate.size() == 8 ? replyDate : historyTrendAsked;
+        // The day of a chart no longer on screen (the double click that opened the signal page,
+        // a page left while the day was on its way) opens no pop-up over what is shown now.
+        if (!isVisible())
+            return;
         historyTrendWindow();
         if (historyTrend->isHidden()) {
             // The panel's own origin on the screen, with the pop-up kept on that screen.
@@ -566,11 +570,15 @@ void KlineView::getSourceData(ulong winId, QString function)
     }
 
     if (function == QLatin1String("getBullBearTrendSecSignal")) {
-        if (winId != p && winId != s && winId != s + 1)
+        if (winId != p && winId != c && winId != s && winId != s + 1)
             return;
         auto reply = take(source->getBullBearTrendSignalResult(winId, function));
         if (!reply)
             return;
+        if (winId == c) {
+            candleView->setSigType(reply->mSigType);
+            return;
+        }
         const QMap<int, QList<BullBearTrendSigParam>> signalMap = reply->mTrendSig;
         if (winId == p) {
             trendSignals3 = KlineBars::reversed(signalMap.value(1));

@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -287,6 +288,11 @@ bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
         if (model && row < model->rows.size()
             && !m_pTable->selectionModel()->isRowSelected(row, QModelIndex()))
             m_pTable->selectRow(row);
+    }
+    if (watched == m_pTable && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        openKeyboardMenu();
+        return true;
     }
     if (watched == m_pTable && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -134,6 +134,10 @@ private:
     QString _getGroupNameById(const QString &id) const;
 
     void handleWatchListEvent(QEvent *event);
+    // The row menu of index, built afresh and shown at the global point at.
+    void openRowMenu(const QModelIndex &index, const QPoint &at);
+    // The menu key's row menu: the selected row's, beside that row; nothing without one.
+    void openKeyboardMenu();
     // The table's keys beyond its own: Home and End, Insert and Delete on the current row. True
     // when the key was taken.
     bool tableKey(int key, const RDQuoteData *model, int row);

@@ -28,6 +28,25 @@ const QString kDeleteStock = QStringLiteral("删除自选股");
 
 void MyStocksView::onMenuLoaded(const QModelIndex &index)
 {
+    openRowMenu(index, QCursor::pos());
+}
+
+void MyStocksView::openKeyboardMenu()
+{
+    // Opened by the keyboard, the menu is the selected row's and stands beside it: the pointer
+    // may be anywhere on the screen.
+    const RDQuoteData *model = quoteModel();
+    const int row = m_pTable->selectedRow();
+    if (!model || row < 0 || row >= model->rows.size())
+        return;
+    const QModelIndex index = model->index(row, 0);
+    static_cast<QAbstractItemView *>(m_pTable)->scrollTo(index);
+    const QRect cell = m_pTable->visualRect(index);
+    openRowMenu(index, m_pTable->viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
+void MyStocksView::openRowMenu(const QModelIndex &index, const QPoint &at)
+{
     const RDQuoteData *model = quoteModel();
     if (!index.isValid() || !model || index.row() >= model->rows.size())
         return;
@@ -106,7 +125,7 @@ void MyStocksView::onMenuLoaded(const QModelIndex &index)
     connect(highlight, &QMenu::triggered, this, &MyStocksView::onUplimit);
     menu->addMenu(highlight);
 
-    menu->exec(QCursor::pos());
+    menu->exec(at);
 }
 
 void MyStocksView::onModifyMyStock()

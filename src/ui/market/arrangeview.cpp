@@ -125,7 +125,9 @@ void ArrangeView::_initStockList()
                 chosenRow = current.row();
             });
         table->setObjectName(QString::number(makeRandomViewId()));
+        // A block is the first ten of its ranking, always: it has one page.
         table->pageSize = 10;
+        table->pageLimit = 1;
         table->startOffset = 0;
         if (selectedBoardName == STOCK_ZHUBAN_BUTTON)
             table->boardSet = 1;

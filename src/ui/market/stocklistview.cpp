@@ -592,7 +592,9 @@ void StockListView::keyDown()
     const int n = model_->rowCount();
     if (r >= n - 1)
         return;
-    if (r >= n - 10 && rows.size() == pageSize * (pageIndex + 1))
+    // Near the end of the rows loaded, the next page is asked for ahead of the keys, as far as
+    // the list has one: a list of one page (a ranking block) never pages on Down.
+    if (r >= n - 10 && hasFurtherPage())
         requestNextPage(true);
     moveCurrentTo(r + 1);
 }
@@ -648,6 +650,12 @@ bool StockListView::hasFurtherPage() const
     return pageLimit == -1 || pageIndex < pageLimit - 1;
 }
 
+bool StockListView::pageOnItsWay() const
+{
+    // Asked for, and none of its rows has come yet.
+    return pageIndex > 0 && model_->rowCount() <= pageSize * pageIndex;
+}
+
 void StockListView::scrollToTarget(int row)
 {
     // A screen past the end stops at the last one: the first row in view is then where the view
@@ -664,9 +672,13 @@ void StockListView::scrollToTarget(int row)
 void StockListView::pageDown()
 {
     const int target = std::max(0, topRow + 2 * showCount - 2);
-    if (target > pageSize * (pageIndex + 1) && hasFurtherPage()) {
+    // A screen that would end on the last row loaded, or past it, waits for the rows after it
+    // where there are some: the last row loaded can only come to the bottom edge, which would cut
+    // the top row in half. The page is asked for unless it is on its way already.
+    if (target >= model_->rowCount() - 1 && (hasFurtherPage() || pageOnItsWay())) {
         pageScrollTarget = target;
-        requestNextPage(true);
+        if (!pageOnItsWay())
+            requestNextPage(true);
         pendingPageScroll = true;
         return;
     }

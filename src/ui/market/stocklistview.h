@@ -226,6 +226,8 @@ private:
     void moveCurrentTo(int row);
     // Whether the server has rows after the pages asked for so far.
     bool hasFurtherPage() const;
+    // Whether the last page asked for has yet to come.
+    bool pageOnItsWay() const;
     void scrollToRow(int row);
     // Brings a row into view, the last one for a row past the list, and takes the first row in
     // view from where the view then stands.

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -171,6 +172,7 @@ void MarketAnalysisPanel::onMarketAnalysisSectionClicked(int section)
         header->setOffset(
             section, int(offset.x()) + 10, int(offset.y()), SimpleStockHeaderView::OFFSET_RIGHT);
     m_pTable->selectRow(0);
+    m_newOrderAsked = true;
     request(field, m_nDirection);
 }
 
@@ -187,10 +189,20 @@ void MarketAnalysisPanel::getSourceData(ulong winId, QString function)
         SourceManager::instance()->getMarketAnalysisOtherExResult(winId, function));
     if (!reply)
         return;
-    // The server decides the order; the rows are overwritten in place.
+    // The server decides the order; the rows are overwritten in place. On a refresh the stock
+    // under the highlight stays highlighted wherever the new order puts it, and the highlight
+    // stays in its place when the stock has left the list.
+    const int current = m_pTable->currentIndex().row();
+    const bool refresh = !std::exchange(m_newOrderAsked, false);
+    const QString followed = refresh && current >= 0 && current < m_pModel->rows.size()
+        ? m_pModel->rows.at(current).sDtSecCode
+        : QString();
     emit m_pModel->layoutAboutToBeChanged();
     m_pModel->rows = reply->vMarketAnalysisOtherDescEx;
     m_pModel->update();
+    const int moved = followed.isEmpty() ? -1 : m_pModel->findStockByCode(followed, -1);
+    if (moved >= 0 && moved != current)
+        m_pTable->selectRow(moved);
     if (m_nSortSection == -1)
         emit m_pTable->horizontalHeader()->sectionClicked(kChangeSection);
 }

@@ -68,6 +68,9 @@ private:
     QStringList m_subscribeCodes;
     int m_nSortSection = -1;
     int m_nDirection = 0;
+    // A header click asked for another order: its reply starts on the first row, as the click
+    // put the highlight there.
+    bool m_newOrderAsked = false;
     QImage m_imgUp;
     QImage m_imgDown;
 };

@@ -224,14 +224,18 @@ void tst_KlineServer::eachModeSendsItsRequests_data()
     QTest::addColumn<int>("adjustment");
     QTest::addColumn<QStringList>("functions");
     QTest::addColumn<QList<int>>("signalKinds");
+    // Kestrin also asks for the day series' signal days, where a double click opens the signal
+    // page.
     QTest::newRow("Kestrin") << 1 << 1
-                             << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
-                                    "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
+                             << QStringList { "getBullBearTrendSecSignal", "getDuoKongBSPoint",
+                                    "getDuoKongSecSignal", "getDuoKongSecSignal",
+                                    "getQuoteAdaptCapitalDDZ" }
                              << QList<int> { 0, 3 };
-    QTest::newRow("Kestrin unadjusted") << 1 << 0
-                                        << QStringList { "getDuoKongBSPoint", "getDuoKongSecSignal",
-                                               "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
-                                        << QList<int> { 0, 3 };
+    QTest::newRow("Kestrin unadjusted")
+        << 1 << 0
+        << QStringList { "getBullBearTrendSecSignal", "getDuoKongBSPoint", "getDuoKongSecSignal",
+               "getDuoKongSecSignal", "getQuoteAdaptCapitalDDZ" }
+        << QList<int> { 0, 3 };
     QTest::newRow("Olvaro") << 2 << 1
                             << QStringList { "getBullBearSimpleSignal", "getBullBearTrendSecSignal",
                                    "getBullBearTrendSecSignal", "getBullBearTrendSecSignal",

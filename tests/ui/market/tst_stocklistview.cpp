@@ -33,6 +33,8 @@ private slots:
     void pageDownStopsAtTheLastScreen();
     void pageUpStaysOnLoadedRows();
     void pageDownLeavesAWholeRowOnTop();
+    void pageDownWaitsForTheRowsBelow_data();
+    void pageDownWaitsForTheRowsBelow();
     void homeAndEndReachTheEnds_data();
     void homeAndEndReachTheEnds();
     void keyboardFocusGivesARow_data();
@@ -346,6 +348,56 @@ void tst_StockListView::pageDownLeavesAWholeRowOnTop()
     }
 }
 
+void tst_StockListView::pageDownWaitsForTheRowsBelow_data()
+{
+    QTest::addColumn<int>("past"); // how far past the last row loaded the screen would end
+    QTest::addColumn<bool>("onItsWay"); // the next page asked for already
+    QTest::addColumn<int>("reloads");
+
+    QTest::newRow("a screen ending on the last row loaded") << 0 << false << 1;
+    QTest::newRow("a screen ending just past it") << 1 << false << 1;
+    QTest::newRow("the next page on its way") << 0 << true << 0;
+}
+
+// A screen that would end on the last row loaded while more rows are to come: brought up at once,
+// the last row could only come to the bottom edge and the top row would be cut in half. The view
+// stays where it is until the rows have come.
+void tst_StockListView::pageDownWaitsForTheRowsBelow()
+{
+    QFETCH(int, past);
+    QFETCH(bool, onItsWay);
+    Table table;
+    table.view.pageLimit = 3;
+    table.fill(100);
+    table.view.resize(900, 26 * 12 + 53);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QScrollBar *bar = table.view.verticalScrollBar();
+    QVERIFY(table.view.viewport()->height() % StockListView::kRowHeight != 0);
+    // Rows per screen such that the next screen ends on row 99 + past.
+    const int top = 61 - past;
+    const int target = 99 + past;
+    const int show = (target - top + 2) / 2;
+    QCOMPARE(top + 2 * show - 2, target);
+    // Counted as a longer screen, the view has the next page asked for as it scrolls.
+    table.view.setShowCount((onItsWay ? 50 : show) * StockListView::kRowHeight);
+    bar->setValue(top * StockListView::kRowHeight);
+    QCOMPARE(table.view.firstRowInView(), top);
+    QCOMPARE(table.view.pageNumber(), onItsWay ? 1 : 0);
+    table.view.setShowCount(show * StockListView::kRowHeight);
+
+    QSignalSpy reloads(&table.view, &StockListView::reload);
+    table.view.pageDown();
+    QTEST(int(reloads.size()), "reloads");
+    QCOMPARE(bar->value(), top * StockListView::kRowHeight);
+    table.fill(100, 100);
+    const int offset = bar->value();
+    QVERIFY2(offset > top * StockListView::kRowHeight && offset % StockListView::kRowHeight == 0,
+        qPrintable(QString::number(offset)));
+    const QRect last = table.view.visualRect(table.view.itemModel()->index(target, 0));
+    QVERIFY(table.view.viewport()->rect().contains(last.center()));
+}
+
 void tst_StockListView::homeAndEndReachTheEnds_data()
 {
     QTest::addColumn<int>("rows");
@@ -447,22 +499,31 @@ void tst_StockListView::keyboardFocusGivesARow()
 void tst_StockListView::downNearTheEndAsksOnlyAfterFullPages_data()
 {
     QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("pageLimit");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("reloads");
     QTest::addColumn<int>("current");
 
-    QTest::newRow("full page, ten from the end") << 100 << 90 << 1 << 91;
-    QTest::newRow("full page, eleven from the end") << 100 << 89 << 0 << 90;
-    QTest::newRow("short page") << 95 << 90 << 0 << 91;
-    QTest::newRow("last row stays") << 100 << 99 << 0 << 99;
+    QTest::newRow("full page, ten from the end") << 100 << 100 << -1 << 90 << 1 << 91;
+    QTest::newRow("full page, ten from the end, a further page known")
+        << 100 << 100 << 2 << 90 << 1 << 91;
+    QTest::newRow("full page, eleven from the end") << 100 << 100 << -1 << 89 << 0 << 90;
+    QTest::newRow("short page") << 95 << 100 << -1 << 90 << 0 << 91;
+    QTest::newRow("the list's only page") << 100 << 100 << 1 << 90 << 0 << 91;
+    QTest::newRow("a ranking block of one page") << 10 << 10 << 1 << 0 << 0 << 1;
+    QTest::newRow("last row stays") << 100 << 100 << -1 << 99 << 0 << 99;
 }
 
 void tst_StockListView::downNearTheEndAsksOnlyAfterFullPages()
 {
     QFETCH(int, rows);
+    QFETCH(int, pageSize);
+    QFETCH(int, pageLimit);
     QFETCH(int, from);
     Table table;
-    table.view.pageLimit = 0; // the key ignores it
+    table.view.pageSize = pageSize;
+    table.view.pageLimit = pageLimit;
     table.fill(rows);
     table.view.setCurrentIndex(table.view.itemModel()->index(from, 0));
     QSignalSpy reloads(&table.view, &StockListView::reload);

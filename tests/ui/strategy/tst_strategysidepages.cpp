@@ -11,6 +11,7 @@
 #include "domain/marketanalysis.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
+#include "fixtures/marketanalysisfixtures.h"
 #include "model/marketanalysisothermodel.h"
 #include "network/subscribemanager.h"
 #include "tars/recordcodec.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItem>
 #include <QTableView>
@@ -71,6 +73,7 @@ private slots:
     void analysisSectionClicks_data();
     void analysisSectionClicks();
     void analysisPushAndDoubleClick();
+    void analysisHighlightFollowsItsStock();
     void analysisFollowsPageEvents();
     void analysisScreens();
 
@@ -274,6 +277,58 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
     QVERIFY(!rowRect.isEmpty());
     QVERIFY(!painted.painted().isEmpty());
     QVERIFY(rowRect.contains(painted.painted().boundingRect()));
+}
+
+// A refresh that brings another order leaves the highlight on the stock chosen, not on its row.
+void tst_StrategySidePages::analysisHighlightFollowsItsStock()
+{
+    auto page = openAnalysis();
+    QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    page->refreshTimer()->stop();
+
+    // An hour later the market has moved some of the first rows' stocks: the first of them is
+    // the one chosen.
+    Fixtures::MarketClock later = BoxTesting::Server::clock();
+    later.minutesElapsed += 60;
+    const QList<MarketAnalysisOtherDescEx> next
+        = Fixtures::marketAnalysisOtherReply(analysisRequests().last(), later)
+              .vMarketAnalysisOtherDescEx;
+    const QList<MarketAnalysisOtherDescEx> &rows = page->model()->rows;
+    int chosenRow = 0;
+    while (chosenRow < 10 && chosenRow < next.size()
+        && next.at(chosenRow).sDtSecCode == rows.at(chosenRow).sDtSecCode)
+        ++chosenRow;
+    QVERIFY(chosenRow < 10);
+    const QString chosen = rows.at(chosenRow).sDtSecCode;
+    SimpleStockTable *table = page->table();
+    const QRect cell = table->visualRect(page->model()->index(chosenRow, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(table->currentIndex().row(), chosenRow);
+
+    server.server->setFixedClock(later);
+    const auto restoreClock
+        = qScopeGuard([this] { server.server->setFixedClock(BoxTesting::Server::clock()); });
+    const auto codes = [](const QList<MarketAnalysisOtherDescEx> &list) {
+        QStringList out;
+        for (const MarketAnalysisOtherDescEx &row : list)
+            out.append(row.sDtSecCode);
+        return out;
+    };
+    page->onTimeOut();
+    QTRY_COMPARE_WITH_TIMEOUT(codes(page->model()->rows), codes(next), BoxTesting::Server::TIMEOUT);
+    const int now = page->model()->findStockByCode(chosen, -1);
+    QVERIFY(now >= 0 && now != chosenRow);
+    QCOMPARE(table->currentIndex().row(), now);
+    QVERIFY(table->selectionModel()->isRowSelected(now, QModelIndex()));
+
+    // A header click asks for another order, which starts on its first row.
+    const QString last = page->model()->rows.last().sDtSecCode;
+    emit table->horizontalHeader()->sectionClicked(page->sortSection());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        page->model()->rows.value(0).sDtSecCode, last, BoxTesting::Server::TIMEOUT);
+    QCOMPARE(table->currentIndex().row(), 0);
+    server.waitForQuiet();
 }
 
 void tst_StrategySidePages::analysisFollowsPageEvents()
