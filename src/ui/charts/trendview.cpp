@@ -228,6 +228,10 @@ void TrendView::setQuote(const SecQuoteModel &quote)
     todayPreClose = quote.pushPreClose;
     maxPrice = quote.high;
     minPrice = quote.low;
+    // Without a minute yet (the call auction) the snapshot's price is the latest: its indicative
+    // match, as the other pages show it.
+    if (trendList.size() <= std::max(0, trendTickCount))
+        nowPrice = quote.now;
     fVolumeRaio = quote.volumeRatio;
     bottomView->setFVolumeRaio(fVolumeRaio);
     update();

@@ -622,6 +622,14 @@ void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
     QVERIFY(header(QStringLiteral("最新价:--")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
+    // A snapshot of the call auction: its indicative price, still no average.
+    SecQuoteModel auction;
+    auction.preClose = auction.pushPreClose = 10.48f;
+    auction.now = 10.6f;
+    view.setQuote(auction);
+    QVERIFY(header(QStringLiteral("最新价:10.60")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+
     // The first trade gives both (the first push only seeds the chart's last quote).
     view.quotePushed(TrendTesting::push(kStock, 9, 30, 5, 10.5f, 100));
     view.quotePushed(TrendTesting::push(kStock, 9, 30, 9, 10.5f, 200));
