@@ -336,18 +336,25 @@ Fixtures::MarketClock LocalServer::clockAt(const QDateTime &now)
     if (minute < kAuctionStart) {
         // The day has begun but nothing has traded: the previous close stands.
         clock.minutesElapsed = 0;
-    } else if (minute < kOpen) {
-        // The call auction's indicative matches until 09:25, then its match until the open.
+    } else if (minute < kAuctionEnd) {
+        // The call auction's indicative matches.
         clock.minutesElapsed = 0;
-        clock.auctionSecond = std::min(second, kAuctionEnd * 60);
+        clock.auctionSecond = second;
+    } else if (minute < kOpen) {
+        // The auction's match at 09:25:00, the opening point, stands until the open.
+        clock.minutesElapsed = 0;
+        clock.tradingSecond = second;
     } else if (minute < kMorningClose) {
-        // The points whose minute has begun: 09:30 is the first.
+        // The points whose minute has ended (the opening one from 09:30), and the trades so far
+        // of the minute under way.
         clock.minutesElapsed = minute - kOpen + 1;
+        clock.tradingSecond = second;
     } else if (minute < kAfternoonOpen) {
         // The lunch break holds the morning's last point (11:30), which 13:00 shares.
         clock.minutesElapsed = 121;
     } else if (minute < kClose) {
         clock.minutesElapsed = 121 + (minute - kAfternoonOpen);
+        clock.tradingSecond = second;
     } else {
         clock.minutesElapsed = 241;
     }

@@ -124,8 +124,9 @@ public:
     static Fixtures::MarketClock realClock();
     // The exchange's clock at the moment now, in China time: on a trading day nothing has traded
     // before 09:15 (the previous close stands), the call auction runs from 09:15 and its match
-    // stands from 09:25, the sessions follow the minute, 11:30 holds over lunch and the close
-    // after 15:00; on other days the last trading day's close stands. A pure function of now.
+    // stands from 09:25, the sessions follow the second (each trade happens at its time), 11:30
+    // holds over lunch and the close after 15:00; on other days the last trading day's close
+    // stands. A pure function of now.
     static Fixtures::MarketClock clockAt(const QDateTime &now);
     // A replay of the latest trading day that has closed, at any hour: its minutes advance one
     // per secondsPerMinute real seconds and start over after the close. The server's time keeps

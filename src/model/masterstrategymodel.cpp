@@ -5,6 +5,7 @@
 #include "model/displayrules.h"
 #include "model/rdquotesortfunc.h"
 #include "model/stockfield.h"
+#include "widgets/listformat.h"
 
 #include <QColor>
 
@@ -276,7 +277,7 @@ QVariant MasterStrategyModel::data(const QModelIndex &index, int role) const
         case StockFieldDay20Change:
             return QColor(DisplayRules::textSignColor(data(index, Qt::DisplayRole).toString()));
         case StockFieldNow:
-            return QColor(getColor(row.now, row.preClose));
+            return QColor(ListFormat::priceColor(row.now, row.preClose));
         default:
             return QColor(COLOR_TEXT);
         }

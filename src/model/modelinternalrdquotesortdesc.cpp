@@ -90,10 +90,11 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
             r.chgText = QStringLiteral("0.00%");
         else
             r.chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
-        r.chgValueText = f2(now - preClose);
+        // No price yet (nothing has traded): no change either.
+        r.chgValueText = now == 0 ? TEXT_MISSING : f2(now - preClose);
     }
     if (nowChanged)
-        r.nowText = f2(now);
+        r.nowText = now == 0 ? TEXT_MISSING : f2(now);
     if (changed(&QuoteFigures::speed, r.speed))
         r.speedText = percentTextZeroFixed(r.speed * 100);
     if (changed(&QuoteFigures::turnoverRate, r.turnoverRate))
@@ -111,7 +112,7 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
             r.amplitudeText = percentTextZeroFixed((r.high - r.low) * 100 / preClose);
     }
 
-    const bool nowReadsZero = r.nowText == QLatin1String("0.00");
+    const bool nowReadsZero = r.nowText == QLatin1String("0.00") || r.nowText == TEXT_MISSING;
     if (nowChanged || changed(&QuoteFigures::day5Base, r.day5Base))
         r.day5ChgText = rowDayChangeText(now, nowReadsZero, r.day5Base);
     if (nowChanged || changed(&QuoteFigures::day10Base, r.day10Base))

@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "model/displayrules.h"
 #include "model/stockfield.h"
+#include "widgets/listformat.h"
 
 #include <QColor>
 
@@ -66,14 +67,15 @@ int RDQuoteData::getRowByCode(const QString &code) const
     return codeRows.value(code, -1);
 }
 
+// A row without a price (nothing has traded yet) stands at no limit.
 bool RDQuoteData::atLimitUp(const RDQuoteSortDescModel &row) const
 {
-    return row.limitUp != 0 && row.now >= row.limitUp;
+    return row.limitUp != 0 && row.now != 0 && row.now >= row.limitUp;
 }
 
 bool RDQuoteData::atLimitDown(const RDQuoteSortDescModel &row) const
 {
-    return row.limitDown != 0 && row.now <= row.limitDown;
+    return row.limitDown != 0 && row.now != 0 && row.now <= row.limitDown;
 }
 
 QVariant RDQuoteData::data(const QModelIndex &index, int role) const
@@ -201,7 +203,7 @@ QVariant RDQuoteData::shown(const RDQuoteSortDescModel &row, int field, int role
             return QColor(
                 DisplayRules::textSignColor(shown(row, field, Qt::DisplayRole).toString()));
         case StockFieldNow:
-            return QColor(getColor(row.now, row.preClose));
+            return QColor(ListFormat::priceColor(row.now, row.preClose));
         default:
             return QColor(COLOR_TEXT);
         }

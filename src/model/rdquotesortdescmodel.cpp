@@ -34,8 +34,9 @@ void RDQuoteSortDescModel::caculate()
     else
         chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
 
-    nowText = f2(now);
-    chgValueText = f2(now - preClose);
+    // No price yet (nothing has traded): neither a price nor a change to show.
+    nowText = isMissing(now) ? TEXT_MISSING : f2(now);
+    chgValueText = isMissing(now) ? TEXT_MISSING : f2(now - preClose);
     speedText = percentTextZeroFixed(speed * 100);
 
     const float inflow = mainInflow1 + mainInflow2;

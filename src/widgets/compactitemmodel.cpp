@@ -79,7 +79,7 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
         return data;
     }
     case 5:
-        return compactCell(field, twoDecimals(row.price), signColor(row.price, row.preClose));
+        return compactCell(field, priceOrDash(row.price), priceColor(row.price, row.preClose));
     case 6:
     case 20:
     case 47: {
@@ -90,7 +90,7 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     }
     case 7:
         return compactCell(
-            field, twoDecimals(row.price - row.preClose), signColor(row.price, row.preClose));
+            field, changeOrDash(row.price, row.preClose), priceColor(row.price, row.preClose));
     case 9: {
         const QString color = row.speed > 0 ? WidgetSkin::riseColor()
             : row.speed < 0                 ? WidgetSkin::fallColor()

@@ -50,4 +50,32 @@ QString signColor(float value, float base)
     return WidgetSkin::grey();
 }
 
+QString priceOrDash(double value)
+{
+    return value == 0 ? QStringLiteral("--") : twoDecimals(value);
+}
+
+QString changeOrDash(float price, float base)
+{
+    if (price == 0)
+        return QStringLiteral("--");
+    const QString text = twoDecimals(double(price - base));
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+}
+
+QString percentOrDash(float price, float base)
+{
+    if (price == 0)
+        return QStringLiteral("--");
+    if (base == 0)
+        return QStringLiteral("0.00%");
+    const QString text = twoDecimals(double((price - base) * 100.0f / base));
+    return (text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text) + QLatin1Char('%');
+}
+
+QString priceColor(float price, float base)
+{
+    return price == 0 ? WidgetSkin::grey() : signColor(price, base);
+}
+
 } // namespace Viroz::ListFormat

@@ -26,4 +26,18 @@ inline QString twoDecimals(double value)
     return QString::number(value, 'f', 2);
 }
 
+// A latest price of 0 is no price: nothing has traded yet today (before the call auction, or a
+// halted security). The figures that need a trade show "--" until there is one, in the neutral
+// grey, and the previous close stays the reference.
+
+// Two decimals, or "--" when the value is exactly 0.
+QString priceOrDash(double value);
+// price − base with two decimals ("-0.00" as "0.00"); "--" without a price.
+QString changeOrDash(float price, float base);
+// (price − base) × 100 ÷ base with two decimals and "%" ("-0.00%" as "0.00%"); "--" without a
+// price, "0.00%" without a base.
+QString percentOrDash(float price, float base);
+// The sign colour of a price against its base; the neutral grey without a price.
+QString priceColor(float price, float base);
+
 } // namespace Viroz::ListFormat

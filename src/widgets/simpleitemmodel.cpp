@@ -70,7 +70,8 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
             return simpleCell(field, QString(), QString(), Left);
         return simpleCell(field, row.name, WidgetSkin::nameColor(), Left, FONT_FAMILY_REGULAR);
     case 5:
-        return simpleCell(field, twoDecimals(row.price), signColor(row.price, row.preClose), Right);
+        return simpleCell(
+            field, priceOrDash(row.price), priceColor(row.price, row.preClose), Right);
     case 9: {
         const QString color = row.speed > 0 ? WidgetSkin::riseColor()
             : row.speed < 0                 ? WidgetSkin::fallColor()

@@ -11,6 +11,7 @@
 #include "domain/secquote.h"
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
+#include "localserver/localserver.h"
 #include "model/rdquotedata.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexbar.h"
@@ -22,10 +23,13 @@
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
 #include "ui/home/portletcontainer.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
 #include "ui/market/stocklistview.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/sidepanel/tickview.h"
 #include "widgets/frozentable.h"
+#include "widgets/listformat.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -105,6 +109,8 @@ private slots:
     void linkedWindowFollowsThePickAcrossReturns();
     void linkedWindowFollowsAClickOnTheRowAlreadyChosen();
     void detailPageAsksOnceForItsSnapshot();
+    void everyPageShowsOneMarketAtTheDaysEdges_data();
+    void everyPageShowsOneMarketAtTheDaysEdges();
 
 private:
     // The requests of function since mark that name exactly codes (in any order), or, with
@@ -453,6 +459,90 @@ void tst_LivePages::detailPageAsksOnceForItsSnapshot()
     m_session.waitForQuiet(800);
     QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
     QCOMPARE(page->stockBaseView->currentQuote().sDtSecCode, stock.code);
+}
+
+void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("09:00, before the auction") << QTime(9, 0);
+    QTest::newRow("09:20, the call auction") << QTime(9, 20);
+    QTest::newRow("09:26, the auction's match") << QTime(9, 26);
+    QTest::newRow("09:30:20, the first minute") << QTime(9, 30, 20);
+    QTest::newRow("13:00:20, the afternoon's first minute") << QTime(13, 0, 20);
+}
+
+// At each edge of the trading day the server's clock stands still and every page shows the price
+// the server answers for a stock and its index: the watch list, the index bar, the home tile's
+// chart, the market list, the detail page's header, side panel and chart. Before the day's first
+// match that is no price at all: "--", never a fall of 100 % or a seal at the limit-down price.
+void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
+{
+    QFETCH(QTime, time);
+    const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+        ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), time), Qt::UTC));
+    m_session.fixture.tcp.setFixedClock(clock);
+    m_window.reset();
+    m_session.waitForQuiet();
+    m_window = quietWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    MainWindow &w = *m_window;
+
+    const Fixtures::Security &stock = *Fixtures::market().stocks().first();
+    const QString index = IndexBar::indexCodes().first();
+    const SecQuote quote = Fixtures::secQuote(stock, clock);
+    const float price = quote.fNow;
+    const float indexPrice = Fixtures::secQuote(security(index), clock).fNow;
+    QCOMPARE(price == 0, time < QTime(9, 15));
+    const QString priceText = ListFormat::priceOrDash(price);
+
+    // The home page: the watch-list tile, the bottom bar and the index tile's chart.
+    HomePanel *home = w._getHomePage();
+    const RDQuoteData *tile = home->myStocksView()->quoteModel();
+    QTRY_COMPARE_WITH_TIMEOUT(tile->rows.size(), 3, TIMEOUT);
+    const RDQuoteSortDescModel watched = tile->rows.at(tile->getRowByCode(stock.code));
+    QCOMPARE(watched.now, price);
+    QCOMPARE(watched.nowText, priceText);
+    QCOMPARE(watched.chgText, ListFormat::percentOrDash(price, quote.fPreClose));
+    QTRY_COMPARE_WITH_TIMEOUT(w.indexBar()->price(0), indexPrice, TIMEOUT);
+    QCOMPARE(w.indexBar()->preClose(0), Fixtures::secQuote(security(index), clock).fPreClose);
+    PortletContainer *indexTile = home->portlet(PortletShanghaiBar);
+    QCOMPARE(indexTile->getStockCode(), index);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        TrendViewTesting(indexTile->trendView).nowPrice(), indexPrice, TIMEOUT);
+
+    // The market list: every row at the server's price.
+    w.quotePageclicked();
+    StockListView *board = w.platePage()->container()->boardStockList();
+    QTRY_VERIFY_WITH_TIMEOUT(!board->storedRows().isEmpty(), TIMEOUT);
+    for (const RDQuoteSortDescModel &row : board->storedRows()) {
+        QCOMPARE(row.now, Fixtures::secQuote(security(row.dtSecCode), clock).fNow);
+        QVERIFY(row.chgText != QLatin1String("-100.00%"));
+    }
+
+    // The detail page.
+    RDQuoteSortDescModel opened = watched;
+    w.enterQuotePanel(&opened);
+    QuotePanel *page = w.quotePage();
+    StockBaseView *panel = page->stockBaseView;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->currentQuote().sDtSecCode == stock.code && panel->currentQuote().fPreClose > 0,
+        TIMEOUT);
+    QCOMPARE(panel->currentQuote().fNow, price);
+    const StockPaneTexts &texts = panel->stockTexts();
+    QCOMPARE(texts.price.text, priceText);
+    QCOMPARE(texts.left[0].text, priceText);
+    QCOMPARE(texts.percent, ListFormat::percentOrDash(price, quote.fPreClose));
+    QCOMPARE(texts.headerLimitBox, 0);
+    QVERIFY(!texts.sealedUp && !texts.sealedDown);
+    // Valued at the previous close while there is no price.
+    QVERIFY(quote.fZSZ > 0);
+    QCOMPARE(texts.left[8].text, ListFormat::formatAmount(quote.fZSZ));
+    // The open is the auction's match from 09:25 on.
+    QCOMPARE(texts.right[0].text,
+        time < QTime(9, 25) ? QStringLiteral("--") : ListFormat::twoDecimals(quote.fOpen));
+    QTRY_COMPARE_WITH_TIMEOUT(TrendViewTesting(page->trendView).nowPrice(), price, TIMEOUT);
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/dayedge-detail-%1.png").arg(time.toString(QStringLiteral("HHmmss")))));
 }
 
 QTEST_MAIN(tst_LivePages)

@@ -257,7 +257,9 @@ void tst_Adapters::modelSideTexts()
     QCOMPARE(row.netMoneyText, QString("1.23亿"));
     QCOMPARE(row.sealRatioText, QString("12.34%"));
     QCOMPARE(row.amountRatioText, QString("0.50%"));
-    QCOMPARE(row.chgValueText, QString("0.00"));
+    // No price yet: no change either.
+    QCOMPARE(row.nowText, QString("--"));
+    QCOMPARE(row.chgValueText, QString("--"));
     wire.fLTSZ = 0;
     wire.fNow = -0.001f;
     row = wire;

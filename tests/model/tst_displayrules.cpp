@@ -210,12 +210,13 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("no price: change") << "now=0;preClose=12.34"
                                       << "chgText"
                                       << "--";
+    // Nothing has traded yet: neither a price nor a fall of the whole previous close.
     QTest::newRow("no price: price") << "now=0;preClose=12.34"
                                      << "nowText"
-                                     << "0.00";
+                                     << "--";
     QTest::newRow("no price: change value") << "now=0;preClose=12.34"
                                             << "chgValueText"
-                                            << "-12.34";
+                                            << "--";
     QTest::newRow("no price: 5 days") << "now=0;day5Base=10"
                                       << "day5ChgText"
                                       << "--";

@@ -217,7 +217,12 @@ private slots:
         early.minutesElapsed = 0;
         const RDQuoteSortDesc before = quoteSortRow(stock, early);
         QCOMPARE(before.lVolumn, qint64(0));
-        QCOMPARE(before.fNow, before.fPreClose);
+        // No price yet, as in the snapshot; nothing has changed, and the row is valued at the
+        // previous close.
+        QCOMPARE(before.fNow, 0.0f);
+        QVERIFY(before.fPreClose > 0);
+        QCOMPARE(sortValue(before, 14), 0.0);
+        QCOMPARE(before.fZSZ, float(double(before.fPreClose) * double(stock.totalShares)));
         QCOMPARE(before.fVolumnRatio, 0.0f);
         QCOMPARE(sortValue(RDQuoteSortDesc(), 14), 0.0);
         QCOMPARE(sortValue(RDQuoteSortDesc(), 23), 0.0);

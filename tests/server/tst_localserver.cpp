@@ -1421,40 +1421,50 @@ void TestLocalServer::clockFollowsTheExchange_data()
     QTest::addColumn<int>("date");
     QTest::addColumn<int>("minutesElapsed");
     QTest::addColumn<int>("auctionSecond"); // -1: none
+    QTest::addColumn<int>("tradingSecond"); // -1: no minute under way
 
     // 2020-08-13 is a Thursday.
     const QDate thursday(2020, 8, 13);
     const auto at = [thursday](int hour, int minute, int second = 0) {
         return china(thursday, QTime(hour, minute, second));
     };
-    QTest::newRow("00:00, the day begins") << at(0, 0) << 20200813 << 0 << -1;
-    QTest::newRow("08:00, before the auction") << at(8, 0) << 20200813 << 0 << -1;
-    QTest::newRow("09:14:59") << at(9, 14, 59) << 20200813 << 0 << -1;
-    QTest::newRow("09:15, the auction opens") << at(9, 15) << 20200813 << 0 << 33300;
-    QTest::newRow("09:20:30, the auction") << at(9, 20, 30) << 20200813 << 0 << 33630;
-    QTest::newRow("09:25, the match") << at(9, 25) << 20200813 << 0 << 33900;
-    QTest::newRow("09:29:59, the match stands") << at(9, 29, 59) << 20200813 << 0 << 33900;
-    QTest::newRow("09:30, the open") << at(9, 30) << 20200813 << 1 << -1;
-    QTest::newRow("10:00") << at(10, 0) << 20200813 << 31 << -1;
-    QTest::newRow("11:29:59") << at(11, 29, 59) << 20200813 << 120 << -1;
-    QTest::newRow("11:30, lunch") << at(11, 30) << 20200813 << 121 << -1;
-    QTest::newRow("12:00, lunch") << at(12, 0) << 20200813 << 121 << -1;
-    QTest::newRow("12:59:59, lunch") << at(12, 59, 59) << 20200813 << 121 << -1;
-    QTest::newRow("13:00") << at(13, 0) << 20200813 << 121 << -1;
-    QTest::newRow("13:01") << at(13, 1) << 20200813 << 122 << -1;
-    QTest::newRow("14:59:59") << at(14, 59, 59) << 20200813 << 240 << -1;
-    QTest::newRow("15:00, the close") << at(15, 0) << 20200813 << 241 << -1;
-    QTest::newRow("20:00, after the close") << at(20, 0) << 20200813 << 241 << -1;
-    QTest::newRow("23:59:59") << at(23, 59, 59) << 20200813 << 241 << -1;
+    const auto second
+        = [](int hour, int minute, int second = 0) { return (hour * 60 + minute) * 60 + second; };
+    QTest::newRow("00:00, the day begins") << at(0, 0) << 20200813 << 0 << -1 << -1;
+    QTest::newRow("08:00, before the auction") << at(8, 0) << 20200813 << 0 << -1 << -1;
+    QTest::newRow("09:14:59") << at(9, 14, 59) << 20200813 << 0 << -1 << -1;
+    QTest::newRow("09:15, the auction opens") << at(9, 15) << 20200813 << 0 << 33300 << -1;
+    QTest::newRow("09:20:30, the auction") << at(9, 20, 30) << 20200813 << 0 << 33630 << -1;
+    QTest::newRow("09:24:59, the auction's last moment")
+        << at(9, 24, 59) << 20200813 << 0 << 33899 << -1;
+    // The match is the opening point's trade at 09:25:00: it has happened, its minute not.
+    QTest::newRow("09:25, the match") << at(9, 25) << 20200813 << 0 << -1 << second(9, 25);
+    QTest::newRow("09:29:59, the match stands")
+        << at(9, 29, 59) << 20200813 << 0 << -1 << second(9, 29, 59);
+    QTest::newRow("09:30, the open") << at(9, 30) << 20200813 << 1 << -1 << second(9, 30);
+    QTest::newRow("09:30:20, the first minute under way")
+        << at(9, 30, 20) << 20200813 << 1 << -1 << second(9, 30, 20);
+    QTest::newRow("10:00") << at(10, 0) << 20200813 << 31 << -1 << second(10, 0);
+    QTest::newRow("11:29:59") << at(11, 29, 59) << 20200813 << 120 << -1 << second(11, 29, 59);
+    QTest::newRow("11:30, lunch") << at(11, 30) << 20200813 << 121 << -1 << -1;
+    QTest::newRow("12:00, lunch") << at(12, 0) << 20200813 << 121 << -1 << -1;
+    QTest::newRow("12:59:59, lunch") << at(12, 59, 59) << 20200813 << 121 << -1 << -1;
+    QTest::newRow("13:00") << at(13, 0) << 20200813 << 121 << -1 << second(13, 0);
+    QTest::newRow("13:00:20") << at(13, 0, 20) << 20200813 << 121 << -1 << second(13, 0, 20);
+    QTest::newRow("13:01") << at(13, 1) << 20200813 << 122 << -1 << second(13, 1);
+    QTest::newRow("14:59:59") << at(14, 59, 59) << 20200813 << 240 << -1 << second(14, 59, 59);
+    QTest::newRow("15:00, the close") << at(15, 0) << 20200813 << 241 << -1 << -1;
+    QTest::newRow("20:00, after the close") << at(20, 0) << 20200813 << 241 << -1 << -1;
+    QTest::newRow("23:59:59") << at(23, 59, 59) << 20200813 << 241 << -1 << -1;
     QTest::newRow("Saturday 10:00")
-        << china(QDate(2020, 8, 15), QTime(10, 0)) << 20200814 << 241 << -1;
+        << china(QDate(2020, 8, 15), QTime(10, 0)) << 20200814 << 241 << -1 << -1;
     QTest::newRow("Sunday 23:59") << china(QDate(2020, 8, 16), QTime(23, 59)) << 20200814 << 241
-                                  << -1;
+                                  << -1 << -1;
     QTest::newRow("Monday 09:17") << china(QDate(2020, 8, 17), QTime(9, 17)) << 20200817 << 0
-                                  << 33420;
+                                  << 33420 << -1;
     // Whatever the machine's zone: the same moment written in UTC.
     QTest::newRow("10:00 as UTC") << QDateTime(thursday, QTime(2, 0), Qt::UTC) << 20200813 << 31
-                                  << -1;
+                                  << -1 << second(10, 0);
 }
 
 void TestLocalServer::clockFollowsTheExchange()
@@ -1463,10 +1473,12 @@ void TestLocalServer::clockFollowsTheExchange()
     QFETCH(int, date);
     QFETCH(int, minutesElapsed);
     QFETCH(int, auctionSecond);
+    QFETCH(int, tradingSecond);
     const Fixtures::MarketClock clock = LocalServer::clockAt(now);
     QCOMPARE(clock.date, date);
     QCOMPARE(clock.minutesElapsed, minutesElapsed);
     QCOMPARE(clock.auctionSecond, auctionSecond);
+    QCOMPARE(clock.tradingSecond, tradingSecond);
     // The time a client sets its clock by is the moment itself.
     QCOMPARE(
         qint64(Fixtures::tradingTimeReply(TradingTimeReq(), clock).iTime), now.toSecsSinceEpoch());
@@ -1482,8 +1494,6 @@ void TestLocalServer::marketStandsOutsideSessions_data()
     QTest::newRow("the match until the open")
         << china(thursday, QTime(9, 25)) << china(thursday, QTime(9, 29, 59));
     QTest::newRow("lunch") << china(thursday, QTime(11, 30)) << china(thursday, QTime(12, 59, 59));
-    QTest::newRow("lunch to the first afternoon minute")
-        << china(thursday, QTime(11, 30)) << china(thursday, QTime(13, 0, 30));
     QTest::newRow("after the close")
         << china(thursday, QTime(15, 0)) << china(thursday, QTime(23, 59, 59));
     QTest::newRow("the weekend") << china(QDate(2020, 8, 14), QTime(15, 0))
@@ -1516,6 +1526,13 @@ void TestLocalServer::marketStandsOutsideSessions()
             = Fixtures::market().minutes(stock, last.date, 121);
         QCOMPARE(quote.fNow, float(morning.last().price));
         QCOMPARE(morning.last().minute, 11 * 60 + 30);
+    } else if (last.trading()) {
+        // The auction's match at 09:25 opened the day and stands until the open.
+        const QVector<Fixtures::MinutePoint> opening
+            = Fixtures::market().minutes(stock, last.date, 1);
+        QCOMPARE(quote.fOpen, float(opening.first().price));
+        QCOMPARE(quote.fNow, quote.fOpen);
+        QCOMPARE(quote.lVolumn, opening.first().volume);
     } else if (!last.inAuction()) {
         // Nothing has traded today yet.
         QCOMPARE(quote.lVolumn, qint64(0));

@@ -1,4 +1,7 @@
+#include "core/chinatime.h"
 #include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
+#include "localserver/localserver.h"
 
 #include <QtTest>
 
@@ -28,6 +31,23 @@ MarketClock clockAt(int minutesElapsed)
     clock.date = 20200813;
     clock.minutesElapsed = minutesElapsed;
     return clock;
+}
+
+// The exchange's clock at a time of the fixtures' trading day.
+MarketClock exchangeAt(const QTime &time)
+{
+    return LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+        ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), time), Qt::UTC));
+}
+
+QTime chinaTimeOf(qint64 seconds)
+{
+    return ChinaTime::fromSecsSinceEpoch(seconds).time();
+}
+
+QTime tradeTime(int hhmmss)
+{
+    return QTime(hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100);
 }
 
 } // namespace
@@ -92,6 +112,10 @@ private slots:
     void ticksAndPriceTable();
     void pastDays();
     void historicalQuotesAndTime();
+    void oneMarketAtTheDaysEdges_data();
+    void oneMarketAtTheDaysEdges();
+    void tradesHappenAtTheirTime_data();
+    void tradesHappenAtTheirTime();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -610,6 +634,192 @@ void TestQuoteFixtures::historicalQuotesAndTime()
     time.iTime = 1;
     const TradingTimeRsp server = ask<TradingTimeRsp>(time, clockAt(10));
     QCOMPARE(server.iTime, int32_t(clockAt(10).unixTime()));
+}
+
+void TestQuoteFixtures::oneMarketAtTheDaysEdges_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("phase");
+    QTest::newRow("08:30, before the auction") << QTime(8, 30) << "before";
+    QTest::newRow("09:14:59") << QTime(9, 14, 59) << "before";
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << "auction";
+    QTest::newRow("09:24:59, the auction's last moment") << QTime(9, 24, 59) << "auction";
+    QTest::newRow("09:26, the match stands") << QTime(9, 26) << "match";
+    QTest::newRow("09:30:20, the first minute") << QTime(9, 30, 20) << "trading";
+    QTest::newRow("09:30:59") << QTime(9, 30, 59) << "trading";
+    QTest::newRow("12:00, lunch") << QTime(12, 0) << "lunch";
+    QTest::newRow("13:00:20, the afternoon's first minute") << QTime(13, 0, 20) << "trading";
+    QTest::newRow("15:30, after the close") << QTime(15, 30) << "closed";
+}
+
+// What the server answers at each edge of the trading day, for a stock and its index: the
+// snapshot, the push, the list row, the trades, the minutes and the book show one price.
+void TestQuoteFixtures::oneMarketAtTheDaysEdges()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, phase);
+    const MarketClock clock = exchangeAt(time);
+    for (const QString &code : { kStock, kIndex }) {
+        const Security &security = *market().security(code);
+        const bool stock = code == kStock;
+        const SecQuote quote = snapshot(code, clock);
+        const double preClose = market().day(security, clock.date).preClose;
+        QCOMPARE(quote.fPreClose, float(preClose));
+        // The push is the snapshot; the list row shows its prices.
+        QCOMPARE(realtimeQuote(code, clock), quote);
+        const RDQuoteSortDesc row = quoteSortRow(security, clock);
+        QCOMPARE(row.fNow, quote.fNow);
+        QCOMPARE(row.fOpen, quote.fOpen);
+        QCOMPARE(row.fPreClose, quote.fPreClose);
+        QCOMPARE(row.lVolumn, quote.lVolumn);
+
+        TickReq ticks;
+        ticks.sDtSecCode = code;
+        ticks.iCount = 100000;
+        const TickRsp trades = ask<TickRsp>(ticks, clock);
+        TrendReq minutesRequest;
+        minutesRequest.sDtSecCode = code;
+        const TrendRsp minutes = ask<TrendRsp>(minutesRequest, clock);
+        TrendReq auctionRequest = minutesRequest;
+        auctionRequest.setCallAutionTick();
+        const TrendRsp auction = ask<TrendRsp>(auctionRequest, clock);
+
+        if (phase == QLatin1String("before")) {
+            // Nothing has traded: no price, no book, no seal, valued at the previous close.
+            QCOMPARE(quote.fNow, 0.0f);
+            QCOMPARE(quote.fOpen, 0.0f);
+            QCOMPARE(quote.lVolumn, qint64(0));
+            QVERIFY(quote.vBuyPrice.isEmpty() && quote.vSellPrice.isEmpty());
+            QCOMPARE(sealAmount(quote), 0.0f);
+            QVERIFY(trades.vTickDesc.isEmpty());
+            QVERIFY(minutes.vTrendDesc.isEmpty());
+            QVERIFY(auction.vTrendDesc.isEmpty());
+            QCOMPARE(quote.iRiseCount + quote.iFallCount + quote.stOtherData.iFlatCount, 0);
+            if (stock) {
+                QCOMPARE(quote.fZSZ, float(double(security.totalShares) * preClose));
+                QCOMPARE(quote.fLTSZ, float(double(security.floatShares) * preClose));
+                QCOMPARE(row.fZSZ, quote.fZSZ);
+            }
+            continue;
+        }
+        QVERIFY(quote.fNow > 0);
+        if (phase == QLatin1String("auction")) {
+            // The indicative match of the moment: its price and volume, matched on both sides
+            // of the book, nothing open yet.
+            QVERIFY(!auction.vTrendDesc.isEmpty());
+            const TrendDesc &match = auction.vTrendDesc.last();
+            QVERIFY(tradeTime(match.iMinute) <= time);
+            QVERIFY(tradeTime(match.iMinute).secsTo(time) < 15);
+            QCOMPARE(quote.fNow, match.fNow);
+            QCOMPARE(quote.lVolumn, match.lVolumn);
+            QCOMPARE(quote.fOpen, 0.0f);
+            QVERIFY(trades.vTickDesc.isEmpty());
+            QVERIFY(minutes.vTrendDesc.isEmpty());
+            QCOMPARE(quote.vBuyVolumn.value(0), int32_t(match.lVolumn));
+            QCOMPARE(quote.vSellVolumn.value(0), int32_t(match.lVolumn));
+            if (stock) {
+                QCOMPARE(quote.vBuyPrice.value(0), match.fNow);
+                QCOMPARE(quote.vSellPrice.value(0), match.fNow);
+                QCOMPARE(sealAmount(quote), 0.0f);
+                QCOMPARE(quote.fZSZ, float(double(security.totalShares) * double(quote.fNow)));
+            } else {
+                QVERIFY(quote.iRiseCount + quote.iFallCount + quote.stOtherData.iFlatCount > 0);
+            }
+            continue;
+        }
+        // Traded: the newest trade, the newest minute and the snapshot agree, and the day
+        // opened at the auction's match.
+        QVERIFY(!trades.vTickDesc.isEmpty());
+        const TickDesc &newest = trades.vTickDesc.first();
+        QCOMPARE(quote.fNow, newest.fPrice);
+        QCOMPARE(quote.lCurVolumn, newest.lVolumn);
+        QCOMPARE(minutes.vTrendDesc.last().fNow, quote.fNow);
+        qint64 volume = 0;
+        for (const TickDesc &trade : trades.vTickDesc)
+            volume += trade.lVolumn;
+        QCOMPARE(volume, quote.lVolumn);
+        QCOMPARE(auction.vTrendDesc.size(), 41);
+        QCOMPARE(quote.fOpen, auction.vTrendDesc.last().fNow);
+        QCOMPARE(quote.fOpen, trades.vTickDesc.last().fPrice);
+        QCOMPARE(trades.vTickDesc.last().iTime, 92500);
+        QVERIFY(tradeTime(newest.iTime) <= time);
+        if (phase == QLatin1String("match")) {
+            QCOMPARE(trades.vTickDesc.size(), 1);
+            QCOMPARE(quote.fNow, quote.fOpen);
+            QCOMPARE(chinaTimeOf(quote.iTime), QTime(9, 25));
+        } else if (phase == QLatin1String("trading")) {
+            QVERIFY2(tradeTime(newest.iTime).secsTo(time) < 10,
+                qPrintable(QString::number(newest.iTime)));
+            QCOMPARE(chinaTimeOf(quote.iTime), tradeTime(newest.iTime));
+        } else if (phase == QLatin1String("lunch")) {
+            QCOMPARE(minutes.vTrendDesc.last().iMinute, 690);
+        } else {
+            QCOMPARE(minutes.vTrendDesc.size(), 241);
+            QCOMPARE(quote.fNow, float(market().day(security, clock.date).close));
+        }
+        if (stock)
+            QCOMPARE(quote.fZSZ, float(double(security.totalShares) * double(quote.fNow)));
+    }
+}
+
+void TestQuoteFixtures::tradesHappenAtTheirTime_data()
+{
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    QTest::newRow("the open") << QTime(9, 29, 58) << QTime(9, 32, 5);
+    QTest::newRow("after lunch") << QTime(12, 59, 58) << QTime(13, 1, 5);
+    QTest::newRow("the close") << QTime(14, 58, 55) << QTime(15, 0, 2);
+}
+
+// Second by second, each trade happens at its own time, one at a time: the newest is never ten
+// seconds old while the market trades, what a client was last pushed is one trade behind at
+// most, and a minute under way ends as the whole minute.
+void TestQuoteFixtures::tradesHappenAtTheirTime()
+{
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+    SecQuote before = snapshot(kStock, exchangeAt(from));
+    int tradesBefore = -1;
+    for (QTime time = from; time <= to; time = time.addSecs(1)) {
+        const MarketClock clock = exchangeAt(time);
+        const SecQuote quote = snapshot(kStock, clock);
+        TickReq ticks;
+        ticks.sDtSecCode = kStock;
+        ticks.iCount = 100000;
+        const TickRsp trades = ask<TickRsp>(ticks, clock);
+        // From 09:25 the day has opened with the auction's match.
+        QVERIFY2(!trades.vTickDesc.isEmpty(), qPrintable(time.toString()));
+        const QTime newest = tradeTime(trades.vTickDesc.first().iTime);
+        QVERIFY(newest <= time);
+        const bool open = (time >= QTime(9, 30, 5) && time < QTime(11, 30))
+            || (time >= QTime(13, 0, 5) && time < QTime(15, 0));
+        if (open)
+            QVERIFY2(newest.secsTo(time) < 10, qPrintable(time.toString()));
+        if (tradesBefore >= 0)
+            QVERIFY2(trades.vTickDesc.size() - tradesBefore <= 1, qPrintable(time.toString()));
+        QVERIFY(quote.lVolumn >= before.lVolumn);
+        if (quote.lVolumn != before.lVolumn) {
+            // The client pushed the second before gets this trade, and with it the snapshot.
+            const SecQuote push = nextTradePush(quote, clock, before.lVolumn);
+            QCOMPARE(push.fNow, quote.fNow);
+            QCOMPARE(push.lVolumn, quote.lVolumn);
+            QCOMPARE(push.lCurVolumn, trades.vTickDesc.first().lVolumn);
+            QCOMPARE(chinaTimeOf(push.iTime), newest);
+        }
+        if (time.second() == 59 && clock.trading()) {
+            MarketClock whole;
+            whole.date = clock.date;
+            whole.minutesElapsed = clock.minutesElapsed + 1;
+            const SecQuote ended = snapshot(kStock, whole);
+            QCOMPARE(quote.fNow, ended.fNow);
+            QCOMPARE(quote.lVolumn, ended.lVolumn);
+            QCOMPARE(quote.fAvgPrice, ended.fAvgPrice);
+            QCOMPARE(quote.fHigh, ended.fHigh);
+            QCOMPARE(quote.fLow, ended.fLow);
+        }
+        before = quote;
+        tradesBefore = trades.vTickDesc.size();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuoteFixtures)

@@ -4,6 +4,7 @@
 #include "widgets/simplestocklistitemdelegate.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/simplestocklistviewwithoutwheelevent.h"
+#include "widgets/widgetskin.h"
 #include "widgettestsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -59,6 +60,8 @@ private slots:
     void amounts();
     void amountsOrDash_data();
     void amountsOrDash();
+    void latestPrices_data();
+    void latestPrices();
     void cells_data();
     void cells();
     void rowNumbersAndClearing();
@@ -119,6 +122,51 @@ void tst_SimpleList::amountsOrDash()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(ListFormat::formatAmountOrDash(value), text);
+}
+
+void tst_SimpleList::latestPrices_data()
+{
+    QTest::addColumn<float>("price");
+    QTest::addColumn<float>("base");
+    QTest::addColumn<QString>("priceText");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("color");
+    const QString grey = WidgetSkin::grey();
+    QTest::newRow("rising") << 10.5f << 10.0f << "10.50"
+                            << "0.50"
+                            << "5.00%" << WidgetSkin::riseColor();
+    QTest::newRow("falling") << 9.5f << 10.0f << "9.50"
+                             << "-0.50"
+                             << "-5.00%" << WidgetSkin::fallColor();
+    QTest::newRow("unchanged") << 10.0f << 10.0f << "10.00"
+                               << "0.00"
+                               << "0.00%" << grey;
+    QTest::newRow("a hair below, no minus zero") << 9.9999f << 10.0f << "10.00"
+                                                 << "0.00"
+                                                 << "0.00%" << WidgetSkin::fallColor();
+    // Nothing has traded yet: not a fall of 100 %.
+    QTest::newRow("no trade yet") << 0.0f << 10.0f << "--"
+                                  << "--"
+                                  << "--" << grey;
+    QTest::newRow("no previous close") << 10.0f << 0.0f << "10.00"
+                                       << "10.00"
+                                       << "0.00%" << WidgetSkin::riseColor();
+}
+
+// A latest price against its previous close: the rules every list, bar and tile shares.
+void tst_SimpleList::latestPrices()
+{
+    QFETCH(float, price);
+    QFETCH(float, base);
+    QFETCH(QString, priceText);
+    QFETCH(QString, change);
+    QFETCH(QString, percent);
+    QFETCH(QString, color);
+    QCOMPARE(ListFormat::priceOrDash(price), priceText);
+    QCOMPARE(ListFormat::changeOrDash(price, base), change);
+    QCOMPARE(ListFormat::percentOrDash(price, base), percent);
+    QCOMPARE(ListFormat::priceColor(price, base), color);
 }
 
 void tst_SimpleList::cells_data()

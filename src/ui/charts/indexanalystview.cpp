@@ -234,16 +234,11 @@ void IndexAnalystView::fillButton(const QString &code, float now, float preClose
     const int n = int(indexCodes().indexOf(code));
     if (n < 0)
         return;
-    const float change = now - preClose;
     // Without a previous close there is no percentage; print it as unchanged rather than nan%.
-    const bool noBase = preClose == 0;
-    const QString percent
-        = noBase ? QStringLiteral("0.00%") : ListFormat::twoDecimals(change / preClose * 100) + '%';
-    QString color = GREY;
-    if (!noBase)
-        color = now > preClose ? upColor() : now < preClose ? downColor() : GREY;
-    m_buttons[n]->setString(buttonNames().at(n), ListFormat::twoDecimals(now),
-        ListFormat::twoDecimals(change), percent, color);
+    // Without a price (nothing has traded yet) there is no change either.
+    const QString color = preClose == 0 ? GREY : ListFormat::priceColor(now, preClose);
+    m_buttons[n]->setString(buttonNames().at(n), ListFormat::priceOrDash(now),
+        ListFormat::changeOrDash(now, preClose), ListFormat::percentOrDash(now, preClose), color);
 }
 
 void IndexAnalystView::_setIndexInfo()

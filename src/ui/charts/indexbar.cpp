@@ -104,14 +104,13 @@ QString IndexBar::cellText(int cell, int column) const
     case 0:
         return QString::fromUtf8(labels[cell]);
     case 1:
-        return ListFormat::twoDecimals(p);
+        return ListFormat::priceOrDash(p);
     case 2:
-        return ListFormat::twoDecimals(p - c);
+        return ListFormat::changeOrDash(p, c);
     case 3:
         // Without a previous close (before the first reply) there is no percentage: 0.00%
         // instead of nan%.
-        return c == 0 ? QStringLiteral("0.00%")
-                      : ListFormat::twoDecimals((p - c) * 100.0f / c) + '%';
+        return ListFormat::percentOrDash(p, c);
     default:
         return ListFormat::formatAmount(figures[cell][2]);
     }
@@ -381,7 +380,7 @@ void IndexBar::paintEvent(QPaintEvent *)
     for (int cell = 0; cell < 3; ++cell) {
         const float p = figures[cell][0];
         const float c = figures[cell][1];
-        const QString colour = getColor(p, c);
+        const QString colour = ListFormat::priceColor(p, c);
         for (int column = 0; column < 5; ++column) {
             if (layout.width[cell][column] == 0)
                 continue;

@@ -15,6 +15,7 @@
 #include "ui/charts/trendinfo.h"
 #include "ui/charts/trendstyles.h"
 #include "widgets/customscrollarea.h"
+#include "widgets/listformat.h"
 #include "widgets/popinfodialog.h"
 #include "widgets/qpushbuttontext.h"
 
@@ -227,6 +228,10 @@ void TrendView::setQuote(const SecQuoteModel &quote)
     todayPreClose = quote.pushPreClose;
     maxPrice = quote.high;
     minPrice = quote.low;
+    // Without a minute yet (the call auction) the snapshot's price is the latest: its indicative
+    // match, as the other pages show it.
+    if (trendList.size() <= std::max(0, trendTickCount))
+        nowPrice = quote.now;
     fVolumeRaio = quote.volumeRatio;
     bottomView->setFVolumeRaio(fVolumeRaio);
     update();
@@ -246,8 +251,11 @@ void TrendView::setTrendDesc(QList<TrendDescModel> list)
     bottomView->setTrendTickCount(trendTickCount);
     bottomView->setAutionWidth(autionWidth);
     bottomView->setTrendDesc(trendList, false);
-    if (trendList.isEmpty())
+    if (trendList.isEmpty()) {
+        // Nothing has traded today: no average yet, whatever an earlier day's was.
+        averagePrice = 0;
         return;
+    }
     _cacluateLimitValue();
     nowPrice = trendList.last().price;
     averagePrice = trendList.last().avgPrice;
@@ -690,11 +698,11 @@ QRect TrendView::headerRect() const
     TrendHeaderInput in;
     in.nameAt13 = metrics.horizontalAdvance(stockName + QStringLiteral("  "));
     in.latestAt13 = metrics.horizontalAdvance(
-        m_priceCaption + QStringLiteral("  ") + QString::number(nowPrice, 'f', 2));
+        m_priceCaption + QStringLiteral("  ") + ListFormat::priceOrDash(nowPrice));
     in.code = drawn.horizontalAdvance(shortCode);
     in.right = std::numeric_limits<double>::infinity();
     const double average = metrics.horizontalAdvance(
-        QStringLiteral("均价:") + QString::number(averagePrice, 'f', 2));
+        QStringLiteral("均价:") + ListFormat::priceOrDash(averagePrice));
     const int right = int(std::ceil(trendHeaderPlaces(in).latest + in.latestAt13 + average)) + 20;
     return QRect(0, 0, std::min(width(), right), int(topMargin));
 }
@@ -921,9 +929,10 @@ void TrendView::_drawHeader(QPainter *painter)
     const QString name = stockName + QStringLiteral("  ");
     // Each text whole before the owner's widgets, or left out with those after it.
     const QFontMetricsF drawn(painter->font());
-    const QString now = QString::number(nowPrice, 'f', 2);
+    // "--" for both before the day's first trade (and its call auction's first match).
+    const QString now = ListFormat::priceOrDash(nowPrice);
     const QString latest = m_priceCaption + now;
-    const QString average = QString::number(averagePrice, 'f', 2);
+    const QString average = ListFormat::priceOrDash(averagePrice);
     QString second;
     if (isStock())
         second = QStringLiteral("均价:") + average;

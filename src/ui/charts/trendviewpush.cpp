@@ -56,6 +56,9 @@ void TrendView::clearChartForOpen()
 {
     logmanager::instance()->logInfo(QStringLiteral("开盘前清空分时数据"));
     trendList.clear();
+    // The new day has no trade yet: no latest price, no average.
+    nowPrice = 0;
+    averagePrice = 0;
     tickTrendList.clear();
     trendTickCount = 0;
     refeedPanes(0);

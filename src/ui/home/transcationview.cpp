@@ -164,9 +164,11 @@ void TranscationView::quotePushed(const SecQuote &quote)
     const auto found = m_rowsOfCode.constFind(quote.sDtSecCode);
     if (found == m_rowsOfCode.constEnd())
         return;
-    // Without a previous close there is no change to compute; it reads as none.
-    const float change
-        = quote.fPreClose != 0 ? (quote.fNow - quote.fPreClose) / quote.fPreClose : 0.0f;
+    // Without a previous close, or without a price yet, there is no change to compute; it reads
+    // as none.
+    const float change = quote.fPreClose != 0 && quote.fNow != 0
+        ? (quote.fNow - quote.fPreClose) / quote.fPreClose
+        : 0.0f;
     const float speed = quote.stOtherData.fChgSpeed;
     for (int row : *found) {
         if (row >= dataSource.size() || row >= m_model->rowCount())

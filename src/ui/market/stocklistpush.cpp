@@ -306,8 +306,8 @@ void StockListView::quotePushed(const SecQuote &quote)
         ItemData data = old;
         switch (field) {
         case 5:
-            data.text = ListFormat::twoDecimals(double(p.P));
-            data.color = getColor(p.P, p.C);
+            data.text = ListFormat::priceOrDash(p.P);
+            data.color = ListFormat::priceColor(p.P, p.C);
             break;
         case 14:
             data.text = changePercent(p.P, p.C);
@@ -333,8 +333,8 @@ void StockListView::quotePushed(const SecQuote &quote)
             }
             break;
         case 7:
-            data.text = ListFormat::twoDecimals(double(p.P - p.C));
-            data.color = getColor(p.P, p.C);
+            data.text = ListFormat::changeOrDash(p.P, p.C);
+            data.color = ListFormat::priceColor(p.P, p.C);
             break;
         case 9:
             data.text = DisplayRules::percentText(100.0f * p.S);
@@ -425,8 +425,8 @@ void StockListView::recentQuotePushed(const SecQuote &quote)
             continue;
         const ItemData old = recordOf(item);
         ItemData data = old;
-        data.text = ListFormat::twoDecimals(double(P));
-        data.color = getColor(P, C);
+        data.text = ListFormat::priceOrDash(P);
+        data.color = ListFormat::priceColor(P, C);
         storeIfChanged(item, old, data);
         if (flashes) {
             if (P > stored.now)

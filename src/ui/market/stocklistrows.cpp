@@ -117,16 +117,17 @@ bool fillQuoteCell(
         data.fontFamily = FONT_FAMILY_REGULAR;
         return true;
     case 5:
-        data = record(5, noMinusZero(ListFormat::twoDecimals(row.now)),
-            getColor(row.now, row.preClose), Right);
+        data = record(5, ListFormat::priceOrDash(row.now),
+            ListFormat::priceColor(row.now, row.preClose), Right);
         return true;
     case 6:
         data = record(6, ListFormat::formatAmountZeroAsDash(row.circValue),
             MarketStyles::highlightOrGrey(row.circValue), Right);
         return true;
     case 7: {
-        const QString text = noMinusZero(ListFormat::twoDecimals(double(row.now - row.preClose)));
-        data = record(7, text, text == kZero ? grey : getColor(row.now, row.preClose), Right);
+        const QString text = ListFormat::changeOrDash(row.now, row.preClose);
+        data = record(
+            7, text, text == kZero ? grey : ListFormat::priceColor(row.now, row.preClose), Right);
         return true;
     }
     case 9: {
@@ -286,7 +287,8 @@ bool fillRankingCell(ItemData &data, const RDQuoteSortDescModel &row, int rowNum
             return false;
         break;
     case 5:
-        data = record(5, ListFormat::twoDecimals(row.now), getColor(row.now, row.preClose), Centre);
+        data = record(5, ListFormat::priceOrDash(row.now),
+            ListFormat::priceColor(row.now, row.preClose), Centre);
         break;
     case 9: {
         const QString color = halted ? grey
@@ -454,7 +456,10 @@ void StockListView::openUplimit(bool on)
         ItemData data = item->data(ItemDataRole).value<ItemData>();
         data.hasBackground = on;
         if (on) {
-            if (row.limitUp != 0 && row.now >= row.limitUp) {
+            // A row without a price yet stands at no limit.
+            if (row.now == 0) {
+                data.backgroundColor.clear();
+            } else if (row.limitUp != 0 && row.now >= row.limitUp) {
                 data.color = COLOR_TEXT;
                 data.backgroundColor = cache->upColor;
             } else if (row.limitDown != 0 && row.now <= row.limitDown) {
@@ -462,7 +467,7 @@ void StockListView::openUplimit(bool on)
                 data.backgroundColor = cache->downColor;
             }
         } else {
-            data.color = getColor(row.now, row.preClose);
+            data.color = ListFormat::priceColor(row.now, row.preClose);
         }
         item->setData(QVariant::fromValue(data), ItemDataRole);
     }

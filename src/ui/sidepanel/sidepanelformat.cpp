@@ -71,11 +71,6 @@ QString shortCode(const QString &code)
     return code.size() < 5 ? code : code.mid(4);
 }
 
-QString priceOrDash(float value)
-{
-    return value == 0 ? QStringLiteral("--") : twoDecimals(value);
-}
-
 namespace {
 
 bool hasLimits(int kind)
@@ -90,15 +85,16 @@ bool isSet(float limit)
 
 } // namespace
 
+// A price of 0 is no trade yet: nothing stands at a limit then.
 bool atLimitUp(int kind, float price, float limitUp)
 {
-    return hasLimits(kind) && isSet(limitUp)
+    return hasLimits(kind) && isSet(limitUp) && isSet(price)
         && (price >= limitUp || std::fabs(price - limitUp) <= 1e-6f);
 }
 
 bool atLimitDown(int kind, float price, float limitDown)
 {
-    return hasLimits(kind) && isSet(limitDown)
+    return hasLimits(kind) && isSet(limitDown) && isSet(price)
         && (price <= limitDown || std::fabs(price - limitDown) <= 1e-6f);
 }
 

@@ -32,13 +32,12 @@ QString percentOf(double part, double whole);
 QString peText(float pe);
 // The six-digit exchange code of a ten-character security code; a shorter code whole.
 QString shortCode(const QString &code);
-// Two decimals, or "--" when the value is exactly 0.
-QString priceOrDash(float value);
 
 // --- Limits ---------------------------------------------------------------------------------
 
 // Whether a price stands at the limit price, for the security kinds that have limits (stock and
-// STAR-board stock); a limit of 0 (none) and a price or limit that is not a number never do.
+// STAR-board stock); a limit of 0 (none), a price of 0 (no trade yet) and a price or limit that
+// is not a number never do.
 bool atLimitUp(int kind, float price, float limitUp);
 bool atLimitDown(int kind, float price, float limitDown);
 // Whether a snapshot's price stands at either limit (any kind that has limits).

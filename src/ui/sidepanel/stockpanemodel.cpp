@@ -148,12 +148,15 @@ void StockPaneModel::buildHeader(const StockPaneInput &input)
     t.indexNameFits = 5 + large.horizontalAdvance(t.indexName) + kNameGap <= half - 8;
     t.code = shortCode(row.dtSecCode);
 
+    // Before the day's first trade (and its call auction) there is no price: the previous close
+    // stays the reference, and nothing has changed against it yet.
     const float pc = row.preClose;
     const float change = q.fNow - pc;
-    t.price = text(twoDecimals(q.fNow), signTone(q.fNow, pc));
-    t.change = text(twoDecimals(change), t.price.tone);
-    t.percent
-        = pc == 0 ? QStringLiteral("0.00%") : twoDecimals(change * 100.0f / pc) + QLatin1Char('%');
+    t.price = priceText(q.fNow, pc);
+    t.change = q.fNow == 0 ? t.price : text(twoDecimals(change), t.price.tone);
+    t.percent = q.fNow == 0 ? kDash
+        : pc == 0           ? QStringLiteral("0.00%")
+                            : twoDecimals(change * 100.0f / pc) + QLatin1Char('%');
     if (input.limitHighlight) {
         if (atLimitDown(input.kind, q.fNow, q.fLimitDown))
             t.headerLimitBox = -1;
@@ -271,7 +274,7 @@ void StockPaneModel::buildIndexGrid(const StockPaneInput &input)
     StockPaneTexts &t = m_texts;
 
     t.indexLeft[0] = tradedValue(traded, twoDecimals(q.fOpen), signTone(q.fOpen, pc));
-    t.indexLeft[1] = text(priceOrDash(pc), Tone::Neutral);
+    t.indexLeft[1] = text(ListFormat::priceOrDash(pc), Tone::Neutral);
     t.indexLeft[2] = text(twoDecimals(q.fHSL * 100.0f) + QLatin1Char('%'), Tone::Accent);
     t.indexLeft[3] = text(formatAmount(double(q.lVolumn)) + QStringLiteral("手"), Tone::Accent);
     t.indexLeft[4] = text(formatAmount(q.fLTSZ), Tone::Accent);

@@ -1,5 +1,6 @@
 #include "boxtesting.h"
 #include "common/pixelshare.h"
+#include "common/recordingpaintdevice.h"
 
 #include "core/chinatime.h"
 #include "core/constants.h"
@@ -71,6 +72,7 @@ private slots:
     void doubleClickOpensTheIndexOfItsRange();
     void figuresPaintInTheirSignColours();
     void zeroPreviousCloseShowsGreyZeroPercent();
+    void noTradeYetShowsDashesInGrey();
 
 private:
     BoxTesting::Server server;
@@ -343,6 +345,23 @@ void tst_IndexBar::zeroPreviousCloseShowsGreyZeroPercent()
     QVERIFY(BoxTesting::hasColour(image, bar->textRect(0, 1), QColor(cache->upColor)));
     QVERIFY(BoxTesting::hasColour(image, bar->textRect(0, 3), QColor("#d3d8df")));
     QVERIFY(!BoxTesting::hasColour(image, bar->textRect(0, 3), QColor(cache->upColor)));
+}
+
+// Before the day's first trade (and the call auction's first match) an index has no value yet:
+// not a fall of its whole previous close.
+void tst_IndexBar::noTradeYetShowsDashesInGrey()
+{
+    bar->setIndexQuote({ row(SH_INDEX_000001, 0, 3338.89f, 0) });
+    RecordingPaintDevice device(bar->size());
+    bar->render(&device);
+    QStringList texts;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (bar->textRect(0, 1).united(bar->textRect(0, 3)).contains(op.point.toPoint())) {
+            texts << op.text;
+            QCOMPARE(op.pen.color(), QColor("#d3d8df"));
+        }
+    }
+    QCOMPARE(texts, (QStringList { "--", "--", "--" }));
 }
 
 QTEST_MAIN(tst_IndexBar)

@@ -147,6 +147,7 @@ private slots:
     void paintedLines();
     void emptyChartDrawsNoLine();
     void priceLabelsOfAFlatScale();
+    void newDayHeaderWaitsForTheFirstTrade();
     void quietDaysLabelEveryRowApart_data();
     void quietDaysLabelEveryRowApart();
 
@@ -592,6 +593,48 @@ void tst_TrendView::priceLabelsOfAFlatScale()
     }
     QVERIFY(device.text(QStringLiteral("3000")).kind == RecordedOp::Text);
     QVERIFY(device.text(QStringLiteral("最新价:3120.00")).kind == RecordedOp::Text);
+}
+
+// A chart that showed a day goes on to the next: until that day's first trade neither the latest
+// price nor the average is a figure of the day before, or 0.00.
+void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
+{
+    TrendView view;
+    loadDay(view);
+    const auto header = [&view](const QString &text) {
+        RecordingPaintDevice device(view.size());
+        {
+            QPainter painter(&device);
+            view.render(&painter);
+        }
+        return device.text(text).kind == RecordedOp::Text;
+    };
+    QVERIFY(header(QStringLiteral("最新价:10.48")));
+    QVERIFY(header(QStringLiteral("均价:10.24")));
+
+    // What an owner hands it on the new day: the row without a price, no minutes yet.
+    RDQuoteSortDescModel row = rowOf(kStock, 10.48f);
+    row.now = 0;
+    view.setTrendBaseData(row);
+    view.clearTrendData();
+    view.setPreClose(10.48f);
+    view.setTrendDesc({});
+    QVERIFY(header(QStringLiteral("最新价:--")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+
+    // A snapshot of the call auction: its indicative price, still no average.
+    SecQuoteModel auction;
+    auction.preClose = auction.pushPreClose = 10.48f;
+    auction.now = 10.6f;
+    view.setQuote(auction);
+    QVERIFY(header(QStringLiteral("最新价:10.60")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+
+    // The first trade gives both (the first push only seeds the chart's last quote).
+    view.quotePushed(TrendTesting::push(kStock, 9, 30, 5, 10.5f, 100));
+    view.quotePushed(TrendTesting::push(kStock, 9, 30, 9, 10.5f, 200));
+    QVERIFY(header(QStringLiteral("最新价:10.50")));
+    QVERIFY(header(QStringLiteral("均价:10.50")));
 }
 
 void tst_TrendView::quietDaysLabelEveryRowApart_data()

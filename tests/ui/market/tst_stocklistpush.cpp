@@ -183,13 +183,13 @@ void tst_StockListPush::noPriceAndNoCirculatingValue()
     SecQuote quote = push(0, 0, QTime(10, 0));
     quote.fLTSZ = 0;
     table.view.quotePushed(quote);
-    const QString fall = CacheManager::instance()->downColor;
+    // No price yet is no fall: "--" in the grey for the price and both changes.
     QCOMPARE(table.cell(0, 14).text, QStringLiteral("--"));
     QCOMPARE(table.cell(0, 14).color, COLOR_TEXT);
-    QCOMPARE(table.cell(0, 7).text, QStringLiteral("-10.00"));
-    QCOMPARE(table.cell(0, 7).color, fall);
-    QCOMPARE(table.cell(0, 5).text, QStringLiteral("0.00"));
-    QCOMPARE(table.cell(0, 5).color, fall);
+    QCOMPARE(table.cell(0, 7).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 7).color, COLOR_TEXT);
+    QCOMPARE(table.cell(0, 5).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 5).color, COLOR_TEXT);
     // Nothing to divide the amount by.
     QCOMPARE(table.cell(0, 23).text, QStringLiteral("--"));
     QCOMPARE(table.cell(0, 6).text, QStringLiteral("--"));

@@ -170,8 +170,6 @@ void tst_SidePanelFormat::texts_data()
     QTest::addRow("P/E nan") << peText(nan) << "--";
     QTest::addRow("short code") << shortCode(QStringLiteral("0105000001")) << "000001";
     QTest::addRow("short code of a short text") << shortCode(QStringLiteral("1234")) << "1234";
-    QTest::addRow("price 0") << priceOrDash(0) << "--";
-    QTest::addRow("price") << priceOrDash(3.456f) << "3.46";
 }
 
 void tst_SidePanelFormat::texts()
@@ -201,6 +199,7 @@ void tst_SidePanelFormat::limitTests_data()
     QTest::addRow("limit below 1e-6") << 1 << 0.0f << 1e-7f << 1e-7f << false << false;
     QTest::addRow("price not a number") << 1 << nan << 11.0f << 9.0f << false << false;
     QTest::addRow("limit not a number") << 1 << 11.0f << nan << nan << false << false;
+    QTest::addRow("no trade yet, price 0") << 1 << 0.0f << 11.0f << 9.0f << false << false;
 }
 
 void tst_SidePanelFormat::limitTests()

@@ -113,6 +113,8 @@ private slots:
     void gridBeforeAndAfterTheOpen();
     void gridBoxesAtTheLimit();
     void headerAndIndexGrid();
+    void noTradeYetHasNoPriceAndNoSeal_data();
+    void noTradeYetHasNoPriceAndNoSeal();
     void tradeRows_data();
     void tradeRows();
 };
@@ -324,6 +326,49 @@ void tst_StockPaneModel::headerAndIndexGrid()
 
     b.quote.fNow = std::numeric_limits<float>::quiet_NaN();
     QVERIFY(!b.build(1, false).valid);
+}
+
+void tst_StockPaneModel::noTradeYetHasNoPriceAndNoSeal_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("highlight");
+    QTest::newRow("stock, limits highlighted") << 1 << true;
+    QTest::newRow("stock") << 1 << false;
+    QTest::newRow("STAR-board stock, limits highlighted") << 7 << true;
+    QTest::newRow("index") << 5 << true;
+}
+
+// Before the day's first trade the latest price is 0: the previous close stays the reference,
+// price, change and percentage read "--", and 0 is no price at the limit-down (not a seal).
+void tst_StockPaneModel::noTradeYetHasNoPriceAndNoSeal()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, highlight);
+    Built b { stockQuote(), row(), {}, {} };
+    b.quote.fNow = b.quote.fOpen = b.quote.fHigh = b.quote.fLow = b.quote.fAvgPrice = 0;
+    b.quote.lVolumn = b.quote.lInnerVolumn = b.quote.lOuterVolumn = 0;
+    b.quote.fAmount = 0;
+    b.quote.vBuyPrice.clear();
+    b.quote.vBuyVolumn.clear();
+    // An ask at the limit-down price, as a feed may send one before the open.
+    b.quote.vSellPrice = { 9.0f };
+    b.quote.vSellVolumn = { 500 };
+    const StockPaneTexts &t = b.build(kind, highlight);
+    QVERIFY(t.valid);
+    for (const QString &text : { t.price.text, t.change.text, t.percent })
+        QCOMPARE(text, QStringLiteral("--"));
+    QCOMPARE(t.price.tone, Tone::Neutral);
+    QCOMPARE(t.change.tone, Tone::Neutral);
+    QCOMPARE(t.headerLimitBox, 0);
+    QVERIFY(!t.sealedUp);
+    QVERIFY(!t.sealedDown);
+    QCOMPARE(priceTexts(t.sell), QStringList { "9.00" });
+    QCOMPARE(t.left[0].text, QStringLiteral("--"));
+    QCOMPARE(t.left[1].text, QStringLiteral("--"));
+    QCOMPARE(t.left[2].text, QStringLiteral("--"));
+    for (const LimitBox &box : t.gridBoxes)
+        QCOMPARE(box.side, 0);
+    QCOMPARE(t.indexLeft[1].text, QStringLiteral("10.00"));
 }
 
 void tst_StockPaneModel::tradeRows_data()
