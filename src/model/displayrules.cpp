@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Viroz {
@@ -67,6 +68,24 @@ QString percentTextZeroFixed(float r)
     if (text == QLatin1String("-0.00%"))
         text = QStringLiteral("0.00%");
     return text;
+}
+
+double scaleLevel(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    // The level rounds to zero exactly when its text is all zeros but for a sign.
+    const QString text = QString::number(value, 'f', std::max(decimals, 0));
+    for (const QChar c : text) {
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return value;
+    }
+    return 0.0;
+}
+
+QString scaleText(double value, int decimals)
+{
+    return QString::number(scaleLevel(value, decimals), 'f', std::max(decimals, 0));
 }
 
 namespace {

@@ -33,6 +33,12 @@ QString f2(double x);
 QString percentText(float r);
 // percentText with "-0.00%" written as "0.00%".
 QString percentTextZeroFixed(float r);
+// A scale level as its axis label reads, fixed notation with decimals digits: 0 when it rounds to
+// zero there, so that the zero line is neither "-0.00" nor coloured as a fall.
+double scaleLevel(double value, int decimals = 2);
+// The axis label of a scale level: scaleLevel in fixed notation with decimals digits. Every
+// chart pane writes its scale's labels with it.
+QString scaleText(double value, int decimals = 2);
 // amountToStr of the value printed with 100 decimals, number text followed by unit text.
 QString amountText(double value);
 // amountToStr of the plain decimal digits of an integer.

@@ -1,5 +1,7 @@
 #include "widgets/framelessmessagebox.h"
 
+#include "widgets/widgetskin.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -49,11 +51,7 @@ QPushButton *FramelessMessageBox::addButton(const QString &caption)
     button->setCursor(Qt::PointingHandCursor);
     const bool first = m_buttons.isEmpty();
     button->setDefault(first);
-    button->setStyleSheet(first
-            ? QStringLiteral("QPushButton{background-color:#0096ff;color:#ffffff;border:none;"
-                             "border-radius:3px;}QPushButton:hover{background-color:#188be6;}")
-            : QStringLiteral("QPushButton{background-color:#2c3137;color:#d3d8df;border:none;"
-                             "border-radius:3px;}QPushButton:hover{background-color:#3a4048;}"));
+    button->setStyleSheet(Viroz::WidgetSkin::dialogButtonSheet(first));
     m_buttonRow->addWidget(button);
     m_buttons.append(button);
     connect(button, &QPushButton::clicked, this, [this, button] {

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -211,8 +213,54 @@ QModelIndex FrozenTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 
 void FrozenTable::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    if (index.column() > 0)
-        SimpleStockTable::scrollTo(index, hint);
+    if (index.column() <= 0)
+        return;
+    const int before = horizontalScrollBar()->value();
+    SimpleStockTable::scrollTo(index, hint);
+    // Sideways the overlay covers the viewport's left part: a frozen column never needs the
+    // table moved, and a scrolled one is in view only right of the overlay.
+    if (index.column() < m_frozenCount) {
+        horizontalScrollBar()->setValue(before);
+        return;
+    }
+    const int scrolled = horizontalScrollBar()->value();
+    QVector<int> lefts;
+    for (int column = m_frozenCount; column < horizontalHeader()->count(); ++column) {
+        if (!isColumnHidden(column))
+            lefts.append(columnViewportPosition(column) + scrolled);
+    }
+    const int left = columnViewportPosition(index.column()) + scrolled;
+    const int value = scrollValueBesideFrozen(
+        before, frozenWidth(), viewport()->width(), left, columnWidth(index.column()), lefts);
+    horizontalScrollBar()->setValue(value);
+}
+
+int FrozenTable::frozenWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < m_frozenCount; ++column)
+        width += isColumnHidden(column) ? 0 : columnWidth(column);
+    return width;
+}
+
+int FrozenTable::scrollValueBesideFrozen(int value, int frozenWidth, int viewportWidth,
+    int cellLeft, int cellWidth, const QVector<int> &columnLefts)
+{
+    const int shownLeft = cellLeft - value;
+    const int shownRight = shownLeft + cellWidth;
+    if (shownLeft >= frozenWidth && shownRight <= viewportWidth)
+        return value;
+    // Hidden on the left, or too wide to show whole: its left edge goes to the overlay's edge.
+    if (shownLeft < frozenWidth || cellWidth > viewportWidth - frozenWidth)
+        return cellLeft - frozenWidth;
+    // Hidden on the right: the table moves by whole columns, so that no column stands half
+    // under the overlay, as little as brings the cell's right edge into view.
+    const int least = cellLeft + cellWidth - viewportWidth;
+    for (int columnLeft : columnLefts) {
+        if (columnLeft - frozenWidth >= least)
+            return std::min(columnLeft - frozenWidth, cellLeft - frozenWidth);
+    }
+    return least;
 }
 
 } // namespace Viroz

@@ -2,6 +2,8 @@
 
 #include "widgets/simplestocktable.h"
 
+#include <QVector>
+
 namespace Viroz {
 
 // A stock table whose first N columns stay in place while the others scroll sideways. An
@@ -38,6 +40,14 @@ public:
     void setStyleSheet(const QString &styleSheet);
     void openCustonMenu();
 
+    // The horizontal scroll value that shows a cell of the scrolled columns whole, right of
+    // frozenWidth in a viewport viewportWidth wide: value when it is already; else its left edge
+    // at the overlay's edge when it lies under the overlay or is wider than the room; else the
+    // least whole-column step (columnLefts: the scrolled columns' left edges in the table, in
+    // order) that brings its right edge in. Positions are in the table's unscrolled pixels.
+    static int scrollValueBesideFrozen(int value, int frozenWidth, int viewportWidth, int cellLeft,
+        int cellWidth, const QVector<int> &columnLefts);
+
     QAbstractButton *getCornerButton() override;
     void setVerticalSectionHeight(int height) override;
 
@@ -52,6 +62,8 @@ protected:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    // The frozen columns' width together: what the overlay covers of the viewport.
+    int frozenWidth() const;
     // Hides the overlay's columns from N on and copies the frozen columns' widths.
     void applyFrozenColumns();
 

@@ -1,5 +1,7 @@
 #include "widgets/popinfodialog.h"
 
+#include "widgets/widgetskin.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -31,9 +33,7 @@ PopInfoDialog::PopInfoDialog(QWidget *parent)
     m_button->setFixedSize(80, 28);
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setDefault(true);
-    m_button->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:#0096ff;color:#ffffff;border:none;border-radius:3px;}"
-        "QPushButton:hover{background-color:#188be6;}"));
+    m_button->setStyleSheet(WidgetSkin::dialogButtonSheet(true));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(14);

@@ -21,6 +21,10 @@ QString accentColor(); // "#0096ff"
 QString largeTradeColor(); // "#c000c0"
 QString smallTradeColor(); // "#00c2cb" dark, "#54ffff" classic
 QString frameBorderColor();
+// The style sheet of a question's or notice's button in the skin in force: the default button in
+// the skin's accent, as the sign-in dialog's (blue in the dark skin, red in the classic one), the
+// others plain.
+QString dialogButtonSheet(bool isDefault);
 
 // The fixed neutral grey of unchanged values and plain texts.
 inline QString grey()

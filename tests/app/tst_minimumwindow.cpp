@@ -14,8 +14,12 @@
 #include "network/sourcemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
+#include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineindicatorview.h"
+#include "ui/charts/klinelayout.h"
 #include "ui/charts/klineview.h"
+#include "ui/charts/labeltesting.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/infolistview.h"
@@ -30,6 +34,7 @@
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
 #include "ui/discover/lgtview.h"
+#include "ui/discover/lhbdepartmentitemdelegate.h"
 #include "ui/discover/lhbdepartmentlist.h"
 #include "ui/discover/lhbdetailview.h"
 #include "ui/discover/lhbview.h"
@@ -37,6 +42,9 @@
 #include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/portletcontainer.h"
+#include "ui/market/platecontainer.h"
+#include "ui/market/platepanel.h"
+#include "ui/market/stocklistview.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockoplistview.h"
@@ -234,6 +242,67 @@ void checkTitleWhole(FrozenTable *table, const QString &title)
                            .arg(origin.x() + right)));
     }
     QVERIFY2(found, qPrintable(title));
+}
+
+// The texts widget paints on its own (without its children) whose ink lies on another's; empty
+// when none does.
+QStringList overlappingTexts(QWidget *widget)
+{
+    QStringList overlaps;
+    const QVector<LabelTesting::PlacedText> texts = LabelTesting::placedTexts(widget);
+    for (int i = 0; i < texts.size(); ++i) {
+        for (int j = i + 1; j < texts.size(); ++j) {
+            if (texts.at(i).ink.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts.at(j).ink))
+                overlaps << QStringLiteral("%1: \"%2\" on \"%3\"")
+                                .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                    texts.at(i).text, texts.at(j).text);
+        }
+    }
+    return overlaps;
+}
+
+// A K-line chart's panes: each one shown keeps its least height, and no pane's labels lie on
+// each other, run past the pane or touch.
+void checkPaneStack(KlineView *kline)
+{
+    int shown = 0;
+    QStringList problems = LabelTesting::textProblems(kline->candleView);
+    problems += overlappingTexts(kline->candleView);
+    for (KlineIndicatorView *pane : kline->bottomView->panes) {
+        if (!pane->isVisible())
+            continue;
+        ++shown;
+        QVERIFY2(pane->height() >= KlineLayout::kMinPaneHeight,
+            qPrintable(
+                QStringLiteral("pane %1 is %2 px").arg(pane->inducatorType).arg(pane->height())));
+        problems += LabelTesting::textProblems(pane);
+        problems += overlappingTexts(pane);
+    }
+    QVERIFY(shown > 0);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// The dragon-tiger page's detail panel: its header's texts end inside it, and its department
+// rows' names, amounts and shares stand apart inside their lists.
+void checkDragonTigerDetail(LHBDetailView *detail)
+{
+    QVERIFY(detail->isVisible());
+    for (const PaintedText &text : paintedTexts(detail)) {
+        QVERIFY2(text.right <= detail->width() - 2,
+            qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                           .arg(text.text)
+                           .arg(text.right)
+                           .arg(detail->width())));
+    }
+    for (LHBDepartmentList *list : { detail->buyList(), detail->sellList() }) {
+        QWidget *rows = list->viewport();
+        QStringList problems = overlappingTexts(rows);
+        for (const LabelTesting::PlacedText &text : LabelTesting::placedTexts(rows)) {
+            if (text.ink.right() > rows->width())
+                problems << text.text + QStringLiteral(" past the edge");
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
 }
 
 } // namespace
@@ -536,6 +605,71 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         return;
     save(name, QStringLiteral("detail-stock"));
 
+    // The Marvok mode with the information panel open, a stock's and an index's: the panes that
+    // fit keep a readable height, the others are left out, and no scale's labels lie on another's.
+    for (const QString &code : { kStock, SH_INDEX_000001 }) {
+        if (code != kStock) {
+            w.enterQuotePanelByStockcode(code);
+            QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 30000);
+        }
+        QTest::mouseClick(page->masterButton, Qt::LeftButton);
+        if (!page->infoView->expanded)
+            page->infoView->showBottomPanel();
+        KlineView *kline = page->klineView;
+        QTRY_VERIFY_WITH_TIMEOUT(kline->isVisible() && kline->secCode == code
+                && kline->indicatorModel == IndicatorKestrin && kline->bars.size() > 60
+                && kline->bottomView->panes.size() >= 3,
+            30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->infoView->isVisible() && page->infoView->height() == InfoView::kOpenHeight,
+            30000);
+        // The panes' figures are in: the volume's scale has its range, and the signal panes'
+        // scales theirs once their replies came (a security without some signal keeps a flat
+        // scale: the wait for it is bounded, and the labels are checked as they stand).
+        QTRY_VERIFY_WITH_TIMEOUT(kline->bottomView->panes.first()->getShowMaxValue() > 0, 30000);
+        (void)QTest::qWaitFor(
+            [&] {
+                for (KlineIndicatorView *pane : kline->bottomView->panes) {
+                    if (pane->isVisible() && pane->getShowMaxValue() == pane->getShowMinValue())
+                        return false;
+                }
+                return true;
+            },
+            10000);
+        checkPaneStack(kline);
+        if (QTest::currentTestFailed())
+            return;
+        save(name,
+            code == kStock ? QStringLiteral("detail-marvok-info")
+                           : QStringLiteral("detail-index-marvok-info"));
+    }
+
+    // 龙虎榜 with its detail on a 1024 and a 1280 pixel wide screen.
+    {
+        w.findPageClicked();
+        FinderPanel *finder = w.finderPanel();
+        for (QPushButton *button : finder->buttons()) {
+            if (button->text() == QStringLiteral("龙虎榜"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(finder->lhbView() && finder->lhbView()->isVisible()
+                && !finder->lhbView()->rows().isEmpty()
+                && finder->lhbView()->detailView()->buyList()->model()
+                && finder->lhbView()->detailView()->buyList()->model()->rowCount() > 0,
+            30000);
+        for (const QSize &size :
+            { QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight), QSize(1280, 720) }) {
+            w.resize(size);
+            QTRY_COMPARE(w.size(), size);
+            checkDragonTigerDetail(finder->lhbView()->detailView());
+            if (QTest::currentTestFailed())
+                return;
+            save(name, QStringLiteral("discover-dragon-tiger-%1").arg(size.width()));
+        }
+        w.resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+        QTRY_COMPARE(w.size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+    }
+
     // The discover pages and the strategy page's two tabs after a skin switch, compared with
     // the same pages built in that skin by the other row.
     skinSwitchLooksAsBuilt(skin);
@@ -653,6 +787,37 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
         }
         return image;
     };
+    // The market centre's lists, the boards' and the hot spots' plates and members: each keeps
+    // the column widths it was built with (their rows come and go with the requests, so they are
+    // compared by their columns, and pictured after the switch).
+    const auto marketLists = [&w, &wait](bool hotSpots) {
+        w.quotePageclicked();
+        PlateContainer *centre = w.platePage()->container();
+        if (hotSpots)
+            centre->initHotSpotList();
+        else
+            centre->initStockList(1);
+        const QList<StockListView *> lists = hotSpots
+            ? QList<StockListView *> { centre->hotSpotPlateList(), centre->hotSpotStockList() }
+            : QList<StockListView *> { centre->boardStockList() };
+        const bool filled = wait([lists] {
+            for (StockListView *list : lists) {
+                if (!list || !list->model() || list->model()->rowCount() == 0)
+                    return false;
+            }
+            return true;
+        });
+        QList<QVector<int>> widths;
+        for (StockListView *list : lists) {
+            QVector<int> columns;
+            for (int column = 0; filled && column < list->model()->columnCount(); ++column)
+                columns.append(list->columnWidth(column));
+            widths.append(columns);
+        }
+        return widths;
+    };
+    const QList<QVector<int>> boardsBuilt = marketLists(false);
+    const QList<QVector<int>> hotSpotsBuilt = marketLists(true);
     const QString built = QStringLiteral("built-%1-%2");
     const QString switched = QStringLiteral("switched-%1-%2");
     for (const Page &page : pages) {
@@ -664,6 +829,11 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
     checkSkinMenu(1 - skin);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(marketLists(false), boardsBuilt);
+    save(skins.at(1 - skin), QStringLiteral("switched-market-boards"));
+    QCOMPARE(marketLists(true), hotSpotsBuilt);
+    save(skins.at(1 - skin), QStringLiteral("switched-market-hot-spots"));
+    QVERIFY(!boardsBuilt.first().isEmpty() && !hotSpotsBuilt.last().isEmpty());
     for (const Page &page : pages) {
         QWidget *shown = page.show();
         QVERIFY2(shown, qPrintable(page.name));

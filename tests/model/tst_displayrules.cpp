@@ -104,6 +104,8 @@ private slots:
     void getColorBySign();
     void textSignColor_data();
     void textSignColor();
+    void scaleText_data();
+    void scaleText();
     void pcSortField_data();
     void pcSortField();
 
@@ -418,6 +420,30 @@ void tst_DisplayRules::textSignColor()
     QFETCH(QString, text);
     QFETCH(QString, colour);
     QCOMPARE(DisplayRules::textSignColor(text), colour);
+}
+
+void tst_DisplayRules::scaleText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("level");
+    QTest::newRow("a hair below zero") << -1.2e-8 << 2 << "0.00" << 0.0;
+    QTest::newRow("below half a cent") << -0.0049 << 2 << "0.00" << 0.0;
+    QTest::newRow("half a cent") << -0.005 << 2 << "-0.01" << -0.005;
+    QTest::newRow("no decimals") << -0.4 << 0 << "0" << 0.0;
+    QTest::newRow("negative") << -81.1 << 2 << "-81.10" << -81.1;
+    QTest::newRow("positive") << 116.72 << 2 << "116.72" << 116.72;
+    QTest::newRow("three decimals") << -0.0004 << 3 << "0.000" << 0.0;
+}
+
+// The one text of a scale level: the zero line without a minus sign and with the level of zero.
+void tst_DisplayRules::scaleText()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QTEST(DisplayRules::scaleText(value, decimals), "text");
+    QTEST(DisplayRules::scaleLevel(value, decimals), "level");
 }
 
 void tst_DisplayRules::pcSortField_data()

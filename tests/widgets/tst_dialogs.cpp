@@ -1,3 +1,4 @@
+#include "cache/cachemanager.h"
 #include "widgets/framelessdialog.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/popinfodialog.h"
@@ -48,6 +49,8 @@ private slots:
     void popReturnsCaptionWhenAccepted();
     void popIconsLoad();
     void messageBoxAnswersButtonIndex();
+    void buttonsFollowTheSkin_data();
+    void buttonsFollowTheSkin();
     void framePaintsTitleBandAndBody();
     void frameMaskAndMargins();
     void titleBandMovesAndEdgesResize();
@@ -123,6 +126,49 @@ void tst_Dialogs::messageBoxAnswersButtonIndex()
     QCOMPARE(FramelessMessageBox::question(
                  nullptr, QString(), QStringLiteral("?"), { QStringLiteral("好") }),
         -1);
+}
+
+void tst_Dialogs::buttonsFollowTheSkin_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QColor>("accent");
+    QTest::newRow("dark") << false << QColor(QStringLiteral("#0096ff"));
+    QTest::newRow("classic") << true << QColor(QStringLiteral("#b00000"));
+}
+
+// The questions (退出, 删除分组, 切换账号) and the notices show their default button in the skin's
+// accent, as the sign-in dialog does; in the classic skin no button keeps the dark skin's blue.
+void tst_Dialogs::buttonsFollowTheSkin()
+{
+    QFETCH(bool, classic);
+    QFETCH(QColor, accent);
+    Viroz::CacheManager *cache = Viroz::CacheManager::instance();
+    if (classic)
+        cache->setClassicStyle();
+    else
+        cache->setDeepStyle();
+    FramelessMessageBox box;
+    box.setText(QStringLiteral("确定退出吗？"));
+    for (const QString &caption :
+        { QStringLiteral("切换账号"), QStringLiteral("退出"), QStringLiteral("取消") })
+        box.addButton(caption);
+    PopInfoDialog notice;
+    const auto fillOf = [](QPushButton *button) {
+        const QImage image = WidgetTest::grab(button);
+        return QColor(image.pixel(image.width() / 2, 3));
+    };
+    box.show();
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    WidgetTest::savePng(WidgetTest::grab(&box),
+        QStringLiteral("messagebox-%1.png").arg(classic ? "classic" : "dark"));
+    QVERIFY(WidgetTest::near(fillOf(box.buttons().first()).rgb(), accent, 3));
+    QVERIFY(WidgetTest::near(
+        fillOf(notice.findChild<QPushButton *>(QStringLiteral("popInfoButton"))).rgb(), accent, 3));
+    for (QPushButton *button : box.buttons().mid(1))
+        QVERIFY(!WidgetTest::near(fillOf(button).rgb(), QColor(QStringLiteral("#0096ff")), 40));
+    cache->setDeepStyle();
 }
 
 void tst_Dialogs::framePaintsTitleBandAndBody()

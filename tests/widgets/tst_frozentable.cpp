@@ -86,6 +86,10 @@ private slots:
     void verticalScrollingBothWays();
     void staysAlignedWhenScrolling();
     void clicksArriveAtTheMainTable();
+    void clickedCellsStandBesideTheOverlay_data();
+    void clickedCellsStandBesideTheOverlay();
+    void scrollValueBesideFrozen_data();
+    void scrollValueBesideFrozen();
     void contextMenuOnEitherTable();
     void rowHeightAfterWiring();
     void changedRowRepaintsThatRowOnly();
@@ -206,6 +210,64 @@ void tst_FrozenTable::clicksArriveAtTheMainTable()
     QTest::mouseClick(overlay->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
     QCOMPARE(sectionClicked.count(), 1);
     QCOMPARE(sectionClicked.at(0).at(0).toInt(), 1);
+}
+
+void tst_FrozenTable::clickedCellsStandBesideTheOverlay_data()
+{
+    QTest::addColumn<int>("scrolled"); // the table's horizontal position before the click
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("expected"); // its position after
+    // 500 px wide: the frozen columns take 160, the viewport a little under 500 - its frame.
+    QTest::newRow("whole in view") << 0 << 3 << 0;
+    QTest::newRow("half out on the right") << 0 << 5 << 80;
+    QTest::newRow("half under the overlay") << 50 << 2 << 0;
+    QTest::newRow("scrolled, under the overlay") << 250 << 4 << 160;
+    QTest::newRow("a frozen column") << 250 << 1 << 250;
+}
+
+// A click on a cell (the selection moves the current cell there) brings it whole into view right
+// of the frozen columns, moving the table by whole columns: no column stands half under the
+// overlay, and a click on a frozen column moves nothing sideways.
+void tst_FrozenTable::clickedCellsStandBesideTheOverlay()
+{
+    QFETCH(int, scrolled);
+    QFETCH(int, column);
+    QFETCH(int, expected);
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.table.horizontalScrollBar()->setValue(scrolled);
+    QCOMPARE(f.table.horizontalScrollBar()->value(), scrolled);
+    f.table.setCurrentIndex(f.model->index(3, column));
+    QCOMPARE(f.table.horizontalScrollBar()->value(), expected);
+    if (column >= 2) {
+        const QRect cell = f.table.visualRect(f.model->index(3, column));
+        QVERIFY2(cell.left() >= 160 && cell.right() < f.table.viewport()->width(),
+            qPrintable(QStringLiteral("%1 … %2").arg(cell.left()).arg(cell.right())));
+        QCOMPARE((f.table.horizontalScrollBar()->value()) % 80, 0);
+    }
+}
+
+void tst_FrozenTable::scrollValueBesideFrozen_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("cellLeft");
+    QTest::addColumn<int>("cellWidth");
+    QTest::addColumn<int>("expected");
+    // Frozen 100 px, viewport 300 px; scrolled columns of 80, 120 and 60 from 100 on.
+    QTest::newRow("in view") << 0 << 180 << 120 << 0;
+    QTest::newRow("out on the right: one column") << 0 << 300 << 60 << 80;
+    QTest::newRow("under the overlay") << 100 << 180 << 120 << 80;
+    QTest::newRow("wider than the room") << 0 << 100 << 250 << 0;
+}
+
+void tst_FrozenTable::scrollValueBesideFrozen()
+{
+    QFETCH(int, value);
+    QFETCH(int, cellLeft);
+    QFETCH(int, cellWidth);
+    QTEST(FrozenTable::scrollValueBesideFrozen(
+              value, 100, 300, cellLeft, cellWidth, { 100, 180, 300 }),
+        "expected");
 }
 
 void tst_FrozenTable::contextMenuOnEitherTable()

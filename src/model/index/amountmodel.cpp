@@ -1,5 +1,6 @@
 #include "model/index/amountmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QBrush>
@@ -69,11 +70,11 @@ void AmountModel::draw(QPainter *painter, int from, int count)
         if (v == 0)
             text = QStringLiteral("0");
         else if (maxValue >= 1e11)
-            text = QString::number(v / 1e11, 'f', 2);
+            text = DisplayRules::scaleText(v / 1e11);
         else if (maxValue >= 1e8)
-            text = QString::number(v / 1e8, 'f', 2);
+            text = DisplayRules::scaleText(v / 1e8);
         else if (maxValue >= 10000)
-            text = QString::number(v / 10000, 'f', 2);
+            text = DisplayRules::scaleText(v / 10000);
         else
             text = QString::number(v, 'g', 6);
         painter->drawText(

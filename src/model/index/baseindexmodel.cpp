@@ -48,12 +48,7 @@ QString BaseIndexModel::getLeftScale(double y)
     if (!(rows > 0))
         return text;
     const double value = minValue + fromBottom * double(float(maxValue - minValue)) / rows;
-    text = QString::number(value, 'f', digits);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    else if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return DisplayRules::scaleText(value, digits);
 }
 
 QString BaseIndexModel::getRightScale(double y)
@@ -249,14 +244,12 @@ int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int 
     // With no grid rows there is only the top label; its step is 0, not a division by zero.
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int i = 0; i <= gridCount; ++i) {
-        double value = maxValue - double(float(float(i) * step));
         // A level that reads 0.00 is the zero line, whatever the float steps left of it: no
         // minus sign and no colour of a sign.
-        if (std::fabs(value) < 0.005)
-            value = 0;
+        const double value = DisplayRules::scaleLevel(maxValue - double(float(float(i) * step)));
         const int offset = i == gridCount ? 2 : (i == 0 ? 20 : 12);
         painter->setPen(signColor(value));
-        const QString text = QString::number(value, 'f', 2);
+        const QString text = DisplayRules::scaleText(value);
         painter->drawText(QPointF(labelX(painter, text, originX + columnWidth + 10),
                               i * rowHeight + 5 + offset + 8),
             text);

@@ -1,5 +1,6 @@
 #include "model/index/biasmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QLineF>
@@ -96,10 +97,10 @@ void BIASModel::draw(QPainter *painter, int from, int count)
 
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int j = 0; j <= gridCount; ++j) {
-        const double value = maxValue - double(float(j) * step);
+        const double value = DisplayRules::scaleLevel(maxValue - double(float(j) * step));
         const int d = j == gridCount ? 2 : (j == 0 ? 20 : 12);
         painter->setPen(signColor(value));
-        const QString text = QString::number(value, 'f', 2);
+        const QString text = DisplayRules::scaleText(value);
         painter->drawText(QPointF(labelX(painter, text, right + 10), j * rowHeight + 13 + d), text);
     }
 

@@ -1,5 +1,6 @@
 #include "model/index/bullbearbsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QFontMetrics>
@@ -77,7 +78,7 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
     for (int j = 0; j <= gridCount; ++j) {
         const int d = j == 0 ? 20 : (j == gridCount ? 2 : 12);
         painter->setPen(IndexColors::neutral());
-        const QString text = QString::number(maxValue - double(float(j) * step), 'f', 2);
+        const QString text = DisplayRules::scaleText(maxValue - double(float(j) * step));
         painter->drawText(QPointF(labelX(painter, text, right + 5), j * rowHeight + 13 + d), text);
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;

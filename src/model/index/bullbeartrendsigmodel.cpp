@@ -1,5 +1,6 @@
 #include "model/index/bullbeartrendsigmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/baseindexmodel.h"
 #include "model/index/indexpalette.h"
 #include "model/index/klineindexmodel.h"
@@ -93,10 +94,10 @@ int BullBearTrendSigModel::drawFrame(QPainter *painter, const QString &title, in
     if (gridCount >= 0) {
         const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
         for (int j = 0; j <= gridCount; ++j) {
-            const double value = maxValue - double(float(j) * step);
+            const double value = DisplayRules::scaleLevel(maxValue - double(float(j) * step));
             const int a = j == gridCount ? 2 : (j == 0 ? 20 : 12);
             painter->setPen(BaseIndexModel::signColor(value));
-            const QString text = QString::number(value, 'f', 2);
+            const QString text = DisplayRules::scaleText(value);
             const double x = paneRight > 0 ? fittedX(painter, text, right + labelGap, paneRight)
                                            : right + labelGap;
             painter->drawText(QPointF(x, j * rowHeight + 5 + a + 8), text);

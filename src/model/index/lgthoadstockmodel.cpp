@@ -1,5 +1,6 @@
 #include "model/index/lgthoadstockmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QFontMetrics>
@@ -67,7 +68,7 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
     frameClip.drawLine(painter, QLineF(right, top, right, top + gridCount * rowHeight));
 
     double divisor = 1;
-    QString bottomText = QString::number(minValue, 'f', 2);
+    QString bottomText = DisplayRules::scaleText(minValue);
     if (maxValue >= 100000000) {
         divisor = 100000000;
         bottomText = QStringLiteral("亿");
@@ -79,12 +80,12 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
     const int x = int(originX + columnWidth);
     if (gridCount > 0) {
         const double step = (maxValue - minValue) / gridCount;
-        const QString topText = QString::number(maxValue / divisor, 'f', 2);
+        const QString topText = DisplayRules::scaleText(maxValue / divisor);
         const int h = QFontMetrics(painter->font()).boundingRect(topText).height();
         painter->drawText(QPointF(labelX(painter, topText, x), top + h / 2), topText);
         for (int i = 1; i < gridCount; ++i) {
             const QString text
-                = QString::number((minValue + (gridCount - i) * step) / divisor, 'f', 2);
+                = DisplayRules::scaleText((minValue + (gridCount - i) * step) / divisor);
             painter->drawText(
                 QPointF(labelX(painter, text, x), int(top + i * rowHeight + 3)), text);
         }

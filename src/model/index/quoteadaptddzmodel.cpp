@@ -1,5 +1,6 @@
 #include "model/index/quoteadaptddzmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QBrush>
@@ -144,11 +145,11 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
 
     const double labelLeft = originX + columnWidth + 2;
     for (int i = 0; i <= gridCount; ++i) {
-        const double value
-            = maxValue - (gridCount > 0 ? i * (maxValue - minValue) / gridCount : 0.0);
+        const double value = DisplayRules::scaleLevel(
+            maxValue - (gridCount > 0 ? i * (maxValue - minValue) / gridCount : 0.0));
         const int off = i == gridCount ? 0 : (i == 0 ? 20 : 12);
         painter->setPen(value >= 0 ? palette.rise : palette.fall);
-        const QString text = QString::number(value, 'f', 2);
+        const QString text = DisplayRules::scaleText(value);
         painter->drawText(
             QPointF(labelX(painter, text, labelLeft), i * rowHeight + 5 + off + 8), text);
     }

@@ -1,5 +1,6 @@
 #include "model/index/trendindexmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 #include "model/index/pencache.h"
 
@@ -177,20 +178,20 @@ void TrendIndexModel::drawScaleColumn(QPainter *painter, bool left)
     const float step = float((maxValue - minValue) / gridCount);
     PenCache pens(painter);
     for (int i = 0; i <= gridCount; ++i) {
-        const double value = maxValue - float(i * step);
+        const double value = DisplayRules::scaleLevel(maxValue - float(i * step), digits);
         const int off = i == 0 ? 20 : (i == gridCount ? 2 : 12);
         if (left) {
             const QRectF box(0, i * rowHeight + off, leftMargin - 3, 35);
             if (!clip.reachesRows(box.top(), box.top() + std::max(box.height(), metrics.height())))
                 continue;
             pens.use(signColor(float(value)));
-            drawLeftLabel(painter, box, Qt::AlignTop, QString::number(value, 'f', digits));
+            drawLeftLabel(painter, box, Qt::AlignTop, DisplayRules::scaleText(value, digits));
         } else {
             const double baseline = i * rowHeight + 5 + off + 8;
             if (!clip.reachesRows(baseline - metrics.ascent(), baseline + metrics.descent()))
                 continue;
             pens.use(signColor(float(value)));
-            const QString text = QString::number(value, 'f', digits);
+            const QString text = DisplayRules::scaleText(value, digits);
             painter->drawText(
                 QPointF(fittedX(painter, text, width - rightMargin, width), baseline), text);
         }

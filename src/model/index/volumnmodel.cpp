@@ -1,5 +1,6 @@
 #include "model/index/volumnmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QBrush>
@@ -114,11 +115,11 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
         if (v == 0)
             text = QStringLiteral("0.00");
         else if (top64 >= 100000000)
-            text = QString::number(v / 100000000, 'f', 2);
+            text = DisplayRules::scaleText(v / 100000000);
         else if (top64 >= 10000)
-            text = QString::number(v / 10000, 'f', 2);
+            text = DisplayRules::scaleText(v / 10000);
         else
-            text = QString::number(v, 'f', 0);
+            text = DisplayRules::scaleText(v, 0);
         painter->drawText(
             QPointF(labelX(painter, text, labelLeft), k == 0 ? 33 : 25 + k * rowHeight), text);
     }

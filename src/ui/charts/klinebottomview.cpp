@@ -1,6 +1,7 @@
 #include "ui/charts/klinebottomview.h"
 
 #include "cache/cachemanager.h"
+#include "ui/charts/klinelayout.h"
 
 #include <QResizeEvent>
 
@@ -36,9 +37,18 @@ void KlineBottomView::layoutPanes()
     }
     if (n == 0)
         return;
-    const int w = width(), h = height();
-    for (int i = 0; i < n; ++i)
-        panes.at(i)->setGeometry(0, i * h / n, w, h / n);
+    // Panes that would be too low for their scales are left out, not squeezed over each other.
+    const QVector<QRect> rects = KlineLayout::stackPaneRects(size(), n);
+    for (int i = 0; i < n; ++i) {
+        KlineIndicatorView *pane = panes.at(i);
+        pane->setGeometry(rects.at(i));
+        pane->setVisible(!rects.at(i).isEmpty());
+    }
+}
+
+int KlineBottomView::shownPaneCount() const
+{
+    return KlineLayout::panesThatFit(height(), int(panes.size()));
 }
 
 void KlineBottomView::pushInducator(KlineIndicatorView *pane)

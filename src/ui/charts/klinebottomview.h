@@ -1,7 +1,8 @@
 #pragma once
 
 // The stack of up to five K-line indicator panes under the candle pane, all of equal height,
-// top to bottom in the order they were added. The chart forwards bars, signal series, zoom,
+// top to bottom in the order they were added; those that do not keep their least height in the
+// stack are hidden. The chart forwards bars, signal series, zoom,
 // scroll and cursor through it; the stack reports a pane it dropped by itself with
 // hideInducatorType.
 
@@ -35,6 +36,8 @@ public:
 
     void setSecCode(const SecCodeModel &model);
     void setNeedsLayout(int width, int height);
+    // The panes shown, the first ones of panes.
+    int shownPaneCount() const;
 
     void setKLineDesc(const QVector<KlineDescModel> &list, bool keepPosition);
     void setBullBearTrendSignalList(const QList<BullBearTrendSigParam> &list);

@@ -1,6 +1,7 @@
 #include "ui/charts/klineformat.h"
 
 #include "cache/cachemanager.h"
+#include "model/displayrules.h"
 #include "ui/charts/klineindicatorview.h"
 
 #include <cmath>
@@ -192,6 +193,8 @@ QString klineDateLabelText(const KlineDescModel &bar, int period)
 
 QString klinePaneValueText(quint32 paneType, double v, double vmax)
 {
+    // The label stands on the panes' value axis: it is written as their scale's labels are.
+    using DisplayRules::scaleText;
     switch (paneType) {
     case KlineHoadStock: {
         const float value = float(v);
@@ -199,20 +202,20 @@ QString klinePaneValueText(quint32 paneType, double v, double vmax)
         if (!(value > 0))
             return QStringLiteral("0");
         if (top >= 1e8f)
-            return fixed2(value / 1e8);
+            return scaleText(value / 1e8);
         if (top > 1e4f)
-            return fixed2(value / 1e4);
-        return fixed2(value);
+            return scaleText(value / 1e4);
+        return scaleText(value);
     }
     case KlineAmount:
         if (v == 0.0)
             return QStringLiteral("0");
         if (vmax >= 1e11)
-            return fixed2(v / 1e11);
+            return scaleText(v / 1e11);
         if (vmax >= 1e8)
-            return fixed2(v / 1e8);
+            return scaleText(v / 1e8);
         if (vmax >= 1e4)
-            return fixed2(v / 1e4);
+            return scaleText(v / 1e4);
         return QString::number(v, 'g', 6);
     case KlineVolume: {
         // Values far outside 64 bits (a broken range) read as 0.
@@ -221,17 +224,17 @@ QString klinePaneValueText(quint32 paneType, double v, double vmax)
         if (k == 0)
             return QStringLiteral("0.00");
         if (top >= 100000000)
-            return fixed2(k / 1e8);
+            return scaleText(k / 1e8);
         if (top >= 10000)
-            return fixed2(k / 1e4);
+            return scaleText(k / 1e4);
         return QString::number(k);
     }
     default:
         if (v > 1e8)
-            return fixed2(v / 1e8);
+            return scaleText(v / 1e8);
         if (v > 1e6)
-            return fixed2(v / 1e6);
-        return fixed2(v);
+            return scaleText(v / 1e6);
+        return scaleText(v);
     }
 }
 

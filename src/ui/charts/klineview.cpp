@@ -155,6 +155,7 @@ KlineView::KlineView(QWidget *parent)
         == QLatin1String("1");
     upLimitButton = makeButton(
         QStringLiteral("涨停操盘"), upLimitOn ? active : plain, &KlineView::upLimitBtnClick);
+    upLimitShownOn = upLimitOn;
     upLimitButton->hide();
     capitalFlowButton
         = makeButton(QStringLiteral("游资动向"), plain, &KlineView::capitalFlowClick, false);
@@ -373,6 +374,7 @@ void KlineView::reloadStyle()
     for (quint32 bit :
         { 0x1u, 0x4u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u })
         styleIndicatorButton(buttonForBit(bit), mask != KLINE_MASK_NONE && (mask & bit));
+    styleIndicatorButton(upLimitButton, upLimitShownOn);
 }
 
 // ---- Indicator selection --------------------------------------------------------------------

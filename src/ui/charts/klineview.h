@@ -202,6 +202,8 @@ public:
     SecQuoteModel quote;
     QTimer *requestTimer = nullptr;
     quint32 simpleMasterType = KLINE_MASK_NONE;
+    // The 涨停操盘 button shows itself on (checked indicator style); a skin switch keeps that.
+    bool upLimitShownOn = false;
     bool noInfoPanel = false;
     bool doubleClickToHost = false;
     double leftMargin = 10;

@@ -12,6 +12,7 @@
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineformat.h"
 #include "ui/charts/klineindicatorview.h"
+#include "ui/charts/klinelayout.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/popinfodialog.h"
 
@@ -39,17 +40,18 @@ void KlineView::setNeedsLayout(bool keepSplit)
     gridColumns = chartWidth > 800 ? 12 : 6;
     const int k = factorCount(maskInForce() == KLINE_MASK_NONE ? 0 : maskInForce());
     const float shared = float(candleView->height() + bottomView->height());
+    const int b = bottomBarHidden ? 0 : 25;
+    const int l = h - b - 20;
     float r = 1.0f;
     if (splitterMoved && k > 0 && shared > 0) {
         r = float(candleView->height()) / shared;
     } else {
-        r = 1.0f - float(k) / float(k + 2);
+        // The panes that cannot keep their least height take no part of the height.
+        r = float(KlineLayout::candleShare(l, k));
         if (k == 0)
             splitterMoved = false;
     }
     gridStep = gridColumns > 0 ? r * (h - topMargin - 40) / gridColumns : 0;
-    const int b = bottomBarHidden ? 0 : 25;
-    const int l = h - b - 20;
     float used = r;
     if (keepSplit && shared > 0)
         used = float(candleView->height()) / shared;
@@ -486,7 +488,7 @@ void KlineView::hoverMove(const QPointF &pos)
     }
     const bool inGapBand = y > topMargin + g && y <= sy;
     bool inTitleBand = false;
-    const int m = bottomView->panes.size();
+    const int m = bottomView->shownPaneCount();
     if (m > 0) {
         const int h = hs / m;
         for (int i = 0; i < m; ++i) {
@@ -541,6 +543,8 @@ void KlineView::hoverMove(const QPointF &pos)
     } else {
         double offset = 0;
         for (KlineIndicatorView *pane : bottomView->panes) {
+            if (pane->isHidden())
+                continue;
             const double top = topMargin + g + 10 + offset;
             if (y > top + 19) {
                 const double vmax = pane->getShowMaxValue(), vmin = pane->getShowMinValue();

@@ -322,6 +322,7 @@ void KlineView::upLimitBtnClick()
 
 void KlineView::setUplimit(bool on)
 {
+    upLimitShownOn = on;
     styleIndicatorButton(upLimitButton, on);
     candleView->showUplimit = on;
 }
@@ -521,6 +522,7 @@ void KlineView::clearIndicatorView()
         if (!kept.contains(button->text()))
             button->setStyleSheet(KlineStyles::uncheckedIndicator());
     }
+    upLimitShownOn = false;
     setNeedsLayout(false);
     candleView->setNeedsDisplay();
 }

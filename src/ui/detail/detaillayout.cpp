@@ -20,6 +20,9 @@ constexpr int kTabsLeft = 30; // the scroll area's left edge in the bar
 // Tabs fitted to their captions where the fixed ones would run under the strategy button.
 constexpr int kCompactPadding = 5;
 constexpr int kCompactGap = 3;
+// Side by side, two information lists narrower than this would cut their titles to a few
+// characters beside the dates: they stand one above the other instead.
+constexpr int kSideBySideListsMinWidth = 680;
 
 } // namespace
 
@@ -97,18 +100,24 @@ InfoViewGeometry layoutInfoView(const QSize &size, int securityType)
     g.page = QRect(0, 0, pw, ph);
     g.plateTable = QRect(1, 0, 370, ph - 1);
     g.plateStockTable = QRect(372, 0, pw - 372, ph - 1);
-    g.newsList = QRect(1, 0, pw / 2, ph - 1);
-    g.noticeList = QRect(pw / 2, 0, pw / 2 - 1, ph - 1);
+    const bool sideBySide = pw >= kSideBySideListsMinWidth;
+    const QRect first = sideBySide ? QRect(1, 0, pw / 2, ph - 1) : QRect(1, 0, pw - 2, ph / 2 - 1);
+    const QRect second = sideBySide ? QRect(pw / 2, 0, pw / 2 - 1, ph - 1)
+                                    : QRect(1, ph / 2, pw - 2, ph - ph / 2 - 1);
+    g.newsList = first;
+    g.noticeList = second;
     g.studyList = QRect(1, 0, pw - 2, ph - 1);
     g.studyEmptyLabel = noticeRect(pw / 2, ph / 2);
     if (securityType == kSecurityIndex) {
         g.industryReportShown = false;
         g.industryNewsList = QRect(1, 0, pw, ph - 1);
     } else {
-        g.industryNewsList = QRect(1, 0, pw / 2, ph - 1);
-        g.industryReportList = QRect(pw / 2, 0, pw / 2 - 1, ph - 1);
-        g.industryReportEmptyLabel = noticeRect(3 * pw / 4, ph / 2);
-        g.industryNewsEmptyLabel = noticeRect(pw / 4, ph / 2);
+        g.industryNewsList = first;
+        g.industryReportList = second;
+        g.industryNewsEmptyLabel
+            = sideBySide ? noticeRect(pw / 4, ph / 2) : noticeRect(pw / 2, first.center().y());
+        g.industryReportEmptyLabel
+            = sideBySide ? noticeRect(3 * pw / 4, ph / 2) : noticeRect(pw / 2, second.center().y());
     }
     g.tabBar = QRect(0, 0, w, kBarHeight);
     g.foldButton = QRect(w - 26, 5, 17, 17);

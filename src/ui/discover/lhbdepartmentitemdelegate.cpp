@@ -7,7 +7,7 @@
 #include "widgets/listformat.h"
 
 #include <QPainter>
-#include <QTextOption>
+#include <QTextLayout>
 
 namespace Viroz {
 
@@ -15,6 +15,30 @@ LHBDepartmentItemDelegate::LHBDepartmentItemDelegate(bool buySide, QObject *pare
     : QStyledItemDelegate(parent)
     , m_buySide(buySide)
 { }
+
+QStringList LHBDepartmentItemDelegate::nameLines(const QString &name, const QFont &font, int width)
+{
+    QStringList lines;
+    if (width <= 0)
+        return lines;
+    QTextLayout layout(name, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == kNameLines - 1) {
+            // The last line takes the rest of the name, cut with "…" where it does not fit.
+            const QFontMetrics metrics(font);
+            lines.append(metrics.elidedText(name.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(name.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
 
 QString LHBDepartmentItemDelegate::shareText(double amount, double total)
 {
@@ -48,9 +72,13 @@ void LHBDepartmentItemDelegate::paint(
     font.setFamily(FONT_FAMILY_REGULAR);
     painter->setFont(font);
     painter->setPen(QColor(COLOR_TEXT));
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WordWrap);
-    painter->drawText(QRectF(x + 10, top + 10, column, 50), row.name, wrap);
+    // The name keeps to its column, in two lines at most: the amounts start where it ends.
+    const QStringList lines = nameLines(row.name, font, column - 10);
+    const int lineHeight = painter->fontMetrics().height();
+    for (int i = 0; i < lines.size(); ++i) {
+        painter->drawText(QRectF(x + 10, top + 10 + i * lineHeight, column - 10, lineHeight),
+            Qt::AlignLeft | Qt::AlignTop, lines.at(i));
+    }
 
     font.setFamily(FONT_FAMILY_DIGITS);
     painter->setFont(font);

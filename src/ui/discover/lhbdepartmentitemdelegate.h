@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace Viroz {
@@ -18,6 +19,11 @@ public:
     int rowWidth() const { return m_rowWidth; }
     bool isBuySide() const { return m_buySide; }
 
+    // A name is shown in this many lines at most.
+    static constexpr int kNameLines = 2;
+    // name broken into lines of width in font: at most kNameLines, the last ending in "…" when
+    // the name runs on.
+    static QStringList nameLines(const QString &name, const QFont &font, int width);
     // "(占成交比x.xx%)" of amount in total; a turnover of 0 has no share to show.
     static QString shareText(double amount, double total);
 

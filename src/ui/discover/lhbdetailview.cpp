@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Viroz {
 
@@ -31,6 +33,31 @@ QString titleStyle()
 QString listStyle()
 {
     return QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor;
+}
+
+// Where the header's last texts start: the turnover on the first line, the net total on the
+// third.
+constexpr int kTurnoverX = 280;
+constexpr int kNetTotalX = 380;
+// The widest figures those texts show in practice.
+constexpr double kWidestTurnover = 9999.99e4;
+constexpr double kWidestNetTotal = -9999.99e4;
+
+QFont headerFont(const QFont &base, const QString &family)
+{
+    QFont font = base;
+    font.setPixelSize(DiscoverFonts::kTextPixels);
+    font.setFamily(family);
+    return font;
+}
+
+QString turnoverText(int reasonType, double amount)
+{
+    if (reasonType != E_LHB_REASON_THREE_DAYS && reasonType != E_LHB_REASON_ONE_DAY)
+        return QString();
+    const QString title = reasonType == E_LHB_REASON_THREE_DAYS ? QStringLiteral("三日成交额")
+                                                                : QStringLiteral("当日成交额");
+    return title + ListFormat::formatAmountOrDash(amount);
 }
 
 } // namespace
@@ -100,6 +127,18 @@ void LHBDetailView::fillList(LHBDepartmentList *list, LHBDepartmentItemDelegate 
     delegate->setRowWidth(list->width());
 }
 
+QSize LHBDetailView::minimumSizeHint() const
+{
+    // The header's texts stand at fixed places: the panel is as wide as its widest figures
+    // reach, with a margin as wide as the one on the left.
+    const QFontMetrics regular(headerFont(font(), FONT_FAMILY_REGULAR));
+    const QFontMetrics digits(headerFont(font(), FONT_FAMILY_DIGITS));
+    const int turnoverEnd = kTurnoverX
+        + regular.horizontalAdvance(turnoverText(E_LHB_REASON_THREE_DAYS, kWidestTurnover));
+    const int netEnd = kNetTotalX + digits.horizontalAdvance(totalText(kWidestNetTotal));
+    return { std::max(turnoverEnd, netEnd) + 10, kHeaderHeight };
+}
+
 void LHBDetailView::setDepartmentInfo(const QMap<int, LHBDepartmentTransInfo> &departments)
 {
     m_departments = departments;
@@ -153,6 +192,14 @@ void LHBDetailView::resizeEvent(QResizeEvent *event)
     m_buyList->setGeometry(0, kHeaderHeight + 40, w, listHeight);
     m_sellTitle->setGeometry(0, kHeaderHeight + half, w, 40);
     m_sellList->setGeometry(0, kHeaderHeight + 40 + half, w, listHeight);
+    // The panel follows its page's width: the rows take the lists' new width at once.
+    for (auto [list, delegate] :
+        { std::pair(m_buyList, m_buyDelegate), std::pair(m_sellList, m_sellDelegate) }) {
+        if (delegate && delegate->rowWidth() != list->width()) {
+            delegate->setRowWidth(list->width());
+            list->viewport()->update();
+        }
+    }
 }
 
 void LHBDetailView::paintEvent(QPaintEvent *)
@@ -161,26 +208,16 @@ void LHBDetailView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(DiscoverFonts::kTextPixels);
-
-    font.setFamily(FONT_FAMILY_DIGITS);
-    painter.setFont(font);
+    painter.setFont(headerFont(painter.font(), FONT_FAMILY_DIGITS));
     painter.setPen(QColor(ListFormat::signColor(float(m_stock.dZhangdiefu), 0)));
     painter.drawText(QPointF(90, 12), ListFormat::twoDecimals(m_stock.fNow));
     painter.drawText(
         QPointF(160, 12), ListFormat::twoDecimals(m_stock.dZhangdiefu * 100) + QLatin1Char('%'));
 
-    font.setFamily(FONT_FAMILY_REGULAR);
-    painter.setFont(font);
+    painter.setFont(headerFont(painter.font(), FONT_FAMILY_REGULAR));
     painter.setPen(QColor(COLOR_TEXT));
     painter.drawText(QPointF(10, 12), m_stock.sSecName);
-    if (m_reasonType == E_LHB_REASON_THREE_DAYS || m_reasonType == E_LHB_REASON_ONE_DAY) {
-        const QString title = m_reasonType == E_LHB_REASON_THREE_DAYS
-            ? QStringLiteral("三日成交额")
-            : QStringLiteral("当日成交额");
-        painter.drawText(QPointF(280, 12), title + ListFormat::formatAmountOrDash(m_stock.dAmount));
-    }
+    painter.drawText(QPointF(kTurnoverX, 12), turnoverText(m_reasonType, m_stock.dAmount));
 
     const auto entry = m_departments.constFind(m_reasonType);
     const bool found = entry != m_departments.constEnd();
@@ -193,14 +230,13 @@ void LHBDetailView::paintEvent(QPaintEvent *)
     painter.drawText(QPointF(175, 70), QStringLiteral("卖出总计："));
     painter.drawText(QPointF(340, 70), QStringLiteral("净额："));
 
-    font.setFamily(FONT_FAMILY_DIGITS);
-    painter.setFont(font);
+    painter.setFont(headerFont(painter.font(), FONT_FAMILY_DIGITS));
     painter.setPen(QColor(cache->upColor));
     painter.drawText(QPointF(80, 70), totalText(buy));
     painter.setPen(QColor(cache->downColor));
     painter.drawText(QPointF(245, 70), totalText(sell));
     painter.setPen(QColor(ListFormat::signColor(float(std::trunc(net)), 0)));
-    painter.drawText(QPointF(380, 70), totalText(net));
+    painter.drawText(QPointF(kNetTotalX, 70), totalText(net));
 }
 
 } // namespace Viroz

@@ -33,6 +33,9 @@ public:
     void reloadStyle();
     void setNeedsDisplay();
 
+    // As wide as the header's widest figures reach.
+    QSize minimumSizeHint() const override;
+
     const LHBStockListItem &stockItem() const { return m_stock; }
     int reasonType() const { return m_reasonType; }
     LHBDepartmentList *buyList() const { return m_buyList; }

@@ -15,14 +15,13 @@
 #include "widgets/calendarwidget.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -36,6 +35,7 @@ const QString kStockDetail = QStringLiteral("getLHBStockDetailExt");
 // Column ids of the list; the column index is the id plus one.
 const std::vector<int> kFieldIds { -1, 0, 1, 2, 3, 4, 5, 6, 7 };
 constexpr int kDefaultSortField = 3; // 涨跌幅
+// The detail panel's share of the page's width; it never gets less than its figures need.
 constexpr double kDetailWidthShare = 0.325;
 
 QStringList titles()
@@ -204,9 +204,6 @@ void LHBView::_initStockList()
 void LHBView::_initRightPanel()
 {
     m_detail = new LHBDetailView(this);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->geometry().width() : 0;
-    m_detail->setFixedWidth(int(kDetailWidthShare * screenWidth));
     connect(m_detail, &LHBDetailView::rowClick, this, &LHBView::clickRow);
 }
 
@@ -460,7 +457,7 @@ void LHBView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int w = width();
     const int h = height();
-    const int detailWidth = m_detail->width();
+    const int detailWidth = detailWidthFor(w, m_detail->minimumSizeHint().width());
     m_dateButton->move(20, 2);
     m_calendar->setGeometry(20, 28, 300, 300);
     const int listWidth = w - detailWidth - 1;
@@ -469,6 +466,11 @@ void LHBView::resizeEvent(QResizeEvent *event)
     m_detail->setGeometry(listWidth, 28, detailWidth, h - 28);
     if (m_list->model() && m_list->model()->columnCount() > 0)
         sizeColumns();
+}
+
+int LHBView::detailWidthFor(int pageWidth, int leastWidth)
+{
+    return std::max(leastWidth, int(kDetailWidthShare * pageWidth));
 }
 
 void LHBView::showEvent(QShowEvent *event)

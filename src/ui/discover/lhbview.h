@@ -48,6 +48,9 @@ public:
     QPushButton *dateButton() const { return m_dateButton; }
     QString selectedDate() const { return m_selectedDate; }
     const QList<LHBStockListItem> &rows() const { return m_rows; }
+    // The detail panel's width on a page pageWidth wide: its share of the page, and never less
+    // than leastWidth, the width its figures need.
+    static int detailWidthFor(int pageWidth, int leastWidth);
 
 signals:
     void gotoQuotePanelByStockcode(QString code);

@@ -704,12 +704,23 @@ void PlateContainer::restyleList(StockListView *list)
     list->reloadStyle();
     list->setCustomStyleSheet(MarketStyles::list());
     list->setHeaderStyleSheet(MarketStyles::header());
-    // Cells keep the colours they were written in: write them again in the new skin's.
+    // Cells keep the colours they were written in: write them again in the new skin's. The
+    // list's draw() gives every column its width as built; a skin switch is no rebuild, so the
+    // widths the page gave its columns afterwards are put back.
+    const int columns = list->model() ? list->model()->columnCount() : 0;
+    QVector<int> widths(columns);
+    for (int column = 0; column < columns; ++column)
+        widths[column] = list->columnWidth(column);
     const QList<RDQuoteSortDescModel> rows = list->storedRows();
     list->clearData();
     for (const RDQuoteSortDescModel &row : rows)
         list->addItem(row);
     list->draw();
+    for (int column = 0; column < columns; ++column) {
+        list->setColumnWidth(column, widths.at(column));
+        list->setFrozenColumnWidth(column, widths.at(column));
+    }
+    list->updateFrozenTableGeometry();
 }
 
 void PlateContainer::reloadStyle()

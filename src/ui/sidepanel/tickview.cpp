@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -29,7 +30,15 @@ namespace {
 constexpr int kHeaderBottom = 55; // the rows start under the column headers
 constexpr int kRow = 25;
 // The buy and sell arrows end this far before their column's right line.
-constexpr int kArrowEnd = 7;
+constexpr int kArrowEnd = 5;
+// The arrows' size: their 9 × 18 picture at two thirds, sharp enough to read as arrows (smaller,
+// they read as an exclamation mark).
+constexpr int kArrowWidth = 6;
+constexpr int kArrowHeight = 12;
+// Room between a volume and its arrow.
+constexpr int kArrowGap = 3;
+// The hint's room right of its text.
+constexpr int kHintMargin = 10;
 // Texts are placed by their boxes, not cut by them: a time is wider than its column's first fifth.
 constexpr int kAlignLeft = Qt::AlignLeft | Qt::TextDontClip;
 constexpr int kAlignRight = Qt::AlignRight | Qt::TextDontClip;
@@ -261,7 +270,9 @@ void TickView::resizeEvent(QResizeEvent *event)
     m_topBar->setGeometry(0, 0, w, 25);
     m_backButton->setGeometry(0, 0, 80, 25);
     m_title->setGeometry(w / 2 - 150, 0, 300, 25);
-    m_hint->setGeometry(w - 200, 3, 200, 25);
+    // As wide as its text in its font: a fixed width cut its end off.
+    const int hintWidth = std::max(200, m_hint->sizeHint().width());
+    m_hint->setGeometry(w - hintWidth - kHintMargin, 3, hintWidth, 25);
     if (m_shownPage >= 0)
         m_rows = SidePanelFormat::tickWindowRows(height());
 }
@@ -285,6 +296,7 @@ void TickView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     if (m_hoverColumn >= 0 && m_hoverRow >= 0) {
         painter.setPen(palette[Tone::Hover]);
@@ -327,10 +339,13 @@ void TickView::paintEvent(QPaintEvent *)
         painter.drawText(QRect(x + u, top + 5, priceWidth, kRow), kAlignRight,
             ListFormat::twoDecimals(trade.price));
         const bool buy = trade.sellSide == 0;
-        painter.drawImage(QRect(x + cw - 12, top + 8, 5, 9), buy ? m_riseArrow : m_fallArrow);
+        const int arrowLeft = x + cw - kArrowEnd - kArrowWidth;
+        painter.drawImage(
+            QRect(arrowLeft, top + 7, kArrowWidth, kArrowHeight), buy ? m_riseArrow : m_fallArrow);
         painter.setPen(palette[buy ? Tone::Rise : Tone::Fall]);
-        painter.drawText(QRect(x + u + priceWidth, top + 5, priceWidth - 12, kRow), kAlignRight,
-            SidePanelFormat::tickVolumeText(trade.volume));
+        painter.drawText(
+            QRect(x + u + priceWidth, top + 5, arrowLeft - kArrowGap - (x + u + priceWidth), kRow),
+            kAlignRight, SidePanelFormat::tickVolumeText(trade.volume));
     }
 }
 

@@ -177,6 +177,8 @@ private slots:
     void incrementalEqualsFull();
     void degenerateInputsDrawInsideThePane_data();
     void degenerateInputsDrawInsideThePane();
+    void zeroLineReadsZero_data();
+    void zeroLineReadsZero();
 
 private:
     QTemporaryDir m_home;
@@ -592,6 +594,49 @@ void tst_KlineOscillators::degenerateInputsDrawInsideThePane()
             QVERIFY(inside.contains(op.rect.topLeft()) && inside.contains(op.rect.bottomRight()));
         else if (op.kind == RecordedOp::Text)
             QVERIFY(inside.contains(op.point));
+    }
+}
+
+void tst_KlineOscillators::zeroLineReadsZero_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rows");
+    for (const QString &kind : modelKinds().keys()) {
+        for (int rows : { 2, 4 })
+            QTest::addRow("%s, %d rows", qPrintable(kind), rows) << kind << rows;
+    }
+}
+
+// A scale round zero whose float steps end a hair below it: every pane's labels read "0.00" (or
+// "0") there, never with a minus sign.
+void tst_KlineOscillators::zeroLineReadsZero()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, rows);
+    auto model = modelKinds().value(kind).make();
+    const QSize pane(670, 40 + 40 * rows);
+    model->setPos(pane.width() - 70, 40);
+    model->setWidthAndHeight(pane.width() - 70, pane.height());
+    model->setGridCount(rows);
+    model->setCandleSpace(2);
+    model->setCandleWidth(8);
+    model->setSelectIndex(-1);
+    const QVector<KlineDescModel> bars = walk(7, 80);
+    model->calculate(bars, 0, bars.size());
+    // float(0.3) is a little above 0.3: the middle level comes out just under zero.
+    model->maxValue = 0.3;
+    model->minValue = -0.3;
+    RecordingPaintDevice device(pane);
+    {
+        QPainter painter(&device);
+        model->draw(&painter, 0, bars.size());
+    }
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.x() < pane.width() - 70)
+            continue;
+        QVERIFY2(!op.text.startsWith(QStringLiteral("-0"))
+                || op.text.contains(QRegularExpression("[1-9]")),
+            qPrintable(op.text));
     }
 }
 

@@ -54,6 +54,8 @@ private slots:
     void alignment();
     void sigTypeKeys();
     void frameLabels();
+    void zeroLineReadsZero_data();
+    void zeroLineReadsZero();
     void bankerLevels();
     void bankerGeometry();
     void bankerFlatScaleDrawsOnlyTheFrame();
@@ -125,6 +127,49 @@ void tst_KlineStrips::frameLabels()
     }
     QCOMPARE(labels, (QStringList { "10.00", "6.00", "2.00", "-2.00" }));
     QCOMPARE(baselines, (QList<qreal> { 33, 65, 105, 135 }));
+}
+
+void tst_KlineStrips::zeroLineReadsZero_data()
+{
+    QTest::addColumn<QString>("strip");
+    QTest::newRow("股性强弱") << QStringLiteral("activity");
+    QTest::newRow("游资动向") << QStringLiteral("hot money");
+    QTest::newRow("主力动向") << QStringLiteral("institutional");
+}
+
+// A strip whose values run from -0.3 to 0.3: its middle label is the zero line, "0.00" in the
+// neutral colour; the float step that ends a hair below zero shows no minus sign.
+void tst_KlineStrips::zeroLineReadsZero()
+{
+    QFETCH(QString, strip);
+    std::unique_ptr<BullBearTrendSigModel> model;
+    if (strip == QLatin1String("activity"))
+        model = std::make_unique<StockActivity>();
+    else if (strip == QLatin1String("hot money"))
+        model = std::make_unique<IdelCapital>();
+    else
+        model = std::make_unique<InstitueTrend>();
+    layOut(*model, 2, 30);
+    const QList<BullBearTrendSigParam> records
+        = { record({ { "BUYSIG", 0.3 }, { "SELSIG", -0.3 } }),
+              record({ { "BUYSIG", -0.3 }, { "SELSIG", 0.3 } }) };
+    model->calculate(records, 0, records.size());
+    RecordingPaintDevice device(QSize(700, 100));
+    {
+        QPainter painter(&device);
+        model->draw(&painter, 0, records.size());
+    }
+    QStringList labels;
+    QColor zeroColour;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.x() < 600)
+            continue;
+        labels << op.text;
+        if (labels.size() == 2)
+            zeroColour = op.pen.color();
+    }
+    QCOMPARE(labels, (QStringList { "0.30", "0.00", "-0.30" }));
+    QCOMPARE(zeroColour, QColor(QStringLiteral("#d3d8df")));
 }
 
 void tst_KlineStrips::bankerLevels()

@@ -5,6 +5,7 @@
 #include "core/chinatime.h"
 #include "ui/charts/klinebars.h"
 #include "ui/charts/klineformat.h"
+#include "ui/charts/klinelayout.h"
 
 #include <QtTest>
 
@@ -67,6 +68,8 @@ private slots:
     void paneValueTexts_data();
     void paneValueTexts();
     void infoRows();
+    void paneStack_data();
+    void paneStack();
     void infoRowsWithoutBaseDivideNothing();
 
     void hourPairsMergeWithinTheDay();
@@ -166,6 +169,52 @@ void tst_KlineFormat::paneValueTexts()
     QFETCH(double, top);
     QFETCH(QString, text);
     QCOMPARE(klinePaneValueText(type, value, top), text);
+}
+
+void tst_KlineFormat::paneStack_data()
+{
+    QTest::addColumn<int>("plotHeight"); // what the candles and the stack share
+    QTest::addColumn<int>("panes");
+    QTest::addColumn<int>("candleHeight");
+    QTest::addColumn<int>("shown");
+    // Two parts for the candles, one per pane, while each pane keeps its least height.
+    QTest::newRow("no pane") << 300 << 0 << 300 << 0;
+    QTest::newRow("one pane") << 300 << 1 << 200 << 1;
+    QTest::newRow("four panes in room") << 600 << 4 << 200 << 4;
+    // The Marvok mode's four panes at the smallest window with the information panel open.
+    QTest::newRow("four panes, room for three") << 335 << 4 << 134 << 3;
+    QTest::newRow("three at their least") << 300 << 4 << 120 << 3;
+    QTest::newRow("four panes, room for two") << 250 << 4 << 125 << 2;
+    QTest::newRow("room for none") << 150 << 2 << 150 << 0;
+}
+
+// The candle pane's part and the panes shown: none lower than its least height, the last ones
+// left out first, and the stack's panes tile its height.
+void tst_KlineFormat::paneStack()
+{
+    QFETCH(int, plotHeight);
+    QFETCH(int, panes);
+    QFETCH(int, candleHeight);
+    QFETCH(int, shown);
+    const double share = KlineLayout::candleShare(plotHeight, panes);
+    QCOMPARE(int(plotHeight * share), candleHeight);
+    const QSize stack(400, plotHeight - int(plotHeight * share));
+    QCOMPARE(KlineLayout::panesThatFit(stack.height(), panes), shown);
+    const QVector<QRect> rects = KlineLayout::stackPaneRects(stack, panes);
+    QCOMPARE(rects.size(), panes);
+    int bottom = 0;
+    for (int i = 0; i < panes; ++i) {
+        if (i >= shown) {
+            QVERIFY(rects.at(i).isEmpty());
+            continue;
+        }
+        QVERIFY2(
+            rects.at(i).height() >= KlineLayout::kMinPaneHeight, qPrintable(QString::number(i)));
+        QCOMPARE(rects.at(i).top(), bottom);
+        QCOMPARE(rects.at(i).width(), 400);
+        bottom = rects.at(i).bottom() + 1;
+    }
+    QVERIFY(stack.height() - bottom < std::max(shown, 1));
 }
 
 void tst_KlineFormat::infoRows()

@@ -78,6 +78,8 @@ private slots:
     void cleanup();
 
     void stylesCharacterForCharacter();
+    void upLimitButtonFollowsTheSkin_data();
+    void upLimitButtonFollowsTheSkin();
     void defaults_data();
     void defaults();
     void defaultsTwiceKeepVolInTheModes();
@@ -152,6 +154,32 @@ void tst_KlineModes::stylesCharacterForCharacter()
     QVERIFY(KlineStyles::checkedIndicator().contains(QStringLiteral("#b00000")));
     QVERIFY(KlineStyles::unselectedMode().contains(QStringLiteral("color:#f0f888}")));
     CacheManager::instance()->setDeepStyle();
+}
+
+void tst_KlineModes::upLimitButtonFollowsTheSkin_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+// After a switch to the classic skin the 涨停操盘 button shows its state in that skin's colours,
+// as the indicator buttons do.
+void tst_KlineModes::upLimitButtonFollowsTheSkin()
+{
+    QFETCH(bool, on);
+    CacheManager::instance()->setDeepStyle();
+    KlineView view;
+    view.setUplimit(on);
+    CacheManager::instance()->setClassicStyle();
+    view.reloadStyle();
+    const QString expected
+        = on ? KlineStyles::checkedIndicator() : KlineStyles::uncheckedIndicator();
+    QCOMPARE(view.upLimitButton->styleSheet(), expected);
+    CacheManager::instance()->setDeepStyle();
+    view.reloadStyle();
+    QCOMPARE(view.upLimitButton->styleSheet(),
+        on ? KlineStyles::checkedIndicator() : KlineStyles::uncheckedIndicator());
 }
 
 void tst_KlineModes::defaults_data()

@@ -824,7 +824,8 @@ void tst_KlineView::popUpOfADayReadableAndClosed()
 void tst_KlineView::stackDropsTheBottomPane()
 {
     KlineBottomView stack;
-    stack.resize(500, 250);
+    // Five panes of 70 px: each keeps its least height.
+    stack.resize(500, 350);
     QSignalSpy dropped(&stack, &KlineBottomView::hideInducatorType);
     for (quint32 type : { 0x1u, 0x8u, 0x10u, 0x20u, 0x80u, 0x100u }) {
         auto *pane = new KlineIndicatorView(&stack);
@@ -835,12 +836,19 @@ void tst_KlineView::stackDropsTheBottomPane()
     QCOMPARE(dropped.size(), 1);
     QCOMPARE(dropped.first().first().value<quint32>(), 0x80u);
     QCOMPARE(stack.panes.last()->inducatorType, 0x100u);
-    QCOMPARE(stack.panes.at(4)->geometry(), QRect(0, 200, 500, 50));
-    stack.setIndexChecked(0, 120);
+    QCOMPARE(stack.panes.at(4)->geometry(), QRect(0, 280, 500, 70));
+    stack.setIndexChecked(0, 160);
     QVERIFY(stack.panes.at(2)->selected);
-    stack.setIndexChecked(0, 101);
+    stack.setIndexChecked(0, 141);
     for (KlineIndicatorView *pane : stack.panes)
         QVERIFY(!pane->selected);
+    // Lower, the stack keeps four panes at their least height and leaves the fifth out.
+    stack.setNeedsLayout(500, 250);
+    QCOMPARE(stack.shownPaneCount(), 4);
+    QCOMPARE(stack.panes.at(3)->geometry(), QRect(0, 3 * 250 / 4, 500, 62));
+    QVERIFY(stack.panes.at(3)->isVisibleTo(&stack));
+    QVERIFY(!stack.panes.at(4)->isVisibleTo(&stack));
+    QVERIFY(stack.panes.at(4)->geometry().isEmpty());
 }
 
 void tst_KlineView::pushesApplyAdjustmentAndLot()

@@ -218,6 +218,9 @@ void tst_DetailLayout::infoPanel_data()
         << 5 << QSize(719, 200) << QRect(1, 0, 719, 174) << QRect();
     QTest::newRow("plate") << 20 << QSize(800, 200) << QRect(1, 0, 400, 174)
                            << QRect(400, 0, 399, 174);
+    // The smallest window's panel: side by side the titles would show four characters.
+    QTest::newRow("stock, narrow: one above the other")
+        << 1 << QSize(490, 200) << QRect(1, 0, 488, 86) << QRect(1, 87, 488, 87);
 }
 
 void tst_DetailLayout::infoPanel()
@@ -232,17 +235,24 @@ void tst_DetailLayout::infoPanel()
     QCOMPARE(g.stack, QRect(0, 25, w, size.height() - 25));
     QCOMPARE(g.plateTable, QRect(1, 0, 370, 174));
     QCOMPARE(g.plateStockTable, QRect(372, 0, w - 372, 174));
-    // The two stock-news lists share the middle column.
-    QCOMPARE(g.newsList.right() + 1, w / 2 + 1);
-    QCOMPARE(g.noticeList.left(), w / 2);
+    // The stock news and notices stand as the industry news and reports do.
+    if (type != 5) {
+        QCOMPARE(g.newsList, g.industryNewsList);
+        QCOMPARE(g.noticeList, g.industryReportList);
+    }
     QCOMPARE(g.studyList, QRect(1, 0, w - 2, 174));
     QCOMPARE(g.studyEmptyLabel, QRect(w / 2 - 50, 87 - 15, 100, 30));
     QTEST(g.industryNewsList, "industryNews");
     QTEST(g.industryReportList, "industryReport");
     QCOMPARE(g.industryReportShown, type != 5);
+    // Each notice stands in the middle of its list.
     if (type != 5) {
-        QCOMPARE(g.industryNewsEmptyLabel.center().x(), w / 4 - 1);
-        QCOMPARE(g.industryReportEmptyLabel.x(), 3 * w / 4 - 50);
+        QVERIFY(qAbs(g.industryNewsEmptyLabel.center().x() - g.industryNewsList.center().x()) <= 2);
+        QVERIFY(qAbs(g.industryNewsEmptyLabel.center().y() - g.industryNewsList.center().y()) <= 2);
+        QVERIFY(
+            qAbs(g.industryReportEmptyLabel.center().x() - g.industryReportList.center().x()) <= 2);
+        QVERIFY(
+            qAbs(g.industryReportEmptyLabel.center().y() - g.industryReportList.center().y()) <= 2);
     }
 }
 

@@ -85,6 +85,10 @@ private slots:
     void listsLayout();
     void departmentRows_data();
     void departmentRows();
+    void widestFiguresFit();
+    void nameLines_data();
+    void nameLines();
+    void rowsKeepTheirColumns();
     void clickTellsThePageOnly();
 };
 
@@ -295,6 +299,121 @@ void tst_LHBDetail::departmentRows()
     QCOMPARE(image.pixelColor(buyList + QPoint(5, 60 + 5)), QColor(QStringLiteral("#181b1e")));
     QCOMPARE(image.pixelColor(buyList + QPoint(5, 5)),
         QColor(CacheManager::instance()->backgroundColor));
+}
+
+// At its least width the header's widest figures, turnover and net total, end inside the panel.
+void tst_LHBDetail::widestFiguresFit()
+{
+    LHBDetailView panel;
+    const int least = panel.minimumSizeHint().width();
+    panel.resize(least, 600);
+    panel.setReasonType(E_LHB_REASON_THREE_DAYS);
+    LHBStockListItem item = stock(-0.1, E_LHB_REASON_THREE_DAYS);
+    item.dAmount = 9999.99e4;
+    panel.setStockDetailItem(item);
+    QMap<int, LHBDepartmentTransInfo> info = departments(E_LHB_REASON_THREE_DAYS);
+    info[E_LHB_REASON_THREE_DAYS].dBuyTotal = 9999.99e4;
+    info[E_LHB_REASON_THREE_DAYS].dSellTotal = 9999.99e4;
+    info[E_LHB_REASON_THREE_DAYS].dNetTotal = -9999.99e4;
+    panel.setDepartmentInfo(info);
+    int figures = 0;
+    for (const RecordedOp &op : recordTexts(panel)) {
+        if (op.point.y() > LHBDetailView::kHeaderHeight)
+            continue;
+        const double right = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        QVERIFY2(right <= least - 5,
+            qPrintable(op.text + QStringLiteral(" ends at ") + QString::number(right)
+                + QLatin1Char('/') + QString::number(least)));
+        figures += op.text == QStringLiteral("-9999.99万元")
+            || op.text == QStringLiteral("三日成交额9999.99万");
+    }
+    QCOMPARE(figures, 2);
+}
+
+void tst_LHBDetail::nameLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("characters"); // the column's width in characters
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one line") << QStringLiteral("机构专用") << 8 << QStringList { "机构专用" };
+    QTest::newRow("two lines") << QStringLiteral("瑞丰证券上海人民路证券营业部") << 8
+                               << QStringList { "瑞丰证券上海人民", "路证券营业部" };
+    QTest::newRow("cut in the second")
+        << QStringLiteral("瑞丰证券股份有限公司上海人民路证券营业部") << 8
+        << QStringList { "瑞丰证券股份有限", QStringLiteral("公司上海人民…") };
+    QTest::newRow("no room") << QStringLiteral("机构专用") << 0 << QStringList();
+}
+
+// A department's name in two lines of its column at most, the second cut with "…".
+void tst_LHBDetail::nameLines()
+{
+    QFETCH(QString, name);
+    QFETCH(int, characters);
+    QFETCH(QStringList, lines);
+    QFont font;
+    font.setPixelSize(13);
+    const int width = characters * QFontMetrics(font).horizontalAdvance(QChar(u'机'));
+    const QStringList shown = LHBDepartmentItemDelegate::nameLines(name, font, width);
+    QCOMPARE(shown.size(), lines.size());
+    // The cut line holds as much of the name as fits with "…": the ellipsis' width is the font's.
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).endsWith(QChar(0x2026))) {
+            QVERIFY2(shown.at(i).endsWith(QChar(0x2026)), qPrintable(shown.at(i)));
+            QVERIFY2(shown.at(i).startsWith(lines.at(i).chopped(1)), qPrintable(shown.at(i)));
+        } else {
+            QCOMPARE(shown.at(i), lines.at(i));
+        }
+    }
+    for (const QString &line : shown)
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(line) <= width, qPrintable(line));
+}
+
+// At the panel's least width the rows' texts keep apart: the name in its column, the amounts
+// and the share right of it, none over another; the rows follow a wider panel.
+void tst_LHBDetail::rowsKeepTheirColumns()
+{
+    LHBDetailView panel;
+    panel.resize(panel.minimumSizeHint().width(), 690);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.setReasonType(1);
+    panel.setStockDetailItem(stock(0.05));
+    QMap<int, LHBDepartmentTransInfo> info = departments(1);
+    info[1].vBuyDepartment.append(department(
+        QStringLiteral("瑞丰证券股份有限公司上海人民路第二证券营业部"), 20004200, 18898900));
+    panel.setDepartmentInfo(info);
+    for (int width : { panel.width(), panel.width() + 100 }) {
+        panel.resize(width, 690);
+        LHBDepartmentList *list = panel.buyList();
+        QCOMPARE(static_cast<LHBDepartmentItemDelegate *>(list->itemDelegate())->rowWidth(),
+            list->width());
+        // The list lays its rows out late; the picture is of them laid out.
+        list->doItemsLayout();
+        RecordingPaintDevice device(list->viewport()->size());
+        {
+            QPainter painter(&device);
+            list->viewport()->render(&painter);
+        }
+        QVector<QRectF> boxes;
+        QStringList texts;
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            const QFontMetricsF metrics(op.itemFont);
+            const QRectF box(op.point.x(), op.point.y() - metrics.ascent(),
+                metrics.horizontalAdvance(op.text), metrics.height());
+            QVERIFY2(box.right() <= list->width(), qPrintable(op.text));
+            // Runs of one text (a fallback font's) touch: half a pixel of either side is spared.
+            for (int i = 0; i < boxes.size(); ++i) {
+                QVERIFY2(!boxes.at(i)
+                              .adjusted(0.5, 1, -0.5, -1)
+                              .intersects(box.adjusted(0.5, 1, -0.5, -1)),
+                    qPrintable(texts.at(i) + QStringLiteral(" over ") + op.text));
+            }
+            boxes.append(box);
+            texts.append(op.text);
+        }
+        QVERIFY2(!texts.filter(QStringLiteral("2000.42")).isEmpty(), qPrintable(texts.join('|')));
+        QVERIFY(!texts.filter(QStringLiteral("1889.89")).isEmpty());
+    }
 }
 
 void tst_LHBDetail::clickTellsThePageOnly()

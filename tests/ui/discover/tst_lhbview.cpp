@@ -46,6 +46,8 @@ private slots:
     void failedListChangesNothing();
     void columnsStretchAbove860_data();
     void columnsStretchAbove860();
+    void detailSizedFromThePage_data();
+    void detailSizedFromThePage();
 
 private:
     // A page shown and settled on the newest list, its first row's detail shown.
@@ -364,6 +366,34 @@ void tst_LHBView::columnsStretchAbove860()
     m_page->resize(700, 700);
     QCOMPARE(header->sectionResizeMode(4), QHeaderView::Fixed);
     QCOMPARE(header->sectionSize(4), 80);
+}
+
+void tst_LHBView::detailSizedFromThePage_data()
+{
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("least");
+    // The pages of 1024, 1280 and 1600 pixel windows, and one wider than any screen here.
+    QTest::newRow("968") << 968 << true;
+    QTest::newRow("1224") << 1224 << true;
+    QTest::newRow("1544") << 1544 << false;
+    QTest::newRow("2400") << 2400 << false;
+}
+
+// The detail panel takes its share of its page's width, never less than its figures need,
+// whatever the screen: the same page on any screen looks the same.
+void tst_LHBView::detailSizedFromThePage()
+{
+    QFETCH(int, pageWidth);
+    QFETCH(bool, least);
+    openPage();
+    m_page->resize(pageWidth, 640);
+    const int needed = m_page->detailView()->minimumSizeHint().width();
+    const int share = int(0.325 * pageWidth);
+    QCOMPARE(needed > share, least);
+    QCOMPARE(m_page->detailView()->width(), std::max(needed, share));
+    QCOMPARE(LHBView::detailWidthFor(pageWidth, needed), std::max(needed, share));
+    QCOMPARE(m_page->listView()->width(), pageWidth - m_page->detailView()->width() - 1);
+    QCOMPARE(m_page->detailView()->x(), m_page->listView()->width());
 }
 
 VIROZ_DISCOVER_TEST_MAIN(tst_LHBView)

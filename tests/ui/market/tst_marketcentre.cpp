@@ -1038,6 +1038,10 @@ void tst_MarketCentre::skinSwitchEqualsAPageBuiltInIt()
     switched->initRankingList(1);
     switched->initStockList(1);
     waitForRows(switched->boardStockList(), 100);
+    switched->initHotSpotList();
+    waitForRows(switched->hotSpotStockList());
+    switched->initStockList(1);
+    waitForRows(switched->boardStockList(), 100);
     cache->setClassicStyle();
     panel->reloadStyle();
 
@@ -1046,8 +1050,25 @@ void tst_MarketCentre::skinSwitchEqualsAPageBuiltInIt()
     built.resize(1000, 725);
     PlateContainer *fresh = built.container();
     fresh->initRankingList(1);
+    fresh->initHotSpotList();
+    waitForRows(fresh->hotSpotStockList());
     fresh->initStockList(1);
     waitForRows(fresh->boardStockList(), 100);
+
+    // Every list keeps the column widths its page gave it (主力净额 110, the hot spots' 95).
+    for (const auto &[a, b] : { std::pair(switched->boardStockList(), fresh->boardStockList()),
+             std::pair(switched->hotSpotPlateList(), fresh->hotSpotPlateList()),
+             std::pair(switched->hotSpotStockList(), fresh->hotSpotStockList()) }) {
+        QCOMPARE(a->model()->columnCount(), b->model()->columnCount());
+        for (int column = 0; column < a->model()->columnCount(); ++column)
+            QVERIFY2(a->columnWidth(column) == b->columnWidth(column),
+                qPrintable(QStringLiteral("%1: column %2, %3 and %4")
+                               .arg(a->objectName())
+                               .arg(column)
+                               .arg(a->columnWidth(column))
+                               .arg(b->columnWidth(column))));
+        QCOMPARE(a->frozenView()->columnWidth(2), b->frozenView()->columnWidth(2));
+    }
 
     QCOMPARE(switched->boardStockList()->styleSheet(), fresh->boardStockList()->styleSheet());
     QCOMPARE(switched->boardStockList()->horizontalHeader()->styleSheet(),

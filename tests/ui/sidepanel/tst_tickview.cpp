@@ -12,6 +12,7 @@
 #include "ui/charts/trendtestowner.h"
 #include "ui/sidepanel/tickview.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -194,7 +195,8 @@ void tst_TickView::headersApartInEachColumn_data()
 }
 
 // Each column's three titles stand in their column, a space or more apart and clear of its
-// lines; the volume's title ends where the volume figures' arrows end.
+// lines; the volume's title ends where the volume figures' arrows end; the arrows read as arrows
+// and the paging hint whole.
 void tst_TickView::headersApartInEachColumn()
 {
     QFETCH(int, width);
@@ -248,6 +250,37 @@ void tst_TickView::headersApartInEachColumn()
         QVERIFY2(end <= (k + 1) * cw - space, qPrintable(QString::number(end)));
         QVERIFY2(qAbs(end - (k * cw + arrowsEnd)) <= 1.5, qPrintable(QString::number(end)));
     }
+
+    // Each trade's arrow reads as an arrow (its picture's proportions, 6 pixels wide or more),
+    // apart from its volume; the paging hint shows its text whole inside the view.
+    const QVector<RecordedOp> arrows = device.ops(RecordedOp::Image);
+    QVERIFY(arrows.size() > 10);
+    for (const RecordedOp &arrow : arrows) {
+        QVERIFY2(arrow.rect.width() >= 6 && arrow.rect.height() == 2 * arrow.rect.width(),
+            qPrintable(QStringLiteral("%1 × %2").arg(arrow.rect.width()).arg(arrow.rect.height())));
+        // The volume on the arrow's row, the text that ends nearest left of it.
+        double volumeEnd = -1;
+        for (const RecordedOp &text : texts) {
+            const double right
+                = text.point.x() + QFontMetricsF(text.itemFont).horizontalAdvance(text.text);
+            if (text.point.y() > arrow.rect.top() && text.point.y() < arrow.rect.bottom() + 6
+                && right <= arrow.rect.left() + 4 && right > volumeEnd)
+                volumeEnd = right;
+        }
+        QVERIFY(volumeEnd > 0);
+        QVERIFY2(arrow.rect.left() - volumeEnd >= 2,
+            qPrintable(QStringLiteral("%1 to %2").arg(volumeEnd).arg(arrow.rect.left())));
+    }
+    auto *hint = view.findChild<QLabel *>();
+    for (QLabel *label : view.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("(Page up")))
+            hint = label;
+    }
+    QVERIFY(hint && hint->text().startsWith(QStringLiteral("(Page up")));
+    const QFontMetrics metrics(hint->font());
+    QVERIFY2(hint->width() >= metrics.horizontalAdvance(hint->text()),
+        qPrintable(QString::number(hint->width())));
+    QVERIFY(hint->mapTo(&view, QPoint(hint->width(), 0)).x() <= view.width() - 5);
 }
 
 void tst_TickView::pagingAcrossBatches()

@@ -1,0 +1,32 @@
+#include "ui/charts/klinelayout.h"
+
+#include <algorithm>
+
+namespace Viroz::KlineLayout {
+
+int panesThatFit(int height, int count)
+{
+    if (count <= 0 || height <= 0)
+        return 0;
+    return std::min(count, height / kMinPaneHeight);
+}
+
+double candleShare(int plotHeight, int count)
+{
+    int shown = std::max(count, 0);
+    // Each pane shown takes one part of plotHeight in shown + 2.
+    while (shown > 0 && plotHeight / (shown + 2) < kMinPaneHeight)
+        --shown;
+    return 1.0 - double(shown) / double(shown + 2);
+}
+
+QVector<QRect> stackPaneRects(const QSize &size, int count)
+{
+    QVector<QRect> rects(std::max(count, 0));
+    const int shown = panesThatFit(size.height(), count);
+    for (int i = 0; i < shown; ++i)
+        rects[i] = QRect(0, i * size.height() / shown, size.width(), size.height() / shown);
+    return rects;
+}
+
+} // namespace Viroz::KlineLayout

@@ -1,0 +1,30 @@
+#pragma once
+
+// How the K-line panel shares its height between the candle pane and the stack of indicator
+// panes, as pure functions of the heights and the number of panes. A pane below its least height
+// would draw its scale's labels over each other: the panes that do not fit are left out instead,
+// the last ones first.
+
+#include <QRect>
+#include <QSize>
+#include <QVector>
+
+namespace Viroz::KlineLayout {
+
+// The least height of an indicator pane: its title line and a plot whose top and bottom scale
+// labels stand clear of each other.
+constexpr int kMinPaneHeight = 60;
+
+// The panes, of count, that keep the least height in a stack height pixels tall.
+int panesThatFit(int height, int count);
+
+// The candle pane's default share of plotHeight, the height the candle pane and the stack share:
+// two parts for the candles and one for each pane shown, where the panes shown are as many of
+// count as keep the least height. 1 without panes.
+double candleShare(int plotHeight, int count);
+
+// The panes' places in a stack of size: the panes that fit share its height equally, top to
+// bottom; the others get an empty rectangle.
+QVector<QRect> stackPaneRects(const QSize &size, int count);
+
+} // namespace Viroz::KlineLayout
