@@ -300,6 +300,7 @@ void MasterStocksPanel::stockOpClicked()
             m_pPickingTip->raise();
             m_pDateButton->setText(m_curStockOp.updateDate);
             m_pCalendar->setSelectedDate(today());
+            m_bTodayShown = true;
             requestPoolDetail(m_curStockOp.strategyId, m_curStockOp.updateDate.toInt());
         }
     }
@@ -458,7 +459,8 @@ void MasterStocksPanel::showPoolRow(int row)
 
 void MasterStocksPanel::selectItem(const QModelIndex &index)
 {
-    m_bTodayShown = true;
+    // A strategy last updated on an earlier day shows that day's pool: no pushes, no refreshes.
+    m_bTodayShown = todayChosen();
     m_bListReloading = false;
     m_nStrategyTicks = 0;
     if (index.row() == m_nLastStockOpRow)
@@ -474,6 +476,7 @@ void MasterStocksPanel::selectItem(const QModelIndex &index)
     m_strSelectedDate = m_curStockOp.updateDate;
     m_pDateButton->setText(m_strSelectedDate);
     m_pCalendar->setSelectedDate(QDate::fromString(m_strSelectedDate, QStringLiteral("yyyyMMdd")));
+    m_bTodayShown = todayChosen();
     m_pCalendar->setEnabled(false);
     m_pPickingTip->show();
     m_pPickingTip->raise();
@@ -667,7 +670,8 @@ void MasterStocksPanel::_subscribeStrategyStock(bool subscribe)
 {
     if (!m_pStraStockTable)
         return;
-    if (!subscribe || !m_bShown || !m_bTodayShown || m_pStraStockTable->isHidden()) {
+    if (!subscribe || !m_bShown || !m_bTodayShown || !todayChosen()
+        || m_pStraStockTable->isHidden()) {
         if (!m_pushCodes.isEmpty())
             setPushCodes({});
         return;
@@ -703,9 +707,11 @@ void MasterStocksPanel::_strategyStockQuotePushed(const SecQuote &quote)
 {
     if (!m_pStraStockTable || m_pStackWidget->currentWidget() != m_pStockOpPage)
         return;
+    // An earlier day's pool keeps that day's figures: a quote of today is none of its rows'.
+    const bool today = m_bTodayShown && todayChosen();
     const QPair<int, int> range = m_pStraStockTable->visibileRow();
-    for (int row = qMax(range.first, 0); row < range.second && row < m_pPoolModel->rowCount();
-         ++row) {
+    for (int row = qMax(range.first, 0);
+         today && row < range.second && row < m_pPoolModel->rowCount(); ++row) {
         MasterStrategyModel::Row &stock = m_pPoolModel->m_stockList[row];
         if (stock.dtSecCode != quote.sDtSecCode)
             continue;
