@@ -359,6 +359,7 @@ void MasterStocksPanel::placeLiveBadge()
 
 void MasterStocksPanel::landscapeClicked()
 {
+    const bool switched = !landscapeCurrent();
     _initLandscapeView();
     setTabStyles(true);
     placeLiveBadge();
@@ -369,6 +370,9 @@ void MasterStocksPanel::landscapeClicked()
         m_pLandscapeTimer->start(kTimerMs);
     _subscibePlate(true);
     _subscribePlateStock(true);
+    // Back from the other tab: the figures of the last visit are asked again at once.
+    if (switched && m_bShown && SourceManager::instance()->isConnected())
+        onTimeout();
 }
 
 void MasterStocksPanel::setTabStyles(bool landscape)
@@ -671,15 +675,13 @@ void MasterStocksPanel::plateHeaderClicked(int section)
         : Qt::AscendingOrder;
     _leftTableSort(section, order);
     requestPlateStocks(plateCode(0));
-    // The first plate's stocks are asked above; selecting it must not ask again.
+    // The first plate's stocks are asked above; selecting it must not ask again. The selection
+    // shows the plate in the chart and empties the stock table's choice.
     m_bRequestPlateStock = false;
     m_pPlateTable->selectionModel()->clearCurrentIndex();
     m_pPlateTable->selectRow(0);
     m_bRequestPlateStock = true;
     m_pPlateTable->scrollToTop();
-    setChartView(0, m_pPlateModel);
-    m_pPlateStockTable->selectionModel()->clearCurrentIndex();
-    m_pPlateStockTable->scrollToTop();
 }
 
 void MasterStocksPanel::plateStockHeaderClicked(int section)
@@ -691,10 +693,10 @@ void MasterStocksPanel::plateStockHeaderClicked(int section)
         ? Qt::DescendingOrder
         : Qt::AscendingOrder;
     _rightTableSort(section, order);
+    // Selecting the first stock shows it in the chart.
     m_pPlateStockTable->selectionModel()->clearCurrentIndex();
     m_pPlateStockTable->selectRow(0);
     m_pPlateStockTable->scrollToTop();
-    setChartView(0, m_pPlateStockModel);
 }
 
 void MasterStocksPanel::onPlateStockDoubleClicked(const QModelIndex &index)

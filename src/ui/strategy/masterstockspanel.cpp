@@ -316,17 +316,24 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
         m_bShown = true;
         const bool connected = SourceManager::instance()->isConnected();
         const bool askPool = std::exchange(m_bAskPoolOnShow, false);
+        // The tabs asked as they were built; back on the page, the figures of the last visit are
+        // asked again now rather than at the timer's next beat.
+        const bool returned = std::exchange(m_bShownBefore, true) && connected;
         if (landscapeCurrent()) {
             if (connected)
                 m_pLandscapeTimer->start(kTimerMs);
             _subscibePlate(true);
             _subscribePlateStock(true);
+            if (returned)
+                onTimeout();
         } else {
             if (m_pStrategyTimer && connected)
                 m_pStrategyTimer->start(kTimerMs);
             _subscribeStrategyStock(true);
             if (askPool && connected && m_pStraStockTable && m_curStockOp.strategyId >= 0)
                 requestPoolDetail(m_curStockOp.strategyId, dateNumber(m_pCalendar->selectedDate()));
+            else if (returned)
+                requestPoolQuotes();
         }
         break;
     }
@@ -743,7 +750,16 @@ void MasterStocksPanel::onRefreshStartegyTimeout()
         _getStraList();
         return;
     }
-    if (m_bListReloading || m_pStraStockTable->isHidden() || !todayChosen())
+    if (m_bListReloading)
+        return;
+    requestPoolQuotes();
+}
+
+void MasterStocksPanel::requestPoolQuotes()
+{
+    // Only today's pool has live figures; one being fetched asks for its own.
+    if (!m_pStraStockTable || m_pStraStockTable->isHidden() || !m_pPickingTip->isHidden()
+        || !m_bTodayShown || !todayChosen())
         return;
     RDQuoteportfiliReq request;
     for (const MasterStrategyModel::Row &row : m_pPoolModel->m_stockList)

@@ -95,6 +95,7 @@ private slots:
     void todaysPoolComesWithLiveQuotes();
     void earlierPoolComesWithThatDaysQuotes();
     void earlierPoolKeepsThatDaysFiguresOnReturn();
+    void todaysPoolAskedAgainOnReturn();
     void poolRowReachesBothChartsWithOneRequestEach();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
@@ -436,6 +437,24 @@ void tst_MasterStocksPanel::earlierPoolKeepsThatDaysFiguresOnReturn()
     f.barrier();
     for (const QByteArray &bytes : server.requests(kQuotes))
         QVERIFY(!decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode.contains(day.dtSecCode));
+}
+
+// Back on the page, today's pool asks for its quotes at once rather than at the timer's next
+// beat, once.
+void tst_MasterStocksPanel::todaysPoolAskedAgainOnReturn()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
+    QCOMPARE(poolQuoteRequests(), 1);
+    Event willHide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &willHide);
+    Event didShow(Event::PageDidShow);
+    QCoreApplication::sendEvent(page.get(), &didShow);
+    page->strategyTimer()->stop();
+    QVERIFY(!page->pushCodes().isEmpty());
+    f.barrier();
+    QCOMPARE(poolQuoteRequests(), 2);
 }
 
 // Another pool row chosen: the two chart boxes show it, the pool's row and the snapshot asked for
