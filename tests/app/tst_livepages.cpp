@@ -18,6 +18,7 @@
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
 #include "ui/charts/indexbar.h"
+#include "ui/charts/klineview.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
@@ -476,10 +477,11 @@ void tst_LivePages::eachNeedAsksOnce_data()
     const QStringList home = { "getPCQuotePortfiliSort shanghai bar=1",
         "getPCQuotePortfiliSort shenzhen bar=1", "getPCQuotePortfiliSort linked window=1",
         "getPCQuotePortfiliSort watch tile=1", "getTrend linked window=1" };
+    // The tables' rows come with the snapshots of their subscriptions; the index tiles ask.
     QTest::newRow("back on the strategy page")
         << "strategy again"
-        << QStringList { "getMarketAnalysis=1", "getPlateChanceDataEx=1",
-               "getPCQuotePortfiliSort plate stocks=1" }
+        << QStringList { "getMarketAnalysis=1", "getQuote plate stocks=1",
+               "getPCQuotePortfiliSort plate stocks=0", "getPlateChanceDataEx=0" }
             + chart;
     QTest::newRow("a click on a plate table's header")
         << "plate header"
@@ -512,7 +514,8 @@ void tst_LivePages::eachNeedAsksOnce()
             [&] {
                 return strategy->plateStockModel()->rowCount() > 0
                     && !strategy->landscapeChart()->code().isEmpty()
-                    && strategy->indexAnalystView()->isVisible();
+                    && strategy->landscapeChart()->getKlineView()->barsReady
+                    && !strategy->indexAnalystView()->dayColor().isEmpty();
             },
             TIMEOUT);
     };
@@ -579,8 +582,6 @@ void tst_LivePages::eachNeedAsksOnce()
         for (int push = 0; push < 5; ++push)
             SubscribeManager::instance()->deliver({ shown }, true);
     }
-    m_session.waitForQuiet(800);
-
     // The codes each need names, as they stand on the screen now.
     QMap<QString, QStringList> who;
     who.insert(QStringLiteral("shanghai bar"),
@@ -597,16 +598,32 @@ void tst_LivePages::eachNeedAsksOnce()
             members.append(row.dtSecCode);
         who.insert(QStringLiteral("plate stocks"), members);
     }
+    struct Need
+    {
+        QString asking;
+        QString function;
+        QStringList codes;
+        int times;
+    };
+    QList<Need> wanted;
     for (const QString &need : qAsConst(needs)) {
         const int equals = need.lastIndexOf(QLatin1Char('='));
         const QString asking = need.left(equals);
         const int blank = asking.indexOf(QLatin1Char(' '));
-        const QString function = blank < 0 ? asking : asking.left(blank);
         const QStringList codes = blank < 0 ? QStringList() : who.value(asking.mid(blank + 1));
         QVERIFY2(blank < 0 || !codes.isEmpty(), qPrintable(asking));
-        const int n = asked(function, codes);
-        QVERIFY2(n == need.mid(equals + 1).toInt(),
-            qPrintable(QStringLiteral("%1 asked %2 times").arg(asking).arg(n)));
+        wanted.append({ asking, blank < 0 ? asking : asking.left(blank), codes,
+            need.mid(equals + 1).toInt() });
+    }
+    // Each asked as often as it should be (on a busy machine a chart's signals may come after a
+    // quiet spell of the rest), then nothing more.
+    for (const Need &need : qAsConst(wanted))
+        QTRY_VERIFY_WITH_TIMEOUT(asked(need.function, need.codes) >= need.times, TIMEOUT);
+    m_session.waitForQuiet(800);
+    for (const Need &need : qAsConst(wanted)) {
+        const int n = asked(need.function, need.codes);
+        QVERIFY2(n == need.times,
+            qPrintable(QStringLiteral("%1 asked %2 times").arg(need.asking).arg(n)));
     }
 }
 

@@ -372,7 +372,15 @@ void MasterStocksPanel::landscapeClicked()
     _subscribePlateStock(true);
     // Back from the other tab: the figures of the last visit are asked again at once.
     if (switched && m_bShown && SourceManager::instance()->isConnected())
-        onTimeout();
+        refreshIndexTiles();
+}
+
+void MasterStocksPanel::refreshIndexTiles()
+{
+    // The tables' rows come up to date with the snapshots their subscriptions bring; the box's
+    // indices stay subscribed for good and bring none, so the box asks for its figures.
+    if (m_pIndexAnalystView)
+        m_pIndexAnalystView->requestMarketAnalysis();
 }
 
 void MasterStocksPanel::setTabStyles(bool landscape)

@@ -325,7 +325,7 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
             _subscibePlate(true);
             _subscribePlateStock(true);
             if (returned)
-                onTimeout();
+                refreshIndexTiles();
         } else {
             if (m_pStrategyTimer && connected)
                 m_pStrategyTimer->start(kTimerMs);

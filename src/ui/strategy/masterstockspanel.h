@@ -166,6 +166,8 @@ private:
     void bindSelectedPlateStock();
     void onPlateList(bool pro);
     void onPlateStockList();
+    // The market-analysis box's index tiles, on a return to the tab.
+    void refreshIndexTiles();
     void onMarketAnalysis();
     void setTabStyles(bool landscape);
     // The code and name of a row of any of the page's stock tables.
