@@ -541,9 +541,20 @@ void tst_LivePages::eachNeedAsksOnce()
             QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
         QCOMPARE(strategy->plateModel()->sortColumn(), 2);
     } else if (step.startsWith(QLatin1String("home"))) {
+        // The tiles' and the watch tile's next beats due right after the step: asked by the
+        // step, they come a whole period later.
+        MyStocksView *tile = home->myStocksView();
+        if (step == QLatin1String("home click")) {
+            home->timer()->start(200);
+            tile->refreshTimer()->start(200);
+        }
         m_mark = mark();
         w.homePageclicked();
+        QVERIFY(home->timer()->remainingTime() > HomePanel::kRefreshMs - 2000);
+        QVERIFY(tile->refreshTimer()->remainingTime() > MyStocksView::kRefreshMs - 2000);
+        m_session.waitForQuiet(800);
         home->timer()->stop();
+        tile->refreshTimer()->stop();
     } else if (step == QLatin1String("more")) {
         m_mark = mark();
         QTest::mouseClick(strategy->indexAnalystView()->moreButton(), Qt::LeftButton);
