@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -30,7 +31,11 @@ QString indexComboSheet()
         + QStringLiteral(";background-color:") + cache->backgroundColor
         + QStringLiteral(";border:1px solid ") + cache->borderColor
         + QStringLiteral(";selection-color:#ffffff;selection-background-color:")
-        + cache->comboAccentColor + QStringLiteral(";outline:none;}");
+        + cache->comboAccentColor
+        + QStringLiteral(";outline:none;}QComboBox QAbstractItemView::item:selected,"
+                         "QComboBox QAbstractItemView::item:hover{color:#ffffff;"
+                         "background-color:")
+        + cache->comboAccentColor + QStringLiteral(";}");
 }
 
 QComboBox *indexCombo(QWidget *parent)
@@ -38,6 +43,9 @@ QComboBox *indexCombo(QWidget *parent)
     auto *combo = new QComboBox(parent);
     combo->setMinimumWidth(kComboWidth);
     combo->setStyleSheet(indexComboSheet());
+    // Drawn by an item delegate, the list's rows take the sheet's colours, the chosen and the
+    // hovered one included; the platform's menu-like rows would keep their own.
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
     combo->addItem(QStringLiteral("上证指数"), SH_INDEX_000001);
     combo->addItem(QStringLiteral("深证成指"), SZ_INDEX_399001);
     combo->addItem(QStringLiteral("沪深300"), SZ_INDEX_399300);
