@@ -7,8 +7,10 @@
 #include "app/sessionwindow.h"
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
+#include "domain/bullbeartrend.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
+#include "domain/stockpolicy.h"
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/sidepanelfixtures.h"
@@ -92,6 +94,10 @@ QStringList codesOf(const QString &function, const QByteArray &bytes)
         return decodeRequest<QuoteReq>(bytes).vSecCode;
     if (function == QLatin1String("getPCQuotePortfiliSort"))
         return decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode;
+    if (function == QLatin1String("getBullBearSimpleSignal"))
+        return { decodeRequest<BullBearSimpleSignalReq>(bytes).sDtSecCode };
+    if (function == QLatin1String("getBullBearTrendSecSignal"))
+        return { decodeRequest<BullBearTrendSigReq>(bytes).sDtSecCode };
     return {};
 }
 
@@ -472,8 +478,8 @@ void tst_LivePages::eachNeedAsksOnce_data()
     // What the step must ask the server for: "function=n", or "function who=n" for the requests
     // of function that name exactly the codes of who (as the test reads them off the screen).
     QTest::addColumn<QStringList>("needs");
-    const QStringList chart
-        = { "getKLine chart=1", "getBullBearSimpleSignal=1", "getBullBearTrendSecSignal=3" };
+    const QStringList chart = { "getKLine chart=1", "getBullBearSimpleSignal chart=1",
+        "getBullBearTrendSecSignal chart=3" };
     const QStringList home = { "getPCQuotePortfiliSort shanghai bar=1",
         "getPCQuotePortfiliSort shenzhen bar=1", "getPCQuotePortfiliSort linked window=1",
         "getPCQuotePortfiliSort watch tile=1", "getTrend linked window=1" };
@@ -487,6 +493,10 @@ void tst_LivePages::eachNeedAsksOnce_data()
         << "plate header"
         << QStringList { "getPCQuotePlateStockListSort=1", "getPCQuotePortfiliSort chart=1" }
             + chart;
+    QTest::newRow("the plates' refresh after a sort")
+        << "plate refresh"
+        << QStringList { "getPlateChanceDataEx=1", "getPCQuotePortfiliSort chart=0",
+               "getKLine chart=0" };
     QTest::newRow("back on the home page") << "home again" << home;
     QTest::newRow("首页 on the home page") << "home click" << home;
     QTest::newRow("更多") << "more" << QStringList { "getMarketAnalysisOtherEx=1" };
@@ -520,7 +530,7 @@ void tst_LivePages::eachNeedAsksOnce()
             TIMEOUT);
     };
     if (step.startsWith(QLatin1String("strategy")) || step.startsWith(QLatin1String("more"))
-        || step == QLatin1String("plate header") || step == QLatin1String("home again")) {
+        || step.startsWith(QLatin1String("plate")) || step == QLatin1String("home again")) {
         QVERIFY(openStrategy());
         m_session.waitForQuiet(800);
     }
@@ -532,14 +542,27 @@ void tst_LivePages::eachNeedAsksOnce()
         m_mark = mark();
         w.strategyPageClicked();
         strategy->landscapeTimer()->stop();
-    } else if (step == QLatin1String("plate header")) {
+    } else if (step.startsWith(QLatin1String("plate"))) {
         strategy->landscapeTimer()->stop();
         m_session.waitForQuiet(800);
-        m_mark = mark();
+        // A click that brings another plate to the top: a second one reverses the order when
+        // the first kept the charted plate there.
         SimpleStockHeaderView *header = strategy->plateTable()->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-            QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        const QString charted = strategy->landscapeChart()->code();
+        for (int click = 0; click < 2 && strategy->landscapeChart()->code() == charted; ++click) {
+            m_session.waitForQuiet(800);
+            m_mark = mark();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        }
         QCOMPARE(strategy->plateModel()->sortColumn(), 2);
+        QVERIFY(strategy->landscapeChart()->code() != charted);
+        if (step == QLatin1String("plate refresh")) {
+            // The sorted table's next refresh finds the charted plate where the sort put it.
+            m_session.waitForQuiet(800);
+            m_mark = mark();
+            strategy->onTimeout();
+        }
     } else if (step.startsWith(QLatin1String("home"))) {
         // The tiles' and the watch tile's next beats due right after the step: asked by the
         // step, they come a whole period later.

@@ -608,6 +608,9 @@ void MasterStocksPanel::setChartView(int row, const QAbstractItemModel *model)
     QString name;
     if (!rowIdentity(model, row, &code, &name) || code.isEmpty() || name.isEmpty() || !m_pChartView)
         return;
+    // A row chosen again, or found again after a refresh moved it, is charted already.
+    if (m_pChartView->code() == code)
+        return;
     m_pChartView->setStockNameAndCode(name, code);
 }
 
