@@ -1165,6 +1165,8 @@ void MainWindow::typeCurrentSelect(int choice)
         if (page)
             page->reloadStyle();
     }
+    if (m_marketAnalysisPage)
+        m_marketAnalysisPage->reloadStyle();
 }
 
 void MainWindow::onSendNotice(NoticeType notice)

@@ -7,14 +7,21 @@
 #include "app/sessionwindow.h"
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
+#include "domain/bullbeartrend.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
+#include "domain/stockpolicy.h"
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
 #include "localserver/localserver.h"
+#include "fixtures/sidepanelfixtures.h"
+#include "model/marketanalysisothermodel.h"
 #include "model/rdquotedata.h"
+#include "model/rdquoteplatesortmodel.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/indexanalystview.h"
 #include "ui/charts/indexbar.h"
+#include "ui/charts/klineview.h"
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/quotepanel.h"
@@ -28,8 +35,12 @@
 #include "ui/market/stocklistview.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/sidepanel/tickview.h"
+#include "ui/strategy/marketanalysispanel.h"
+#include "ui/strategy/masterstockspanel.h"
 #include "widgets/frozentable.h"
 #include "widgets/listformat.h"
+#include "widgets/qpushbuttontext.h"
+#include "widgets/simplestockheaderview.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -87,6 +98,10 @@ QStringList codesOf(const QString &function, const QByteArray &bytes)
         return decodeRequest<QuoteReq>(bytes).vSecCode;
     if (function == QLatin1String("getPCQuotePortfiliSort"))
         return decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode;
+    if (function == QLatin1String("getBullBearSimpleSignal"))
+        return { decodeRequest<BullBearSimpleSignalReq>(bytes).sDtSecCode };
+    if (function == QLatin1String("getBullBearTrendSecSignal"))
+        return { decodeRequest<BullBearTrendSigReq>(bytes).sDtSecCode };
     return {};
 }
 
@@ -111,6 +126,8 @@ private slots:
     void detailPageAsksOnceForItsSnapshot();
     void everyPageShowsOneMarketAtTheDaysEdges_data();
     void everyPageShowsOneMarketAtTheDaysEdges();
+    void eachNeedAsksOnce_data();
+    void eachNeedAsksOnce();
 
 private:
     // The requests of function since mark that name exactly codes (in any order), or, with
@@ -543,6 +560,195 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     QTRY_COMPARE_WITH_TIMEOUT(TrendViewTesting(page->trendView).nowPrice(), price, TIMEOUT);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/dayedge-detail-%1.png").arg(time.toString(QStringLiteral("HHmmss")))));
+}
+
+void tst_LivePages::eachNeedAsksOnce_data()
+{
+    QTest::addColumn<QString>("step");
+    // What the step must ask the server for: "function=n", or "function who=n" for the requests
+    // of function that name exactly the codes of who (as the test reads them off the screen).
+    QTest::addColumn<QStringList>("needs");
+    const QStringList chart = { "getKLine chart=1", "getBullBearSimpleSignal chart=1",
+        "getBullBearTrendSecSignal chart=3" };
+    const QStringList home = { "getPCQuotePortfiliSort shanghai bar=1",
+        "getPCQuotePortfiliSort shenzhen bar=1", "getPCQuotePortfiliSort linked window=1",
+        "getPCQuotePortfiliSort watch tile=1", "getTrend linked window=1" };
+    // The tables' rows come with the snapshots of their subscriptions; the index tiles ask.
+    QTest::newRow("back on the strategy page")
+        << "strategy again"
+        << QStringList { "getMarketAnalysis=1", "getQuote plate stocks=1",
+               "getPCQuotePortfiliSort plate stocks=0", "getPlateChanceDataEx=0" }
+            + chart;
+    QTest::newRow("a click on a plate table's header")
+        << "plate header"
+        << QStringList { "getPCQuotePlateStockListSort=1", "getPCQuotePortfiliSort chart=1" }
+            + chart;
+    QTest::newRow("the plates' refresh after a sort")
+        << "plate refresh"
+        << QStringList { "getPlateChanceDataEx=1", "getPCQuotePortfiliSort chart=0",
+               "getKLine chart=0" };
+    QTest::newRow("back on the home page") << "home again" << home;
+    QTest::newRow("首页 on the home page") << "home click" << home;
+    QTest::newRow("更多") << "more" << QStringList { "getMarketAnalysisOtherEx=1" };
+    QTest::newRow("back on the market analysis")
+        << "more again" << QStringList { "getMarketAnalysisOtherEx=1" };
+    QTest::newRow("a sealed stock's detail page under pushes")
+        << "sealed stock" << QStringList { "getPriceTick=1" };
+}
+
+// A request count of each page's entry and each click: every need is asked for once.
+void tst_LivePages::eachNeedAsksOnce()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, needs);
+    MainWindow &w = *m_window;
+    HomePanel *home = w._getHomePage();
+    QTRY_COMPARE_WITH_TIMEOUT(home->myStocksView()->quoteModel()->rows.size(), 3, TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(!home->portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+    MasterStocksPanel *strategy = nullptr;
+    const auto openStrategy = [&] {
+        w.strategyPageClicked();
+        strategy = w.masterStockPage();
+        return QTest::qWaitFor(
+            [&] {
+                return strategy->plateStockModel()->rowCount() > 0
+                    && !strategy->landscapeChart()->code().isEmpty()
+                    && strategy->landscapeChart()->getKlineView()->barsReady
+                    && !strategy->indexAnalystView()->dayColor().isEmpty();
+            },
+            TIMEOUT);
+    };
+    if (step.startsWith(QLatin1String("strategy")) || step.startsWith(QLatin1String("more"))
+        || step.startsWith(QLatin1String("plate")) || step == QLatin1String("home again")) {
+        QVERIFY(openStrategy());
+        m_session.waitForQuiet(800);
+    }
+    // Each step stops the timers of the page it shows: what is asked from then on was asked by
+    // the step itself.
+    if (step == QLatin1String("strategy again")) {
+        w.homePageclicked();
+        m_session.waitForQuiet(800);
+        m_mark = mark();
+        w.strategyPageClicked();
+        strategy->landscapeTimer()->stop();
+    } else if (step.startsWith(QLatin1String("plate"))) {
+        strategy->landscapeTimer()->stop();
+        m_session.waitForQuiet(800);
+        // A click that brings another plate to the top: a second one reverses the order when
+        // the first kept the charted plate there.
+        SimpleStockHeaderView *header = strategy->plateTable()->horizontalHeader();
+        const QString charted = strategy->landscapeChart()->code();
+        for (int click = 0; click < 2 && strategy->landscapeChart()->code() == charted; ++click) {
+            m_session.waitForQuiet(800);
+            m_mark = mark();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        }
+        QCOMPARE(strategy->plateModel()->sortColumn(), 2);
+        QVERIFY(strategy->landscapeChart()->code() != charted);
+        if (step == QLatin1String("plate refresh")) {
+            // The sorted table's next refresh finds the charted plate where the sort put it.
+            m_session.waitForQuiet(800);
+            m_mark = mark();
+            strategy->onTimeout();
+        }
+    } else if (step.startsWith(QLatin1String("home"))) {
+        // The tiles' and the watch tile's next beats due right after the step: asked by the
+        // step, they come a whole period later.
+        MyStocksView *tile = home->myStocksView();
+        if (step == QLatin1String("home click")) {
+            home->timer()->start(200);
+            tile->refreshTimer()->start(200);
+        }
+        m_mark = mark();
+        w.homePageclicked();
+        QVERIFY(home->timer()->remainingTime() > HomePanel::kRefreshMs - 2000);
+        QVERIFY(tile->refreshTimer()->remainingTime() > MyStocksView::kRefreshMs - 2000);
+        m_session.waitForQuiet(800);
+        home->timer()->stop();
+        tile->refreshTimer()->stop();
+    } else if (step == QLatin1String("more")) {
+        m_mark = mark();
+        QTest::mouseClick(strategy->indexAnalystView()->moreButton(), Qt::LeftButton);
+        QVERIFY(w.marketAnalysisPage());
+        w.marketAnalysisPage()->refreshTimer()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(w.marketAnalysisPage()->model()->rowCount() > 0, TIMEOUT);
+    } else if (step == QLatin1String("more again")) {
+        w.openIndexAnaylstMorePage();
+        QTRY_VERIFY_WITH_TIMEOUT(w.marketAnalysisPage()->model()->rowCount() > 0, TIMEOUT);
+        w.homePageclicked();
+        m_session.waitForQuiet(800);
+        m_mark = mark();
+        w.openIndexAnaylstMorePage();
+        w.marketAnalysisPage()->refreshTimer()->stop();
+    } else if (step == QLatin1String("sealed stock")) {
+        // 11:30, when the market holds sealed stocks.
+        const Fixtures::MarketClock clock = HomeTesting::clock();
+        m_session.fixture.tcp.setFixedClock(clock);
+        const Fixtures::Security *sealed = nullptr;
+        for (const Fixtures::Security *stock : Fixtures::sidePanelSealedStocks(clock.date)) {
+            if (Fixtures::sidePanelSealPoint(*stock, clock.date) < clock.minutesElapsed - 5)
+                sealed = stock;
+        }
+        QVERIFY2(sealed, "the market seals no stock by 11:30");
+        RDQuoteSortDescModel row;
+        row.dtSecCode = sealed->code;
+        row.name = sealed->name;
+        m_mark = mark();
+        w.enterQuotePanel(&row);
+        StockBaseView *panel = w.quotePage()->stockBaseView;
+        QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().fLimitUp > 0
+                && panel->currentQuote().fNow == panel->currentQuote().fLimitUp,
+            TIMEOUT);
+        // The seal holds under the pushes of the following minutes.
+        const SecQuote shown = panel->currentQuote();
+        for (int push = 0; push < 5; ++push)
+            SubscribeManager::instance()->deliver({ shown }, true);
+    }
+    // The codes each need names, as they stand on the screen now.
+    QMap<QString, QStringList> who;
+    who.insert(QStringLiteral("shanghai bar"),
+        QStringList { home->portlet(PortletShanghaiBar)->getStockCode() });
+    who.insert(QStringLiteral("shenzhen bar"),
+        QStringList { home->portlet(PortletShenzhenBar)->getStockCode() });
+    who.insert(QStringLiteral("linked window"),
+        QStringList { home->portlet(PortletOther)->getStockCode() });
+    who.insert(QStringLiteral("watch tile"), codesOfRows(home->myStocksView()));
+    if (strategy) {
+        who.insert(QStringLiteral("chart"), QStringList { strategy->landscapeChart()->code() });
+        QStringList members;
+        for (const RDQuotePlateSortModel::Row &row : strategy->plateStockModel()->rows)
+            members.append(row.dtSecCode);
+        who.insert(QStringLiteral("plate stocks"), members);
+    }
+    struct Need
+    {
+        QString asking;
+        QString function;
+        QStringList codes;
+        int times;
+    };
+    QList<Need> wanted;
+    for (const QString &need : qAsConst(needs)) {
+        const int equals = need.lastIndexOf(QLatin1Char('='));
+        const QString asking = need.left(equals);
+        const int blank = asking.indexOf(QLatin1Char(' '));
+        const QStringList codes = blank < 0 ? QStringList() : who.value(asking.mid(blank + 1));
+        QVERIFY2(blank < 0 || !codes.isEmpty(), qPrintable(asking));
+        wanted.append({ asking, blank < 0 ? asking : asking.left(blank), codes,
+            need.mid(equals + 1).toInt() });
+    }
+    // Each asked as often as it should be (on a busy machine a chart's signals may come after a
+    // quiet spell of the rest), then nothing more.
+    for (const Need &need : qAsConst(wanted))
+        QTRY_VERIFY_WITH_TIMEOUT(asked(need.function, need.codes) >= need.times, TIMEOUT);
+    m_session.waitForQuiet(800);
+    for (const Need &need : qAsConst(wanted)) {
+        const int n = asked(need.function, need.codes);
+        QVERIFY2(n == need.times,
+            qPrintable(QStringLiteral("%1 asked %2 times").arg(need.asking).arg(n)));
+    }
 }
 
 QTEST_MAIN(tst_LivePages)

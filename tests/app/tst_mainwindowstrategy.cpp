@@ -5,6 +5,7 @@
 #include "app/apptesting.h"
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
+#include "cache/cachemanager.h"
 #include "domain/secquote.h"
 #include "fixtures/signalfixtures.h"
 #include "fixtures/syntheticmarket.h"
@@ -24,6 +25,7 @@
 #include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/simplestocktable.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -85,6 +87,12 @@ void tst_MainWindowStrategy::marketAnalysisPageOpensOnceAndOpensStocks()
     w.openIndexAnaylstMorePage();
     QCOMPARE(w.marketAnalysisPage(), page);
     QVERIFY(page->refreshTimer()->isActive());
+
+    // A skin switch reaches the page.
+    w.typeCurrentSelect(1);
+    const auto restoreSkin = qScopeGuard([&w] { w.typeCurrentSelect(0); });
+    QVERIFY(page->table()->styleSheet().contains(CacheManager::instance()->selectionColor));
+    QVERIFY(page->table()->styleSheet().contains(QStringLiteral("#400080")));
 
     const QString code = page->model()->rows.first().sDtSecCode;
     page->onDoubleClicked(page->model()->index(0, 5));

@@ -248,18 +248,20 @@ void IndexAnalystView::_setIndexInfo()
         return;
     if (m_trendLineType == 0x80000000u)
         m_trendLineType = WEEK_TREND;
+    // Every reply brings the buttons up to date: pushes missed while the box was hidden leave
+    // them behind, and the owner asks again when it is shown.
+    for (const MarketAnalysisDesc &item : m_analysis) {
+        const int n = int(indexCodes().indexOf(item.sDtSecCode));
+        if (n < 0)
+            continue;
+        const QString color = item.fChgValue > 0 ? upColor()
+            : item.fChgValue < 0                 ? downColor()
+                                                 : GREY;
+        m_buttons[n]->setString(buttonNames().at(n), ListFormat::twoDecimals(item.fNow),
+            ListFormat::twoDecimals(item.fChgValue),
+            ListFormat::twoDecimals(item.fChgRatio * 100) + '%', color);
+    }
     if (m_firstFill) {
-        for (const MarketAnalysisDesc &item : m_analysis) {
-            const int n = int(indexCodes().indexOf(item.sDtSecCode));
-            if (n < 0)
-                continue;
-            const QString color = item.fChgValue > 0 ? upColor()
-                : item.fChgValue < 0                 ? downColor()
-                                                     : GREY;
-            m_buttons[n]->setString(buttonNames().at(n), ListFormat::twoDecimals(item.fNow),
-                ListFormat::twoDecimals(item.fChgValue),
-                ListFormat::twoDecimals(item.fChgRatio * 100) + '%', color);
-        }
         m_firstFill = false;
         m_klineView->clearKlineData();
         m_klineView->getData(selected->sDtSecCode, 0, 4);

@@ -252,6 +252,12 @@ void QuotePanel::showSnapshot(const SecQuote &quote)
     if (quote.sDtSecCode != m_shownCode)
         return;
     stockBaseView->setQuote(quote);
+    // Opened with a code alone (a row of a discover page names none), the charts take the
+    // security's name from its snapshot for their titles.
+    if (klineView->stockName.isEmpty() && !quote.sSecName.isEmpty()) {
+        trendView->setStockNameAndCode(quote.sSecName, m_shownCode);
+        klineView->setStockNameAndCode(quote.sSecName, m_shownCode);
+    }
     const SecQuoteModel model = SecQuoteAdapter().getSecQuoteModel(quote);
     trendView->setQuote(model);
     klineView->setQuote(model);

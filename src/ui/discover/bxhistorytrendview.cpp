@@ -121,6 +121,7 @@ void BXHistoryTrendView::reloadStyle()
     for (QRadioButton *radio : qAsConst(m_radios))
         radio->setStyleSheet(
             NorthboundChrome::legendSheet(QStringLiteral("QRadioButton"), cache->upColor));
+    m_combo->setStyleSheet(NorthboundChrome::indexComboSheet());
     m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
     m_dateLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(false));
     m_hover->setColours({ cache->upColor, cache->accentColor });

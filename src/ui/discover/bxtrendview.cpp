@@ -91,6 +91,7 @@ void BXTrendView::reloadStyle()
     for (int i = 0; i < m_checks.size(); ++i)
         m_checks.at(i)->setStyleSheet(
             NorthboundChrome::legendSheet(QStringLiteral("QCheckBox"), colours.value(i)));
+    m_combo->setStyleSheet(NorthboundChrome::indexComboSheet());
     m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
     m_timeLabel->setStyleSheet(NorthboundChrome::hairLabelSheet(true));
     m_hover->setColours(hoverColours());

@@ -95,11 +95,12 @@ QFont fitted(QFont font, const QString &text, qreal width)
 }
 
 // Draws text into box in the font, shrunk to fit the box's width when it is wider.
-void drawFitted(QPainter &painter, const QFont &font, const QRectF &box, const QString &text)
+void drawFitted(QPainter &painter, const QFont &font, const QRectF &box, const QString &text,
+    Qt::Alignment vertical = Qt::AlignTop)
 {
     painter.setFont(fitted(font, text, box.width()));
     // One line: a unit the layout found a hair too wide would otherwise wrap under the figure.
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    painter.drawText(box, Qt::AlignLeft | vertical | Qt::TextDontClip, text);
 }
 
 // The font of an axis's labels: the one size at which the widest of them fits the axis's width.
@@ -453,12 +454,16 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     // The right one ends clear of the chart's rounded frame.
     const QFont leftFont = axisFont(numbers, lefts, 60);
     const QFont rightFont = axisFont(numbers, rights, kRightLabelWidth);
+    // Each label centred on its line, the lowest as every other: the axis reads in even steps,
+    // and the lowest stays clear of the dates below it. The line box is a pixel higher than its
+    // centre would put it: the figures' glyphs sit low in it.
     for (int i = 0; i <= m_rowCount; ++i) {
-        const int y = kTopMargin + i * kRowHeight + (i == m_rowCount ? 10 : 20);
+        const int y = kPlotTop + i * kRowHeight - 16;
         if (leftLabels)
-            drawFitted(painter, leftFont, QRectF(5, y, 60, 30), lefts.at(i));
+            drawFitted(painter, leftFont, QRectF(5, y, 60, 30), lefts.at(i), Qt::AlignVCenter);
         if (rightLabels)
-            drawFitted(painter, rightFont, QRectF(w - 60, y, kRightLabelWidth, 30), rights.at(i));
+            drawFitted(painter, rightFont, QRectF(w - 60, y, kRightLabelWidth, 30), rights.at(i),
+                Qt::AlignVCenter);
     }
 
     // The legend, right-aligned in the title row before what the page puts there: a swatch of

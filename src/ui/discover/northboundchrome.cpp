@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -19,11 +20,32 @@ constexpr int kComboChrome = 36;
 
 } // namespace
 
+QString indexComboSheet()
+{
+    const CacheManager *cache = CacheManager::instance();
+    const QString &text = cache->orangeTextColor;
+    // The drop-down list on the page's ground: the platform's light list made the orange names
+    // hard to read.
+    return QStringLiteral("QComboBox{color: ") + text
+        + QStringLiteral("}QComboBox QAbstractItemView{color:") + text
+        + QStringLiteral(";background-color:") + cache->backgroundColor
+        + QStringLiteral(";border:1px solid ") + cache->borderColor
+        + QStringLiteral(";selection-color:#ffffff;selection-background-color:")
+        + cache->comboAccentColor
+        + QStringLiteral(";outline:none;}QComboBox QAbstractItemView::item:selected,"
+                         "QComboBox QAbstractItemView::item:hover{color:#ffffff;"
+                         "background-color:")
+        + cache->comboAccentColor + QStringLiteral(";}");
+}
+
 QComboBox *indexCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
     combo->setMinimumWidth(kComboWidth);
-    combo->setStyleSheet(QStringLiteral("color: ") + CacheManager::instance()->orangeTextColor);
+    combo->setStyleSheet(indexComboSheet());
+    // Drawn by an item delegate, the list's rows take the sheet's colours, the chosen and the
+    // hovered one included; the platform's menu-like rows would keep their own.
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
     combo->addItem(QStringLiteral("上证指数"), SH_INDEX_000001);
     combo->addItem(QStringLiteral("深证成指"), SZ_INDEX_399001);
     combo->addItem(QStringLiteral("沪深300"), SZ_INDEX_399300);

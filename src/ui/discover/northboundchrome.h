@@ -16,6 +16,9 @@ namespace NorthboundChrome {
 
 // 上证指数, 深证成指 and 沪深300, each with its code as user data; the first current.
 QComboBox *indexCombo(QWidget *parent);
+// The index combo's sheet in the skin now in force: orange names, the drop-down list on the
+// page's ground.
+QString indexComboSheet();
 // Makes index current on the combo that sent the change (else on fallback); false for an index
 // the combo does not have.
 bool selectIndex(QObject *sender, QComboBox *fallback, int index);

@@ -225,6 +225,10 @@ void HomePanel::refreshData()
 {
     for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet })
         chart->refreshTrendData();
+    // The timed tiles ask now: their next refresh a whole period later, not at a beat that
+    // happens to come next.
+    if (refreshTimer && refreshTimer->isActive())
+        refreshTimer->start(kRefreshMs);
     timerFired();
     selfStockView->refreshRows();
 }

@@ -623,6 +623,9 @@ void MyStocksView::refreshData()
 void MyStocksView::refreshRows()
 {
     m_bSkipRefresh = false;
+    // Asked now: the next refresh a whole period later, not a beat that happens to come next.
+    if (m_pRefreshTimer && m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start(kRefreshMs);
     _sortStock(m_nSortColumn, m_nSortOrder);
 }
 

@@ -200,6 +200,8 @@ void StockBaseView::quotePushed(SecQuote quote)
 {
     if (quote.sDtSecCode != m_quote.sDtSecCode)
         return;
+    const bool wasAtLimit = SidePanelFormat::tradesAtLimit(
+        kind(), m_quote.fNow, m_quote.fLimitUp, m_quote.fLimitDown);
     m_quote = std::move(quote);
     // A push that does not carry the reference price keeps the one the row has.
     if (m_quote.fPrevClose > 0)
@@ -211,10 +213,11 @@ void StockBaseView::quotePushed(SecQuote quote)
         m_tickWanted = true;
     else
         requestTick(m_quote.sDtSecCode);
-    // A stock that reaches its limit during the session, or keeps trading there, has its
-    // turnover at the limit asked for from the push: the snapshot it was opened with may have
-    // been below the limit.
-    requestLimitLadder();
+    // A stock that reaches its limit during the session has its turnover at the limit asked for
+    // from the push that brings it there: the snapshot it was opened with may have been below the
+    // limit. One that stays there was asked for as it was shown.
+    if (!wasAtLimit)
+        requestLimitLadder();
 }
 
 void StockBaseView::requestLimitLadder()

@@ -99,7 +99,23 @@ void MarketAnalysisPanel::_initMarketAnalysis()
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setDragEnabled(false);
     m_pTable->setShowGrid(false);
+    applySkin();
+    m_pTable->verticalHeader()->setMinimumWidth(20);
+    // The columns share the page's width, so no title is cut.
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    if (!m_pTimer->isActive())
+        m_pTimer->start(kRefreshMs);
+    connect(header, &QHeaderView::sectionClicked, this,
+        &MarketAnalysisPanel::onMarketAnalysisSectionClicked);
+    connect(
+        m_pTable, &QAbstractItemView::doubleClicked, this, &MarketAnalysisPanel::onDoubleClicked);
+    connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &MarketAnalysisPanel::onRowChanged);
+}
 
+void MarketAnalysisPanel::applySkin()
+{
+    SimpleStockHeaderView *header = m_pTable->horizontalHeader();
     const CacheManager *cache = CacheManager::instance();
     const QString &page = cache->backgroundColor;
     const QString headerStyle = QStringLiteral("QHeaderView::section{background-color: ") + page
@@ -122,17 +138,24 @@ void MarketAnalysisPanel::_initMarketAnalysis()
         + QStringLiteral(";                                         background-color:") + page
         + QStringLiteral("}QTableCornerButton::section{background-color:") + page
         + QStringLiteral("}"));
-    m_pTable->verticalHeader()->setMinimumWidth(20);
-    // The columns share the page's width, so no title is cut.
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    if (!m_pTimer->isActive())
-        m_pTimer->start(kRefreshMs);
-    connect(header, &QHeaderView::sectionClicked, this,
-        &MarketAnalysisPanel::onMarketAnalysisSectionClicked);
-    connect(
-        m_pTable, &QAbstractItemView::doubleClicked, this, &MarketAnalysisPanel::onDoubleClicked);
-    connect(m_pTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        &MarketAnalysisPanel::onRowChanged);
+}
+
+void MarketAnalysisPanel::reloadStyle()
+{
+    applySkin();
+    // The titles keep their places beside the sort arrow; only their ground follows the skin.
+    const CacheManager *cache = CacheManager::instance();
+    m_pTable->horizontalHeader()->setBackgroundColor(QColor(cache->tableHeaderColor));
+    // The rows keep the colours they were given: the chosen one takes the new selection colour,
+    // those chosen before the new page ground.
+    const int current = m_pTable->currentIndex().row();
+    for (int row = 0; row < m_pModel->rowCount(); ++row) {
+        if (row == current)
+            m_pTable->setRowColor(row, cache->selectionColor);
+        else if (m_pModel->index(row, 0).data(Qt::BackgroundRole).isValid())
+            m_pTable->setRowColor(row, QColor(cache->backgroundColor));
+    }
+    update();
 }
 
 void MarketAnalysisPanel::_setHeaderStyle()
@@ -154,13 +177,20 @@ void MarketAnalysisPanel::request(int sortField, int direction)
 
 void MarketAnalysisPanel::onMarketAnalysisSectionClicked(int section)
 {
+    showSort(section);
+    m_pTable->selectRow(0);
+    m_newOrderAsked = true;
+    request(sortFieldOf(section, 0), m_nDirection);
+}
+
+void MarketAnalysisPanel::showSort(int section)
+{
     if (section == m_nSortSection) {
         m_nDirection = m_nDirection == 0 ? 1 : 0;
     } else {
         m_nSortSection = section;
         m_nDirection = 1;
     }
-    const int field = sortFieldOf(section, 0);
     SimpleStockHeaderView *header = m_pTable->horizontalHeader();
     header->clearImage();
     _setHeaderStyle();
@@ -171,9 +201,6 @@ void MarketAnalysisPanel::onMarketAnalysisSectionClicked(int section)
     if (int(offset.z()) == SimpleStockHeaderView::OFFSET_RIGHT)
         header->setOffset(
             section, int(offset.x()) + 10, int(offset.y()), SimpleStockHeaderView::OFFSET_RIGHT);
-    m_pTable->selectRow(0);
-    m_newOrderAsked = true;
-    request(field, m_nDirection);
 }
 
 void MarketAnalysisPanel::onTimeOut()
@@ -203,8 +230,12 @@ void MarketAnalysisPanel::getSourceData(ulong winId, QString function)
     const int moved = followed.isEmpty() ? -1 : m_pModel->findStockByCode(followed, -1);
     if (moved >= 0 && moved != current)
         m_pTable->selectRow(moved);
-    if (m_nSortSection == -1)
-        emit m_pTable->horizontalHeader()->sectionClicked(kChangeSection);
+    // The first rows came in the order the page opens with, falling change first: the header
+    // shows it, with nothing asked again.
+    if (m_nSortSection == -1) {
+        showSort(kChangeSection);
+        m_pTable->selectRow(0);
+    }
 }
 
 void MarketAnalysisPanel::quotePushed(const SecQuote &quote)
@@ -265,6 +296,10 @@ bool MarketAnalysisPanel::eventFilter(QObject *watched, QEvent *event)
         case Event::PageDidShow:
             doSubscribe();
             m_pTimer->start(kRefreshMs);
+            // Built and shown in one step, the page has asked already; back on it, the rows of
+            // the last visit are asked again now.
+            if (std::exchange(m_shownBefore, true))
+                onTimeOut();
             return true;
         case Event::PageWillHide:
             undoSucscribe();

@@ -30,6 +30,9 @@ public:
 
     ulong windowId() const;
     void quotePushed(const SecQuote &quote);
+    // After a skin switch: the table, its headers, scroll bars and chosen row take the new
+    // skin's colours.
+    void reloadStyle();
 
     // --- Read-only state, for the main window and tests ---------------------------------------
     SimpleStockTable *table() const { return m_pTable; }
@@ -57,9 +60,13 @@ protected:
 private:
     void _initMarketAnalysis();
     void _setHeaderStyle();
+    // The table's, headers' and scroll bars' style sheets from the skin in force.
+    void applySkin();
     void doSubscribe();
     void undoSucscribe();
     void request(int sortField, int direction);
+    // The sort state and the header's arrow after a click on section.
+    void showSort(int section);
 
     SimpleStockTable *m_pTable = nullptr;
     MarketAnalysisOtherModel *m_pModel = nullptr;
@@ -71,6 +78,7 @@ private:
     // A header click asked for another order: its reply starts on the first row, as the click
     // put the highlight there.
     bool m_newOrderAsked = false;
+    bool m_shownBefore = false;
     QImage m_imgUp;
     QImage m_imgDown;
 };

@@ -361,6 +361,7 @@ void MasterStocksPanel::placeLiveBadge()
 
 void MasterStocksPanel::landscapeClicked()
 {
+    const bool switched = !landscapeCurrent();
     _initLandscapeView();
     setTabStyles(true);
     placeLiveBadge();
@@ -371,6 +372,17 @@ void MasterStocksPanel::landscapeClicked()
         m_pLandscapeTimer->start(kTimerMs);
     _subscibePlate(true);
     _subscribePlateStock(true);
+    // Back from the other tab: the figures of the last visit are asked again at once.
+    if (switched && m_bShown && SourceManager::instance()->isConnected())
+        refreshIndexTiles();
+}
+
+void MasterStocksPanel::refreshIndexTiles()
+{
+    // The tables' rows come up to date with the snapshots their subscriptions bring; the box's
+    // indices stay subscribed for good and bring none, so the box asks for its figures.
+    if (m_pIndexAnalystView)
+        m_pIndexAnalystView->requestMarketAnalysis();
 }
 
 void MasterStocksPanel::setTabStyles(bool landscape)
@@ -597,6 +609,9 @@ void MasterStocksPanel::setChartView(int row, const QAbstractItemModel *model)
     QString name;
     if (!rowIdentity(model, row, &code, &name) || code.isEmpty() || name.isEmpty() || !m_pChartView)
         return;
+    // A row chosen again, or found again after a refresh moved it, is charted already.
+    if (m_pChartView->code() == code)
+        return;
     m_pChartView->setStockNameAndCode(name, code);
 }
 
@@ -672,15 +687,13 @@ void MasterStocksPanel::plateHeaderClicked(int section)
         : Qt::AscendingOrder;
     _leftTableSort(section, order);
     requestPlateStocks(plateCode(0));
-    // The first plate's stocks are asked above; selecting it must not ask again.
+    // The first plate's stocks are asked above; selecting it must not ask again. The selection
+    // shows the plate in the chart and empties the stock table's choice.
     m_bRequestPlateStock = false;
     m_pPlateTable->selectionModel()->clearCurrentIndex();
     m_pPlateTable->selectRow(0);
     m_bRequestPlateStock = true;
     m_pPlateTable->scrollToTop();
-    setChartView(0, m_pPlateModel);
-    m_pPlateStockTable->selectionModel()->clearCurrentIndex();
-    m_pPlateStockTable->scrollToTop();
 }
 
 void MasterStocksPanel::plateStockHeaderClicked(int section)
@@ -692,10 +705,10 @@ void MasterStocksPanel::plateStockHeaderClicked(int section)
         ? Qt::DescendingOrder
         : Qt::AscendingOrder;
     _rightTableSort(section, order);
+    // Selecting the first stock shows it in the chart.
     m_pPlateStockTable->selectionModel()->clearCurrentIndex();
     m_pPlateStockTable->selectRow(0);
     m_pPlateStockTable->scrollToTop();
-    setChartView(0, m_pPlateStockModel);
 }
 
 void MasterStocksPanel::onPlateStockDoubleClicked(const QModelIndex &index)

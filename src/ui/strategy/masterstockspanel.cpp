@@ -300,6 +300,7 @@ void MasterStocksPanel::stockOpClicked()
             m_pPickingTip->raise();
             m_pDateButton->setText(m_curStockOp.updateDate);
             m_pCalendar->setSelectedDate(today());
+            m_bTodayShown = true;
             requestPoolDetail(m_curStockOp.strategyId, m_curStockOp.updateDate.toInt());
         }
     }
@@ -315,17 +316,24 @@ bool MasterStocksPanel::eventFilter(QObject *watched, QEvent *event)
         m_bShown = true;
         const bool connected = SourceManager::instance()->isConnected();
         const bool askPool = std::exchange(m_bAskPoolOnShow, false);
+        // The tabs asked as they were built; back on the page, the figures of the last visit are
+        // asked again now rather than at the timer's next beat.
+        const bool returned = std::exchange(m_bShownBefore, true) && connected;
         if (landscapeCurrent()) {
             if (connected)
                 m_pLandscapeTimer->start(kTimerMs);
             _subscibePlate(true);
             _subscribePlateStock(true);
+            if (returned)
+                refreshIndexTiles();
         } else {
             if (m_pStrategyTimer && connected)
                 m_pStrategyTimer->start(kTimerMs);
             _subscribeStrategyStock(true);
             if (askPool && connected && m_pStraStockTable && m_curStockOp.strategyId >= 0)
                 requestPoolDetail(m_curStockOp.strategyId, dateNumber(m_pCalendar->selectedDate()));
+            else if (returned)
+                requestPoolQuotes();
         }
         break;
     }
@@ -458,7 +466,8 @@ void MasterStocksPanel::showPoolRow(int row)
 
 void MasterStocksPanel::selectItem(const QModelIndex &index)
 {
-    m_bTodayShown = true;
+    // A strategy last updated on an earlier day shows that day's pool: no pushes, no refreshes.
+    m_bTodayShown = todayChosen();
     m_bListReloading = false;
     m_nStrategyTicks = 0;
     if (index.row() == m_nLastStockOpRow)
@@ -474,6 +483,7 @@ void MasterStocksPanel::selectItem(const QModelIndex &index)
     m_strSelectedDate = m_curStockOp.updateDate;
     m_pDateButton->setText(m_strSelectedDate);
     m_pCalendar->setSelectedDate(QDate::fromString(m_strSelectedDate, QStringLiteral("yyyyMMdd")));
+    m_bTodayShown = todayChosen();
     m_pCalendar->setEnabled(false);
     m_pPickingTip->show();
     m_pPickingTip->raise();
@@ -667,7 +677,8 @@ void MasterStocksPanel::_subscribeStrategyStock(bool subscribe)
 {
     if (!m_pStraStockTable)
         return;
-    if (!subscribe || !m_bShown || !m_bTodayShown || m_pStraStockTable->isHidden()) {
+    if (!subscribe || !m_bShown || !m_bTodayShown || !todayChosen()
+        || m_pStraStockTable->isHidden()) {
         if (!m_pushCodes.isEmpty())
             setPushCodes({});
         return;
@@ -703,9 +714,11 @@ void MasterStocksPanel::_strategyStockQuotePushed(const SecQuote &quote)
 {
     if (!m_pStraStockTable || m_pStackWidget->currentWidget() != m_pStockOpPage)
         return;
+    // An earlier day's pool keeps that day's figures: a quote of today is none of its rows'.
+    const bool today = m_bTodayShown && todayChosen();
     const QPair<int, int> range = m_pStraStockTable->visibileRow();
-    for (int row = qMax(range.first, 0); row < range.second && row < m_pPoolModel->rowCount();
-         ++row) {
+    for (int row = qMax(range.first, 0);
+         today && row < range.second && row < m_pPoolModel->rowCount(); ++row) {
         MasterStrategyModel::Row &stock = m_pPoolModel->m_stockList[row];
         if (stock.dtSecCode != quote.sDtSecCode)
             continue;
@@ -737,7 +750,16 @@ void MasterStocksPanel::onRefreshStartegyTimeout()
         _getStraList();
         return;
     }
-    if (m_bListReloading || m_pStraStockTable->isHidden() || !todayChosen())
+    if (m_bListReloading)
+        return;
+    requestPoolQuotes();
+}
+
+void MasterStocksPanel::requestPoolQuotes()
+{
+    // Only today's pool has live figures; one being fetched asks for its own.
+    if (!m_pStraStockTable || m_pStraStockTable->isHidden() || !m_pPickingTip->isHidden()
+        || !m_bTodayShown || !todayChosen())
         return;
     RDQuoteportfiliReq request;
     for (const MasterStrategyModel::Row &row : m_pPoolModel->m_stockList)

@@ -166,6 +166,8 @@ private:
     void bindSelectedPlateStock();
     void onPlateList(bool pro);
     void onPlateStockList();
+    // The market-analysis box's index tiles, on a return to the tab.
+    void refreshIndexTiles();
     void onMarketAnalysis();
     void setTabStyles(bool landscape);
     // The code and name of a row of any of the page's stock tables.
@@ -185,6 +187,8 @@ private:
     void _resizeStraTable();
     void _subscribeStrategyStock(bool subscribe);
     void _strategyStockQuotePushed(const SecQuote &quote);
+    // The quotes of today's pool in view, as the timer refreshes them.
+    void requestPoolQuotes();
     void _strategySelectListError();
     void _strategyPCDetailError();
     void _pCQuotePortfiliSortError();
@@ -267,6 +271,8 @@ private:
     bool m_bListReloading = false;
     bool m_bPoolSelectFirst = false;
     bool m_bShown = false;
+    // Shown before: a return asks at once for what the tab in view shows.
+    bool m_bShownBefore = false;
     // The connection came back while the page was hidden on the 个股机会 tab.
     bool m_bAskPoolOnShow = false;
 };

@@ -52,6 +52,7 @@ public:
     VIROZ_TREND_FIELD(quint32, inducatorTypes)
     VIROZ_TREND_FIELD(double, maxVolumn)
     VIROZ_TREND_FIELD(SecQuote, lastQuote)
+    VIROZ_TREND_FIELD(QString, stockName)
     VIROZ_TREND_FIELD(RDQuoteSortDescModel, baseData)
     VIROZ_TREND_FIELD(SecQuoteModel, baseQuote)
     VIROZ_TREND_FIELD(QList<QRR5DaysModel>, hisFVolumeList)

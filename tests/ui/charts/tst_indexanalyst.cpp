@@ -184,10 +184,16 @@ void tst_IndexAnalyst::firstReplyFillsButtonsAndLoadsTheKline()
     QCOMPARE(box->trendLineType(), 0x10000u);
     QCOMPARE(box->klineView()->secCode, SH_INDEX_000001);
 
-    // A later reply refreshes only the texts; the K-line is not asked for again. A loaded machine
-    // can still be finishing the first reply's bar requests: count from a long quiet spell.
+    // A later reply refreshes the texts and the buttons, which a box hidden for a while has let
+    // fall behind (here: a stale push); the K-line is not asked for again. A loaded machine can
+    // still be finishing the first reply's bar requests: count from a long quiet spell.
     server.waitForQuiet(1000);
     server.seen.clear();
+    SecQuote stale;
+    stale.sDtSecCode = SH_INDEX_000001;
+    stale.fNow = first.fNow - first.fChgValue - 10;
+    box->quotePushed(stale);
+    QVERIFY(box->indexButton(1)->price() != QString::number(first.fNow, 'f', 2));
     QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
     box->requestMarketAnalysis();
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
@@ -198,6 +204,8 @@ void tst_IndexAnalyst::firstReplyFillsButtonsAndLoadsTheKline()
     server.waitForQuiet();
     QCOMPARE(server.count(QStringLiteral("getMarketAnalysis")), 1);
     QCOMPARE(server.count(QStringLiteral("getKLine")), 0);
+    QCOMPARE(box->indexButton(1)->price(), QString::number(first.fNow, 'f', 2));
+    QCOMPARE(box->indexButton(1)->percent(), QString::number(first.fChgRatio * 100, 'f', 2) + '%');
 }
 
 void tst_IndexAnalyst::textsFollowTheClickedIndex()

@@ -63,6 +63,7 @@ private slots:
     void frame();
     void sidePanelShowsTheSecurity_data();
     void sidePanelShowsTheSecurity();
+    void openedByCodeAloneNamesTheSecurity();
     void rowPause();
     void rowSwitchingByTab_data();
     void rowSwitchingByTab();
@@ -241,6 +242,19 @@ void tst_QuotePanel::sidePanelShowsTheSecurity()
         m_page->show();
         QVERIFY(panel->refreshTimerActive());
     }
+}
+
+// Opened with a code alone, as a discover page's row opens it: the charts' titles name the
+// security once its snapshot comes.
+void tst_QuotePanel::openedByCodeAloneNamesTheSecurity()
+{
+    RDQuoteSortDescModel row;
+    row.dtSecCode = stock(0).code;
+    m_page->getData(row.dtSecCode, QString());
+    m_page->setStockBaseData(row);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QCOMPARE(TrendViewTesting(m_page->trendView).stockName(), stock(0).name);
+    QCOMPARE(m_page->klineView->stockName, stock(0).name);
 }
 
 void tst_QuotePanel::rowPause()

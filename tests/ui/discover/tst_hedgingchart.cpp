@@ -99,6 +99,8 @@ private slots:
     void oneRecord();
     void axisLabelsInOneSizePerAxis_data();
     void axisLabelsInOneSizePerAxis();
+    void axisLabelsInEvenSteps_data();
+    void axisLabelsInEvenSteps();
     void legendClearOfWhatThePagePutsOverIt();
     void linesAtTheNewestRecord_data();
     void linesAtTheNewestRecord();
@@ -341,6 +343,64 @@ void tst_HedgingChart::axisLabelsInOneSizePerAxis()
     }
     QCOMPARE(sizes.value(0).size(), 1);
     QCOMPARE(sizes.value(1).size(), 1);
+}
+
+void tst_HedgingChart::axisLabelsInEvenSteps_data()
+{
+    QTest::addColumn<bool>("security");
+    QTest::addColumn<int>("height");
+    // The lowest line as close to the dates as it comes (the rows fill the height exactly), and
+    // with room to spare.
+    for (bool security : { false, true }) {
+        for (int height : { 300, 318, 339 })
+            QTest::addRow("%s %d", security ? "security" : "market", height) << security << height;
+    }
+}
+
+// Each axis labels its lines in one step, the lowest as every other, and the lowest label stays
+// clear of the date below it.
+void tst_HedgingChart::axisLabelsInEvenSteps()
+{
+    QFETCH(bool, security);
+    QFETCH(int, height);
+    HedgingChartView chart;
+    chart.resize(600, height);
+    const auto market = marketDays(90);
+    const auto stock = securityDays(90);
+    if (security) {
+        chart.setType(HedgingSecurity);
+        chart.setDrawType(HedgingDrawSecurityTotal | HedgingDrawSecurityClose);
+        chart.setStockData(pointers(stock));
+    } else {
+        chart.setType(HedgingBothMarkets);
+        chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
+        chart.setData(pointers(market));
+    }
+    const int rows = (height - 60) / HedgingChartView::kRowHeight;
+    const auto box = [](const RecordedOp &op) {
+        return QFontMetricsF(op.itemFont).tightBoundingRect(op.text).translated(op.point);
+    };
+    QMap<int, QList<RecordedOp>> sides; // 0 the left axis, 1 the right one
+    RecordedOp startDate;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
+        if (op.text == chart.startDate())
+            startDate = op;
+        // Below the title row, above the dates' row (their base lines lie 7 pixels above the
+        // bottom).
+        else if (op.point.y() > HedgingChartView::kPlotTop - 5 && op.point.y() < height - 12
+            && (op.point.x() < HedgingChartView::kLeftMargin || op.point.x() > 600 - 65))
+            sides[op.point.x() < 300 ? 0 : 1].append(op);
+    }
+    QCOMPARE(sides.size(), 2);
+    for (const QList<RecordedOp> &labels : qAsConst(sides)) {
+        QCOMPARE(labels.size(), rows + 1);
+        for (int i = 1; i < labels.size(); ++i)
+            QCOMPARE(labels.at(i).point.y() - labels.at(i - 1).point.y(),
+                qreal(HedgingChartView::kRowHeight));
+        QVERIFY2(!box(labels.last()).intersects(box(startDate)),
+            qPrintable(labels.last().text + QLatin1Char(' ') + startDate.text));
+        QVERIFY(box(labels.last()).bottom() < height - 1);
+    }
 }
 
 // A widget of the page over the title row's right end (the security chart's code search): the

@@ -14,12 +14,14 @@
 #include "ui/discover/northbound.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -109,6 +111,8 @@ private slots:
     void trendCheckBoxes();
     void legendsStayClearOfTheCombo_data();
     void legendsStayClearOfTheCombo();
+    void indexComboListOnThePageGround_data();
+    void indexComboListOnThePageGround();
 
     void historyBars_data();
     void historyBars();
@@ -510,6 +514,66 @@ void tst_NorthboundViews::legendsStayClearOfTheCombo()
     const QString name = history ? QStringLiteral("history") : QStringLiteral("intraday");
     QVERIFY(view->grab().save(
         screensFolder() + QStringLiteral("/legend-%1-%2.png").arg(name).arg(width)));
+}
+
+void tst_NorthboundViews::indexComboListOnThePageGround_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<int>("skin");
+    QTest::newRow("intraday, dark") << false << 1;
+    QTest::newRow("intraday, switched to classic") << false << 2;
+    QTest::newRow("history, dark") << true << 1;
+    QTest::newRow("history, switched to classic") << true << 2;
+}
+
+// The index combo's drop-down list shows its orange names on the page's ground, in the skin the
+// chart was built in and after a switch.
+void tst_NorthboundViews::indexComboListOnThePageGround()
+{
+    QFETCH(bool, history);
+    QFETCH(int, skin);
+    const auto restore = qScopeGuard([] { useSkin(1); });
+    std::unique_ptr<QWidget> view;
+    QComboBox *combo = nullptr;
+    std::function<void()> reload;
+    if (history) {
+        auto *chart = new BXHistoryTrendView;
+        combo = chart->combo();
+        reload = [chart] { chart->reloadStyle(); };
+        view.reset(chart);
+    } else {
+        auto *chart = new BXTrendView;
+        combo = chart->combo();
+        reload = [chart] { chart->reloadStyle(); };
+        view.reset(chart);
+    }
+    view->resize(600, 400);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    if (skin == 2) {
+        useSkin(2);
+        reload();
+    }
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QImage image = list->grab().toImage();
+    // The last name's row, not the current one.
+    const QRect last = list->visualRect(list->model()->index(combo->count() - 1, 0))
+                           .translated(list->viewport()->mapTo(list, QPoint()));
+    combo->hidePopup();
+    QVERIFY(image.save(screensFolder()
+        + QStringLiteral("/northbound-index-list-%1-skin%2.png")
+              .arg(history ? QStringLiteral("history") : QStringLiteral("intraday"))
+              .arg(skin)));
+    const CacheManager *cache = CacheManager::instance();
+    // At the list's right end, the page's ground; the name in orange.
+    QCOMPARE(
+        image.pixel(image.width() - 6, last.center().y()), QColor(cache->backgroundColor).rgb());
+    bool orange = false;
+    for (int x = last.left(); x < image.width() && !orange; ++x)
+        orange = image.pixel(x, last.center().y()) == QColor(cache->orangeTextColor).rgb();
+    QVERIFY(orange);
 }
 
 void tst_NorthboundViews::historyBars_data()

@@ -235,6 +235,8 @@ void tst_SidePanelServer::sealedStock()
 {
     const Fixtures::Security *stock = SidePanelTesting::sealedStock(m_servers.clock());
     QVERIFY2(stock, "the market seals no stock by 11:30");
+    const QString ladder = QStringLiteral("getPriceTick");
+    const int ladders = m_servers.tcp.count(ladder);
     Host host;
     QVERIFY(host.panel.limitHighlight());
     QVERIFY(host.open(stock->code, m_servers.clock()));
@@ -256,6 +258,24 @@ void tst_SidePanelServer::sealedStock()
         || t.sealUp[1].text.endsWith(QStringLiteral("亿")));
     QTRY_COMPARE_WITH_TIMEOUT(host.panel.tickList().size(), 50, BoxTesting::Server::TIMEOUT);
     saveScreen(&host.panel, QStringLiteral("sealed-stock"));
+
+    // The ladder is asked for as the stock is shown, not on each push while it stays sealed;
+    // a push that seals it again after the board opened asks once more.
+    m_servers.tcp.waitForQuiet();
+    QCOMPARE(m_servers.tcp.count(ladder), ladders + 1);
+    const SecQuote sealed = host.panel.currentQuote();
+    for (int push = 0; push < 5; ++push)
+        host.panel.quotePushed(sealed);
+    SecQuote opened = sealed;
+    opened.fNow = sealed.fLimitUp - 0.01f;
+    host.panel.quotePushed(opened);
+    m_servers.tcp.waitForQuiet();
+    QCOMPARE(m_servers.tcp.count(ladder), ladders + 1);
+    host.panel.quotePushed(sealed);
+    QVERIFY(m_servers.tcp.waitForCount(ladder, ladders + 2));
+    host.panel.quotePushed(sealed);
+    m_servers.tcp.waitForQuiet();
+    QCOMPARE(m_servers.tcp.count(ladder), ladders + 2);
 
     // The same stock without the highlight: the empty ask levels and no seal block.
     setLimitHighlight(false);

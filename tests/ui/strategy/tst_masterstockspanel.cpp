@@ -6,6 +6,7 @@
 #include "domain/secquote.h"
 #include "domain/strategylist.h"
 #include "model/masterstrategymodel.h"
+#include "network/subscribemanager.h"
 #include "tars/recordcodec.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
@@ -93,6 +94,8 @@ private slots:
 
     void todaysPoolComesWithLiveQuotes();
     void earlierPoolComesWithThatDaysQuotes();
+    void earlierPoolKeepsThatDaysFiguresOnReturn();
+    void todaysPoolAskedAgainOnReturn();
     void poolRowReachesBothChartsWithOneRequestEach();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
@@ -389,6 +392,69 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QVERIFY2(first != firstBefore, "the two days' pools begin with the same stock");
     QCOMPARE(page->poolTrendChart()->code(), first);
     QCOMPARE(page->poolKlineChart()->code(), first);
+}
+
+// A strategy last updated on an earlier day shows that day's pool, in the session too: the page
+// shown again and the tab chosen again subscribe none of it, and today's pushes change no row.
+void tst_MasterStocksPanel::earlierPoolKeepsThatDaysFiguresOnReturn()
+{
+    clockNow = QDateTime(kPoolDay.addDays(1), QTime(13, 2));
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
+    QCOMPARE(server.count(kHistory), 1);
+    QCOMPARE(page->selectedDate(), QStringLiteral("20200812"));
+    const MasterStrategyModel::Row day = page->poolModel()->m_stockList.at(0);
+    const auto pushToday = [&] {
+        SecQuote today = quote(day.dtSecCode, day.now, day.now * 1.05f);
+        today.lVolumn = day.volume * 3 + 100;
+        today.fAmount = day.amount * 3 + 1e6f;
+        SubscribeManager::instance()->deliver({ today }, true);
+        page->quotePushed(today);
+    };
+    const auto keptTheDay = [&](const char *when) {
+        QVERIFY2(page->pushCodes().isEmpty(), when);
+        const MasterStrategyModel::Row &shown = page->poolModel()->m_stockList.at(0);
+        QVERIFY2(shown.dtSecCode == day.dtSecCode && shown.now == day.now
+                && shown.volume == day.volume && shown.amount == day.amount,
+            when);
+    };
+    pushToday();
+    keptTheDay("shown first");
+
+    Event willHide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &willHide);
+    Event didShow(Event::PageDidShow);
+    QCoreApplication::sendEvent(page.get(), &didShow);
+    pushToday();
+    keptTheDay("page shown again");
+
+    page->landscapeButton()->click();
+    page->stockOpButton()->click();
+    pushToday();
+    keptTheDay("tab chosen again");
+    // Nor is it asked for live: no quote request names the pool's first stock.
+    f.barrier();
+    for (const QByteArray &bytes : server.requests(kQuotes))
+        QVERIFY(!decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode.contains(day.dtSecCode));
+}
+
+// Back on the page, today's pool asks for its quotes at once rather than at the timer's next
+// beat, once.
+void tst_MasterStocksPanel::todaysPoolAskedAgainOnReturn()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
+    QCOMPARE(poolQuoteRequests(), 1);
+    Event willHide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &willHide);
+    Event didShow(Event::PageDidShow);
+    QCoreApplication::sendEvent(page.get(), &didShow);
+    page->strategyTimer()->stop();
+    QVERIFY(!page->pushCodes().isEmpty());
+    f.barrier();
+    QCOMPARE(poolQuoteRequests(), 2);
 }
 
 // Another pool row chosen: the two chart boxes show it, the pool's row and the snapshot asked for

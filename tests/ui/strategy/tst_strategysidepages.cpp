@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItem>
 #include <QTableView>
@@ -75,6 +76,7 @@ private slots:
     void analysisPushAndDoubleClick();
     void analysisHighlightFollowsItsStock();
     void analysisFollowsPageEvents();
+    void analysisFollowsASkinSwitch();
     void analysisScreens();
 
     void signalsFirstRequestThenQuotes();
@@ -136,14 +138,16 @@ std::unique_ptr<BladeTodayView> tst_StrategySidePages::openSignals()
     return page;
 }
 
+// The page opens sorted by falling change: its first reply comes in that order and draws the
+// arrow, with nothing asked again.
 void tst_StrategySidePages::analysisFirstReplySortsByChangeOnce()
 {
     auto page = openAnalysis();
-    QVERIFY(server.waitForCount(kAnalysis, 2));
+    QVERIFY(server.waitForCount(kAnalysis, 1));
     QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() > 0, BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
     const QList<MarketAnalysisOtherReqEx> sent = analysisRequests();
-    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.size(), 1);
     for (const MarketAnalysisOtherReqEx &request : sent) {
         QCOMPARE(request.eSortField, 3);
         QCOMPARE(request.eSortDir, 1);
@@ -196,19 +200,18 @@ void tst_StrategySidePages::analysisSectionClicks()
     QFETCH(int, field);
     QFETCH(int, direction);
     auto page = openAnalysis();
-    QVERIFY(server.waitForCount(kAnalysis, 2));
     QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
     for (int section : clicks)
         emit page->table()->horizontalHeader()->sectionClicked(section);
-    QVERIFY(server.waitForCount(kAnalysis, 2 + clicks.size()));
+    QVERIFY(server.waitForCount(kAnalysis, 1 + clicks.size()));
     const QList<MarketAnalysisOtherReqEx> sent = analysisRequests();
-    QCOMPARE(sent.size(), 2 + clicks.size());
+    QCOMPARE(sent.size(), 1 + clicks.size());
     QCOMPARE(sent.last().eSortField, field);
     QCOMPARE(sent.last().eSortDir, direction);
     // The next tick repeats the last order.
     page->onTimeOut();
-    QVERIFY(server.waitForCount(kAnalysis, 3 + clicks.size()));
+    QVERIFY(server.waitForCount(kAnalysis, 2 + clicks.size()));
     QCOMPARE(analysisRequests().last().eSortField, field);
     QCOMPARE(analysisRequests().last().eSortDir, direction);
     server.waitForQuiet();
@@ -348,6 +351,38 @@ void tst_StrategySidePages::analysisFollowsPageEvents()
     QVERIFY(!page->close());
     QVERIFY(!page->refreshTimer()->isActive());
     server.waitForQuiet();
+}
+
+// After a skin switch the table, its scroll bars and its chosen row take the new skin's colours;
+// a row chosen before takes the new page ground.
+void tst_StrategySidePages::analysisFollowsASkinSwitch()
+{
+    auto page = openAnalysis();
+    QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    page->refreshTimer()->stop();
+    SimpleStockTable *table = page->table();
+    table->selectRow(1);
+    table->selectRow(2);
+    CacheManager *cache = CacheManager::instance();
+    cache->setClassicStyle();
+    page->reloadStyle();
+    const auto rowColour = [&](int row) {
+        return page->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>();
+    };
+    QCOMPARE(rowColour(2), QColor(cache->selectionColor));
+    QCOMPARE(rowColour(1), QColor(cache->backgroundColor));
+    QVERIFY(table->styleSheet().contains(cache->selectionColor));
+    QVERIFY(table->verticalScrollBar()->styleSheet().contains(cache->backgroundColor));
+    const QImage image = page->grab().toImage();
+    QVERIFY(image.save(screens() + QStringLiteral("/marketanalysis-switched-to-skin2.png")));
+    // Left of the name in the chosen row and the row chosen before.
+    const auto rowGround = [&](int row) {
+        return image.pixelColor(table->viewport()->mapTo(page.get(),
+            QPoint(table->columnViewportPosition(0) + 3, table->rowViewportPosition(row) + 3)));
+    };
+    QCOMPARE(rowGround(2), QColor(cache->selectionColor));
+    QCOMPARE(rowGround(1), QColor(cache->backgroundColor));
 }
 
 void tst_StrategySidePages::analysisScreens()
