@@ -55,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -783,41 +784,23 @@ BENCHMARK(echoRoundTrips<16>)
     ->Name("quoteRoundTrip16InFlight/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_viroz, all, &kAllRows)
-    ->Name("pushedQuotes5000Rows/viroz")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_reference, all, &kAllRows)
-    ->Name("pushedQuotes5000Rows/reference")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_viroz, burst1, &kBurstOf1)
-    ->Name("pushedQuotesOnScreen1/viroz")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_reference, burst1, &kBurstOf1)
-    ->Name("pushedQuotesOnScreen1/reference")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_viroz, burst100, &kBurstOf100)
-    ->Name("pushedQuotesOnScreen100/viroz")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_reference, burst100, &kBurstOf100)
-    ->Name("pushedQuotesOnScreen100/reference")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_viroz, burst5000, &kBurstOf5000)
-    ->Name("pushedQuotesOnScreen5000/viroz")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_reference, burst5000, &kBurstOf5000)
-    ->Name("pushedQuotesOnScreen5000/reference")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+// Registers a case of pushed quotes, the program's side and the reference's.
+void registerPushes(const std::string &name, const PushCase *pushes)
+{
+    benchmark::RegisterBenchmark((name + "/viroz").c_str(), pushedQuotes_viroz, pushes)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/reference").c_str(), pushedQuotes_reference, pushes)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
 
 int main(int argc, char **argv)
 {
+    registerPushes("pushedQuotes5000Rows", &kAllRows);
+    registerPushes("pushedQuotesOnScreen1", &kBurstOf1);
+    registerPushes("pushedQuotesOnScreen100", &kBurstOf100);
+    registerPushes("pushedQuotesOnScreen5000", &kBurstOf5000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -53,6 +53,16 @@ public:
     QList<QRegion> regions;
 };
 
+// Fills the table with count rows, counts screens of shown rows and shows it at size.
+bool showTable(Table &table, int count, int shown, const QSize &size)
+{
+    table.fill(count);
+    table.view.setShowCount(shown * Viroz::StockListView::kRowHeight);
+    table.view.resize(size);
+    table.view.show();
+    return QTest::qWaitForWindowExposed(&table.view);
+}
+
 } // namespace
 
 class tst_StockListPush : public QObject
@@ -316,11 +326,7 @@ void tst_StockListPush::flashEndClearsBothPriceCells()
 void tst_StockListPush::flashEndsAfterASecond()
 {
     Table table;
-    table.fill(3);
-    table.view.setShowCount(10 * 26);
-    table.view.resize(600, 200);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(showTable(table, 3, 10, QSize(600, 200)));
     table.view.quotePushed(push(1, 10.8f, QTime(10, 0)));
     const QRect price = table.view.visualRect(table.view.itemModel()->index(1, 3));
     const QPoint spot(price.left() + 3, price.top() + 3);
@@ -359,11 +365,7 @@ void tst_StockListPush::clearingDropsPendingFlashes()
 void tst_StockListPush::pushRepaintsOnlyItsRow()
 {
     Table table;
-    table.fill(20);
-    table.view.setShowCount(12 * 26);
-    table.view.resize(900, 400);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(showTable(table, 20, 12, QSize(900, 400)));
     QCoreApplication::processEvents();
     PaintLog main;
     PaintLog frozen;
@@ -389,11 +391,7 @@ void tst_StockListPush::pushRepaintsOnlyItsRow()
 void tst_StockListPush::burstPaintedOnceAFrame()
 {
     Table table;
-    table.fill(20);
-    table.view.setShowCount(12 * 26);
-    table.view.resize(900, 400);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(showTable(table, 20, 12, QSize(900, 400)));
     PaintLog main;
     PaintLog frozen;
     table.view.viewport()->installEventFilter(&main);
