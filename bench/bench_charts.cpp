@@ -7,7 +7,8 @@
 //   - trendpush: one pushed quote of the newest minute, inside every scale, applied through the
 //     panes' incremental updates and the chart painted where the push invalidated it, against
 //     the same push followed by a full repaint.
-// Each pair prints its median ratio at the end: "<case>/viroz" over its sibling.
+// Each pair prints its median ratio at the end: its sibling over "<case>/viroz" (above 1, viroz
+// takes less).
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
@@ -210,7 +211,8 @@ void trendPushFullRepaint(benchmark::State &state)
 
 } // namespace
 
-// Prints each case's median time next to its sibling: "<case>/viroz" over "<case>/<other>".
+// Prints each case's median time next to its sibling's, and the ratio "<case>/<other>" over
+// "<case>/viroz" (above 1: viroz takes less), as every benchmark's reporter does.
 class ChartRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -238,19 +240,20 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n");
+        std::printf("\nratio, reference time over viroz time (above 1: viroz takes less):\n");
         for (const auto &[name, sides] : m_cases) {
             const auto ours = sides.find("viroz");
-            if (ours == sides.end())
+            if (ours == sides.end() || ours->second <= 0)
                 continue;
             for (const auto &[other, time] : sides) {
                 if (other == "viroz" || time <= 0)
                     continue;
                 std::printf("%-16s viroz %9.3f ms  %-12s %9.3f ms  ratio %6.3f\n", name.c_str(),
-                    ours->second, other.c_str(), time, ours->second / time);
+                    ours->second, other.c_str(), time, time / ours->second);
             }
         }
-        // A push should cost the same however many bars the chart holds.
+        // A push should cost the same however many bars the chart holds: a scaling, not a
+        // comparison with a reference, viroz's time at 15,000 bars over its time at 1,000.
         const auto many = m_cases.find("klinepush15000");
         const auto few = m_cases.find("klinepush1000");
         if (many != m_cases.end() && few != m_cases.end() && many->second.count("viroz")

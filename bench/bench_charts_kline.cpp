@@ -153,7 +153,8 @@ void pushFullRepaint(benchmark::State &state)
     }
 }
 
-// Prints each case's median time next to its reference.
+// Prints each case's median time next to its reference's, and the ratio reference over viroz
+// (above 1: viroz takes less), as every benchmark's reporter does.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -179,17 +180,20 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        // Times of a and b, and b's over a's.
         const auto ratio = [this](const char *a, const char *b) {
             const auto x = m_times.find(a), y = m_times.find(b);
-            if (x != m_times.end() && y != m_times.end() && y->second > 0)
+            if (x != m_times.end() && y != m_times.end() && x->second > 0)
                 std::printf("%-26s %9.3f ms  %-26s %9.3f ms  ratio %6.3f\n", a, x->second, b,
-                    y->second, x->second / y->second);
+                    y->second, y->second / x->second);
         };
-        std::printf("\n");
+        std::printf("\nratio, reference time over viroz time (above 1: viroz takes less):\n");
         ratio("klinefull/viroz", "klinefull/reference");
         ratio("klinepush1000/viroz", "klinepush1000/fullrepaint");
         ratio("klinepush15000/viroz", "klinepush15000/fullrepaint");
-        ratio("klinepush15000/viroz", "klinepush1000/viroz");
+        std::printf("\nscaling, viroz time at 15,000 bars over that at 1,000 (about 1: the cost "
+                    "does not grow with the bars):\n");
+        ratio("klinepush1000/viroz", "klinepush15000/viroz");
     }
 
 private:

@@ -172,6 +172,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        // Reference over viroz, as every benchmark's reporter prints it: above 1, viroz takes less.
         std::printf("\n%-16s %14s %14s %10s\n", "model", "viroz ns", "reference ns", "ratio");
         double references = 0;
         for (const std::string &name : klineModels()) {
@@ -182,15 +183,15 @@ public:
         for (const auto &[name, sides] : m_times) {
             const auto ours = sides.find("viroz");
             const auto ref = sides.find("reference");
-            if (ours == sides.end() || ref == sides.end() || ref->second <= 0)
+            if (ours == sides.end() || ref == sides.end() || ours->second <= 0)
                 continue;
             std::printf("%-16s %14.1f %14.1f %10.5f\n", name.c_str(), ours->second, ref->second,
-                ours->second / ref->second);
+                ref->second / ours->second);
         }
         const auto all = m_times.find("all");
-        if (all != m_times.end() && all->second.count("viroz") && references > 0)
+        if (all != m_times.end() && all->second.count("viroz") && all->second.at("viroz") > 0)
             std::printf("%-16s %14.1f %14.1f %10.5f\n", "all (K-line)", all->second.at("viroz"),
-                references, all->second.at("viroz") / references);
+                references, references / all->second.at("viroz"));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "cache/cachemanager.h"
 #include "comparisonreporter.h"
 #include "domain/accountticket.h"
+#include "domain/heartbeat.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
@@ -54,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -365,40 +367,132 @@ QList<RDQuoteSortDescModel> listRows()
     return RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(wires);
 }
 
-// One "realtime" push for each of the first rows of the list, with the figures of its stock a
-// minute later, so that the rows on screen change and flash.
-QByteArray pushFrames(int rows)
+// Pushes as the server sends them: for each row, its stock's quote at every market minute after
+// the list's own that moved its price or volume, the rows in turn, each row once before any row
+// again, and after a row's last minute its first again. Every push therefore changes the row it
+// goes to, as a live market's do: a push that repeats what its row shows costs the page nothing
+// and would time nothing of it. Made before the runs, which would otherwise time the fixture.
+class PushRing
 {
-    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
-    Fixtures::MarketClock later = sessionClock();
-    ++later.minutesElapsed;
-    QByteArray bytes;
-    for (int i = 0; i < rows; ++i) {
-        SecQuote quote = Fixtures::realtimeQuote(stocks.at(i % stocks.size())->code, later);
-        quote.sDtSecCode = rowCode(i);
-        bytes += Fixtures::realtimePush(quote);
+public:
+    PushRing() = default;
+    // minutes: at most this many pushes per row before its first comes again.
+    PushRing(int rows, int minutes)
+    {
+        const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+        QVector<QVector<SecQuote>> cycles;
+        int length = minutes;
+        for (int i = 0; i < rows; ++i) {
+            QVector<SecQuote> cycle;
+            Fixtures::MarketClock clock = sessionClock();
+            SecQuote last = Fixtures::realtimeQuote(stocks.at(i % stocks.size())->code, clock);
+            while (cycle.size() < minutes && clock.minutesElapsed < kLastMinute) {
+                ++clock.minutesElapsed;
+                SecQuote quote = Fixtures::realtimeQuote(stocks.at(i % stocks.size())->code, clock);
+                if (quote.fNow == last.fNow && quote.lVolumn == last.lVolumn)
+                    continue;
+                last = quote;
+                quote.sDtSecCode = rowCode(i);
+                cycle.push_back(quote);
+            }
+            // A row that does not trade is left out, as the server sends it nothing.
+            if (cycle.size() < 2)
+                continue;
+            length = std::min(length, int(cycle.size()));
+            cycles.push_back(cycle);
+        }
+        // All rows go round in step; the last minute kept and the first differ in volume.
+        for (int minute = 0; minute < length; ++minute) {
+            for (const QVector<SecQuote> &cycle : qAsConst(cycles)) {
+                m_quotes.push_back(cycle.at(minute));
+                m_bytes += Fixtures::realtimePush(cycle.at(minute));
+                m_ends.push_back(m_bytes.size());
+            }
+        }
     }
-    return bytes;
-}
 
-// The pushes of one round: for every row of the list, or for the rows on screen only (all that
-// the market centre subscribes). Made before the runs, which would otherwise time the fixture.
+    int size() const { return m_quotes.size(); }
+    bool isEmpty() const { return m_quotes.isEmpty(); }
+
+    // The count pushes from next on, next moved past them: their bytes, as one or more spans of
+    // the ring, and the last quote among them. The program's side keeps one place in the ring,
+    // since its rows show what the last round pushed; the reference keeps one of its own.
+    struct Round
+    {
+        std::vector<std::pair<const char *, size_t>> spans;
+        size_t bytes = 0;
+        const SecQuote *last = nullptr;
+    };
+    Round take(int &next, int count) const
+    {
+        Round round;
+        while (count > 0 && !m_quotes.isEmpty()) {
+            const int first = next;
+            const int end = std::min(size(), first + count);
+            const int from = first == 0 ? 0 : m_ends.at(first - 1);
+            const int to = m_ends.at(end - 1);
+            round.spans.emplace_back(m_bytes.constData() + from, size_t(to - from));
+            round.bytes += size_t(to - from);
+            round.last = &m_quotes.at(end - 1);
+            count -= end - first;
+            next = end % size();
+        }
+        return round;
+    }
+
+private:
+    // 15:00, the close: pushes after it change nothing a list shows.
+    static constexpr int kLastMinute = 240;
+
+    QByteArray m_bytes;
+    QVector<int> m_ends;
+    QVector<SecQuote> m_quotes;
+};
+
+// The pushes of the board list's rows, and of the rows on screen only (all that the market
+// centre subscribes), with each side's place in them, and how many pushes a round of each case
+// writes.
 struct PushStream
 {
-    int quotes = 0;
-    QByteArray frames;
+    PushRing ring;
+    int virozNext = 0;
+    int referenceNext = 0;
 };
 PushStream allRows;
 PushStream rowsOnScreen;
+struct PushCase
+{
+    PushStream *stream;
+    int quotes;
+};
+const PushCase kAllRows { &allRows, kModelRows };
+const PushCase kBurstOf1 { &rowsOnScreen, 1 };
+const PushCase kBurstOf100 { &rowsOnScreen, 100 };
+const PushCase kBurstOf5000 { &rowsOnScreen, 5000 };
+
+// A heartbeat's reply, as the server answers one.
+QByteArray heartbeatReply(const tars::MapProtoLite &request)
+{
+    const Heartbeat record;
+    tars::MapProtoLite reply;
+    reply.setServantName(request.getServantName());
+    reply.setFuncName(request.getFuncName());
+    reply.setRequestId(request.getRequestId());
+    reply.write(QStringLiteral("rsp"), record);
+    return reply.encode();
+}
 
 // Plays the server's side of a push connection: writes a round of frames each time it is asked,
-// from a thread of its own, as fast as the connection takes them.
+// from a thread of its own, as fast as the connection takes them, and answers the heartbeats the
+// client sends on it, from another, as the server does (the connection counts as up only once its
+// first heartbeat is answered, and one that hears nothing for a while sends one).
 class PushWriter
 {
 public:
     explicit PushWriter(int socket)
         : m_socket(socket)
         , m_thread([this] { run(); })
+        , m_answers([this] { answerHeartbeats(); })
     {
         setNoDelay(m_socket);
     }
@@ -411,15 +505,16 @@ public:
         m_wake.notify_one();
         ::shutdown(m_socket, SHUT_RDWR);
         m_thread.join();
+        m_answers.join();
         ::close(m_socket);
     }
 
-    // Writes frames, which must outlive the round.
-    void writeOnce(const QByteArray &frames)
+    // Writes the round's bytes, which must outlive the round.
+    void writeOnce(const PushRing::Round &round)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_rounds.push_back(&frames);
+            m_rounds.push_back(round.spans);
         }
         m_wake.notify_one();
     }
@@ -428,52 +523,132 @@ private:
     void run()
     {
         for (;;) {
-            const QByteArray *frames = nullptr;
+            std::vector<std::pair<const char *, size_t>> spans;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || !m_rounds.empty(); });
                 if (m_stop)
                     return;
-                frames = m_rounds.front();
+                spans = std::move(m_rounds.front());
                 m_rounds.pop_front();
             }
-            if (!writeAll(m_socket, frames->constData(), size_t(frames->size())))
+            const std::lock_guard<std::mutex> writing(m_writeMutex);
+            for (const auto &[bytes, size] : spans) {
+                if (!writeAll(m_socket, bytes, size))
+                    return;
+            }
+        }
+    }
+
+    void answerHeartbeats()
+    {
+        const QString heartbeat = Heartbeat().funcName();
+        QByteArray buffer;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_socket, chunk, sizeof chunk);
+            if (got <= 0)
                 return;
+            buffer.append(chunk, int(got));
+            while (buffer.size() >= int(tars::kFrameHeaderLength)) {
+                int length = 0;
+                try {
+                    length = int(tars::checkedFrameLength(buffer.constData()));
+                } catch (const std::exception &) {
+                    return;
+                }
+                if (buffer.size() < length)
+                    break;
+                tars::MapProtoLite request;
+                bool beat = false;
+                try {
+                    request.decode(buffer, int(tars::kFrameHeaderLength),
+                        length - int(tars::kFrameHeaderLength));
+                    beat = request.getFuncName() == heartbeat;
+                } catch (const std::exception &) { }
+                buffer.remove(0, length);
+                if (!beat)
+                    continue;
+                const QByteArray reply = heartbeatReply(request);
+                const std::lock_guard<std::mutex> writing(m_writeMutex);
+                if (!writeAll(m_socket, reply.constData(), size_t(reply.size())))
+                    return;
+            }
         }
     }
 
     int m_socket;
     std::mutex m_mutex;
+    std::mutex m_writeMutex;
     std::condition_variable m_wake;
-    std::deque<const QByteArray *> m_rounds;
+    std::deque<std::vector<std::pair<const char *, size_t>>> m_rounds;
     bool m_stop = false;
     std::thread m_thread;
+    std::thread m_answers;
 };
 
 // The subscribe connection's server side and the session's main window, set up by startHub.
 std::unique_ptr<PushWriter> pushWriter;
 std::unique_ptr<MainWindow> window;
 
-// Pushed quotes the subscribe manager has handed to the GUI thread so far. Each batch goes on to
-// the owners of its codes, quote by quote, in the same call that announced it.
-qint64 pushesDelivered = 0;
+// The last push of the round being timed, and whether the subscribe manager has handed it to
+// the GUI thread. Each batch goes on to the owners of its codes, quote by quote, in the same call
+// that announced it; a code pushed again before its batch left is handed on once, in its newest
+// state, so the pushes of a round are not counted but its last one looked for.
+const SecQuote *awaitedPush = nullptr;
+bool awaitedArrived = false;
 
-void pushedQuotes_viroz(benchmark::State &state, const PushStream *stream)
+void lookForAwaitedPush(const QVector<SecQuote> &quotes, bool pushed)
 {
-    const auto oneRound = [stream] {
-        const qint64 target = pushesDelivered + stream->quotes;
-        pushWriter->writeOnce(stream->frames);
-        return runUntil([target] { return pushesDelivered >= target; });
+    if (!pushed || !awaitedPush || awaitedArrived)
+        return;
+    for (const SecQuote &quote : quotes) {
+        if (quote.iTime == awaitedPush->iTime && quote.lVolumn == awaitedPush->lVolumn
+            && quote.sDtSecCode == awaitedPush->sDtSecCode) {
+            awaitedArrived = true;
+            return;
+        }
+    }
+}
+
+// Counts the paint events of the widgets it watches: the board list's viewport and its frozen
+// part's.
+qint64 listPaints = 0;
+class PaintCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++listPaints;
+        return false;
+    }
+};
+
+void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
+{
+    PushStream &stream = *pushes->stream;
+    qint64 bytes = 0;
+    const auto oneRound = [&] {
+        const PushRing::Round round = stream.ring.take(stream.virozNext, pushes->quotes);
+        awaitedPush = round.last;
+        awaitedArrived = false;
+        bytes += qint64(round.bytes);
+        pushWriter->writeOnce(round);
+        return runUntil([] { return awaitedArrived; });
     };
     // One untimed round first: the slots of the codes being made is not the steady stream, and
     // the first round sets how many rounds every repetition times.
-    if (stream->quotes == 0 || !oneRound()) {
+    if (stream.ring.isEmpty() || !oneRound()) {
         state.SkipWithError("pushes were not delivered");
         return;
     }
+    bytes = 0;
     const double cpuBefore = processCpuUs();
     const double connectionBefore = subscribeThreadCpuUs();
     const double guiBefore = threadCpuUs();
+    const qint64 paintsBefore = listPaints;
     for (auto _ : state) {
         if (!oneRound()) {
             state.SkipWithError("pushes were not delivered");
@@ -481,43 +656,50 @@ void pushedQuotes_viroz(benchmark::State &state, const PushStream *stream)
         }
     }
     // What a quote costs on all threads together (writer, connection and GUI thread), on the
-    // connection's thread alone and on the GUI thread alone.
-    const double quotes = double(std::max<int64_t>(1, state.iterations() * stream->quotes));
+    // connection's thread alone and on the GUI thread alone; how often the list painted.
+    const double quotes = double(std::max<int64_t>(1, state.iterations() * pushes->quotes));
     state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore) / quotes;
     state.counters["conn_us_per_quote"] = (subscribeThreadCpuUs() - connectionBefore) / quotes;
     state.counters["gui_us_per_quote"] = (threadCpuUs() - guiBefore) / quotes;
-    state.counters["items_per_iteration"] = stream->quotes;
-    state.SetItemsProcessed(state.iterations() * stream->quotes);
-    state.SetBytesProcessed(state.iterations() * stream->frames.size());
+    state.counters["paints_per_round"]
+        = double(listPaints - paintsBefore) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["items_per_iteration"] = pushes->quotes;
+    state.SetItemsProcessed(state.iterations() * pushes->quotes);
+    state.SetBytesProcessed(bytes);
 }
 
-void pushedQuotes_reference(benchmark::State &state, const PushStream *stream)
+void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
 {
+    PushStream &stream = *pushes->stream;
     Listener listener;
     const int reader = listener.connectClient();
     const int server = listener.accept();
-    if (reader < 0 || server < 0 || stream->quotes == 0) {
+    if (reader < 0 || server < 0 || stream.ring.isEmpty()) {
         state.SkipWithError("no loopback connection");
         return;
     }
+    qint64 bytes = 0;
     {
         PushWriter writer(server);
-        QByteArray incoming(stream->frames.size(), Qt::Uninitialized);
+        QByteArray incoming;
         const double cpuBefore = processCpuUs();
         for (auto _ : state) {
-            writer.writeOnce(stream->frames);
-            if (!readExactly(reader, incoming.data(), size_t(incoming.size()))) {
+            const PushRing::Round round = stream.ring.take(stream.referenceNext, pushes->quotes);
+            writer.writeOnce(round);
+            incoming.resize(int(round.bytes));
+            bytes += qint64(round.bytes);
+            if (!readExactly(reader, incoming.data(), round.bytes)) {
                 state.SkipWithError("the connection broke");
                 break;
             }
         }
         state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore)
-            / double(std::max<int64_t>(1, state.iterations() * stream->quotes));
+            / double(std::max<int64_t>(1, state.iterations() * pushes->quotes));
     }
     ::close(reader);
-    state.counters["items_per_iteration"] = stream->quotes;
-    state.SetItemsProcessed(state.iterations() * stream->quotes);
-    state.SetBytesProcessed(state.iterations() * stream->frames.size());
+    state.counters["items_per_iteration"] = pushes->quotes;
+    state.SetItemsProcessed(state.iterations() * pushes->quotes);
+    state.SetBytesProcessed(bytes);
 }
 
 // Signs in to the local server, with the subscribe connection on pushListener, opens the main
@@ -547,11 +729,8 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
                 && SubscribeManager::instance()->isConnected();
         }))
         return false;
-    QObject::connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived,
-        [](const QVector<SecQuote> &quotes, bool pushed) {
-            if (pushed)
-                pushesDelivered += quotes.size();
-        });
+    QObject::connect(
+        SubscribeManager::instance(), &SubscribeManager::quotesArrived, &lookForAwaitedPush);
 
     MainWindow::Platform platform;
     platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
@@ -576,10 +755,15 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     for (const RDQuoteSortDescModel &row : list->getPushItems())
         onScreen.append(row.dtSecCode);
     SubscribeManager::instance()->setCodes(window->platePage()->container(), onScreen);
-    allRows = { kModelRows, pushFrames(kModelRows) };
-    const int shown = list->getPushItems().size();
-    rowsOnScreen = { shown, pushFrames(shown) };
-    return list->loadedRowCount() == kModelRows && shown > 0;
+    // A few minutes for every row, and for the rows on screen all the minutes of the day: a
+    // burst of 5,000 pushes goes round them many times.
+    allRows.ring = PushRing(kModelRows, 4);
+    rowsOnScreen.ring = PushRing(onScreen.size(), 240);
+    auto *paints = new PaintCounter(list);
+    list->viewport()->installEventFilter(paints);
+    if (list->frozenView())
+        list->frozenView()->viewport()->installEventFilter(paints);
+    return list->loadedRowCount() == kModelRows && !rowsOnScreen.ring.isEmpty();
 }
 
 } // namespace
@@ -600,25 +784,23 @@ BENCHMARK(echoRoundTrips<16>)
     ->Name("quoteRoundTrip16InFlight/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_viroz, all, &allRows)
-    ->Name("pushedQuotes5000Rows/viroz")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_reference, all, &allRows)
-    ->Name("pushedQuotes5000Rows/reference")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_viroz, shown, &rowsOnScreen)
-    ->Name("pushedQuotesOnScreen/viroz")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushedQuotes_reference, shown, &rowsOnScreen)
-    ->Name("pushedQuotesOnScreen/reference")
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+// Registers a case of pushed quotes, the program's side and the reference's.
+void registerPushes(const std::string &name, const PushCase *pushes)
+{
+    benchmark::RegisterBenchmark((name + "/viroz").c_str(), pushedQuotes_viroz, pushes)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/reference").c_str(), pushedQuotes_reference, pushes)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
 
 int main(int argc, char **argv)
 {
+    registerPushes("pushedQuotes5000Rows", &kAllRows);
+    registerPushes("pushedQuotesOnScreen1", &kBurstOf1);
+    registerPushes("pushedQuotesOnScreen100", &kBurstOf100);
+    registerPushes("pushedQuotesOnScreen5000", &kBurstOf5000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -12,9 +12,10 @@
 // as "<case>/viroz" at another size (a shorter list, say), and the time per item of the case over
 // that of its smaller form is printed. A smaller form is no reference: the two are never paired.
 //
-// Last, the shares: a run with a counter "cpu<unit>" (say "cpu_us_per_quote", its CPU time on all
+// Then the shares: a run with a counter "cpu<unit>" (say "cpu_us_per_quote", its CPU time on all
 // threads) and counters "<part><unit>" (say "conn_us_per_quote") has each part printed as a share
-// of the whole. The load average at the end closes the report: the figures hold for that load.
+// of the whole; and each counter "<what>_per_round" (say "paints_per_round"). The load average at
+// the end closes the report: the figures hold for that load.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,26 @@ public:
         for (const auto &[name, sides] : m_cases) {
             for (const auto &[sideName, s] : sides)
                 first = printShares(name + "/" + sideName, s, first);
+        }
+        // Counts per round (say "paints_per_round"): the median of the repetitions and their
+        // range.
+        first = true;
+        for (const auto &[name, sides] : m_cases) {
+            for (const auto &[sideName, s] : sides) {
+                for (const auto &[counter, values] : s.counters) {
+                    const std::string unit = "_per_round";
+                    if (counter.size() <= unit.size()
+                        || counter.compare(counter.size() - unit.size(), unit.size(), unit) != 0)
+                        continue;
+                    if (first)
+                        std::printf("\ncounts per round (median of the repetitions):\n");
+                    first = false;
+                    std::printf("  %s/%s %s %.3f", name.c_str(), sideName.c_str(),
+                        counter.substr(0, counter.size() - unit.size()).c_str(), medianOf(values));
+                    printRange(values);
+                    std::printf("\n");
+                }
+            }
         }
         double load[3] = {};
         if (getloadavg(load, 3) == 3)

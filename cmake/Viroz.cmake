@@ -67,6 +67,41 @@ function(viroz_check_moc_includes)
   endforeach()
 endfunction()
 
+# viroz_use_project_automoc(<dir>): every target of dir and its subdirectories that AUTOMOC runs
+# moc for runs it through cmake/automoc.sh.in, which leaves out the include directories other
+# than this project's and Qt's. Call it once all targets exist.
+function(viroz_use_project_automoc dir)
+  if(NOT VIROZ_AUTOMOC_WRAPPER)
+    get_target_property(VIROZ_MOC Qt5::moc IMPORTED_LOCATION)
+    list(GET Qt5Core_INCLUDE_DIRS 0 VIROZ_QT_INCLUDES)
+    string(REGEX REPLACE "/+$" "" VIROZ_QT_INCLUDES "${VIROZ_QT_INCLUDES}")
+    set(VIROZ_QT_MKSPECS "")
+    foreach(include ${Qt5Core_INCLUDE_DIRS})
+      if(include MATCHES "/mkspecs/")
+        get_filename_component(VIROZ_QT_MKSPECS ${include} DIRECTORY)
+      endif()
+    endforeach()
+    set(VIROZ_AUTOMOC_WRAPPER ${PROJECT_BINARY_DIR}/automoc.sh)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/automoc.sh.in ${VIROZ_AUTOMOC_WRAPPER} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${VIROZ_AUTOMOC_WRAPPER})
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    viroz_use_project_automoc(${subdirectory})
+  endforeach()
+endfunction()
+
 # viroz_library(<name> [LIBS ...]): a library of every .cpp in the calling folder, whose public
 # include root is src/ (headers are included as "tars/basestream.h"). Static, unless
 # BUILD_SHARED_LIBS is set, as the test tree does so that each test links only itself.

@@ -10,15 +10,21 @@
 #include "login/sessionstart.h"
 #include "mainwindow.h"
 #include "nativewindow.h"
+#include "ui/home/homepanel.h"
+#include "ui/home/portletcontainer.h"
+#include "ui/market/stocklistview.h"
 #include "ui/sidepanel/sidepanelstyle.h"
+#include "widgets/simplestocklistview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace Viroz {
@@ -26,15 +32,18 @@ namespace Viroz {
 namespace {
 
 // Logs message once the first frame of window has been painted and handed to the screen: at
-// the first paint of any of its widgets, the log line waits for the end of that paint. The
-// start-up figures (scripts/startup.sh) are read from these lines.
+// the first paint of any of its widgets, the log line waits for the end of that paint. With
+// filled, the first paint once filled() holds: a page whose data comes after its first frame
+// counts from the frame that shows it. The start-up figures (scripts/startup.sh) are read from
+// these lines.
 class FirstFrameLog : public QObject
 {
 public:
-    FirstFrameLog(QWidget *window, const QString &message)
+    FirstFrameLog(QWidget *window, const QString &message, std::function<bool()> filled = {})
         : QObject(window)
         , m_window(window)
         , m_message(message)
+        , m_filled(std::move(filled))
     {
         qApp->installEventFilter(this);
     }
@@ -42,7 +51,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Paint || !m_window || !watched->isWidgetType()
-            || static_cast<QWidget *>(watched)->window() != m_window)
+            || static_cast<QWidget *>(watched)->window() != m_window || (m_filled && !m_filled()))
             return false;
         qApp->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
@@ -55,7 +64,33 @@ public:
 private:
     QPointer<QWidget> m_window;
     QString m_message;
+    std::function<bool()> m_filled;
 };
+
+// Whether the main window shows its page with the page's data: the home page once its plate
+// ranking and its four stock rankings hold rows, the last of its tiles to be asked (half a
+// second after the others); any other page at once.
+bool shownPageFilled(const MainWindow &window)
+{
+    const auto *home = qobject_cast<const HomePanel *>(window.pageStack()->currentWidget());
+    if (!home)
+        return true;
+    const PortletContainer *plates = home->portlet(PortletPlate);
+    if (!plates || !plates->plateListView || plates->plateListView->loadedRowCount() == 0)
+        return false;
+    for (const PortletPanelType kind : { PortletIndex1List, PortletIndex2List }) {
+        const PortletContainer *rankings = home->portlet(kind);
+        if (!rankings)
+            return false;
+        for (const QAbstractItemView *list :
+            { static_cast<QAbstractItemView *>(rankings->leftList()),
+                static_cast<QAbstractItemView *>(rankings->rightList()) }) {
+            if (!list || !list->model() || list->model()->rowCount() == 0)
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -98,7 +133,9 @@ int ApplicationShell::run(GlobalApplication &app)
         app.setWindowInstance(window.get());
         window->setWindowTitle(QString());
         window->setMinimumSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
-        new FirstFrameLog(window.get(), QStringLiteral("First frame of the main window."));
+        const MainWindow *shown = window.get();
+        new FirstFrameLog(window.get(), QStringLiteral("First frame of the main window."),
+            [shown] { return shownPageFilled(*shown); });
         window->showMaximized();
         NativeWindow::setTitleBarColor(window.get(), QColor(53, 61, 71));
         code = app.exec();

@@ -119,6 +119,7 @@ AnsycSocket::AnsycSocket(QObject *parent)
     : QObject(parent)
     , m_reconnectTimer(new QTimer(this))
     , m_replyWatch(new QTimer(this))
+    , m_silenceWatch(new QTimer(this))
 {
     m_connectTimeout = DeploymentSettings::value(
         QStringLiteral("connection/connectTimeout"), kDefaultConnectTimeout)
@@ -133,6 +134,10 @@ AnsycSocket::AnsycSocket(QObject *parent)
     m_replyWatch->setInterval(kDefaultHeartbeatReplyTimeout);
     connect(m_replyWatch, &QTimer::timeout, this, &AnsycSocket::onHeartbeatUnanswered,
         Qt::DirectConnection);
+    m_silenceWatch->setSingleShot(true);
+    m_silenceWatch->setTimerType(Qt::PreciseTimer);
+    connect(
+        m_silenceWatch, &QTimer::timeout, this, &AnsycSocket::probeIfSilent, Qt::DirectConnection);
 }
 
 AnsycSocket::~AnsycSocket()
@@ -230,6 +235,25 @@ void AnsycSocket::sendHeartbeat(const QByteArray &frame)
         && !m_replyWatch->isActive())
         m_replyWatch->start();
     send(frame);
+}
+
+void AnsycSocket::probeIfSilent()
+{
+    if (!m_connected || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    // Every byte restarts the clock rather than the timer: a stream of pushes would otherwise
+    // restart a timer at every read.
+    const qint64 silent = m_lastHeard.elapsed();
+    if (silent < m_silenceProbeInterval) {
+        m_silenceWatch->start(int(m_silenceProbeInterval - silent));
+        return;
+    }
+    m_silenceWatch->start(m_silenceProbeInterval);
+    if (m_replyWatch->isActive())
+        return;
+    qCDebug(lcTrace).noquote() << typeName(m_type) << "heard nothing for" << silent
+                               << "ms: heartbeat";
+    sendHeartbeat(heartbeatFrame());
 }
 
 void AnsycSocket::onHeartbeatUnanswered()
@@ -354,6 +378,9 @@ void AnsycSocket::announceConnected()
 {
     m_connected = true;
     m_announced = true;
+    m_lastHeard.start();
+    if (m_silenceProbeInterval > 0)
+        m_silenceWatch->start(m_silenceProbeInterval);
     switch (m_type) {
     case SourceSocket:
         emit sourceSocketConnected();
@@ -375,6 +402,7 @@ void AnsycSocket::onSocketDisconnected()
     m_connected = false;
     m_awaitingAnswer = false;
     m_replyWatch->stop();
+    m_silenceWatch->stop();
     if (!m_reconnectTimer->isActive())
         m_reconnectTimer->start();
     // Frames still queued were handed over while down and go out with the next connection; a
@@ -434,8 +462,10 @@ void AnsycSocket::onReciveData()
 {
     // Any byte at all shows the server alive, whether or not it answers the heartbeat. Not the
     // greeting, which only its reply answers: a peer that sends back what it gets is no server.
-    if (m_socket && m_socket->bytesAvailable() > 0 && !m_awaitingAnswer)
+    if (m_socket && m_socket->bytesAvailable() > 0 && !m_awaitingAnswer) {
         m_replyWatch->stop();
+        m_lastHeard.start();
+    }
     // A handler that waits for an answer runs the event loop, which reports more data: the
     // frames it brings are cut here, after the handler, never into the frames being handed on.
     if (m_handingOn)

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -25,7 +26,9 @@ namespace Viroz {
 // hands it on through the received-data signal of its type, and reconnects every 5 s after an
 // established connection dropped. A connection that hears nothing at all for the reply timeout
 // after a heartbeat went out counts as dropped too: a server that stalls with the connection
-// still open would otherwise never be noticed.
+// still open would otherwise never be noticed. With a silence probe, a connection that has heard
+// nothing for its interval sends a heartbeat of its own, so that a stall is noticed within the
+// probe interval and the reply timeout however seldom its manager beats.
 class AnsycSocket : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,8 @@ public:
     static constexpr int kDefaultPostWriteWait = 5000;
     // With heartbeats every 10 s, a server that stalls is noticed within 18 s.
     static constexpr int kDefaultHeartbeatReplyTimeout = 8000;
+    // With this silence probe, within 18 s too.
+    static constexpr int kDefaultSilenceProbeInterval = 10000;
 
     explicit AnsycSocket(QObject *parent = nullptr);
     ~AnsycSocket() override;
@@ -84,6 +89,9 @@ public:
     void setPostWriteWait(int msec) { m_postWriteWait = msec; }
     // How long after a heartbeat went out the connection may stay silent before it is closed.
     void setHeartbeatReplyTimeout(int msec);
+    // How long a connection that is up may hear nothing before it sends a heartbeat of its own,
+    // watched as any heartbeat; 0 (the default) sends none. A stream of data sends none either.
+    void setSilenceProbeInterval(int msec) { m_silenceProbeInterval = msec; }
     // A heartbeat frame sent first on every new connection, watched like a heartbeat: the
     // connection counts as up, and its connected signal comes, only once the heartbeat's reply
     // has arrived, for a peer that accepts connections but has stalled answers none, and one
@@ -131,6 +139,8 @@ private slots:
     void displayState(QAbstractSocket::SocketState state);
     void processReconnect();
     void onHeartbeatUnanswered();
+    // Sends a heartbeat when nothing has arrived for the probe interval, else waits for the rest.
+    void probeIfSilent();
 
 private:
     // Decodes the frame at m_buffer[offset, offset + length) and hands the packet on.
@@ -152,6 +162,10 @@ private:
     QTimer *m_reconnectTimer = nullptr;
     // Runs from a heartbeat until the first byte that arrives after it.
     QTimer *m_replyWatch = nullptr;
+    // Runs while the connection is up, until the probe interval after the last byte heard.
+    QTimer *m_silenceWatch = nullptr;
+    QElapsedTimer m_lastHeard;
+    int m_silenceProbeInterval = 0;
     QList<QByteArray> m_pendingList;
     qint64 m_pendingBytes = 0;
     EndpointProvider m_endpointProvider;

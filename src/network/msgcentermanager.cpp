@@ -63,6 +63,10 @@ void MsgCenterManager::createSocket()
 {
     socket = new AnsycSocket;
     socket->setSocketType(AnsycSocket::MsgPushSocket);
+    // Up only once the server answers, and a stall noticed within the silence probe's bound
+    // rather than the heartbeat's: messages come seldom.
+    socket->setGreeting(&heartbeatFrame);
+    socket->setSilenceProbeInterval(AnsycSocket::kDefaultSilenceProbeInterval);
     socket->moveToThread(thread);
 
     connect(this, &MsgCenterManager::startToWork, socket, &AnsycSocket::beginToWork);

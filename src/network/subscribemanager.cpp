@@ -130,6 +130,10 @@ void SubscribeManager::start()
     if (m_endpointProvider)
         socket->setEndpointProvider(m_endpointProvider);
     socket->setReconnectInterval(m_reconnectInterval);
+    // Up only once the server answers, and a stall noticed within the silence probe's bound
+    // rather than the heartbeat's: between sessions a subscription hears nothing for minutes.
+    socket->setGreeting(&heartbeatFrame);
+    socket->setSilenceProbeInterval(AnsycSocket::kDefaultSilenceProbeInterval);
     socket->setPacketReader(
         [this](const char *bytes, int length) { return readPushedPacket(bytes, length); });
     socket->moveToThread(thread);

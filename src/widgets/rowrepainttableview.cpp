@@ -5,8 +5,17 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 
 namespace Viroz {
+
+namespace {
+
+// The bit of the last column a row's waiting cells keep apart; it stands for all after it too.
+constexpr int kLastPacedColumn = 63;
+
+} // namespace
 
 RowRepaintTableView::RowRepaintTableView(QWidget *parent)
     : QTableView(parent)
@@ -87,22 +96,78 @@ QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const
 void RowRepaintTableView::dataChanged(
     const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
 {
-    const bool oneRow = topLeft.isValid() && bottomRight.isValid() && topLeft != bottomRight
+    const bool oneRow = topLeft.isValid() && bottomRight.isValid()
         && topLeft.row() == bottomRight.row() && topLeft.parent() == bottomRight.parent()
         && topLeft.model() == model() && bottomRight.model() == model()
         && topLeft.parent() == rootIndex();
-    // Editors are refreshed, sizes refitted and accessibility told only by Qt's own handling.
-    if (!oneRow || roles.contains(Qt::SizeHintRole) || state() == EditingState
-        || sizeAdjustPolicy() != AdjustIgnored || QAccessible::isActive()) {
+    // Editors are refreshed, sizes refitted and accessibility told only by Qt's own handling,
+    // which also repaints a single cell at once.
+    if (!oneRow || (topLeft == bottomRight && !m_paced) || roles.contains(Qt::SizeHintRole)
+        || state() == EditingState || sizeAdjustPolicy() != AdjustIgnored
+        || QAccessible::isActive()) {
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
     if (!isVisible())
         return;
-    const QRect rect = rowCellsRect(topLeft.row(), qMin(topLeft.column(), bottomRight.column()),
-        qMax(topLeft.column(), bottomRight.column()));
-    if (!rect.isEmpty())
-        viewport()->update(rect);
+    const int first = qMin(topLeft.column(), bottomRight.column());
+    const int last = qMax(topLeft.column(), bottomRight.column());
+    if (!m_paced) {
+        const QRect rect = rowCellsRect(topLeft.row(), first, last);
+        if (!rect.isEmpty())
+            viewport()->update(rect);
+        return;
+    }
+    const int row = topLeft.row();
+    if (std::size_t(row) >= m_pacedColumns.size())
+        m_pacedColumns.resize(std::size_t(row) + 1);
+    quint64 &columns = m_pacedColumns[std::size_t(row)];
+    if (columns == 0)
+        m_pacedRows.push_back(row);
+    const int high = qMin(last, kLastPacedColumn);
+    for (int column = qMin(first, kLastPacedColumn); column <= high; ++column)
+        columns |= quint64(1) << column;
+    if (!m_frameTimer) {
+        m_frameTimer = new QTimer(this);
+        m_frameTimer->setSingleShot(true);
+        m_frameTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_frameTimer, &QTimer::timeout, this, &RowRepaintTableView::repaintPacedChanges);
+    }
+    if (!m_frameTimer->isActive()) {
+        const QScreen *shown = screen();
+        const qreal hertz = shown && shown->refreshRate() > 0 ? shown->refreshRate() : 60;
+        m_frameTimer->start(qBound(4, qRound(1000 / hertz), 50));
+    }
+}
+
+QRegion RowRepaintTableView::pacedRegion() const
+{
+    QRegion region;
+    const int columnCount = model() ? model()->columnCount(rootIndex()) : 0;
+    for (const int row : m_pacedRows) {
+        const quint64 columns = m_pacedColumns[std::size_t(row)];
+        for (int column = 0; column <= kLastPacedColumn; ++column) {
+            if (!(columns & (quint64(1) << column)))
+                continue;
+            int end = column;
+            while (end < kLastPacedColumn && (columns & (quint64(1) << (end + 1))))
+                ++end;
+            region += rowCellsRect(
+                row, column, end == kLastPacedColumn ? qMax(end, columnCount - 1) : end);
+            column = end;
+        }
+    }
+    return region;
+}
+
+void RowRepaintTableView::repaintPacedChanges()
+{
+    const QRegion region = isVisible() ? pacedRegion() : QRegion();
+    for (const int row : m_pacedRows)
+        m_pacedColumns[std::size_t(row)] = 0;
+    m_pacedRows.clear();
+    if (!region.isEmpty())
+        viewport()->update(region);
 }
 
 } // namespace Viroz

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QRegion>
 #include <QTableView>
+
+#include <vector>
+
+class QTimer;
 
 namespace Viroz {
 
@@ -13,6 +18,10 @@ namespace Viroz {
 // (as a style sheet's background-color makes it): left to the style sheet, every repaint of a
 // cell would first have the table's background rule drawn below it, rounded border and all, and
 // the backgrounds of the widgets behind the table too.
+//
+// Changes made while paced (pushed quotes) are repainted at the next frame of the screen, all
+// together: a burst of pushes arrives in many passes of the event loop, and each pass would
+// otherwise paint the cells it changed, the same cells many times a frame.
 class RowRepaintTableView : public QTableView
 {
     Q_OBJECT
@@ -24,6 +33,12 @@ public:
     // clipped to the viewport; empty when none is on screen.
     QRect rowCellsRect(int row, int first, int last) const;
 
+    // While on, the cells whose changes the model announces wait for the next frame of the
+    // screen to be repainted; set around the writes of a push.
+    void setChangesPaced(bool paced) { m_paced = paced; }
+    // The viewport area of the cells waiting for the next frame, where they stand now.
+    QRegion pacedRegion() const;
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -33,6 +48,15 @@ protected:
 private:
     // Whether the viewport's background is one opaque colour, which paintEvent then fills in.
     void updateViewportOpacity();
+    void repaintPacedChanges();
+
+    bool m_paced = false;
+    // The cells waiting for the next frame, by model row and column (a bit per column, the last
+    // standing for it and all after it), and the rows that have any: placed only when they are
+    // painted, wherever scrolling has put them by then, and each once however often it changed.
+    std::vector<quint64> m_pacedColumns;
+    std::vector<int> m_pacedRows;
+    QTimer *m_frameTimer = nullptr;
 };
 
 } // namespace Viroz

@@ -12,6 +12,7 @@
 #include "core/stockutil.h"
 #include "domain/accountticket.h"
 #include "domain/quotesort.h"
+#include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
 #include "localserver/serverdata.h"
@@ -35,6 +36,7 @@
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
 #include "ui/market/arrangeview.h"
+#include "ui/market/marketserver.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/market/stocklistview.h"
@@ -228,6 +230,8 @@ private:
 
     SessionTesting::Fixture m_server;
     QStringList m_seen;
+    // The codes of the "getTrend" requests, in the order they came.
+    QStringList m_trendCodes;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -236,7 +240,11 @@ void tst_MainWindowQuote::initTestCase()
     QVERIFY(m_server.start());
     connect(&m_server.tcp, &LocalServer::requestHandled, this,
         [this](LocalServer::Connection, const QString &, const QString &function,
-            const QByteArray &) { m_seen.append(function); });
+            const QByteArray &request) {
+            m_seen.append(function);
+            if (function == QLatin1String("getTrend"))
+                m_trendCodes.append(MarketTest::decodeRequest<TrendReq>(request).sDtSecCode);
+        });
 }
 
 void tst_MainWindowQuote::init()
@@ -1008,15 +1016,19 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     SubscribeManager::instance()->deliver({ hidden }, true);
     QCOMPARE(page->stockBaseView->currentQuote().fNow, quote.fNow);
 
-    // A reconnection refreshes the shown page's chart.
+    // A connection that dropped and came back has the shown page ask for its chart again. Only
+    // the page's own requests count, by its code: the index bar below the pages asks for its
+    // indices' minutes whenever it likes.
+    const auto pageTrends = [this, &row] { return m_trendCodes.count(row.dtSecCode); };
     RDQuoteSortDescModel again = row;
-    const int entered = requests(QStringLiteral("getTrend"));
+    const int entered = pageTrends();
     w.enterQuotePanel(&again);
-    // The page's own request is counted before the reconnection's.
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > entered, 30000);
-    const int trends = requests(QStringLiteral("getTrend"));
+    // The page's own requests are answered before the reconnection's is counted.
+    QTRY_VERIFY_WITH_TIMEOUT(pageTrends() > entered && settled(w), 30000);
+    const int trends = pageTrends();
+    w.sourceNetworkDisconnected();
     w.sourceNetworkConnected();
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > trends, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageTrends() > trends, 30000);
 
     // The skin menu restyles the page.
     w.typeCurrentSelect(1);

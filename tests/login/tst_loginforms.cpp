@@ -790,8 +790,15 @@ void tst_LoginForms::escapeClosesTheThirdPartyDialog()
     view->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(view->hasFocus());
 
-    QTest::keyClick(third->windowHandle(), Qt::Key_Escape);
-    QVERIFY(!third || !third->isVisible());
+    // The press closes the dialog, which goes with its window at the next pass of the event
+    // loop, and that may come before the key is released. It goes here at once, and the release
+    // goes to the window only while it stands (the desktop sends it to the window under it).
+    const QPointer<QWindow> window = third->windowHandle();
+    QTest::keyPress(window, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!third);
+    if (window)
+        QTest::keyRelease(window, Qt::Key_Escape);
     QVERIFY(!dialog.thirdPartyDialog());
     QVERIFY(!dialog.isBusy());
     QVERIFY(dialog.isVisible());

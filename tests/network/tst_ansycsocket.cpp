@@ -296,6 +296,8 @@ private slots:
 
     void silenceAfterAHeartbeatDrops_data();
     void silenceAfterAHeartbeatDrops();
+    void silentConnectionSendsAHeartbeat_data();
+    void silentConnectionSendsAHeartbeat();
     void upOnlyOnceTheGreetingIsAnswered_data();
     void upOnlyOnceTheGreetingIsAnswered();
     void connectionToItselfIsClosedAndMadeAgain();
@@ -900,6 +902,53 @@ void TestAnsycSocket::silenceAfterAHeartbeatDrops()
         QTRY_VERIFY(!client.awaitsReply());
         QCOMPARE(client.disconnects.load(), 0);
         QVERIFY(client.socket->isConnected());
+    }
+}
+
+void TestAnsycSocket::silentConnectionSendsAHeartbeat_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the server answers") << true;
+    QTest::newRow("the server has stalled") << false;
+}
+
+// A connection that has heard nothing for its probe interval sends a heartbeat of its own, with
+// no heartbeat from its manager, watched as any: a server that answers keeps it up and is asked
+// again after the next silence; one that has stalled has it closed within the probe interval and
+// the reply timeout.
+void TestAnsycSocket::silentConnectionSendsAHeartbeat()
+{
+    QFETCH(bool, answered);
+    constexpr int kProbe = 300;
+    constexpr int kTimeout = 300;
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::SubscribeSocket);
+    client.socket->setHeartbeatReplyTimeout(kTimeout);
+    client.socket->setSilenceProbeInterval(kProbe);
+    client.port = server.serverPort();
+    QElapsedTimer clock;
+    clock.start();
+    client.begin();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    QTRY_COMPARE(client.connects.load(), 1);
+    QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
+    QVERIFY2(clock.elapsed() >= kProbe, qPrintable(QString::number(clock.elapsed())));
+
+    if (answered) {
+        first->write(makeFrame(QStringLiteral("heartbeat")));
+        QVERIFY(first->waitForBytesWritten(1000));
+        QTRY_VERIFY(!client.awaitsReply());
+        QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
+        QCOMPARE(client.disconnects.load(), 0);
+        QCOMPARE(client.connects.load(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 10000);
+        QVERIFY2(
+            clock.elapsed() >= kProbe + kTimeout, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!takeLog().filter(QStringLiteral("of a heartbeat")).isEmpty());
     }
 }
 

@@ -1,5 +1,6 @@
 // A server that stops answering while its connections stay open: each connection notices by its
-// heartbeat, drops and comes back once the server answers again.
+// heartbeat or, when it has heard nothing for a while, by a heartbeat of its own, drops within
+// 20 s and comes back once the server answers again.
 
 #include "cache/cachemanager.h"
 #include "domain/quotesort.h"
@@ -164,16 +165,12 @@ void tst_StalledServer::initTestCase()
     m_subscribe = std::make_unique<HoldingProxy>(m_server.port(C::Subscribe));
     m_push = std::make_unique<HoldingProxy>(m_server.port(C::MessagePush));
 
-    // Heartbeats every second, so that a stall is noticed by its reply timeout alone; the
-    // reconnect cycle is the program's own.
+    // The program's own heartbeats, probes and reconnect cycle: how soon a stall is noticed is
+    // what is tested.
     SourceManager::instance()->setEndpointProvider(m_source->endpoint());
-    SourceManager::instance()->setHeartbeatInterval(1000);
     QuoteManager::instance()->setEndpointProvider(m_quote->endpoint());
-    QuoteManager::instance()->setHeartbeatInterval(1000);
     SubscribeManager::instance()->setEndpointProvider(m_subscribe->endpoint());
-    SubscribeManager::instance()->setHeartbeatInterval(1000);
     MsgCenterManager::instance()->setEndpointProvider(m_push->endpoint());
-    MsgCenterManager::instance()->setHeartbeatInterval(1000);
     MsgCenterManager::instance()->setUserNumberProvider([] { return QStringLiteral("4242"); });
 }
 
@@ -221,18 +218,25 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
     m_subscribe->hold();
     m_push->hold();
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!source->isConnected() && !quote->isConnected()
-            && !subscribe->isConnected() && !push->isConnected(),
-        25000);
-    const qint64 allDown = clock.elapsed();
+    // Each connection in turn: one found down after another was found down already went down no
+    // later than it is found.
+    QTRY_VERIFY_WITH_TIMEOUT(!subscribe->isConnected(), 25000);
+    const qint64 subscribeDown = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(!push->isConnected(), 25000);
+    const qint64 pushDown = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(!source->isConnected() && !quote->isConnected(), 25000);
+    // Nothing answers a new connection either: none of them counts as up again.
+    QVERIFY(!subscribe->isConnected() && !push->isConnected());
     // The managers announce a drop from their connection threads: the signals may still be on
     // their way when the sockets already read as closed.
     QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.downs >= 1 && quoteSeen.downs >= 1, 5000);
     QCOMPARE(sourceSeen.downs, 1);
     QCOMPARE(quoteSeen.downs, 1);
-    // Not before the reply timeout of a heartbeat sent after the stall began, and not much
-    // later than one heartbeat interval after that.
-    for (const qint64 down : { sourceSeen.lastDown, quoteSeen.lastDown, allDown }) {
+    // Not before the reply timeout of a heartbeat sent after the stall began, and within 20 s on
+    // every connection, whichever way it beats.
+    qInfo("down after (ms): source %lld, quote %lld, subscribe %lld, message push %lld",
+        sourceSeen.lastDown, quoteSeen.lastDown, subscribeDown, pushDown);
+    for (const qint64 down : { sourceSeen.lastDown, quoteSeen.lastDown, subscribeDown, pushDown }) {
         QVERIFY2(down >= AnsycSocket::kDefaultHeartbeatReplyTimeout && down <= 20000,
             qPrintable(QStringLiteral("down after %1 ms").arg(down)));
     }

@@ -1,5 +1,6 @@
 // Pushed quotes on the quote table: only rows on screen change, only the cells whose figures the
-// push carries, and a price cell flashes for a second when the price moved.
+// push carries, and a price cell flashes for a second when the price moved. The cells a push
+// changes are repainted at the next frame of the screen, with those of the pushes before it.
 
 #include "ui/market/stocklistview.h"
 
@@ -171,6 +172,33 @@ Push figuresOf(const SecQuote &quote, float base)
     return p;
 }
 
+// For its lifetime, the cells the list changes are repainted at the next frame of the screen,
+// with those of every other push until then.
+class PacedChanges
+{
+public:
+    explicit PacedChanges(StockListView *list)
+        : m_views { list, qobject_cast<RowRepaintTableView *>(list->frozenView()) }
+    {
+        for (RowRepaintTableView *view : m_views) {
+            if (view)
+                view->setChangesPaced(true);
+        }
+    }
+    ~PacedChanges()
+    {
+        for (RowRepaintTableView *view : m_views) {
+            if (view)
+                view->setChangesPaced(false);
+        }
+    }
+    PacedChanges(const PacedChanges &) = delete;
+    PacedChanges &operator=(const PacedChanges &) = delete;
+
+private:
+    RowRepaintTableView *const m_views[2];
+};
+
 int columnOf(const std::vector<int> &fieldIds, int field)
 {
     const auto found = std::find(fieldIds.begin(), fieldIds.end(), field);
@@ -238,6 +266,7 @@ void StockListView::clearColor()
     if (flashRows.isEmpty())
         return;
     const int row = flashRows.takeFirst();
+    const PacedChanges paced(this);
     // Both cells that hold a price in one layout or the other, whatever the table shows now:
     // column 3 in the board rows, column 1 beside the two-line name cell of the recent rows.
     // They go back to the table's own background, not to a brush of today's page colour: after
@@ -274,6 +303,7 @@ void StockListView::quotePushed(const SecQuote &quote)
     const CacheManager *cache = CacheManager::instance();
     const Push *last = lastPushTo(row, kBoardLayout);
     const QScopedValueRollback<bool> pushing(applyingPush, true);
+    const PacedChanges paced(this);
     const bool flashes = !(time.hour() == 9 && time.minute() < 30);
 
     for (int column = 0; column < int(fieldIds.size()); ++column) {
@@ -372,6 +402,7 @@ void StockListView::plateQuotePushed(const SecQuote &quote)
     const Push p = figuresOf(quote, rows.at(row).preClose);
     const Push *last = lastPushTo(row, kPlateLayout);
     const QScopedValueRollback<bool> pushing(applyingPush, true);
+    const PacedChanges paced(this);
     for (int column = 0; column < int(fieldIds.size()); ++column) {
         const int field = fieldIds[std::size_t(column)];
         if (field != 14 && field != 22 && !isCommonField(field))
@@ -407,6 +438,7 @@ void StockListView::recentQuotePushed(const SecQuote &quote)
     if (changeColumn < 0)
         changeColumn = 2;
     const bool flashes = !(time.hour() == 9 && time.minute() < 25);
+    const PacedChanges paced(this);
     for (int r = topRow; r < visibleEnd(); ++r) {
         const RDQuoteSortDescModel &stored = rows.at(r);
         if (stored.dtSecCode != quote.sDtSecCode)

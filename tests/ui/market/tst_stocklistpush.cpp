@@ -6,6 +6,7 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -52,6 +53,16 @@ public:
     QList<QRegion> regions;
 };
 
+// Fills the table with count rows, counts screens of shown rows and shows it at size.
+bool showTable(Table &table, int count, int shown, const QSize &size)
+{
+    table.fill(count);
+    table.view.setShowCount(shown * Viroz::StockListView::kRowHeight);
+    table.view.resize(size);
+    table.view.show();
+    return QTest::qWaitForWindowExposed(&table.view);
+}
+
 } // namespace
 
 class tst_StockListPush : public QObject
@@ -74,6 +85,7 @@ private slots:
     void flashEndsAfterASecond();
     void clearingDropsPendingFlashes();
     void pushRepaintsOnlyItsRow();
+    void burstPaintedOnceAFrame();
     void onlyChangedCellsAnnounced_data();
     void onlyChangedCellsAnnounced();
     void repeatedPushAfterOtherChanges_data();
@@ -314,11 +326,7 @@ void tst_StockListPush::flashEndClearsBothPriceCells()
 void tst_StockListPush::flashEndsAfterASecond()
 {
     Table table;
-    table.fill(3);
-    table.view.setShowCount(10 * 26);
-    table.view.resize(600, 200);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(showTable(table, 3, 10, QSize(600, 200)));
     table.view.quotePushed(push(1, 10.8f, QTime(10, 0)));
     const QRect price = table.view.visualRect(table.view.itemModel()->index(1, 3));
     const QPoint spot(price.left() + 3, price.top() + 3);
@@ -357,11 +365,7 @@ void tst_StockListPush::clearingDropsPendingFlashes()
 void tst_StockListPush::pushRepaintsOnlyItsRow()
 {
     Table table;
-    table.fill(20);
-    table.view.setShowCount(12 * 26);
-    table.view.resize(900, 400);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(showTable(table, 20, 12, QSize(900, 400)));
     QCoreApplication::processEvents();
     PaintLog main;
     PaintLog frozen;
@@ -379,6 +383,60 @@ void tst_StockListPush::pushRepaintsOnlyItsRow()
     for (const QRegion &region : frozen.regions)
         QVERIFY(region.boundingRect().top() >= row.top()
             && region.boundingRect().bottom() <= row.bottom());
+}
+
+// A burst of pushes comes over many passes of the event loop: its cells are painted together at
+// the next frame of the screen, not at every pass, and the paints cover the cells the model
+// announced changed and nothing else.
+void tst_StockListPush::burstPaintedOnceAFrame()
+{
+    Table table;
+    QVERIFY(showTable(table, 20, 12, QSize(900, 400)));
+    PaintLog main;
+    PaintLog frozen;
+    table.view.viewport()->installEventFilter(&main);
+    table.view.frozenView()->viewport()->installEventFilter(&frozen);
+    // Rows that took a push already, so that the burst changes some of their cells only.
+    for (int row : { 2, 4, 6 })
+        table.view.quotePushed(push(row, 10.5f, QTime(10, 0)));
+    QTRY_VERIFY(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty());
+    QCoreApplication::processEvents();
+    main.regions.clear();
+    frozen.regions.clear();
+
+    QSignalSpy changes(table.view.itemModel(), &QAbstractItemModel::dataChanged);
+    constexpr int kPasses = 30;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kPasses; ++i) {
+        SecQuote quote = push(2 + 2 * (i % 3), 10.5f + 0.01f * float(i + 1), QTime(10, 1));
+        quote.lVolumn += i;
+        table.view.quotePushed(quote);
+        QCoreApplication::processEvents();
+    }
+    const qint64 burst = clock.elapsed();
+    QTRY_VERIFY(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty());
+    QCoreApplication::processEvents();
+    // One paint a frame (60 a second offscreen) while the burst lasted, and the last one after.
+    QVERIFY2(main.regions.size() <= int(burst / 16) + 2,
+        qPrintable(QStringLiteral("%1 paints in %2 ms").arg(main.regions.size()).arg(burst)));
+
+    QRegion announced;
+    for (const QList<QVariant> &change : qAsConst(changes)) {
+        const QModelIndex first = change.at(0).toModelIndex();
+        const QModelIndex last = change.at(1).toModelIndex();
+        for (int column = first.column(); column <= last.column(); ++column)
+            announced += table.view.visualRect(first.sibling(first.row(), column));
+    }
+    announced &= table.view.viewport()->rect();
+    QRegion painted;
+    for (const QRegion &region : qAsConst(main.regions))
+        painted += region;
+    QVERIFY(!announced.isEmpty());
+    QCOMPARE(painted, announced);
+    // No pushed figure shows in the frozen columns.
+    for (const QRegion &region : qAsConst(frozen.regions))
+        QVERIFY(region.isEmpty());
 }
 
 void tst_StockListPush::onlyChangedCellsAnnounced_data()
