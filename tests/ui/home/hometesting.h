@@ -17,6 +17,7 @@
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
+#include "network/utils.h"
 #include "tars/basestream.h"
 #include "tars/mapprotolite.h"
 #include "ui/home/mystocksview.h"
@@ -181,19 +182,21 @@ private:
     }
 
     // Reads the reply into reply; false when none came before the deadline or the connection
-    // closed.
+    // closed. The reply to a call given up on may still come first: it is not this one's.
     template<class Rsp>
     bool answer(Rsp &reply)
     {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(TIMEOUT);
         while (!deadline.hasExpired()) {
             m_buffer += m_socket.readAll();
-            if (m_buffer.size() >= int(tars::kFrameHeaderLength)) {
+            while (m_buffer.size() >= int(tars::kFrameHeaderLength)) {
                 const int length = int(tars::checkedFrameLength(m_buffer.constData()));
-                if (m_buffer.size() >= length) {
-                    tars::MapProtoLite answer;
-                    answer.decode(m_buffer.left(length), int(tars::kFrameHeaderLength));
-                    m_buffer.remove(0, length);
+                if (m_buffer.size() < length)
+                    break;
+                tars::MapProtoLite answer;
+                answer.decode(m_buffer.left(length), int(tars::kFrameHeaderLength));
+                m_buffer.remove(0, length);
+                if (answer.getRequestId() == m_requestId) {
                     answer.read(QStringLiteral("rsp"), reply);
                     return true;
                 }
@@ -284,7 +287,7 @@ public:
         Viroz::SessionStart::begin(result);
         Viroz::MsgCenterManager::instance()->setUserNumberProvider(
             [] { return QString::number(kAccountId); });
-        return QTest::qWaitFor(
+        const bool up = QTest::qWaitFor(
             [] {
                 return Viroz::SourceManager::instance()->isConnected()
                     && Viroz::QuoteManager::instance()->isConnected()
@@ -292,6 +295,30 @@ public:
                     && !Viroz::CacheManager::instance()->watchListDownloadPending;
             },
             TIMEOUT);
+        return up && settle();
+    }
+
+    // Returns once every request the client sent so far is answered and its answer handled.
+    // The session asks for its watch list again as the source connection comes up, and the
+    // answer to the first request can end the wait above while the second is on its way: its
+    // reload would reach the pages made next as an edit of the list, and they would ask for
+    // their rows once more while a test counts requests. The source connection answers in
+    // order, so a request of our own sent now comes back after all of them.
+    bool settle()
+    {
+        const ulong window = ulong(makeRandomViewId());
+        bool answered = false;
+        QObject context;
+        connect(Viroz::SourceManager::instance(), &Viroz::SourceManager::onSourceReceiveData,
+            &context,
+            [&](ulong winId, const QString &) { answered = answered || winId == window; });
+        Viroz::QueryPortfolioReq request;
+        request.iAccountId = kAccountId;
+        request.stAccountTicket = *Viroz::CacheManager::instance()->accountTicket;
+        Viroz::SourceManager::instance()->sendQueryportfolio(request, QString(), window);
+        const bool settled = QTest::qWaitFor([&] { return answered; }, TIMEOUT);
+        Viroz::SourceManager::instance()->releaseWindow(window);
+        return settled;
     }
 
     void stop()

@@ -235,6 +235,8 @@ void tst_MyStocksView::loadSelectsTheFirstRowOnce()
     QVERIFY(waitForRows(5));
     QCOMPARE(codesOfRows(m_view->quoteModel()),
         (QStringList { stock(0), stock(1), stock(2), stock(3), stock(4) }));
+    // The server reports a request after it has sent the reply: the rows can be here first.
+    QVERIFY(m_session.waitForCount(kPortfolioSort, 1));
     int field = 0;
     QCOMPARE(lastRequestCodes(&field), codesOfRows(m_view->quoteModel()));
     QCOMPARE(field, -1);
