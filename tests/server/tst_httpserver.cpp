@@ -329,7 +329,9 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
         "POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\nHost: 127.0.0.1\r\n"
         "Content-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
-    QVERIFY2(waited.elapsed() < 500, qPrintable(QString::number(waited.elapsed())));
+    // The holders never finish: an answer held up by them would wait for good, while a busy
+    // machine under sanitizers takes a second or so for the request itself.
+    QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(refused(), kHolders - 16);
 }
 

@@ -443,6 +443,8 @@ void tst_StockListPaint::viewportsLookAsTheirSheets()
     quote.iTime = ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(10, 0));
     table.view.quotePushed(quote);
     QVERIFY(!table.view.pendingFlashes().isEmpty());
+    // A push's cells are painted at the next frame of the screen: both pictures show them.
+    QTRY_VERIFY(table.view.pacedRegion().isEmpty());
 
     const QList<QTableView *> views = { &table.view, table.view.frozenView() };
     const auto screen = [&table] {
