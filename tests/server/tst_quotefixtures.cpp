@@ -1,6 +1,7 @@
 #include "core/chinatime.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
+#include "fixtures/strategysupport.h"
 #include "localserver/localserver.h"
 
 #include <QtTest>
@@ -672,6 +673,9 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(row.fOpen, quote.fOpen);
         QCOMPARE(row.fPreClose, quote.fPreClose);
         QCOMPARE(row.lVolumn, quote.lVolumn);
+        // The strategy pools and the market analysis value it at that price too.
+        const double pooled = StrategySupport::snapshotAt(security, clock).price;
+        QCOMPARE(float(pooled), quote.fNow > 0 ? quote.fNow : float(preClose));
 
         TickReq ticks;
         ticks.sDtSecCode = code;
