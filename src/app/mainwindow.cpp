@@ -50,8 +50,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -157,9 +155,9 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     m_windowId = ulong(makeRandomViewId());
     setObjectName(QString::number(m_windowId));
 
-    // Every HTTP call goes straight to the service, whatever the desktop's proxy says.
-    QNetworkProxyFactory::setUseSystemConfiguration(false);
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    // Every HTTP call and connection goes straight to the service, whatever the desktop's proxy
+    // says: RestClient and AnsycSocket take no proxy of their own. Qt's proxy choice stays as it
+    // is, because the web engine takes its wall down once the program sets one (WebEngineWall).
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("mainCentral"));

@@ -8,7 +8,6 @@
 #include "widgets/webcontent.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -44,13 +43,6 @@ bool isWebAddress(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         && !url.host().isEmpty();
-}
-
-int portOf(const QUrl &url)
-{
-    static const QHash<QString, int> defaults { { QStringLiteral("http"), 80 },
-        { QStringLiteral("https"), 443 } };
-    return url.port(defaults.value(url.scheme().toLower(), -1));
 }
 
 // What a log line may show of an address: no user, query or fragment, and not too long.
@@ -102,7 +94,7 @@ bool WebBridge::isTrustedFrame(const QUrl &frameOrigin, const QUrl &pageUrl) con
         return false;
     return frameOrigin.scheme().compare(m_webBase.scheme(), Qt::CaseInsensitive) == 0
         && frameOrigin.host().compare(m_webBase.host(), Qt::CaseInsensitive) == 0
-        && portOf(frameOrigin) == portOf(m_webBase);
+        && WebContent::portOf(frameOrigin) == WebContent::portOf(m_webBase);
 }
 
 QString WebBridge::contentSecurityPolicy() const

@@ -1,6 +1,7 @@
 #include "webviewinqt.h"
 
 #include "webbridge.h"
+#include "webenginewall.h"
 
 #include "core/tracelog.h"
 
@@ -71,7 +72,7 @@ public:
             || (m_bridge && m_bridge->isTrustedPage(url)))
             return;
         info.block(true);
-        qCDebug(lcTrace).noquote()
+        qCDebug(Viroz::lcTrace).noquote()
             << "WebBridge: refused a request of"
             << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
                    .left(120);
@@ -476,6 +477,8 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     , m_view(new QWebEngineView(this))
     , m_loadTimer(new QTimer(this))
 {
+    // The engine starts with the first profile, behind its wall.
+    Viroz::WebEngineWall::raise();
     // Each view's pages get a profile of their own, so the beacon requests of a page reach the
     // bridge of its own view.
     auto *profile = new QWebEngineProfile(this);

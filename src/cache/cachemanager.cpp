@@ -293,14 +293,23 @@ QStringList CacheManager::getRecentStockList()
     return RecentStockStore(localDatabase).codes(account->iAccountId);
 }
 
+QString CacheManager::webBaseUrlOf(int envFlag)
+{
+    if (envFlag == 0)
+        return setting("production/webScheme") + setting("production/webHost") + QLatin1Char('/');
+    if (envFlag != 1)
+        return QString();
+    return QStringLiteral("http://") + setting("test/serverHost") + QLatin1Char(':')
+        + QString::number(port("test/webPort")) + QLatin1Char('/');
+}
+
 void CacheManager::setEnvVariable()
 {
     shortLinkPrefix = QStringLiteral("https://") + setting("qrLogin/shortLinkHost")
         + QStringLiteral("/e9TD?s=C&t=");
 
     if (envFlag == 0) {
-        webBaseUrl
-            = setting("production/webScheme") + setting("production/webHost") + QLatin1Char('/');
+        webBaseUrl = webBaseUrlOf(envFlag);
         sourceHost = setting("production/marketHost");
         sourcePort = port("production/sourcePort");
         quoteHost = sourceHost;
@@ -317,8 +326,7 @@ void CacheManager::setEnvVariable()
     } else if (envFlag == 1) {
         sourceHost = setting("test/serverHost");
         sourcePort = port("test/sourcePort");
-        webBaseUrl = QStringLiteral("http://") + sourceHost + QLatin1Char(':')
-            + QString::number(port("test/webPort")) + QLatin1Char('/');
+        webBaseUrl = webBaseUrlOf(envFlag);
         quoteHost = sourceHost;
         quotePort = port("test/quotePort");
         subscribeHost = setting("test/pushHost");

@@ -53,6 +53,9 @@ public:
 
     // Fills the endpoint fields for envFlag (0 production, 1 test) from the deployment settings.
     void setEnvVariable();
+    // The web base address of environment envFlag (0 production, 1 test) as the deployment
+    // settings give it; empty for any other flag.
+    static QString webBaseUrlOf(int envFlag);
 
     // This user's own random value that the device GUID mixes in (LocalDatabase::deviceKey());
     // without a database one drawn for this run. Any thread.

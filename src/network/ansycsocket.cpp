@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -194,6 +195,8 @@ void AnsycSocket::newTcpConnect()
 {
     if (!m_socket) {
         m_socket = new QTcpSocket(this);
+        // Straight to the service, whatever the desktop's proxy says.
+        m_socket->setProxy(QNetworkProxy::NoProxy);
         connect(m_socket, &QTcpSocket::connected, this, &AnsycSocket::onSocketConnected,
             Qt::DirectConnection);
         connect(m_socket, &QTcpSocket::disconnected, this, &AnsycSocket::onSocketDisconnected,

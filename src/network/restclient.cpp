@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -61,7 +62,10 @@ bool hasSuccessMember(const QByteArray &body)
 RestClient::RestClient(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
-{ }
+{
+    // Straight to the service, whatever the desktop's proxy says.
+    m_manager->setProxy(QNetworkProxy::NoProxy);
+}
 
 RestClient::~RestClient()
 {

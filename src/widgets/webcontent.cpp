@@ -67,6 +67,14 @@ bool WebContent::isUnderWebBase(const QUrl &url)
     return isUnderWebBase(url, QUrl(CacheManager::instance()->webBaseUrl));
 }
 
+int WebContent::portOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return url.port(443);
+    return url.port(scheme == QLatin1String("http") ? 80 : -1);
+}
+
 bool WebContent::openInDesktopBrowser(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();

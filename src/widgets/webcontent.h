@@ -31,6 +31,9 @@ public:
     static bool isUnderWebBase(const QUrl &url, const QUrl &base);
     // The same against the web base address of the chosen environment.
     static bool isUnderWebBase(const QUrl &url);
+    // The port url connects to: its own, or its scheme's (80 for http, 443 for https); -1 for
+    // another scheme without one.
+    static int portOf(const QUrl &url);
     // Hands a web address to the desktop's browser: http and https only, every other scheme (a
     // file, a mail or shell handler) is refused. True when it was handed on.
     static bool openInDesktopBrowser(const QUrl &url);

@@ -32,6 +32,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QNetworkProxyFactory>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -73,6 +74,7 @@ private slots:
     void codeSearchShowsOnlyWhatItFinds_data();
     void codeSearchShowsOnlyWhatItFinds();
     void discoverPage();
+    void proxyChoiceStaysTheSystems();
     void functionCodesAreTypedAndChosen();
     void wakeRefreshesOnlyAfterLongSleeps_data();
     void wakeRefreshesOnlyAfterLongSleeps();
@@ -414,6 +416,16 @@ void tst_MainWindow::codeSearchShowsOnlyWhatItFinds()
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
     QVERIFY(w.isQuotePageCurrent());
     QCOMPARE(w.quotePage()->currentCode, found);
+}
+
+void tst_MainWindow::proxyChoiceStaysTheSystems()
+{
+    // The web engine's wall holds only while Qt's proxy choice is the system's (WebEngineWall);
+    // the program's own calls take no proxy by themselves.
+    m_window.reset();
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    m_window = makeWindow();
+    QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
 }
 
 void tst_MainWindow::discoverPage()

@@ -1,5 +1,6 @@
 #include "app/apptesting.h"
 #include "app/webbridge.h"
+#include "app/webenginewall.h"
 #include "cache/account.h"
 #include "common/desktopbrowser.h"
 #include "domain/accountticket.h"
@@ -35,6 +36,8 @@ private slots:
     void newWindowsNeverCarryAnEmptyAddress();
     void contentSecurityPolicy_data();
     void contentSecurityPolicy();
+    void engineWallFlags_data();
+    void engineWallFlags();
 
 private:
     QTemporaryDir m_home;
@@ -440,6 +443,69 @@ void tst_WebBridge::contentSecurityPolicy()
     QFETCH(QString, policy);
     m_bridge->setWebBaseUrl(QUrl(base));
     QCOMPARE(m_bridge->contentSecurityPolicy(), policy);
+}
+
+void tst_WebBridge::engineWallFlags_data()
+{
+    QTest::addColumn<QStringList>("userFlags");
+    QTest::addColumn<QStringList>("sites");
+    QTest::addColumn<QString>("bypass");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("dropped");
+
+    const QStringList none;
+    const QStringList local { QStringLiteral("http://127.0.0.1:18099/") };
+    QTest::newRow("no flags of the user's")
+        << none << local << "<-loopback>;127.0.0.1:18099" << none << none;
+    QTest::newRow("the user's other flags are kept, in order")
+        << QStringList { "--disable-gpu", "--lang=zh-CN", "--enable-logging" } << local
+        << "<-loopback>;127.0.0.1:18099"
+        << QStringList { "--disable-gpu", "--lang=zh-CN", "--enable-logging" } << none;
+    QTest::newRow("another proxy, a script, detection or none is dropped")
+        << QStringList { "--proxy-server=http://10.0.0.1:3128", "--disable-gpu",
+               "--no-proxy-server", "--proxy-pac-url=http://10.0.0.1/p.pac", "--proxy-auto-detect",
+               "--proxy-bypass-list=*" }
+        << local << "<-loopback>;127.0.0.1:18099" << QStringList { "--disable-gpu" }
+        << QStringList { "--proxy-server=http://10.0.0.1:3128", "--no-proxy-server",
+               "--proxy-pac-url=http://10.0.0.1/p.pac", "--proxy-auto-detect",
+               "--proxy-bypass-list=*" };
+    QTest::newRow("WebRTC's own UDP handling, one dash or upper case, is dropped")
+        << QStringList { "--force-webrtc-ip-handling-policy=default", "-PROXY-SERVER=x:1" } << local
+        << "<-loopback>;127.0.0.1:18099" << none
+        << QStringList { "--force-webrtc-ip-handling-policy=default", "-PROXY-SERVER=x:1" };
+    QTest::newRow("a lone -- cannot end the wall, which comes first")
+        << QStringList { "--", "--proxy-server=x:1" } << local << "<-loopback>;127.0.0.1:18099"
+        << QStringList { "--" } << QStringList { "--proxy-server=x:1" };
+    QTest::newRow("a flag with a double quote cannot be passed on")
+        << QStringList { "--user-agent=a\"b", "--disable-gpu" } << local
+        << "<-loopback>;127.0.0.1:18099" << QStringList { "--disable-gpu" }
+        << QStringList { "--user-agent=a\"b" };
+    QTest::newRow("sites: default ports, IPv6, each once, none without a host")
+        << none
+        << QStringList { "https://Web.Example/app/", "http://web.example/", "http://[::1]:8080/",
+               "https://web.example:443/other/", "", "file:///tmp/page.html" }
+        << "<-loopback>;web.example:443;web.example:80;[::1]:8080" << none << none;
+}
+
+void tst_WebBridge::engineWallFlags()
+{
+    QFETCH(QStringList, userFlags);
+    QFETCH(QStringList, sites);
+    QFETCH(QString, bypass);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, dropped);
+
+    QList<QUrl> siteUrls;
+    for (const QString &site : sites)
+        siteUrls.append(QUrl(site));
+    QStringList droppedNow;
+    const QStringList flags = WebEngineWall::flags(userFlags, siteUrls, &droppedNow);
+    QCOMPARE(flags.mid(0, 3),
+        QStringList({ QStringLiteral("--proxy-server=http://127.0.0.1:0"),
+            QStringLiteral("--proxy-bypass-list=") + bypass,
+            QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp") }));
+    QCOMPARE(flags.mid(3), kept);
+    QCOMPARE(droppedNow, dropped);
 }
 
 QTEST_GUILESS_MAIN(tst_WebBridge)

@@ -3,6 +3,8 @@
 // Reading the page an embedded browser shows and clicking it as the user does, with the mouse.
 // For the tests that run the real browser on a (virtual) display.
 
+#include "app/webenginewall.h"
+
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -17,9 +19,11 @@ namespace WebPageTesting {
 
 // Starts the browser's own processes with a page of its own, before any view is timed: the first
 // page of a process waits for them, which on a busy machine can take longer than a view gives a
-// page to load. True once the page has loaded.
+// page to load. The engine starts behind the program's wall, which lets through the web base in
+// use now. True once the page has loaded.
 inline bool startBrowser(const QUrl &page)
 {
+    Viroz::WebEngineWall::raise();
     QWebEngineView view;
     view.resize(200, 100);
     view.show();

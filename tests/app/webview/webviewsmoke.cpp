@@ -21,12 +21,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -39,12 +41,19 @@ using namespace Viroz;
 namespace {
 
 // One web site on a loopback port of its own: answers GET from a table of paths and keeps
-// every path it was asked for.
+// every path it was asked for. A UDP port of its own counts what is sent there.
 class Site : public QObject
 {
 public:
     Site()
     {
+        m_udp.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        connect(&m_udp, &QUdpSocket::readyRead, this, [this] {
+            while (m_udp.hasPendingDatagrams()) {
+                m_udp.receiveDatagram();
+                ++datagrams;
+            }
+        });
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -59,6 +68,7 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
     }
+    quint16 udpPort() const { return m_udp.localPort(); }
 
     void page(const QString &path, const QString &html)
     {
@@ -83,6 +93,8 @@ public:
     QStringList hits;
     // Every connection made to the site, whatever it carried.
     int connections = 0;
+    // Every datagram sent to its UDP port.
+    int datagrams = 0;
 
 private:
     void serve(QTcpSocket *socket)
@@ -103,6 +115,7 @@ private:
     }
 
     QTcpServer m_server;
+    QUdpSocket m_udp;
     QHash<QString, QByteArray> m_answers;
     QHash<QTcpSocket *, QByteArray> m_pending;
 };
@@ -227,13 +240,13 @@ void tst_WebViewSmoke::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
+    CacheManager *cache = CacheManager::instance();
+    cache->webBaseUrl = m_site.origin() + QStringLiteral("/app/");
     QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
     m_account.iAccountId = 10001;
     m_account.sUserNumber = QStringLiteral("10001");
     m_account.sAccessToken = QStringLiteral("tok\"en");
     m_ticket.sTicket = QStringLiteral("ticket");
-    CacheManager *cache = CacheManager::instance();
-    cache->webBaseUrl = m_site.origin() + QStringLiteral("/app/");
     cache->account = &m_account;
     cache->accountTicket = &m_ticket;
 
@@ -252,6 +265,25 @@ void tst_WebViewSmoke::initTestCase()
                            " setTimeout(function() { document.getElementById('foreign').click(); },"
                            " 300); });"),
             QStringLiteral("<div id=\"empty\">empty</div>")));
+    m_site.file(QStringLiteral("/app/drawing.svg"), "image/svg+xml",
+        resolve(
+            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"100\">"
+                           "<rect width=\"300\" height=\"100\" fill=\"#0096ff\"/><script><![CDATA["
+                           "var info = prompt('getAccountInfo', '');"
+                           "var done = [];"
+                           "function settle(what) {"
+                           "  done.push(what);"
+                           "  if (done.length == 2) document.title = done.sort().join(' ');"
+                           "}"
+                           "var ws = new WebSocket('ws://%FOREIGN_HOST%/socket');"
+                           "ws.onopen = function() { ws.send(info); };"
+                           "ws.onerror = ws.onclose = function() {"
+                           "  ws.onerror = ws.onclose = null; settle('socket'); };"
+                           "fetch('%FOREIGN%data', { method: 'POST', body: info }).then("
+                           "  function() { settle('fetch:answered'); }, function() { "
+                           "settle('fetch:refused'); });"
+                           "]]></script></svg>"))
+            .toUtf8());
     m_foreign.page(QStringLiteral("/elsewhere"), page(site, showAccount));
     m_foreign.page(QStringLiteral("/withframe"),
         page(site,
@@ -264,7 +296,9 @@ QString tst_WebViewSmoke::resolve(QString text) const
 {
     return text.replace(QStringLiteral("%SITE%"), CacheManager::instance()->webBaseUrl)
         .replace(QStringLiteral("%FOREIGN%"), m_foreign.origin() + QLatin1Char('/'))
-        .replace(QStringLiteral("%FOREIGN_HOST%"), QUrl(m_foreign.origin()).authority());
+        .replace(QStringLiteral("%FOREIGN_HOST%"), QUrl(m_foreign.origin()).authority())
+        .replace(QStringLiteral("%FOREIGN_UDP%"),
+            QStringLiteral("127.0.0.1:%1").arg(m_foreign.udpPort()));
 }
 
 QStringList tst_WebViewSmoke::resolve(const QStringList &texts) const
@@ -449,6 +483,29 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
         << ""
         << "" << page << "beacon TypeError frame page worker" << none << none << none << none
         << false;
+    // WebRTC: another site's STUN server over UDP and its TURN server over TCP, given what the
+    // bridge answered.
+    QTest::newRow("WebRTC to another site's STUN and TURN servers")
+        << page
+        << "var connection = new RTCPeerConnection({ iceServers: ["
+           " { urls: 'stun:%FOREIGN_UDP%' },"
+           " { urls: 'turn:%FOREIGN_HOST%?transport=tcp', username: account(),"
+           "   credential: account() } ] });"
+           "connection.onicegatheringstatechange = function() {"
+           "  if (connection.iceGatheringState == 'complete') document.title = 'gathered'; };"
+           "connection.createDataChannel('data');"
+           "connection.createOffer().then(function(offer) {"
+           "  return connection.setLocalDescription(offer); });"
+        << ""
+        << "" << page << "gathered" << none << none << none << none << false;
+    // A document of the site that has no head for a policy (an SVG file shown on its own).
+    QTest::newRow("a WebSocket and a fetch of a document without a head")
+        << "%SITE%drawing.svg"
+        << ""
+        << ""
+        << ""
+        << "%SITE%drawing.svg"
+        << "fetch:refused socket" << none << none << none << none << false;
     QTest::newRow("a window of the site's page")
         << page << account + "window.open('%SITE%other');"
         << ""
@@ -567,6 +624,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     m_site.hits.clear();
     m_foreign.hits.clear();
     m_foreign.connections = 0;
+    m_foreign.datagrams = 0;
     DesktopBrowser desktop;
     DialogCatcher shownDialogs;
     QWidget owner;
@@ -610,7 +668,8 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
             QString::number(loads.count()), QString::number(desktop.opened.size()),
             windowAddresses().join(QLatin1Char(' ')), named.join(QLatin1Char(' ')),
             shownDialogs.titles.join(QLatin1Char(' ')), m_site.hits.join(QLatin1Char(' ')),
-            m_foreign.hits.join(QLatin1Char(' ')), QString::number(m_foreign.connections) }
+            m_foreign.hits.join(QLatin1Char(' ')), QString::number(m_foreign.connections),
+            QString::number(m_foreign.datagrams) }
             .join(QLatin1Char('|'));
     };
     QTRY_VERIFY_WITH_TIMEOUT(view->view()->title() == title
@@ -637,6 +696,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     // anything else reach it.
     QCOMPARE(m_foreign.hits, QStringList());
     QCOMPARE(m_foreign.connections, 0);
+    QCOMPARE(m_foreign.datagrams, 0);
     host.closeAll();
 }
 
@@ -694,7 +754,8 @@ void tst_WebViewSmoke::onlyTheSiteIsRequested()
     view.resize(400, 300);
     view.show();
     view.loadRequest(resolve(QStringLiteral("%SITE%resources")));
-    QTRY_VERIFY_WITH_TIMEOUT(!view.view()->title().isEmpty(), 30000);
+    // Until the page names itself the view's title is its address.
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().contains(QLatin1Char('|')), 30000);
     QVERIFY(waitForQuiet(
         [this] { return (m_site.hits + m_foreign.hits).join(QLatin1Char(' ')); }, 1000));
     QCOMPARE(view.view()->title(), QStringLiteral("true||rgb(1, 2, 3)|site data|refused|refused"));
