@@ -360,9 +360,12 @@ private slots:
         for (const RDQuoteSortDesc &row : quoteSortReply(stocks, clock).vRDQuoteSortDesc)
             listed.insert(row.sDtSecCode, row);
         const auto ranking = ask<MarketAnalysisOtherRspEx>(MarketAnalysisOtherReqEx(), clock);
-        QCOMPARE(ranking.vMarketAnalysisOtherDescEx.size(), listed.size());
+        // The ranking ranks the stocks; the lists also hold the new shares listed lately.
+        QCOMPARE(ranking.vMarketAnalysisOtherDescEx.size(), market().stocks().size());
         for (const MarketAnalysisOtherDescEx &row : ranking.vMarketAnalysisOtherDescEx)
-            QVERIFY2(sameMarks(row, listed.value(row.sDtSecCode)), qPrintable(row.sDtSecCode));
+            QVERIFY2(
+                listed.contains(row.sDtSecCode) && sameMarks(row, listed.value(row.sDtSecCode)),
+                qPrintable(row.sDtSecCode));
 
         const auto plates = ask<PlateChanceRsp>(PlateChanceReq(), clock);
         QVERIFY(!plates.vStPlateChance.isEmpty());
