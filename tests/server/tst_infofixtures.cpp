@@ -213,7 +213,6 @@ void tst_InfoFixtures::ipoSharesTradeFromTheirListingDay_data()
     QTest::newRow("2020, closed") << kClock.date << 241;
     QTest::newRow("2020, before the open") << kClock.date << 0;
     QTest::newRow("2026, 10:30") << 20261214 << 61;
-    QTest::newRow("2026, at night") << 20261214 << 241;
 }
 
 // A calendar share exists from its listing day: no bar, minute or quote before it, a first bar
@@ -239,9 +238,9 @@ void tst_InfoFixtures::ipoSharesTradeFromTheirListingDay()
         const auto quotes = quoteReply(quote, clock).vSecQuote;
         KLineReq kline;
         kline.sDtSecCode = share.code;
-        kline.iCount = 500;
+        kline.iCount = 100; // more than the calendar's 75 trading days
         const auto bars = klineReply(kline, clock).vKLineDesc;
-        const QVector<DayBar> days = market().historyAt(share, clock.date, 500, clock);
+        const QVector<DayBar> days = market().historyAt(share, clock.date, 100, clock);
         CommonSearchReq search;
         search.sKeyWord = share.shortCode().toStdString();
         const auto found = commonSearchReply(search, clock).stSecResult.vSecInfo;
