@@ -130,9 +130,7 @@ private slots:
             QVERIFY(row.fPreClose > 0);
             QVERIFY(row.fLow <= row.fNow && row.fNow <= row.fHigh);
             if (set < 100) {
-                // A ChiNext or STAR share's first day has no limits.
-                QVERIFY2((row.fLimitUp == 0 && row.fLimitDown == 0)
-                        || (row.fLimitDown <= row.fNow && row.fNow <= row.fLimitUp),
+                QVERIFY2(row.fLimitDown <= row.fNow && row.fNow <= row.fLimitUp,
                     qPrintable(row.sDtSecCode));
             } else {
                 QVERIFY(row.iRiseCount + row.iFlatCount + row.iFallCount > 0);
@@ -141,29 +139,24 @@ private slots:
         }
     }
 
-    void newSharesJoinTheirBoards_data()
+    void newSharesQuotedFromTheirListingDay_data()
     {
         QTest::addColumn<int>("date");
         QTest::addColumn<int>("minutes");
         QTest::newRow("2020, closed") << 20200813 << 241;
         QTest::newRow("2026, 10:30") << 20261214 << 61;
     }
-    // The IPO calendar's shares are in the A-share lists of their board from their listing day
-    // on, beside the stocks, and quoted in a watch list from then on; a first day's row holds the
-    // first-day limits of its issue price.
-    void newSharesJoinTheirBoards()
+    // The IPO calendar's shares are quoted in a watch list from their listing day on, a first
+    // day's row with the first-day limits of its issue price; the board lists keep to the stocks.
+    void newSharesQuotedFromTheirListingDay()
     {
         QFETCH(int, date);
         QFETCH(int, minutes);
         const MarketClock clock { date, minutes };
-        const auto listOf = [&](int set) {
-            RDQuoteSortReq request;
-            request.eSortSet = set;
-            return call<RDQuoteSortRsp>(m_registry, request, clock).vRDQuoteSortDesc;
-        };
-        const QVector<RDQuoteSortDesc> all = listOf(1);
-        const QVector<RDQuoteSortDesc> chiNext = listOf(4);
-        const QVector<RDQuoteSortDesc> star = listOf(6);
+        RDQuoteSortReq all;
+        all.eSortSet = 1;
+        QCOMPARE(call<RDQuoteSortRsp>(m_registry, all, clock).vRDQuoteSortDesc.size(),
+            market().stocks().size());
         // The whole calendar: its 225 issues over two pages.
         QJsonArray calendar;
         IpoQuery query;
@@ -179,21 +172,13 @@ private slots:
             const QString code = row.value(QStringLiteral("securitycode")).toString();
             const Security &share = *market().security(code);
             const bool in = row.value(QStringLiteral("status")).toInt() == 2;
-            const auto at = [&code](const QVector<RDQuoteSortDesc> &rows) {
-                return std::find_if(rows.cbegin(), rows.cend(),
-                    [&code](const RDQuoteSortDesc &r) { return r.sDtSecCode == code; });
-            };
-            QCOMPARE(at(all) != all.cend(), in);
-            QCOMPARE(at(chiNext) != chiNext.cend(), in && share.board == Board::ChiNext);
-            QCOMPARE(at(star) != star.cend(), in && share.board == Board::Star);
             RDQuoteportfiliReq watched;
             watched.vSecCode = { code };
-            QCOMPARE(call<RDQuoteportfiliRsp>(m_registry, watched, clock).vRDQuoteSortDesc.size(),
-                in ? 1 : 0);
+            const auto rows = call<RDQuoteportfiliRsp>(m_registry, watched, clock).vRDQuoteSortDesc;
+            QCOMPARE(rows.size(), in ? 1 : 0);
             if (!in)
                 continue;
             ++listed;
-            const RDQuoteSortDesc &first = *at(all);
             const double issue = row.value(QStringLiteral("issueprice")).toDouble();
             if (!row.value(QStringLiteral("listingdate"))
                      .toString()
@@ -201,14 +186,13 @@ private slots:
                          QDate(date / 10000, date / 100 % 100, date % 100).toString(Qt::ISODate)))
                 continue;
             ++firstDays;
-            QCOMPARE(first.fPreClose, float(issue));
+            QCOMPARE(rows.front().fPreClose, float(issue));
             const bool growth = share.board == Board::ChiNext || share.board == Board::Star;
-            QCOMPARE(first.fLimitUp,
+            QCOMPARE(rows.front().fLimitUp,
                 growth ? 0.0f : float(SyntheticMarket::limitPrice(issue, 0.44, true)));
         }
         QVERIFY(listed > 150);
         QVERIFY(firstDays >= 2);
-        QCOMPARE(all.size(), market().stocks().size() + listed);
     }
 
     void rankingPastTheEnd()
