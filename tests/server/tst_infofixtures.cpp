@@ -4,12 +4,14 @@
 #include "fixtures/ipofixtures.h"
 #include "fixtures/marginfixtures.h"
 #include "fixtures/quotefixtures.h"
+#include "fixtures/searchfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
 
 #include <QJsonArray>
 #include <QtTest>
 
+using namespace Viroz;
 using namespace Viroz::Fixtures;
 
 namespace {
@@ -20,6 +22,21 @@ const MarketClock kClock;
 QJsonArray rowsOf(const IpoQuery &query)
 {
     return ipoCalendar(query, kClock).value(QStringLiteral("rows")).toArray();
+}
+
+// Every row of the calendar on the clock's day, over as many pages as it takes.
+QJsonArray allRowsOf(const MarketClock &clock)
+{
+    IpoQuery query;
+    query.pageSize = 200;
+    QJsonArray rows;
+    for (;; ++query.pageNo) {
+        const QJsonObject page = ipoCalendar(query, clock);
+        for (const QJsonValue &row : page.value(QStringLiteral("rows")).toArray())
+            rows.append(row);
+        if (query.pageNo >= page.value(QStringLiteral("pages")).toInt())
+            return rows;
+    }
 }
 
 QString text(const QJsonValue &row, const char *key)
@@ -51,6 +68,9 @@ private slots:
     void ipoScheduleAroundToday();
     void ipoProfitsFitTheBars_data();
     void ipoProfitsFitTheBars();
+    void ipoSharesTradeFromTheirListingDay_data();
+    void ipoSharesTradeFromTheirListingDay();
+    void ipoIssuesStayPutAsTheDaysGoBy();
     void ipoNumbersOutByTheServersDate_data();
     void ipoNumbersOutByTheServersDate();
     void ipoBoards_data();
@@ -178,11 +198,115 @@ void tst_InfoFixtures::ipoProfitsFitTheBars()
             QVERIFY2(std::abs(number(row, "openGain") - (shown.open / issue - 1) * 100) < 0.01,
                 qPrintable(name));
         } else {
-            QVERIFY2(first.high <= issue * 1.44 + 1e-6, qPrintable(name));
+            QVERIFY2(first.high <= SyntheticMarket::limitPrice(issue, 0.44, true) + 1e-6,
+                qPrintable(name));
             QVERIFY(row.toObject().value(QStringLiteral("connecteddays")).toInt() >= 1);
         }
     }
     QVERIFY(listed > 30);
+}
+
+void tst_InfoFixtures::ipoSharesTradeFromTheirListingDay_data()
+{
+    QTest::addColumn<int>("date");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("2020, closed") << kClock.date << 241;
+    QTest::newRow("2020, before the open") << kClock.date << 0;
+    QTest::newRow("2026, 10:30") << 20261214 << 61;
+}
+
+// A calendar share exists from its listing day: no bar, minute or quote before it, a first bar
+// standing on the issue price within the board's first-day rules, and the calendar's 现价 that
+// of its own latest bar. One not yet listed is quoted nowhere, and no search finds it.
+void tst_InfoFixtures::ipoSharesTradeFromTheirListingDay()
+{
+    QFETCH(int, date);
+    QFETCH(int, minutes);
+    const MarketClock clock { date, minutes };
+    int listed = 0;
+    int unlisted = 0;
+    for (const QJsonValue &row : allRowsOf(clock)) {
+        const Security &share = securityOf(row);
+        const QString name = share.code + QLatin1Char(' ') + share.name;
+        const QDate listingDay = QDate::fromString(text(row, "listingdate").left(10), Qt::ISODate);
+        const int listing
+            = listingDay.isValid() ? listingDay.toString(QStringLiteral("yyyyMMdd")).toInt() : 0;
+        const bool trades = listing > 0 && listing <= clock.date;
+        const double issue = number(row, "issueprice");
+        QuoteReq quote;
+        quote.vSecCode = { share.code };
+        const auto quotes = quoteReply(quote, clock).vSecQuote;
+        KLineReq kline;
+        kline.sDtSecCode = share.code;
+        kline.iCount = 100; // more than the calendar's 75 trading days
+        const auto bars = klineReply(kline, clock).vKLineDesc;
+        const QVector<DayBar> days = market().historyAt(share, clock.date, 100, clock);
+        CommonSearchReq search;
+        search.sKeyWord = share.shortCode().toStdString();
+        const auto found = commonSearchReply(search, clock).stSecResult.vSecInfo;
+        QCOMPARE(found.size() == 1 && found.first().sDtSecCode == share.code, trades);
+        QCOMPARE(quotes.size(), trades ? 1 : 0);
+        if (listing > 0)
+            QVERIFY2(
+                market().minutes(share, SyntheticMarket::previousTradingDay(listing)).isEmpty(),
+                qPrintable(name));
+        if (!trades || (listing == clock.date && clock.minutesElapsed == 0)) {
+            QVERIFY2(days.isEmpty() && bars.isEmpty(), qPrintable(name));
+            ++unlisted;
+            continue;
+        }
+        ++listed;
+        QCOMPARE(int(bars.size()), int(days.size()));
+        QVERIFY2(days.first().date == listing && bars.first().lDate == listing, qPrintable(name));
+        QCOMPARE(days.first().preClose, issue);
+        QCOMPARE(bars.first().fPreClose, float(issue));
+        QCOMPARE(text(row, "price"), QString::number(days.last().close, 'f', 2));
+        if (listing == clock.date)
+            QCOMPARE(quotes.front().fPreClose, float(issue));
+        if (share.board == Board::ChiNext || share.board == Board::Star) {
+            // No limit on the first day.
+            QCOMPARE(bars.first().fLimitUp, 0.0f);
+        } else {
+            QCOMPARE(bars.first().fLimitUp, float(SyntheticMarket::limitPrice(issue, 0.44, true)));
+            QCOMPARE(
+                bars.first().fLimitDown, float(SyntheticMarket::limitPrice(issue, 0.36, false)));
+            QVERIFY2(days.first().high <= bars.first().fLimitUp + 1e-4, qPrintable(name));
+        }
+        // From the second day on, the board's own limits.
+        for (int i = 1; i < days.size(); ++i)
+            QVERIFY2(std::abs(days.at(i).close / days.at(i).preClose - 1)
+                    <= share.limitRatio() + 0.005 / days.at(i).preClose + 1e-9,
+                qPrintable(name + QLatin1Char(' ') + QString::number(days.at(i).date)));
+    }
+    QVERIFY(listed > 150 && unlisted > 20);
+}
+
+// The calendar of a later day lists the shares still in it with the same issue: dates, price
+// and first-day figures.
+void tst_InfoFixtures::ipoIssuesStayPutAsTheDaysGoBy()
+{
+    const MarketClock later { 20200827, 241 };
+    QHash<QString, QJsonObject> earlier;
+    for (const QJsonValue &row : allRowsOf(kClock))
+        earlier.insert(text(row, "securitycode"), row.toObject());
+    int same = 0;
+    for (const QJsonValue &row : allRowsOf(later)) {
+        const QJsonObject before = earlier.value(text(row, "securitycode"));
+        if (before.isEmpty() || number(before, "issueprice") == 0)
+            continue;
+        ++same;
+        for (const char *key : { "securityname", "purchasedate", "payday" })
+            QCOMPARE(text(row, key), before.value(QLatin1String(key)).toString());
+        QCOMPARE(number(row, "issueprice"), number(before, "issueprice"));
+        QCOMPARE(number(row, "shareissued"), number(before, "shareissued"));
+        if (before.value(QStringLiteral("status")).toInt() != 2)
+            continue;
+        QCOMPARE(text(row, "listingdate"), text(before, "listingdate"));
+        QCOMPARE(number(row, "openGain"), number(before, "openGain"));
+        QCOMPARE(number(row, "closeGain"), number(before, "closeGain"));
+    }
+    // All but the 30 issues that left in the ten trading days and the 6 not priced before them.
+    QCOMPARE(same, 225 - 30 - 6);
 }
 
 void tst_InfoFixtures::ipoNumbersOutByTheServersDate_data()

@@ -58,6 +58,7 @@ private slots:
     void sealedDayHoldsTheLimitFromItsMinute();
     void sealedRowsSnapshotsAndPlates();
     void closesStayInsideTheirBand();
+    void aWalkOfClosesIsTheDays();
     void closesAgreeWhateverThreadsAskForThem();
 };
 
@@ -241,6 +242,21 @@ void TestLimitsAndBShares::closesStayInsideTheirBand()
             QVERIFY(
                 bar.high <= bar.preClose * (1 + reach) && bar.low >= bar.preClose * (1 - reach));
         }
+    }
+}
+
+// The closes of many days worked out in one walk are the days' own, through seals and the days
+// after them, for stocks, indices, plates, B shares and a new share alike.
+void TestLimitsAndBShares::aWalkOfClosesIsTheDays()
+{
+    QVector<const Security *> securities = market().stocks() + market().indices();
+    securities << market().plates().first() << market().bShares().first()
+               << market().newSharesOn(kClosed.date).first();
+    for (const Security *security : securities) {
+        QVector<double> days;
+        for (const DayBar &bar : market().dailyHistory(*security, kClosed.date, 80))
+            days.append(bar.close);
+        QCOMPARE(market().closes(*security, kClosed.date, 80), days);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "fixtures/breadthfixtures.h"
+#include "fixtures/ipofixtures.h"
 #include "fixtures/listfixtures.h"
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/searchfixtures.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 #include <algorithm>
@@ -135,6 +137,62 @@ private slots:
                 QVERIFY(!row.stLeadCode.sSecName.isEmpty());
             }
         }
+    }
+
+    void newSharesQuotedFromTheirListingDay_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("2020, closed") << 20200813 << 241;
+        QTest::newRow("2026, 10:30") << 20261214 << 61;
+    }
+    // The IPO calendar's shares are quoted in a watch list from their listing day on, a first
+    // day's row with the first-day limits of its issue price; the board lists keep to the stocks.
+    void newSharesQuotedFromTheirListingDay()
+    {
+        QFETCH(int, date);
+        QFETCH(int, minutes);
+        const MarketClock clock { date, minutes };
+        RDQuoteSortReq all;
+        all.eSortSet = 1;
+        QCOMPARE(call<RDQuoteSortRsp>(m_registry, all, clock).vRDQuoteSortDesc.size(),
+            market().stocks().size());
+        // The whole calendar: its 225 issues over two pages.
+        QJsonArray calendar;
+        IpoQuery query;
+        query.pageSize = 200;
+        for (query.pageNo = 1; query.pageNo <= 2; ++query.pageNo)
+            for (const QJsonValue &row :
+                ipoCalendar(query, clock).value(QStringLiteral("rows")).toArray())
+                calendar.append(row);
+        int listed = 0;
+        int firstDays = 0;
+        for (const QJsonValue &value : calendar) {
+            const QJsonObject row = value.toObject();
+            const QString code = row.value(QStringLiteral("securitycode")).toString();
+            const Security &share = *market().security(code);
+            const bool in = row.value(QStringLiteral("status")).toInt() == 2;
+            RDQuoteportfiliReq watched;
+            watched.vSecCode = { code };
+            const auto rows = call<RDQuoteportfiliRsp>(m_registry, watched, clock).vRDQuoteSortDesc;
+            QCOMPARE(rows.size(), in ? 1 : 0);
+            if (!in)
+                continue;
+            ++listed;
+            const double issue = row.value(QStringLiteral("issueprice")).toDouble();
+            if (!row.value(QStringLiteral("listingdate"))
+                     .toString()
+                     .startsWith(
+                         QDate(date / 10000, date / 100 % 100, date % 100).toString(Qt::ISODate)))
+                continue;
+            ++firstDays;
+            QCOMPARE(rows.front().fPreClose, float(issue));
+            const bool growth = share.board == Board::ChiNext || share.board == Board::Star;
+            QCOMPARE(rows.front().fLimitUp,
+                growth ? 0.0f : float(SyntheticMarket::limitPrice(issue, 0.44, true)));
+        }
+        QVERIFY(listed > 150);
+        QVERIFY(firstDays >= 2);
     }
 
     void rankingPastTheEnd()

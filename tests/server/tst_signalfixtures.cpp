@@ -424,6 +424,33 @@ private slots:
         }
     }
 
+    // A long history's days are the same sums of the stocks' net buys as each day alone gives:
+    // its first day, a day in the middle, and the day before the clock's.
+    void longFlowHistoryAddsUpTheSameDays()
+    {
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 1000;
+        const MarketClock clock { 20261214, 241 };
+        const auto flows = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock);
+        QCOMPARE(flows.vCapitalFlowKline.size(), 1000);
+        for (const int at : { 0, 517, 998 }) {
+            const HSHKCapitalFlowKline &day = flows.vCapitalFlowKline.at(at);
+            const MarketClock next { SyntheticMarket::tradingDayAt(
+                                         SyntheticMarket::tradingDaysSinceFirst(day.iDate) + 1),
+                241 };
+            HSHKSortReq req;
+            req.eSortSet = E_HSHK_SORT_ALL;
+            double sum = 0;
+            for (const HSHKSortDesc &row : ask<HSHKSortRsp>(m_registry, req, next).vSortDesc)
+                sum += row.fLastOnlyAmount;
+            const double flow = double(day.fSHNetInflow) + day.fSZNetInflow;
+            QVERIFY2(std::abs(sum / 1e8 - flow) < 0.01 + 1e-5 * std::abs(flow),
+                qPrintable(
+                    QStringLiteral("%1: %2 against %3").arg(day.iDate).arg(sum / 1e8).arg(flow)));
+        }
+    }
+
     void dragonTigerList()
     {
         const auto dates = ask<LHBHistoryDateRsp>(m_registry,

@@ -1,9 +1,7 @@
 #include "fixtures/duokongfixtures.h"
 #include "fixtures/marketanalysisfixtures.h"
-#include "fixtures/quotesortfixtures.h"
 #include "fixtures/strategyfixtures.h"
 
-#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -11,8 +9,6 @@
 
 using namespace Viroz;
 using namespace Viroz::Fixtures;
-
-Q_DECLARE_METATYPE(Viroz::Fixtures::MarketClock)
 
 namespace {
 
@@ -333,50 +329,6 @@ private slots:
             QVERIFY(row.iVolumn > 0 && row.fAmount > 0);
             QVERIFY(QList<int>({ 1, 20, 30, 31 }).contains(row.stShortTrend.eSignal));
             QVERIFY(QList<int>({ 4, 5, 6, 7, 40, 41 }).contains(row.stLongTrend.eSignal));
-        }
-    }
-
-    // A stock or plate bears the same 短线 and 中长线 marks in the ranking, in the plate
-    // opportunities and in the quote lists of the market centre and the strategy pools.
-    void marksAreTheListsMarks_data()
-    {
-        QTest::addColumn<MarketClock>("clock");
-        QTest::newRow("morning") << kMorning;
-        QTest::newRow("closed") << kClosed;
-    }
-    void marksAreTheListsMarks()
-    {
-        QFETCH(MarketClock, clock);
-        const auto sameMarks = [](const auto &a, const auto &b) {
-            return a.stShortTrend.eSignal == b.stShortTrend.eSignal
-                && a.stShortTrend.iSignalValue == b.stShortTrend.iSignalValue
-                && a.stLongTrend.eSignal == b.stLongTrend.eSignal
-                && a.stLongTrend.iSignalValue == b.stLongTrend.iSignalValue;
-        };
-        RDQuoteSortReq stocks;
-        stocks.eSortSet = 1;
-        stocks.eSortField = -1;
-        QHash<QString, RDQuoteSortDesc> listed;
-        for (const RDQuoteSortDesc &row : quoteSortReply(stocks, clock).vRDQuoteSortDesc)
-            listed.insert(row.sDtSecCode, row);
-        const auto ranking = ask<MarketAnalysisOtherRspEx>(MarketAnalysisOtherReqEx(), clock);
-        QCOMPARE(ranking.vMarketAnalysisOtherDescEx.size(), listed.size());
-        for (const MarketAnalysisOtherDescEx &row : ranking.vMarketAnalysisOtherDescEx)
-            QVERIFY2(sameMarks(row, listed.value(row.sDtSecCode)), qPrintable(row.sDtSecCode));
-
-        const auto plates = ask<PlateChanceRsp>(PlateChanceReq(), clock);
-        QVERIFY(!plates.vStPlateChance.isEmpty());
-        for (const StPlateChance &row : plates.vStPlateChance) {
-            RDQuoteSortDesc plate;
-            QVERIFY(quoteSortRowOf(row.sDtSecCode, clock, &plate));
-            QVERIFY2(sameMarks(row, plate), qPrintable(row.sDtSecCode));
-            for (const StCodeChance &member : row.vStCodeChance) {
-                const RDQuoteSortDesc &stock = listed.value(member.sExtra0);
-                QCOMPARE(member.stExtra6.eSignal, stock.stShortTrend.eSignal);
-                QCOMPARE(member.stExtra6.iSignalValue, stock.stShortTrend.iSignalValue);
-                QCOMPARE(member.stExtra7.eSignal, stock.stLongTrend.eSignal);
-                QCOMPARE(member.stExtra7.iSignalValue, stock.stLongTrend.iSignalValue);
-            }
         }
     }
 

@@ -844,10 +844,16 @@ void tst_MarketCentre::anotherOwnersCodesSurviveATick()
 
 void tst_MarketCentre::pushesReachTheShownList()
 {
+    // The list takes this test's pushes only: the server's own would flash rows of their own.
+    const int pushInterval = session.server.server->pushInterval();
+    session.server.server->setPushInterval(24 * 3600 * 1000);
+    const auto pushAgain
+        = qScopeGuard([&] { session.server.server->setPushInterval(pushInterval); });
     PlatePanel *panel = open();
     PlateContainer *centre = panel->container();
     StockListView *board = centre->boardStockList();
     waitForRows(board, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(board->pendingFlashes().isEmpty(), kWait);
     RDQuoteSortDescModel first = board->storedRows().first();
     SecQuote quote;
     quote.sDtSecCode = first.dtSecCode;
