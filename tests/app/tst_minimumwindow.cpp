@@ -594,7 +594,15 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
         10000);
     save(name, QStringLiteral("discover-connect"));
-    // The net buying column's title is whole once the tables are scrolled to it.
+    // The price and change, which the amount leaves no room for, are whole once the tables are
+    // scrolled to them; so is the net buying.
+    for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
+        checkTitleWhole(table, QStringLiteral("现价"));
+        checkTitleWhole(table, QStringLiteral("涨跌幅"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    save(name, QStringLiteral("discover-connect-change"));
     for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
         checkTitleWhole(table, QStringLiteral("净买入额"));
         if (QTest::currentTestFailed())
