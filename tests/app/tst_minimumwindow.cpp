@@ -9,8 +9,11 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
 #include "core/constants.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/serverdata.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
+#include "model/rdquotedata.h"
 #include "network/sourcemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
@@ -41,6 +44,7 @@
 #include "ui/discover/newstockview.h"
 #include "ui/discover/tendealpage.h"
 #include "ui/home/homepanel.h"
+#include "ui/home/mystocksview.h"
 #include "ui/home/portletcontainer.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
@@ -342,6 +346,19 @@ void tst_MinimumWindow::initTestCase()
     QVERIFY(!qApp->styleSheet().isEmpty());
     qApp->setFont(AppResources::installFonts());
     QVERIFY(m_server.start());
+    // A watch list of a dozen stocks: two-digit row numbers, as a user's list has.
+    ProSecInfoList watchList;
+    for (int i = 0; i < 12; ++i) {
+        const Fixtures::Security &stock = *Fixtures::market().stocks().at(i);
+        ProSecInfo entry;
+        entry.sDtSecCode = stock.code;
+        entry.sName = stock.name;
+        entry.iCreateTime = entry.iUpdateTime = 1600000000 - i;
+        watchList.vProSecInfo.append(entry);
+    }
+    watchList.iVersion = 1;
+    QVERIFY(m_server.tcp.data()->storePortfolio(10001, watchList));
+    m_server.tcp.setData(m_server.tcp.data()); // the server reads its kept lists again
     // 13:29 of the latest trading day, whenever the test runs: every chart has its figures,
     // and the pages that go by the machine's date find that day's pools.
     QDate day = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
@@ -412,7 +429,24 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
             return lists == 4;
         }(),
         30000);
+    MyStocksView *watch = w._getHomePage()->myStocksView();
+    QTRY_COMPARE_WITH_TIMEOUT(watch->quoteModel()->rows.size(), 12, 30000);
     save(name, QStringLiteral("home"));
+    // The watch list's name, price and change stand whole side by side, the code beside them
+    // where it has room: the columns after them scroll in.
+    {
+        FrozenTable *table = watch->table();
+        QVERIFY(table->columnWidth(1) > 0);
+        for (int column = 0; column < 4; ++column) {
+            QVERIFY2(table->columnViewportPosition(column) + table->columnWidth(column)
+                    <= table->viewport()->width(),
+                qPrintable(
+                    QStringLiteral("%1 ends at %2 of %3")
+                        .arg(table->horizontalHeader()->title().value(column))
+                        .arg(table->columnViewportPosition(column) + table->columnWidth(column))
+                        .arg(table->viewport()->width())));
+        }
+    }
     // The ranking tiles' prices and changes are whole: a figure cut short misleads.
     for (PortletContainer *tile :
         w.pageStack()->currentWidget()->findChildren<PortletContainer *>()) {
@@ -560,7 +594,15 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
         10000);
     save(name, QStringLiteral("discover-connect"));
-    // The net buying column's title is whole once the tables are scrolled to it.
+    // The price and change, which the amount leaves no room for, are whole once the tables are
+    // scrolled to them; so is the net buying.
+    for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
+        checkTitleWhole(table, QStringLiteral("现价"));
+        checkTitleWhole(table, QStringLiteral("涨跌幅"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    save(name, QStringLiteral("discover-connect-change"));
     for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
         checkTitleWhole(table, QStringLiteral("净买入额"));
         if (QTest::currentTestFailed())

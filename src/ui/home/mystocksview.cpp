@@ -49,6 +49,7 @@ namespace {
 const QColor kRiseFlash(QStringLiteral("#31191D"));
 const QColor kFallFlash(QStringLiteral("#122a1e"));
 constexpr int kPriceColumn = 2;
+constexpr int kChangeColumn = 3;
 
 struct Column
 {
@@ -169,6 +170,7 @@ MyStocksView::MyStocksView(QWidget *parent)
     EventManager::instance()->regist(this, Event::OptionalStockChanged);
     EventManager::instance()->regist(this, Event::UplimitChanged);
     m_pTable->installEventFilter(this);
+    m_pTable->viewport()->installEventFilter(this);
     // The view's keyboard is its table's.
     setFocusProxy(m_pTable);
     SubscribeManager::instance()->setReceiver(
@@ -258,10 +260,27 @@ void MyStocksView::resizeEvent(QResizeEvent *event)
     m_pTable->setGeometry(1, barHeight + 1, w - 2, h - barHeight - 2);
 }
 
+void MyStocksView::fitColumns()
+{
+    // A list too narrow for code, name, price and change side by side (the home page's tile in
+    // the smallest window) leaves the code out, as the ranking tiles do, rather than cut the
+    // change at its edge: the columns after the change scroll in.
+    const QHeaderView *header = m_pTable->horizontalHeader();
+    int needed = kColumns[0].width;
+    for (int column = 1; column <= kChangeColumn; ++column)
+        needed += header->sectionSize(column);
+    const bool narrow = m_pTable->viewport()->width() < needed;
+    if (m_pTable->isColumnHidden(0) != narrow)
+        m_pTable->setColumnHidden(0, narrow);
+}
+
 // --- Events --------------------------------------------------------------------------------
 
 bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The viewport narrows as the row numbers widen, without the view being resized.
+    if (watched == m_pTable->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (event->type() > QEvent::Type(1000)) {
         handleWatchListEvent(event);
         return true;

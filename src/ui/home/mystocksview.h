@@ -142,6 +142,7 @@ private:
     // when the key was taken.
     bool tableKey(int key, const RDQuoteData *model, int row);
     void styleTable();
+    void fitColumns();
     void paintResetButton();
     void ensureRefreshTimer();
     // The codes of the shown rows, in row order.

@@ -148,6 +148,11 @@ int tickRow(int y, int rows, int count)
     return row > 0 && (y - top) % kRowHeight == 0 ? row - 1 : row;
 }
 
+int headerPercentLeft(int width, int left, int textWidth)
+{
+    return std::min(left, width - 5 - textWidth);
+}
+
 int indexGridOffset(int kind)
 {
     return kind == 5 ? 77 : 52;

@@ -63,6 +63,10 @@ QVector<int> visibleTrades(int count, int rows, int &offset);
 int orderBookRow(int y, bool sealedUp, bool sealedDown);
 // Visible tick row under y among min(rows, count) filled rows, -1 outside them.
 int tickRow(int y, int rows, int count);
+// Left end of a pane header's change percentage: at left where it ends 5 px or more inside a
+// pane of the width, else moved left so that it does (a fall of 100 % is wider than the room
+// left for a percentage).
+int headerPercentLeft(int width, int left, int textWidth);
 // Top of the grid of the index pane: below the 盘口/资金 buttons for an index, else under the
 // header.
 int indexGridOffset(int kind);

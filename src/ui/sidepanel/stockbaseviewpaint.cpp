@@ -201,7 +201,9 @@ void StockBaseView::_drawStock(QPainter *p)
                 QRect(w - 58, 25, 58, 25), c[t.headerLimitBox > 0 ? Tone::Rise : Tone::Fall]);
             p->setPen(c[Tone::Neutral]);
         }
-        p->drawText(w - 55, 43, t.percent);
+        p->drawText(SidePanelFormat::headerPercentLeft(
+                        w, w - 55, p->fontMetrics().horizontalAdvance(t.percent)),
+            43, t.percent);
     }
     drawBuyOrSell(p, 50, 125);
     drawStockDetail(p, 355);
@@ -398,7 +400,9 @@ void StockBaseView::_drawIndex(QPainter *p)
     p->setPen(c[t.price.tone]);
     p->drawText(20, 43, t.price.text);
     p->drawText(half - 20, 43, t.change.text);
-    p->drawText(w - 50, 43, t.percent);
+    p->drawText(SidePanelFormat::headerPercentLeft(
+                    w, w - 50, p->fontMetrics().horizontalAdvance(t.percent)),
+        43, t.percent);
     p->setFont(valueFont);
     drawIndexDetail(p, o + 6, columns);
 }

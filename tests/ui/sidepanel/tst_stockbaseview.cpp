@@ -292,36 +292,54 @@ void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("texts"); // in their order along one line
+    QTest::addColumn<float>("now");
     QTest::addRow("stock header") << QStringLiteral(
-        "0107688088") << QStringList { QStringLiteral("国润证券"), QStringLiteral("688088") };
+        "0107688088") << QStringList { QStringLiteral("国润证券"), QStringLiteral("688088") }
+                                  << 10.2f;
     QTest::addRow("index volume") << QStringLiteral("0105000001")
                                   << QStringList { QStringLiteral("成交量"),
                                          QStringLiteral("1280.31万手"), QStringLiteral("成交额"),
-                                         QStringLiteral("1.20万亿") };
+                                         QStringLiteral("1.20万亿") }
+                                  << 10.2f;
     QTest::addRow("index market value")
         << QStringLiteral("0105000001")
         << QStringList { QStringLiteral("流通值"), QStringLiteral("12.35万亿"),
-               QStringLiteral("总市值"), QStringLiteral("56.00万亿") };
+               QStringLiteral("总市值"), QStringLiteral("56.00万亿") }
+        << 10.2f;
     // A morning's volume, as users saw it run into its label.
     QTest::addRow("index volume, six digits")
         << QStringLiteral("0105000001")
         << QStringList { QStringLiteral("成交量"), QStringLiteral("6239.91万手"),
-               QStringLiteral("成交额"), QStringLiteral("1.20万亿") };
+               QStringLiteral("成交额"), QStringLiteral("1.20万亿") }
+        << 10.2f;
+    // A quote whose price reads 0 shows a fall of 100 %, the widest change the header holds.
+    QTest::addRow("index header, a fall of 100 per cent")
+        << QStringLiteral("0105000001")
+        << QStringList { QStringLiteral("0.00"), QStringLiteral("-10.00"),
+               QStringLiteral("-100.00%") }
+        << 0.0f;
+    QTest::addRow("stock header, a fall of 100 per cent")
+        << QStringLiteral("0107688088")
+        << QStringList { QStringLiteral("0.00"), QStringLiteral("-10.00"),
+               QStringLiteral("-100.00%") }
+        << 0.0f;
 }
 
-// On the panel of the smallest window, the header's name and code and the index grid's labels
-// and values each keep their width, in their order, with room between them.
+// On the panel of the smallest window, the header's name and code, its price, change and
+// percentage, and the index grid's labels and values each keep their width, in their order, with
+// room between them.
 void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel()
 {
     QFETCH(QString, code);
     QFETCH(QStringList, texts);
+    QFETCH(float, now);
     StockBaseView panel;
     panel.show();
     panel.resize(245, 800);
     RDQuoteSortDescModel shown = row(code);
     shown.name = QStringLiteral("国润证券");
     panel.setStockBaseData(shown);
-    SecQuote q = quote(code);
+    SecQuote q = quote(code, now);
     q.sSecName = QStringLiteral("国润证券");
     q.lVolumn = texts.contains(QStringLiteral("6239.91万手")) ? 62399100 : 12803100;
     q.fAmount = 1.2e12f;
