@@ -312,17 +312,18 @@ void tst_StockBaseView::textsKeepTheirWidthsOnANarrowPanel_data()
         << QStringList { QStringLiteral("成交量"), QStringLiteral("6239.91万手"),
                QStringLiteral("成交额"), QStringLiteral("1.20万亿") }
         << 10.2f;
-    // A quote whose price reads 0 shows a fall of 100 %, the widest change the header holds.
-    QTest::addRow("index header, a fall of 100 per cent")
+    // A new share's first day, without limits on its board, rises by more than 100 %: the
+    // widest change the header holds.
+    QTest::addRow("index header, a rise of 160 per cent")
         << QStringLiteral("0105000001")
-        << QStringList { QStringLiteral("0.00"), QStringLiteral("-10.00"),
-               QStringLiteral("-100.00%") }
-        << 0.0f;
-    QTest::addRow("stock header, a fall of 100 per cent")
+        << QStringList { QStringLiteral("26.00"), QStringLiteral("16.00"),
+               QStringLiteral("160.00%") }
+        << 26.0f;
+    QTest::addRow("stock header, a rise of 160 per cent")
         << QStringLiteral("0107688088")
-        << QStringList { QStringLiteral("0.00"), QStringLiteral("-10.00"),
-               QStringLiteral("-100.00%") }
-        << 0.0f;
+        << QStringList { QStringLiteral("26.00"), QStringLiteral("16.00"),
+               QStringLiteral("160.00%") }
+        << 26.0f;
 }
 
 // On the panel of the smallest window, the header's name and code, its price, change and
