@@ -292,10 +292,13 @@ void QuotePanel::quotePushed(SecQuote quote)
 
 void QuotePanel::_recentQuotePushed(SecQuote &quote)
 {
-    // The table follows the market during the session only, read in exchange time.
+    // The table follows the market from the call auction on, read in exchange time, so that it
+    // shows the indicative match the side panel beside it shows; the auction's moves do not flash,
+    // as in the market lists.
     const QTime time = ChinaTime::fromSecsSinceEpoch(quote.iTime).time();
-    if (time < SESSION_TIME_0930 || time > SESSION_TIME_1530)
+    if (time < SESSION_TIME_0915 || time > SESSION_TIME_1530)
         return;
+    const bool flashes = time >= SESSION_TIME_0925;
     auto *model = leftTable ? qobject_cast<RDQuotePlateSortModel *>(leftTable->model()) : nullptr;
     if (!model)
         return;
@@ -303,7 +306,7 @@ void QuotePanel::_recentQuotePushed(SecQuote &quote)
     if (row < 0 || row >= model->rows.size())
         return;
     ModelInternal::RDQuoteSortDesc &item = model->rows[row];
-    if (qAbs(item.now - quote.fNow) >= kFlashStep)
+    if (flashes && qAbs(item.now - quote.fNow) >= kFlashStep)
         leftTable->flushIndex(
             row, kChangeColumn, quote.fNow > item.now ? kRiseFlash : kFallFlash, kFlashMs);
     item = quote;

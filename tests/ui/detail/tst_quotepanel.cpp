@@ -518,7 +518,10 @@ void tst_QuotePanel::pushes_data()
     QTest::newRow("10:00, up 0.005: no flash") << QTime(10, 0) << 0.005f << "" << true;
     QTest::newRow("09:30 is inside") << QTime(9, 30) << 0.02f << "#31191d" << true;
     QTest::newRow("15:31 leaves the table") << QTime(15, 31) << 0.02f << "" << false;
-    QTest::newRow("09:29 leaves the table") << QTime(9, 29) << 0.02f << "" << false;
+    QTest::newRow("09:29, the opening match") << QTime(9, 29) << 0.02f << "#31191d" << true;
+    // The call auction's indicative match, as the side panel shows it, without a flash.
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << 0.02f << "" << true;
+    QTest::newRow("09:14 leaves the table") << QTime(9, 14) << 0.02f << "" << false;
 }
 
 void tst_QuotePanel::pushes()
