@@ -162,8 +162,11 @@ public:
     }
 
     QTemporaryDir home;
-    Viroz::LocalServer tcp;
+    // Declared before tcp, so destroyed after it: a test that never calls stop() leaves tcp's
+    // thread running until its destructor, and that thread asks the REST service for the owners
+    // of message-push tokens.
     std::unique_ptr<Viroz::HttpServer> http;
+    Viroz::LocalServer tcp;
 };
 
 } // namespace SessionTesting
