@@ -612,8 +612,10 @@ void lookForAwaitedPush(const QVector<SecQuote> &quotes, bool pushed)
 }
 
 // Counts the paint events of the widgets it watches: the board list's viewport and its frozen
-// part's.
+// part's; and the cells the list's model announces as changed, to show that every timed round
+// rewrites what its pushes changed.
 qint64 listPaints = 0;
+qint64 listCellsChanged = 0;
 class PaintCounter : public QObject
 {
 public:
@@ -649,6 +651,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     const double connectionBefore = subscribeThreadCpuUs();
     const double guiBefore = threadCpuUs();
     const qint64 paintsBefore = listPaints;
+    const qint64 cellsBefore = listCellsChanged;
     for (auto _ : state) {
         if (!oneRound()) {
             state.SkipWithError("pushes were not delivered");
@@ -661,8 +664,9 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore) / quotes;
     state.counters["conn_us_per_quote"] = (subscribeThreadCpuUs() - connectionBefore) / quotes;
     state.counters["gui_us_per_quote"] = (threadCpuUs() - guiBefore) / quotes;
-    state.counters["paints_per_round"]
-        = double(listPaints - paintsBefore) / double(std::max<int64_t>(1, state.iterations()));
+    const double rounds = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["paints_per_round"] = double(listPaints - paintsBefore) / rounds;
+    state.counters["cells_per_round"] = double(listCellsChanged - cellsBefore) / rounds;
     state.counters["items_per_iteration"] = pushes->quotes;
     state.SetItemsProcessed(state.iterations() * pushes->quotes);
     state.SetBytesProcessed(bytes);
@@ -763,6 +767,11 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     list->viewport()->installEventFilter(paints);
     if (list->frozenView())
         list->frozenView()->viewport()->installEventFilter(paints);
+    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, paints,
+        [](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            listCellsChanged += qint64(bottomRight.row() - topLeft.row() + 1)
+                * (bottomRight.column() - topLeft.column() + 1);
+        });
     return list->loadedRowCount() == kModelRows && !rowsOnScreen.ring.isEmpty();
 }
 
