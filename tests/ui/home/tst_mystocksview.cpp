@@ -200,7 +200,10 @@ QStringList tst_MyStocksView::lastRequestCodes(int *field, int *direction) const
 
 bool tst_MyStocksView::waitForRows(int count)
 {
-    return QTest::qWaitFor([&] { return m_view->quoteModel()->rows.size() == count; }, TIMEOUT);
+    // Every reply still on its way comes first: a sort's late reply can fill the rows a reset
+    // just cleared, in the sorted order, before the reset's own reply arrives.
+    return m_session.settle()
+        && QTest::qWaitFor([&] { return m_view->quoteModel()->rows.size() == count; }, TIMEOUT);
 }
 
 bool tst_MyStocksView::reconnectDevice()
@@ -350,7 +353,9 @@ void tst_MyStocksView::repliesKeepTheSelectedStock()
 
     // A reply that moves the chosen stock to row 0 keeps it chosen without reporting it again.
     RDQuoteportfiliReq request;
-    request.vSecCode = { chosen, stock(0), stock(1), stock(3), stock(4) };
+    request.vSecCode = codesOfRows(m_view->quoteModel());
+    request.vSecCode.removeOne(chosen);
+    request.vSecCode.prepend(chosen);
     SourceManager::instance()->sendQuotePortfili(request, QString(), m_view->windowId());
     QTRY_COMPARE_WITH_TIMEOUT(m_view->quoteModel()->rows.first().dtSecCode, chosen, TIMEOUT);
     QCOMPARE(m_view->getSelectedStock().dtSecCode, chosen);
