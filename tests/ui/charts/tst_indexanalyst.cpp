@@ -96,6 +96,9 @@ void tst_IndexAnalyst::init()
     const QLatin1String function(QTest::currentTestFunction());
     if (function == QLatin1String("adviceTable") || function == QLatin1String("trendTable"))
         return;
+    // The last test's requests must not stand in for this box's own below.
+    server.waitForQuiet();
+    server.seen.clear();
     box = std::make_unique<IndexAnalystView>();
     box->resize(900, 560);
     // The strategy page shows the box on its dark page background.

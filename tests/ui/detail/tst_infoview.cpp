@@ -420,8 +420,10 @@ void tst_InfoView::paging()
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     // No fifth page may be asked for.
     RestTesting::waitForQuiet(*m_fixture.rest.server);
+    // Only this stock's: a slowed request of the test before can still be on its way.
     for (const QJsonObject &body : newsRequests(*m_fixture.rest.server)) {
-        if (body.value(QStringLiteral("infoType")).toInt() == 3)
+        if (body.value(QStringLiteral("infoType")).toInt() == 3
+            && body.value(QStringLiteral("relateCode")).toString() == stock(0).code)
             pages.append(body.value(QStringLiteral("pageNo")).toInt());
     }
     QCOMPARE(pages, (QList<int> { 1, 2, 3, 4 }));
@@ -777,6 +779,9 @@ void tst_InfoView::reportColumnsApartAtEveryWidth()
 void tst_InfoView::plateTablesAndSorts()
 {
     show(stock(0));
+    // Only the clicks' requests count here: on a loaded machine the test outlasts the refresh
+    // period, whose requests platePushesAndRefresh pins.
+    const QSignalBlocker noRefresh(m_view->refreshTimer);
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
         m_view->plateTable && m_view->plateTable->model()->rowCount() > 0, kWait);
@@ -851,14 +856,20 @@ void tst_InfoView::plateTablesAndSorts()
 void tst_InfoView::plateRestore()
 {
     show(stock(0));
+    const QSignalBlocker noRefresh(m_view->refreshTimer);
+    const QString memberList = QStringLiteral("getPCQuotePlateStockListSort");
+    const int before = m_fixture.tcp.count(memberList);
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
         m_view->plateTable && m_view->plateTable->model()->rowCount() > 1, kWait);
     auto *plates = qobject_cast<RDQuoteData *>(m_view->plateTable->model());
     const int last = plates->rowCount() - 1;
     const QString chosen = plates->rows.at(last).dtSecCode;
+    // The first plate's members, then the chosen plate's: both asked before anything counts.
+    QVERIFY(m_fixture.tcp.waitForCount(memberList, before + 1));
     m_view->plateTable->selectRow(last);
     QCOMPARE(m_view->currentPlateCode, chosen);
+    QVERIFY(m_fixture.tcp.waitForCount(memberList, before + 2));
     m_fixture.tcp.waitForQuiet();
 
     // The same security's plates again: the chosen plate stays, its members are not asked.
