@@ -213,15 +213,32 @@ public:
         return true;
     }
 
+    // The link the user's last click was on, when that was not long ago; empty otherwise.
+    QUrl recentClick() const
+    {
+        return m_since.isValid() && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs
+            ? m_clicked
+            : QUrl();
+    }
+
     // A link navigation to url starts: true when it is the one the user's last click started,
     // not long ago. The click is spent either way.
     bool takeClickOn(const QUrl &url)
     {
-        const bool clicked = !m_clicked.isEmpty() && m_clicked == url && m_since.isValid()
-            && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs;
+        const bool clicked = !url.isEmpty() && recentClick() == url;
         m_clicked.clear();
         m_since.invalidate();
         return clicked;
+    }
+
+    // Spends the user's click on url, if it is still unspent, however old: true when it was.
+    bool spendClickOn(const QUrl &url)
+    {
+        if (url.isEmpty() || m_clicked != url)
+            return false;
+        m_clicked.clear();
+        m_since.invalidate();
+        return true;
     }
 
 private:
@@ -423,8 +440,13 @@ protected:
                               .arg(WebViewInQt::kMaxBlankWindows),
                 QWebEngineScript::ApplicationWorld);
         }
+        // The window is asked for as the click happens, but learns its address only once its
+        // first navigation has started, which a busy machine can delay well past the click's
+        // lifetime: the click's age counts up to here.
         auto *catcher = new WindowCatcher(bridge(), url(), this,
-            [this](const QUrl &target) { return m_witness.takeClickOn(target); });
+            [this, clicked = m_witness.recentClick()](const QUrl &target) {
+                return clicked == target && m_witness.spendClickOn(target);
+            });
         QTimer::singleShot(WebViewInQt::kBlankWindowLifetimeMs, catcher, &QObject::deleteLater);
         m_catchers.append(catcher);
         return catcher;

@@ -438,6 +438,20 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
     QTest::newRow("a link to another site in a new window, clicked")
         << page << account << blank << "foreignBlank" << page << answered << elsewhere << none
         << none << none << false;
+    // The window is asked for at the click, but on a busy machine only learns where it goes
+    // well after the click's lifetime.
+    QTest::newRow("a link to another site in a new window, clicked, reached late")
+        << page
+        << account
+            + QStringLiteral("document.getElementById('foreignBlank').addEventListener('click',"
+                             " function(e) {"
+                             "  e.preventDefault();"
+                             "  var w = window.open('');"
+                             "  setTimeout(function() { w.location.href = e.target.href; }, %1);"
+                             "});")
+                  .arg(WebViewInQt::kClickLifetimeMs + 500)
+        << blank << "foreignBlank" << page << answered << elsewhere << none << none << none
+        << false;
     QTest::newRow("a link to another site, clicked with the middle button")
         << page << account << ""
         << "Middle:foreign" << page << answered << elsewhere << none << none << none << false;
