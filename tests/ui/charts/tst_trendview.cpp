@@ -148,6 +148,7 @@ private slots:
     void emptyChartDrawsNoLine();
     void priceLabelsOfAFlatScale();
     void newDayHeaderWaitsForTheFirstTrade();
+    void auctionTicksShowNoAverage();
     void quietDaysLabelEveryRowApart_data();
     void quietDaysLabelEveryRowApart();
 
@@ -635,6 +636,61 @@ void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
     view.quotePushed(TrendTesting::push(kStock, 9, 30, 9, 10.5f, 200));
     QVERIFY(header(QStringLiteral("最新价:10.50")));
     QVERIFY(header(QStringLiteral("均价:10.50")));
+}
+
+// The call auction's matches are indicated, not traded: whatever average a server sends with
+// them, the header shows none while they are all the day has, or while the cursor stands on one.
+void tst_TrendView::auctionTicksShowNoAverage()
+{
+    TrendView view;
+    loadDay(view);
+    view.show();
+    TrendViewTesting t(&view);
+    const auto header = [&view](const QString &text) {
+        RecordingPaintDevice device(view.size());
+        {
+            QPainter painter(&device);
+            view.render(&painter);
+        }
+        return device.text(text).kind == RecordedOp::Text;
+    };
+    RDQuoteSortDescModel row = rowOf(kStock, 10.0f);
+    row.now = 0;
+    view.setTrendBaseData(row);
+    view.clearTrendData();
+    view.setPreClose(10.0f);
+    view.setTrendDesc({});
+    view.setAutionTickStatus(true);
+    // Each match with an "average" at its own price.
+    view.setTrendTickDesc({ minute(91500, 9.9f), minute(91800, 9.95f), minute(92100, 10.1f) });
+    SecQuoteModel auction;
+    auction.preClose = auction.pushPreClose = 10.0f;
+    auction.now = 10.1f;
+    view.setQuote(auction);
+    QVERIFY(header(QStringLiteral("最新价:10.10")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+
+    // The keys' cursor on the newest match, then the mouse's on the first, then away.
+    QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(t.selectIndex(), qint64(2));
+    QVERIFY(header(QStringLiteral("最新价:10.10")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+    hoverTo(view, QPointF(TrendMetrics::SIDE_MARGIN + 2, 100));
+    QCOMPARE(t.selectIndex(), qint64(0));
+    QVERIFY(header(QStringLiteral("最新价:9.90")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+    hoverTo(view, QPointF(5, 100));
+    QVERIFY(header(QStringLiteral("最新价:10.10")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(), QPointF());
+    QCoreApplication::sendEvent(&view, &leave);
+    QVERIFY(header(QStringLiteral("均价:--")));
+
+    // Once minutes follow the ticks, a minute's average shows, under the cursor and without it.
+    t.trendList() = t.trendList().mid(0, t.trendTickCount())
+        + QList<TrendDescModel> { minute(570, 10.1f), minute(571, 10.2f, 10.15f) };
+    hoverTo(view, QPointF(5, 100));
+    QVERIFY(header(QStringLiteral("均价:10.15")));
 }
 
 void tst_TrendView::quietDaysLabelEveryRowApart_data()
