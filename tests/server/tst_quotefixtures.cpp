@@ -673,6 +673,14 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(row.fOpen, quote.fOpen);
         QCOMPARE(row.fPreClose, quote.fPreClose);
         QCOMPARE(row.lVolumn, quote.lVolumn);
+        // The side panel's turnover is the list's: the day's volume over the float, in the call
+        // auction the volume its indicative match would trade.
+        if (stock) {
+            QCOMPARE(quote.fHSL, row.fHSL);
+            QCOMPARE(quote.fHSL,
+                float(double(quote.lVolumn) * security.lotSize / double(security.floatShares)));
+            QCOMPARE(quote.fHSL > 0, quote.lVolumn > 0);
+        }
         // The strategy pools and the market analysis value it at that price too.
         const double pooled = StrategySupport::snapshotAt(security, clock).price;
         QCOMPARE(float(pooled), quote.fNow > 0 ? quote.fNow : float(preClose));
