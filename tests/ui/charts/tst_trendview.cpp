@@ -122,6 +122,38 @@ QVector<RecordedOp> textsNamed(const RecordingPaintDevice &device, const QString
     return result;
 }
 
+// What an owner hands a chart on a new day before its first trade: the row without a price, no
+// minutes yet.
+void startNewDay(TrendView &view, float preClose)
+{
+    RDQuoteSortDescModel row = rowOf(kStock, preClose);
+    row.now = 0;
+    view.setTrendBaseData(row);
+    view.clearTrendData();
+    view.setPreClose(preClose);
+    view.setTrendDesc({});
+}
+
+// A snapshot of the call auction: its indicative price, nothing traded.
+SecQuoteModel auctionSnapshot(float preClose, float indicative)
+{
+    SecQuoteModel quote;
+    quote.preClose = quote.pushPreClose = preClose;
+    quote.now = indicative;
+    return quote;
+}
+
+// Whether a paint of the whole view draws text as one piece.
+bool paintsText(TrendView &view, const QString &text)
+{
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    return device.text(text).kind == RecordedOp::Text;
+}
+
 } // namespace
 
 class tst_TrendView : public QObject
@@ -602,32 +634,17 @@ void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
 {
     TrendView view;
     loadDay(view);
-    const auto header = [&view](const QString &text) {
-        RecordingPaintDevice device(view.size());
-        {
-            QPainter painter(&device);
-            view.render(&painter);
-        }
-        return device.text(text).kind == RecordedOp::Text;
-    };
+    const auto header = [&view](const QString &text) { return paintsText(view, text); };
     QVERIFY(header(QStringLiteral("最新价:10.48")));
     QVERIFY(header(QStringLiteral("均价:10.24")));
 
     // What an owner hands it on the new day: the row without a price, no minutes yet.
-    RDQuoteSortDescModel row = rowOf(kStock, 10.48f);
-    row.now = 0;
-    view.setTrendBaseData(row);
-    view.clearTrendData();
-    view.setPreClose(10.48f);
-    view.setTrendDesc({});
+    startNewDay(view, 10.48f);
     QVERIFY(header(QStringLiteral("最新价:--")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
     // A snapshot of the call auction: its indicative price, still no average.
-    SecQuoteModel auction;
-    auction.preClose = auction.pushPreClose = 10.48f;
-    auction.now = 10.6f;
-    view.setQuote(auction);
+    view.setQuote(auctionSnapshot(10.48f, 10.6f));
     QVERIFY(header(QStringLiteral("最新价:10.60")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
@@ -646,27 +663,12 @@ void tst_TrendView::auctionTicksShowNoAverage()
     loadDay(view);
     view.show();
     TrendViewTesting t(&view);
-    const auto header = [&view](const QString &text) {
-        RecordingPaintDevice device(view.size());
-        {
-            QPainter painter(&device);
-            view.render(&painter);
-        }
-        return device.text(text).kind == RecordedOp::Text;
-    };
-    RDQuoteSortDescModel row = rowOf(kStock, 10.0f);
-    row.now = 0;
-    view.setTrendBaseData(row);
-    view.clearTrendData();
-    view.setPreClose(10.0f);
-    view.setTrendDesc({});
+    const auto header = [&view](const QString &text) { return paintsText(view, text); };
+    startNewDay(view, 10.0f);
     view.setAutionTickStatus(true);
     // Each match with an "average" at its own price.
     view.setTrendTickDesc({ minute(91500, 9.9f), minute(91800, 9.95f), minute(92100, 10.1f) });
-    SecQuoteModel auction;
-    auction.preClose = auction.pushPreClose = 10.0f;
-    auction.now = 10.1f;
-    view.setQuote(auction);
+    view.setQuote(auctionSnapshot(10.0f, 10.1f));
     QVERIFY(header(QStringLiteral("最新价:10.10")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
