@@ -560,8 +560,7 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
         time < QTime(9, 25) ? QStringLiteral("--") : ListFormat::twoDecimals(quote.fOpen));
     // The turnover is the day's volume over the float; in the call auction the volume its
     // indicative match would trade, as the market list has it.
-    const float turnover
-        = float(double(quote.lVolumn) * stock.lotSize / double(stock.floatShares));
+    const float turnover = float(double(quote.lVolumn) * stock.lotSize / double(stock.floatShares));
     QCOMPARE(texts.right[4].text, ListFormat::twoDecimals(turnover * 100.0f) + QLatin1Char('%'));
     QTRY_COMPARE_WITH_TIMEOUT(TrendViewTesting(page->trendView).nowPrice(), price, TIMEOUT);
     // An average is of trades: none before the auction's match.
