@@ -148,7 +148,72 @@ QString templateOf(int infoType, int index)
     }
 }
 
+// Title and content of the rolling news of each phase, in the order of MarketPhase, with the
+// stocks {first} and {second} and the plate {industry} of the first. Each phase has its own words
+// ("盘前", "竞价", "盘中", "午", "收盘", "休市") and none of another's; none reports a move, which
+// the quotes of the moment could belie.
+const char *const kRollNews[][3][2] = {
+    {
+        { "{industry}板块盘前前瞻",
+            "盘前提示：{industry}板块隔夜消息面活跃，{first}、{second}开盘前受到关注。" },
+        { "{first}盘前公告速递",
+            "{first}于盘前发布公告，{industry}板块今日或受关注，{second}同属该板块。" },
+        { "{industry}板块盘前要闻",
+            "盘前要闻：{industry}行业政策细则陆续落地，{first}、{second}等公司有望受益。" },
+    },
+    {
+        { "{industry}板块集合竞价活跃",
+            "集合竞价阶段，{first}、{second}竞价挂单踊跃，{industry}板块匹配量放大。" },
+        { "{first}集合竞价异动",
+            "{first}集合竞价匹配量较前一交易日明显放大，{industry}板块{second}同步受到关注。" },
+        { "{industry}板块竞价关注度上升",
+            "集合竞价中，{industry}板块关注度上升，{first}、{second}挂单较为活跃。" },
+    },
+    {
+        { "{industry}板块异动", "{first}、{second}盘中交投活跃，{industry}板块关注度上升。" },
+        { "{industry}板块成交放大", "{industry}板块盘中成交放大，{first}、{second}受到资金关注。" },
+        { "{first}盘中异动", "{first}盘中成交明显放大，{industry}板块{second}同步活跃。" },
+    },
+    {
+        { "{industry}板块午间回顾",
+            "上午收市，{industry}板块交投活跃，{first}、{second}成交居前。" },
+        { "午评：{industry}板块受关注",
+            "午评：上午{industry}板块关注度较高，{first}、{second}成交较为活跃，下午13:00开市。" },
+        { "{first}午间公告", "{first}于午间发布公告，{industry}板块{second}同步受到关注。" },
+    },
+    {
+        { "{industry}板块收盘点评",
+            "收盘点评：{first}、{second}今日成交活跃，{industry}板块全天关注度较高。" },
+        { "{first}收盘后发布公告",
+            "{first}于收盘后发布公告，{industry}板块{second}下一交易日表现值得关注。" },
+        { "{industry}板块收盘资金动向",
+            "收盘后数据显示，{industry}板块今日成交较为集中，{first}、{second}位居板块成交前列。" },
+    },
+    {
+        { "休市期间{industry}板块要闻",
+            "休市期间，{industry}板块消息面受到关注，{first}、{second}下一交易日表现值得留意。" },
+        { "{first}休市期间发布公告",
+            "{first}于休市期间发布公告，{industry}板块{second}同步受到关注。" },
+        { "{industry}行业休市动态",
+            "休市期间，{industry}行业多家公司披露经营数据，{first}、{second}受到投资者关注。" },
+    },
+};
+
 } // namespace
+
+RollNewsText rollNews(const Fixtures::Security &first, const Fixtures::Security &second,
+    MarketPhase phase, qint64 variant)
+{
+    const auto &wordings = kRollNews[std::clamp(int(phase), 0, int(std::size(kRollNews)) - 1)];
+    const auto &wording = wordings[std::size_t(std::max<qint64>(0, variant)) % std::size(wordings)];
+    const auto fill = [&](const char *text) {
+        return QString::fromUtf8(text)
+            .replace(QStringLiteral("{first}"), first.name)
+            .replace(QStringLiteral("{second}"), second.name)
+            .replace(QStringLiteral("{industry}"), first.industry);
+    };
+    return { fill(wording[0]), fill(wording[1]) };
+}
 
 QString title(const Fixtures::Security &security, int infoType, int index, qint64 now)
 {

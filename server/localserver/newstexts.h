@@ -29,6 +29,26 @@ qint64 publishMoment(int index, qint64 now);
 // publishMoment as "yyyy-MM-dd HH:mm:ss", China time.
 QString publishTime(int index, qint64 now);
 
+// The market's phase at a rolling news item's publishing moment, which its wording fits.
+enum class MarketPhase {
+    BeforeAuction, // a trading day before 09:15
+    Auction, // the call auction and its match, 09:15 to the open
+    Trading,
+    Lunch,
+    Closed, // a trading day after the close
+    NoSession, // a day without trading
+};
+
+// A rolling news item about two stocks of one industry's plate, published in phase; variant picks
+// one of the phase's wordings.
+struct RollNewsText
+{
+    QString title;
+    QString content;
+};
+RollNewsText rollNews(const Fixtures::Security &first, const Fixtures::Security &second,
+    MarketPhase phase, qint64 variant);
+
 // The item code of the news list ("N" + six-digit code + infoType + index), and back; false
 // when code is none of them.
 QString itemCode(const Fixtures::Security &security, int infoType, int index);

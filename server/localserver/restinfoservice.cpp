@@ -2,9 +2,11 @@
 // trading and IPO briefs, all derived from the synthetic market so that they name its
 // securities and stay the same from run to run.
 
+#include "core/chinatime.h"
 #include "fixtures/ipofixtures.h"
 #include "fixtures/marginfixtures.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
 #include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
@@ -97,6 +99,25 @@ int newsCount(const Fixtures::Security &security)
     return kNewsPerList;
 }
 
+// The market's phase at a moment, as the exchange's clock has it then.
+NewsTexts::MarketPhase phaseAt(qint64 moment)
+{
+    using NewsTexts::MarketPhase;
+    const Fixtures::MarketClock clock
+        = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(moment, Qt::UTC));
+    // On a day without a session the clock stands on the last trading day's close.
+    if (clock.date != ChinaTime::dateNumber(ChinaTime::fromSecsSinceEpoch(moment).date()))
+        return MarketPhase::NoSession;
+    // From 09:25 to the open the auction's match stands: the auction is over, trading not begun.
+    if (clock.inAuction() || (clock.trading() && clock.minutesElapsed <= 0))
+        return MarketPhase::Auction;
+    if (clock.trading())
+        return MarketPhase::Trading;
+    if (clock.minutesElapsed <= 0)
+        return MarketPhase::BeforeAuction;
+    return clock.minutesElapsed < 241 ? MarketPhase::Lunch : MarketPhase::Closed;
+}
+
 } // namespace
 
 // The newest item is as old as the market the server plays: its clock replays a trading day
@@ -176,12 +197,13 @@ RestAnswer RestService::rollNews(const QJsonObject &body, const Fixtures::Market
                                      { QStringLiteral("secuAbbr"), first->name } },
             QJsonObject { { QStringLiteral("secuCode"), second->code },
                 { QStringLiteral("secuAbbr"), second->name } } };
+        // Worded for the market's phase when it was published: no intraday move before the
+        // open or at night.
+        const NewsTexts::RollNewsText text
+            = NewsTexts::rollNews(*first, *second, phaseAt(slot * kRollNewsStep), slot);
         items.append(QJsonObject { { QStringLiteral("id"), QString::number(slot) },
             { QStringLiteral("sid"), QStringLiteral("R%1").arg(slot) },
-            { QStringLiteral("title"), QStringLiteral("%1板块异动").arg(first->industry) },
-            { QStringLiteral("content"),
-                QStringLiteral("%1、%2盘中走强，%3板块关注度上升。")
-                    .arg(first->name, second->name, first->industry) },
+            { QStringLiteral("title"), text.title }, { QStringLiteral("content"), text.content },
             { QStringLiteral("recommend"),
                 recommended ? QStringLiteral("1") : QStringLiteral("0") },
             { QStringLiteral("readingNum"), QString::number(slot % 997) },

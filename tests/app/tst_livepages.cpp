@@ -483,6 +483,7 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges_data()
     QTest::addColumn<QTime>("time");
     QTest::newRow("09:00, before the auction") << QTime(9, 0);
     QTest::newRow("09:20, the call auction") << QTime(9, 20);
+    QTest::newRow("09:24:50, the auction's last indicative match") << QTime(9, 24, 50);
     QTest::newRow("09:26, the auction's match") << QTime(9, 26);
     QTest::newRow("09:30:20, the first minute") << QTime(9, 30, 20);
     QTest::newRow("13:00:20, the afternoon's first minute") << QTime(13, 0, 20);
@@ -557,7 +558,14 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     // The open is the auction's match from 09:25 on.
     QCOMPARE(texts.right[0].text,
         time < QTime(9, 25) ? QStringLiteral("--") : ListFormat::twoDecimals(quote.fOpen));
+    // The turnover is the day's volume over the float; in the call auction the volume its
+    // indicative match would trade, as the market list has it.
+    const float turnover = float(double(quote.lVolumn) * stock.lotSize / double(stock.floatShares));
+    QCOMPARE(texts.right[4].text, ListFormat::twoDecimals(turnover * 100.0f) + QLatin1Char('%'));
     QTRY_COMPARE_WITH_TIMEOUT(TrendViewTesting(page->trendView).nowPrice(), price, TIMEOUT);
+    // An average is of trades: none before the auction's match.
+    if (time < QTime(9, 25))
+        QCOMPARE(TrendViewTesting(page->trendView).averagePrice(), 0.0f);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/dayedge-detail-%1.png").arg(time.toString(QStringLiteral("HHmmss")))));
 }

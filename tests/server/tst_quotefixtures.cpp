@@ -673,6 +673,14 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(row.fOpen, quote.fOpen);
         QCOMPARE(row.fPreClose, quote.fPreClose);
         QCOMPARE(row.lVolumn, quote.lVolumn);
+        // The side panel's turnover is the list's: the day's volume over the float, in the call
+        // auction the volume its indicative match would trade.
+        if (stock) {
+            QCOMPARE(quote.fHSL, row.fHSL);
+            QCOMPARE(quote.fHSL,
+                float(double(quote.lVolumn) * security.lotSize / double(security.floatShares)));
+            QCOMPARE(quote.fHSL > 0, quote.lVolumn > 0);
+        }
         // The strategy pools and the market analysis value it at that price too.
         const double pooled = StrategySupport::snapshotAt(security, clock).price;
         QCOMPARE(float(pooled), quote.fNow > 0 ? quote.fNow : float(preClose));
@@ -719,6 +727,10 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
             QCOMPARE(quote.fOpen, 0.0f);
             QVERIFY(trades.vTickDesc.isEmpty());
             QVERIFY(minutes.vTrendDesc.isEmpty());
+            // An average is of trades: none yet, on the snapshot or on any indicative match.
+            QCOMPARE(quote.fAvgPrice, 0.0f);
+            for (const TrendDesc &tick : auction.vTrendDesc)
+                QCOMPARE(tick.fAvgPrice, 0.0f);
             QCOMPARE(quote.vBuyVolumn.value(0), int32_t(match.lVolumn));
             QCOMPARE(quote.vSellVolumn.value(0), int32_t(match.lVolumn));
             if (stock) {
@@ -744,6 +756,9 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(volume, quote.lVolumn);
         QCOMPARE(auction.vTrendDesc.size(), 41);
         QCOMPARE(quote.fOpen, auction.vTrendDesc.last().fNow);
+        // The opening match is the first trade: the one auction point with an average.
+        QCOMPARE(auction.vTrendDesc.last().fAvgPrice, quote.fOpen);
+        QCOMPARE(auction.vTrendDesc.at(39).fAvgPrice, 0.0f);
         QCOMPARE(quote.fOpen, trades.vTickDesc.last().fPrice);
         QCOMPARE(trades.vTickDesc.last().iTime, 92500);
         QVERIFY(tradeTime(newest.iTime) <= time);

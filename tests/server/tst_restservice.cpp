@@ -3,10 +3,12 @@
 // the test moves.
 
 #include "common/sourcedir.h"
+#include "core/chinatime.h"
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
 #include "localserver/smscodebook.h"
@@ -259,6 +261,8 @@ private slots:
     void anyPageNumberIsAnswered_data();
     void anyPageNumberIsAnswered();
     void rollingNewsFollowTheMarketClock();
+    void rollingNewsFitTheMarketsPhase_data();
+    void rollingNewsFitTheMarketsPhase();
     void smsCodeCountsForItsPhoneOnceAndInTime();
     void smsCodesAreRandomAndTheLastOneCounts();
     void wrongCodesSlowDownButNeverSpendTheCode();
@@ -375,6 +379,58 @@ void tst_RestService::rollingNewsFollowTheMarketClock()
         = items.first().toObject().value(QStringLiteral("publishTime")).toString().toLongLong();
     QVERIFY(newest <= market.unixTime());
     QVERIFY(newest > market.unixTime() - 600);
+}
+
+void tst_RestService::rollingNewsFitTheMarketsPhase_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("word");
+    const QDate thursday(2020, 8, 13);
+    QTest::newRow("08:30, before the auction") << thursday << QTime(8, 30) << "盘前";
+    QTest::newRow("09:20, the call auction") << thursday << QTime(9, 20) << "竞价";
+    QTest::newRow("09:27, the auction's match") << thursday << QTime(9, 27) << "竞价";
+    QTest::newRow("09:30:30, the first minute") << thursday << QTime(9, 30, 30) << "盘中";
+    QTest::newRow("12:00, lunch") << thursday << QTime(12, 0) << "午";
+    QTest::newRow("15:30, after the close") << thursday << QTime(15, 30) << "收盘";
+    QTest::newRow("22:00, at night") << thursday << QTime(22, 0) << "收盘";
+    // The market's clock stands on Friday's close all weekend; a moment of its own (the news
+    // clock) is needed to publish on a day without a session.
+    QTest::newRow("a Saturday") << QDate(2020, 8, 15) << QTime(10, 0) << "休市";
+}
+
+// The rolling news of each moment is worded for the market's phase then: no intraday move before
+// the open, in the call auction, at lunch or at night. The same moment reads the same.
+void tst_RestService::rollingNewsFitTheMarketsPhase()
+{
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QString, word);
+    const qint64 moment = ChinaTime::toSecsSinceEpoch(date, time);
+    const Fixtures::MarketClock market
+        = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(moment, Qt::UTC));
+    const bool session = market.date == ChinaTime::dateNumber(date);
+    if (!session)
+        RestService::setNewsClock(moment);
+    const auto restore = qScopeGuard([] { RestService::setNewsClock(0); });
+    Stand stand;
+    stand.service.setClockSource([market] { return market; });
+    const auto ask = [&stand] {
+        return stand.post(QStringLiteral("/info-news/info/qryRollNews"),
+            QJsonObject { { QStringLiteral("pageSize"), 1 } }, stand.clientToken());
+    };
+    const RestAnswer answer = ask();
+    QCOMPARE(ask().body, answer.body);
+    const QJsonArray items = bodyOf(answer).value(QStringLiteral("data")).toArray();
+    QCOMPARE(items.size(), 1);
+    const QJsonObject item = items.first().toObject();
+    const QString text = item.value(QStringLiteral("title")).toString() + QLatin1Char('\n')
+        + item.value(QStringLiteral("content")).toString();
+    QVERIFY2(text.contains(word), qPrintable(text));
+    for (const QString other : { "盘前", "竞价", "盘中", "午", "收盘", "休市", "走强" }) {
+        if (other != word)
+            QVERIFY2(!text.contains(other), qPrintable(other + QLatin1Char(' ') + text));
+    }
 }
 
 void tst_RestService::smsCodeCountsForItsPhoneOnceAndInTime()

@@ -33,6 +33,19 @@ namespace {
 // The dynamic property of an indicator button that says whether it is shown selected.
 const char *const kSelectedProperty = "indicatorSelected";
 
+// Auction ticks are timed hhmmss from 09:00:01, minutes by their minute of the day.
+bool isAuctionTick(const TrendDescModel &point)
+{
+    return point.time >= 90001;
+}
+
+// The header's average at a point: an auction tick is a match indicated, not a trade, and has
+// none, whatever a server sends with it.
+float headerAverage(const TrendDescModel &point)
+{
+    return isAuctionTick(point) ? 0.0f : point.avgPrice;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -114,7 +127,7 @@ void TrendView::moveToNext(bool showPrice)
     for (TrendIndicatorView *pane : bottomView->getPanes())
         pane->update();
 
-    const bool tick = point.time >= 90001;
+    const bool tick = isAuctionTick(point);
     hoverPanel->titleList = tick
         ? QStringList { "时间", "竞价", "涨跌", "涨跌幅", "匹配量", "未匹配" }
         : QStringList { "时间", "最新", "涨跌", "涨跌幅", "均价", "成交量", "成交额" };
@@ -125,7 +138,7 @@ void TrendView::moveToNext(bool showPrice)
     hoverPanel->setNeedsDisplay();
 
     nowPrice = point.price;
-    averagePrice = point.avgPrice;
+    averagePrice = headerAverage(point);
 
     const int d = trendPriceDecimals(scaleTop);
     if (showPrice) {
@@ -195,7 +208,7 @@ bool TrendView::eventFilter(QObject *watched, QEvent *event)
         cursorShown = false;
         hideCursor(true);
         nowPrice = trendList.last().price;
-        averagePrice = trendList.last().avgPrice;
+        averagePrice = headerAverage(trendList.last());
         invalidateHeader();
         selectIndex = -1;
     } else {
@@ -216,7 +229,7 @@ void TrendView::hoverMove(const QPointF &pos)
         cursorShown = false;
         hideCursor(true);
         nowPrice = trendList.last().price;
-        averagePrice = trendList.last().avgPrice;
+        averagePrice = headerAverage(trendList.last());
         invalidateHeader();
         return;
     }

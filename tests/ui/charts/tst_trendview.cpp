@@ -122,6 +122,38 @@ QVector<RecordedOp> textsNamed(const RecordingPaintDevice &device, const QString
     return result;
 }
 
+// What an owner hands a chart on a new day before its first trade: the row without a price, no
+// minutes yet.
+void startNewDay(TrendView &view, float preClose)
+{
+    RDQuoteSortDescModel row = rowOf(kStock, preClose);
+    row.now = 0;
+    view.setTrendBaseData(row);
+    view.clearTrendData();
+    view.setPreClose(preClose);
+    view.setTrendDesc({});
+}
+
+// A snapshot of the call auction: its indicative price, nothing traded.
+SecQuoteModel auctionSnapshot(float preClose, float indicative)
+{
+    SecQuoteModel quote;
+    quote.preClose = quote.pushPreClose = preClose;
+    quote.now = indicative;
+    return quote;
+}
+
+// Whether a paint of the whole view draws text as one piece.
+bool paintsText(TrendView &view, const QString &text)
+{
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    return device.text(text).kind == RecordedOp::Text;
+}
+
 } // namespace
 
 class tst_TrendView : public QObject
@@ -148,6 +180,7 @@ private slots:
     void emptyChartDrawsNoLine();
     void priceLabelsOfAFlatScale();
     void newDayHeaderWaitsForTheFirstTrade();
+    void auctionTicksShowNoAverage();
     void quietDaysLabelEveryRowApart_data();
     void quietDaysLabelEveryRowApart();
 
@@ -601,32 +634,17 @@ void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
 {
     TrendView view;
     loadDay(view);
-    const auto header = [&view](const QString &text) {
-        RecordingPaintDevice device(view.size());
-        {
-            QPainter painter(&device);
-            view.render(&painter);
-        }
-        return device.text(text).kind == RecordedOp::Text;
-    };
+    const auto header = [&view](const QString &text) { return paintsText(view, text); };
     QVERIFY(header(QStringLiteral("最新价:10.48")));
     QVERIFY(header(QStringLiteral("均价:10.24")));
 
     // What an owner hands it on the new day: the row without a price, no minutes yet.
-    RDQuoteSortDescModel row = rowOf(kStock, 10.48f);
-    row.now = 0;
-    view.setTrendBaseData(row);
-    view.clearTrendData();
-    view.setPreClose(10.48f);
-    view.setTrendDesc({});
+    startNewDay(view, 10.48f);
     QVERIFY(header(QStringLiteral("最新价:--")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
     // A snapshot of the call auction: its indicative price, still no average.
-    SecQuoteModel auction;
-    auction.preClose = auction.pushPreClose = 10.48f;
-    auction.now = 10.6f;
-    view.setQuote(auction);
+    view.setQuote(auctionSnapshot(10.48f, 10.6f));
     QVERIFY(header(QStringLiteral("最新价:10.60")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
@@ -635,6 +653,46 @@ void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
     view.quotePushed(TrendTesting::push(kStock, 9, 30, 9, 10.5f, 200));
     QVERIFY(header(QStringLiteral("最新价:10.50")));
     QVERIFY(header(QStringLiteral("均价:10.50")));
+}
+
+// The call auction's matches are indicated, not traded: whatever average a server sends with
+// them, the header shows none while they are all the day has, or while the cursor stands on one.
+void tst_TrendView::auctionTicksShowNoAverage()
+{
+    TrendView view;
+    loadDay(view);
+    view.show();
+    TrendViewTesting t(&view);
+    const auto header = [&view](const QString &text) { return paintsText(view, text); };
+    startNewDay(view, 10.0f);
+    view.setAutionTickStatus(true);
+    // Each match with an "average" at its own price.
+    view.setTrendTickDesc({ minute(91500, 9.9f), minute(91800, 9.95f), minute(92100, 10.1f) });
+    view.setQuote(auctionSnapshot(10.0f, 10.1f));
+    QVERIFY(header(QStringLiteral("最新价:10.10")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+
+    // The keys' cursor on the newest match, then the mouse's on the first, then away.
+    QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(t.selectIndex(), qint64(2));
+    QVERIFY(header(QStringLiteral("最新价:10.10")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+    hoverTo(view, QPointF(TrendMetrics::SIDE_MARGIN + 2, 100));
+    QCOMPARE(t.selectIndex(), qint64(0));
+    QVERIFY(header(QStringLiteral("最新价:9.90")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+    hoverTo(view, QPointF(5, 100));
+    QVERIFY(header(QStringLiteral("最新价:10.10")));
+    QVERIFY(header(QStringLiteral("均价:--")));
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(), QPointF());
+    QCoreApplication::sendEvent(&view, &leave);
+    QVERIFY(header(QStringLiteral("均价:--")));
+
+    // Once minutes follow the ticks, a minute's average shows, under the cursor and without it.
+    t.trendList() = t.trendList().mid(0, t.trendTickCount())
+        + QList<TrendDescModel> { minute(570, 10.1f), minute(571, 10.2f, 10.15f) };
+    hoverTo(view, QPointF(5, 100));
+    QVERIFY(header(QStringLiteral("均价:10.15")));
 }
 
 void tst_TrendView::quietDaysLabelEveryRowApart_data()
