@@ -616,14 +616,21 @@ void tst_LivePages::eachNeedAsksOnce()
     m_session.waitForQuiet(800);
     MasterStocksPanel *strategy = nullptr;
     const auto openStrategy = [&] {
+        m_mark = mark();
         w.strategyPageClicked();
         strategy = w.masterStockPage();
+        // The chart's trend signals follow its bars, on a busy machine after a quiet spell: the
+        // opening is over once they are asked too.
         return QTest::qWaitFor(
             [&] {
-                return strategy->plateStockModel()->rowCount() > 0
-                    && !strategy->landscapeChart()->code().isEmpty()
-                    && strategy->landscapeChart()->getKlineView()->barsReady
-                    && !strategy->indexAnalystView()->dayColor().isEmpty();
+                if (strategy->plateStockModel()->rowCount() == 0
+                    || strategy->landscapeChart()->code().isEmpty()
+                    || !strategy->landscapeChart()->getKlineView()->barsReady
+                    || strategy->indexAnalystView()->dayColor().isEmpty())
+                    return false;
+                return asked(QStringLiteral("getBullBearTrendSecSignal"),
+                           { strategy->landscapeChart()->code() })
+                    >= 3;
             },
             TIMEOUT);
     };
