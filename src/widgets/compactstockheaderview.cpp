@@ -1,6 +1,7 @@
 #include "widgets/compactstockheaderview.h"
 
 #include "core/constants.h"
+#include "widgets/rowrepainttableview.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -68,6 +69,11 @@ void CompactStockHeaderView::paintSection(
     box.rect = rect;
     box.section = logicalIndex;
     style()->drawControl(QStyle::CE_HeaderSection, &box, painter, this);
+    // A section cut at the view's right edge shows its box only, as its column shows nothing.
+    if (RowRepaintTableView::sectionStandsCut(this, rect)) {
+        painter->restore();
+        return;
+    }
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QColor(QStringLiteral("#d3d8df")));

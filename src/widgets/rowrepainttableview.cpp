@@ -49,7 +49,71 @@ void RowRepaintTableView::paintEvent(QPaintEvent *event)
         for (const QRect &rect : event->region())
             painter.fillRect(rect, brush);
     }
-    QTableView::paintEvent(event);
+    const QRect cut = cutColumnRect();
+    if (cut.isEmpty() || !event->region().intersects(cut)) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    // The cut column's cells are left out whole: the table paints every cell its region
+    // touches, unclipped.
+    QPaintEvent cells(event->region() - cut);
+    QTableView::paintEvent(&cells);
+}
+
+void RowRepaintTableView::scrollContentsBy(int dx, int dy)
+{
+    const QRect before = cutColumnRect();
+    const int beforeColumn = before.isEmpty() ? -1 : columnAt(before.left());
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx == 0)
+        return;
+    // The content moved by blitting, the blank strip with it: the column it covered may stand
+    // whole now, and one blitted in whole may stand cut. From the leftmost of the two on, the
+    // view and its header, which scrolled the same way, are painted afresh.
+    const int width = viewport()->width();
+    const QRect after = cutColumnRect();
+    int left = after.isEmpty() ? width : after.left();
+    if (beforeColumn >= 0)
+        left = qMin(left, qMax(0, columnViewportPosition(beforeColumn)));
+    if (left >= width)
+        return;
+    viewport()->update(QRect(left, 0, width - left, viewport()->height()));
+    QHeaderView *header = horizontalHeader();
+    header->viewport()->update(QRect(left, 0, width - left, header->viewport()->height()));
+}
+
+bool RowRepaintTableView::standsCutAtRightEdge(int left, int width, int viewportWidth)
+{
+    return left > 0 && left < viewportWidth && left + width > viewportWidth;
+}
+
+bool RowRepaintTableView::sectionStandsCut(const QHeaderView *header, const QRect &section)
+{
+    const auto *table = qobject_cast<const RowRepaintTableView *>(header->parentWidget());
+    return table && table->horizontalHeader() == header && table->blanksCutColumn()
+        && standsCutAtRightEdge(section.left(), section.width(), header->viewport()->width());
+}
+
+bool RowRepaintTableView::blanksCutColumn() const
+{
+    // Without a scroll bar nothing would bring the column into view: a blank would hide a
+    // figure that may stand whole but for the column's padding.
+    return !isRightToLeft() && horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+QRect RowRepaintTableView::cutColumnRect() const
+{
+    if (!blanksCutColumn())
+        return QRect();
+    const QWidget *area = viewport();
+    const int width = area->width();
+    const int column = columnAt(width - 1);
+    if (column < 0)
+        return QRect();
+    const int left = columnViewportPosition(column);
+    if (!standsCutAtRightEdge(left, columnWidth(column), width))
+        return QRect();
+    return QRect(left, 0, width - left, area->height());
 }
 
 QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const
@@ -90,7 +154,12 @@ QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const
     }
     if (right < left)
         return QRect();
-    return QRect(QPoint(left, y), QPoint(right, y + height - 1)) & viewport()->rect();
+    // Left of the blank strip: a push to a column standing cut repaints nothing.
+    QRect shown = viewport()->rect();
+    const QRect cut = cutColumnRect();
+    if (!cut.isEmpty())
+        shown.setRight(cut.left() - 1);
+    return QRect(QPoint(left, y), QPoint(right, y + height - 1)) & shown;
 }
 
 void RowRepaintTableView::dataChanged(

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QHeaderView;
 class QTimer;
 
 namespace Viroz {
@@ -22,6 +23,11 @@ namespace Viroz {
 // Changes made while paced (pushed quotes) are repainted at the next frame of the screen, all
 // together: a burst of pushes arrives in many passes of the event loop, and each pass would
 // otherwise paint the cells it changed, the same cells many times a frame.
+//
+// A column standing partly past the viewport's right edge is left blank, cells and header
+// section alike, until it is scrolled wholly into view: its figures, right-aligned, would
+// otherwise be read cut mid-figure ("12.3" for "-12.34%"). The scroll bar still reaches it; a
+// table without a horizontal scroll bar shows its columns as they stand.
 class RowRepaintTableView : public QTableView
 {
     Q_OBJECT
@@ -39,13 +45,27 @@ public:
     // The viewport area of the cells waiting for the next frame, where they stand now.
     QRegion pacedRegion() const;
 
+    // The viewport strip from the left edge of the column standing cut at the right edge to the
+    // viewport's end, where nothing is painted; empty when every column shown fits.
+    QRect cutColumnRect() const;
+    // Whether a column or header section from left, width wide, stands cut by the right edge of
+    // a viewport viewportWidth wide while another stands before it. A column wider than the
+    // whole view is shown as it is: blank, it would show nothing at all.
+    static bool standsCutAtRightEdge(int left, int width, int viewportWidth);
+    // The same for a section at rect in the viewport of header, a RowRepaintTableView's column
+    // header, where that view leaves a cut column blank: the headers paint its ground only.
+    static bool sectionStandsCut(const QHeaderView *header, const QRect &section);
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
         const QVector<int> &roles = QVector<int>()) override;
 
 private:
+    // Whether a column cut at the right edge is left blank: the table scrolls sideways.
+    bool blanksCutColumn() const;
     // Whether the viewport's background is one opaque colour, which paintEvent then fills in.
     void updateViewportOpacity();
     void repaintPacedChanges();

@@ -1,6 +1,7 @@
 #include "widgets/simplestockheaderview.h"
 
 #include "core/constants.h"
+#include "widgets/rowrepainttableview.h"
 #include "widgets/simplestockheadermodel.h"
 
 #include <QFontMetrics>
@@ -340,8 +341,9 @@ void SimpleStockHeaderView::paintSection(
     const QColor titleColor = fontColor(logicalIndex);
     painter->setPen(titleColor.isValid() ? titleColor : QColor(QStringLiteral("#d3d8df")));
 
+    // A section cut at the view's right edge shows its ground only, as its column does.
     const QVariant placement = value(logicalIndex, Qt::TextAlignmentRole);
-    if (!placement.isValid()) {
+    if (!placement.isValid() || RowRepaintTableView::sectionStandsCut(this, rect)) {
         painter->restore();
         return;
     }

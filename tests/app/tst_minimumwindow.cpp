@@ -57,6 +57,7 @@
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/rowrepainttableview.h"
 #include "widgets/simplemodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocklistitemdelegate.h"
@@ -309,6 +310,29 @@ void checkDragonTigerDetail(LHBDetailView *detail)
     }
 }
 
+// Every text the shown quote tables of page paint, in their cells and column headers, that runs
+// past the right edge of its view: a column standing half in view there is left blank, so that
+// no figure is read cut mid-figure. Empty when none does.
+QStringList textsCutAtTheRight(QWidget *page)
+{
+    QStringList cut;
+    for (RowRepaintTableView *table : page->findChildren<RowRepaintTableView *>()) {
+        if (!table->isVisible() || !table->model() || table->model()->rowCount() == 0)
+            continue;
+        for (QWidget *area : { table->viewport(), table->horizontalHeader()->viewport() }) {
+            for (const PaintedText &text : paintedTexts(area)) {
+                if (text.right > area->width() + 0.5 && !text.text.trimmed().isEmpty())
+                    cut << QStringLiteral("%1 \"%2\" ends at %3 of %4")
+                               .arg(
+                                   QString::fromLatin1(table->metaObject()->className()), text.text)
+                               .arg(text.right)
+                               .arg(area->width());
+            }
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class tst_MinimumWindow : public QObject
@@ -392,6 +416,9 @@ void tst_MinimumWindow::cleanup()
 void tst_MinimumWindow::save(const QString &skin, const QString &page)
 {
     QVERIFY(m_window->grab().save(screens() + QStringLiteral("/%1-%2.png").arg(skin, page)));
+    // Whatever the page, its tables show no figure cut at their right edges.
+    const QStringList cut = textsCutAtTheRight(m_window.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(page + QLatin1String(": ") + cut.join(QLatin1Char('\n'))));
 }
 
 void tst_MinimumWindow::pagesAtTheSmallestWindow_data()
@@ -865,6 +892,9 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
     for (const Page &page : pages) {
         QWidget *shown = page.show();
         QVERIFY2(shown, qPrintable(page.name));
+        const QStringList cut = textsCutAtTheRight(shown);
+        QVERIFY2(cut.isEmpty(),
+            qPrintable(page.name + QLatin1String(": ") + cut.join(QLatin1Char('\n'))));
         m_pictures.insert(built.arg(skins.at(skin), page.name), take(shown));
     }
     w.typeCurrentSelect(1 - skin);
@@ -879,6 +909,9 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
     for (const Page &page : pages) {
         QWidget *shown = page.show();
         QVERIFY2(shown, qPrintable(page.name));
+        const QStringList cut = textsCutAtTheRight(shown);
+        QVERIFY2(cut.isEmpty(),
+            qPrintable(page.name + QLatin1String(": ") + cut.join(QLatin1Char('\n'))));
         m_pictures.insert(switched.arg(skins.at(1 - skin), page.name), take(shown));
     }
     w.typeCurrentSelect(skin);

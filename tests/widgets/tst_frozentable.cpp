@@ -93,6 +93,7 @@ private slots:
     void contextMenuOnEitherTable();
     void rowHeightAfterWiring();
     void changedRowRepaintsThatRowOnly();
+    void columnCutAtTheRightEdgeStaysBlank();
 
 private:
     QTemporaryDir m_home;
@@ -316,11 +317,12 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     QVERIFY(overlay->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
 
     // A row announced as one range repaints that row in both tables, the overlay its frozen
-    // columns only; a row off screen repaints nothing.
+    // columns only, the table none of the column cut at its right edge; a row off screen
+    // repaints nothing.
     f.model->rowChanged(45);
     f.model->rowChanged(3);
     QTRY_VERIFY(table.paints() > 0 && frozen.paints() > 0);
-    QCOMPARE(table.painted(), uncovered(rowRect(&f.table, 3)));
+    QCOMPARE(table.painted(), uncovered(rowRect(&f.table, 3)) - f.table.cutColumnRect());
     QCOMPARE(frozen.painted(), QRegion(QRect(0, overlay->rowViewportPosition(3), 160, 28)));
     QCOMPARE(f.table.rowCellsRect(45, 0, 9), QRect());
 
@@ -345,6 +347,87 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     emit f.model->dataChanged(f.model->index(2, 0), f.model->index(2, 9), { Qt::SizeHintRole });
     QTRY_VERIFY(table.paints() > 0);
     QCOMPARE(table.painted(), uncovered(f.table.viewport()->rect()));
+}
+
+namespace {
+
+// Pixels near colour in the rectangle [x0, x1) × [y0, y1) of the image.
+int pixelsNear(const QImage &image, int x0, int x1, int y0, int y1, const QColor &color)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            count += WidgetTest::near(image.pixel(x, y), color, 40) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+void tst_FrozenTable::columnCutAtTheRightEdgeStaysBlank()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QApplication::processEvents();
+    QWidget *area = f.table.viewport();
+    const int width = area->width();
+    const QRect cut = f.table.cutColumnRect();
+    QVERIFY(!cut.isEmpty());
+    const int column = f.table.columnAt(cut.left());
+    QCOMPARE(f.table.columnViewportPosition(column), cut.left());
+    QVERIFY(cut.left() + f.table.columnWidth(column) > width);
+    QCOMPARE(cut, QRect(cut.left(), 0, width - cut.left(), area->height()));
+
+    // The cut column shows the ground only, its neighbour its cells; the header shows no title
+    // over the cut column and one over its neighbour.
+    const int y = f.table.rowViewportPosition(2) + 10;
+    const QImage cells = WidgetTest::grab(area);
+    QVERIFY(WidgetTest::near(cells.pixel(cut.left() - 3, y), ColumnPainter::colorOf(column - 1)));
+    QCOMPARE(
+        pixelsNear(cells, cut.left(), width, 0, area->height(), ColumnPainter::colorOf(column)), 0);
+    QWidget *headerArea = f.table.horizontalHeader()->viewport();
+    const QImage header = WidgetTest::grab(headerArea);
+    const QColor title(QStringLiteral("#d3d8df"));
+    QCOMPARE(pixelsNear(header, cut.left(), width, 0, header.height(), title), 0);
+    QVERIFY(pixelsNear(header, cut.left() - 80, cut.left(), 0, header.height(), title) > 0);
+
+    // A push to the row repaints its cells left of the cut column.
+    QCOMPARE(f.table.rowCellsRect(2, 0, 9).right(), cut.left() - 1);
+
+    // Scrolled wholly into view by pixels, the column is painted afresh, in the header too:
+    // the blank strip the scroll moved does not stay. The next column stands cut then.
+    PaintRegions painted(area);
+    PaintRegions headerPainted(headerArea);
+    QScrollBar *bar = f.table.horizontalScrollBar();
+    bar->setValue(bar->value() + cut.left() + f.table.columnWidth(column) - width);
+    const QRect whole(
+        f.table.columnViewportPosition(column), 0, f.table.columnWidth(column), area->height());
+    QCOMPARE(whole.right(), width - 1);
+    QTRY_VERIFY(painted.painted().contains(whole));
+    QTRY_VERIFY(headerPainted.painted().contains(
+        QRect(whole.left(), 0, whole.width(), headerArea->height())));
+    QVERIFY(WidgetTest::near(
+        WidgetTest::grab(area).pixel(width - 3, y), ColumnPainter::colorOf(column)));
+    QVERIFY(pixelsNear(WidgetTest::grab(headerArea), whole.left(), width, 0, header.height(), title)
+        > 0);
+
+    // Back where it was, the strip is blank again, as the blitted cells stood whole.
+    painted.clear();
+    bar->setValue(0);
+    QTRY_VERIFY(painted.painted().contains(f.table.cutColumnRect()));
+    QCOMPARE(f.table.cutColumnRect(), cut);
+
+    // Without a scroll bar to bring it in, the column shows as it stands.
+    f.table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.table.cutColumnRect(), QRect());
+    QVERIFY(pixelsNear(WidgetTest::grab(area), cut.left(), width, 0, area->height(),
+                ColumnPainter::colorOf(f.table.columnAt(width - 1)))
+        > 0);
+
+    // A column wider than the whole view stays painted: blank, it would show nothing.
+    QVERIFY(!Viroz::RowRepaintTableView::standsCutAtRightEdge(0, 600, 400));
+    QVERIFY(!Viroz::RowRepaintTableView::standsCutAtRightEdge(320, 80, 400));
+    QVERIFY(Viroz::RowRepaintTableView::standsCutAtRightEdge(320, 81, 400));
 }
 
 QTEST_MAIN(tst_FrozenTable)

@@ -4,6 +4,7 @@
 #include "core/constants.h"
 #include "model/modelresources.h"
 #include "ui/market/itemdata.h"
+#include "widgets/rowrepainttableview.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,7 +57,8 @@ void StockHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
     painter->drawLine(QPointF(right, 0), QPointF(right, bottom + 1));
 
     painter->setPen(QColor(COLOR_TEXT));
-    if (logicalIndex >= titles.size())
+    // A section cut at the view's right edge shows its lines only, as its column shows nothing.
+    if (logicalIndex >= titles.size() || RowRepaintTableView::sectionStandsCut(this, rect))
         return;
     const QString &title = titles.at(logicalIndex);
     const int flags = Qt::TextWordWrap | Qt::AlignRight | Qt::AlignVCenter;
