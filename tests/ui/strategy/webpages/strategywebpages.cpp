@@ -2,7 +2,7 @@
 // display, served by the local server: the pages get the account and the refreshed token as
 // data, open windows of the site in the client and everything else outside; a page from
 // elsewhere is never shown. The bridge's test page answers the user's every click, in any
-// frame.
+// frame. The advisor page's first opening shows the skin's background at once, never white.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
