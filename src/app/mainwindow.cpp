@@ -1165,6 +1165,8 @@ void MainWindow::typeCurrentSelect(int choice)
     }
     if (m_marketAnalysisPage)
         m_marketAnalysisPage->reloadStyle();
+    if (m_advisorPage)
+        m_advisorPage->reloadStyle();
 }
 
 void MainWindow::onSendNotice(NoticeType notice)

@@ -3,7 +3,6 @@
 
 #include "mainwindow.h"
 
-#include "cache/cachemanager.h"
 #include "ui/charts/indexanalystview.h"
 #include "ui/strategy/advisorpanel.h"
 #include "ui/strategy/bladetodayview.h"
@@ -76,8 +75,7 @@ void MainWindow::_initAdvisorPage()
     if (m_advisorPage)
         return;
     m_advisorPage = new AdvisorPanel(m_pageStack);
-    m_advisorPage->setStyleSheet(QStringLiteral("background-color:")
-        + CacheManager::instance()->backgroundColor + QStringLiteral(";"));
+    m_advisorPage->reloadStyle();
     connect(m_advisorPage, &AdvisorPanel::receiveCode, this, &MainWindow::getCodeFromAdvisor);
     installPage(AdvisorPage, m_advisorPage);
 }

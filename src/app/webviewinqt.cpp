@@ -560,6 +560,11 @@ void WebViewInQt::runPageScript(const QString &script)
         m_view->page()->runJavaScript(script);
 }
 
+void WebViewInQt::setPageBackground(const QColor &colour)
+{
+    m_view->page()->setBackgroundColor(colour);
+}
+
 void WebViewInQt::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -42,6 +42,7 @@ public:
     // Runs script in the page; nothing waits for its result.
     void runJavaScription(const QString &script);
     void runPageScript(const QString &script) override;
+    void setPageBackground(const QColor &colour) override;
 
     Viroz::WebBridge *bridge() const { return m_bridge; }
     QWebEngineView *view() const { return m_view; }

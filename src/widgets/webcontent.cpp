@@ -46,6 +46,8 @@ WebContent *WebContent::create(const QString &url, QWidget *parent)
 
 void WebContent::runPageScript(const QString &) { }
 
+void WebContent::setPageBackground(const QColor &) { }
+
 bool WebContent::isUnderWebBase(const QUrl &url, const QUrl &base)
 {
     if (!base.isValid() || base.host().isEmpty() || !url.isValid())

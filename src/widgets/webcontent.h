@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QColor;
+
 namespace Viroz {
 
 // What the pages need of an embedded browser: load an address and hear the page's wishes (a
@@ -43,6 +45,9 @@ public:
     // elsewhere gets nothing. Nothing waits for the result. A view without a browser runs
     // nothing.
     virtual void runPageScript(const QString &script);
+    // The colour shown before the page paints and wherever it paints no background of its own.
+    // A view without a browser shows nothing.
+    virtual void setPageBackground(const QColor &colour);
 
 signals:
     // The page asked to open url in a window of its own.

@@ -221,6 +221,11 @@ void tst_MainWindowStrategy::advisorPageTakesItsPlace()
     w.homePageclicked();
     w.advisorPageClicked();
     QCOMPARE(w.advisorPage(), page);
+    // The page takes the skin's background, and a skin switch's.
+    QVERIFY(page->styleSheet().contains(CacheManager::instance()->backgroundColor));
+    w.typeCurrentSelect(1);
+    const auto restoreSkin = qScopeGuard([&w] { w.typeCurrentSelect(0); });
+    QVERIFY(page->styleSheet().contains(CacheManager::instance()->backgroundColor));
     // A code the advisor's pages name opens that stock.
     const QString code = Fixtures::market().stocks().first()->code;
     emit page->receiveCode(code);

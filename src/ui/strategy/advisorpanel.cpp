@@ -8,6 +8,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
+
+#include <utility>
 
 namespace Viroz {
 
@@ -19,8 +22,9 @@ AdvisorPanel::AdvisorPanel(QWidget *parent)
     m_pHost = new AdvisorWebHost(this, QStringLiteral("AdvisorPanel"));
     m_pHost->setLoginOnWindowLoad(true);
     connect(m_pHost, &AdvisorWebHost::receiveCode, this, &AdvisorPanel::receiveCode);
-    m_pWebView = WebContent::create(m_address, this);
-    m_pHost->attach(m_pWebView, true);
+    // The web view comes once the page is on screen (paintEvent): the first view starts the
+    // browser, which holds the event loop for a second or more, and the page switch must not
+    // wait for it.
     installEventFilter(this);
     EventManager::instance()->regist(this, Event::TokenRefreshed);
 }
@@ -35,6 +39,27 @@ QString AdvisorPanel::advisorAddress(const QString &webBase, int envFlag)
     if (envFlag == 1)
         return webBase + QStringLiteral("advisor/detail?id=50385&tab=10");
     return webBase + QStringLiteral("advisor?from=mac");
+}
+
+void AdvisorPanel::reloadStyle()
+{
+    const QString background = CacheManager::instance()->backgroundColor;
+    setStyleSheet(QStringLiteral("background-color:") + background + QLatin1Char(';'));
+    if (m_pWebView)
+        m_pWebView->setPageBackground(QColor(background));
+}
+
+void AdvisorPanel::createWebView()
+{
+    m_pWebView = WebContent::create(this);
+    if (!m_pWebView)
+        return;
+    // Until the site's page paints, the view shows the skin's background, never a white one.
+    m_pWebView->setPageBackground(QColor(CacheManager::instance()->backgroundColor));
+    m_pWebView->setGeometry(rect());
+    m_pHost->attach(m_pWebView, true);
+    m_pWebView->loadRequest(m_address);
+    m_pWebView->show();
 }
 
 void AdvisorPanel::sendMessage(const QString &msg)
@@ -65,6 +90,14 @@ void AdvisorPanel::finished()
 void AdvisorPanel::receveCodeFromWindow(const QString &code)
 {
     emit receiveCode(code);
+}
+
+void AdvisorPanel::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // Painted now and shown once this turn ends: the browser starts in the next one.
+    if (!std::exchange(m_webViewAsked, true))
+        QTimer::singleShot(0, this, &AdvisorPanel::createWebView);
 }
 
 void AdvisorPanel::resizeEvent(QResizeEvent *event)

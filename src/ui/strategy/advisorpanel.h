@@ -22,9 +22,13 @@ public:
     // The page's address under the web base address, by the environment chosen at sign-in.
     static QString advisorAddress(const QString &webBase, int envFlag);
 
+    // Null until the page has first been painted on screen.
     WebContent *webView() const { return m_pWebView; }
     AdvisorWebHost *webHost() const { return m_pHost; }
     QString address() const { return m_address; }
+
+    // The skin's page background, on the page and behind the site's page.
+    void reloadStyle();
 
 signals:
     void receiveCode(const QString &code);
@@ -38,10 +42,14 @@ public slots:
     void receveCodeFromWindow(const QString &code);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createWebView();
+
+    bool m_webViewAsked = false;
     QString m_address;
     AdvisorWebHost *m_pHost = nullptr;
     WebContent *m_pWebView = nullptr;

@@ -82,6 +82,9 @@ void tst_AdvisorPanel::init()
     CacheManager::instance()->refreshToken.clear();
     m_page = std::make_unique<AdvisorPanel>();
     m_page->resize(1200, 800);
+    // The page makes its view once it is on screen.
+    m_page->show();
+    QTRY_VERIFY(m_page->webView());
     m_fixture.rest.server->service().clearReceived();
 }
 

@@ -2,7 +2,7 @@
 // display, served by the local server: the pages get the account and the refreshed token as
 // data, open windows of the site in the client and everything else outside; a page from
 // elsewhere is never shown. The bridge's test page answers the user's every click, in any
-// frame.
+// frame. The advisor page's first opening shows the skin's background at once, never white.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
@@ -20,8 +20,10 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -67,6 +69,30 @@ QString screens()
     return folder;
 }
 
+// What the display shows of widget now, as the user sees it (the browser's own surface too).
+QImage onScreen(QWidget *widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage();
+}
+
+// The share of the picture's pixels (every fourth row and column) that are near white.
+double whiteShare(const QImage &shot)
+{
+    int white = 0;
+    int all = 0;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4, ++all) {
+            const QColor c = shot.pixelColor(x, y);
+            if (qMin(qMin(c.red(), c.green()), c.blue()) >= 0xe0)
+                ++white;
+        }
+    }
+    return all ? double(white) / all : 0.0;
+}
+
 } // namespace
 
 class tst_StrategyWebPages : public QObject
@@ -75,6 +101,8 @@ class tst_StrategyWebPages : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void firstOpeningShowsTheSkinAtOnce();
     void advisorPageGetsDataAndOpensWindows();
     void foreignPageGetsNothing();
     void strategyAdvisorWindow();
@@ -83,6 +111,7 @@ private slots:
 private:
     Fixture m_fixture;
     AccountTicket m_ticket;
+    bool m_browserStarted = false;
 };
 
 void tst_StrategyWebPages::initTestCase()
@@ -90,7 +119,83 @@ void tst_StrategyWebPages::initTestCase()
     QVERIFY(m_fixture.start());
     m_ticket.sTicket = QStringLiteral("ticket-1");
     CacheManager::instance()->accountTicket = &m_ticket;
+}
+
+void tst_StrategyWebPages::init()
+{
+    // The first opening starts the browser itself; the other cases time their pages against a
+    // browser already running.
+    if (m_browserStarted
+        || QTest::currentTestFunction() == QLatin1String("firstOpeningShowsTheSkinAtOnce"))
+        return;
     QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
+    m_browserStarted = true;
+}
+
+// The advisor page's first opening in the program's life, as the main window's page stack
+// shows it: the page takes the last page's place at once, in the dark skin's background, while
+// the browser starts and loads behind it, and nothing white shows before the site's page has
+// painted.
+void tst_StrategyWebPages::firstOpeningShowsTheSkinAtOnce()
+{
+    CacheManager *cache = CacheManager::instance();
+    cache->setDeepStyle();
+    const QColor skin(cache->backgroundColor);
+    const QColor last(QStringLiteral("#3070b0"));
+    QStackedWidget stack;
+    auto *lastPage = new QWidget;
+    lastPage->setAttribute(Qt::WA_StyledBackground);
+    lastPage->setStyleSheet(QStringLiteral("background-color:") + last.name());
+    stack.addWidget(lastPage);
+    stack.resize(1000, 700);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+    QTRY_COMPARE(onScreen(&stack).pixelColor(500, 350), last);
+
+    QElapsedTimer clicked;
+    clicked.start();
+    auto *page = new AdvisorPanel(&stack);
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->reloadStyle();
+    stack.addWidget(page);
+    stack.setCurrentWidget(page);
+    // One turn of the event loop: the page has painted, the browser has not started.
+    QCoreApplication::processEvents();
+    const qint64 shownAfter = clicked.elapsed();
+    const QImage first = onScreen(&stack);
+    QCOMPARE(first.pixelColor(500, 350), skin);
+    QCOMPARE(first.pixelColor(990, 690), skin);
+
+    // Watched turn by turn until the site's page has painted (its header's background shows)
+    // and a few turns more.
+    const QColor header(QStringLiteral("#10151d"));
+    QList<QImage> white;
+    int afterPaint = 0;
+    while (afterPaint <= 10 && clicked.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QImage shot = onScreen(&stack);
+        if (whiteShare(shot) > 0.1)
+            white.append(shot);
+        if (afterPaint > 0 || shot.pixelColor(500, 5) == header)
+            ++afterPaint;
+    }
+    QVERIFY2(afterPaint > 10, "the site's page never painted");
+    qInfo().noquote() << "the page showed" << shownAfter << "ms after the click, the site's page"
+                      << clicked.elapsed() << "ms";
+    if (!white.isEmpty())
+        white.first().save(screens() + QStringLiteral("/advisor-first-opening-white.png"));
+    QVERIFY2(white.isEmpty(), qPrintable(QStringLiteral("%1 white pictures").arg(white.size())));
+    QTRY_COMPARE_WITH_TIMEOUT(greeting(page->webView()), kGreeting, 30000);
+    QVERIFY(stack.grab().save(screens() + QStringLiteral("/advisor-first-opening.png")));
+    m_browserStarted = true;
+
+    // A skin switch reaches what shows behind the site's page.
+    cache->setClassicStyle();
+    page->reloadStyle();
+    QCOMPARE(browserOf(page->webView())->page()->backgroundColor(), QColor(cache->backgroundColor));
+    cache->setDeepStyle();
+    page->reloadStyle();
+    QCOMPARE(browserOf(page->webView())->page()->backgroundColor(), skin);
 }
 
 void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
@@ -100,6 +205,7 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     page.resize(1200, 800);
     page.show();
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
+    QTRY_VERIFY(page.webView());
     WebContent *view = page.webView();
     QVERIFY(qobject_cast<WebViewInQt *>(view));
     QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
@@ -143,6 +249,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
     page.resize(1000, 700);
     page.show();
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
+    QTRY_VERIFY(page.webView());
     WebContent *view = page.webView();
     QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
     auto *browser = qobject_cast<WebViewInQt *>(view);
@@ -216,6 +323,7 @@ void tst_StrategyWebPages::advisorPageAnswersEveryClick()
     page.resize(1000, 700);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(page.webView());
     WebContent *view = page.webView();
     QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
     view->loadRequest(CacheManager::instance()->webBaseUrl + QStringLiteral("stand-in/web-bridge"));
