@@ -169,8 +169,15 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
             const int last = std::min(bottomRight.row(), int(lastPushes.size()) - 1);
             for (int r = topLeft.row(); r <= last; ++r)
                 lastPushes[std::size_t(r)].layout = 0;
+            const int lastPending = std::min(bottomRight.row(), int(pendingPushes.size()) - 1);
+            for (int r = topLeft.row(); r <= lastPending; ++r)
+                pendingPushes[std::size_t(r)].layout = 0;
         });
-    const auto forgetPushes = [this] { lastPushes.clear(); };
+    const auto forgetPushes = [this] {
+        lastPushes.clear();
+        pendingPushes.clear();
+        pendingPushRows.clear();
+    };
     connect(model_, &QAbstractItemModel::rowsInserted, this, forgetPushes);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetPushes);
     connect(model_, &QAbstractItemModel::rowsMoved, this, forgetPushes);
@@ -380,11 +387,14 @@ void StockListView::setRowCount(int n)
 
 QStandardItem *StockListView::cellItem(int row, int column) const
 {
+    // Writing the waiting pushes changes what the cells show, not what the list is.
+    const_cast<StockListView *>(this)->writePacedChanges();
     return model_->item(row, column);
 }
 
 ItemData StockListView::cellData(int row, int column) const
 {
+    const_cast<StockListView *>(this)->writePacedChanges();
     const QStandardItem *item = model_->item(row, column);
     return item ? item->data(ItemDataRole).value<ItemData>() : ItemData();
 }

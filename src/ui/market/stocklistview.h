@@ -161,7 +161,8 @@ public:
     bool reloadsWhileScrolling() const { return !noneedReload; }
     // The row's item in a column, or null.
     QStandardItem *cellItem(int row, int column) const;
-    // The display record of a cell; an empty record where there is none.
+    // The display record of a cell; an empty record where there is none. Both read the cells
+    // with the pushes waiting for the next frame written in.
     ItemData cellData(int row, int column) const;
 
 signals:
@@ -242,6 +243,12 @@ private:
     // row's cells may have changed since.
     const PushedFigures *lastPushTo(int row, int layout);
     void rememberPush(int row, int layout, const PushedFigures &figures);
+    // Keeps a row's newest push for the next frame, and writes the pushes kept so far into the
+    // cells whose figures they change (1 board, 2 plate layout).
+    void holdPush(int row, int layout, const PushedFigures &figures);
+    void writePacedChanges() override;
+    void writeBoardPush(int row, const PushedFigures &figures);
+    void writePlatePush(int row, const PushedFigures &figures);
 
     QIcon estimateIcon;
     QMap<int, QString> newShareSortKeys;
@@ -292,6 +299,11 @@ private:
         PushedFigures figures {};
     };
     std::vector<LastPush> lastPushes;
+    // The pushes waiting for the next frame, by model row (layout 0: none), and the rows that
+    // have one: a row pushed many times a frame makes its cells once, from its newest push. A
+    // write to the row's cells by anything else, or rows that come, go or move, drop them.
+    std::vector<LastPush> pendingPushes;
+    std::vector<int> pendingPushRows;
     std::vector<int> lastPushFields;
     QStringList lastPushColours;
     bool lastPushUplimit = false;
