@@ -635,8 +635,7 @@ void tst_StockListPush::rewrittenRowDropsWaitingPush()
     SecQuote later = push(10, 10.2f, QTime(10, 1));
     table.view.quotePushed(later);
     const int price = 3;
-    QTRY_COMPARE(
-        table.view.itemModel()->item(0, price)->data(ItemDataRole).value<ItemData>().text,
+    QTRY_COMPARE(table.view.itemModel()->item(0, price)->data(ItemDataRole).value<ItemData>().text,
         QStringLiteral("10.20"));
     QCOMPARE(table.cell(1, 1).text, QStringLiteral("瑞博科技11"));
     QCOMPARE(table.cell(1, 5).text, QStringLiteral("10.50"));
