@@ -24,8 +24,19 @@ namespace Viroz {
 
 namespace {
 
-const QColor kRiseFlash(QStringLiteral("#31191D"));
-const QColor kFallFlash(QStringLiteral("#122a1e"));
+// The flash brushes, made once: a cell that flashes shares one, so that a push finds a cell
+// flashing already by comparing two pointers, with no brush made per push.
+const QBrush &riseFlash()
+{
+    static const QBrush brush(QColor(QStringLiteral("#31191D")), Qt::SolidPattern);
+    return brush;
+}
+
+const QBrush &fallFlash()
+{
+    static const QBrush brush(QColor(QStringLiteral("#122a1e")), Qt::SolidPattern);
+    return brush;
+}
 
 QString changePercent(float price, float base)
 {
@@ -105,9 +116,8 @@ void storeIfChanged(QStandardItem *item, const ItemData &old, const ItemData &da
 }
 
 // Puts a flash brush on a cell unless it has it already.
-void setFlashBrush(QStandardItem *item, const QColor &colour)
+void setFlashBrush(QStandardItem *item, const QBrush &brush)
 {
-    const QBrush brush(colour, Qt::SolidPattern);
     if (item->background() != brush)
         item->setBackground(brush);
 }
@@ -233,9 +243,17 @@ void StockListView::rememberPush(int row, int layout, const PushedFigures &figur
     lastPushes[std::size_t(row)] = { layout, figures };
 }
 
+QList<int> StockListView::pendingFlashes() const
+{
+    QList<int> rowsOfFlashes;
+    rowsOfFlashes.reserve(int(flashes.size()));
+    for (const Flash &flash : flashes)
+        rowsOfFlashes.append(flash.row);
+    return rowsOfFlashes;
+}
+
 void StockListView::startFlash(int row)
 {
-    flashRows.append(row);
     // Every flash is ended a second after it began, oldest first. One timer waits for the oldest:
     // a timer per flash would let a burst of pushes pile up thousands, each costing the event
     // loop a walk over all of them when it fires.
@@ -246,7 +264,7 @@ void StockListView::startFlash(int row)
         connect(flashTimer, &QTimer::timeout, this, &StockListView::endDueFlashes);
         flashClock.start();
     }
-    flashDeadlines.append(flashClock.elapsed() + kFlashMs);
+    flashes.push_back({ row, flashClock.elapsed() + kFlashMs });
     if (!flashTimer->isActive())
         flashTimer->start(kFlashMs);
 }
@@ -254,19 +272,18 @@ void StockListView::startFlash(int row)
 void StockListView::endDueFlashes()
 {
     const qint64 now = flashClock.elapsed();
-    while (!flashDeadlines.isEmpty() && flashDeadlines.first() <= now) {
-        flashDeadlines.removeFirst();
+    while (!flashes.empty() && flashes.front().deadline <= now)
         clearColor();
-    }
-    if (!flashDeadlines.isEmpty())
-        flashTimer->start(int(flashDeadlines.first() - now));
+    if (!flashes.empty())
+        flashTimer->start(int(flashes.front().deadline - now));
 }
 
 void StockListView::clearColor()
 {
-    if (flashRows.isEmpty())
+    if (flashes.empty())
         return;
-    const int row = flashRows.takeFirst();
+    const int row = flashes.front().row;
+    flashes.pop_front();
     const PacedChanges paced(this);
     // Both cells that hold a price in one layout or the other, whatever the table shows now:
     // column 3 in the board rows, column 1 beside the two-line name cell of the recent rows.
@@ -338,9 +355,9 @@ void StockListView::quotePushed(const SecQuote &quote)
         const QScopedValueRollback<bool> pushing(applyingPush, true);
         const PacedChanges paced(this);
         if (quote.fNow > stored.now)
-            setFlashBrush(price, kRiseFlash);
+            setFlashBrush(price, riseFlash());
         else if (quote.fNow < stored.now)
-            setFlashBrush(price, kFallFlash);
+            setFlashBrush(price, fallFlash());
         startFlash(row);
     }
     holdPush(row, kBoardLayout, figuresOf(quote, stored.preClose));
@@ -501,9 +518,9 @@ void StockListView::recentQuotePushed(const SecQuote &quote)
         storeIfChanged(item, old, data);
         if (flashes) {
             if (P > stored.now)
-                setFlashBrush(item, kRiseFlash);
+                setFlashBrush(item, riseFlash());
             else if (P < stored.now)
-                setFlashBrush(item, kFallFlash);
+                setFlashBrush(item, fallFlash());
             startFlash(r);
         }
     }

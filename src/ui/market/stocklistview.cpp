@@ -352,8 +352,7 @@ void StockListView::removeModelRows()
 {
     // Pending flashes belong to rows that are gone; their seconds would end new rows' flashes
     // early.
-    flashRows.clear();
-    flashDeadlines.clear();
+    flashes.clear();
     model_->removeRows(0, model_->rowCount());
     // A page pageDown or End was waiting for belongs to the rows that are gone.
     pendingPageScroll = false;

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <deque>
 #include <vector>
 
 class QMenu;
@@ -148,7 +149,8 @@ public:
     const QMap<int, QString> &newShareOrderKeys() const { return newShareSortKeys; }
     QIcon estimateMark() const { return estimateIcon; }
     const QStringList &columnTitles() const { return titles; }
-    const QList<int> &pendingFlashes() const { return flashRows; }
+    // The rows of the flashes still to end, oldest first.
+    QList<int> pendingFlashes() const;
     bool uplimitShown() const { return uplimitHighlight; }
     int loadedRowCount() const { return rowCount; }
     int lastSortedColumn() const { return lastSortColumn; }
@@ -257,10 +259,15 @@ private:
     QList<RDQuoteSortDescModel> rows;
     QList<InfoBriefModel> newShareRows;
     QList<LHBStockListItem> dragonTigerRows;
-    QList<int> flashRows;
-    // When each flash started is to be ended (flashClock's milliseconds), oldest first, and the
-    // one timer that waits for the oldest: a burst of pushes must not leave a timer per flash.
-    QList<qint64> flashDeadlines;
+    // Each flash's row and when it is to be ended (flashClock's milliseconds), oldest first, and
+    // the one timer that waits for the oldest: a burst of pushes must not leave a timer per flash.
+    // A queue that a burst fills at one end and the seconds empty at the other, never moved.
+    struct Flash
+    {
+        int row;
+        qint64 deadline;
+    };
+    std::deque<Flash> flashes;
     QElapsedTimer flashClock;
     QTimer *flashTimer = nullptr;
     QStringList titles;
