@@ -94,6 +94,7 @@ private slots:
     void burstWritesNewestPushOnce_data();
     void burstWritesNewestPushOnce();
     void rewrittenRowDropsWaitingPush();
+    void rowScrolledAwayTakesWaitingPush();
 
 private:
     QTemporaryDir home;
@@ -640,6 +641,28 @@ void tst_StockListPush::rewrittenRowDropsWaitingPush()
     QCOMPARE(table.cell(1, 1).text, QStringLiteral("瑞博科技11"));
     QCOMPARE(table.cell(1, 5).text, QStringLiteral("10.50"));
     QCOMPARE(table.cell(1, 14).text, QStringLiteral("5.00%"));
+}
+
+// A row scrolled away before its frame still takes the push it had on screen: scrolled back in,
+// it shows the newest figures it was sent.
+void tst_StockListPush::rowScrolledAwayTakesWaitingPush()
+{
+    Table table;
+    table.view.pageLimit = 0;
+    table.fill(60);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.setShowCount(table.view.viewport()->height() + 26);
+    table.view.quotePushed(push(3, 10.7f, QTime(10, 0)));
+    table.view.quotePushed(push(3, 10.8f, QTime(10, 0)));
+    table.view.verticalScrollBar()->setValue(25 * 26);
+    QVERIFY(table.view.firstRowInView() > 3);
+    const int price = 3;
+    QTRY_COMPARE(table.view.itemModel()->item(3, price)->data(ItemDataRole).value<ItemData>().text,
+        QStringLiteral("10.80"));
+    table.view.verticalScrollBar()->setValue(0);
+    QCOMPARE(table.cell(3, 5).text, QStringLiteral("10.80"));
+    QCOMPARE(table.cell(3, 14).text, QStringLiteral("8.00%"));
 }
 
 QTEST_MAIN(tst_StockListPush)
