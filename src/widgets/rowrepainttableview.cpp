@@ -196,6 +196,11 @@ void RowRepaintTableView::dataChanged(
     const int high = qMin(last, kLastPacedColumn);
     for (int column = qMin(first, kLastPacedColumn); column <= high; ++column)
         columns |= quint64(1) << column;
+    requestPacedFrame();
+}
+
+void RowRepaintTableView::requestPacedFrame()
+{
     if (!m_frameTimer) {
         m_frameTimer = new QTimer(this);
         m_frameTimer->setSingleShot(true);
@@ -231,6 +236,9 @@ QRegion RowRepaintTableView::pacedRegion() const
 
 void RowRepaintTableView::repaintPacedChanges()
 {
+    writePacedChanges();
+    // Its writes are repainted now, not at a frame of their own.
+    m_frameTimer->stop();
     const QRegion region = isVisible() ? pacedRegion() : QRegion();
     for (const int row : m_pacedRows)
         m_pacedColumns[std::size_t(row)] = 0;

@@ -22,7 +22,9 @@ namespace Viroz {
 //
 // Changes made while paced (pushed quotes) are repainted at the next frame of the screen, all
 // together: a burst of pushes arrives in many passes of the event loop, and each pass would
-// otherwise paint the cells it changed, the same cells many times a frame.
+// otherwise paint the cells it changed, the same cells many times a frame. A table that keeps
+// pushed figures of its own until then writes them into its model at that frame, before the
+// cells are placed (writePacedChanges), so that a cell pushed many times a frame is made once.
 //
 // A column standing partly past the viewport's right edge is left blank, cells and header
 // section alike, until it is scrolled wholly into view: its figures, right-aligned, would
@@ -57,6 +59,12 @@ public:
     static bool sectionStandsCut(const QHeaderView *header, const QRect &section);
 
 protected:
+    // Has writePacedChanges called, and the cells changed by then repainted, at the next frame.
+    void requestPacedFrame();
+    // Called at each paced frame before the waiting cells are placed; writes made here are
+    // repainted in the same frame.
+    virtual void writePacedChanges() { }
+
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

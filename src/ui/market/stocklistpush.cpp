@@ -1,6 +1,7 @@
 // Pushed quotes on the quote table: only rows on screen change, only the cells whose figures the
-// push carries, and a price cell flashes for a second when the price moved. The cells a push
-// changes are repainted at the next frame of the screen, with those of the pushes before it.
+// push carries, and a price cell flashes for a second when the price moved. A push's figures are
+// written into its row's cells at the next frame of the screen, the row's newest push alone, and
+// the cells they change are repainted in that frame, with those of every other push.
 
 #include "ui/market/stocklistview.h"
 
@@ -23,8 +24,19 @@ namespace Viroz {
 
 namespace {
 
-const QColor kRiseFlash(QStringLiteral("#31191D"));
-const QColor kFallFlash(QStringLiteral("#122a1e"));
+// The flash brushes, made once: a cell that flashes shares one, so that a push finds a cell
+// flashing already by comparing two pointers, with no brush made per push.
+const QBrush &riseFlash()
+{
+    static const QBrush brush(QColor(QStringLiteral("#31191D")), Qt::SolidPattern);
+    return brush;
+}
+
+const QBrush &fallFlash()
+{
+    static const QBrush brush(QColor(QStringLiteral("#122a1e")), Qt::SolidPattern);
+    return brush;
+}
 
 QString changePercent(float price, float base)
 {
@@ -104,9 +116,8 @@ void storeIfChanged(QStandardItem *item, const ItemData &old, const ItemData &da
 }
 
 // Puts a flash brush on a cell unless it has it already.
-void setFlashBrush(QStandardItem *item, const QColor &colour)
+void setFlashBrush(QStandardItem *item, const QBrush &brush)
 {
-    const QBrush brush(colour, Qt::SolidPattern);
     if (item->background() != brush)
         item->setBackground(brush);
 }
@@ -232,9 +243,17 @@ void StockListView::rememberPush(int row, int layout, const PushedFigures &figur
     lastPushes[std::size_t(row)] = { layout, figures };
 }
 
+QList<int> StockListView::pendingFlashes() const
+{
+    QList<int> rowsOfFlashes;
+    rowsOfFlashes.reserve(int(flashes.size()));
+    for (const Flash &flash : flashes)
+        rowsOfFlashes.append(flash.row);
+    return rowsOfFlashes;
+}
+
 void StockListView::startFlash(int row)
 {
-    flashRows.append(row);
     // Every flash is ended a second after it began, oldest first. One timer waits for the oldest:
     // a timer per flash would let a burst of pushes pile up thousands, each costing the event
     // loop a walk over all of them when it fires.
@@ -245,7 +264,7 @@ void StockListView::startFlash(int row)
         connect(flashTimer, &QTimer::timeout, this, &StockListView::endDueFlashes);
         flashClock.start();
     }
-    flashDeadlines.append(flashClock.elapsed() + kFlashMs);
+    flashes.push_back({ row, flashClock.elapsed() + kFlashMs });
     if (!flashTimer->isActive())
         flashTimer->start(kFlashMs);
 }
@@ -253,19 +272,18 @@ void StockListView::startFlash(int row)
 void StockListView::endDueFlashes()
 {
     const qint64 now = flashClock.elapsed();
-    while (!flashDeadlines.isEmpty() && flashDeadlines.first() <= now) {
-        flashDeadlines.removeFirst();
+    while (!flashes.empty() && flashes.front().deadline <= now)
         clearColor();
-    }
-    if (!flashDeadlines.isEmpty())
-        flashTimer->start(int(flashDeadlines.first() - now));
+    if (!flashes.empty())
+        flashTimer->start(int(flashes.front().deadline - now));
 }
 
 void StockListView::clearColor()
 {
-    if (flashRows.isEmpty())
+    if (flashes.empty())
         return;
-    const int row = flashRows.takeFirst();
+    const int row = flashes.front().row;
+    flashes.pop_front();
     const PacedChanges paced(this);
     // Both cells that hold a price in one layout or the other, whatever the table shows now:
     // column 3 in the board rows, column 1 beside the two-line name cell of the recent rows.
@@ -280,11 +298,41 @@ void StockListView::clearColor()
     }
 }
 
+void StockListView::holdPush(int row, int layout, const PushedFigures &figures)
+{
+    if (std::size_t(row) >= pendingPushes.size())
+        pendingPushes.resize(std::size_t(row) + 1);
+    LastPush &pending = pendingPushes[std::size_t(row)];
+    if (pending.layout == 0)
+        pendingPushRows.push_back(row);
+    pending = { layout, figures };
+    requestPacedFrame();
+}
+
+void StockListView::writePacedChanges()
+{
+    if (pendingPushRows.empty())
+        return;
+    const std::vector<int> pushedRows = std::move(pendingPushRows);
+    pendingPushRows.clear();
+    const QScopedValueRollback<bool> pushing(applyingPush, true);
+    const PacedChanges paced(this);
+    for (const int row : pushedRows) {
+        LastPush &pending = pendingPushes[std::size_t(row)];
+        const LastPush push = pending;
+        pending.layout = 0;
+        if (push.layout == kBoardLayout)
+            writeBoardPush(row, push.figures);
+        else if (push.layout == kPlateLayout)
+            writePlatePush(row, push.figures);
+    }
+}
+
 void StockListView::quotePushed(const SecQuote &quote)
 {
-    const QTime time = ChinaTime::fromSecsSinceEpoch(quote.iTime).time();
+    const int minute = ChinaTime::minuteOfDay(quote.iTime);
     // Pushes of the minutes after the close correct nothing a list shows.
-    if (time.hour() == 15 && time.minute() > 0)
+    if (minute / 60 == 15 && minute % 60 > 0)
         return;
     const int codeColumn = std::max(0, columnOf(fieldIds, 0));
     int row = -1;
@@ -299,13 +347,26 @@ void StockListView::quotePushed(const SecQuote &quote)
     if (row < 0)
         return;
     const RDQuoteSortDescModel &stored = rows.at(row);
-    const Push p = figuresOf(quote, stored.preClose);
+    // The flash starts with the push; the figures wait for the next frame, where a row pushed
+    // again by then shows its newest push alone.
+    const int priceColumn = columnOf(fieldIds, 5);
+    QStandardItem *price = priceColumn < 0 ? nullptr : model_->item(row, priceColumn);
+    if (price && !(minute / 60 == 9 && minute % 60 < 30)) {
+        const QScopedValueRollback<bool> pushing(applyingPush, true);
+        const PacedChanges paced(this);
+        if (quote.fNow > stored.now)
+            setFlashBrush(price, riseFlash());
+        else if (quote.fNow < stored.now)
+            setFlashBrush(price, fallFlash());
+        startFlash(row);
+    }
+    holdPush(row, kBoardLayout, figuresOf(quote, stored.preClose));
+}
+
+void StockListView::writeBoardPush(int row, const PushedFigures &p)
+{
     const CacheManager *cache = CacheManager::instance();
     const Push *last = lastPushTo(row, kBoardLayout);
-    const QScopedValueRollback<bool> pushing(applyingPush, true);
-    const PacedChanges paced(this);
-    const bool flashes = !(time.hour() == 9 && time.minute() < 30);
-
     for (int column = 0; column < int(fieldIds.size()); ++column) {
         const int field = fieldIds[std::size_t(column)];
         switch (field) {
@@ -320,17 +381,10 @@ void StockListView::quotePushed(const SecQuote &quote)
                 continue;
             break;
         }
+        if (last && sameCellFigures(field, *last, p))
+            continue;
         QStandardItem *item = model_->item(row, column);
         if (!item)
-            continue;
-        if (field == 5 && flashes) {
-            if (p.P > stored.now)
-                setFlashBrush(item, kRiseFlash);
-            else if (p.P < stored.now)
-                setFlashBrush(item, kFallFlash);
-            startFlash(row);
-        }
-        if (last && sameCellFigures(field, *last, p))
             continue;
         const ItemData old = recordOf(item);
         ItemData data = old;
@@ -399,10 +453,12 @@ void StockListView::plateQuotePushed(const SecQuote &quote)
     }
     if (row < 0)
         return;
-    const Push p = figuresOf(quote, rows.at(row).preClose);
+    holdPush(row, kPlateLayout, figuresOf(quote, rows.at(row).preClose));
+}
+
+void StockListView::writePlatePush(int row, const PushedFigures &p)
+{
     const Push *last = lastPushTo(row, kPlateLayout);
-    const QScopedValueRollback<bool> pushing(applyingPush, true);
-    const PacedChanges paced(this);
     for (int column = 0; column < int(fieldIds.size()); ++column) {
         const int field = fieldIds[std::size_t(column)];
         if (field != 14 && field != 22 && !isCommonField(field))
@@ -462,9 +518,9 @@ void StockListView::recentQuotePushed(const SecQuote &quote)
         storeIfChanged(item, old, data);
         if (flashes) {
             if (P > stored.now)
-                setFlashBrush(item, kRiseFlash);
+                setFlashBrush(item, riseFlash());
             else if (P < stored.now)
-                setFlashBrush(item, kFallFlash);
+                setFlashBrush(item, fallFlash());
             startFlash(r);
         }
     }

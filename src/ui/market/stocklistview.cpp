@@ -169,8 +169,15 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
             const int last = std::min(bottomRight.row(), int(lastPushes.size()) - 1);
             for (int r = topLeft.row(); r <= last; ++r)
                 lastPushes[std::size_t(r)].layout = 0;
+            const int lastPending = std::min(bottomRight.row(), int(pendingPushes.size()) - 1);
+            for (int r = topLeft.row(); r <= lastPending; ++r)
+                pendingPushes[std::size_t(r)].layout = 0;
         });
-    const auto forgetPushes = [this] { lastPushes.clear(); };
+    const auto forgetPushes = [this] {
+        lastPushes.clear();
+        pendingPushes.clear();
+        pendingPushRows.clear();
+    };
     connect(model_, &QAbstractItemModel::rowsInserted, this, forgetPushes);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetPushes);
     connect(model_, &QAbstractItemModel::rowsMoved, this, forgetPushes);
@@ -345,8 +352,7 @@ void StockListView::removeModelRows()
 {
     // Pending flashes belong to rows that are gone; their seconds would end new rows' flashes
     // early.
-    flashRows.clear();
-    flashDeadlines.clear();
+    flashes.clear();
     model_->removeRows(0, model_->rowCount());
     // A page pageDown or End was waiting for belongs to the rows that are gone.
     pendingPageScroll = false;
@@ -380,11 +386,14 @@ void StockListView::setRowCount(int n)
 
 QStandardItem *StockListView::cellItem(int row, int column) const
 {
+    // Writing the waiting pushes changes what the cells show, not what the list is.
+    const_cast<StockListView *>(this)->writePacedChanges();
     return model_->item(row, column);
 }
 
 ItemData StockListView::cellData(int row, int column) const
 {
+    const_cast<StockListView *>(this)->writePacedChanges();
     const QStandardItem *item = model_->item(row, column);
     return item ? item->data(ItemDataRole).value<ItemData>() : ItemData();
 }

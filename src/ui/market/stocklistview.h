@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <deque>
 #include <vector>
 
 class QMenu;
@@ -148,7 +149,8 @@ public:
     const QMap<int, QString> &newShareOrderKeys() const { return newShareSortKeys; }
     QIcon estimateMark() const { return estimateIcon; }
     const QStringList &columnTitles() const { return titles; }
-    const QList<int> &pendingFlashes() const { return flashRows; }
+    // The rows of the flashes still to end, oldest first.
+    QList<int> pendingFlashes() const;
     bool uplimitShown() const { return uplimitHighlight; }
     int loadedRowCount() const { return rowCount; }
     int lastSortedColumn() const { return lastSortColumn; }
@@ -161,7 +163,8 @@ public:
     bool reloadsWhileScrolling() const { return !noneedReload; }
     // The row's item in a column, or null.
     QStandardItem *cellItem(int row, int column) const;
-    // The display record of a cell; an empty record where there is none.
+    // The display record of a cell; an empty record where there is none. Both read the cells
+    // with the pushes waiting for the next frame written in.
     ItemData cellData(int row, int column) const;
 
 signals:
@@ -242,6 +245,12 @@ private:
     // row's cells may have changed since.
     const PushedFigures *lastPushTo(int row, int layout);
     void rememberPush(int row, int layout, const PushedFigures &figures);
+    // Keeps a row's newest push for the next frame, and writes the pushes kept so far into the
+    // cells whose figures they change (1 board, 2 plate layout).
+    void holdPush(int row, int layout, const PushedFigures &figures);
+    void writePacedChanges() override;
+    void writeBoardPush(int row, const PushedFigures &figures);
+    void writePlatePush(int row, const PushedFigures &figures);
 
     QIcon estimateIcon;
     QMap<int, QString> newShareSortKeys;
@@ -250,10 +259,15 @@ private:
     QList<RDQuoteSortDescModel> rows;
     QList<InfoBriefModel> newShareRows;
     QList<LHBStockListItem> dragonTigerRows;
-    QList<int> flashRows;
-    // When each flash started is to be ended (flashClock's milliseconds), oldest first, and the
-    // one timer that waits for the oldest: a burst of pushes must not leave a timer per flash.
-    QList<qint64> flashDeadlines;
+    // Each flash's row and when it is to be ended (flashClock's milliseconds), oldest first, and
+    // the one timer that waits for the oldest: a burst of pushes must not leave a timer per flash.
+    // A queue that a burst fills at one end and the seconds empty at the other, never moved.
+    struct Flash
+    {
+        int row;
+        qint64 deadline;
+    };
+    std::deque<Flash> flashes;
     QElapsedTimer flashClock;
     QTimer *flashTimer = nullptr;
     QStringList titles;
@@ -292,6 +306,11 @@ private:
         PushedFigures figures {};
     };
     std::vector<LastPush> lastPushes;
+    // The pushes waiting for the next frame, by model row (layout 0: none), and the rows that
+    // have one: a row pushed many times a frame makes its cells once, from its newest push. A
+    // write to the row's cells by anything else, or rows that come, go or move, drop them.
+    std::vector<LastPush> pendingPushes;
+    std::vector<int> pendingPushRows;
     std::vector<int> lastPushFields;
     QStringList lastPushColours;
     bool lastPushUplimit = false;

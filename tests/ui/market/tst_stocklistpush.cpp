@@ -91,6 +91,10 @@ private slots:
     void repeatedPushAfterOtherChanges_data();
     void repeatedPushAfterOtherChanges();
     void plateCellsByField();
+    void burstWritesNewestPushOnce_data();
+    void burstWritesNewestPushOnce();
+    void rewrittenRowDropsWaitingPush();
+    void rowScrolledAwayTakesWaitingPush();
 
 private:
     QTemporaryDir home;
@@ -463,6 +467,8 @@ void tst_StockListPush::onlyChangedCellsAnnounced()
     };
     const int price = recent ? 1 : 3;
     pushQuote();
+    // Read, the cells show the push at once, not only from the next frame.
+    QCOMPARE(table.cell(1, 5).text, QStringLiteral("10.80"));
     QSignalSpy changes(table.view.itemModel(), &QAbstractItemModel::dataChanged);
     const auto changedCells = [&changes] {
         QList<QPoint> cells;
@@ -573,6 +579,90 @@ void tst_StockListPush::plateCellsByField()
     // The speed column of a plate row keeps the list's figure; plates never flash.
     QCOMPARE(table.cell(1, 9).text, table.cell(0, 9).text);
     QVERIFY(table.view.pendingFlashes().isEmpty());
+}
+
+void tst_StockListPush::burstWritesNewestPushOnce_data()
+{
+    QTest::addColumn<bool>("plate");
+    QTest::newRow("board layout") << false;
+    QTest::newRow("plate layout") << true;
+}
+
+// Pushes of one row within a frame make its cells once, from the newest push: a burst costs the
+// model one change per cell, not one per push, and shows the last figures.
+void tst_StockListPush::burstWritesNewestPushOnce()
+{
+    QFETCH(bool, plate);
+    Table table(true, plate ? MarketTest::plateFields() : MarketTest::boardFields());
+    QVERIFY(showTable(table, 6, 6, QSize(900, 300)));
+    const int change = int(std::find(table.view.fieldIds.begin(), table.view.fieldIds.end(), 14)
+        - table.view.fieldIds.begin());
+    const auto shownChange = [&] {
+        return table.view.itemModel()->item(2, change)->data(ItemDataRole).value<ItemData>().text;
+    };
+    QSignalSpy changes(table.view.itemModel(), &QAbstractItemModel::dataChanged);
+    for (const float price : { 10.6f, 10.7f, 10.8f }) {
+        SecQuote quote = push(2, price, QTime(10, 0));
+        if (plate)
+            table.view.plateQuotePushed(quote);
+        else
+            table.view.quotePushed(quote);
+    }
+    QTRY_COMPARE(shownChange(), QStringLiteral("8.00%"));
+    int changeWrites = 0;
+    for (const QList<QVariant> &announced : qAsConst(changes)) {
+        const QModelIndex first = announced.at(0).toModelIndex();
+        const QModelIndex last = announced.at(1).toModelIndex();
+        const QVector<int> roles = announced.at(2).value<QVector<int>>();
+        QCOMPARE(first.row(), 2);
+        if (first.column() <= change && change <= last.column()
+            && (roles.isEmpty() || roles.contains(ItemDataRole)))
+            ++changeWrites;
+    }
+    QCOMPARE(changeWrites, 1);
+    QCOMPARE(table.cell(2, 14).color, CacheManager::instance()->upColor);
+}
+
+// A push waiting for its frame is dropped when a reply writes its row first: the row may hold
+// another stock by then, and the reply is newer than the push.
+void tst_StockListPush::rewrittenRowDropsWaitingPush()
+{
+    Table table;
+    QVERIFY(showTable(table, 4, 6, QSize(900, 300)));
+    table.view.quotePushed(push(1, 10.8f, QTime(10, 0)));
+    table.view.clearData();
+    table.fill(4, 10);
+    // Another push after the reply, to know when the frame has written what waited.
+    SecQuote later = push(10, 10.2f, QTime(10, 1));
+    table.view.quotePushed(later);
+    const int price = 3;
+    QTRY_COMPARE(table.view.itemModel()->item(0, price)->data(ItemDataRole).value<ItemData>().text,
+        QStringLiteral("10.20"));
+    QCOMPARE(table.cell(1, 1).text, QStringLiteral("瑞博科技11"));
+    QCOMPARE(table.cell(1, 5).text, QStringLiteral("10.50"));
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("5.00%"));
+}
+
+// A row scrolled away before its frame still takes the push it had on screen: scrolled back in,
+// it shows the newest figures it was sent.
+void tst_StockListPush::rowScrolledAwayTakesWaitingPush()
+{
+    Table table;
+    table.view.pageLimit = 0;
+    table.fill(60);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.setShowCount(table.view.viewport()->height() + 26);
+    table.view.quotePushed(push(3, 10.7f, QTime(10, 0)));
+    table.view.quotePushed(push(3, 10.8f, QTime(10, 0)));
+    table.view.verticalScrollBar()->setValue(25 * 26);
+    QVERIFY(table.view.firstRowInView() > 3);
+    const int price = 3;
+    QTRY_COMPARE(table.view.itemModel()->item(3, price)->data(ItemDataRole).value<ItemData>().text,
+        QStringLiteral("10.80"));
+    table.view.verticalScrollBar()->setValue(0);
+    QCOMPARE(table.cell(3, 5).text, QStringLiteral("10.80"));
+    QCOMPARE(table.cell(3, 14).text, QStringLiteral("8.00%"));
 }
 
 QTEST_MAIN(tst_StockListPush)
