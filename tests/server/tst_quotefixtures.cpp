@@ -644,6 +644,9 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges_data()
     QTest::newRow("08:30, before the auction") << QTime(8, 30) << "before";
     QTest::newRow("09:14:59") << QTime(9, 14, 59) << "before";
     QTest::newRow("09:20, the call auction") << QTime(9, 20) << "auction";
+    // Inside an auction minute, between two indicative matches.
+    QTest::newRow("09:20:58") << QTime(9, 20, 58) << "auction";
+    QTest::newRow("09:21:09") << QTime(9, 21, 9) << "auction";
     QTest::newRow("09:24:59, the auction's last moment") << QTime(9, 24, 59) << "auction";
     QTest::newRow("09:26, the match stands") << QTime(9, 26) << "match";
     QTest::newRow("09:30:20, the first minute") << QTime(9, 30, 20) << "trading";
@@ -722,6 +725,12 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
             const TrendDesc &match = auction.vTrendDesc.last();
             QVERIFY(tradeTime(match.iMinute) <= time);
             QVERIFY(tradeTime(match.iMinute).secsTo(time) < 15);
+            // Nothing is timed past the clock: the snapshot is of this moment, its matches
+            // are of the moments before.
+            QCOMPARE(chinaTimeOf(quote.iTime), time);
+            for (const TrendDesc &tick : auction.vTrendDesc)
+                QVERIFY2(
+                    tradeTime(tick.iMinute) <= time, qPrintable(QString::number(tick.iMinute)));
             QCOMPARE(quote.fNow, match.fNow);
             QCOMPARE(quote.lVolumn, match.lVolumn);
             QCOMPARE(quote.fOpen, 0.0f);

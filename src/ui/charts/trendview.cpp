@@ -265,6 +265,9 @@ void TrendView::setTrendTickDesc(QList<TrendDescModel> list)
 {
     if (!openAutionTick)
         return;
+    // A reply holds the auction so far: ticks held before it would stand twice.
+    const int held = std::clamp(trendTickCount, 0, int(trendList.size()));
+    trendList.erase(trendList.begin(), trendList.begin() + held);
     trendTickCount = int(list.size());
     list.append(trendList);
     trendList = std::move(list);
@@ -273,6 +276,11 @@ void TrendView::setTrendTickDesc(QList<TrendDescModel> list)
     bottomView->setTrendDesc(trendList, false);
     bottomView->setTrendTickDesc(trendList);
     _cacluateLimitValue();
+}
+
+QList<TrendDescModel> TrendView::auctionTicks() const
+{
+    return trendList.mid(0, std::clamp(trendTickCount, 0, int(trendList.size())));
 }
 
 void TrendView::setTrendHisDesc(QList<TrendDescModel> list)

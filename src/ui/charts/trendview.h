@@ -72,7 +72,10 @@ public:
 
     // Points; the owner calls setNeedsDisplay() after a batch.
     void setTrendDesc(QList<TrendDescModel> list);
+    // Replaces the call-auction ticks held (fetched or pushed before) with the list.
     void setTrendTickDesc(QList<TrendDescModel> list);
+    // The call-auction ticks held at the head of today's points.
+    QList<TrendDescModel> auctionTicks() const;
     void setTrendHisDesc(QList<TrendDescModel> list);
     void setDataFromTrendDesc(QList<TrendDescModel> list);
     void clearTrendData();

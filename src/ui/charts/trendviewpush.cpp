@@ -132,7 +132,9 @@ void TrendView::quotePushed(SecQuote quote)
     const int s = clock.time().second();
     const int M = m + 1;
     const int t = h * 60 + M;
-    const int K = 90000 + M * 100 + s;
+    // A tick carries the clock time of its push, as the auction ticks of the reply do: one a
+    // minute ahead would stand after the later ticks and be timed past the clock.
+    const int K = 90000 + m * 100 + s;
     const QString price = QString::number(quote.fNow, 'g', 6);
     qCDebug(lcTrace).noquote() << (QStringLiteral(
         "行情推送-分时：%1:%2:%3;现价:%4;成交量:%5;集合竞价时间:%6;现价:%7")

@@ -291,11 +291,17 @@ void QuotePanel::getQuoteData(ulong winId, QString function)
         const std::unique_ptr<TrendRsp> reply(quotes->getTrendsResult(winId, function));
         if (!reply)
             return;
+        // The minutes carry no ticks: the call auction's stay, whichever reply came first.
+        const QList<TrendDescModel> ticks = trendView->auctionTicks();
         trendView->clearTrendData();
         trendView->setPreClose(reply->fPreClose);
         qint64 largest = 0;
         trendView->setTrendDesc(
             TrendAdapter().getTrendModels(reply->vTrendDesc, QString(), &largest));
+        if (!ticks.isEmpty())
+            trendView->setTrendTickDesc(ticks);
+        for (const TrendDescModel &tick : ticks)
+            largest = std::max(largest, tick.totalVolume);
         trendView->setMaxVolumn(double(largest));
         trendView->setNeedsDisplay();
         m_minutesPending = false;

@@ -176,7 +176,7 @@ void tst_TrendPush::ticksFromAnEmptyChart()
     view.quotePushed(first);
     QCOMPARE(t.trendTickCount(), 1);
     QCOMPARE(t.trendList().size(), 1);
-    QCOMPARE(t.trendList().first().time, 92130);
+    QCOMPARE(t.trendList().first().time, 92030);
     QCOMPARE(t.trendList().first().totalVolume, qint64(800));
     QCOMPARE(t.trendList().first().buyVolume, qint64(120));
 
@@ -186,13 +186,13 @@ void tst_TrendPush::ticksFromAnEmptyChart()
     view.quotePushed(second);
     SecQuote third = push(kStock, 9, 22, 0, 10.15f, 100);
     view.quotePushed(third);
-    // Ticks stay in time order.
+    // Ticks stay in time order, each timed at its push's clock.
     QCOMPARE(t.trendTickCount(), 3);
-    QCOMPARE(t.trendList().at(0).time, 92130);
-    QCOMPARE(t.trendList().at(1).time, 92245);
+    QCOMPARE(t.trendList().at(0).time, 92030);
+    QCOMPARE(t.trendList().at(1).time, 92145);
     QCOMPARE(t.trendList().at(1).sellVolume, qint64(40));
     QCOMPARE(t.trendList().at(1).buyVolume, qint64(0));
-    QCOMPARE(t.trendList().at(2).time, 92300);
+    QCOMPARE(t.trendList().at(2).time, 92200);
     QCOMPARE(t.trendList().at(2).totalVolume, qint64(100));
 
     // The 09:26 match with new volume folds into the last point.
@@ -210,10 +210,10 @@ void tst_TrendPush::tickBeforeTheOpeningPoint()
     view.quotePushed(push(kStock, 9, 20, 30, 10.1f, 100));
     QCOMPARE(t.trendList().size(), 2);
     QCOMPARE(t.trendTickCount(), 1);
-    QCOMPARE(t.trendList().at(0).time, 92130);
+    QCOMPARE(t.trendList().at(0).time, 92030);
     QCOMPARE(t.trendList().at(1).time, 570);
     view.quotePushed(push(kStock, 9, 21, 0, 10.1f, 200));
-    QCOMPARE(t.trendList().at(1).time, 92200);
+    QCOMPARE(t.trendList().at(1).time, 92100);
     QCOMPARE(t.trendList().at(2).time, 570);
 }
 

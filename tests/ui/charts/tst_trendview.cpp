@@ -238,6 +238,17 @@ void tst_TrendView::dataSetters()
     QCOMPARE(t.trendList().at(11).time, 91500 + 11 * 15);
     QCOMPARE(view.getMaxAutionTickPrice(), 9.8f + 11 * 0.01f);
     QCOMPARE(view.getMinAutionTickPrice(), 9.8f);
+    // A later reply replaces the ticks held rather than standing before them: the auction so
+    // far, once, then the minutes.
+    ticks << minute(91800, 9.95f);
+    view.setTrendTickDesc(ticks);
+    QCOMPARE(t.trendTickCount(), 13);
+    QCOMPARE(t.trendList().size(), 113);
+    const QList<TrendDescModel> held = view.auctionTicks();
+    QCOMPARE(held.size(), 13);
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(held.at(i).time, ticks.at(i).time);
+    QCOMPARE(t.trendList().at(13).time, day(10.0f).first().time);
 
     // Whole days only; the days shown never pass the days held.
     t.hisDataDays() = 4;

@@ -7,6 +7,7 @@
 #include "core/uplimitevent.h"
 #include "domain/pushmessage.h"
 #include "model/rdquoteplatesortmodel.h"
+#include "network/quotemanager.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineview.h"
@@ -20,6 +21,7 @@
 
 #include "fixtures/quotefixtures.h"
 #include "fixtures/sidepanelfixtures.h"
+#include "localserver/localserver.h"
 #include "localserver/restservice.h"
 #include "tars/basestream.h"
 #include <QCheckBox>
@@ -81,6 +83,8 @@ private slots:
     void subscriptionsAreThePagesOwn();
     void hiddenPageHoldsNoSubscription();
     void shownAgainAsksBeforeTakingPushes();
+    void auctionTicksWhicheverReplyComesFirst_data();
+    void auctionTicksWhicheverReplyComesFirst();
     void sealedStockShowsItsTurnoverAtTheLimit();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
@@ -682,6 +686,62 @@ void tst_QuotePanel::shownAgainAsksBeforeTakingPushes()
         (quote.lVolumn += 100, quote.lCurVolumn = 100, m_page->quotePushed(quote),
             trend.trendList().size() > minutes.size()),
         30000);
+}
+
+void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst_data()
+{
+    QTest::addColumn<QTime>("time"); // invalid: the fixture's own clock
+    QTest::newRow("09:24:50, the call auction") << QTime(9, 24, 50);
+    QTest::newRow("the session") << QTime();
+}
+
+// The chart asks for the minutes and the call auction's ticks together: the ticks stay on the
+// chart when their reply overtakes the minutes'.
+void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst()
+{
+    QFETCH(QTime, time);
+    BoxTesting::Server &server = m_fixture.tcp;
+    if (time.isValid()) {
+        server.server->setFixedClock(
+            LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(chinaSeconds(time), Qt::UTC)));
+    }
+    const auto restore = qScopeGuard([&server] {
+        server.server->setReplyDelay(0);
+        server.server->setFixedClock(server.clock());
+    });
+    open(Stock);
+    m_page->trendView->setAutionTickStatus(true);
+    TrendViewTesting trend(m_page->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(trend.trendTickCount() > 0, 30000);
+    server.waitForQuiet();
+    const QList<TrendDescModel> shown = trend.trendList();
+    const int ticks = trend.trendTickCount();
+    QVERIFY(shown.size() >= ticks);
+
+    // Asked again, the minutes late: the ticks' reply comes first.
+    // Replies in the order the page takes them, on its thread.
+    QObject receiver;
+    QStringList replies;
+    connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, &receiver,
+        [&replies](ulong, const QString &function) { replies.append(function); });
+    const int minutesAsked = requests(QStringLiteral("getTrend"));
+    server.server->setReplyDelay(1000);
+    m_page->getTrendData(codeOf(Stock));
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), minutesAsked + 1));
+    server.server->setReplyDelay(0);
+    m_page->getAutionTick(codeOf(Stock));
+    QTRY_VERIFY_WITH_TIMEOUT(replies.contains(QStringLiteral("getTrend")), 30000);
+    const int ticksAt = replies.indexOf(QStringLiteral("getCallAutionTick"));
+    QVERIFY(ticksAt >= 0 && ticksAt < replies.indexOf(QStringLiteral("getTrend")));
+    // The page's own slot, connected before, has taken the minutes' reply too.
+
+    // The same chart as when the minutes came first: the ticks, then the minutes.
+    QCOMPARE(trend.trendTickCount(), ticks);
+    QCOMPARE(trend.trendList().size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(trend.trendList().at(i).time, shown.at(i).time);
+        QCOMPARE(trend.trendList().at(i).price, shown.at(i).price);
+    }
 }
 
 void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
