@@ -63,6 +63,19 @@ bool showTable(Table &table, int count, int shown, const QSize &size)
     return QTest::qWaitForWindowExposed(&table.view);
 }
 
+// Sixty rows in one scrolling list whose window is a screen and a row: the rows below it stand
+// off screen.
+bool showScrollingTable(Table &table)
+{
+    table.view.pageLimit = 0;
+    table.fill(60);
+    table.view.show();
+    if (!QTest::qWaitForWindowExposed(&table.view))
+        return false;
+    table.view.setShowCount(table.view.viewport()->height() + 26);
+    return true;
+}
+
 } // namespace
 
 class tst_StockListPush : public QObject
@@ -230,11 +243,7 @@ void tst_StockListPush::limitBoxFromThePush()
 void tst_StockListPush::onlyRowsOnScreen()
 {
     Table table;
-    table.view.pageLimit = 0;
-    table.fill(60);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
-    table.view.setShowCount(table.view.viewport()->height() + 26);
+    QVERIFY(showScrollingTable(table));
     table.view.quotePushed(push(30, 10.8f, QTime(10, 0)));
     QCOMPARE(table.cell(30, 5).text, QStringLiteral("10.50"));
     table.view.verticalScrollBar()->setValue(25 * 26);
@@ -648,11 +657,7 @@ void tst_StockListPush::rewrittenRowDropsWaitingPush()
 void tst_StockListPush::rowScrolledAwayTakesWaitingPush()
 {
     Table table;
-    table.view.pageLimit = 0;
-    table.fill(60);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
-    table.view.setShowCount(table.view.viewport()->height() + 26);
+    QVERIFY(showScrollingTable(table));
     table.view.quotePushed(push(3, 10.7f, QTime(10, 0)));
     table.view.quotePushed(push(3, 10.8f, QTime(10, 0)));
     table.view.verticalScrollBar()->setValue(25 * 26);
