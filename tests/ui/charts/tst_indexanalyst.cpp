@@ -222,7 +222,9 @@ void tst_IndexAnalyst::textsFollowTheClickedIndex()
     QVERIFY(box->indexButton(2)->styleSheet().contains(QStringLiteral("#181b1e")));
     QCOMPARE(box->indexButton(1)->styleSheet(),
         QStringLiteral("border:none;background-color:transparent;border-radius: 2px;"));
-    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 1));
+    // The click's bars, then the bars its trend-line signals ask for: a request of the chain
+    // still on its way at the end would count in the next test.
+    QVERIFY(server.waitForCount(QStringLiteral("getKLine"), 2));
 }
 
 void tst_IndexAnalyst::clickOnTheSelectedButtonOnlyRestyles()
