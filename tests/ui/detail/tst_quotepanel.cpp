@@ -85,6 +85,7 @@ private slots:
     void shownAgainAsksBeforeTakingPushes();
     void auctionTicksWhicheverReplyComesFirst_data();
     void auctionTicksWhicheverReplyComesFirst();
+    void auctionSwitchedOnAsksForTheTicksSoFar();
     void sealedStockShowsItsTurnoverAtTheLimit();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
@@ -742,6 +743,49 @@ void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst()
         QCOMPARE(trend.trendList().at(i).time, shown.at(i).time);
         QCOMPARE(trend.trendList().at(i).price, shown.at(i).price);
     }
+}
+
+// Opened during the call auction with the area off, the chart holds only the ticks pushed
+// since: switched on, it asks for the auction so far, which replaces them.
+void tst_QuotePanel::auctionSwitchedOnAsksForTheTicksSoFar()
+{
+    BoxTesting::Server &server = m_fixture.tcp;
+    server.server->setFixedClock(LocalServer::clockAt(
+        QDateTime::fromSecsSinceEpoch(chinaSeconds(QTime(9, 20, 0)), Qt::UTC)));
+    const auto restore = qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+    m_page->trendView->setAutionTickStatus(false);
+    open(Stock);
+    server.waitForQuiet();
+    TrendViewTesting trend(m_page->trendView);
+
+    SecQuote quote;
+    quote.sDtSecCode = codeOf(Stock);
+    quote.sSecName = stock(0).name;
+    quote.fPreClose = m_page->stockBaseView->shownRow().preClose;
+    quote.fNow = quote.fPreClose;
+    quote.lVolumn = 1000;
+    quote.iTime = int(chinaSeconds(QTime(9, 20, 0)));
+    m_page->quotePushed(quote);
+    // Pushed ticks only (the server's own pushes may have come too): none before 09:20.
+    QVERIFY(trend.trendTickCount() >= 1);
+    QVERIFY(trend.trendList().first().time >= 92000);
+
+    const int asked = requests(QStringLiteral("getCallAutionTick"));
+    m_page->trendView->setAutionTickStatus(true);
+    QVERIFY(server.waitForCount(QStringLiteral("getCallAutionTick"), asked + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(trend.trendList().first().time < 91700, 30000);
+    // The auction from 09:15 on, each tick once and in time order.
+    const QList<TrendDescModel> ticks = trend.trendList().mid(0, trend.trendTickCount());
+    for (int i = 1; i < ticks.size(); ++i)
+        QVERIFY2(ticks.at(i).time > ticks.at(i - 1).time, qPrintable(QString::number(i)));
+
+    // Held whole, switching the area off and on again asks nothing more.
+    server.waitForQuiet();
+    m_page->trendView->setAutionTickStatus(false);
+    m_page->trendView->setAutionTickStatus(true);
+    QCoreApplication::processEvents();
+    server.waitForQuiet();
+    QCOMPARE(requests(QStringLiteral("getCallAutionTick")), asked + 1);
 }
 
 void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
