@@ -86,6 +86,8 @@ private slots:
     void auctionTicksWhicheverReplyComesFirst_data();
     void auctionTicksWhicheverReplyComesFirst();
     void auctionSwitchedOnAsksForTheTicksSoFar();
+    void afterTheMatchTheHeaderShowsItsPrice_data();
+    void afterTheMatchTheHeaderShowsItsPrice();
     void sealedStockShowsItsTurnoverAtTheLimit();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
@@ -786,6 +788,42 @@ void tst_QuotePanel::auctionSwitchedOnAsksForTheTicksSoFar()
     QCoreApplication::processEvents();
     server.waitForQuiet();
     QCOMPARE(requests(QStringLiteral("getCallAutionTick")), asked + 1);
+}
+
+void tst_QuotePanel::afterTheMatchTheHeaderShowsItsPrice_data()
+{
+    QTest::addColumn<bool>("auction");
+    QTest::newRow("auction area off") << false;
+    QTest::newRow("auction area on") << true;
+}
+
+// Opened just after the opening match, the chart's header gives the match's price, as the side
+// panel's snapshot does, whether the auction's ticks are shown or not.
+void tst_QuotePanel::afterTheMatchTheHeaderShowsItsPrice()
+{
+    QFETCH(bool, auction);
+    BoxTesting::Server &server = m_fixture.tcp;
+    server.server->setFixedClock(LocalServer::clockAt(
+        QDateTime::fromSecsSinceEpoch(chinaSeconds(QTime(9, 25, 7)), Qt::UTC)));
+    const auto restore = qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+    m_page->trendView->setAutionTickStatus(auction);
+    open(Stock);
+    TrendViewTesting trend(m_page->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 30000);
+    server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    const float match = m_page->stockBaseView->currentQuote().fNow;
+    QCOMPARE(m_page->stockBaseView->currentQuote().fOpen, match);
+    QCOMPARE(trend.trendList().last().price, match);
+    if (auction) {
+        QCOMPARE(trend.trendTickCount(), 41);
+        QCOMPARE(trend.trendList().at(40).time, 92500);
+        QCOMPARE(trend.trendList().at(40).price, match);
+    }
+    QCOMPARE(trend.nowPrice(), match);
+    QCOMPARE(trend.averagePrice(), match);
 }
 
 void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
