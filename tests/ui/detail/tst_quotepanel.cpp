@@ -50,6 +50,14 @@ public:
     QRegion region;
 };
 
+// Holds the server's market at a China time of its day until the returned guard goes.
+auto holdServerClockAt(BoxTesting::Server &server, const QTime &time)
+{
+    server.server->setFixedClock(
+        LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(chinaSeconds(time), Qt::UTC)));
+    return qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+}
+
 } // namespace
 
 class tst_QuotePanel : public QObject, public PageTests
@@ -752,9 +760,7 @@ void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst()
 void tst_QuotePanel::auctionSwitchedOnAsksForTheTicksSoFar()
 {
     BoxTesting::Server &server = m_fixture.tcp;
-    server.server->setFixedClock(LocalServer::clockAt(
-        QDateTime::fromSecsSinceEpoch(chinaSeconds(QTime(9, 20, 0)), Qt::UTC)));
-    const auto restore = qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+    const auto restore = holdServerClockAt(server, QTime(9, 20, 0));
     m_page->trendView->setAutionTickStatus(false);
     open(Stock);
     server.waitForQuiet();
@@ -803,9 +809,7 @@ void tst_QuotePanel::afterTheMatchTheHeaderShowsItsPrice()
 {
     QFETCH(bool, auction);
     BoxTesting::Server &server = m_fixture.tcp;
-    server.server->setFixedClock(LocalServer::clockAt(
-        QDateTime::fromSecsSinceEpoch(chinaSeconds(QTime(9, 25, 7)), Qt::UTC)));
-    const auto restore = qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+    const auto restore = holdServerClockAt(server, QTime(9, 25, 7));
     m_page->trendView->setAutionTickStatus(auction);
     open(Stock);
     TrendViewTesting trend(m_page->trendView);
