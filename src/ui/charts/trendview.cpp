@@ -269,6 +269,7 @@ void TrendView::setTrendTickDesc(QList<TrendDescModel> list)
     const int held = std::clamp(trendTickCount, 0, int(trendList.size()));
     trendList.erase(trendList.begin(), trendList.begin() + held);
     trendTickCount = int(list.size());
+    auctionTicksLoaded = true;
     list.append(trendList);
     trendList = std::move(list);
     bottomView->setAutionWidth(autionWidth);
@@ -401,6 +402,7 @@ float TrendView::getMinAutionTickPrice() const
 void TrendView::clearTrendData()
 {
     trendTickCount = 0;
+    auctionTicksLoaded = false;
     trendList.clear();
     refreshPending = false;
     bottomView->clearTrendData();
@@ -438,6 +440,7 @@ void TrendView::clearTrendHisData()
 void TrendView::clearData()
 {
     trendTickCount = 0;
+    auctionTicksLoaded = false;
     trendList.clear();
     dtSecCode.clear();
     shortCode.clear();

@@ -170,6 +170,7 @@ private:
     int typeDigits() const;
     bool isStock() const;
     bool auctionShown() const { return openAutionTick && isStock(); }
+    void askForAuctionTicks();
 
     // Painting.
     TrendPriceScale computeScale(float *maxOut, float *minOut) const;
@@ -264,6 +265,9 @@ private:
     float fVolumeRaio = 0;
     float averagePrice = 0;
     int trendTickCount = 0;
+    // Whether the held ticks are a reply's (kept up by pushes since) rather than pushes alone,
+    // which miss the auction before the chart was opened.
+    bool auctionTicksLoaded = false;
     double maxVolumn = 0;
     double cellWidth = 0;
     double rowHeight = 0;

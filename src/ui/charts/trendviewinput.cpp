@@ -794,8 +794,7 @@ void TrendView::onAutionMenuTriggered(QAction *action)
     hideCursor(true);
     if (auctionShown()) {
         trendColumns(width(), numberCells, true, &cellWidth, &autionWidth);
-        if (trendTickCount == 0)
-            emit autionTickDidShow(dtSecCode);
+        askForAuctionTicks();
     } else {
         trendColumns(width(), numberCells, false, &cellWidth, &autionWidth);
     }
@@ -804,13 +803,20 @@ void TrendView::onAutionMenuTriggered(QAction *action)
     setNeedsLayout();
 }
 
+void TrendView::askForAuctionTicks()
+{
+    // Ticks that pushes brought while the area was off are only those since the chart was
+    // opened: the owner's reply brings the auction so far and replaces them.
+    if (trendTickCount == 0 || !auctionTicksLoaded)
+        emit autionTickDidShow(dtSecCode);
+}
+
 void TrendView::setAutionTickStatus(bool on)
 {
     openAutionTick = on;
     if (on && isStock()) {
         trendColumns(width(), numberCells, true, &cellWidth, &autionWidth);
-        if (trendTickCount == 0)
-            emit autionTickDidShow(dtSecCode);
+        askForAuctionTicks();
     } else {
         trendColumns(width(), numberCells, false, &cellWidth, &autionWidth);
     }

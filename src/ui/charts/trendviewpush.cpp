@@ -61,6 +61,7 @@ void TrendView::clearChartForOpen()
     averagePrice = 0;
     tickTrendList.clear();
     trendTickCount = 0;
+    auctionTicksLoaded = false;
     refeedPanes(0);
     bottomView->setVLineVisible(false);
     vLine->hide();

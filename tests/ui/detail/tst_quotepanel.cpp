@@ -50,6 +50,14 @@ public:
     QRegion region;
 };
 
+// Holds the server's market at a China time of its day until the returned guard goes.
+auto holdServerClockAt(BoxTesting::Server &server, const QTime &time)
+{
+    server.server->setFixedClock(
+        LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(chinaSeconds(time), Qt::UTC)));
+    return qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
+}
+
 } // namespace
 
 class tst_QuotePanel : public QObject, public PageTests
@@ -85,6 +93,9 @@ private slots:
     void shownAgainAsksBeforeTakingPushes();
     void auctionTicksWhicheverReplyComesFirst_data();
     void auctionTicksWhicheverReplyComesFirst();
+    void auctionSwitchedOnAsksForTheTicksSoFar();
+    void afterTheMatchTheHeaderShowsItsPrice_data();
+    void afterTheMatchTheHeaderShowsItsPrice();
     void sealedStockShowsItsTurnoverAtTheLimit();
     void snapshotsFromTheServerReachTheTable();
     void sidePanelEvents();
@@ -736,6 +747,81 @@ void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst()
         QCOMPARE(trend.trendList().at(i).time, shown.at(i).time);
         QCOMPARE(trend.trendList().at(i).price, shown.at(i).price);
     }
+}
+
+// Opened during the call auction with the area off, the chart holds only the ticks pushed
+// since: switched on, it asks for the auction so far, which replaces them.
+void tst_QuotePanel::auctionSwitchedOnAsksForTheTicksSoFar()
+{
+    BoxTesting::Server &server = m_fixture.tcp;
+    const auto restore = holdServerClockAt(server, QTime(9, 20, 0));
+    m_page->trendView->setAutionTickStatus(false);
+    open(Stock);
+    server.waitForQuiet();
+    TrendViewTesting trend(m_page->trendView);
+
+    SecQuote quote;
+    quote.sDtSecCode = codeOf(Stock);
+    quote.sSecName = stock(0).name;
+    quote.fPreClose = m_page->stockBaseView->shownRow().preClose;
+    quote.fNow = quote.fPreClose;
+    quote.lVolumn = 1000;
+    quote.iTime = int(chinaSeconds(QTime(9, 20, 0)));
+    m_page->quotePushed(quote);
+    // Pushed ticks only (the server's own pushes may have come too): none before 09:20.
+    QVERIFY(trend.trendTickCount() >= 1);
+    QVERIFY(trend.trendList().first().time >= 92000);
+
+    const int asked = requests(QStringLiteral("getCallAutionTick"));
+    m_page->trendView->setAutionTickStatus(true);
+    QVERIFY(server.waitForCount(QStringLiteral("getCallAutionTick"), asked + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(trend.trendList().first().time < 91700, 30000);
+    // The auction from 09:15 on, each tick once and in time order.
+    const QList<TrendDescModel> ticks = trend.trendList().mid(0, trend.trendTickCount());
+    for (int i = 1; i < ticks.size(); ++i)
+        QVERIFY2(ticks.at(i).time > ticks.at(i - 1).time, qPrintable(QString::number(i)));
+
+    // Held whole, switching the area off and on again asks nothing more.
+    server.waitForQuiet();
+    m_page->trendView->setAutionTickStatus(false);
+    m_page->trendView->setAutionTickStatus(true);
+    QCoreApplication::processEvents();
+    server.waitForQuiet();
+    QCOMPARE(requests(QStringLiteral("getCallAutionTick")), asked + 1);
+}
+
+void tst_QuotePanel::afterTheMatchTheHeaderShowsItsPrice_data()
+{
+    QTest::addColumn<bool>("auction");
+    QTest::newRow("auction area off") << false;
+    QTest::newRow("auction area on") << true;
+}
+
+// Opened just after the opening match, the chart's header gives the match's price, as the side
+// panel's snapshot does, whether the auction's ticks are shown or not.
+void tst_QuotePanel::afterTheMatchTheHeaderShowsItsPrice()
+{
+    QFETCH(bool, auction);
+    BoxTesting::Server &server = m_fixture.tcp;
+    const auto restore = holdServerClockAt(server, QTime(9, 25, 7));
+    m_page->trendView->setAutionTickStatus(auction);
+    open(Stock);
+    TrendViewTesting trend(m_page->trendView);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 30000);
+    server.waitForQuiet();
+    QCoreApplication::processEvents();
+
+    const float match = m_page->stockBaseView->currentQuote().fNow;
+    QCOMPARE(m_page->stockBaseView->currentQuote().fOpen, match);
+    QCOMPARE(trend.trendList().last().price, match);
+    if (auction) {
+        QCOMPARE(trend.trendTickCount(), 41);
+        QCOMPARE(trend.trendList().at(40).time, 92500);
+        QCOMPARE(trend.trendList().at(40).price, match);
+    }
+    QCOMPARE(trend.nowPrice(), match);
+    QCOMPARE(trend.averagePrice(), match);
 }
 
 void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
