@@ -441,6 +441,8 @@ void tst_LivePages::linkedWindowFollowsAClickOnTheRowAlreadyChosen()
         m_mark = mark();
         click(step.view, step.view == plates ? 0 : 1);
         QCOMPARE(linked->getStockCode(), step.code);
+        // Asked, on a busy machine after a quiet spell, then nothing more.
+        QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getTrend"), { step.code }) >= 1, TIMEOUT);
         m_session.waitForQuiet(800);
         QCOMPARE(asked(QStringLiteral("getTrend"), { step.code }), 1);
     }
@@ -462,6 +464,8 @@ void tst_LivePages::detailPageAsksOnceForItsSnapshot()
     w.enterQuotePanel(&row);
     QuotePanel *page = w.quotePage();
     QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, TIMEOUT);
+    // The subscription's snapshot can come before the page's own request has reached the server.
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { stock.code }) >= 1, TIMEOUT);
     m_session.waitForQuiet(800);
     QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
 
@@ -473,6 +477,7 @@ void tst_LivePages::detailPageAsksOnceForItsSnapshot()
     m_mark = mark();
     w.closeTickView();
     QVERIFY(w.isQuotePageCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { stock.code }) >= 1, TIMEOUT);
     m_session.waitForQuiet(800);
     QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
     QCOMPARE(page->stockBaseView->currentQuote().sDtSecCode, stock.code);
