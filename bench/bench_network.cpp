@@ -587,9 +587,11 @@ private:
     std::thread m_answers;
 };
 
-// The subscribe connection's server side and the session's main window, set up by startHub.
+// The subscribe connection's server side, the session's main window and its market centre's
+// board list, set up by startHub.
 std::unique_ptr<PushWriter> pushWriter;
 std::unique_ptr<MainWindow> window;
+StockListView *boardList = nullptr;
 
 // The last push of the round being timed, and whether the subscribe manager has handed it to
 // the GUI thread. Each batch goes on to the owners of its codes, quote by quote, in the same call
@@ -638,7 +640,16 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         awaitedArrived = false;
         bytes += qint64(round.bytes);
         pushWriter->writeOnce(round);
-        return runUntil([] { return awaitedArrived; });
+        if (!runUntil([] { return awaitedArrived; }))
+            return false;
+        // The round ends with its pushes on screen: the list's next frame, done now, writes each
+        // row's newest push and paints what changed. Left to the frame, the rounds would outpace
+        // it, and a row's pushes of many rounds would be written once.
+        boardList->flushPacedChanges();
+        if (auto *frozen = qobject_cast<RowRepaintTableView *>(boardList->frozenView()))
+            frozen->flushPacedChanges();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return true;
     };
     // One untimed round first: the slots of the codes being made is not the steady stream, and
     // the first round sets how many rounds every repetition times.
@@ -744,6 +755,7 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     window->show();
     window->quotePageclicked();
     StockListView *list = window->platePage()->container()->boardStockList();
+    boardList = list;
     // The first page as the page asks for it; its refresh would put the server's rows back.
     if (!runUntil([list] { return list->loadedRowCount() > 0; }))
         return false;

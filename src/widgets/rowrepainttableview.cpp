@@ -234,6 +234,12 @@ QRegion RowRepaintTableView::pacedRegion() const
     return region;
 }
 
+void RowRepaintTableView::flushPacedChanges()
+{
+    if (m_frameTimer && m_frameTimer->isActive())
+        repaintPacedChanges();
+}
+
 void RowRepaintTableView::repaintPacedChanges()
 {
     writePacedChanges();

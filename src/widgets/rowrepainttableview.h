@@ -46,6 +46,9 @@ public:
     void setChangesPaced(bool paced) { m_paced = paced; }
     // The viewport area of the cells waiting for the next frame, where they stand now.
     QRegion pacedRegion() const;
+    // Does the next frame's work at once, for a caller that must have the pushed figures on
+    // screen before the frame comes: writes what waits and repaints the cells changed.
+    void flushPacedChanges();
 
     // The viewport strip from the left edge of the column standing cut at the right edge to the
     // viewport's end, where nothing is painted; empty when every column shown fits.
