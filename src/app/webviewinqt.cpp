@@ -522,6 +522,13 @@ WebViewInQt::WebViewInQt(QWidget *parent)
         m_view->stop();
         emit slotLoadError();
     });
+    // The time limit counts from the engine's start of the load: the engine's own start-up,
+    // which a busy machine stretches well past the limit, is no slowness of the site's, and a
+    // load stopped for it would leave the page blank.
+    connect(m_view, &QWebEngineView::loadStarted, this, [this] {
+        if (std::exchange(m_loadAsked, false))
+            m_loadTimer->start();
+    });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebViewInQt::showContextMenu);
@@ -545,7 +552,8 @@ void WebViewInQt::loadRequest(const QString &url)
     const QUrl target = QUrl::fromUserInput(url);
     if (!m_bridge->acceptNavigation(target))
         return;
-    m_loadTimer->start();
+    m_loadTimer->stop();
+    m_loadAsked = true;
     m_view->load(target);
 }
 
@@ -575,6 +583,7 @@ void WebViewInQt::onLoadFinished(bool ok)
 {
     // The view reports one end for a load and the navigations its page started meanwhile.
     m_loadTimer->stop();
+    m_loadAsked = false;
     // A navigation the bridge refused leaves the page as it was.
     const bool refused = !ok && static_cast<BridgePage *>(m_view->page())->takeRefusedNavigation();
     emit signalLoadFinished();

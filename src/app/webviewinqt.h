@@ -25,8 +25,9 @@ public:
     static constexpr int kMaxBlankWindows = 4;
     static constexpr int kBlankWindowLifetimeMs = 10000;
     // A user's click on a link counts for the first link navigation it starts, and only this
-    // long after it.
-    static constexpr int kClickLifetimeMs = 2000;
+    // long after it: as long as browsers let a click open a window. A busy machine hands the
+    // page's window on to the program well after the click (1.7 s has been seen).
+    static constexpr int kClickLifetimeMs = 5000;
 
     explicit WebViewInQt(QWidget *parent = nullptr);
     // Starts loading url at once.
@@ -48,7 +49,7 @@ public:
     QWebEngineView *view() const { return m_view; }
 
 signals:
-    // A load that failed or did not finish within kLoadTimeoutMs.
+    // A load that failed or did not finish within kLoadTimeoutMs of its start.
     void slotLoadError();
 
 protected:
@@ -62,4 +63,6 @@ private:
     Viroz::WebBridge *m_bridge = nullptr;
     QWebEngineView *m_view = nullptr;
     QTimer *m_loadTimer = nullptr;
+    // A load was asked for and the engine has not started it yet.
+    bool m_loadAsked = false;
 };

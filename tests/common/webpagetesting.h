@@ -5,6 +5,7 @@
 
 #include "app/webenginewall.h"
 
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -43,6 +44,33 @@ inline QVariant evaluate(QWebEnginePage &page, const QString &expression, int ti
     if (!QTest::qWaitFor([&result] { return result->has_value(); }, timeoutMs))
         return QVariant();
     return **result;
+}
+
+// What the expression reads in the page once it reads expected, or what it last read after
+// timeoutMs. A page on its way drops the questions it had not answered, and a busy machine
+// answers late: each question waits twice as long as the one before, from two seconds, so that
+// a dropped one costs little and a slow answer is still heard.
+inline QString awaitText(
+    QWebEnginePage &page, const QString &expression, const QString &expected, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    int patience = 2000;
+    QString read;
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return read;
+        const QVariant answer = evaluate(page, expression, int(qMin<qint64>(patience, left)));
+        if (answer.isValid()) {
+            read = answer.toString();
+            if (read == expected)
+                return read;
+            // Answered: the page is still getting there.
+            QTest::qWait(50);
+        } else {
+            patience = qMin(2 * patience, 16000);
+        }
+    }
 }
 
 // The middle of the element with the id ("frame/element": inside the frame with that id), in

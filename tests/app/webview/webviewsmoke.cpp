@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QWebEnginePage>
@@ -211,6 +212,7 @@ class tst_WebViewSmoke : public QObject
 private slots:
     void initTestCase();
     void bridgeFromARealPage();
+    void slowStartStillLoads();
     void onlyTheSiteLoadsAndSpeaks_data();
     void onlyTheSiteLoadsAndSpeaks();
     void onlyTheSiteIsRequested();
@@ -367,6 +369,22 @@ void tst_WebViewSmoke::bridgeFromARealPage()
     QCOMPARE(view.view()->url(), QUrl(resolve(QStringLiteral("%SITE%bridge"))));
     QVERIFY(
         view.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/webview.png")));
+}
+
+// A program held up past the load's time limit before the engine could start the load, as a
+// busy machine holds up the engine's start-up: the page still loads, and no failure is told.
+void tst_WebViewSmoke::slowStartStillLoads()
+{
+    m_site.page(QStringLiteral("/app/slow-start"),
+        page(m_foreign.origin() + QLatin1Char('/'), QStringLiteral("document.title = 'here';")));
+    WebViewInQt view;
+    view.resize(400, 300);
+    view.show();
+    QSignalSpy errors(&view, &WebViewInQt::slotLoadError);
+    view.loadRequest(resolve(QStringLiteral("%SITE%slow-start")));
+    QThread::msleep(WebViewInQt::kLoadTimeoutMs + 500);
+    QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("here"), 30000);
+    QCOMPARE(errors.count(), 0);
 }
 
 void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()

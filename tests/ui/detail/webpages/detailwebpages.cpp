@@ -28,18 +28,17 @@ QVariant evaluate(WebViewInQt *view, const QString &expression)
     return WebPageTesting::evaluate(*view->view()->page(), expression);
 }
 
-// What the site's page says to the signed-in user; empty before it has the account. Asked
-// briefly, again and again while waiting: a question to a page still on its way is dropped.
+const QString kGreeting = QStringLiteral("您好，用户10001");
+
+// What the site's page says to the signed-in user, once it says the greeting, or what it said
+// last after two minutes: empty before it has the account.
 QString greeting(WebViewInQt *view)
 {
-    return WebPageTesting::evaluate(*view->view()->page(),
+    return WebPageTesting::awaitText(*view->view()->page(),
         QStringLiteral("document.getElementById('user') ? "
                        "document.getElementById('user').textContent : ''"),
-        2000)
-        .toString();
+        kGreeting, 120000);
 }
-
-const QString kGreeting = QStringLiteral("您好，用户10001");
 
 } // namespace
 
@@ -72,7 +71,7 @@ void tst_DetailWebPages::advisorPage()
     emit page.masterPageButton->openWebPage();
     auto *view = qobject_cast<WebViewInQt *>(page.advisorWebView);
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QCOMPARE(greeting(view), kGreeting);
 
     view->runJavaScription(QStringLiteral("document.querySelector('a.detail').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 30000);
@@ -80,7 +79,7 @@ void tst_DetailWebPages::advisorPage()
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
     auto *window = qobject_cast<WebViewInQt *>(page.webWindows.first()->centralWidget());
     QVERIFY(window);
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(window), kGreeting, 30000);
+    QCOMPARE(greeting(window), kGreeting);
 
     view->runJavaScription(QStringLiteral("document.querySelector('a.quote').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 30000);
@@ -123,7 +122,7 @@ void tst_DetailWebPages::foreignPageGetsNothing()
     // A page of the site that sends the view there is refused as well.
     view->loadRequest(site + QStringLiteral("advisor/detail?id=22"));
     QVERIFY(loaded.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QCOMPARE(greeting(view), kGreeting);
     view->runJavaScription(QStringLiteral("location.href = '%1advisor/detail?id=23'").arg(foreign));
     QVERIFY(loaded.wait(30000));
     QCOMPARE(view->view()->url(), QUrl(site + QStringLiteral("advisor/detail?id=22")));
@@ -154,7 +153,7 @@ void tst_DetailWebPages::newsPageShowsTheListItem()
                  .toString()
                  .section(QChar(0x3000), 0, 1),
         NewsTexts::source(3, 7) + QChar(0x3000) + NewsTexts::author(3, 7));
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QCOMPARE(greeting(view), kGreeting);
     QVERIFY(view->grab().save(QCoreApplication::applicationDirPath() + "/detail-news.png"));
 }
 

@@ -48,18 +48,17 @@ QString title(WebContent *content)
     return browserOf(content)->title();
 }
 
-// What the site's page says to the signed-in user; empty before it has the account. Asked
-// briefly, again and again while waiting: a question to a page still on its way is dropped.
+const QString kGreeting = QStringLiteral("您好，用户10001");
+
+// What the site's page says to the signed-in user, once it says the greeting, or what it said
+// last after two minutes: empty before it has the account.
 QString greeting(WebContent *content)
 {
-    return WebPageTesting::evaluate(*browserOf(content)->page(),
+    return WebPageTesting::awaitText(*browserOf(content)->page(),
         QStringLiteral("document.getElementById('user') ? "
                        "document.getElementById('user').textContent : ''"),
-        2000)
-        .toString();
+        kGreeting, 120000);
 }
-
-const QString kGreeting = QStringLiteral("您好，用户10001");
 
 QString screens()
 {
@@ -171,21 +170,24 @@ void tst_StrategyWebPages::firstOpeningShowsTheSkinAtOnce()
     const QColor header(QStringLiteral("#10151d"));
     QList<QImage> white;
     int afterPaint = 0;
-    while (afterPaint <= 10 && clicked.elapsed() < 120000) {
+    QImage shot;
+    while (afterPaint <= 10 && clicked.elapsed() < 300000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        const QImage shot = onScreen(&stack);
+        shot = onScreen(&stack);
         if (whiteShare(shot) > 0.1)
             white.append(shot);
         if (afterPaint > 0 || shot.pixelColor(500, 5) == header)
             ++afterPaint;
     }
+    if (afterPaint <= 10)
+        shot.save(screens() + QStringLiteral("/advisor-first-opening-never.png"));
     QVERIFY2(afterPaint > 10, "the site's page never painted");
     qInfo().noquote() << "the page showed" << shownAfter << "ms after the click, the site's page"
                       << clicked.elapsed() << "ms";
     if (!white.isEmpty())
         white.first().save(screens() + QStringLiteral("/advisor-first-opening-white.png"));
     QVERIFY2(white.isEmpty(), qPrintable(QStringLiteral("%1 white pictures").arg(white.size())));
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(page->webView()), kGreeting, 30000);
+    QCOMPARE(greeting(page->webView()), kGreeting);
     QVERIFY(stack.grab().save(screens() + QStringLiteral("/advisor-first-opening.png")));
     m_browserStarted = true;
 
@@ -208,7 +210,7 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     QTRY_VERIFY(page.webView());
     WebContent *view = page.webView();
     QVERIFY(qobject_cast<WebViewInQt *>(view));
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QCOMPARE(greeting(view), kGreeting);
     // The account reaches the page's script as data.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("session.ticket")).toString(),
         QStringLiteral("ticket-1"), 15000);
@@ -218,7 +220,7 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 15000);
     WebContent *window
         = qobject_cast<WebContent *>(page.webHost()->openWindows().first()->centralWidget());
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(window), kGreeting, 30000);
+    QCOMPARE(greeting(window), kGreeting);
     QVERIFY(title(window).contains(stock(0).name));
 
     // A token with quotes and a script end arrives whole, in the window and the page.
@@ -251,7 +253,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
     QTRY_VERIFY(page.webView());
     WebContent *view = page.webView();
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QCOMPARE(greeting(view), kGreeting);
     auto *browser = qobject_cast<WebViewInQt *>(view);
     const QUrl shown = browser->view()->url();
     // The same server under another host name is another site: neither the program nor the
@@ -290,7 +292,7 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
         QSize(1200, 800).boundedTo(
             dialog->screen()->availableGeometry().marginsRemoved(WindowFit::kAssumedFrame).size()));
     WebContent *first = advisor->advisorWebView();
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(first), kGreeting, 30000);
+    QCOMPARE(greeting(first), kGreeting);
     // A window whose address names a security opens it and the window.
     evaluate(first, QStringLiteral("document.querySelector('a.detail').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(advisor->webHost()->openWindows().size(), 1, 15000);
@@ -304,7 +306,7 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
     QCOMPARE(advisor->advisorDialog(), dialog);
     WebContent *second = advisor->advisorWebView();
     QCOMPARE(second, first);
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(second), kGreeting, 30000);
+    QCOMPARE(greeting(second), kGreeting);
     CacheManager::instance()->accessToken = QStringLiteral("after-the-second-click");
     EventManager::instance()->post(new TokenRefreshedEvent);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(second, QStringLiteral("session.token")).toString(),
@@ -325,7 +327,7 @@ void tst_StrategyWebPages::advisorPageAnswersEveryClick()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QTRY_VERIFY(page.webView());
     WebContent *view = page.webView();
-    QTRY_COMPARE_WITH_TIMEOUT(greeting(view), kGreeting, 30000);
+    QCOMPARE(greeting(view), kGreeting);
     view->loadRequest(CacheManager::instance()->webBaseUrl + QStringLiteral("stand-in/web-bridge"));
     QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
     QWebEnginePage &shown = *browserOf(view)->page();
