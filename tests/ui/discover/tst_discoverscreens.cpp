@@ -214,9 +214,9 @@ void tst_DiscoverScreens::screens()
                              .arg(skin == 1 ? "dark" : "classic", preOpen ? "preopen" : "trading",
                                  ranking ? "ranking" : "topten");
     const QString path = QDir(screensFolder()).filePath(name);
-    QVERIFY(m_panel->grab().save(path));
-    const QImage image(path);
+    const QImage image = m_panel->grab().toImage();
     QVERIFY(!image.isNull());
+    QVERIFY(image.save(path));
     // The preview's state: "待开市" before the open, "交易中" in trading, in orange either way.
     QCOMPARE(
         Northbound::marketStateText(true, m_page->capitalPage()->preview()->serverMinute, 20200813),
