@@ -964,6 +964,8 @@ void tst_MainWindowQuote::press(const QString &key)
 void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
 {
     MainWindow &w = *m_window;
+    // A moment of trading: before the open no stock has a price of the day.
+    const auto restoreClock = holdMarketClock(m_server);
     // Only the snapshot: no push may set what it left out, so the server pushes nothing.
     const int pushInterval = m_server.tcp.pushInterval();
     m_server.tcp.setPushInterval(24 * 3600 * 1000);
@@ -999,6 +1001,8 @@ void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
 void tst_MainWindowQuote::pushesRefreshSkinAndGap()
 {
     MainWindow &w = *m_window;
+    // A moment of trading: before the open the snapshot has no price of the day.
+    const auto restoreClock = holdMarketClock(m_server);
     RDQuoteSortDescModel row = rowOf(*Fixtures::market().stocks().at(0));
     w.enterQuotePanel(&row);
     QuotePanel *page = w.quotePage();
