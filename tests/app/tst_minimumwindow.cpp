@@ -1208,13 +1208,20 @@ void tst_MinimumWindow::detailPageAtEachSize()
             && info->list(InfoView::StockReports)->model()->rowCount() > 0,
         30000);
     InfoListView *reports = info->list(InfoView::StockReports);
-    const QList<PaintedText> painted = paintedTexts(reports->viewport());
+    // The list lays its new rows out at its next turn of the event loop, which on a busy machine
+    // comes after their count is seen.
+    QList<PaintedText> painted;
     QSet<double> baselines;
-    for (const PaintedText &text : painted) {
-        if (text.text.startsWith(QStringLiteral("20")) && text.text.size() == 10)
-            baselines << text.baseline;
-    }
-    QVERIFY(!baselines.isEmpty());
+    const auto datesPainted = [&] {
+        painted = paintedTexts(reports->viewport());
+        baselines.clear();
+        for (const PaintedText &text : qAsConst(painted)) {
+            if (text.text.startsWith(QStringLiteral("20")) && text.text.size() == 10)
+                baselines << text.baseline;
+        }
+        return !baselines.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(datesPainted(), 10000);
     for (double baseline : qAsConst(baselines)) {
         // The date's digits stand a little apart from the other texts' base line.
         const QList<PaintedText> row = onLine(painted, baseline, 5);
