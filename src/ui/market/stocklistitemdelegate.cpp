@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -26,6 +27,30 @@ Qt::Alignment alignmentOf(int align)
     default:
         return Qt::AlignRight | Qt::AlignVCenter;
     }
+}
+
+// The text in one line as QPainter::drawText(rect, flags, text) lays it out; none for a text with
+// line breaks or tabs, which the painter handles itself.
+std::shared_ptr<const QTextLayout> layOut(const QPainter *painter, const QString &text)
+{
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar(0x9c);
+    });
+    if (!plain)
+        return nullptr;
+    auto layout = std::make_shared<QTextLayout>(text, painter->font());
+    QTextOption option;
+    option.setTextDirection(painter->layoutDirection());
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout->createLine().isValid();
+    layout->endLayout();
+    return oneLine ? std::move(layout) : nullptr;
 }
 
 } // namespace
@@ -63,29 +88,83 @@ const QFont &StockListItemDelegate::tableFont(const QString &family) const
     return found.value();
 }
 
+StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
+    const QPainter *painter) const
+{
+    constexpr int kKeptFonts = 8;
+    const QFont &font = painter->font();
+    const Qt::LayoutDirection direction = painter->layoutDirection();
+    auto entry = std::find_if(
+        measured.begin(), measured.end(), [&font, direction](const MeasuredTexts &texts) {
+            return texts.direction == direction && texts.font == font;
+        });
+    if (entry != measured.end())
+        return *entry;
+    if (measured.size() >= kKeptFonts)
+        measured.clear();
+    measured.append(MeasuredTexts { font, direction, {}, {} });
+    return measured.last();
+}
+
 QRectF StockListItemDelegate::textBounds(const QPainter *painter, const QString &text) const
 {
     // Figures change with every push: the texts of a few screens are kept per font, then begun
-    // afresh; so are the fonts.
+    // afresh.
     constexpr int kKeptTexts = 4096;
-    constexpr int kKeptFonts = 8;
-    const QFont &font = painter->font();
-    auto entry = std::find_if(measured.begin(), measured.end(),
-        [&font](const MeasuredTexts &texts) { return texts.font == font; });
-    if (entry == measured.end()) {
-        if (measured.size() >= kKeptFonts)
-            measured.clear();
-        measured.append(MeasuredTexts { font, {} });
-        entry = measured.end() - 1;
-    }
-    auto found = entry->bounds.constFind(text);
-    if (found != entry->bounds.constEnd())
+    QHash<QString, QRectF> &bounds = measuredTexts(painter).bounds;
+    auto found = bounds.constFind(text);
+    if (found != bounds.constEnd())
         return found.value();
-    if (entry->bounds.size() >= kKeptTexts)
-        entry->bounds.clear();
-    const QRectF bounds = QFontMetricsF(font).boundingRect(text);
-    entry->bounds.insert(text, bounds);
-    return bounds;
+    if (bounds.size() >= kKeptTexts)
+        bounds.clear();
+    return bounds.insert(text, QFontMetricsF(painter->font()).boundingRect(text)).value();
+}
+
+void StockListItemDelegate::drawText(QPainter *painter, const QRectF &rect, Qt::Alignment alignment,
+    bool clip, const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    // Shaping a text is much of what drawing it costs: a layout is kept and drawn again as it is.
+    // A layout weighs about 2 KB: fewer are kept than measured texts, those of a screen or so.
+    constexpr int kKeptLayouts = 1024;
+    QHash<QString, std::shared_ptr<const QTextLayout>> &layouts = measuredTexts(painter).layouts;
+    auto found = layouts.constFind(text);
+    if (found == layouts.constEnd()) {
+        if (layouts.size() >= kKeptLayouts)
+            layouts.clear();
+        found = layouts.insert(text, layOut(painter, text));
+    }
+    const std::shared_ptr<const QTextLayout> layout = found.value();
+    if (!layout) {
+        painter->drawText(rect, int(alignment) | (clip ? 0 : int(Qt::TextDontClip)), text);
+        return;
+    }
+    const QTextLine line = layout->lineAt(0);
+    const qreal height = line.ascent() + line.descent();
+    const qreal width = line.naturalTextWidth();
+    const qreal advance = line.horizontalAdvance();
+    const qreal y = rect.y()
+        + (alignment & Qt::AlignBottom         ? rect.height() - height
+                : alignment & Qt::AlignVCenter ? (rect.height() - height) / 2
+                                               : 0);
+    qreal left = 0;
+    qreal start = 0;
+    if (alignment & Qt::AlignRight) {
+        left = rect.width() - width;
+        start = rect.width() - advance;
+    } else if (alignment & Qt::AlignHCenter) {
+        left = (rect.width() - width) / 2;
+        start = (rect.width() - advance) / 2;
+    }
+    const bool clipped = clip && !rect.contains(QRectF(rect.x() + left, y, width, height));
+    if (clipped) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(painter, QPointF(rect.x() + start, y));
+    if (clipped)
+        painter->restore();
 }
 
 void StockListItemDelegate::paint(
@@ -173,12 +252,12 @@ void StockListItemDelegate::paintText(
         }
     }
     if (wholeText)
-        painter->drawText(cell, int(alignment), data.text);
+        drawText(painter, cell, alignment, true, data.text);
     else
         // A text that is not cut may still be a little wider than its padded box: clipped, a
         // right-aligned figure would lose its leading minus sign.
-        painter->drawText(QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
-            int(alignment) | Qt::TextDontClip, shown);
+        drawText(painter, QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
+            alignment, false, shown);
 }
 
 void StockListItemDelegate::paintDistribution(

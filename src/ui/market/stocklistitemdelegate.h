@@ -7,6 +7,10 @@
 #include <QStyledItemDelegate>
 #include <QVector>
 
+#include <memory>
+
+class QTextLayout;
+
 namespace Viroz {
 
 struct ItemData;
@@ -29,9 +33,22 @@ public:
 private:
     // The table font of a family, made again when the application's font changes.
     const QFont &tableFont(const QString &family) const;
-    // The bounds of a text in the painter's font: a figure is measured when it first shows in a
+    // The texts of a font as it measures and lays them out, made when a text first shows in that
     // font, not at every paint of its cell.
+    struct MeasuredTexts
+    {
+        QFont font;
+        Qt::LayoutDirection direction;
+        QHash<QString, QRectF> bounds;
+        // None for a text that the painter's own text layout must place (line breaks, tabs).
+        QHash<QString, std::shared_ptr<const QTextLayout>> layouts;
+    };
+    MeasuredTexts &measuredTexts(const QPainter *painter) const;
     QRectF textBounds(const QPainter *painter, const QString &text) const;
+    // Draws a text in one line, placed in the rectangle as QPainter::drawText(rect, flags, text)
+    // places it, from its kept layout.
+    void drawText(QPainter *painter, const QRectF &rect, Qt::Alignment alignment, bool clip,
+        const QString &text) const;
 
     void paintText(QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText,
         bool withBox) const;
@@ -46,11 +63,6 @@ private:
     QImage minus;
     mutable QHash<QString, QFont> tableFonts;
     mutable QFont tableFontsBase;
-    struct MeasuredTexts
-    {
-        QFont font;
-        QHash<QString, QRectF> bounds;
-    };
     mutable QVector<MeasuredTexts> measured;
     // The grid colour as last named by the skin.
     mutable QString gridColourName;

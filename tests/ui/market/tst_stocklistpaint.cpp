@@ -98,6 +98,8 @@ private slots:
     void longTextsAreCut_data();
     void longTextsAreCut();
     void textsMeasuredInTheFontDrawn();
+    void textsDrawnWhereThePainterPutsThem_data();
+    void textsDrawnWhereThePainterPutsThem();
     void gridLinesOfEveryCell();
     void headerArrowAndRestore();
     void tableRowsAndFrozenColumns();
@@ -317,6 +319,86 @@ void tst_StockListPaint::textsMeasuredInTheFontDrawn()
     QCOMPARE(after->texts().first().text, expected->texts().first().text);
     QCOMPARE(after->ops(RecordedOp::Rect).last().rect, expected->ops(RecordedOp::Rect).last().rect);
     QVERIFY(after->ops(RecordedOp::Rect).last().rect != before->ops(RecordedOp::Rect).last().rect);
+}
+
+void tst_StockListPaint::textsDrawnWhereThePainterPutsThem_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("figure right") << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34";
+    QTest::newRow("percent right") << 4 << kWidth << 2 << FONT_FAMILY_DIGITS << "+10.02%";
+    QTest::newRow("name left") << 2 << kWidth << 0 << FONT_FAMILY_MEDIUM << "宏鑫能源";
+    QTest::newRow("mixed scripts") << 2 << kWidth << 0 << FONT_FAMILY_REGULAR << "ST宏鑫 A";
+    QTest::newRow("missing centred") << 3 << kWidth << 1 << FONT_FAMILY_DIGITS << "--";
+    QTest::newRow("odd centring") << 3 << 61 << 1 << FONT_FAMILY_DIGITS << "7.1";
+    // Wider than its padded box yet not cut: drawn past the padding, not clipped.
+    QTest::newRow("figure past its padding") << 3 << 70 << 2 << FONT_FAMILY_DIGITS << "-1234.5";
+    // Column 0 keeps the whole text, clipped to the cell.
+    QTest::newRow("row number clipped") << 0 << 30 << 2 << QString() << "123456789";
+    QTest::newRow("row number fits") << 0 << kWidth << 1 << QString() << "12";
+    QTest::newRow("line break") << 2 << kWidth << 0 << QString() << "上\n下";
+}
+
+// Every text lands on the pixels QPainter::drawText(rect, flags) gives it, at the first paint and
+// at the next from the kept layout.
+void tst_StockListPaint::textsDrawnWhereThePainterPutsThem()
+{
+    QFETCH(int, column);
+    QFETCH(int, width);
+    QFETCH(int, align);
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+
+    ItemData data = cell(1, text, COLOR_TEXT, align);
+    data.fontFamily = family;
+    StockListItemDelegate delegate;
+    QStandardItemModel model(1, column + 1);
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), ItemDataRole);
+    model.setItem(0, column, item);
+    const QRect rect(7, 3, width, kHeight);
+    QStyleOptionViewItem option;
+    option.rect = rect;
+    option.state = QStyle::State_Enabled;
+    const auto paint = [&](const QString &shown) {
+        QImage image(width + 20, kHeight + 10, QImage::Format_RGB32);
+        image.fill(kBackground);
+        QPainter painter(&image);
+        if (shown.isNull()) {
+            delegate.paint(&painter, option, model.index(0, column));
+            return image;
+        }
+        ItemData blank = data;
+        blank.text.clear();
+        QStandardItemModel gridOnly(1, column + 1);
+        auto *gridItem = new QStandardItem;
+        gridItem->setData(QVariant::fromValue(blank), ItemDataRole);
+        gridOnly.setItem(0, column, gridItem);
+        delegate.paint(&painter, option, gridOnly.index(0, column));
+        painter.setFont(quoteTableFont(family));
+        painter.setPen(QColor(data.color));
+        const Qt::Alignment alignment = align == 0 ? Qt::AlignLeft
+            : align == 1                           ? Qt::AlignHCenter
+                                                   : Qt::AlignRight;
+        const QRectF cell(
+            rect.left(), rect.top(), rect.right() - rect.left(), rect.bottom() - rect.top());
+        if (column == 0)
+            painter.drawText(cell, int(alignment | Qt::AlignVCenter), shown);
+        else
+            painter.drawText(QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
+                int(alignment | Qt::AlignVCenter | Qt::TextDontClip), shown);
+        return image;
+    };
+    const QImage expected = paint(text);
+    const QImage first = paint(QString());
+    const QImage again = paint(QString());
+    QVERIFY2(first != paint(QStringLiteral(" ")), "the text shows");
+    QCOMPARE(first, expected);
+    QCOMPARE(again, expected);
 }
 
 void tst_StockListPaint::gridLinesOfEveryCell()
