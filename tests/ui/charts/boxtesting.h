@@ -37,6 +37,15 @@ public:
         return clock;
     }
 
+    // The connections' threads stop before the server does and, at the test's end, before the
+    // application goes: a thread still delivering then crashes the test at exit.
+    ~Server() override
+    {
+        SubscribeManager::instance()->release();
+        SourceManager::instance()->release();
+        QuoteManager::instance()->release();
+    }
+
     bool start()
     {
         // The server's thread would log each connection, and may still do so while QTest takes

@@ -90,6 +90,7 @@ class tst_KlineServer : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void barsLoadAndPage();
     void hourPairsFromTheServer();
@@ -143,6 +144,14 @@ void tst_KlineServer::initTestCase()
         }
     }
     QVERIFY(m_stock && m_index);
+}
+
+// The connections' threads stop before the application goes: one still delivering then crashes
+// the test at exit.
+void tst_KlineServer::cleanupTestCase()
+{
+    SourceManager::instance()->release();
+    QuoteManager::instance()->release();
 }
 
 void tst_KlineServer::barsLoadAndPage()
