@@ -73,6 +73,19 @@ inline QString awaitText(
     }
 }
 
+// What the site's page says to the demo user once it has the account.
+inline const QString kGreeting = QStringLiteral("您好，用户10001");
+
+// What the site's page says to the signed-in user, once it says the greeting, or what it said
+// last after two minutes: empty before it has the account.
+inline QString greeting(QWebEnginePage &page)
+{
+    return awaitText(page,
+        QStringLiteral("document.getElementById('user') ? "
+                       "document.getElementById('user').textContent : ''"),
+        kGreeting, 120000);
+}
+
 // The middle of the element with the id ("frame/element": inside the frame with that id), in
 // the view's coordinates; a null point when there is no such element.
 inline QPoint placeOf(QWebEnginePage &page, const QString &id)

@@ -106,36 +106,36 @@ StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
     return measured.last();
 }
 
-QRectF StockListItemDelegate::textBounds(const QPainter *painter, const QString &text) const
+QRectF StockListItemDelegate::textBounds(MeasuredTexts &texts, const QString &text)
 {
     // Figures change with every push: the texts of a few screens are kept per font, then begun
     // afresh.
     constexpr int kKeptTexts = 4096;
-    QHash<QString, QRectF> &bounds = measuredTexts(painter).bounds;
+    QHash<QString, QRectF> &bounds = texts.bounds;
     auto found = bounds.constFind(text);
     if (found != bounds.constEnd())
         return found.value();
     if (bounds.size() >= kKeptTexts)
         bounds.clear();
-    return bounds.insert(text, QFontMetricsF(painter->font()).boundingRect(text)).value();
+    return bounds.insert(text, QFontMetricsF(texts.font).boundingRect(text)).value();
 }
 
-void StockListItemDelegate::drawText(QPainter *painter, const QRectF &rect, Qt::Alignment alignment,
-    bool clip, const QString &text) const
+void StockListItemDelegate::drawText(QPainter *painter, MeasuredTexts &texts, const QRectF &rect,
+    Qt::Alignment alignment, bool clip, const QString &text)
 {
     if (text.isEmpty())
         return;
     // Shaping a text is much of what drawing it costs: a layout is kept and drawn again as it is.
     // A layout weighs about 2 KB: fewer are kept than measured texts, those of a screen or so.
     constexpr int kKeptLayouts = 1024;
-    QHash<QString, std::shared_ptr<const QTextLayout>> &layouts = measuredTexts(painter).layouts;
+    QHash<QString, std::shared_ptr<const QTextLayout>> &layouts = texts.layouts;
     auto found = layouts.constFind(text);
     if (found == layouts.constEnd()) {
         if (layouts.size() >= kKeptLayouts)
             layouts.clear();
         found = layouts.insert(text, layOut(painter, text));
     }
-    const std::shared_ptr<const QTextLayout> layout = found.value();
+    const QTextLayout *layout = found.value().get();
     if (!layout) {
         painter->drawText(rect, int(alignment) | (clip ? 0 : int(Qt::TextDontClip)), text);
         return;
@@ -235,7 +235,8 @@ void StockListItemDelegate::paint(
 void StockListItemDelegate::paintText(
     QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText, bool withBox) const
 {
-    const QRectF bounds = textBounds(painter, data.text);
+    MeasuredTexts &texts = measuredTexts(painter);
+    const QRectF bounds = textBounds(texts, data.text);
     // A figure wider than its cell would run into the next one: it is cut short instead.
     const QString shown
         = bounds.width() > cell.width() - 3 ? data.text.left(5) + QStringLiteral("...") : data.text;
@@ -252,11 +253,11 @@ void StockListItemDelegate::paintText(
         }
     }
     if (wholeText)
-        drawText(painter, cell, alignment, true, data.text);
+        drawText(painter, texts, cell, alignment, true, data.text);
     else
         // A text that is not cut may still be a little wider than its padded box: clipped, a
         // right-aligned figure would lose its leading minus sign.
-        drawText(painter, QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
+        drawText(painter, texts, QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
             alignment, false, shown);
 }
 

@@ -43,12 +43,13 @@ private:
         // None for a text that the painter's own text layout must place (line breaks, tabs).
         QHash<QString, std::shared_ptr<const QTextLayout>> layouts;
     };
+    // Those of the painter's font, looked up once for a cell.
     MeasuredTexts &measuredTexts(const QPainter *painter) const;
-    QRectF textBounds(const QPainter *painter, const QString &text) const;
+    static QRectF textBounds(MeasuredTexts &texts, const QString &text);
     // Draws a text in one line, placed in the rectangle as QPainter::drawText(rect, flags, text)
-    // places it, from its kept layout.
-    void drawText(QPainter *painter, const QRectF &rect, Qt::Alignment alignment, bool clip,
-        const QString &text) const;
+    // places it, from its kept layout; texts are those of the painter's font.
+    static void drawText(QPainter *painter, MeasuredTexts &texts, const QRectF &rect,
+        Qt::Alignment alignment, bool clip, const QString &text);
 
     void paintText(QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText,
         bool withBox) const;

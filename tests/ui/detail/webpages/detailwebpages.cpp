@@ -28,16 +28,11 @@ QVariant evaluate(WebViewInQt *view, const QString &expression)
     return WebPageTesting::evaluate(*view->view()->page(), expression);
 }
 
-const QString kGreeting = QStringLiteral("您好，用户10001");
+using WebPageTesting::kGreeting;
 
-// What the site's page says to the signed-in user, once it says the greeting, or what it said
-// last after two minutes: empty before it has the account.
 QString greeting(WebViewInQt *view)
 {
-    return WebPageTesting::awaitText(*view->view()->page(),
-        QStringLiteral("document.getElementById('user') ? "
-                       "document.getElementById('user').textContent : ''"),
-        kGreeting, 120000);
+    return WebPageTesting::greeting(*view->view()->page());
 }
 
 } // namespace

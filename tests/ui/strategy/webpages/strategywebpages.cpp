@@ -48,16 +48,11 @@ QString title(WebContent *content)
     return browserOf(content)->title();
 }
 
-const QString kGreeting = QStringLiteral("您好，用户10001");
+using WebPageTesting::kGreeting;
 
-// What the site's page says to the signed-in user, once it says the greeting, or what it said
-// last after two minutes: empty before it has the account.
 QString greeting(WebContent *content)
 {
-    return WebPageTesting::awaitText(*browserOf(content)->page(),
-        QStringLiteral("document.getElementById('user') ? "
-                       "document.getElementById('user').textContent : ''"),
-        kGreeting, 120000);
+    return WebPageTesting::greeting(*browserOf(content)->page());
 }
 
 QString screens()
