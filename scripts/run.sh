@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Viroz if needed and starts it against the local server: the server is started unless
-# one already answers on the configured ports, and a server started here is stopped when the
-# client ends. The server's market options (--replay, --demo-seconds-per-minute N) go to the
-# server; every other argument is passed to the client.
+# one of this user's already answers on the configured ports, and a server started here is
+# stopped when the client ends. A program of another user listening on one of those ports stops
+# it: the client would send it the password. The server's market options (--replay,
+# --demo-seconds-per-minute N) go to the server; every other argument is passed to the client.
 set -euo pipefail
 server_args=()
 client_args=()
@@ -19,17 +20,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
-build=build/release
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
-    -DVIROZ_BUILD_BENCH=OFF >/dev/null
-fi
-cmake --build "$build" --target viroz viroz-server
-
-client="$build/src/app/viroz"
-server="$build/server/localserver/viroz-server"
+. scripts/portowners.sh
 
 # The ports of both environments of the shipped settings: the client starts in production and
 # its skin menu switches to test, so the local server serves both.
@@ -53,9 +44,25 @@ all_answer() {
   for port in "${ports[@]}"; do answers "$port" || return 1; done
 }
 
+# Nothing is built for a client that could not be started.
+refuse_others_listeners "${ports[@]}" || exit 1
+
+bash scripts/install-deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
+build=build/release
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
+    -DVIROZ_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --target viroz viroz-server
+
+client="$build/src/app/viroz"
+server="$build/server/localserver/viroz-server"
+
 server_pid=""
 if all_answer; then
-  echo "viroz: a local server already answers on ports ${ports[*]}"
+  refuse_others_listeners "${ports[@]}" || exit 1
+  echo "viroz: a local server of yours already answers on ports ${ports[*]}"
   if [ ${#server_args[@]} -gt 0 ]; then
     echo "viroz: ${server_args[*]} not applied: stop that server first" >&2
   fi
@@ -65,7 +72,8 @@ else
   # an earlier run left it readable by others.
   rm -f "$log"
   (umask 077 && : >"$log")
-  # Accounts, sessions and watch lists outlive the server in its data file, kept with the build.
+  # Accounts, sessions and watch lists outlive the server in its data file, kept with the build,
+  # beside its key pair; it hands the client its public key in the viroz.ini beside the client.
   "$server" --data-dir "$build" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
@@ -74,6 +82,9 @@ else
     kill -0 "$server_pid" 2>/dev/null || { echo "viroz: the local server did not start:"; cat "$log"; exit 1; }
     sleep 0.1
   done
+  # Another user's program may have taken a port meanwhile, and this server stopped for it.
+  refuse_others_listeners "${ports[@]}" || exit 1
+  kill -0 "$server_pid" 2>/dev/null || { echo "viroz: the local server did not start:"; cat "$log"; exit 1; }
   echo "viroz: local server started (log: $log)"
 fi
 

@@ -7,10 +7,13 @@
 #include "localserver/localserver.h"
 #include "localserver/servedenvironments.h"
 #include "localserver/serverdata.h"
+#include "localserver/serverkeys.h"
+#include "localserver/serverlogging.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 
 #include <malloc.h>
 
@@ -34,6 +37,25 @@ bool readPort(const QCommandLineParser &parser, const QString &option, quint16 &
     }
     port = quint16(value);
     return true;
+}
+
+// Hands the client of this build tree, when there is one, the public key that its sign-ins
+// must be enciphered with: in the settings file beside it, which overrides the shipped one key
+// by key.
+void tellClientTheKey(const Viroz::ServerKeys &keys)
+{
+    const QDir clientDir(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VIROZ_CLIENT_DIR)));
+    if (!QFileInfo(clientDir.filePath(QStringLiteral("viroz"))).isExecutable())
+        return;
+    const QString settings = QDir::cleanPath(clientDir.filePath(QStringLiteral("viroz.ini")));
+    QString error;
+    if (keys.writeClientSettings(settings, &error))
+        qCInfo(lcLocalServer, "the client beside this server takes its public key from %s",
+            qPrintable(settings));
+    else
+        qCWarning(lcLocalServer, "%s: the client beside this server cannot sign in to it",
+            qPrintable(error));
 }
 
 } // namespace
@@ -75,11 +97,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Port of the REST services instead of the settings' ones (0: any free)."),
         QStringLiteral("port"));
     const QCommandLineOption privateKey(QStringLiteral("rsa-private-key"),
-        QStringLiteral("PEM private key matching the settings' RSA public key."),
-        QStringLiteral("file"), QStringLiteral(VIROZ_SERVER_RSA_KEY));
+        QStringLiteral("PEM private key to use instead of the key pair the data folder keeps "
+                       "(made there at the first start)."),
+        QStringLiteral("file"));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-        QStringLiteral("Folder of the file that keeps accounts, sessions and watch lists "
-                       "(default: the working folder)."),
+        QStringLiteral("Folder of the files that keep accounts, sessions, watch lists and the "
+                       "server's key pair (default: the working folder)."),
         QStringLiteral("folder"), QStringLiteral("."));
     parser.addOptions({ environment, settings, replay, demoPace, httpPort, privateKey, dataDir });
     const QStringList portOptions { QStringLiteral("source-port"), QStringLiteral("quote-port"),
@@ -145,12 +168,17 @@ int main(int argc, char *argv[])
         httpPorts.append(0);
     if (!readPort(parser, QStringLiteral("http-port"), httpPorts[0]))
         return 2;
-    QFile keyFile(parser.value(privateKey));
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "viroz-server: cannot read %s\n", qPrintable(keyFile.fileName()));
+    // The clients' passwords are enciphered for this server alone: its key pair is its data
+    // folder's own.
+    QString keyError;
+    const Viroz::ServerKeys keys = parser.isSet(privateKey)
+        ? Viroz::ServerKeys::fromFile(parser.value(privateKey), &keyError)
+        : Viroz::ServerKeys::inFolder(parser.value(dataDir), &keyError);
+    if (!keys.isValid()) {
+        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(keyError));
         return 1;
     }
-    Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keyFile.readAll()), data);
+    Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keys.privatePem()), data);
     http.service().setClockSource(clock);
     if (!http.start(httpPorts)) {
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(http.errorString()));
@@ -160,6 +188,8 @@ int main(int argc, char *argv[])
     Viroz::RestService &service = http.service();
     server.setTokenOwner(
         [&service](const QString &token) { return service.accountOfToken(token); });
+    // Only a server that listens on every port takes the client's key over.
+    tellClientTheKey(keys);
     const int status = app.exec();
     // The TCP side asks the REST side, which goes first: nothing may ask it any more.
     server.stop();

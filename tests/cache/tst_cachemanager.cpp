@@ -1,7 +1,5 @@
 #include "cache/cachemanager.h"
-#include "common/sourcedir.h"
 #include "core/deploymentsettings.h"
-#include "core/rsacry.h"
 
 #include <QColor>
 #include <QDir>
@@ -63,7 +61,6 @@ private slots:
     void unknownFlagOnlyResetsShortLink();
     void environmentRoundTrip();
     void endpointRolesFollowSettings();
-    void shippedPublicKeyMatchesServerKey();
     void skins_data();
     void skins();
     void skinSwitchIsRepeatable();
@@ -225,26 +222,6 @@ void tst_CacheManager::endpointRolesFollowSettings()
     QCOMPARE(m_cache->logApiHost, QStringLiteral("api.test"));
     // Keys the override leaves out keep the shipped values.
     QCOMPARE(m_cache->clientId, QStringLiteral("a7c30e9b15f6d8240b3e7a91c6d05f2e"));
-}
-
-void tst_CacheManager::shippedPublicKeyMatchesServerKey()
-{
-    setEnvironment(m_cache, 0);
-    const QString publicKey = QString::fromStdString(m_cache->rsaPublicKey);
-    QCOMPARE(publicKey.size(), 444);
-    QVERIFY(publicKey.startsWith(QLatin1String("-----BEGIN PUBLIC KEY-----\n")));
-    QVERIFY(publicKey.endsWith(QLatin1String("\n-----END PUBLIC KEY-----")));
-
-    const QByteArray spki = publicKey.toLatin1();
-    QVERIFY(!Viroz::RSACry::rsa_pub_encrypt(QByteArrayLiteral("secret"), spki).isEmpty());
-
-    QFile privateFile(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
-    QVERIFY(privateFile.open(QIODevice::ReadOnly));
-    const QString privateKey = QString::fromLatin1(privateFile.readAll());
-    const QString cipher
-        = Viroz::RSACry::rsa_pub_encrypt_base64(QStringLiteral("password"), publicKey);
-    QVERIFY(!cipher.isEmpty());
-    QCOMPARE(Viroz::RSACry::rsa_pri_decrypt_base64(cipher, privateKey), QStringLiteral("password"));
 }
 
 void tst_CacheManager::skins_data()

@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/sourcedir.h"
+#include "common/testkeys.h"
 #include "domain/accountticket.h"
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
@@ -52,8 +53,7 @@ inline void reconnectQuickly()
 
 inline QByteArray serverPrivateKey()
 {
-    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestKeys::server().privatePem();
 }
 
 class Fixture
@@ -130,7 +130,11 @@ public:
             << "logApiHost=" << httpHost() << "\n"
             << "apiScheme=http://\n"
             << "briefApiScheme=http://\n";
-        return path;
+        out.flush();
+        file.close();
+        // And the server's public key, as the shipped server writes it beside its client.
+        QString error;
+        return TestKeys::server().writeClientSettings(path, &error) ? path : QString();
     }
 
     // The ticket of a new session of account, as a sign-in would bring it; the caller owns it.
@@ -159,6 +163,7 @@ public:
         cache->quotePort = ports.quote;
         cache->subscribePort = ports.subscribe;
         cache->msgPushPort = ports.messagePush;
+        cache->rsaPublicKey = TestKeys::server().publicPem().toStdString();
     }
 
     QTemporaryDir home;

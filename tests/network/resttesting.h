@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/sourcedir.h"
+#include "common/testkeys.h"
 #include "core/event.h"
 #include "core/eventmanager.h"
 #include "localserver/httpserver.h"
@@ -31,11 +32,11 @@ namespace RestTesting {
 
 inline QByteArray serverPrivateKey()
 {
-    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestKeys::server().privatePem();
 }
 
-// Points every REST host of the cache manager at host ("127.0.0.1:port"), over http.
+// Points every REST host of the cache manager at host ("127.0.0.1:port"), over http, with the
+// test server's public key.
 inline void pointCacheAt(const QString &host)
 {
     Viroz::CacheManager *cache = Viroz::CacheManager::instance();
@@ -46,6 +47,7 @@ inline void pointCacheAt(const QString &host)
     cache->accountApiHost = host;
     cache->infoApiHost = host;
     cache->logApiHost = host;
+    cache->rsaPublicKey = TestKeys::server().publicPem().toStdString();
 }
 
 // Runs thread and returns the reply of signal (null when none came within the limit). The

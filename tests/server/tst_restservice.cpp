@@ -3,6 +3,7 @@
 // the test moves.
 
 #include "common/sourcedir.h"
+#include "common/testkeys.h"
 #include "core/chinatime.h"
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
@@ -40,13 +41,12 @@ namespace {
 
 QByteArray privateKey()
 {
-    QFile file(TestPaths::sourcePath(QStringLiteral("server/keys/rsa-private.pem")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestKeys::server().privatePem();
 }
 
 QByteArray publicKey()
 {
-    return DeploymentSettings::value(QStringLiteral("crypto/rsaPublicKey")).toString().toUtf8();
+    return TestKeys::server().publicPem();
 }
 
 QJsonObject bodyOf(const RestAnswer &answer)

@@ -1,0 +1,210 @@
+#include "localserver/serverkeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace Viroz {
+
+namespace {
+
+using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+
+constexpr int kKeyBits = 2048;
+// A PEM private key of a few thousand bits is a few kilobytes; anything much larger is no key.
+constexpr qint64 kMaxKeyFileBytes = 64 * 1024;
+
+QByteArray bioBytes(BIO *bio)
+{
+    char *data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    return length > 0 ? QByteArray(data, int(length)) : QByteArray();
+}
+
+QByteArray privatePemOf(EVP_PKEY *key)
+{
+    Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!bio
+        || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        return QByteArray();
+    return bioBytes(bio.get());
+}
+
+QByteArray publicPemOf(EVP_PKEY *key)
+{
+    Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!bio || PEM_write_bio_PUBKEY(bio.get(), key) != 1)
+        return QByteArray();
+    return bioBytes(bio.get());
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+// The key file's text, when it is a plain file of this user's (made its owner's only if it was
+// not); an error otherwise.
+bool readOwnKeyFile(int fd, const QString &path, QByteArray *text, QString *error)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = QStringLiteral("%1 is no plain file").arg(path);
+        return false;
+    }
+    // Whoever else made it knows the key: the passwords sent under it would be theirs to read.
+    if (status.st_uid != ::geteuid()) {
+        *error = QStringLiteral("%1 belongs to another user; remove it to have a key of your own "
+                                "made")
+                     .arg(path);
+        return false;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    if (status.st_size > kMaxKeyFileBytes) {
+        *error = QStringLiteral("%1 holds no RSA private key").arg(path);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    *text = file.read(kMaxKeyFileBytes);
+    return true;
+}
+
+} // namespace
+
+ServerKeys ServerKeys::generate()
+{
+    PKey pair(EVP_RSA_gen(kKeyBits), &EVP_PKEY_free);
+    ServerKeys keys;
+    if (!pair)
+        return keys;
+    keys.m_private = privatePemOf(pair.get());
+    keys.m_public = publicPemOf(pair.get());
+    return keys.isValid() ? keys : ServerKeys();
+}
+
+ServerKeys ServerKeys::fromPrivateKey(const QByteArray &privatePem)
+{
+    ServerKeys keys;
+    Bio bio(BIO_new_mem_buf(privatePem.constData(), privatePem.size()), &BIO_free);
+    if (!bio)
+        return keys;
+    PKey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
+        return keys;
+    keys.m_private = privatePemOf(key.get());
+    keys.m_public = publicPemOf(key.get());
+    return keys.isValid() ? keys : ServerKeys();
+}
+
+ServerKeys ServerKeys::fromFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return ServerKeys();
+    }
+    const ServerKeys keys = fromPrivateKey(file.read(kMaxKeyFileBytes));
+    if (!keys.isValid())
+        *error = QStringLiteral("%1 holds no RSA private key").arg(path);
+    return keys;
+}
+
+ServerKeys ServerKeys::inFolder(const QString &folder, QString *error)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return ServerKeys();
+    }
+    const QString path = QDir(folder).absoluteFilePath(fileName());
+    const QByteArray nativePath = QFile::encodeName(path);
+    // Two tries: a server starting beside this one may make the pair first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            QByteArray text;
+            const bool read = readOwnKeyFile(fd, path, &text, error);
+            ::close(fd);
+            if (!read)
+                return ServerKeys();
+            const ServerKeys keys = fromPrivateKey(text);
+            if (!keys.isValid())
+                *error = QStringLiteral("%1 holds no RSA private key; remove it to have a new "
+                                        "pair made")
+                             .arg(path);
+            return keys;
+        }
+        if (errno != ENOENT) {
+            *error = QStringLiteral("cannot read %1: %2").arg(path, qt_error_string(errno));
+            return ServerKeys();
+        }
+
+        const ServerKeys made = generate();
+        if (!made.isValid()) {
+            *error = QStringLiteral("cannot make a key pair");
+            return ServerKeys();
+        }
+        // Written whole under another name, its owner's only from the start, then put in place
+        // unless another has been meanwhile.
+        QByteArray temporary = nativePath + ".XXXXXX";
+        const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (out < 0) {
+            *error = QStringLiteral("cannot write into %1: %2").arg(folder, qt_error_string(errno));
+            return ServerKeys();
+        }
+        const bool written = writeAll(out, made.privatePem()) && ::fsync(out) == 0;
+        ::close(out);
+        const bool placed = written && ::link(temporary.constData(), nativePath.constData()) == 0;
+        const int linkError = errno;
+        ::unlink(temporary.constData());
+        if (placed)
+            return made;
+        if (!written || linkError != EEXIST) {
+            *error = QStringLiteral("cannot write %1: %2")
+                         .arg(path, qt_error_string(written ? linkError : EIO));
+            return ServerKeys();
+        }
+    }
+    *error = QStringLiteral("cannot read %1").arg(path);
+    return ServerKeys();
+}
+
+bool ServerKeys::writeClientSettings(const QString &path, QString *error) const
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.setValue(QStringLiteral("crypto/rsaPublicKey"), QString::fromLatin1(m_public));
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    *error = QStringLiteral("cannot write %1").arg(path);
+    return false;
+}
+
+} // namespace Viroz

@@ -1,0 +1,186 @@
+#include "cache/cachemanager.h"
+#include "core/deploymentsettings.h"
+#include "core/rsacry.h"
+#include "localserver/serverkeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Viroz;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+        ? status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)
+        : mode_t(0);
+}
+
+// Whether another user (nobody) can open path for reading; the test runs as root to ask.
+bool nobodyCanRead(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        const int fd = ::open(native.constData(), O_RDONLY);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+class tst_ServerKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void madeOncePerFolderForItsOwnerOnly();
+    void keptFileIsCheckedBeforeUse_data();
+    void keptFileIsCheckedBeforeUse();
+    void clientBesideSignsInWithThePublicKey();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_ServerKeys::initTestCase()
+{
+    // The cache manager keeps its database in the home folder.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+}
+
+// A data folder's first start makes its pair, readable by its owner only; later starts read the
+// same one, and another folder has another.
+void tst_ServerKeys::madeOncePerFolderForItsOwnerOnly()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    // Only the file keeps others out.
+    QVERIFY(QFile::setPermissions(first.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+    QString error;
+    const ServerKeys made = ServerKeys::inFolder(first.path(), &error);
+    QVERIFY2(made.isValid(), qPrintable(error));
+    const QString path = QDir(first.path()).filePath(ServerKeys::fileName());
+    QCOMPARE(modeOf(path), mode_t(S_IRUSR | S_IWUSR));
+    QCOMPARE(QDir(first.path()).entryList(QDir::Files), QStringList { ServerKeys::fileName() });
+    if (::geteuid() == 0)
+        QVERIFY(!nobodyCanRead(path));
+
+    const ServerKeys again = ServerKeys::inFolder(first.path(), &error);
+    QCOMPARE(again.privatePem(), made.privatePem());
+    QCOMPARE(again.publicPem(), made.publicPem());
+    const ServerKeys other = ServerKeys::inFolder(second.path(), &error);
+    QVERIFY(other.isValid());
+    QVERIFY(other.privatePem() != made.privatePem());
+
+    // The pair works: what its public half enciphers, its private half reads.
+    const QString cipher
+        = RSACry::rsa_pub_encrypt(QByteArrayLiteral("viroz-demo-1"), made.publicPem());
+    QCOMPARE(RSACry::rsa_pri_decrypt_base64(cipher, QString::fromLatin1(made.privatePem())),
+        QStringLiteral("viroz-demo-1"));
+    QVERIFY(
+        RSACry::rsa_pri_decrypt_base64(cipher, QString::fromLatin1(other.privatePem())).isEmpty());
+}
+
+enum class Kept { LooseMode, OtherOwner, NoKey, Link };
+Q_DECLARE_METATYPE(Kept)
+
+void tst_ServerKeys::keptFileIsCheckedBeforeUse_data()
+{
+    QTest::addColumn<Kept>("kept");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("readable by others: made its owner's only") << Kept::LooseMode << true;
+    QTest::newRow("another user's: its maker knows it") << Kept::OtherOwner << false;
+    QTest::newRow("no key in it") << Kept::NoKey << false;
+    QTest::newRow("a link to another file") << Kept::Link << false;
+}
+
+void tst_ServerKeys::keptFileIsCheckedBeforeUse()
+{
+    QFETCH(Kept, kept);
+    QFETCH(bool, taken);
+    if (kept == Kept::OtherOwner && ::geteuid() != 0)
+        QSKIP("giving the file to another user needs root");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = QDir(folder.path()).filePath(ServerKeys::fileName());
+    const QByteArray native = QFile::encodeName(path);
+    const ServerKeys pair = ServerKeys::generate();
+    QFile file(kept == Kept::Link ? folder.filePath(QStringLiteral("elsewhere.pem")) : path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kept == Kept::NoKey ? QByteArray("not a key\n") : pair.privatePem());
+    file.close();
+    QVERIFY(file.setPermissions(
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (kept == Kept::OtherOwner)
+        QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
+    if (kept == Kept::Link)
+        QVERIFY(QFile::link(file.fileName(), path));
+
+    QString error;
+    const ServerKeys read = ServerKeys::inFolder(folder.path(), &error);
+    QCOMPARE(read.isValid(), taken);
+    QCOMPARE(error.isEmpty(), taken);
+    if (taken) {
+        QCOMPARE(read.privatePem(), pair.privatePem());
+        QCOMPARE(modeOf(path), mode_t(S_IRUSR | S_IWUSR));
+    } else {
+        QVERIFY2(error.contains(path), qPrintable(error));
+    }
+}
+
+// The server writes its public key into the settings file beside the client, whose other keys
+// stay; the client reads it from there and enciphers for the server.
+void tst_ServerKeys::clientBesideSignsInWithThePublicKey()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("viroz.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[production]\nsourcePort=1234\n");
+    file.close();
+    QString error;
+    const ServerKeys keys = ServerKeys::inFolder(folder.path(), &error);
+    QVERIFY(keys.isValid());
+    QVERIFY2(keys.writeClientSettings(path, &error), qPrintable(error));
+    // Written again at the next start, over the last one.
+    QVERIFY2(keys.writeClientSettings(path, &error), qPrintable(error));
+
+    DeploymentSettings::setSettingsFile(path);
+    const auto restore = qScopeGuard([] { DeploymentSettings::setSettingsFile(QString()); });
+    CacheManager *cache = CacheManager::instance();
+    cache->envFlag = 0;
+    cache->setEnvVariable();
+    QCOMPARE(cache->sourcePort, 1234);
+    QCOMPARE(QByteArray::fromStdString(cache->rsaPublicKey), keys.publicPem());
+    const QString cipher = RSACry::rsa_pub_encrypt(
+        cache->clientSecret.toUtf8(), QByteArray::fromStdString(cache->rsaPublicKey));
+    QCOMPARE(RSACry::rsa_pri_decrypt_base64(cipher, QString::fromLatin1(keys.privatePem())),
+        cache->clientSecret);
+}
+
+QTEST_GUILESS_MAIN(tst_ServerKeys)
+#include "tst_serverkeys.moc"
