@@ -198,6 +198,16 @@ void LocalServer::setTokenOwner(TokenOwner owner)
     d->call([core, owner] { core->setTokenOwner(owner); });
 }
 
+void LocalServer::endMessageSubscriptions(qint32 accountId)
+{
+    LocalServerCore *core = d->core;
+    // Asked by the REST side while it holds what the server's thread may be waiting for (the
+    // owner of a token): queued, never waited for.
+    QMetaObject::invokeMethod(
+        core, [core, accountId] { core->endMessageSubscriptions(accountId); },
+        Qt::QueuedConnection);
+}
+
 void LocalServer::setClockSource(ClockSource source)
 {
     LocalServerCore *core = d->core;

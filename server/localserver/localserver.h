@@ -86,6 +86,10 @@ public:
     // subscription gets the pushes of the user it names only with that user's live token. Until
     // this is set, none gets any.
     void setTokenOwner(TokenOwner owner);
+    // Ends the message-push subscriptions of the user accountId: they get no more pushes until
+    // subscribed again with a live token (after a password reset ended every token of the
+    // account). Safe from any thread, and never waits for the server's.
+    void endMessageSubscriptions(qint32 accountId);
 
     // The default is the exchange's clock, realClock().
     void setClockSource(ClockSource source);

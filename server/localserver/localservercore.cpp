@@ -712,6 +712,21 @@ void LocalServerCore::subscribeMessages(ServerConnection *connection,
     deliver(connection, request, frame, failure);
 }
 
+void LocalServerCore::endMessageSubscriptions(qint32 accountId)
+{
+    const QString userNumber = QString::number(accountId);
+    int ended = 0;
+    for (ServerConnection *connection : qAsConst(m_connections)) {
+        if (connection->kind() == LocalServer::Connection::MessagePush
+            && connection->userNumber() == userNumber) {
+            connection->setUserNumber(QString());
+            ++ended;
+        }
+    }
+    if (ended > 0)
+        qCInfo(lcLocalServer, "ended %d message-push subscriptions of user %d", ended, accountId);
+}
+
 void LocalServerCore::updateSubscriptions(ServerConnection *connection,
     const tars::MapProtoLite &request, const Fixtures::MarketClock &clock)
 {

@@ -50,6 +50,7 @@ public:
     QStringList subscribedCodes() const;
 
     void setTokenOwner(LocalServer::TokenOwner owner) { m_tokenOwner = std::move(owner); }
+    void endMessageSubscriptions(qint32 accountId);
     void setClockSource(LocalServer::ClockSource source);
     Fixtures::MarketClock clock() const;
     void setPushInterval(int milliseconds);

@@ -188,6 +188,9 @@ int main(int argc, char *argv[])
     Viroz::RestService &service = http.service();
     server.setTokenOwner(
         [&service](const QString &token) { return service.accountOfToken(token); });
+    // A password reset ends the subscriptions that the account's tokens opened.
+    service.setSessionsEnded(
+        [&server](qint32 account) { server.endMessageSubscriptions(account); });
     // Only a server that listens on every port takes the client's key over.
     tellClientTheKey(keys);
     const int status = app.exec();

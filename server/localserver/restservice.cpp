@@ -210,8 +210,14 @@ Fixtures::MarketClock RestService::clock() const
 qint32 RestService::accountOfToken(const QString &accessToken) const
 {
     QMutexLocker locker(&m_mutex);
-    const auto found = m_tokens.constFind(accessToken);
-    return found != m_tokens.constEnd() && found->expires >= now() ? found->accountId : 0;
+    ServerData::SessionToken kept;
+    return m_data->accessToken(accessToken, now(), &kept) ? kept.accountId : 0;
+}
+
+void RestService::setSessionsEnded(SessionsEnded ended)
+{
+    QMutexLocker locker(&m_mutex);
+    m_sessionsEnded = std::move(ended);
 }
 
 QList<RestExchange> RestService::received() const
@@ -396,11 +402,18 @@ bool RestService::bearer(const RestExchange &exchange, Token &token) const
     const QByteArray prefix("Bearer ");
     if (!exchange.authorization.startsWith(prefix))
         return false;
-    const auto found
-        = m_tokens.constFind(QString::fromUtf8(exchange.authorization.mid(prefix.size())));
-    if (found == m_tokens.constEnd() || found->expires < now())
+    const QString presented = QString::fromUtf8(exchange.authorization.mid(prefix.size()));
+    const auto found = m_tokens.constFind(presented);
+    if (found != m_tokens.constEnd()) {
+        if (found->expires < now())
+            return false;
+        token = *found;
+        return true;
+    }
+    ServerData::SessionToken kept;
+    if (!m_data->accessToken(presented, now(), &kept))
         return false;
-    token = *found;
+    token = Token { kept.accountId, kept.expires, kept.device, kept.ticket };
     return true;
 }
 
@@ -431,8 +444,7 @@ bool RestService::makeRoom(IssueOrders &orders, const QString &device, Map &map,
     size_t strangersBound, size_t perDevice)
 {
     const bool known = isKnownDevice(device);
-    std::deque<QString> &order
-        = known ? orders.known[ServerData::deviceDigest(device)] : orders.strangers;
+    std::deque<QString> &order = known ? orders.known[device] : orders.strangers;
     // A known device's own oldest go when it holds too many; a stranger's request never ends a
     // live secret of somebody else's: what is kept stays bounded, and no request looks at every
     // one.
@@ -452,111 +464,58 @@ bool RestService::makeRoom(IssueOrders &orders, const QString &device, Map &map,
 void RestService::pushIssued(
     IssueOrders &orders, const QString &device, bool known, const QString &secret)
 {
-    (known ? orders.known[ServerData::deviceDigest(device)] : orders.strangers).push_back(secret);
+    (known ? orders.known[device] : orders.strangers).push_back(secret);
 }
 
-bool RestService::issueToken(
-    qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data)
+void RestService::describeToken(const QString &access, qint64 lifetime, QJsonObject &data)
 {
-    const auto live = [this](const Token &token) { return token.expires >= now(); };
-    const QString access = newSecret();
-    if (accountId > 0) {
-        // The account's oldest tokens go first when they have expired or are one too many.
-        std::deque<QString> &order = m_tokenOrder[accountId];
-        const size_t bound = size_t(std::max(1, m_config.tokensPerAccount));
-        while (!order.empty()) {
-            const auto oldest = m_tokens.find(order.front());
-            if (oldest != m_tokens.end() && live(*oldest) && order.size() < bound)
-                break;
-            if (oldest != m_tokens.end())
-                m_tokens.erase(oldest);
-            order.pop_front();
-        }
-        order.push_back(access);
-    } else {
-        if (!makeRoom(m_clientTokenOrder, guid, m_tokens, live, size_t(m_config.clientTokens),
-                size_t(kClientTokensPerKnownDevice)))
-            return false;
-        pushIssued(m_clientTokenOrder, guid, isKnownDevice(guid), access);
-    }
-    m_tokens.insert(
-        access, Token { accountId, now() + m_config.accessTokenLifetimeSeconds, guid, ticket });
     data.insert(QStringLiteral("access_token"), access);
     // The client reads the lifetime as text.
-    data.insert(QStringLiteral("expires_in"), QString::number(m_config.accessTokenLifetimeSeconds));
+    data.insert(QStringLiteral("expires_in"), QString::number(lifetime));
     data.insert(QStringLiteral("scope"), QStringLiteral("all"));
     data.insert(QStringLiteral("token_type"), QStringLiteral("bearer"));
-    if (accountId <= 0)
-        return true;
-    // The session's one live refresh token, and the session is the most recently renewed.
-    QList<Session> &sessions = m_sessions[accountId];
-    Session session;
-    session.ticket = ticket;
-    for (int i = 0; i < sessions.size(); ++i) {
-        if (sessions.at(i).ticket == ticket) {
-            session = sessions.takeAt(i);
-            break;
-        }
-    }
-    m_refreshTokens.remove(session.refreshToken);
-    session.refreshToken = newSecret();
-    m_refreshTokens.insert(session.refreshToken,
-        RefreshToken { accountId, now() + m_config.refreshTokenLifetimeSeconds, ticket });
-    sessions.append(session);
-    data.insert(QStringLiteral("refresh_token"), session.refreshToken);
+}
+
+bool RestService::issueClientToken(const QString &device, QJsonObject &data)
+{
+    const auto live = [this](const Token &token) { return token.expires >= now(); };
+    if (!makeRoom(m_clientTokenOrder, device, m_tokens, live, size_t(m_config.clientTokens),
+            size_t(kClientTokensPerKnownDevice)))
+        return false;
+    const QString access = newSecret();
+    pushIssued(m_clientTokenOrder, device, isKnownDevice(device), access);
+    m_tokens.insert(
+        access, Token { 0, now() + m_config.accessTokenLifetimeSeconds, device, AccountTicket() });
+    describeToken(access, m_config.accessTokenLifetimeSeconds, data);
     return true;
 }
 
-int RestService::keptSessions() const
+bool RestService::issueSessionTokens(qint32 accountId, const QString &device,
+    const AccountTicket &ticket, const QString &spent, QJsonObject &data)
 {
-    return std::max(1, m_config.sessionsPerAccount);
+    ServerData::IssuedTokens tokens;
+    tokens.access = newSecret();
+    tokens.accessExpires = now() + m_config.accessTokenLifetimeSeconds;
+    tokens.device = device;
+    // The session's one live refresh token; the session goes on as long as it does, and is then
+    // the most recently renewed.
+    tokens.refresh = newSecret();
+    tokens.refreshExpires = now() + m_config.refreshTokenLifetimeSeconds;
+    tokens.spent = spent;
+    // The account's oldest access tokens go first when they have expired or are one too many.
+    if (accountId <= 0
+        || !m_data->keepTokens(ticket, tokens, now(), std::max(1, m_config.tokensPerAccount)))
+        return false;
+    describeToken(tokens.access, m_config.accessTokenLifetimeSeconds, data);
+    data.insert(QStringLiteral("refresh_token"), tokens.refresh);
+    return true;
 }
 
 AccountTicket RestService::openSession(qint32 accountId)
 {
-    const AccountTicket ticket = m_data->openSession(
-        accountId, now(), now() + m_config.refreshTokenLifetimeSeconds, keptSessions());
-    if (ticket.vtTicket.empty())
-        return ticket;
-    // The stored sessions keep the newest ones as well: those that end here end there too.
-    QList<Session> &sessions = m_sessions[accountId];
-    sessions.append(Session { ticket, QString() });
-    while (sessions.size() > keptSessions()) {
-        const AccountTicket oldest = sessions.first().ticket;
-        endSession(accountId, oldest);
-    }
-    return ticket;
-}
-
-void RestService::endSession(qint32 accountId, const AccountTicket &ticket)
-{
-    QList<Session> &sessions = m_sessions[accountId];
-    for (int i = 0; i < sessions.size(); ++i) {
-        if (sessions.at(i).ticket == ticket) {
-            m_refreshTokens.remove(sessions.takeAt(i).refreshToken);
-            break;
-        }
-    }
-    std::deque<QString> &order = m_tokenOrder[accountId];
-    for (auto it = order.begin(); it != order.end();) {
-        const auto token = m_tokens.find(*it);
-        if (token == m_tokens.end() || token->ticket == ticket) {
-            if (token != m_tokens.end())
-                m_tokens.erase(token);
-            it = order.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    m_data->endSession(ticket);
-}
-
-void RestService::endAllSessions(qint32 accountId)
-{
-    for (const Session &session : m_sessions.take(accountId))
-        m_refreshTokens.remove(session.refreshToken);
-    for (const QString &token : m_tokenOrder.take(accountId))
-        m_tokens.remove(token);
+    // The least recently renewed sessions beyond the bound end, with their tokens.
+    return m_data->openSession(accountId, now(), now() + m_config.refreshTokenLifetimeSeconds,
+        std::max(1, m_config.sessionsPerAccount));
 }
 
 void RestService::rememberDevice(qint32 accountId, const QString &guid)
@@ -589,9 +548,8 @@ void RestService::rememberDevice(qint32 accountId, const QString &guid)
     }
 }
 
-QString RestService::describeDevice(const QString &guid) const
+QString RestService::describeDevice(const QString &device) const
 {
-    const QString device = ServerData::deviceDigest(guid);
     if (device.isEmpty())
         return QStringLiteral("a device without a GUID");
     QList<qint32> accounts;
@@ -613,15 +571,14 @@ QString RestService::describeDevice(const QString &guid) const
                                     .arg(numbers.join(QStringLiteral(", "))));
 }
 
-bool RestService::isDeviceOf(qint32 accountId, const QString &guid) const
+bool RestService::isDeviceOf(qint32 accountId, const QString &device) const
 {
-    return !guid.isEmpty()
-        && m_knownDevices.value(accountId).contains(ServerData::deviceDigest(guid));
+    return !device.isEmpty() && m_knownDevices.value(accountId).contains(device);
 }
 
 QString RestService::attemptBucket(qint32 accountId, const QString &device) const
 {
-    return isDeviceOf(accountId, device) ? ServerData::deviceDigest(device) : QString();
+    return isDeviceOf(accountId, device) ? device : QString();
 }
 
 RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &locker)
@@ -647,9 +604,11 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         answer.status = 400;
         return answer;
     }
+    const QString device = ServerData::deviceDigest(guid);
     const QString username = form.value(QStringLiteral("username"));
     qint32 accountId = 0;
     AccountTicket ticket; // of the session the tokens belong to
+    QString spentRefresh; // by a renewal, once its new tokens are kept
     QString confirmedScan; // spent once the sign-in is kept
 
     if (grant == QLatin1String("client_credentials")) {
@@ -658,7 +617,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         const User *user = userByPhone(username);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-        const PasswordCheck check = checkPassword(*user, password, kTokenPath, guid, locker);
+        const PasswordCheck check = checkPassword(*user, password, kTokenPath, device, locker);
         if (check.result != PasswordCheck::Right)
             return passwordRefusal(check);
         accountId = check.accountId;
@@ -668,30 +627,25 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         if (!user)
             return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
         RestAnswer refusal;
-        if (!takeSmsCode(phone, guid, form.value(QStringLiteral("confirmation_code")), &refusal))
+        if (!takeSmsCode(phone, device, form.value(QStringLiteral("confirmation_code")), &refusal))
             return refusal;
         accountId = user->id;
     } else if (grant == QLatin1String("refresh_token")) {
-        // A refresh token renews once: the renewal brings the next one.
-        const auto refresh = m_refreshTokens.find(form.value(QStringLiteral("refresh_token")));
-        const User *owner = refresh != m_refreshTokens.end() && refresh->expires >= now()
-            ? userById(refresh->accountId)
-            : nullptr;
+        // A refresh token renews once: the renewal brings the next one. The session goes on,
+        // with its ticket, as long as its newest refresh token.
+        const QString refresh = form.value(QStringLiteral("refresh_token"));
+        const User *owner = userById(m_data->refreshSession(refresh, now(), &ticket));
         if (!owner || (!username.isEmpty() && owner->phone != username))
             return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
-        // The session goes on, with its ticket, as long as its newest refresh token.
-        ticket = refresh->ticket;
-        if (!m_data->extendSession(ticket, now() + m_config.refreshTokenLifetimeSeconds))
-            return fail(kCodeFailed, QStringLiteral("服务器无法保存登录状态，请稍后再试"));
-        m_refreshTokens.erase(refresh);
+        spentRefresh = refresh;
         accountId = owner->id;
     } else if (grant == QLatin1String("account_id")) {
         // Only the device that asked for the scan token signs in with its confirmation.
         bool ok = false;
         const qint32 id = form.value(QStringLiteral("account_id")).toInt(&ok);
         for (auto it = m_scanTokens.begin();
-             ok && id > 0 && !guid.isEmpty() && it != m_scanTokens.end(); ++it) {
-            if (it->confirmedAccount == id && !it->used && it->creatorGuid == guid
+             ok && id > 0 && !device.isEmpty() && it != m_scanTokens.end(); ++it) {
+            if (it->confirmedAccount == id && !it->used && it->creatorDevice == device
                 && it->created + m_config.scanTokenLifetimeSeconds >= now())
                 confirmedScan = it.key();
         }
@@ -721,20 +675,25 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         if (ticket.vtTicket.empty())
             return fail(kCodeFailed, QStringLiteral("服务器无法保存登录状态，请稍后再试"));
     }
+    QJsonObject data;
+    if (accountId <= 0) {
+        if (!issueClientToken(device, data))
+            return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
+        // Anyone may ask for a client's token any number of times: only a trace.
+        qCDebug(lcTrace, "rest: %s token issued", qPrintable(grant));
+        return ok(data);
+    }
+    if (!issueSessionTokens(accountId, device, ticket, spentRefresh, data)) {
+        // A session that never had a token would only take one of the account's places.
+        if (spentRefresh.isEmpty())
+            m_data->endSession(ticket);
+        return fail(kCodeFailed, QStringLiteral("服务器无法保存登录状态，请稍后再试"));
+    }
     if (!confirmedScan.isEmpty())
         m_scanTokens[confirmedScan].used = true;
-    if (accountId > 0)
-        rememberDevice(accountId, guid);
-    QJsonObject data;
-    if (!issueToken(accountId, guid, ticket, data))
-        return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
-    // A sign-in is worth a line; a client's token, which anyone may ask for any number of
-    // times, only a trace.
-    if (accountId > 0)
-        qCInfo(lcLocalServer, "rest: %s token issued for account %d to %s", qPrintable(grant),
-            accountId, qPrintable(describeDevice(guid)));
-    else
-        qCDebug(lcTrace, "rest: %s token issued", qPrintable(grant));
+    rememberDevice(accountId, guid);
+    qCInfo(lcLocalServer, "rest: %s token issued for account %d to %s", qPrintable(grant),
+        accountId, qPrintable(describeDevice(device)));
     return ok(data);
 }
 
@@ -775,9 +734,9 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
     // The devices the number's account signed in on have codes of their own for the day, which
     // strangers asking for the same number cannot use up.
     const User *user = userByPhone(phone);
-    const bool byOwnerDevice = user && isDeviceOf(user->id, token.guid);
+    const bool byOwnerDevice = user && isDeviceOf(user->id, token.device);
     QString code;
-    if (m_smsCodes.issue(phone, token.guid, byOwnerDevice, now(), &code)
+    if (m_smsCodes.issue(phone, token.device, byOwnerDevice, now(), &code)
         == SmsCodeBook::Issue::DailyLimit)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
@@ -808,7 +767,7 @@ RestAnswer RestService::registerAccount(
     if (name.size() > kMaxUserNameLength)
         return fail(kCodeFailed, QStringLiteral("用户名过长"));
     RestAnswer refusal;
-    if (!takeSmsCode(phone, token.guid, field(body, QStringLiteral("phoneVerifyCode")), &refusal))
+    if (!takeSmsCode(phone, token.device, field(body, QStringLiteral("phoneVerifyCode")), &refusal))
         return refusal;
     User user;
     user.phone = phone;
@@ -849,7 +808,7 @@ RestAnswer RestService::modifyAccount(
         return fail(kCodeFailed, QStringLiteral("密码格式错误"));
     // Only the code sent to this phone number, while it is good, resets its password.
     RestAnswer refusal;
-    if (!takeSmsCode(phone, token.guid, field(info, QStringLiteral("phoneVerifyCode")), &refusal))
+    if (!takeSmsCode(phone, token.device, field(info, QStringLiteral("phoneVerifyCode")), &refusal))
         return refusal;
     User changed = *user;
     locker.unlock();
@@ -863,9 +822,13 @@ RestAnswer RestService::modifyAccount(
     if (!current)
         return fail(kCodeFailed, QStringLiteral("该手机号未注册"));
     // Whoever knew the old password signs in no more: every session and token of the account
-    // ends (first, so that a reset never leaves them living); its watch list stays.
-    endAllSessions(changed.id);
-    if (!m_data->endSessions(changed.id) || !m_data->saveAccount(changed))
+    // ends (first, so that a reset never leaves them living), and so do the subscriptions
+    // their tokens opened on the TCP side; its watch list stays.
+    if (!m_data->endSessions(changed.id))
+        return fail(kCodeFailed, QStringLiteral("修改失败，请稍后再试"));
+    if (m_sessionsEnded)
+        m_sessionsEnded(changed.id);
+    if (!m_data->saveAccount(changed))
         return fail(kCodeFailed, QStringLiteral("修改失败，请稍后再试"));
     *current = changed;
     for (auto it = m_passwordThrottles.begin(); it != m_passwordThrottles.end();)
@@ -879,18 +842,18 @@ RestAnswer RestService::scanToken(const Token &asker)
     const auto live = [this](const ScanToken &scan) {
         return scan.created + m_config.scanTokenLifetimeSeconds >= now();
     };
-    if (!makeRoom(m_scanOrder, asker.guid, m_scanTokens, live, size_t(m_config.scanTokens),
+    if (!makeRoom(m_scanOrder, asker.device, m_scanTokens, live, size_t(m_config.scanTokens),
             size_t(kScanTokensPerKnownDevice)))
         return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     const QString token = newSecret();
-    m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.guid });
-    pushIssued(m_scanOrder, asker.guid, isKnownDevice(asker.guid), token);
+    m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.device });
+    pushIssued(m_scanOrder, asker.device, isKnownDevice(asker.device), token);
     // The QR code the asking client shows carries the token, which the stand-in path confirms.
     // The line names the device that asked, so that a token is never taken for another's: each
     // of a device an account signed in on is written, of the others the first of a minute.
-    if (isKnownDevice(asker.guid) || m_refusals.note(RefusalLog::ScanTokenIssued))
+    if (isKnownDevice(asker.device) || m_refusals.note(RefusalLog::ScanTokenIssued))
         qCInfo(lcLocalServer, "rest: scan token issued to %s: %s",
-            qPrintable(describeDevice(asker.guid)), qPrintable(token));
+            qPrintable(describeDevice(asker.device)), qPrintable(token));
     return ok(QJsonObject { { QStringLiteral("token"), token } });
 }
 
@@ -920,7 +883,7 @@ RestAnswer RestService::confirmScan(const QJsonObject &body, QMutexLocker &locke
     if (!user)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
     // The device to be signed in is the one that asked for the scan token.
-    const QString device = m_scanTokens.value(scan).creatorGuid;
+    const QString device = m_scanTokens.value(scan).creatorDevice;
     const PasswordCheck check = checkPassword(
         *user, field(body, QStringLiteral("password")), kQrConfirmPath, device, locker);
     if (check.result != PasswordCheck::Right)
@@ -938,14 +901,14 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocke
     if (!user || user->openId.isEmpty())
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
     // The page passes on the device of the client that shows it.
-    const QString device = field(body, QStringLiteral("GUID"));
-    if (device.size() > kMaxGuidLength) {
+    const QString guid = field(body, QStringLiteral("GUID"));
+    if (guid.size() > kMaxGuidLength) {
         RestAnswer answer = fail(400, QStringLiteral("参数错误"));
         answer.status = 400;
         return answer;
     }
-    const PasswordCheck check = checkPassword(
-        *user, field(body, QStringLiteral("password")), kAuthorizePath, device, locker);
+    const PasswordCheck check = checkPassword(*user, field(body, QStringLiteral("password")),
+        kAuthorizePath, ServerData::deviceDigest(guid), locker);
     if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
     const User *holder = userById(check.accountId);

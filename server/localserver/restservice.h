@@ -72,9 +72,10 @@ struct RestServiceConfig
 // The account, information and log services of the local server, independent of the HTTP
 // transport: handle() takes one request and gives its answer. Thread-safe.
 //
-// Accounts and sessions' tickets live in its ServerData, which starts with the demo user
-// (demoPhone(), demoPassword()) when it holds no account. Tokens, SMS codes and scan tokens are
-// issued here and live in memory:
+// Accounts and sign-in sessions live in its ServerData, which starts with the demo user
+// (demoPhone(), demoPassword()) when it holds no account: a session's ticket, its refresh token
+// and its access tokens are kept there (as digests), so that they outlive a restart. Client
+// tokens, SMS codes and scan tokens are issued here and live in memory:
 // - a sign-in opens a session with a random ticket, which the sign-in information hands out;
 //   renewing the tokens keeps the session and its ticket, and the session ends with the last
 //   refresh token it gave out;
@@ -97,7 +98,8 @@ struct RestServiceConfig
 //   device of the account counts its own, every other device shares one count, so that a
 //   stranger's guesses never slow the owner's device down; passwords are checked outside the
 //   lock that every request takes;
-// - a device (GUID) is named by at most kMaxGuidLength characters, or the token is refused;
+// - a device (GUID) is named by at most kMaxGuidLength characters, or the token is refused; it
+//   is known, here as in the data, by its digest (ServerData::deviceDigest) alone;
 // - the account id grant is honoured once per scan token confirmed through the stand-in path
 //   "/stand-in/qr/confirm", for the device (GUID) whose token asked for that scan token;
 // - the third-party grant takes only an access token issued by the stand-in path
@@ -116,6 +118,12 @@ public:
     // The account whose live access token accessToken is, 0 when it is none (a client's token,
     // an expired or unknown one): what the TCP side checks a message-push subscription by.
     qint32 accountOfToken(const QString &accessToken) const;
+    // Called with an account whose sessions all ended (its password was reset), once their
+    // tokens are no longer live: what the TCP side ends that account's message-push
+    // subscriptions by. Called from the thread of the request, with the service's lock held: it
+    // must not wait for anything that asks the service.
+    using SessionsEnded = std::function<void(qint32 accountId)>;
+    void setSessionsEnded(SessionsEnded ended);
 
     // Where refusals of the REST side (its transport's too) are written without flooding the log.
     RefusalLog &refusals() { return m_refusals; }
@@ -175,20 +183,8 @@ private:
     {
         qint32 accountId = 0; // 0: a client credentials token
         qint64 expires = 0;
-        QString guid; // of the device that asked for it
+        QString device; // that asked for it, as ServerData::deviceDigest() names it
         AccountTicket ticket; // of its session; empty without an account
-    };
-    struct RefreshToken
-    {
-        qint32 accountId = 0;
-        qint64 expires = 0;
-        AccountTicket ticket;
-    };
-    // A signed-in session of an account: its ticket and its one live refresh token.
-    struct Session
-    {
-        AccountTicket ticket;
-        QString refreshToken;
     };
     struct ThirdPartyToken
     {
@@ -200,7 +196,7 @@ private:
         qint64 created = 0;
         qint32 confirmedAccount = 0;
         bool used = false;
-        QString creatorGuid; // the device whose token asked for it
+        QString creatorDevice; // whose token asked for it (its digest)
     };
     // Secrets in the order issued, and so in the order they expire: the strangers' together,
     // each known device's apart.
@@ -254,11 +250,15 @@ private:
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;
-    // Issues the access token (and for an account the refresh token of session ticket) into
-    // data; false, with nothing issued, when a device no account knows asks for a client token
-    // while the strangers hold as many as they may.
-    bool issueToken(
-        qint32 accountId, const QString &guid, const AccountTicket &ticket, QJsonObject &data);
+    // Issues a client token to device into data; false, with nothing issued, when a device no
+    // account knows asks while the strangers hold as many as they may.
+    bool issueClientToken(const QString &device, QJsonObject &data);
+    // Issues the access and refresh tokens of session ticket of accountId to device into data,
+    // keeping them with the session; a renewal names the refresh token it spends. False, with
+    // nothing issued (and nothing spent), when they cannot be kept.
+    bool issueSessionTokens(qint32 accountId, const QString &device, const AccountTicket &ticket,
+        const QString &spent, QJsonObject &data);
+    static void describeToken(const QString &access, qint64 lifetime, QJsonObject &data);
     // Makes room in orders for one more secret of device, kept in map: drops from the front those
     // gone or no longer live (isLive), and a known device's own oldest beyond perDevice. False
     // when device is no known device and the strangers hold strangersBound live ones.
@@ -270,23 +270,15 @@ private:
     // A new session of accountId, ending its least recently renewed one beyond the bound; an
     // empty ticket when it cannot be kept.
     AccountTicket openSession(qint32 accountId);
-    int keptSessions() const;
-    // Ends the session of ticket: its ticket, its refresh token and its access tokens.
-    void endSession(qint32 accountId, const AccountTicket &ticket);
-    // Ends every session and token of accountId held here (not the stored tickets).
-    void endAllSessions(qint32 accountId);
     // Keeps accountId's sign-in on the device guid, in memory and in the data.
     void rememberDevice(qint32 accountId, const QString &guid);
-    // Whether some account signed in on the device lately.
-    bool isKnownDevice(const QString &guid) const
-    {
-        return m_knownDeviceRefs.contains(ServerData::deviceDigest(guid));
-    }
-    // Whether accountId signed in on the device lately.
-    bool isDeviceOf(qint32 accountId, const QString &guid) const;
-    // The device guid as the log names it: a few digits of its digest and the accounts that
+    // Whether some account signed in on the device (its digest) lately.
+    bool isKnownDevice(const QString &device) const { return m_knownDeviceRefs.contains(device); }
+    // Whether accountId signed in on the device (its digest) lately.
+    bool isDeviceOf(qint32 accountId, const QString &device) const;
+    // The device (its digest) as the log names it: a few of its digits and the accounts that
     // signed in on it lately.
-    QString describeDevice(const QString &guid) const;
+    QString describeDevice(const QString &device) const;
     // Whose count of wrong passwords an attempt from device at accountId joins: the device's own
     // when the account signed in on it lately, else the one that every other device shares.
     QString attemptBucket(qint32 accountId, const QString &device) const;
@@ -317,13 +309,10 @@ private:
     QHash<QPair<qint32, QString>, AttemptThrottle> m_passwordThrottles;
     qint32 m_nextAccountId = 10002;
     std::function<qint64()> m_clock;
+    // Client tokens; the sessions' tokens are kept in m_data.
     QHash<QString, Token> m_tokens;
-    // Access tokens in the order issued, per account (0: none), so that the expired ones and
-    // those beyond a bound go oldest first, without a look at every token.
-    QHash<qint32, std::deque<QString>> m_tokenOrder;
-    IssueOrders m_clientTokenOrder; // of client tokens
-    QHash<QString, RefreshToken> m_refreshTokens;
-    QHash<qint32, QList<Session>> m_sessions; // per account, least recently renewed first
+    IssueOrders m_clientTokenOrder;
+    SessionsEnded m_sessionsEnded;
     // The devices each account signed in on lately, newest last, and of how many accounts each,
     // by their digests (ServerData::deviceDigest): as the data keeps them, across restarts.
     QHash<qint32, QStringList> m_knownDevices;

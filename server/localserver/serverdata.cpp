@@ -5,6 +5,7 @@
 #include "tars/basestream.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <memory>
 
 namespace Viroz {
 
@@ -31,6 +33,8 @@ constexpr int kPasswordDigestBytes = 32;
 constexpr int kPasswordRounds = 100000;
 constexpr int kTicketBytes = 32;
 constexpr int kTicketTextBytes = 16;
+constexpr int kSealNonceBytes = 12;
+constexpr int kSealTagBytes = 16;
 
 QByteArray randomBytes(int n)
 {
@@ -73,13 +77,59 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY, phone TEXT NOT NULL UNIQUE, "
     "userName TEXT NOT NULL, openId TEXT NOT NULL, created INTEGER NOT NULL, "
     "passwordSalt BLOB NOT NULL, passwordHash BLOB NOT NULL)",
+    // A session's one live refresh token, and its ticket sealed under that token.
     "CREATE TABLE IF NOT EXISTS sessions (ticketDigest BLOB PRIMARY KEY, "
-    "account INTEGER NOT NULL, expires INTEGER NOT NULL)",
+    "account INTEGER NOT NULL, expires INTEGER NOT NULL, refreshDigest BLOB, sealedTicket BLOB)",
+    "CREATE TABLE IF NOT EXISTS accessTokens (tokenDigest BLOB PRIMARY KEY, "
+    "ticketDigest BLOB NOT NULL, account INTEGER NOT NULL, device TEXT NOT NULL, "
+    "expires INTEGER NOT NULL, sealedTicket BLOB NOT NULL)",
     "CREATE TABLE IF NOT EXISTS watchLists (account INTEGER PRIMARY KEY, "
     "version INTEGER NOT NULL, list BLOB NOT NULL)",
     "CREATE TABLE IF NOT EXISTS devices (account INTEGER NOT NULL, deviceDigest TEXT NOT NULL, "
     "signedIn INTEGER NOT NULL, PRIMARY KEY (account, deviceDigest))",
 };
+
+// Columns that files of earlier versions lack, added when such a file is opened.
+const char *const kSessionColumns[] = { "refreshDigest", "sealedTicket" };
+
+const char *const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS sessionsByRefresh ON sessions (refreshDigest)",
+    "CREATE INDEX IF NOT EXISTS accessTokensByAccount ON accessTokens (account, expires)",
+    "CREATE INDEX IF NOT EXISTS accessTokensByTicket ON accessTokens (ticketDigest)",
+};
+
+QByteArray encodeTicket(const AccountTicket &ticket)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << QByteArray(ticket.vtTicket.data(), int(ticket.vtTicket.size())) << ticket.sTicket;
+    return bytes;
+}
+
+bool decodeTicket(const QByteArray &bytes, AccountTicket *ticket)
+{
+    QDataStream in(bytes);
+    QByteArray vt;
+    QString text;
+    in >> vt >> text;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    ticket->vtTicket.assign(vt.cbegin(), vt.cend());
+    ticket->sTicket = text;
+    return true;
+}
+
+// The key a ticket is sealed under for the holder of token: told apart from the token's digest,
+// which is kept beside it.
+QByteArray sealKey(const QString &token)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData("viroz sealed ticket\n");
+    hash.addData(token.toUtf8());
+    return hash.result();
+}
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 } // namespace
 
@@ -116,11 +166,28 @@ ServerData::~ServerData()
 
 bool ServerData::setUp(sqlite3 *db)
 {
+    const auto run = [this, db](const QByteArray &statement) {
+        if (sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    };
     for (const char *statement : kSchema) {
-        if (sqlite3_exec(db, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        if (!run(statement))
             return false;
-        }
+    }
+    QList<QString> columns;
+    SqlStatement info(db, QStringLiteral("PRAGMA table_info(sessions)"));
+    while (info.next())
+        columns.append(info.columnText(1));
+    for (const char *column : kSessionColumns) {
+        if (!columns.contains(QLatin1String(column))
+            && !run(QByteArray("ALTER TABLE sessions ADD COLUMN ") + column + " BLOB"))
+            return false;
+    }
+    for (const char *statement : kIndexes) {
+        if (!run(statement))
+            return false;
     }
     return true;
 }
@@ -211,6 +278,61 @@ bool ServerData::saveAccount(const Account &account)
     return false;
 }
 
+QByteArray ServerData::tokenDigest(const QString &token)
+{
+    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+}
+
+QByteArray ServerData::sealTicket(const AccountTicket &ticket, const QString &token)
+{
+    const QByteArray key = sealKey(token);
+    const QByteArray plain = encodeTicket(ticket);
+    QByteArray sealed = randomBytes(kSealNonceBytes);
+    sealed.resize(kSealNonceBytes + plain.size() + kSealTagBytes);
+    auto *out = reinterpret_cast<unsigned char *>(sealed.data());
+    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    int length = 0;
+    int last = 0;
+    if (!context
+        || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr,
+               reinterpret_cast<const unsigned char *>(key.constData()), out)
+            != 1
+        || EVP_EncryptUpdate(context.get(), out + kSealNonceBytes, &length,
+               reinterpret_cast<const unsigned char *>(plain.constData()), plain.size())
+            != 1
+        || EVP_EncryptFinal_ex(context.get(), out + kSealNonceBytes + length, &last) != 1
+        || length + last != plain.size()
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kSealTagBytes,
+               out + kSealNonceBytes + plain.size())
+            != 1)
+        return QByteArray();
+    return sealed;
+}
+
+bool ServerData::openTicket(const QByteArray &sealed, const QString &token, AccountTicket *ticket)
+{
+    const int cipherBytes = sealed.size() - kSealNonceBytes - kSealTagBytes;
+    if (cipherBytes < 0)
+        return false;
+    const QByteArray key = sealKey(token);
+    const auto *in = reinterpret_cast<const unsigned char *>(sealed.constData());
+    QByteArray tag = sealed.right(kSealTagBytes);
+    QByteArray plain(cipherBytes, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    int length = 0;
+    int last = 0;
+    // The tag proves both the key and the bytes: a wrong token opens nothing.
+    return context
+        && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr,
+               reinterpret_cast<const unsigned char *>(key.constData()), in)
+        == 1
+        && EVP_DecryptUpdate(context.get(), out, &length, in + kSealNonceBytes, cipherBytes) == 1
+        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kSealTagBytes, tag.data()) == 1
+        && EVP_DecryptFinal_ex(context.get(), out + length, &last) == 1
+        && length + last == cipherBytes && decodeTicket(plain, ticket);
+}
+
 QByteArray ServerData::ticketDigest(const AccountTicket &ticket)
 {
     // Length first: no two different tickets run together into the same bytes.
@@ -245,6 +367,8 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
         trim.bindInt(2, keep);
         trim.exec();
     }
+    if (kept)
+        dropEndedTokens(now);
     kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!kept) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -274,38 +398,163 @@ bool ServerData::insertSession(qint32 accountId, const AccountTicket &ticket, qi
     return false;
 }
 
-bool ServerData::extendSession(const AccountTicket &ticket, qint64 expires)
-{
-    QMutexLocker locker(&m_mutex);
-    SqlStatement statement(m_db,
-        QStringLiteral("UPDATE sessions SET expires = ? WHERE ticketDigest = ? AND expires < ?"));
-    statement.bindInt64(1, expires);
-    statement.bindBlob(2, ticketDigest(ticket));
-    statement.bindInt64(3, expires);
-    if (statement.exec())
-        return true;
-    qCWarning(lcLocalServer, "cannot keep a session's new end: %s", sqlite3_errmsg(m_db));
-    return false;
-}
-
 void ServerData::endSession(const AccountTicket &ticket)
 {
     QMutexLocker locker(&m_mutex);
-    SqlStatement statement(m_db, QStringLiteral("DELETE FROM sessions WHERE ticketDigest = ?"));
-    statement.bindBlob(1, ticketDigest(ticket));
-    statement.exec();
+    const QByteArray digest = ticketDigest(ticket);
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    SqlStatement tokens(m_db, QStringLiteral("DELETE FROM accessTokens WHERE ticketDigest = ?"));
+    tokens.bindBlob(1, digest);
+    SqlStatement session(m_db, QStringLiteral("DELETE FROM sessions WHERE ticketDigest = ?"));
+    session.bindBlob(1, digest);
+    if (tokens.exec() && session.exec()
+        && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool ServerData::endSessions(qint32 accountId)
 {
     QMutexLocker locker(&m_mutex);
-    SqlStatement statement(m_db, QStringLiteral("DELETE FROM sessions WHERE account = ?"));
-    statement.bindInt(1, accountId);
-    if (statement.exec())
+    // Together or not at all: a token never outlives the end of its session.
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    SqlStatement tokens(m_db, QStringLiteral("DELETE FROM accessTokens WHERE account = ?"));
+    tokens.bindInt(1, accountId);
+    SqlStatement sessions(m_db, QStringLiteral("DELETE FROM sessions WHERE account = ?"));
+    sessions.bindInt(1, accountId);
+    if (tokens.exec() && sessions.exec()
+        && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     qCWarning(lcLocalServer, "cannot end the sessions of account %d: %s", accountId,
         sqlite3_errmsg(m_db));
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+void ServerData::dropEndedTokens(qint64 now)
+{
+    SqlStatement ended(m_db,
+        QStringLiteral("DELETE FROM accessTokens WHERE expires < ? OR ticketDigest NOT IN "
+                       "(SELECT ticketDigest FROM sessions)"));
+    ended.bindInt64(1, now);
+    ended.exec();
+}
+
+bool ServerData::keepTokens(
+    const AccountTicket &ticket, const IssuedTokens &tokens, qint64 now, int keep)
+{
+    const QByteArray session = ticketDigest(ticket);
+    const QByteArray accessSeal = sealTicket(ticket, tokens.access);
+    const QByteArray refreshSeal = sealTicket(ticket, tokens.refresh);
+    if (accessSeal.isEmpty() || refreshSeal.isEmpty())
+        return false;
+    QMutexLocker locker(&m_mutex);
+    // One transaction: the renewal spends its refresh token only when the new ones are kept.
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    SqlStatement renew(m_db,
+        QStringLiteral("UPDATE sessions SET refreshDigest = ?1, sealedTicket = ?2, "
+                       "expires = max(expires, ?3) WHERE ticketDigest = ?4 AND expires >= ?5 "
+                       "AND (?6 IS NULL OR refreshDigest = ?6)"));
+    renew.bindBlob(1, tokenDigest(tokens.refresh));
+    renew.bindBlob(2, refreshSeal);
+    renew.bindInt64(3, tokens.refreshExpires);
+    renew.bindBlob(4, session);
+    renew.bindInt64(5, now);
+    if (tokens.spent.isEmpty())
+        renew.bindNull(6);
+    else
+        renew.bindBlob(6, tokenDigest(tokens.spent));
+    bool kept = renew.exec() && sqlite3_changes(m_db) == 1;
+    SqlStatement owner(m_db, QStringLiteral("SELECT account FROM sessions WHERE ticketDigest = ?"));
+    owner.bindBlob(1, session);
+    kept = kept && owner.next();
+    const qint32 accountId = kept ? owner.columnInt(0) : 0;
+    owner.reset();
+    if (kept) {
+        SqlStatement insert(m_db,
+            QStringLiteral("INSERT OR REPLACE INTO accessTokens (tokenDigest, ticketDigest, "
+                           "account, device, expires, sealedTicket) VALUES (?, ?, ?, ?, ?, ?)"));
+        insert.bindBlob(1, tokenDigest(tokens.access));
+        insert.bindBlob(2, session);
+        insert.bindInt(3, accountId);
+        insert.bindText(4, tokens.device);
+        insert.bindInt64(5, tokens.accessExpires);
+        insert.bindBlob(6, accessSeal);
+        kept = insert.exec();
+    }
+    if (kept) {
+        // The account's oldest go first; the one just kept is the newest.
+        SqlStatement trim(m_db,
+            QStringLiteral("DELETE FROM accessTokens WHERE account = ?1 AND (expires < ?2 OR "
+                           "rowid NOT IN (SELECT rowid FROM accessTokens WHERE account = ?1 "
+                           "ORDER BY expires DESC, rowid DESC LIMIT ?3))"));
+        trim.bindInt(1, accountId);
+        trim.bindInt64(2, now);
+        trim.bindInt(3, std::max(1, keep));
+        kept = trim.exec();
+    }
+    kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!kept) {
+        qCWarning(lcLocalServer, "cannot keep a session's tokens: %s", sqlite3_errmsg(m_db));
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return kept;
+}
+
+bool ServerData::accessToken(const QString &token, qint64 now, SessionToken *found) const
+{
+    if (token.isEmpty())
+        return false;
+    QByteArray sealed;
+    QByteArray session;
+    SessionToken result;
+    {
+        QMutexLocker locker(&m_mutex);
+        SqlStatement statement(m_db,
+            QStringLiteral("SELECT t.account, t.device, t.expires, t.sealedTicket, t.ticketDigest "
+                           "FROM accessTokens t JOIN sessions s ON s.ticketDigest = t.ticketDigest "
+                           "WHERE t.tokenDigest = ?1 AND t.expires >= ?2 AND s.expires >= ?2"));
+        statement.bindBlob(1, tokenDigest(token));
+        statement.bindInt64(2, now);
+        if (!statement.next())
+            return false;
+        result.accountId = statement.columnInt(0);
+        result.device = statement.columnText(1);
+        result.expires = statement.columnInt64(2);
+        sealed = statement.columnBlob(3);
+        session = statement.columnBlob(4);
+    }
+    if (!openTicket(sealed, token, &result.ticket) || ticketDigest(result.ticket) != session)
+        return false;
+    *found = result;
+    return true;
+}
+
+qint32 ServerData::refreshSession(const QString &refresh, qint64 now, AccountTicket *ticket) const
+{
+    if (refresh.isEmpty())
+        return 0;
+    QByteArray sealed;
+    QByteArray session;
+    qint32 account = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        SqlStatement statement(m_db,
+            QStringLiteral("SELECT account, sealedTicket, ticketDigest FROM sessions "
+                           "WHERE refreshDigest = ? AND expires >= ?"));
+        statement.bindBlob(1, tokenDigest(refresh));
+        statement.bindInt64(2, now);
+        if (!statement.next())
+            return 0;
+        account = statement.columnInt(0);
+        sealed = statement.columnBlob(1);
+        session = statement.columnBlob(2);
+    }
+    AccountTicket opened;
+    if (!openTicket(sealed, refresh, &opened) || ticketDigest(opened) != session)
+        return 0;
+    *ticket = opened;
+    return account;
 }
 
 qint32 ServerData::ticketAccount(const AccountTicket &ticket, qint64 now) const

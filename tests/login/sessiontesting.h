@@ -80,22 +80,16 @@ public:
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
         QDir(home.path()).mkpath(QStringLiteral("Documents"));
         tcp.setFixedClock(sessionClock());
-        if (!tcp.start())
-            return false;
-        // One account and session store, as in the shipped server: a sign-in's ticket holds
-        // on the TCP side.
-        http = std::make_unique<Viroz::HttpServer>(
-            Viroz::RestServiceConfig::fromSettings(serverPrivateKey()), tcp.data());
-        http->service().setClockSource([] { return sessionClock(); });
-        if (!http->start({ 0 }))
-            return false;
-        // Message-push subscriptions hold with the tokens the REST side issued, as in the
-        // shipped server.
-        Viroz::RestService *service = &http->service();
-        tcp.setTokenOwner(
-            [service](const QString &token) { return service->accountOfToken(token); });
-        pointCache();
-        return true;
+        return tcp.start() && startHttp(0);
+    }
+
+    // Starts both sides again on their ports and on the same data, as the shipped server started
+    // again on its data folder: what either kept in memory alone is gone.
+    bool restart()
+    {
+        const quint16 port = http ? http->ports().value(0) : 0;
+        stop();
+        return tcp.restart() && startHttp(port);
     }
 
     // The servers' threads log: a test stops them in cleanupTestCase, while the test's logger
@@ -104,6 +98,8 @@ public:
     {
         tcp.stop();
         tcp.setTokenOwner({});
+        if (http)
+            http->service().setSessionsEnded({});
         http.reset();
     }
 
@@ -142,6 +138,28 @@ public:
     {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         return new Viroz::AccountTicket(tcp.data()->openSession(account, now, now + 24 * 3600));
+    }
+
+    // The HTTP side on port (0: a free one), wired to the TCP side as in the shipped server.
+    bool startHttp(quint16 port)
+    {
+        // One account and session store, as in the shipped server: a sign-in's ticket holds
+        // on the TCP side.
+        http = std::make_unique<Viroz::HttpServer>(
+            Viroz::RestServiceConfig::fromSettings(serverPrivateKey()), tcp.data());
+        http->service().setClockSource([] { return sessionClock(); });
+        if (!http->start({ port }))
+            return false;
+        // Message-push subscriptions hold with the tokens the REST side issued, and end with
+        // them at a password reset.
+        Viroz::RestService *service = &http->service();
+        tcp.setTokenOwner(
+            [service](const QString &token) { return service->accountOfToken(token); });
+        Viroz::LocalServer *server = &tcp;
+        service->setSessionsEnded(
+            [server](qint32 account) { server->endMessageSubscriptions(account); });
+        pointCache();
+        return true;
     }
 
     QString httpHost() const { return QStringLiteral("127.0.0.1:%1").arg(http->ports().value(0)); }

@@ -61,6 +61,7 @@ private slots:
     void refusedSignIns();
     void goodPasswordStartsTheSession();
     void automaticSignInFromTheSavedLogin();
+    void smsPageSignsItsNumberInAgainWithTheKeptToken_data();
     void smsPageSignsItsNumberInAgainWithTheKeptToken();
     void smsPageKeptSignInRefused_data();
     void smsPageKeptSignInRefused();
@@ -256,10 +257,19 @@ void tst_LoginDialog::automaticSignInFromTheSavedLogin()
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
 }
 
+void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken_data()
+{
+    QTest::addColumn<bool>("serverRestarted");
+    QTest::newRow("server still running") << false;
+    // As the run command's server does whenever the client ends.
+    QTest::newRow("server started again") << true;
+}
+
 // "自动登录" on the SMS page keeps the number's sign-in by its refresh token: at the next start
 // the page signs the number in again without a code, and keeps the renewed token.
 void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
 {
+    QFETCH(bool, serverRestarted);
     CacheManager *cache = CacheManager::instance();
     const QString phone = RestService::demoPhone();
     QVERIFY(cache->updateUserInfo(phone, QString(), false, QString(), 0));
@@ -292,6 +302,8 @@ void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
     // The program ends without switching account and starts again.
     SessionStart::releaseConnections();
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    if (serverRestarted)
+        QVERIFY(m_server.restart());
     m_server.http->service().clearReceived();
     LoginDialog next;
     QCOMPARE(next.currentPage(), LoginDialog::SmsPage);

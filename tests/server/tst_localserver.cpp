@@ -282,6 +282,7 @@ private slots:
     void pushesMovesOfSubscribedCodesUntilCancelled();
     void pushesSavedPortfolioToTheSameUserOnly_data();
     void pushesSavedPortfolioToTheSameUserOnly();
+    void endedSubscriptionsGetNoPushes();
     void portfolioRequestsNeedTheAccountsTicket_data();
     void portfolioRequestsNeedTheAccountsTicket();
     void keepsWatchListsAndTicketsAcrossARestart();
@@ -512,6 +513,38 @@ void TestLocalServer::pushesSavedPortfolioToTheSameUserOnly()
         client->sendHeartbeat();
         QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
     }
+}
+
+// Once a user's subscriptions are ended (their tokens were, by a password reset), that user's
+// saves reach them no more, until one subscribes again with a live token; other users' stay.
+void TestLocalServer::endedSubscriptionsGetNoPushes()
+{
+    Client mine(port(Connection::MessagePush));
+    Client theirs(port(Connection::MessagePush));
+    const QString me = QStringLiteral("42");
+    const QString them = QStringLiteral("43");
+    mine.setToken(tokenOf(me));
+    theirs.setToken(tokenOf(them));
+    QCOMPARE(subscribeMessages(mine, me), 0);
+    QCOMPARE(subscribeMessages(theirs, them), 0);
+
+    m_server->endMessageSubscriptions(42);
+    Client source(port(Connection::Source));
+    const auto save = [&](uint account) {
+        source.send(savedList(account, account, sessionTicket(*m_server->data(), qint32(account))));
+        tars::MapProtoLite reply;
+        return source.next(reply) && statusOf(reply) == 0;
+    };
+    QVERIFY(save(42));
+    QVERIFY(save(43));
+    QCOMPARE(theirs.nextFunction(), QStringLiteral("PortfolioPush"));
+    // A push to the ended subscription would arrive ahead of this heartbeat's reply.
+    mine.sendHeartbeat();
+    QCOMPARE(mine.nextFunction(), QStringLiteral("heartbeat"));
+
+    QCOMPARE(subscribeMessages(mine, me), 0);
+    QVERIFY(save(42));
+    QCOMPARE(mine.nextFunction(), QStringLiteral("PortfolioPush"));
 }
 
 void TestLocalServer::portfolioRequestsNeedTheAccountsTicket_data()

@@ -281,6 +281,9 @@ private slots:
     void numbersOutOfTheirRangeAreBadParameters();
     void sessionTicketsAreRandomAndLastWithTheSession();
     void accountsAndSessionsOutliveARestart();
+    void sessionTokensOutliveARestart_data();
+    void sessionTokensOutliveARestart();
+    void dataFilesOfEarlierVersionsOpen();
     void ownersDeviceKeepsItsStandingAfterARestart();
     void accountIdGrantOnlyForTheScanningDevice();
     void logNamesTheAskingDeviceAndSumsUpStrangers();
@@ -290,6 +293,7 @@ private slots:
     void tokensAndSessionsAreBoundedPerAccountAndClient();
     void boundsRefuseNewcomersRatherThanEndLiveTokens();
     void passwordResetEndsEverySessionAndToken();
+    void passwordResetEndsThePushSubscriptions();
     void signInIsRefusedWhenItsTicketCannotBeKept();
     void passwordChecksLeaveOtherRequestsServed();
 };
@@ -853,6 +857,124 @@ void tst_RestService::accountsAndSessionsOutliveARestart()
     QCOMPARE(data->accounts().size(), 1);
 }
 
+void tst_RestService::sessionTokensOutliveARestart_data()
+{
+    QTest::addColumn<bool>("bySmsCode");
+    QTest::newRow("password sign-in") << false;
+    QTest::newRow("SMS code sign-in") << true;
+}
+
+// A session's refresh and access tokens are kept with it: after a restart the automatic sign-in
+// renews with the refresh token, and the access token still opens the sign-in information and
+// the message-push subscription, of the same session. The file holds none of them, nor the
+// ticket, in the clear.
+void tst_RestService::sessionTokensOutliveARestart()
+{
+    QFETCH(bool, bySmsCode);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto opened = [&folder] {
+        auto data = std::make_shared<ServerData>();
+        return data->open(folder.path()) ? data : nullptr;
+    };
+    const QString phone = RestService::demoPhone();
+    qint64 now = 0;
+    QString access;
+    QString refresh;
+    AccountTicket ticket;
+    {
+        Stand stand(opened());
+        RestAnswer signedIn;
+        if (bySmsCode) {
+            QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
+            signedIn = stand.smsSignIn(phone, stand.service.sentSmsCode(phone), kOwnerDevice);
+        } else {
+            signedIn = stand.passwordSignIn(phone, RestService::demoPassword(), kOwnerDevice);
+        }
+        access = Stand::tokenOf(signedIn);
+        refresh = Stand::tokenOf(signedIn, "refresh_token");
+        QVERIFY(!access.isEmpty() && !refresh.isEmpty());
+        ticket = stand.ticketOf(access);
+        QVERIFY(!ticket.sTicket.isEmpty());
+        now = stand.now;
+    }
+    QFile file(QDir(folder.path()).filePath(ServerData::fileName()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    for (const QByteArray &secret : { access.toUtf8(), refresh.toUtf8(), ticket.sTicket.toUtf8(),
+             QByteArray(ticket.vtTicket.data(), int(ticket.vtTicket.size())) })
+        QVERIFY(!stored.contains(secret));
+
+    QString renewedRefresh;
+    {
+        Stand stand(opened());
+        stand.now = now + 600;
+        QCOMPARE(stand.service.accountOfToken(access), RestService::demoAccountId());
+        QVERIFY(stand.ticketOf(access) == ticket);
+        const RestAnswer renewed = stand.renew(refresh);
+        QCOMPARE(codeOf(renewed), 0);
+        QVERIFY(stand.ticketOf(Stand::tokenOf(renewed)) == ticket);
+        renewedRefresh = Stand::tokenOf(renewed, "refresh_token");
+        // A refresh token still renews once.
+        QCOMPARE(messageOf(stand.renew(refresh)), QStringLiteral("登录已过期，请重新登录"));
+    }
+
+    // The renewed one is what the next start signs in with; a reset ends it, and the tokens.
+    Stand stand(opened());
+    stand.now = now + 1200;
+    const RestAnswer again = stand.renew(renewedRefresh);
+    QCOMPARE(codeOf(again), 0);
+    QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
+    QCOMPARE(codeOf(stand.resetPassword(phone, stand.service.sentSmsCode(phone),
+                 QStringLiteral("after-reset-2"), kOwnerDevice)),
+        0);
+    QCOMPARE(stand.service.accountOfToken(access), 0);
+    QCOMPARE(stand.service.accountOfToken(Stand::tokenOf(again)), 0);
+    QCOMPARE(messageOf(stand.renew(Stand::tokenOf(again, "refresh_token"))),
+        QStringLiteral("登录已过期，请重新登录"));
+}
+
+// A data file of an earlier version, whose sessions kept their tickets alone, opens: its
+// sessions hold, and its sign-ins keep their tokens from then on.
+void tst_RestService::dataFilesOfEarlierVersionsOpen()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const qint64 now = 1700000000;
+    const AccountTicket ticket = ServerData().openSession(1, now, now + 10);
+    {
+        ServerData data;
+        QVERIFY(data.open(folder.path()));
+        QVERIFY(data.addSession(RestService::demoAccountId(), ticket, now + 3600));
+    }
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(QDir(folder.path()).filePath(ServerData::fileName()));
+    QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    for (const char *statement : { "DROP TABLE accessTokens", "DROP INDEX sessionsByRefresh",
+             "ALTER TABLE sessions DROP COLUMN refreshDigest",
+             "ALTER TABLE sessions DROP COLUMN sealedTicket" })
+        QVERIFY2(sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK,
+            sqlite3_errmsg(db));
+    sqlite3_close(db);
+
+    QString refresh;
+    {
+        auto data = std::make_shared<ServerData>();
+        QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+        QCOMPARE(data->ticketAccount(ticket, now), RestService::demoAccountId());
+        Stand stand(data);
+        refresh = Stand::tokenOf(
+            stand.passwordSignIn(RestService::demoPhone(), RestService::demoPassword()),
+            "refresh_token");
+        QVERIFY(!refresh.isEmpty());
+    }
+    auto data = std::make_shared<ServerData>();
+    QVERIFY2(data->open(folder.path()), qPrintable(data->errorString()));
+    QCOMPARE(data->ticketAccount(ticket, now), RestService::demoAccountId());
+    Stand stand(data);
+    QVERIFY(!Stand::tokenOf(stand.renew(refresh)).isEmpty());
+}
+
 // The devices an account signed in on are kept with it (as digests): after a restart, strangers'
 // guesses at every sign-in path, their code requests and their tokens leave the owner's device
 // what it had before.
@@ -1194,6 +1316,31 @@ void tst_RestService::passwordResetEndsEverySessionAndToken()
     const RestAnswer again = stand.passwordSignIn(phone, QStringLiteral("after-reset-1"));
     QCOMPARE(data->ticketAccount(stand.ticketOf(Stand::tokenOf(again)), stand.now),
         RestService::demoAccountId());
+}
+
+// A reset also ends what the account's tokens opened on the TCP side: the service says so once
+// they are no longer live, and only for a reset that took place.
+void tst_RestService::passwordResetEndsThePushSubscriptions()
+{
+    auto data = std::make_shared<ServerData>();
+    Stand stand(data);
+    const QString phone = RestService::demoPhone();
+    const QString access = Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword()));
+    QList<qint32> ended;
+    QList<bool> liveWhenEnded;
+    stand.service.setSessionsEnded([&](qint32 account) {
+        ServerData::SessionToken kept;
+        ended << account;
+        liveWhenEnded << data->accessToken(access, stand.now, &kept);
+    });
+    QCOMPARE(stand.sendCode(phone), 0);
+    const QString code = stand.service.sentSmsCode(phone);
+    const QString wrong = code == QLatin1String("000000") ? "111111" : "000000";
+    QCOMPARE(codeOf(stand.resetPassword(phone, wrong, "after-reset-3")), kWrongCode);
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(codeOf(stand.resetPassword(phone, code, "after-reset-3")), 0);
+    QCOMPARE(ended, QList<qint32> { RestService::demoAccountId() });
+    QCOMPARE(liveWhenEnded, QList<bool> { false });
 }
 
 // A sign-in whose ticket cannot be stored (a full disk) is refused with a word of why, rather
