@@ -7,11 +7,13 @@
 #include "ui/market/itemdata.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Viroz {
 
@@ -51,6 +53,28 @@ std::shared_ptr<const QTextLayout> layOut(const QPainter *painter, const QString
     const bool oneLine = !layout->createLine().isValid();
     layout->endLayout();
     return oneLine ? std::move(layout) : nullptr;
+}
+
+// The cell's grid: its right and its bottom line, one pixel wide, each running a pixel past the
+// cell. The raster engine strokes a one-pixel line span by span, which cost a cell as much as its
+// text; the same pixels filled as two rectangles cost a fraction of it. A painter that scales,
+// antialiases or paints elsewhere than in pixels (a printer, a recording) draws the lines.
+void paintGrid(QPainter *painter, const QRect &r, const QColor &colour)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    const QTransform device = painter->deviceTransform();
+    if (engine && engine->type() == QPaintEngine::Raster
+        && !painter->testRenderHint(QPainter::Antialiasing)
+        && device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+        && device.dy() == std::floor(device.dy())) {
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height() + 1), colour);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width() + 1, 1), colour);
+        return;
+    }
+    painter->setPen(colour);
+    const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
+        QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
+    painter->drawLines(grid, 2);
 }
 
 } // namespace
@@ -207,10 +231,7 @@ void StockListItemDelegate::paint(
         gridColourName = gridName;
         gridColour = QColor(gridName);
     }
-    painter->setPen(gridColour);
-    const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
-        QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
-    painter->drawLines(grid, 2);
+    paintGrid(painter, r, gridColour);
 
     painter->setFont(tableFont(data.fontFamily));
     painter->setPen(QColor(data.color));
