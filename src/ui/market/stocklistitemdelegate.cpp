@@ -31,18 +31,19 @@ Qt::Alignment alignmentOf(int align)
     }
 }
 
-// The text in one line as QPainter::drawText(rect, flags, text) lays it out; none for a text with
-// line breaks or tabs, which the painter handles itself.
-std::shared_ptr<const QTextLayout> layOut(const QPainter *painter, const QString &text)
+// The text in one line as QPainter::drawText(rect, flags, text) lays it out in the font and
+// direction given; none for a text with line breaks or tabs, which the painter handles itself.
+std::shared_ptr<const QTextLayout> layOut(
+    const QFont &font, Qt::LayoutDirection direction, const QString &text)
 {
     const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar(0x9c);
     });
     if (!plain)
         return nullptr;
-    auto layout = std::make_shared<QTextLayout>(text, painter->font());
+    auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option;
-    option.setTextDirection(painter->layoutDirection());
+    option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
@@ -157,7 +158,9 @@ void StockListItemDelegate::drawText(QPainter *painter, MeasuredTexts &texts, co
     if (found == layouts.constEnd()) {
         if (layouts.size() >= kKeptLayouts)
             layouts.clear();
-        found = layouts.insert(text, layOut(painter, text));
+        // In the font kept with the texts, equal to the painter's: the painter's own is made
+        // afresh at every cell, and a text laid out in it looked its font's engines up again.
+        found = layouts.insert(text, layOut(texts.font, texts.direction, text));
     }
     const QTextLayout *layout = found.value().get();
     if (!layout) {
