@@ -10,7 +10,13 @@
 // the owners of their codes (the market centre's list, which rewrites and flashes the cells of
 // the rows on screen; the pushes of rows off screen reach no page). The reference reads the same
 // bytes from the same kind of writer with a plain blocking socket and does nothing with them: the
-// ratio is what the whole path costs over moving the bytes.
+// ratio is what the whole path costs over moving the bytes. A round of pushes is timed by the CPU
+// time it takes on the threads its bytes pass through, not by the wall clock: a plain read's round
+// is mostly a sleeping thread being woken, which takes several times longer on an idle machine
+// than on a busy one, and a ratio of wall times would follow the machine's load, not the work.
+// Under callgrind started with --instr-atstart=no, only the timed rounds of pushes are counted,
+// each run's dumped apart under its name and number of rounds; there every case runs a fixed
+// number of rounds, so that counts of one build compare with another's.
 
 #include "app/mainwindow.h"
 #include "cache/account.h"
@@ -38,15 +44,28 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -330,22 +349,72 @@ double threadCpuUs()
         + usage.ru_stime.tv_usec;
 }
 
-// CPU time so far of the subscribe connection's thread, found by its name, in microseconds; 0
-// where the system does not tell.
-double subscribeThreadCpuUs()
+// The CPU-time clock of the subscribe connection's thread, found by its name; false where the
+// system does not tell. The thread is the connection's own, out of reach of a pthread handle: its
+// clock is made from its thread id as the C library makes a thread's (the kernel's encoding of a
+// per-thread scheduler clock).
+bool subscribeThreadClock(clockid_t *clock)
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
         if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Viroz::Subscrib"))
             continue;
-        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0;
-        return stat.readAll().split(' ').value(0).toDouble() / 1e3;
+        bool ok = false;
+        const pid_t tid = pid_t(task.toInt(&ok));
+        if (!ok)
+            return false;
+        constexpr clockid_t kSchedulerClock = 2;
+        constexpr clockid_t kPerThread = 4;
+        *clock = clockid_t((~unsigned(tid)) << 3) | kSchedulerClock | kPerThread;
+        timespec probe {};
+        return clock_gettime(*clock, &probe) == 0;
     }
-    return 0;
+    return false;
 }
+
+// The CPU time of the threads a round of pushes passes through, on both sides the same three:
+// the writer's, the subscribe connection's (which idles while the reference reads) and the GUI
+// thread's, which reads the reference's bytes and takes the program's pushes. A thread waiting to
+// be woken or to get a core counts nothing, so a round costs the same on an idle and a busy
+// machine.
+class RoundClock
+{
+public:
+    explicit RoundClock(const std::vector<clockid_t> &clocks)
+        : m_clocks(clocks)
+    {
+        if (!m_clocks.empty())
+            m_last = now();
+    }
+
+    bool isValid() const { return m_last >= 0; }
+
+    // Seconds of CPU time since the last lap, or since the clock was made.
+    double lap()
+    {
+        const double at = now();
+        const double seconds = at - m_last;
+        m_last = at;
+        return std::max(0.0, seconds);
+    }
+
+private:
+    double now() const
+    {
+        double total = 0;
+        for (const clockid_t clock : m_clocks) {
+            timespec time {};
+            if (clock_gettime(clock, &time) != 0)
+                return -1;
+            total += double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+        }
+        return total;
+    }
+
+    std::vector<clockid_t> m_clocks;
+    double m_last = -1;
+};
 
 QString rowCode(int row)
 {
@@ -462,13 +531,14 @@ PushStream allRows;
 PushStream rowsOnScreen;
 struct PushCase
 {
+    const char *name;
     PushStream *stream;
     int quotes;
 };
-const PushCase kAllRows { &allRows, kModelRows };
-const PushCase kBurstOf1 { &rowsOnScreen, 1 };
-const PushCase kBurstOf100 { &rowsOnScreen, 100 };
-const PushCase kBurstOf5000 { &rowsOnScreen, 5000 };
+const PushCase kAllRows { "pushedQuotes5000Rows", &allRows, kModelRows };
+const PushCase kBurstOf1 { "pushedQuotesOnScreen1", &rowsOnScreen, 1 };
+const PushCase kBurstOf100 { "pushedQuotesOnScreen100", &rowsOnScreen, 100 };
+const PushCase kBurstOf5000 { "pushedQuotesOnScreen5000", &rowsOnScreen, 5000 };
 
 // A heartbeat's reply, as the server answers one.
 QByteArray heartbeatReply(const tars::MapProtoLite &request)
@@ -507,6 +577,12 @@ public:
         m_thread.join();
         m_answers.join();
         ::close(m_socket);
+    }
+
+    // The CPU-time clock of the thread that writes the rounds.
+    bool writerClock(clockid_t *clock)
+    {
+        return pthread_getcpuclockid(m_thread.native_handle(), clock) == 0;
     }
 
     // Writes the round's bytes, which must outlive the round.
@@ -592,6 +668,39 @@ private:
 std::unique_ptr<PushWriter> pushWriter;
 std::unique_ptr<MainWindow> window;
 StockListView *boardList = nullptr;
+clockid_t connectionClock = CLOCK_THREAD_CPUTIME_ID;
+
+double clockUs(clockid_t clock)
+{
+    timespec time {};
+    clock_gettime(clock, &time);
+    return double(time.tv_sec) * 1e6 + double(time.tv_nsec) * 1e-3;
+}
+
+// The clock of a side's rounds, whose pushes the writer writes: see RoundClock.
+RoundClock roundClock(PushWriter &writer)
+{
+    clockid_t writing = 0;
+    clockid_t gui = 0;
+    if (!writer.writerClock(&writing) || pthread_getcpuclockid(pthread_self(), &gui) != 0)
+        return RoundClock({});
+    return RoundClock({ writing, connectionClock, gui });
+}
+
+// Counts a side's timed rounds alone under callgrind, and dumps them apart.
+void startCountingRounds()
+{
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+}
+
+void stopCountingRounds(const benchmark::State &state, const PushCase *pushes, const char *side)
+{
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const std::string label = std::string(pushes->name) + "/" + side + " "
+        + std::to_string(state.iterations()) + " rounds";
+    CALLGRIND_DUMP_STATS_AT(label.c_str());
+}
 
 // The last push of the round being timed, and whether the subscribe manager has handed it to
 // the GUI thread. Each batch goes on to the owners of its codes, quote by quote, in the same call
@@ -658,24 +767,37 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         return;
     }
     bytes = 0;
+    RoundClock clock = roundClock(*pushWriter);
+    if (!clock.isValid()) {
+        state.SkipWithError("no CPU-time clock of the threads");
+        return;
+    }
     const double cpuBefore = processCpuUs();
-    const double connectionBefore = subscribeThreadCpuUs();
+    const double connectionBefore = clockUs(connectionClock);
     const double guiBefore = threadCpuUs();
     const qint64 paintsBefore = listPaints;
     const qint64 cellsBefore = listCellsChanged;
+    QElapsedTimer wall;
+    startCountingRounds();
+    wall.start();
+    clock.lap();
     for (auto _ : state) {
         if (!oneRound()) {
             state.SkipWithError("pushes were not delivered");
             break;
         }
+        state.SetIterationTime(clock.lap());
     }
+    const double wallUs = double(wall.nsecsElapsed()) / 1e3;
+    stopCountingRounds(state, pushes, "viroz");
     // What a quote costs on all threads together (writer, connection and GUI thread), on the
     // connection's thread alone and on the GUI thread alone; how often the list painted.
     const double quotes = double(std::max<int64_t>(1, state.iterations() * pushes->quotes));
     state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore) / quotes;
-    state.counters["conn_us_per_quote"] = (subscribeThreadCpuUs() - connectionBefore) / quotes;
+    state.counters["conn_us_per_quote"] = (clockUs(connectionClock) - connectionBefore) / quotes;
     state.counters["gui_us_per_quote"] = (threadCpuUs() - guiBefore) / quotes;
     const double rounds = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["round_wall_us"] = wallUs / rounds;
     state.counters["paints_per_round"] = double(listPaints - paintsBefore) / rounds;
     state.counters["cells_per_round"] = double(listCellsChanged - cellsBefore) / rounds;
     state.counters["items_per_iteration"] = pushes->quotes;
@@ -696,8 +818,18 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
     qint64 bytes = 0;
     {
         PushWriter writer(server);
+        RoundClock clock = roundClock(writer);
+        if (!clock.isValid()) {
+            state.SkipWithError("no CPU-time clock of the threads");
+            ::close(reader);
+            return;
+        }
         QByteArray incoming;
         const double cpuBefore = processCpuUs();
+        QElapsedTimer wall;
+        startCountingRounds();
+        wall.start();
+        clock.lap();
         for (auto _ : state) {
             const PushRing::Round round = stream.ring.take(stream.referenceNext, pushes->quotes);
             writer.writeOnce(round);
@@ -707,9 +839,13 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
                 state.SkipWithError("the connection broke");
                 break;
             }
+            state.SetIterationTime(clock.lap());
         }
+        const double wallUs = double(wall.nsecsElapsed()) / 1e3;
+        stopCountingRounds(state, pushes, "reference");
         state.counters["cpu_us_per_quote"] = (processCpuUs() - cpuBefore)
             / double(std::max<int64_t>(1, state.iterations() * pushes->quotes));
+        state.counters["round_wall_us"] = wallUs / double(std::max<int64_t>(1, state.iterations()));
     }
     ::close(reader);
     state.counters["items_per_iteration"] = pushes->quotes;
@@ -746,6 +882,8 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
         return false;
     QObject::connect(
         SubscribeManager::instance(), &SubscribeManager::quotesArrived, &lookForAwaitedPush);
+    if (!subscribeThreadClock(&connectionClock))
+        return false;
 
     MainWindow::Platform platform;
     platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
@@ -805,23 +943,28 @@ BENCHMARK(echoRoundTrips<16>)
     ->Name("quoteRoundTrip16InFlight/reference")
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-// Registers a case of pushed quotes, the program's side and the reference's.
-void registerPushes(const std::string &name, const PushCase *pushes)
+// Registers a case of pushed quotes, the program's side and the reference's, each round timed by
+// its CPU time (RoundClock).
+void registerPushes(const PushCase *pushes)
 {
-    benchmark::RegisterBenchmark((name + "/viroz").c_str(), pushedQuotes_viroz, pushes)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((name + "/reference").c_str(), pushedQuotes_reference, pushes)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
+    constexpr int kCountedRounds = 20;
+    const std::string name = pushes->name;
+    for (auto *pushCase :
+        { benchmark::RegisterBenchmark((name + "/viroz").c_str(), pushedQuotes_viroz, pushes),
+            benchmark::RegisterBenchmark(
+                (name + "/reference").c_str(), pushedQuotes_reference, pushes) }) {
+        pushCase->UseManualTime()->Unit(benchmark::kMicrosecond);
+        if (RUNNING_ON_VALGRIND)
+            pushCase->Iterations(kCountedRounds);
+    }
 }
 
 int main(int argc, char **argv)
 {
-    registerPushes("pushedQuotes5000Rows", &kAllRows);
-    registerPushes("pushedQuotesOnScreen1", &kBurstOf1);
-    registerPushes("pushedQuotesOnScreen100", &kBurstOf100);
-    registerPushes("pushedQuotesOnScreen5000", &kBurstOf5000);
+    registerPushes(&kAllRows);
+    registerPushes(&kBurstOf1);
+    registerPushes(&kBurstOf100);
+    registerPushes(&kBurstOf5000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

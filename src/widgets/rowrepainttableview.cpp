@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -118,6 +120,21 @@ QRect RowRepaintTableView::cutColumnRect() const
 
 QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const
 {
+    return rowCellsRect(row, first, last, shownCellsRect());
+}
+
+QRect RowRepaintTableView::shownCellsRect() const
+{
+    // Left of the blank strip: a push to a column standing cut repaints nothing.
+    QRect shown = viewport()->rect();
+    const QRect cut = cutColumnRect();
+    if (!cut.isEmpty())
+        shown.setRight(cut.left() - 1);
+    return shown;
+}
+
+QRect RowRepaintTableView::rowCellsRect(int row, int first, int last, const QRect &shown) const
+{
     if (row < 0 || isRowHidden(row))
         return QRect();
     const int y = rowViewportPosition(row);
@@ -154,11 +171,6 @@ QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const
     }
     if (right < left)
         return QRect();
-    // Left of the blank strip: a push to a column standing cut repaints nothing.
-    QRect shown = viewport()->rect();
-    const QRect cut = cutColumnRect();
-    if (!cut.isEmpty())
-        shown.setRight(cut.left() - 1);
     return QRect(QPoint(left, y), QPoint(right, y + height - 1)) & shown;
 }
 
@@ -216,8 +228,9 @@ void RowRepaintTableView::requestPacedFrame()
 
 QRegion RowRepaintTableView::pacedRegion() const
 {
-    QRegion region;
+    std::vector<QRect> rects;
     const int columnCount = model() ? model()->columnCount(rootIndex()) : 0;
+    const QRect shown = shownCellsRect();
     for (const int row : m_pacedRows) {
         const quint64 columns = m_pacedColumns[std::size_t(row)];
         for (int column = 0; column <= kLastPacedColumn; ++column) {
@@ -226,11 +239,21 @@ QRegion RowRepaintTableView::pacedRegion() const
             int end = column;
             while (end < kLastPacedColumn && (columns & (quint64(1) << (end + 1))))
                 ++end;
-            region += rowCellsRect(
-                row, column, end == kLastPacedColumn ? qMax(end, columnCount - 1) : end);
+            const QRect rect = rowCellsRect(
+                row, column, end == kLastPacedColumn ? qMax(end, columnCount - 1) : end, shown);
+            if (!rect.isEmpty())
+                rects.push_back(rect);
             column = end;
         }
     }
+    // Top to bottom and left to right, each rectangle joins the region at its end; in the order
+    // the rows were pushed, each one was merged into all the rows before it.
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    QRegion region;
+    for (const QRect &rect : rects)
+        region += rect;
     return region;
 }
 

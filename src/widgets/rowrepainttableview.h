@@ -80,6 +80,9 @@ private:
     // Whether the viewport's background is one opaque colour, which paintEvent then fills in.
     void updateViewportOpacity();
     void repaintPacedChanges();
+    // The viewport area where cells are shown: all of it but a blank strip of a cut column.
+    QRect shownCellsRect() const;
+    QRect rowCellsRect(int row, int first, int last, const QRect &shown) const;
 
     bool m_paced = false;
     // The cells waiting for the next frame, by model row and column (a bit per column, the last

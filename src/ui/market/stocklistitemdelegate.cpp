@@ -7,11 +7,13 @@
 #include "ui/market/itemdata.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Viroz {
 
@@ -29,18 +31,19 @@ Qt::Alignment alignmentOf(int align)
     }
 }
 
-// The text in one line as QPainter::drawText(rect, flags, text) lays it out; none for a text with
-// line breaks or tabs, which the painter handles itself.
-std::shared_ptr<const QTextLayout> layOut(const QPainter *painter, const QString &text)
+// The text in one line as QPainter::drawText(rect, flags, text) lays it out in the font and
+// direction given; none for a text with line breaks or tabs, which the painter handles itself.
+std::shared_ptr<const QTextLayout> layOut(
+    const QFont &font, Qt::LayoutDirection direction, const QString &text)
 {
     const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar(0x9c);
     });
     if (!plain)
         return nullptr;
-    auto layout = std::make_shared<QTextLayout>(text, painter->font());
+    auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option;
-    option.setTextDirection(painter->layoutDirection());
+    option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
@@ -51,6 +54,28 @@ std::shared_ptr<const QTextLayout> layOut(const QPainter *painter, const QString
     const bool oneLine = !layout->createLine().isValid();
     layout->endLayout();
     return oneLine ? std::move(layout) : nullptr;
+}
+
+// The cell's grid: its right and its bottom line, one pixel wide, each running a pixel past the
+// cell. The raster engine strokes a one-pixel line span by span, which cost a cell as much as its
+// text; the same pixels filled as two rectangles cost a fraction of it. A painter that scales,
+// antialiases or paints elsewhere than in pixels (a printer, a recording) draws the lines.
+void paintGrid(QPainter *painter, const QRect &r, const QColor &colour)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    const QTransform device = painter->deviceTransform();
+    if (engine && engine->type() == QPaintEngine::Raster
+        && !painter->testRenderHint(QPainter::Antialiasing)
+        && device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+        && device.dy() == std::floor(device.dy())) {
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height() + 1), colour);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width() + 1, 1), colour);
+        return;
+    }
+    painter->setPen(colour);
+    const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
+        QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
+    painter->drawLines(grid, 2);
 }
 
 } // namespace
@@ -133,7 +158,9 @@ void StockListItemDelegate::drawText(QPainter *painter, MeasuredTexts &texts, co
     if (found == layouts.constEnd()) {
         if (layouts.size() >= kKeptLayouts)
             layouts.clear();
-        found = layouts.insert(text, layOut(painter, text));
+        // In the font kept with the texts, equal to the painter's: the painter's own is made
+        // afresh at every cell, and a text laid out in it looked its font's engines up again.
+        found = layouts.insert(text, layOut(texts.font, texts.direction, text));
     }
     const QTextLayout *layout = found.value().get();
     if (!layout) {
@@ -207,10 +234,7 @@ void StockListItemDelegate::paint(
         gridColourName = gridName;
         gridColour = QColor(gridName);
     }
-    painter->setPen(gridColour);
-    const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
-        QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
-    painter->drawLines(grid, 2);
+    paintGrid(painter, r, gridColour);
 
     painter->setFont(tableFont(data.fontFamily));
     painter->setPen(QColor(data.color));

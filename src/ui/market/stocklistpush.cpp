@@ -15,10 +15,13 @@
 
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Viroz {
 
@@ -114,6 +117,54 @@ void storeIfChanged(QStandardItem *item, const ItemData &old, const ItemData &da
     if (data != old)
         item->setData(QVariant::fromValue(data), ItemDataRole);
 }
+
+// The cells a push rewrites in one row, stored as storeIfChanged does. Each cell's new record is
+// stored only where it differs from the old one (a push that repeats a figure costs the model no
+// change and the table no repaint), with the model quiet; announce() then tells each run of
+// neighbouring changed cells as one change. Announced cell by cell, every cell a push changed was a
+// signal to both tables and their headers.
+class RowWrite
+{
+public:
+    RowWrite(QStandardItemModel *model, int row)
+        : m_model(model)
+        , m_row(row)
+        , m_quiet(model)
+    { }
+    RowWrite(const RowWrite &) = delete;
+    RowWrite &operator=(const RowWrite &) = delete;
+
+    // Columns come in ascending order.
+    void store(QStandardItem *item, int column, const ItemData &old, const ItemData &data)
+    {
+        if (data == old)
+            return;
+        item->setData(QVariant::fromValue(data), ItemDataRole);
+        if (!m_runs.empty() && m_runs.back().second == column - 1)
+            m_runs.back().second = column;
+        else
+            m_runs.emplace_back(column, column);
+    }
+
+    void announce()
+    {
+        m_quiet.unblock();
+        if (m_runs.empty())
+            return;
+        const QVector<int> roles { ItemDataRole };
+        for (const auto &[first, last] : m_runs) {
+            emit m_model->dataChanged(
+                m_model->index(m_row, first), m_model->index(m_row, last), roles);
+        }
+        m_runs.clear();
+    }
+
+private:
+    QStandardItemModel *const m_model;
+    const int m_row;
+    QSignalBlocker m_quiet;
+    std::vector<std::pair<int, int>> m_runs;
+};
 
 // Puts a flash brush on a cell unless it has it already.
 void setFlashBrush(QStandardItem *item, const QBrush &brush)
@@ -367,6 +418,7 @@ void StockListView::writeBoardPush(int row, const PushedFigures &p)
 {
     const CacheManager *cache = CacheManager::instance();
     const Push *last = lastPushTo(row, kBoardLayout);
+    RowWrite cells(model_, row);
     for (int column = 0; column < int(fieldIds.size()); ++column) {
         const int field = fieldIds[std::size_t(column)];
         switch (field) {
@@ -432,8 +484,9 @@ void StockListView::writeBoardPush(int row, const PushedFigures &p)
             fillCommonCell(field, p, &data.text, &data.color);
             break;
         }
-        storeIfChanged(item, old, data);
+        cells.store(item, column, old, data);
     }
+    cells.announce();
     rememberPush(row, kBoardLayout, p);
 }
 
@@ -459,6 +512,7 @@ void StockListView::plateQuotePushed(const SecQuote &quote)
 void StockListView::writePlatePush(int row, const PushedFigures &p)
 {
     const Push *last = lastPushTo(row, kPlateLayout);
+    RowWrite cells(model_, row);
     for (int column = 0; column < int(fieldIds.size()); ++column) {
         const int field = fieldIds[std::size_t(column)];
         if (field != 14 && field != 22 && !isCommonField(field))
@@ -477,8 +531,9 @@ void StockListView::writePlatePush(int row, const PushedFigures &p)
         } else {
             fillCommonCell(field, p, &data.text, &data.color);
         }
-        storeIfChanged(item, old, data);
+        cells.store(item, column, old, data);
     }
+    cells.announce();
     rememberPush(row, kPlateLayout, p);
 }
 

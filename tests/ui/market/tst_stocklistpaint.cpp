@@ -101,6 +101,8 @@ private slots:
     void textsDrawnWhereThePainterPutsThem_data();
     void textsDrawnWhereThePainterPutsThem();
     void gridLinesOfEveryCell();
+    void gridPixelsAsTheLinesLeaveThem_data();
+    void gridPixelsAsTheLinesLeaveThem();
     void headerArrowAndRestore();
     void tableRowsAndFrozenColumns();
     void viewportsLookAsTheirSheets_data();
@@ -409,6 +411,68 @@ void tst_StockListPaint::gridLinesOfEveryCell()
     QCOMPARE(lines.at(0).line, QLineF(kWidth - 1, 0, kWidth - 1, kHeight));
     QCOMPARE(lines.at(1).line, QLineF(0, kHeight - 1, kWidth, kHeight - 1));
     QCOMPARE(lines.at(0).pen.color(), QColor(CacheManager::instance()->listBorderColor));
+}
+
+void tst_StockListPaint::gridPixelsAsTheLinesLeaveThem_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QPoint>("offset"); // where the painter puts the cell's origin
+    QTest::addColumn<bool>("clipped"); // to a region of several rectangles, as a table repaints
+
+    QTest::newRow("skin colour") << QStringLiteral("#191e25") << QPoint() << false;
+    QTest::newRow("translucent colour") << QStringLiteral("#80ff4020") << QPoint() << false;
+    QTest::newRow("moved and clipped") << QStringLiteral("#80ff4020") << QPoint(7, 3) << true;
+}
+
+// On a screen the grid comes out pixel for pixel as the two one-pixel lines of the cell leave it,
+// the pixels a line runs past the cell, and the corner both cross, included.
+void tst_StockListPaint::gridPixelsAsTheLinesLeaveThem()
+{
+    QFETCH(QString, colour);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, clipped);
+    CacheManager *cache = CacheManager::instance();
+    const QString skin = cache->listBorderColor;
+    cache->listBorderColor = colour;
+    QStandardItemModel model(1, 4);
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(ItemData()), ItemDataRole);
+    model.setItem(0, 3, item);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, kWidth, kHeight);
+    option.state = QStyle::State_Enabled;
+    const QRect cellRect = option.rect.translated(offset);
+    QRegion clip(QRect(QPoint(), cellRect.bottomRight() + QPoint(8, 8)));
+    if (clipped)
+        clip -= QRect(cellRect.left() + 20, cellRect.bottom() - 4, 30, 12);
+    const auto canvas = [&] {
+        QImage image(cellRect.size() + QSize(8, 8) + QSize(offset.x(), offset.y()),
+            QImage::Format_ARGB32_Premultiplied);
+        image.fill(kBackground);
+        return image;
+    };
+
+    QImage painted = canvas();
+    {
+        QPainter painter(&painted);
+        painter.setClipRegion(clip);
+        painter.translate(offset);
+        StockListItemDelegate().paint(&painter, option, model.index(0, 3));
+    }
+    QImage expected = canvas();
+    {
+        QPainter painter(&expected);
+        painter.setClipRegion(clip);
+        painter.translate(offset);
+        painter.setPen(QColor(colour));
+        const QRect &r = option.rect;
+        const QLineF grid[2] = { QLineF(r.right(), r.top(), r.right(), r.bottom() + 1),
+            QLineF(r.left(), r.bottom(), r.right() + 1, r.bottom()) };
+        painter.drawLines(grid, 2);
+    }
+    cache->listBorderColor = skin;
+    QVERIFY(painted != canvas());
+    QCOMPARE(painted, expected);
 }
 
 void tst_StockListPaint::headerArrowAndRestore()
