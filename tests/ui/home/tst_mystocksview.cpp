@@ -83,6 +83,15 @@ public:
     QStringList codes;
 };
 
+// The group bar as "id:text" per button.
+QStringList buttonsOf(const QButtonGroup *group)
+{
+    QStringList buttons;
+    for (const QAbstractButton *button : group->buttons())
+        buttons.append(button->objectName() + QLatin1Char(':') + button->text());
+    return buttons;
+}
+
 QStringList buttonTexts(const QButtonGroup *group)
 {
     QStringList texts;
@@ -143,6 +152,8 @@ private slots:
     void menuComposition();
     void eventsAndKeys();
     void groupEditsReachTheOtherDevice();
+    void eachGroupNameNamesOneGroup_data();
+    void eachGroupNameNamesOneGroup();
     void groupNameDialogCanBeRead_data();
     void groupNameDialogCanBeRead();
     void limitOf200_data();
@@ -729,6 +740,109 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
     answer(0, &captions);
     remove.trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_view->groupButtons()->buttons().size(), buttons, TIMEOUT);
+}
+
+void tst_MyStocksView::eachGroupNameNamesOneGroup_data()
+{
+    QTest::addColumn<QString>("renamed"); // the group renamed; empty: a group is added
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("notice"); // shown instead of the edit; empty: none
+    QTest::addColumn<QStringList>("buttons"); // the bar afterwards
+
+    const QStringList seeded { ":自选", "g1:科技", "g2:空组" };
+    const QString taken = QStringLiteral("分组名称已存在");
+    QTest::newRow("added with a shown group's name") << ""
+                                                     << "科技" << taken << seeded;
+    // The list keeps a deleted group under its name: it comes back, as itself.
+    QTest::newRow("added with a deleted group's name")
+        << ""
+        << "旧组"
+        << "" << (seeded + QStringList { "g3:旧组" });
+    QTest::newRow("renamed to another group's name") << "g2"
+                                                     << "科技" << taken << seeded;
+    QTest::newRow("renamed to its own name") << "g2"
+                                             << "空组"
+                                             << "" << seeded;
+}
+
+// Two buttons never bear one name: a name a shown group has is refused with a notice, and a
+// deleted group's name brings that group back under its own id, which its button then names.
+void tst_MyStocksView::eachGroupNameNamesOneGroup()
+{
+    QFETCH(QString, renamed);
+    QFETCH(QString, name);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, buttons);
+    CacheManager *cache = CacheManager::instance();
+    // The edits before this one answered first: whichever list the server took last stands.
+    QTRY_VERIFY_WITH_TIMEOUT(cache->nextWatchListVersion == cache->localWatchListVersion, TIMEOUT);
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(cache->localWatchListVersion, saved, TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()),
+        (QStringList { ":自选", "g1:科技", "g2:空组" }), TIMEOUT);
+    m_view->groupButtons()->buttons().at(0)->click();
+    const int version = cache->localWatchListVersion;
+
+    // The name typed into the dialog, then the notice that may follow it, read and closed.
+    const auto shown = std::make_shared<QString>();
+    HomeTesting::onNextModal([name, notice, shown](QWidget *dialog) {
+        auto *input = qobject_cast<InputDialogControl *>(dialog);
+        if (!input) {
+            dialog->close();
+            return;
+        }
+        input->setTextValue(name);
+        if (!notice.isEmpty()) {
+            HomeTesting::onNextModal([shown](QWidget *next) {
+                if (auto *box = qobject_cast<FramelessMessageBox *>(next)) {
+                    *shown = box->text();
+                    box->buttons().value(0)->click();
+                } else {
+                    next->close();
+                }
+            });
+        }
+        input->accept();
+    });
+    QAction rename(QStringLiteral("重命名分组"));
+    if (renamed.isEmpty()) {
+        m_view->onAddMyStockGroup();
+    } else {
+        rename.setData(QStringList { renamed, QString() });
+        connect(&rename, &QAction::triggered, m_view.get(), &MyStocksView::onRenameGroupSlot);
+        rename.trigger();
+    }
+    QCOMPARE(*shown, notice);
+    QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()), buttons, TIMEOUT);
+    if (buttons.size() == 3) {
+        // Nothing was edited: nothing went to the server.
+        m_session.waitForQuiet();
+        QCOMPARE(cache->localWatchListVersion, version);
+        QCOMPARE(buttonsOf(m_view->groupButtons()), buttons);
+        return;
+    }
+
+    // The group that came back is the one its button deletes, asked by its name.
+    QAbstractButton *back = m_view->groupButtons()->buttons().last();
+    QVERIFY(back->isChecked());
+    QString question;
+    HomeTesting::onNextModal([&question](QWidget *dialog) {
+        auto *box = qobject_cast<FramelessMessageBox *>(dialog);
+        if (!box) {
+            dialog->close();
+            return;
+        }
+        question = box->text();
+        box->buttons().value(0)->click();
+    });
+    QAction remove(QStringLiteral("删除分组"));
+    remove.setData(QStringList { back->objectName(), back->text() });
+    connect(&remove, &QAction::triggered, m_view.get(), &MyStocksView::onDeleteGroupSlot);
+    remove.trigger();
+    QCOMPARE(question, QStringLiteral("确认删除【旧组】分组"));
+    QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()),
+        (QStringList { ":自选", "g1:科技", "g2:空组" }), TIMEOUT);
 }
 
 void tst_MyStocksView::groupNameDialogCanBeRead_data()
