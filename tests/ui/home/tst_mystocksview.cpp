@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Viroz;
 using HomeTesting::stock;
@@ -151,6 +153,7 @@ private slots:
     void menuComposition_data();
     void menuComposition();
     void eventsAndKeys();
+    void anEditAsksOnlyTheShownListAtOnce();
     void groupEditsReachTheOtherDevice();
     void eachGroupNameNamesOneGroup_data();
     void eachGroupNameNamesOneGroup();
@@ -658,7 +661,7 @@ void tst_MyStocksView::eventsAndKeys()
     QVERIFY(science->width() > scienceWidth);
     QCOMPARE(empty->x() - emptyX, science->width() - scienceWidth);
 
-    // Return on a selected row: the list form first, then the row; the table still has it.
+    // Return on a selected row opens it once, with the whole list; the table still has it.
     m_view->table()->selectRow(1);
     QStringList opened;
     QObject context;
@@ -667,10 +670,76 @@ void tst_MyStocksView::eventsAndKeys()
         [&](const QList<RDQuoteSortDescModel> &rows, int row) {
             opened.append(QStringLiteral("list %1 %2").arg(rows.size()).arg(row));
         });
-    connect(m_view.get(), QOverload<RDQuoteSortDescModel>::of(&MyStocksView::doubleStock), &context,
-        [&](const RDQuoteSortDescModel &row) { opened.append(row.dtSecCode); });
+    // Every signal of the view that opens a row, whatever its form.
+    std::vector<std::unique_ptr<QSignalSpy>> openings;
+    const QMetaObject *meta = m_view->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == "doubleStock")
+            openings.push_back(std::make_unique<QSignalSpy>(m_view.get(), method));
+    }
+    QVERIFY(!openings.empty());
+    const auto openingCount = [&openings] {
+        int n = 0;
+        for (const auto &spy : openings)
+            n += spy->count();
+        return n;
+    };
     QTest::keyClick(m_view->table(), Qt::Key_Return);
-    QCOMPARE(opened, (QStringList { QStringLiteral("list 5 1"), stock(1) }));
+    QCOMPARE(opened, QStringList { QStringLiteral("list 5 1") });
+    QCOMPARE(openingCount(), 1);
+    // A double click (a click, then the second press) opens it once too.
+    const QPoint cell = m_view->table()->visualRect(m_view->quoteModel()->index(2, 3)).center();
+    QTest::mouseClick(m_view->table()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(m_view->table()->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(opened, (QStringList { QStringLiteral("list 5 1"), QStringLiteral("list 5 2") }));
+    QCOMPARE(openingCount(), 2);
+}
+
+// An edit reloads both watch lists, the one in view and the other page's; only the one in
+// view asks the server at once. The other one follows the list on its own and asks when it is
+// shown again.
+void tst_MyStocksView::anEditAsksOnlyTheShownListAtOnce()
+{
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+    MyStocksView other;
+    connectRequests(&other);
+    other.resize(700, 400);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.initSelfStock();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        codesOfRows(other.quoteModel()), codesOfRows(m_view->quoteModel()), TIMEOUT);
+    other.hide();
+    m_session.waitForQuiet();
+
+    // Delete on the list in view, as the keyboard does it.
+    const int before = m_session.count(kPortfolioSort);
+    m_view->table()->setFocus();
+    m_view->table()->selectRow(1);
+    const QString removed = m_view->getSelectedStock().dtSecCode;
+    QTest::keyClick(m_view->table(), Qt::Key_Delete);
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 1));
+    QVERIFY(waitForRows(4));
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kPortfolioSort), before + 1);
+    QVERIFY(!codesOfRows(m_view->quoteModel()).contains(removed));
+    // The other list has left the stock out already, and asks once it is shown.
+    QCOMPARE(codesOfRows(other.quoteModel()), codesOfRows(m_view->quoteModel()));
+    other.show();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 2));
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kPortfolioSort), before + 2);
+    QCOMPARE(lastRequestCodes(), codesOfRows(m_view->quoteModel()));
+
+    // The seeded list again for what follows.
+    CacheManager *cache = CacheManager::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(cache->nextWatchListVersion == cache->localWatchListVersion, TIMEOUT);
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(cache->localWatchListVersion, saved, TIMEOUT);
+    QVERIFY(waitForRows(5));
 }
 
 void tst_MyStocksView::groupEditsReachTheOtherDevice()
