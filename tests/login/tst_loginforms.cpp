@@ -117,6 +117,7 @@ private slots:
     void registrationChecksAndRefusals();
     void registrationSignsInWithTheNewPassword();
     void resetSignsInWithTheNewPassword();
+    void passwordWithSpacesAtItsEndsSignsInAgainAutomatically();
     void resetRefused_data();
     void resetRefused();
     void qrSignInEndToEnd();
@@ -519,6 +520,50 @@ void tst_LoginForms::resetSignsInWithTheNewPassword()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->sPhoneNum, phone);
     QVERIFY(service().passwordMatches(phone, QStringLiteral("new-password")));
+}
+
+// A password may begin or end with a space: remembered, the next start signs in with it as it
+// was set.
+void tst_LoginForms::passwordWithSpacesAtItsEndsSignsInAgainAutomatically()
+{
+    CacheManager *cache = CacheManager::instance();
+    const QString phone = newPhone();
+    const QString password = QStringLiteral(" pass word9 ");
+    QVERIFY(cache->updateUserInfo(
+        RestService::demoPhone(), RestService::demoPassword(), true, QString(), 0));
+    {
+        LoginDialog dialog;
+        dialog.show();
+        QVERIFY(registerThroughForm(dialog, phone, password));
+        dialog.passwordEdit()->setText(password);
+        dialog.autoLoginBox()->setChecked(true);
+        QVERIFY(dialog.rememberBox()->isChecked());
+        QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+    }
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(phone));
+    QVERIFY(saved);
+    QCOMPARE(saved->password, password);
+    QCOMPARE(saved->autoLoginType, 1);
+    // The program closed and started again: ending the session here is a switch of account,
+    // which would clear the automatic sign-in the closed program keeps.
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QVERIFY(cache->updateUserInfo(saved.get()));
+
+    LoginDialog again;
+    QCOMPARE(again.phoneEdit()->text(), phone);
+    QCOMPARE(again.passwordEdit()->text(), password);
+    QSignalSpy finished(&again, &LoginDialog::signInFinished);
+    again.show();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(1).toString(), QString());
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(cache->account->sPhoneNum, phone);
+    // The dialogs of the tests after this one sign in by hand.
+    QVERIFY(cache->updateUserInfo(phone, QString(), false, QString(), 0));
 }
 
 void tst_LoginForms::resetRefused_data()
