@@ -118,6 +118,8 @@ private slots:
     void registrationSignsInWithTheNewPassword();
     void resetSignsInWithTheNewPassword();
     void passwordWithSpacesAtItsEndsSignsInAgainAutomatically();
+    void refusalGivesTheKeyboardBack_data();
+    void refusalGivesTheKeyboardBack();
     void resetRefused_data();
     void resetRefused();
     void qrSignInEndToEnd();
@@ -564,6 +566,56 @@ void tst_LoginForms::passwordWithSpacesAtItsEndsSignsInAgainAutomatically()
     QCOMPARE(cache->account->sPhoneNum, phone);
     // The dialogs of the tests after this one sign in by hand.
     QVERIFY(cache->updateUserInfo(phone, QString(), false, QString(), 0));
+}
+
+void tst_LoginForms::refusalGivesTheKeyboardBack_data()
+{
+    QTest::addColumn<bool>("sms");
+    QTest::newRow("password page, wrong password") << false;
+    QTest::newRow("SMS page, wrong code") << true;
+}
+
+// While a sign-in is under way its fields are disabled; refused, the field it was typed in has
+// the keyboard again: the next keys go there, never to the check box beside it.
+void tst_LoginForms::refusalGivesTheKeyboardBack()
+{
+    QFETCH(bool, sms);
+    const QString phone = RestService::demoPhone();
+    QVERIFY(CacheManager::instance()->updateUserInfo(phone, QString(), false, QString(), 0));
+    LoginDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *field = dialog.passwordEdit();
+    QCheckBox *box = dialog.rememberBox();
+    if (sms) {
+        dialog.showPage(LoginDialog::SmsPage);
+        SmsLoginForm *form = dialog.smsForm();
+        form->phoneEdit()->setText(phone);
+        QVERIFY(requestCode(form->smsTool(), form->codeButton()));
+        const QString sent = service().sentSmsCode(phone);
+        field = form->codeEdit();
+        field->setText(QStringLiteral("%1").arg((sent.toInt() + 1) % 1000000, 6, 10, QChar('0')));
+        box = form->autoLoginBox();
+    } else {
+        dialog.phoneEdit()->setText(phone);
+        field->setText(QStringLiteral("not-the-password"));
+    }
+    box->setChecked(false);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const QString typed = field->text();
+
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Space);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Backspace);
+    QVERIFY(!box->isChecked());
+    // The space went into the field and out again; the code field takes no space at all.
+    QCOMPARE(field->text(), sms ? typed.chopped(1) : typed);
 }
 
 void tst_LoginForms::resetRefused_data()
