@@ -455,11 +455,11 @@ void MyStocksView::initSelfStock()
 
 void MyStocksView::askRows(const QStringList &codes, int sortField, int sortDirection)
 {
-    // Without a connection the reply waits for it, and a hidden list asks nothing until it is
-    // shown again (an edit reloads both watch lists; only the one in view needs the server now):
-    // the stored list shows at once, each row with the figures it had, and the reply's rows
-    // replace them when it comes.
-    const bool shown = isVisible();
+    // Without a connection the reply waits for it, and a list on a page out of view asks
+    // nothing until it is shown again (an edit reloads both watch lists; only the one in view
+    // needs the server now): the stored list shows at once, each row with the figures it had,
+    // and the reply's rows replace them when it comes.
+    const bool shown = isVisibleTo(window());
     if ((!SourceManager::instance()->isConnected() || !shown) && codes != shownCodes())
         showLocalRows(codes, sortField == -1);
     m_pushCodes = codes;
@@ -488,7 +488,7 @@ void MyStocksView::showEvent(QShowEvent *event)
     if (m_hiddenAsk) {
         QTimer::singleShot(0, this, [this] {
             const std::optional<QPair<int, int>> asked = std::exchange(m_hiddenAsk, std::nullopt);
-            if (asked && isVisible())
+            if (asked && isVisibleTo(window()))
                 emit getQuoteportfili(m_pushCodes, asked->first, asked->second, windowId());
         });
     }
