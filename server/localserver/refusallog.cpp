@@ -2,10 +2,7 @@
 
 #include "localserver/serverlogging.h"
 
-#include <QMutexLocker>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace Viroz {
 
@@ -29,75 +26,39 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
 
 constexpr int kFirstNotice = RefusalLog::SmsCodeSent;
 
-} // namespace
-
-RefusalLog::RefusalLog(int periodMs)
-    : m_periodMs(std::max(1, periodMs))
-{
-    m_periodStart.start();
-}
-
-void RefusalLog::setPeriod(int milliseconds)
-{
-    QMutexLocker locker(&m_mutex);
-    m_periodMs = std::max(1, milliseconds);
-}
-
-bool RefusalLog::note(Kind kind)
-{
-    QMutexLocker locker(&m_mutex);
-    if (m_periodStart.elapsed() >= m_periodMs)
-        flushLocked();
-    if (!m_written[kind]) {
-        m_written[kind] = true;
-        return true;
-    }
-    ++m_counted[kind];
-    return false;
-}
-
-void RefusalLog::flushIfDue()
-{
-    QMutexLocker locker(&m_mutex);
-    if (m_periodStart.elapsed() >= m_periodMs)
-        flushLocked();
-}
-
-void RefusalLog::flush()
-{
-    QMutexLocker locker(&m_mutex);
-    flushLocked();
-}
-
-void RefusalLog::flushLocked()
+// The refusals in one line, what the server handed out in another.
+void writeSummary(const QVector<int> &counted, qint64 elapsedMs)
 {
     QStringList refused;
     QStringList noticed;
     int refusedTotal = 0;
     int noticedTotal = 0;
-    for (int kind = 0; kind < KindCount; ++kind) {
-        if (m_counted[kind] == 0)
+    for (int kind = 0; kind < RefusalLog::KindCount; ++kind) {
+        if (counted.value(kind) == 0)
             continue;
         const QString part
-            = QStringLiteral("%1 %2").arg(m_counted[kind]).arg(QLatin1String(kSummaryNames[kind]));
+            = QStringLiteral("%1 %2").arg(counted.at(kind)).arg(QLatin1String(kSummaryNames[kind]));
         if (kind < kFirstNotice) {
             refused << part;
-            refusedTotal += m_counted[kind];
+            refusedTotal += counted.at(kind);
         } else {
             noticed << part;
-            noticedTotal += m_counted[kind];
+            noticedTotal += counted.at(kind);
         }
     }
-    const QString seconds = QString::number(double(m_periodStart.elapsed()) / 1000, 'f', 1);
+    const QString seconds = QString::number(double(elapsedMs) / 1000, 'f', 1);
     if (refusedTotal > 0)
         qCWarning(lcLocalServer, "refused %d more in the last %s s, not written out one by one: %s",
             refusedTotal, qPrintable(seconds), qPrintable(refused.join(QStringLiteral(", "))));
     if (noticedTotal > 0)
         qCInfo(lcLocalServer, "%d more in the last %s s, not written out one by one: %s",
             noticedTotal, qPrintable(seconds), qPrintable(noticed.join(QStringLiteral(", "))));
-    m_counted.fill(0);
-    m_written.fill(false);
-    m_periodStart.restart();
 }
+
+} // namespace
+
+RefusalLog::RefusalLog(int periodMs)
+    : m_summary(KindCount, &writeSummary, periodMs)
+{ }
 
 } // namespace Viroz

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QMutex>
-#include <QString>
-
-#include <array>
+#include "core/periodiclogsummary.h"
 
 namespace Viroz {
 
@@ -33,27 +29,21 @@ public:
         KindCount
     };
 
-    static constexpr int kDefaultPeriodMs = 60000;
+    static constexpr int kDefaultPeriodMs = PeriodicLogSummary::kDefaultPeriodMs;
 
     explicit RefusalLog(int periodMs = kDefaultPeriodMs);
 
     // Counts a refusal of kind; true when it is the first of its kind in this period, to be
     // written out in full by the caller. A period that is over is summed up first.
-    bool note(Kind kind);
+    bool note(Kind kind) { return m_summary.note(kind); }
     // Writes the summary of the period when it is over (the timer of the owner calls this).
-    void flushIfDue();
+    void flushIfDue() { m_summary.flushIfDue(); }
     // Writes the summary of what was counted so far, if anything, and starts a new period.
-    void flush();
-    void setPeriod(int milliseconds);
+    void flush() { m_summary.flush(); }
+    void setPeriod(int milliseconds) { m_summary.setPeriod(milliseconds); }
 
 private:
-    void flushLocked();
-
-    mutable QMutex m_mutex;
-    int m_periodMs;
-    QElapsedTimer m_periodStart;
-    std::array<int, KindCount> m_counted {}; // beyond the first of each kind
-    std::array<bool, KindCount> m_written {};
+    PeriodicLogSummary m_summary;
 };
 
 } // namespace Viroz

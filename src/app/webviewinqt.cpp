@@ -3,21 +3,24 @@
 #include "webbridge.h"
 #include "webenginewall.h"
 
+#include "core/periodiclogsummary.h"
 #include "core/tracelog.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMetaMethod>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
@@ -247,6 +250,96 @@ private:
     QElapsedTimer m_since;
 };
 
+// The buttons of a page's dialogs, in the words of the program's own: the toolkit's are English.
+const QString kOk = QStringLiteral("确定");
+const QString kCancel = QStringLiteral("取消");
+
+// The pages' console lines, as the engine writes them to the log. The category's name and
+// threshold are the engine's, so that the filter rules hold for both alike.
+Q_LOGGING_CATEGORY(lcPageConsole, "js", QtWarningMsg)
+
+// Whether the log takes a console line of level at all.
+bool consoleLineLogged(QWebEnginePage::JavaScriptConsoleMessageLevel level)
+{
+    switch (level) {
+    case QWebEnginePage::InfoMessageLevel:
+        return lcPageConsole().isInfoEnabled();
+    case QWebEnginePage::WarningMessageLevel:
+        return lcPageConsole().isWarningEnabled();
+    case QWebEnginePage::ErrorMessageLevel:
+        return lcPageConsole().isCriticalEnabled();
+    }
+    return false;
+}
+
+// A page writes to its console as often as it likes: in the log, every view's pages together
+// get the first line of each level in a period written out, the rest summed up at its end.
+class ConsoleSummary : public QObject
+{
+public:
+    static ConsoleSummary *instance()
+    {
+        static QPointer<ConsoleSummary> summary;
+        if (!summary)
+            summary = new ConsoleSummary(QCoreApplication::instance());
+        return summary;
+    }
+
+    // True when the line of level is written out in full.
+    bool note(QWebEnginePage::JavaScriptConsoleMessageLevel level)
+    {
+        if (m_summary.note(int(level)))
+            return true;
+        if (!m_timer.isActive())
+            m_timer.start(m_summary.period());
+        return false;
+    }
+
+    void setPeriod(int milliseconds)
+    {
+        m_summary.flush();
+        m_summary.setPeriod(milliseconds);
+    }
+
+private:
+    explicit ConsoleSummary(QObject *parent)
+        : QObject(parent)
+        , m_summary(3, &ConsoleSummary::write)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_summary.flushIfDue();
+            if (m_summary.hasCounted())
+                m_timer.start(m_summary.period());
+        });
+    }
+
+    ~ConsoleSummary() override { m_summary.flush(); }
+
+    static void write(const QVector<int> &counted, qint64 elapsedMs)
+    {
+        static const char *const names[] = { "information", "warnings", "errors" };
+        QStringList parts;
+        int total = 0;
+        for (int level = 0; level < counted.size(); ++level) {
+            if (counted.at(level) == 0)
+                continue;
+            parts
+                << QStringLiteral("%1 %2").arg(counted.at(level)).arg(QLatin1String(names[level]));
+            total += counted.at(level);
+        }
+        qCWarning(lcPageConsole,
+            "web pages wrote %d more console lines in the last %s s, not written out one by one: "
+            "%s",
+            total, qPrintable(QString::number(double(elapsedMs) / 1000, 'f', 1)),
+            qPrintable(parts.join(QStringLiteral(", "))));
+    }
+
+    Viroz::PeriodicLogSummary m_summary;
+    QTimer m_timer;
+};
+
 // The dialogs of a page: only a page on the site, and only a frame that speaks for it, shows
 // one, titled with the page's address; a bridge call never shows one. The dialogs belong to the
 // view's window, whose looks they take, not to the page around the view.
@@ -277,6 +370,8 @@ protected:
         dialog.setWindowTitle(dialogTitle(url()));
         dialog.setLabelText(msg);
         dialog.setTextValue(defaultValue);
+        dialog.setOkButtonText(kOk);
+        dialog.setCancelButtonText(kCancel);
         plainLabels(dialog);
         widenForTitle(dialog, dialog.findChild<QLabel *>());
         if (dialog.exec() != QDialog::Accepted)
@@ -330,6 +425,10 @@ private:
 
     static int showMessageBox(QMessageBox &box)
     {
+        if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+            ok->setText(kOk);
+        if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+            cancel->setText(kCancel);
         box.setTextFormat(Qt::PlainText);
         widenForTitle(box, box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")));
         return box.exec();
@@ -455,7 +554,9 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
         int line, const QString &source) override
     {
-        if (!m_witness.takeReport(message))
+        if (m_witness.takeReport(message) || !consoleLineLogged(level))
+            return;
+        if (ConsoleSummary::instance()->note(level))
             CheckedPage::javaScriptConsoleMessage(level, message, line, source);
     }
 
@@ -476,6 +577,11 @@ private:
 };
 
 } // namespace
+
+void WebViewInQt::setConsoleSummaryPeriod(int milliseconds)
+{
+    ConsoleSummary::instance()->setPeriod(milliseconds);
+}
 
 void WebViewInQt::prepareApplication()
 {
@@ -610,8 +716,7 @@ void WebViewInQt::showContextMenu(const QPoint &place)
     // view's owner opens windows.
     const QUrl link = data.linkUrl();
     const QString scheme = link.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && isSignalConnected(QMetaMethod::fromSignal(&WebViewInQt::signalCallbackFinish))) {
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && opensWindows()) {
         menu->addAction(QStringLiteral("在新窗口中打开链接"), this, [this, link, page] {
             m_bridge->requestNewWindow(
                 link, page->url(), Viroz::WebBridge::NavigationCause::UserClick);

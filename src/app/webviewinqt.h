@@ -38,6 +38,10 @@ public:
     // contexts and hands links of the client's own "beacon" scheme to the bridge instead of the
     // desktop.
     static void prepareApplication();
+    // How long the pages' console lines beyond the first of each level are only counted before
+    // they are summed up in the log; a minute unless changed. What was counted so far is summed
+    // up now.
+    static void setConsoleSummaryPeriod(int milliseconds);
 
     void loadRequest(const QString &url) override;
     // Runs script in the page; nothing waits for its result.

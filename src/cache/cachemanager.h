@@ -240,6 +240,9 @@ private:
     bool _updateStockUpdatetime(const QString &code);
     bool _updateStockDowndatetime(const QString &code);
     bool _addGroup(const QString &name, const QString &groupId);
+    // The id of the signed-in user's group of that name, deleted or not; empty when there is
+    // none or it cannot be read.
+    QString _groupIdByName(const QString &name);
     bool _deleteGroup(const QString &name, const QString &groupId);
     bool _renameGroup(const QString &newName, const QString &oldName, const QString &groupId);
     // Rebuilds the cached list from the tables; on failure the cached list stays as it was.

@@ -75,6 +75,13 @@ bool CacheManager::operateSelfStock(OptionalStockEvent *event)
     std::unique_ptr<OptionalStockEvent> owned(event);
     if (!account)
         return false;
+    // A name the user has had before brings that group back under its own id: the event that
+    // goes back to the views names the group that is really there.
+    if (event->kind == OptionalStockEvent::AddGroup) {
+        const QString existing = _groupIdByName(event->groupName);
+        if (!existing.isEmpty())
+            event->groupId = existing;
+    }
 
     // The edit and the record that keeps it for the server reach the file together: a program
     // stopped in between leaves neither, never a local change that nothing uploads.
@@ -312,6 +319,18 @@ bool CacheManager::_addGroup(const QString &name, const QString &groupId)
         QStringLiteral("INSERT INTO groupInfoNew(groupId, groupName, isDel, "
                        "uid, updateTime, createTime) VALUES(?, ?, ?, ?, ?, ?)"),
         { groupId, name, 0, uid, time, time });
+}
+
+QString CacheManager::_groupIdByName(const QString &name)
+{
+    SqlStatement statement = localDatabase.prepare(
+        QStringLiteral("SELECT groupId FROM groupInfoNew WHERE groupName = ? AND uid = ?"));
+    statement.bindText(1, name);
+    statement.bindInt(2, account->iAccountId);
+    QString id;
+    if (statement.next())
+        id = statement.columnText(0);
+    return statement.failed() ? QString() : id;
 }
 
 bool CacheManager::_deleteGroup(const QString &name, const QString &groupId)

@@ -138,13 +138,9 @@ QString SavedLoginStore::decode(const QString &text, Key key) const
     plain.truncate(end);
     if (plain.contains('\0') || !isValidUtf8(plain))
         return QString();
-
-    int first = 0;
-    while (first < plain.size() && plain.at(first) == ' ')
-        ++first;
-    while (end > first && plain.at(end - 1) == ' ')
-        --end;
-    return QString::fromUtf8(plain.constData() + first, end - first);
+    // Spaces at either end are the value's own: a password may begin or end with one, and a
+    // remembered password must sign in as it was typed.
+    return QString::fromUtf8(plain);
 }
 
 int SavedLoginStore::countRows(const QString &storedAccount) const

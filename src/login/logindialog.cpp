@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -658,11 +659,20 @@ void LoginDialog::fail(const QString &text)
 
 void LoginDialog::setBusy(bool busy)
 {
+    // A field disabled while it has the keyboard hands it on to the next one, a check box: the
+    // typing that follows a refusal would tick it. The field gets the keyboard back instead.
+    if (busy && !m_focusBeforeBusy)
+        m_focusBeforeBusy = focusWidget();
     for (int i = 0; i < m_pages->count(); ++i)
         static_cast<LoginForm *>(m_pages->widget(i))->setBusy(busy);
     m_qrButton->setEnabled(!busy);
     m_weChatButton->setEnabled(!busy && m_viewFactory);
     m_qqButton->setEnabled(!busy && m_viewFactory);
+    if (!busy) {
+        const QPointer<QWidget> typedIn = std::exchange(m_focusBeforeBusy, nullptr);
+        if (typedIn && typedIn->isVisible() && typedIn->isEnabled())
+            typedIn->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace Viroz

@@ -140,6 +140,8 @@ private:
     AuthorizationView::Factory m_viewFactory;
     QPointer<ThirdPartyLoginDialog> m_thirdParty;
     QPointer<OAuthThread> m_thread;
+    // What had the keyboard when a sign-in started.
+    QPointer<QWidget> m_focusBeforeBusy;
     Grant m_grant = Grant::Password;
     QString m_smsPhone;
     QString m_accessToken;

@@ -3,13 +3,13 @@
 #include "login/loginfieldcheck.h"
 #include "login/phonenumbervalidator.h"
 #include "login/smscodebutton.h"
+#include "login/smscodevalidator.h"
 #include "network/sendsmstool.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace Viroz {
 
@@ -74,9 +74,8 @@ QLineEdit *LoginForm::makeSmsCodeEdit(QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("smsCodeEdit"));
     edit->setPlaceholderText(QStringLiteral("短信验证码"));
-    edit->setMaxLength(6);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,6}$")), edit));
+    edit->setMaxLength(SmsCodeValidator::kMaxInputLength);
+    edit->setValidator(new SmsCodeValidator(edit));
     return edit;
 }
 

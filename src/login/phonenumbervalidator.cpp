@@ -12,7 +12,13 @@ bool isSeparator(QChar c)
     return c.isSpace() || marks.contains(c);
 }
 
-bool isDigits(const QString &text)
+} // namespace
+
+PhoneNumberValidator::PhoneNumberValidator(QObject *parent)
+    : QValidator(parent)
+{ }
+
+bool PhoneNumberValidator::isDigits(const QString &text)
 {
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -21,13 +27,7 @@ bool isDigits(const QString &text)
     return true;
 }
 
-} // namespace
-
-PhoneNumberValidator::PhoneNumberValidator(QObject *parent)
-    : QValidator(parent)
-{ }
-
-QValidator::State PhoneNumberValidator::validate(QString &input, int &position) const
+QString PhoneNumberValidator::plainForm(const QString &input, int *position)
 {
     QString kept;
     kept.reserve(input.size());
@@ -36,15 +36,22 @@ QValidator::State PhoneNumberValidator::validate(QString &input, int &position) 
         const QChar c = input.at(i);
         if (isSeparator(c))
             continue;
-        // Full-width digits and plus of Chinese input methods count as the plain ones.
         const QChar plain = c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19
             ? QChar(ushort(c.unicode() - 0xFF10 + '0'))
             : c == QChar(0xFF0B) ? QLatin1Char('+')
                                  : c;
         kept.append(plain);
-        if (i < position)
+        if (i < *position)
             ++cursor;
     }
+    *position = cursor;
+    return kept;
+}
+
+QValidator::State PhoneNumberValidator::validate(QString &input, int &position) const
+{
+    int cursor = position;
+    QString kept = plainForm(input, &cursor);
 
     const QString plusCode = QStringLiteral("+86");
     int dropped = 0;

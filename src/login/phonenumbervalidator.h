@@ -21,6 +21,11 @@ public:
     explicit PhoneNumberValidator(QObject *parent = nullptr);
 
     State validate(QString &input, int &position) const override;
+
+    // The digits of input as people write them: spaces, dashes, dots and brackets go, full-width
+    // digits and plus of Chinese input methods become the plain ones; position moves with them.
+    static QString plainForm(const QString &input, int *position);
+    static bool isDigits(const QString &text);
 };
 
 } // namespace Viroz

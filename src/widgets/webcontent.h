@@ -48,6 +48,10 @@ public:
     // The colour shown before the page paints and wherever it paints no background of its own.
     // A view without a browser shows nothing.
     virtual void setPageBackground(const QColor &colour);
+    // The owner opens the windows the page asks for (signalCallbackFinish); a view whose owner
+    // only reads them offers no window of a link.
+    void setOpensWindows(bool opens) { m_opensWindows = opens; }
+    bool opensWindows() const { return m_opensWindows; }
 
 signals:
     // The page asked to open url in a window of its own.
@@ -61,6 +65,9 @@ signals:
 
 protected:
     explicit WebContent(QWidget *parent = nullptr);
+
+private:
+    bool m_opensWindows = false;
 };
 
 } // namespace Viroz

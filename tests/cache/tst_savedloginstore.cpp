@@ -128,14 +128,15 @@ void tst_SavedLoginStore::roundTrip_data()
                            << ""
                            << ""
                            << "";
-    QTest::newRow("spaces trimmed") << "someone"
-                                    << "  pass word  "
-                                    << "t"
-                                    << "pass word";
+    // A password may begin or end with a space: remembered, it signs in as it was typed.
+    QTest::newRow("spaces at the ends") << "someone"
+                                        << "  pass word9 "
+                                        << "t"
+                                        << "  pass word9 ";
     QTest::newRow("only spaces") << "someone"
                                  << "   "
                                  << "t"
-                                 << "";
+                                 << "   ";
     QTest::newRow("quote") << "o'brien\""
                            << "x'); DROP TABLE aaa;--"
                            << "t"

@@ -51,6 +51,8 @@ private slots:
     void phoneCheck();
     void phoneFieldKeepsTheDigits_data();
     void phoneFieldKeepsTheDigits();
+    void smsCodeFieldKeepsTheDigits_data();
+    void smsCodeFieldKeepsTheDigits();
     void anEditClearsTheError_data();
     void anEditClearsTheError();
     void pictureCodeCheck_data();
@@ -163,6 +165,60 @@ void tst_LoginFields::phoneFieldKeepsTheDigits()
         edit->insert(input);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(edit->cursorPosition(), shown.size());
+}
+
+void tst_LoginFields::smsCodeFieldKeepsTheDigits_data()
+{
+    QTest::addColumn<QString>("before"); // already in the field
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("typed"); // key by key, or pasted at once
+    QTest::addColumn<QString>("shown");
+    const QString code = QStringLiteral("402917");
+    QTest::newRow("plain") << "" << code << false << code;
+    QTest::newRow("space before") << ""
+                                  << " 402917" << false << code;
+    QTest::newRow("space inside") << ""
+                                  << "402 917" << false << code;
+    QTest::newRow("spaces round and inside") << ""
+                                             << "  402 917  " << false << code;
+    QTest::newRow("full-width digits") << ""
+                                       << "４０２９１７" << false << code;
+    QTest::newRow("full-width, full-width space inside") << ""
+                                                         << "４０２　９１７" << false << code;
+    QTest::newRow("typed with a space") << ""
+                                        << "402 917" << true << code;
+    QTest::newRow("typed beyond six digits") << ""
+                                             << "4029175" << true << code;
+    QTest::newRow("seven digits") << ""
+                                  << "4029175" << false << "";
+    QTest::newRow("letters") << ""
+                             << "40a917" << false << "";
+    QTest::newRow("pasted after digits that fill it") << code << " 402917" << false << code;
+}
+
+// A code pasted or typed as it stands in the message keeps its digits, as a phone number
+// does: spaces go, full-width digits count as digits, the field never holds more than a code.
+void tst_LoginFields::smsCodeFieldKeepsTheDigits()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, input);
+    QFETCH(bool, typed);
+    QFETCH(QString, shown);
+    for (LoginForm *form : std::initializer_list<LoginForm *> {
+             new SmsLoginForm, new AccountForm(AccountForm::Register) }) {
+        const std::unique_ptr<LoginForm> owned(form);
+        auto *edit = form->findChild<QLineEdit *>(QStringLiteral("smsCodeEdit"));
+        QVERIFY(edit);
+        edit->setText(before);
+        edit->end(false);
+        if (typed)
+            QTest::keyClicks(edit, input);
+        else
+            edit->insert(input);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->cursorPosition(), shown.size());
+        QCOMPARE(LoginFieldCheck::smsCodeError(edit->text()).isEmpty(), shown.size() == 6);
+    }
 }
 
 void tst_LoginFields::anEditClearsTheError_data()

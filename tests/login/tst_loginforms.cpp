@@ -117,6 +117,9 @@ private slots:
     void registrationChecksAndRefusals();
     void registrationSignsInWithTheNewPassword();
     void resetSignsInWithTheNewPassword();
+    void passwordWithSpacesAtItsEndsSignsInAgainAutomatically();
+    void refusalGivesTheKeyboardBack_data();
+    void refusalGivesTheKeyboardBack();
     void resetRefused_data();
     void resetRefused();
     void qrSignInEndToEnd();
@@ -519,6 +522,100 @@ void tst_LoginForms::resetSignsInWithTheNewPassword()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->sPhoneNum, phone);
     QVERIFY(service().passwordMatches(phone, QStringLiteral("new-password")));
+}
+
+// A password may begin or end with a space: remembered, the next start signs in with it as it
+// was set.
+void tst_LoginForms::passwordWithSpacesAtItsEndsSignsInAgainAutomatically()
+{
+    CacheManager *cache = CacheManager::instance();
+    const QString phone = newPhone();
+    const QString password = QStringLiteral(" pass word9 ");
+    QVERIFY(cache->updateUserInfo(
+        RestService::demoPhone(), RestService::demoPassword(), true, QString(), 0));
+    {
+        LoginDialog dialog;
+        dialog.show();
+        QVERIFY(registerThroughForm(dialog, phone, password));
+        dialog.passwordEdit()->setText(password);
+        dialog.autoLoginBox()->setChecked(true);
+        QVERIFY(dialog.rememberBox()->isChecked());
+        QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+    }
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(phone));
+    QVERIFY(saved);
+    QCOMPARE(saved->password, password);
+    QCOMPARE(saved->autoLoginType, 1);
+    // The program closed and started again: ending the session here is a switch of account,
+    // which would clear the automatic sign-in the closed program keeps.
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QVERIFY(cache->updateUserInfo(saved.get()));
+
+    LoginDialog again;
+    QCOMPARE(again.phoneEdit()->text(), phone);
+    QCOMPARE(again.passwordEdit()->text(), password);
+    QSignalSpy finished(&again, &LoginDialog::signInFinished);
+    again.show();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(1).toString(), QString());
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(cache->account->sPhoneNum, phone);
+    // The dialogs of the tests after this one sign in by hand.
+    QVERIFY(cache->updateUserInfo(phone, QString(), false, QString(), 0));
+}
+
+void tst_LoginForms::refusalGivesTheKeyboardBack_data()
+{
+    QTest::addColumn<bool>("sms");
+    QTest::newRow("password page, wrong password") << false;
+    QTest::newRow("SMS page, wrong code") << true;
+}
+
+// While a sign-in is under way its fields are disabled; refused, the field it was typed in has
+// the keyboard again: the next keys go there, never to the check box beside it.
+void tst_LoginForms::refusalGivesTheKeyboardBack()
+{
+    QFETCH(bool, sms);
+    const QString phone = RestService::demoPhone();
+    QVERIFY(CacheManager::instance()->updateUserInfo(phone, QString(), false, QString(), 0));
+    LoginDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *field = dialog.passwordEdit();
+    QCheckBox *box = dialog.rememberBox();
+    if (sms) {
+        dialog.showPage(LoginDialog::SmsPage);
+        SmsLoginForm *form = dialog.smsForm();
+        form->phoneEdit()->setText(phone);
+        QVERIFY(requestCode(form->smsTool(), form->codeButton()));
+        const QString sent = service().sentSmsCode(phone);
+        field = form->codeEdit();
+        field->setText(QStringLiteral("%1").arg((sent.toInt() + 1) % 1000000, 6, 10, QChar('0')));
+        box = form->autoLoginBox();
+    } else {
+        dialog.phoneEdit()->setText(phone);
+        field->setText(QStringLiteral("not-the-password"));
+    }
+    box->setChecked(false);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const QString typed = field->text();
+
+    QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Space);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Backspace);
+    QVERIFY(!box->isChecked());
+    // The space went into the field and out again; the code field takes no space at all.
+    QCOMPARE(field->text(), sms ? typed.chopped(1) : typed);
 }
 
 void tst_LoginForms::resetRefused_data()

@@ -36,6 +36,7 @@ void QuotePanel::connectPageSignals(WebContent *view, bool advisor)
     if (advisor)
         connect(view, &WebContent::signalCallbackFinish, this, &QuotePanel::slotLoadFinished);
     connect(view, &WebContent::signalCallbackFinish, this, &QuotePanel::webkitOpenWindow);
+    view->setOpensWindows(true);
     connect(view, &WebContent::signalRefreshToken, this, &QuotePanel::needRefreshToken);
     connect(view, &WebContent::signalStockCode, this, &QuotePanel::receiveStockCode);
 }

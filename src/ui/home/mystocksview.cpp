@@ -39,6 +39,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 void initWidgetResources();
 
@@ -318,10 +320,8 @@ bool MyStocksView::eventFilter(QObject *watched, QEvent *event)
         const RDQuoteData *model = quoteModel();
         const int row = m_pTable->selectedRow();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && model && row >= 0
-            && row < model->rows.size()) {
+            && row < model->rows.size())
             emit doubleStock(model->rows, row);
-            emit doubleStock(model->rows.at(row));
-        }
         if (tableKey(key, model, row))
             return true;
     }
@@ -455,12 +455,20 @@ void MyStocksView::initSelfStock()
 
 void MyStocksView::askRows(const QStringList &codes, int sortField, int sortDirection)
 {
-    // Without a connection the reply waits for it: the stored list shows at once, each row
-    // with the figures it had, and the reply's rows replace them when it comes.
-    if (!SourceManager::instance()->isConnected() && codes != shownCodes())
+    // Without a connection the reply waits for it, and a list on a page out of view asks
+    // nothing until it is shown again (an edit reloads both watch lists; only the one in view
+    // needs the server now): the stored list shows at once, each row with the figures it had,
+    // and the reply's rows replace them when it comes.
+    const bool shown = isVisibleTo(window());
+    if ((!SourceManager::instance()->isConnected() || !shown) && codes != shownCodes())
         showLocalRows(codes, sortField == -1);
     m_pushCodes = codes;
     subscribeShown();
+    m_hiddenAsk.reset();
+    if (!shown) {
+        m_hiddenAsk = qMakePair(sortField, sortDirection);
+        return;
+    }
     emit getQuoteportfili(codes, sortField, sortDirection, windowId());
 }
 
@@ -475,6 +483,15 @@ void MyStocksView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     subscribeShown();
+    // What was asked for while hidden goes now, unless the page asks for its rows itself as it
+    // shows them.
+    if (m_hiddenAsk) {
+        QTimer::singleShot(0, this, [this] {
+            const std::optional<QPair<int, int>> asked = std::exchange(m_hiddenAsk, std::nullopt);
+            if (asked && isVisibleTo(window()))
+                emit getQuoteportfili(m_pushCodes, asked->first, asked->second, windowId());
+        });
+    }
 }
 
 void MyStocksView::hideEvent(QHideEvent *event)
@@ -740,7 +757,6 @@ void MyStocksView::onDoubleClicked(const QModelIndex &index)
     if (!index.isValid() || !model || index.row() >= model->rows.size())
         return;
     emit doubleStock(model->rows, index.row());
-    emit doubleStock(model->rows.at(index.row()));
 }
 
 void MyStocksView::showMultiStockView(MultiStocksType type)

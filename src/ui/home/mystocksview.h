@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -89,7 +92,7 @@ signals:
     void selectStock(Viroz::RDQuoteSortDescModel row);
     // A row clicked, the row already chosen included (which selectStock leaves out).
     void stockClicked(Viroz::RDQuoteSortDescModel row);
-    void doubleStock(Viroz::RDQuoteSortDescModel row);
+    // A row opened (double click, Return): all shown rows and the row's index.
     void doubleStock(QList<Viroz::RDQuoteSortDescModel> rows, int row);
     void switchGroup(bool hasData);
 
@@ -177,6 +180,9 @@ private:
     QString m_strSelectedCode;
     // The codes last asked for, held subscribed while the list shows.
     QStringList m_pushCodes;
+    // The sort field and direction of the rows of m_pushCodes asked for while the list was
+    // hidden, not yet sent.
+    std::optional<QPair<int, int>> m_hiddenAsk;
     // What one opening of the row menu built; released at the next opening.
     QList<QPointer<QObject>> m_menuObjects;
 };

@@ -60,6 +60,18 @@ QString groupName(const GroupInfo &group)
     return QString::fromStdString(group.sGroupName);
 }
 
+// Whether a group the user sees, other than the one of otherThan, is called name.
+bool groupNameTaken(const QString &name, const QString &otherThan)
+{
+    for (const GroupInfo &group : CacheManager::instance()->getMyStockInfo().vGroupInfo) {
+        if (!group.bIsDel && group.sGroupId != otherThan && groupName(group) == name)
+            return true;
+    }
+    return false;
+}
+
+const QString kNameTaken = QStringLiteral("分组名称已存在");
+
 } // namespace
 
 QString MyStocksView::currentGroupId() const
@@ -366,9 +378,11 @@ void MyStocksView::onRenameGroupSlot()
     const QString id = fields.first();
     const QString oldName = _getGroupNameById(id);
     QString name;
-    if (!askGroupName(oldName, &name))
+    if (!askGroupName(oldName, &name) || name == oldName)
         return;
-    const QString error = groupNameError(name);
+    QString error = groupNameError(name);
+    if (error.isEmpty() && groupNameTaken(name, id))
+        error = kNameTaken;
     if (!error.isEmpty()) {
         tellError(this, error);
         return;
@@ -389,7 +403,10 @@ void MyStocksView::onAddMyStockGroup()
     QString name;
     if (!askGroupName(QString(), &name))
         return;
-    const QString error = groupNameError(name);
+    // Two buttons of one name could not be told apart, and the list keeps one group per name.
+    QString error = groupNameError(name);
+    if (error.isEmpty() && groupNameTaken(name, QString()))
+        error = kNameTaken;
     if (!error.isEmpty()) {
         tellError(this, error);
         return;

@@ -69,6 +69,7 @@ void AdvisorWebHost::attach(WebContent *view, bool loginOnLoad)
     if (m_codesFromAddress)
         connect(view, &WebContent::signalCallbackFinish, this, &AdvisorWebHost::readCodes);
     connect(view, &WebContent::signalCallbackFinish, this, &AdvisorWebHost::webkitOpenWindow);
+    view->setOpensWindows(true);
     connect(view, &WebContent::signalRefreshToken, this, &AdvisorWebHost::needRefreshToken);
     connect(view, &WebContent::signalStockCode, this, &AdvisorWebHost::receiveCode);
     if (loginOnLoad)

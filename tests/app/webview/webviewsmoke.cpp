@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkDatagram>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -150,20 +151,51 @@ public:
     {
         qInstallMessageHandler(s_previous);
         s_lines.clear();
+        s_types.clear();
     }
 
     const QStringList &lines = s_lines;
 
+    // The lines of type the pages wrote that the log has in full.
+    int inFull(QtMsgType type) const
+    {
+        int n = 0;
+        for (int i = 0; i < s_lines.size(); ++i)
+            n += s_types.at(i) == type && !isSummary(s_lines.at(i)) ? 1 : 0;
+        return n;
+    }
+
+    // The lines of type the pages wrote: those written out in full and those the log summed up
+    // as "N name" ("warnings", "errors").
+    int written(QtMsgType type, const QString &name) const
+    {
+        const QRegularExpression summed(QStringLiteral("\\b(\\d+) %1\\b").arg(name));
+        int n = inFull(type);
+        for (const QString &line : qAsConst(s_lines)) {
+            if (isSummary(line))
+                n += summed.match(line).captured(1).toInt();
+        }
+        return n;
+    }
+
 private:
+    static bool isSummary(const QString &line)
+    {
+        return line.contains(QLatin1String("not written out one by one"));
+    }
+
     static void take(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (qstrcmp(context.category, "js") == 0)
+        if (qstrcmp(context.category, "js") == 0) {
             s_lines.append(text);
+            s_types.append(type);
+        }
         s_previous(type, context, text);
     }
 
     static inline QtMessageHandler s_previous = nullptr;
     static inline QStringList s_lines;
+    static inline QList<QtMsgType> s_types;
 };
 
 // Waits until state() stays the same for quietMs; false when it keeps changing for a minute.
@@ -218,6 +250,7 @@ private slots:
     void onlyTheSiteIsRequested();
     void blankWindowsAreFreed_data();
     void blankWindowsAreFreed();
+    void consoleLinesAreSummedUp();
     void pageDialogsAreReadableAndShowTheAddress();
     void contextMenuOffersWhatWorks_data();
     void contextMenuOffersWhatWorks();
@@ -242,6 +275,8 @@ void tst_WebViewSmoke::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toUtf8());
+    // The console lines beyond the first of a period are summed up within the tests' patience.
+    WebViewInQt::setConsoleSummaryPeriod(1000);
     CacheManager *cache = CacheManager::instance();
     cache->webBaseUrl = m_site.origin() + QStringLiteral("/app/");
     QVERIFY(WebPageTesting::startBrowser(QUrl(QStringLiteral("data:text/html,<p>start</p>"))));
@@ -822,6 +857,8 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     QFETCH(QString, script);
     QFETCH(int, held);
     QFETCH(int, dropped);
+    // What earlier pages wrote is summed up before this page starts.
+    WebViewInQt::setConsoleSummaryPeriod(1000);
     ConsoleLines console;
     m_site.page(QStringLiteral("/app/blank"),
         page(m_foreign.origin() + QLatin1Char('/'),
@@ -835,12 +872,39 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
         = [&view] { return view.view()->page()->findChildren<QWebEnginePage *>().size(); };
     QVERIFY(waitForQuiet([&windows] { return QString::number(windows()); }, 1000));
     QVERIFY2(windows() <= held, qPrintable(QString::number(windows())));
+    // Written out or summed up: a page that opens windows by the hundred does not fill the log.
     QTRY_COMPARE_WITH_TIMEOUT(
+        console.written(QtWarningMsg, QStringLiteral("warnings")), dropped, 30000);
+    QCOMPARE(
         console.lines
             .filter(QStringLiteral("keeps at most %1 windows").arg(WebViewInQt::kMaxBlankWindows))
             .size(),
-        dropped, 30000);
+        console.inFull(QtWarningMsg));
     QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 20000);
+}
+
+// A page may write to its console without end: the log gets the first line of each level in a
+// period, and the others summed up at its end, none lost from the count.
+void tst_WebViewSmoke::consoleLinesAreSummedUp()
+{
+    WebViewInQt::setConsoleSummaryPeriod(1000);
+    ConsoleLines console;
+    m_site.page(QStringLiteral("/app/chatty"),
+        page(m_foreign.origin() + QLatin1Char('/'),
+            QStringLiteral("for (var i = 0; i < 300; ++i) console.warn('chatty ' + i);"
+                           "for (var j = 0; j < 200; ++j) console.error('noisy ' + j);"
+                           "document.title = 'spoken';")));
+    WebViewInQt view;
+    view.resize(400, 300);
+    view.show();
+    view.loadRequest(resolve(QStringLiteral("%SITE%chatty")));
+    QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("spoken"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(console.written(QtWarningMsg, QStringLiteral("warnings")) >= 300
+            && console.written(QtCriticalMsg, QStringLiteral("errors")) >= 200,
+        30000);
+    const int inFull
+        = console.lines.filter(QRegularExpression(QStringLiteral("^(chatty|noisy) "))).size();
+    QVERIFY2(inFull >= 2 && inFull < 20, qPrintable(QString::number(inFull)));
 }
 
 // A page's dialogs in a page whose own style sheet paints everything dark (as the advisor page
@@ -859,6 +923,7 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
         int width = 0;
         int titleWidth = 0;
         double contrast = 0;
+        QStringList buttons;
     };
     QList<Look> looks;
     const QStringList texts { QStringLiteral("请重新输入密码"),
@@ -874,6 +939,9 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
         seen.title = dialog->windowTitle();
         seen.width = dialog->width();
         seen.titleWidth = dialog->fontMetrics().horizontalAdvance(seen.title);
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+            seen.buttons.append(button->text());
+        seen.buttons.sort();
         const QImage image = dialog->grab().toImage();
         for (QLabel *label : dialog->findChildren<QLabel *>()) {
             if (!texts.contains(label->text()))
@@ -909,6 +977,11 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
     view->loadRequest(m_site.origin() + path);
     QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("asked"), 30000);
     QCOMPARE(looks.size(), 3);
+    // The buttons speak Chinese as the program's own dialogs do.
+    QCOMPARE(looks.at(0).buttons, QStringList { QStringLiteral("确定") });
+    for (int i = 1; i < 3; ++i)
+        QCOMPARE(
+            looks.at(i).buttons, (QStringList { QStringLiteral("取消"), QStringLiteral("确定") }));
     for (const Look &seen : qAsConst(looks)) {
         QCOMPARE(seen.title, m_site.origin() + path);
         QVERIFY2(seen.contrast >= 4.5, qPrintable(QString::number(seen.contrast)));
@@ -920,19 +993,26 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
 void tst_WebViewSmoke::contextMenuOffersWhatWorks_data()
 {
     QTest::addColumn<QString>("target"); // what the user right-clicks
-    QTest::addColumn<bool>("windows"); // the view's owner opens the windows the page asks for
+    // What the view's owner does with the windows the page asks for: opens them ("opens"),
+    // only reads the securities their addresses name ("reads"), or nothing ("none").
+    QTest::addColumn<QString>("windows");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("a link") << "foreign" << true
-                            << QStringList { "在新窗口中打开链接", "复制链接地址" };
+    QTest::newRow("a link") << "foreign"
+                            << "opens" << QStringList { "在新窗口中打开链接", "复制链接地址" };
     // As in the sign-in window's authorisation page.
-    QTest::newRow("a link, where no window opens")
-        << "foreign" << false << QStringList { "复制链接地址" };
+    QTest::newRow("a link, where no window opens") << "foreign"
+                                                   << "none" << QStringList { "复制链接地址" };
+    // As in the news window.
+    QTest::newRow("a link, where windows are only read")
+        << "foreign"
+        << "reads" << QStringList { "复制链接地址" };
     // Its text selected, nothing to undo.
-    QTest::newRow("a text field") << "field" << true
-                                  << QStringList { "剪切", "复制", "粘贴", "全选" };
+    QTest::newRow("a text field") << "field"
+                                  << "opens" << QStringList { "剪切", "复制", "粘贴", "全选" };
     // The first page: nothing to go back or forward to.
-    QTest::newRow("the page") << "empty" << true << QStringList { "重新加载" };
+    QTest::newRow("the page") << "empty"
+                              << "opens" << QStringList { "重新加载" };
 }
 
 // The page's menu offers what works, in Chinese: nothing to save or download, nothing that
@@ -941,7 +1021,7 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks_data()
 void tst_WebViewSmoke::contextMenuOffersWhatWorks()
 {
     QFETCH(QString, target);
-    QFETCH(bool, windows);
+    QFETCH(QString, windows);
     QFETCH(QStringList, entries);
     m_site.page(QStringLiteral("/app/menu"),
         page(m_foreign.origin() + QLatin1Char('/'),
@@ -953,8 +1033,10 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks()
     QWidget owner;
     AdvisorWebHost host(&owner, QStringLiteral("WebViewSmokeMenu"));
     auto *view = new WebViewInQt(&owner);
-    if (windows)
+    if (windows == QLatin1String("opens"))
         host.attach(view, false);
+    else if (windows == QLatin1String("reads"))
+        connect(view, &WebContent::signalCallbackFinish, &owner, [](const QString &) {});
     owner.resize(800, 600);
     view->resize(800, 600);
     owner.show();

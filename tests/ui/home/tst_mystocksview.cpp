@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Viroz;
 using HomeTesting::stock;
@@ -82,6 +84,15 @@ public:
     int count() const { return codes.size(); }
     QStringList codes;
 };
+
+// The group bar as "id:text" per button.
+QStringList buttonsOf(const QButtonGroup *group)
+{
+    QStringList buttons;
+    for (const QAbstractButton *button : group->buttons())
+        buttons.append(button->objectName() + QLatin1Char(':') + button->text());
+    return buttons;
+}
 
 QStringList buttonTexts(const QButtonGroup *group)
 {
@@ -142,7 +153,10 @@ private slots:
     void menuComposition_data();
     void menuComposition();
     void eventsAndKeys();
+    void anEditAsksOnlyTheShownListAtOnce();
     void groupEditsReachTheOtherDevice();
+    void eachGroupNameNamesOneGroup_data();
+    void eachGroupNameNamesOneGroup();
     void groupNameDialogCanBeRead_data();
     void groupNameDialogCanBeRead();
     void limitOf200_data();
@@ -647,7 +661,7 @@ void tst_MyStocksView::eventsAndKeys()
     QVERIFY(science->width() > scienceWidth);
     QCOMPARE(empty->x() - emptyX, science->width() - scienceWidth);
 
-    // Return on a selected row: the list form first, then the row; the table still has it.
+    // Return on a selected row opens it once, with the whole list; the table still has it.
     m_view->table()->selectRow(1);
     QStringList opened;
     QObject context;
@@ -656,10 +670,76 @@ void tst_MyStocksView::eventsAndKeys()
         [&](const QList<RDQuoteSortDescModel> &rows, int row) {
             opened.append(QStringLiteral("list %1 %2").arg(rows.size()).arg(row));
         });
-    connect(m_view.get(), QOverload<RDQuoteSortDescModel>::of(&MyStocksView::doubleStock), &context,
-        [&](const RDQuoteSortDescModel &row) { opened.append(row.dtSecCode); });
+    // Every signal of the view that opens a row, whatever its form.
+    std::vector<std::unique_ptr<QSignalSpy>> openings;
+    const QMetaObject *meta = m_view->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == "doubleStock")
+            openings.push_back(std::make_unique<QSignalSpy>(m_view.get(), method));
+    }
+    QVERIFY(!openings.empty());
+    const auto openingCount = [&openings] {
+        int n = 0;
+        for (const auto &spy : openings)
+            n += spy->count();
+        return n;
+    };
     QTest::keyClick(m_view->table(), Qt::Key_Return);
-    QCOMPARE(opened, (QStringList { QStringLiteral("list 5 1"), stock(1) }));
+    QCOMPARE(opened, QStringList { QStringLiteral("list 5 1") });
+    QCOMPARE(openingCount(), 1);
+    // A double click (a click, then the second press) opens it once too.
+    const QPoint cell = m_view->table()->visualRect(m_view->quoteModel()->index(2, 3)).center();
+    QTest::mouseClick(m_view->table()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(m_view->table()->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(opened, (QStringList { QStringLiteral("list 5 1"), QStringLiteral("list 5 2") }));
+    QCOMPARE(openingCount(), 2);
+}
+
+// An edit reloads both watch lists, the one in view and the other page's; only the one in
+// view asks the server at once. The other one follows the list on its own and asks when it is
+// shown again.
+void tst_MyStocksView::anEditAsksOnlyTheShownListAtOnce()
+{
+    m_view->groupButtons()->buttons().at(0)->click();
+    QVERIFY(waitForRows(5));
+    MyStocksView other;
+    connectRequests(&other);
+    other.resize(700, 400);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.initSelfStock();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        codesOfRows(other.quoteModel()), codesOfRows(m_view->quoteModel()), TIMEOUT);
+    other.hide();
+    m_session.waitForQuiet();
+
+    // Delete on the list in view, as the keyboard does it.
+    const int before = m_session.count(kPortfolioSort);
+    m_view->table()->setFocus();
+    m_view->table()->selectRow(1);
+    const QString removed = m_view->getSelectedStock().dtSecCode;
+    QTest::keyClick(m_view->table(), Qt::Key_Delete);
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 1));
+    QVERIFY(waitForRows(4));
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kPortfolioSort), before + 1);
+    QVERIFY(!codesOfRows(m_view->quoteModel()).contains(removed));
+    // The other list has left the stock out already, and asks once it is shown.
+    QCOMPARE(codesOfRows(other.quoteModel()), codesOfRows(m_view->quoteModel()));
+    other.show();
+    QVERIFY(m_session.waitForCount(kPortfolioSort, before + 2));
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kPortfolioSort), before + 2);
+    QCOMPARE(lastRequestCodes(), codesOfRows(m_view->quoteModel()));
+
+    // The seeded list again for what follows.
+    CacheManager *cache = CacheManager::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(cache->nextWatchListVersion == cache->localWatchListVersion, TIMEOUT);
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(cache->localWatchListVersion, saved, TIMEOUT);
+    QVERIFY(waitForRows(5));
 }
 
 void tst_MyStocksView::groupEditsReachTheOtherDevice()
@@ -729,6 +809,109 @@ void tst_MyStocksView::groupEditsReachTheOtherDevice()
     answer(0, &captions);
     remove.trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_view->groupButtons()->buttons().size(), buttons, TIMEOUT);
+}
+
+void tst_MyStocksView::eachGroupNameNamesOneGroup_data()
+{
+    QTest::addColumn<QString>("renamed"); // the group renamed; empty: a group is added
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("notice"); // shown instead of the edit; empty: none
+    QTest::addColumn<QStringList>("buttons"); // the bar afterwards
+
+    const QStringList seeded { ":自选", "g1:科技", "g2:空组" };
+    const QString taken = QStringLiteral("分组名称已存在");
+    QTest::newRow("added with a shown group's name") << ""
+                                                     << "科技" << taken << seeded;
+    // The list keeps a deleted group under its name: it comes back, as itself.
+    QTest::newRow("added with a deleted group's name")
+        << ""
+        << "旧组"
+        << "" << (seeded + QStringList { "g3:旧组" });
+    QTest::newRow("renamed to another group's name") << "g2"
+                                                     << "科技" << taken << seeded;
+    QTest::newRow("renamed to its own name") << "g2"
+                                             << "空组"
+                                             << "" << seeded;
+}
+
+// Two buttons never bear one name: a name a shown group has is refused with a notice, and a
+// deleted group's name brings that group back under its own id, which its button then names.
+void tst_MyStocksView::eachGroupNameNamesOneGroup()
+{
+    QFETCH(QString, renamed);
+    QFETCH(QString, name);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, buttons);
+    CacheManager *cache = CacheManager::instance();
+    // The edits before this one answered first: whichever list the server took last stands.
+    QTRY_VERIFY_WITH_TIMEOUT(cache->nextWatchListVersion == cache->localWatchListVersion, TIMEOUT);
+    const int saved = m_session.device.save(seededList());
+    QVERIFY(saved > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(cache->localWatchListVersion, saved, TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()),
+        (QStringList { ":自选", "g1:科技", "g2:空组" }), TIMEOUT);
+    m_view->groupButtons()->buttons().at(0)->click();
+    const int version = cache->localWatchListVersion;
+
+    // The name typed into the dialog, then the notice that may follow it, read and closed.
+    const auto shown = std::make_shared<QString>();
+    HomeTesting::onNextModal([name, notice, shown](QWidget *dialog) {
+        auto *input = qobject_cast<InputDialogControl *>(dialog);
+        if (!input) {
+            dialog->close();
+            return;
+        }
+        input->setTextValue(name);
+        if (!notice.isEmpty()) {
+            HomeTesting::onNextModal([shown](QWidget *next) {
+                if (auto *box = qobject_cast<FramelessMessageBox *>(next)) {
+                    *shown = box->text();
+                    box->buttons().value(0)->click();
+                } else {
+                    next->close();
+                }
+            });
+        }
+        input->accept();
+    });
+    QAction rename(QStringLiteral("重命名分组"));
+    if (renamed.isEmpty()) {
+        m_view->onAddMyStockGroup();
+    } else {
+        rename.setData(QStringList { renamed, QString() });
+        connect(&rename, &QAction::triggered, m_view.get(), &MyStocksView::onRenameGroupSlot);
+        rename.trigger();
+    }
+    QCOMPARE(*shown, notice);
+    QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()), buttons, TIMEOUT);
+    if (buttons.size() == 3) {
+        // Nothing was edited: nothing went to the server.
+        m_session.waitForQuiet();
+        QCOMPARE(cache->localWatchListVersion, version);
+        QCOMPARE(buttonsOf(m_view->groupButtons()), buttons);
+        return;
+    }
+
+    // The group that came back is the one its button deletes, asked by its name.
+    QAbstractButton *back = m_view->groupButtons()->buttons().last();
+    QVERIFY(back->isChecked());
+    QString question;
+    HomeTesting::onNextModal([&question](QWidget *dialog) {
+        auto *box = qobject_cast<FramelessMessageBox *>(dialog);
+        if (!box) {
+            dialog->close();
+            return;
+        }
+        question = box->text();
+        box->buttons().value(0)->click();
+    });
+    QAction remove(QStringLiteral("删除分组"));
+    remove.setData(QStringList { back->objectName(), back->text() });
+    connect(&remove, &QAction::triggered, m_view.get(), &MyStocksView::onDeleteGroupSlot);
+    remove.trigger();
+    QCOMPARE(question, QStringLiteral("确认删除【旧组】分组"));
+    QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()),
+        (QStringList { ":自选", "g1:科技", "g2:空组" }), TIMEOUT);
 }
 
 void tst_MyStocksView::groupNameDialogCanBeRead_data()
