@@ -21,6 +21,8 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "connections closed for silence or an unfinished frame",
     "connections refused beyond the connection cap",
     "connections closed to make room for another client's",
+    "connections closed or held back to keep the connections within their memory budget",
+    "request bodies dropped for smaller ones",
     "REST requests with a parameter out of range",
     "message-push subscriptions without their user's live token",
     "SMS codes sent",
