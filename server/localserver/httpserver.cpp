@@ -29,6 +29,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -459,7 +460,20 @@ public:
             m_ready.notify_one();
             return;
         }
-        std::thread thread([this] { work(); });
+        std::thread thread;
+        try {
+            thread = std::thread([this] { work(); });
+        } catch (const std::system_error &error) {
+            // Out of threads (an address-space limit, say): the connection waits for one of
+            // those there are, rather than the server ending.
+            if (m_refusals->note(RefusalLog::NoThread))
+                qCWarning(lcLocalServer,
+                    "no thread for another HTTP connection (%s): it waits for a free one among "
+                    "the %zu there are",
+                    error.what(), m_threads.size());
+            m_ready.notify_one();
+            return;
+        }
         const std::thread::id id = thread.get_id();
         m_threads.emplace(id, std::move(thread));
     }
