@@ -303,11 +303,16 @@ void ServerConnection::readFrames()
         return;
     m_buffer.remove(0, offset);
     // The room a request took goes back once it is read: a connection holds no more between
-    // its requests than one that never sent any.
-    if (m_buffer.isEmpty())
+    // its requests than one that never sent any, and no more than the frame under way needs.
+    if (m_buffer.isEmpty()) {
         m_buffer.clear();
-    else if (m_buffer.capacity() > 2 * std::max(qint64(m_buffer.size()), kReadBufferSize))
-        m_buffer.squeeze();
+    } else {
+        const qint64 underWay = m_buffer.size() >= int(tars::kFrameHeaderLength)
+            ? qint64(tars::checkedFrameLength(m_buffer.constData()))
+            : qint64(m_buffer.size());
+        if (m_buffer.capacity() > 2 * std::max(underWay, kReadBufferSize))
+            m_buffer.squeeze();
+    }
     reportHeld();
     // A request read late because earlier ones were still waiting here is news as well.
     if (completed)

@@ -1027,7 +1027,9 @@ void TestLocalServer::keepsConnectionsWithinTheirMemoryBudget()
         // the connections hold.
         Client first(port(Connection::Quote));
         first.send(snapshots);
-        QCOMPARE(first.nextFunction(), QStringLiteral("getQuote"));
+        tars::MapProtoLite reply;
+        QVERIFY(first.next(reply, 30000));
+        QCOMPARE(reply.getFuncName(), QStringLiteral("getQuote"));
     } else {
         constexpr quint32 kLength = ServerConnection::kMaxRequestLength;
         const char header[4]
@@ -1082,9 +1084,13 @@ void TestLocalServer::keepsConnectionsWithinTheirMemoryBudget()
     const qint64 before = liveHeapBytes();
     qint64 peak = 0;
     // Until the server has held back or closed some, and takes nothing more of the others.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (peak = std::max(peak, liveHeapBytes() - before), push() == 0 && log.count(shed) > 0),
-        30000);
+    bool stopped = false;
+    const auto flooding = [&] {
+        peak = std::max(peak, liveHeapBytes() - before);
+        stopped = stopped || (push() == 0 && log.count(shed) > 0);
+        return stopped;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(flooding(), 30000);
 
     // Another client is answered while what the flood kept stays: at once, but for what a busy
     // machine under sanitizers takes.
