@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace Viroz {
 
@@ -212,10 +214,9 @@ void ConnectionBudget::setHolderLookup(HolderLookup lookup)
 ConnectionBudget::Place ConnectionBudget::take(const QString &holder, Closer close)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const int held = m_held.value(holder);
-    if (held >= holderCap())
-        return 0;
-    if (m_open >= m_cap.load() && !makeRoomFor(holder))
+    const bool full
+        = m_held.value(holder) >= holderCap() || (m_open >= m_cap.load() && !makeRoomFor(holder));
+    if (full && !makeRoomWithin(holder))
         return 0;
     const Place place = ++m_lastPlace;
     m_places.insert(place, Entry { holder, steadyMilliseconds(), std::move(close), false });
@@ -251,14 +252,49 @@ bool ConnectionBudget::makeRoomFor(const QString &newcomer)
     }
     if (victim == m_places.end())
         return false;
+    closeForRoom(victim);
+    return true;
+}
+
+bool ConnectionBudget::makeRoomWithin(const QString &holder)
+{
+    if (m_closing >= kMostClosing || m_held.value(holder) <= kNewestKept)
+        return false;
+    // Places are numbered as they are taken: past the kNewestKept highest of the holder's, the
+    // rest may go.
+    std::vector<Place> own;
+    own.reserve(size_t(m_held.value(holder)));
+    for (auto it = m_places.cbegin(); it != m_places.cend(); ++it) {
+        if (!it->closing && it->holder == holder)
+            own.push_back(it.key());
+    }
+    if (own.size() <= size_t(kNewestKept))
+        return false;
+    std::nth_element(own.begin(), own.begin() + kNewestKept, own.end(), std::greater<Place>());
+    const Place newestGiven = own.at(kNewestKept);
+    auto victim = m_places.end();
+    for (auto it = m_places.begin(); it != m_places.end(); ++it) {
+        if (it->closing || it->holder != holder || it.key() > newestGiven)
+            continue;
+        if (victim == m_places.end() || it->lastActive < victim->lastActive
+            || (it->lastActive == victim->lastActive && it.key() < victim.key()))
+            victim = it;
+    }
+    if (victim == m_places.end())
+        return false;
+    closeForRoom(victim);
+    return true;
+}
+
+void ConnectionBudget::closeForRoom(QHash<Place, Entry>::iterator victim)
+{
     victim->closing = true;
-    if (--m_held[largest] == 0)
-        m_held.remove(largest);
+    if (--m_held[victim->holder] == 0)
+        m_held.remove(victim->holder);
     --m_open;
     ++m_closing;
     if (victim->close)
         victim->close(victim.key());
-    return true;
 }
 
 void ConnectionBudget::touch(Place place)

@@ -20,7 +20,11 @@ namespace Viroz {
 // whose socket is at the other end, which loopback's socket table tells, else the peer's
 // address), which may hold at most holderCap() places, so that the rest stays free for
 // newcomers. When all places are taken, a newcomer that holds fewer than the largest holder gets
-// the place of that holder's longest idle connection, which is closed. Thread-safe.
+// the place of that holder's longest idle connection, which is closed. A holder that has no
+// place left for its newcomer (at its share, or the largest when all are taken) gives it the
+// place of its own longest idle connection but its kNewestKept newest, whose places stay theirs:
+// a flood of one client cannot keep out a new connection of another of the same user (its
+// sign-in), while a client of a few connections keeps every one. Thread-safe.
 class ConnectionBudget
 {
 public:
@@ -32,6 +36,9 @@ public:
     static constexpr int kMostConnections = 8192;
     // Connections closed to make room and not yet gone, at most: beyond, newcomers are refused.
     static constexpr int kMostClosing = 32;
+    // A holder's newest connections, this many, never give their places to its newcomers: the
+    // client's four and its REST requests, with room to spare.
+    static constexpr int kNewestKept = 16;
 
     // A place taken; 0 is none.
     using Place = quint64;
@@ -94,6 +101,10 @@ private:
     // Closes the longest idle connection of the holder with the most places, when newcomer holds
     // fewer than it would after; with m_mutex held.
     bool makeRoomFor(const QString &newcomer);
+    // Closes holder's own longest idle connection but its kNewestKept newest; with m_mutex held.
+    bool makeRoomWithin(const QString &holder);
+    // Closes the connection of victim, whose place goes to a newcomer; with m_mutex held.
+    void closeForRoom(QHash<Place, Entry>::iterator victim);
 
     std::atomic<int> m_cap;
     mutable std::mutex m_mutex;

@@ -2,12 +2,14 @@
 
 #include "core/deploymentsettings.h"
 #include "localserver/connectionbudget.h"
+#include "localserver/refusalsummary.h"
 #include "localserver/serverlogging.h"
 
 #include <httplib.h>
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -27,6 +29,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -47,6 +50,13 @@ constexpr size_t kHolderBodyBudget = kBodyBudget / 2;
 // acceptance), or its connection is closed: a client that dribbles bytes holds a thread no
 // longer.
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
+// The library keeps a request's head whole in memory, and every line of it until the line ends,
+// however long either grows: within the deadline a client on loopback sends gigabytes. A head
+// goes no further than this many bytes and header lines (far above any the client sends), and a
+// line the library reads after it (a chunk's size, a trailer) no further than kMaxHeadBytes;
+// beyond, the request is answered 431 and its connection closed.
+constexpr size_t kMaxHeadBytes = 16 << 10;
+constexpr int kMaxHeaderLines = 100;
 // An idle connection is kept this long between its requests, and serves at most so many.
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr size_t kKeepAliveRequests = 100;
@@ -85,50 +95,114 @@ thread_local bool t_answeredByService = false;
 // Who holds the worker's connection, and what its request's body holds of the body budget.
 thread_local QString t_holder;
 thread_local size_t t_bodyBytes = 0;
+thread_local quint64 t_bodyTicket = 0;
 
 // The bytes held by request bodies, by holder: each request takes its share before its body is
-// read, and gives it back once answered.
+// read, and gives it back once answered. A body that finds its holder's share spent takes the
+// place of its holder's largest bodies still arriving, when they are larger: a client whose
+// bodies hold its whole share cannot keep out its own smaller requests, nor another client's of
+// the same holder (a sign-in), and one that sends the same large bodies over and over is refused.
 class BodyBudget
 {
 public:
+    // A body's share; 0 is none.
+    using Ticket = quint64;
+
     static BodyBudget &process()
     {
         static BodyBudget budget;
         return budget;
     }
 
-    bool take(const QString &holder, size_t bytes)
+    // Takes bytes for a body of holder that is about to be read; dropped, when set, is raised
+    // should the body lose its share to a smaller one before it is whole. 0 when there is no
+    // room for it.
+    Ticket take(const QString &holder, size_t bytes, std::atomic<bool> *dropped)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        size_t &held = m_byHolder[holder];
+        const size_t held = m_byHolder.value(holder);
         if (bytes > kBodyBudget - m_held || bytes > kHolderBodyBudget - held) {
-            if (held == 0)
-                m_byHolder.remove(holder);
-            return false;
+            // The holder's bodies still arriving that are larger than this one, largest and
+            // then oldest first, while they leave too little.
+            std::vector<std::map<Ticket, Entry>::iterator> larger;
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->second.arriving && it->second.holder == holder && it->second.bytes > bytes)
+                    larger.push_back(it);
+            }
+            std::sort(larger.begin(), larger.end(), [](const auto &a, const auto &b) {
+                return a->second.bytes != b->second.bytes ? a->second.bytes > b->second.bytes
+                                                          : a->first < b->first;
+            });
+            size_t freed = 0;
+            size_t needed = 0;
+            const auto fits = [&] {
+                return bytes <= kBodyBudget - (m_held - freed)
+                    && bytes <= kHolderBodyBudget - (held - freed);
+            };
+            while (!fits() && needed < larger.size())
+                freed += larger.at(needed++)->second.bytes;
+            if (!fits())
+                return 0;
+            for (size_t i = 0; i < needed; ++i) {
+                Entry &victim = larger.at(i)->second;
+                if (victim.dropped)
+                    victim.dropped->store(true);
+                forget(larger.at(i));
+            }
         }
-        held += bytes;
+        const Ticket ticket = ++m_lastTicket;
+        m_entries.emplace(ticket, Entry { holder, bytes, dropped, true });
+        m_byHolder[holder] += bytes;
         m_held += bytes;
-        return true;
+        return ticket;
     }
 
-    void give(const QString &holder, size_t bytes)
+    // The body of ticket is whole: it keeps its share until it is answered.
+    void arrived(Ticket ticket)
     {
-        if (bytes == 0)
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_entries.find(ticket);
+        if (found != m_entries.end())
+            found->second.arriving = false;
+    }
+
+    void give(Ticket ticket)
+    {
+        if (ticket == 0)
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        const auto held = m_byHolder.find(holder);
-        if (held == m_byHolder.end())
-            return;
-        *held -= std::min(*held, bytes);
-        m_held -= std::min(m_held, bytes);
-        if (*held == 0)
-            m_byHolder.erase(held);
+        const auto found = m_entries.find(ticket);
+        if (found != m_entries.end())
+            forget(found);
     }
 
 private:
+    struct Entry
+    {
+        QString holder;
+        size_t bytes = 0;
+        std::atomic<bool> *dropped = nullptr;
+        bool arriving = true;
+    };
+
+    // With m_mutex held.
+    void forget(std::map<Ticket, Entry>::iterator entry)
+    {
+        const auto held = m_byHolder.find(entry->second.holder);
+        if (held != m_byHolder.end()) {
+            *held -= std::min(*held, entry->second.bytes);
+            if (*held == 0)
+                m_byHolder.erase(held);
+        }
+        m_held -= std::min(m_held, entry->second.bytes);
+        m_entries.erase(entry);
+    }
+
     std::mutex m_mutex;
     size_t m_held = 0;
     QHash<QString, size_t> m_byHolder;
+    std::map<Ticket, Entry> m_entries;
+    Ticket m_lastTicket = 0;
 };
 
 // A connection's bytes, read through a buffer that keeps what came early for the next request;
@@ -141,12 +215,27 @@ public:
         , m_listener(listener)
     { }
 
-    // Reads of the next request end at deadline.
+    // Reads of the next request end at deadline; its head is read from here on.
     void startRequest(Clock::time_point deadline)
     {
         m_deadline = deadline;
         m_stalled = false;
+        m_inHead = true;
+        m_dropped = false;
+        m_headBytes = 0;
+        m_headLines = 0;
+        m_lineBytes = 0;
     }
+    // The request's head has been read whole: what follows is its body.
+    void endHead() { m_inHead = false; }
+    // The request's head, or a line of its body's framing, went beyond its bound: nothing more
+    // of the connection is read.
+    bool overlong() const { return m_overlong; }
+    // The request's head went beyond its bound.
+    bool headTooLarge() const { return m_overlong && m_inHead; }
+    // Raised when the request's body loses its share of the body budget before it is whole:
+    // nothing more of it is read.
+    std::atomic<bool> *dropped() { return &m_dropped; }
     // Bytes of a next request are here already.
     bool hasBuffered() const { return m_next < m_end; }
     // A read found nothing before the deadline (or the server stopping, or the socket failing):
@@ -158,9 +247,15 @@ public:
 
     ssize_t read(char *ptr, size_t size) override
     {
+        if (m_overlong)
+            return -1;
         if (m_next >= m_end && !fill())
             return m_atEnd ? 0 : -1;
         const size_t n = std::min(size, m_end - m_next);
+        if (!withinBounds(m_buffer + m_next, n, size)) {
+            m_overlong = true;
+            return -1;
+        }
         std::memcpy(ptr, m_buffer + m_next, n);
         m_next += n;
         return ssize_t(n);
@@ -197,6 +292,25 @@ private:
 
     bool stopping() const { return m_listener.load() == INVALID_SOCKET; }
 
+    // Whether handing count bytes to the library, which asked for asked, keeps the head and the
+    // line being read within their bounds. The library reads a line a byte at a time and
+    // anything else in larger pieces: a run of single bytes is a line.
+    bool withinBounds(const char *bytes, size_t count, size_t asked)
+    {
+        if (m_inHead) {
+            m_headBytes += count;
+            m_headLines += int(std::count(bytes, bytes + count, '\n'));
+            // The request line and the blank line that ends the head besides the header lines.
+            return m_headBytes <= kMaxHeadBytes && m_headLines <= kMaxHeaderLines + 2;
+        }
+        if (asked != 1) {
+            m_lineBytes = 0;
+            return true;
+        }
+        m_lineBytes = *bytes == '\n' ? 0 : m_lineBytes + 1;
+        return m_lineBytes <= kMaxHeadBytes;
+    }
+
     // Whether the socket is ready for events within timeoutMs.
     bool waitFor(short events, int timeoutMs) const
     {
@@ -210,7 +324,7 @@ private:
                 = ::poll(&ready, 1, int(std::clamp<decltype(left)>(left, 0, kPollSliceMs)));
             if (result > 0)
                 return true;
-            if ((result < 0 && errno != EINTR) || left <= 0 || stopping())
+            if ((result < 0 && errno != EINTR) || left <= 0 || stopping() || m_dropped)
                 return false;
         }
     }
@@ -218,7 +332,7 @@ private:
     bool fill()
     {
         for (;;) {
-            if (remainingMs() <= 0 || !waitFor(POLLIN, remainingMs())) {
+            if (m_dropped || remainingMs() <= 0 || !waitFor(POLLIN, remainingMs())) {
                 m_stalled = true;
                 return false;
             }
@@ -267,7 +381,22 @@ private:
     size_t m_end = 0;
     bool m_atEnd = false;
     bool m_stalled = false;
+    bool m_inHead = true;
+    bool m_overlong = false;
+    std::atomic<bool> m_dropped { false };
+    size_t m_headBytes = 0;
+    int m_headLines = 0;
+    size_t m_lineBytes = 0; // of the line being read after the head
 };
+
+// The worker's connection's stream, while it serves the connection.
+thread_local DeadlineStream *t_stream = nullptr;
+
+// The answer to a request whose head went beyond its bound.
+RestAnswer headTooLarge()
+{
+    return RestReply::fail(431, QStringLiteral("请求过大"));
+}
 
 // The library's task queue with a thread for each connection, made when one is needed (and
 // kept a while for the next), up to a bound; beyond it, connections wait for the first thread
@@ -331,7 +460,20 @@ public:
             m_ready.notify_one();
             return;
         }
-        std::thread thread([this] { work(); });
+        std::thread thread;
+        try {
+            thread = std::thread([this] { work(); });
+        } catch (const std::system_error &error) {
+            // Out of threads (an address-space limit, say): the connection waits for one of
+            // those there are, rather than the server ending.
+            if (m_refusals->note(RefusalLog::NoThread))
+                qCWarning(lcLocalServer,
+                    "no thread for another HTTP connection (%s): it waits for a free one among "
+                    "the %zu there are",
+                    error.what(), m_threads.size());
+            m_ready.notify_one();
+            return;
+        }
         const std::thread::id id = thread.get_id();
         m_threads.emplace(id, std::move(thread));
     }
@@ -442,6 +584,20 @@ private:
         return false;
     }
 
+    // Answers 431 to a request whose head went beyond its bound before the library could
+    // answer it, and drains the connection; whether the answer was sent.
+    static bool answerHeadTooLarge(DeadlineStream &stream)
+    {
+        const RestAnswer answer = headTooLarge();
+        const std::string text = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: "
+            + answer.contentType.toStdString()
+            + "\r\nContent-Length: " + std::to_string(answer.body.size())
+            + "\r\nConnection: close\r\n\r\n" + answer.body.toStdString();
+        const bool sent = stream.write(text.data(), text.size()) == ssize_t(text.size());
+        t_closeAfterResponse = true;
+        return sent;
+    }
+
     // Reads and drops what the client still sends, for a short while, after the answer.
     static void drain(socket_t socket)
     {
@@ -473,6 +629,8 @@ private:
         int noDelay = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         DeadlineStream stream(socket, svr_sock_);
+        t_stream = &stream;
+        const auto forget = qScopeGuard([] { t_stream = nullptr; });
         // The first request's times count from the connection's acceptance: a connection that
         // waited for a thread has had that long already.
         Clock::time_point since = t_acceptedAt == Clock::time_point() ? Clock::now() : t_acceptedAt;
@@ -485,12 +643,17 @@ private:
             bool closedByClient = false;
             t_closeAfterResponse = false;
             t_answeredByService = false;
-            const bool answered = process_request(stream, last, closedByClient, nullptr);
-            BodyBudget::process().give(t_holder, std::exchange(t_bodyBytes, 0));
+            bool answered = process_request(stream, last, closedByClient, nullptr);
+            // A request line beyond the head's bound leaves the library nothing to answer.
+            if (!answered && stream.headTooLarge())
+                answered = answerHeadTooLarge(stream);
+            BodyBudget::process().give(std::exchange(t_bodyTicket, 0));
+            t_bodyBytes = 0;
             if (t_closeAfterResponse)
                 drain(socket);
             budget.touch(t_place);
-            if (!answered || closedByClient || last || stream.stalled() || t_closeAfterResponse)
+            if (!answered || closedByClient || last || stream.stalled() || stream.overlong()
+                || t_closeAfterResponse)
                 break;
             since = Clock::now();
         }
@@ -507,6 +670,8 @@ private:
 httplib::Server::HandlerResponse screen(
     const httplib::Request &request, httplib::Response &response)
 {
+    if (t_stream)
+        t_stream->endHead();
     static const char *const served[]
         = { "GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS" };
     const bool known = std::any_of(std::begin(served), std::end(served),
@@ -529,7 +694,9 @@ httplib::Server::HandlerResponse screen(
         bytes = limit;
     }
     if (status == 0 && bytes > 0) {
-        if (BodyBudget::process().take(t_holder, bytes))
+        t_bodyTicket
+            = BodyBudget::process().take(t_holder, bytes, t_stream ? t_stream->dropped() : nullptr);
+        if (t_bodyTicket != 0)
             t_bodyBytes = bytes;
         else
             status = 503;
@@ -548,10 +715,19 @@ httplib::Server::HandlerResponse screen(
 }
 
 // The library refuses a request line whose method it does not know with 400 before anything of
-// ours sees it: a well-formed line with a method nobody serves is told so, as any other.
-httplib::Server::HandlerResponse unknownMethod(
+// ours sees it: a well-formed line with a method nobody serves is told so, as any other. And a
+// head cut off at its bound is answered as too large, not as one the library could not read.
+httplib::Server::HandlerResponse refusal(
     const httplib::Request &request, httplib::Response &response)
 {
+    if (t_stream && t_stream->headTooLarge()) {
+        t_closeAfterResponse = true;
+        response.status = 431;
+        response.set_header("Connection", "close");
+        const RestAnswer answer = headTooLarge();
+        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        return httplib::Server::HandlerResponse::Handled;
+    }
     const bool token = !request.method.empty()
         && std::all_of(request.method.cbegin(), request.method.cend(),
             [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'; });
@@ -574,6 +750,7 @@ class HttpServer::Private
 public:
     Private(const RestServiceConfig &config, std::shared_ptr<ServerData> data)
         : service(config, std::move(data))
+        , summary(&service.refusals())
     { }
 
     struct Listener
@@ -589,6 +766,7 @@ public:
     void sleepWhileRunning(int milliseconds) const;
 
     RestService service;
+    RefusalSummary summary;
     std::vector<Listener> listeners;
     QString address;
     QString error;
@@ -626,14 +804,23 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
         if (!whole) {
             // The rest of the body is still on its way: this connection serves nothing more.
             t_closeAfterResponse = true;
-            const int status = tooLarge || response.status == 413 ? 413 : 400;
+            const bool dropped = t_stream && t_stream->dropped()->load();
+            if (dropped && service.refusals().note(RefusalLog::BodyDropped))
+                qCWarning(lcLocalServer,
+                    "dropped a request body of %zu bytes on its way, its client's largest, for a "
+                    "smaller one of the same client",
+                    t_bodyBytes);
+            const int status = dropped ? 503 : tooLarge || response.status == 413 ? 413 : 400;
             response.status = status;
             response.set_header("Connection", "close");
-            const RestAnswer answer = RestReply::fail(
-                status, status == 413 ? QStringLiteral("请求过大") : QStringLiteral("请求错误"));
+            const RestAnswer answer = RestReply::fail(status,
+                status == 503       ? QStringLiteral("服务器繁忙，请稍后再试")
+                    : status == 413 ? QStringLiteral("请求过大")
+                                    : QStringLiteral("请求错误"));
             response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
             return;
         }
+        BodyBudget::process().arrived(t_bodyTicket);
     }
 
     RestExchange exchange;
@@ -702,7 +889,7 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
         });
         server.set_write_timeout(kWriteTimeoutMs / 1000, 0);
         server.set_pre_routing_handler(screen);
-        server.set_error_handler(httplib::Server::HandlerWithResponse(unknownMethod));
+        server.set_error_handler(httplib::Server::HandlerWithResponse(refusal));
         // A request the library could not even read leaves nothing to trust after it on its
         // connection; going on would let garbage, a line at a time, hold a worker for minutes.
         server.set_logger([](const httplib::Request &, const httplib::Response &response) {
@@ -833,6 +1020,11 @@ void HttpServer::setSlowReplyMilliseconds(int milliseconds)
 int HttpServer::slowedRequests() const
 {
     return d->slowed.load();
+}
+
+void HttpServer::setRefusalSummaryInterval(int milliseconds)
+{
+    d->summary.setPeriod(milliseconds);
 }
 
 } // namespace Viroz

@@ -58,6 +58,11 @@ public:
     // How many requests the slow-reply fault has held back so far, counted as they arrive.
     int slowedRequests() const;
 
+    // How often the refusals not written to the log one by one (all but the first of each kind)
+    // are summed up there, from the event loop of the thread that made the server; a minute by
+    // default.
+    void setRefusalSummaryInterval(int milliseconds);
+
 private:
     class Private;
     std::unique_ptr<Private> d;

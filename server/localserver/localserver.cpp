@@ -287,6 +287,12 @@ void LocalServer::setReplyLimit(quint32 bytes)
     d->call([core, bytes] { core->setReplyLimit(bytes); });
 }
 
+void LocalServer::setConnectionMemoryBudget(qint64 bytes)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, bytes] { core->setConnectionMemoryBudget(bytes); });
+}
+
 void LocalServer::setRefusalSummaryInterval(int milliseconds)
 {
     LocalServerCore *core = d->core;

@@ -123,6 +123,10 @@ public:
     // How often the refusals not written to the log one by one (all but the first of each kind)
     // are summed up there; a minute by default.
     void setRefusalSummaryInterval(int milliseconds);
+    // What the connections may hold in memory together (unfinished frames, requests waiting to
+    // be built, replies not taken), beyond which the largest holders' largest connections are
+    // closed; 0 goes back to the default. For tests.
+    void setConnectionMemoryBudget(qint64 bytes);
 
     // The exchange's clock now (clockAt()).
     static Fixtures::MarketClock realClock();

@@ -144,19 +144,17 @@ struct LocalServerCore::PushRound
 
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
+    , m_memory(this)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
     , m_pushTimer(new QTimer(this))
-    , m_summaryTimer(new QTimer(this))
+    , m_summary(new RefusalSummary(&m_refusals, this))
     , m_replyLimit(tars::kMaxFrameLength)
 {
     m_builders.setMaxThreadCount(kBuilders);
     setData(std::make_shared<ServerData>());
     m_pushTimer->setInterval(1000);
     connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
-    m_summaryTimer->setInterval(RefusalLog::kDefaultPeriodMs);
-    connect(m_summaryTimer, &QTimer::timeout, this, [this] { m_refusals.flushIfDue(); });
-    m_summaryTimer->start();
 }
 
 void LocalServerCore::setData(std::shared_ptr<ServerData> data)
@@ -367,8 +365,7 @@ void LocalServerCore::sendToAll(LocalServer::Connection kind, const QByteArray &
 
 void LocalServerCore::setRefusalSummaryInterval(int milliseconds)
 {
-    m_refusals.setPeriod(milliseconds);
-    m_summaryTimer->start(qMax(1, milliseconds));
+    m_summary->setPeriod(milliseconds);
 }
 
 void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer *server)
@@ -396,6 +393,7 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         }
         auto *connection = new ServerConnection(kind, socket, &m_refusals, this);
         connection->setPlace(place);
+        connection->countIn(&m_memory, holder);
         connect(connection, &ServerConnection::packetReceived, this, &LocalServerCore::handlePacket,
             Qt::DirectConnection);
         connect(connection, &ServerConnection::malformed, this,

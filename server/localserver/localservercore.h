@@ -3,8 +3,10 @@
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
 #include "localserver/connectionbudget.h"
+#include "localserver/connectionmemory.h"
 #include "localserver/localserver.h"
 #include "localserver/refusallog.h"
+#include "localserver/refusalsummary.h"
 #include "localserver/serverconnection.h"
 
 #include <QHash>
@@ -67,6 +69,7 @@ public:
     int replyDelay() const { return m_replyDelay; }
     void setFailure(const QString &function, int resultCode);
     void setReplyLimit(quint32 bytes);
+    void setConnectionMemoryBudget(qint64 bytes) { m_memory.setBudget(bytes); }
     // Where sessions' tickets are checked and watch lists kept; call before start().
     void setData(std::shared_ptr<ServerData> data);
     std::shared_ptr<ServerData> data() const { return m_data; }
@@ -135,6 +138,8 @@ private:
     // Listeners of further ports, by connection.
     std::array<QList<QTcpServer *>, 4> m_extraServers;
     QList<ServerConnection *> m_connections;
+    // What they hold together.
+    ConnectionMemory m_memory;
     Fixtures::FixtureRegistry m_registry;
     std::shared_ptr<ServerData> m_data;
     std::shared_ptr<Fixtures::PortfolioStore> m_store;
@@ -143,9 +148,9 @@ private:
     struct PushRound;
     std::unique_ptr<PushRound> m_pushRound; // the round under way
     QTimer *m_pushTimer;
-    QTimer *m_summaryTimer;
     // Shared with the builders, which refuse requests too.
     mutable RefusalLog m_refusals;
+    RefusalSummary *m_summary;
     int m_replyDelay = 0;
     QHash<QString, int> m_failures; // function -> result code
     // Builds the replies of the source and quote connections, so that a long request never

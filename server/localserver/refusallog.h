@@ -21,6 +21,10 @@ public:
         Stalled, // a connection cut off for its silence or an unfinished frame
         OverCap, // a connection beyond the connection cap, or its holder's share of it
         MadeRoom, // a connection closed to make room for another holder's
+        MemoryShed, // a connection closed or held back to keep the connections within their
+                    // memory budget
+        BodyDropped, // a request body dropped for a smaller one of its holder's
+        NoThread, // an HTTP connection left waiting for a thread that could not be made
         BadParameter, // a REST request with a parameter out of range
         PushRefused, // a message-push subscription without its user's live token
         // Not refusals: what the server hands out to anyone who asks.

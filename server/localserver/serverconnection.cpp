@@ -1,6 +1,7 @@
 #include "localserver/serverconnection.h"
 
 #include "core/socketwrite.h"
+#include "localserver/connectionmemory.h"
 #include "localserver/refusallog.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <exception>
@@ -20,9 +22,11 @@ namespace Viroz {
 
 namespace {
 
-// What the socket takes from the system while its requests are not being read: the rest stays
-// in the system's buffer and holds the client back.
-constexpr qint64 kReadBufferSize = 64 << 10;
+// What the socket takes from the system at a time, and holds while its requests are not being
+// read: the rest stays in the system's buffer and holds the client back. The size of the
+// socket's own blocks, which it keeps: thousands of connections each holding more would take
+// more than all the frames the connections' memory budget allows.
+constexpr qint64 kReadBufferSize = 16 << 10;
 // Frames handed to the system in one call, well within its limit of parts a write.
 constexpr size_t kMaxFramesAWrite = 256;
 
@@ -64,10 +68,34 @@ qint64 ServerConnection::unsentBytes() const
     return m_socket->bytesToWrite();
 }
 
+void ServerConnection::countIn(ConnectionMemory *memory, const QString &holder)
+{
+    if (m_memory)
+        m_memory->remove(this);
+    m_memory = memory;
+    if (m_memory && m_open) {
+        m_memory->add(this, holder);
+        reportHeld();
+    }
+}
+
+qint64 ServerConnection::heldBytes() const
+{
+    return m_buffer.capacity() + m_queuedBytes + m_socket->bytesToWrite()
+        + m_socket->bytesAvailable();
+}
+
+void ServerConnection::reportHeld()
+{
+    if (m_memory && m_open)
+        m_memory->update(this, heldBytes());
+}
+
 void ServerConnection::enqueue(Queued request)
 {
     m_queuedBytes += request.frame.size();
     m_queue.enqueue(std::move(request));
+    reportHeld();
 }
 
 ServerConnection::Queued ServerConnection::takeQueued()
@@ -75,6 +103,7 @@ ServerConnection::Queued ServerConnection::takeQueued()
     const bool wasHeld = readingHeld();
     Queued request = m_queue.dequeue();
     m_queuedBytes -= request.frame.size();
+    reportHeld();
     if (wasHeld && !readingHeld())
         resumeLater();
     return request;
@@ -83,7 +112,15 @@ ServerConnection::Queued ServerConnection::takeQueued()
 bool ServerConnection::readingHeld() const
 {
     return m_queue.size() >= kMaxQueuedRequests || m_queuedBytes >= kMaxQueuedBytes
-        || isBacklogged();
+        || isBacklogged() || m_waitingForMemory;
+}
+
+void ServerConnection::resumeReading()
+{
+    if (!m_waitingForMemory)
+        return;
+    m_waitingForMemory = false;
+    resumeLater();
 }
 
 void ServerConnection::resumeLater()
@@ -104,6 +141,7 @@ void ServerConnection::onBytesWritten()
 {
     // A client that takes what it is sent is alive, even while its requests are held back.
     m_idleTimer->start();
+    reportHeld();
     if (m_wasBacklogged && !isBacklogged()) {
         m_wasBacklogged = false;
         resumeLater();
@@ -130,6 +168,7 @@ void ServerConnection::send(const QByteArray &bytes)
     writeNow(m_socket, bytes);
     if (isBacklogged())
         m_wasBacklogged = true;
+    reportHeld();
 }
 
 void ServerConnection::send(const QVector<QByteArray> &frames)
@@ -192,6 +231,19 @@ void ServerConnection::close()
         onDisconnected();
 }
 
+void ServerConnection::closeForMemory()
+{
+    if (!m_open)
+        return;
+    if (!m_refusals || m_refusals->note(RefusalLog::MemoryShed))
+        qCWarning(lcLocalServer).noquote()
+            << "closing a" << QVariant::fromValue(m_kind).toString() << "connection holding"
+            << heldBytes()
+            << "bytes, the most of the client holding the most, to keep the connections within "
+               "their memory budget";
+    close();
+}
+
 void ServerConnection::reject(const QString &reason)
 {
     if (!m_open)
@@ -239,7 +291,8 @@ void ServerConnection::readFrames()
                 break;
             m_buffer.remove(0, offset);
             offset = 0;
-            m_buffer.append(m_socket->read(kReadBufferSize));
+            if (!readMore())
+                break;
         }
     } catch (const std::exception &error) {
         // A bad length or an undecodable packet: the rest of the stream cannot be trusted.
@@ -249,18 +302,59 @@ void ServerConnection::readFrames()
     if (!m_open)
         return;
     m_buffer.remove(0, offset);
-    // The room a long request took goes back once it is read: a connection that sent one holds
-    // no more from then on than one that never did.
-    if (m_buffer.capacity() > 2 * kReadBufferSize && m_buffer.size() <= kReadBufferSize)
-        m_buffer.squeeze();
+    // The room a request took goes back once it is read: a connection holds no more between
+    // its requests than one that never sent any, and no more than the frame under way needs.
+    if (m_buffer.isEmpty()) {
+        m_buffer.clear();
+    } else {
+        const qint64 underWay = m_buffer.size() >= int(tars::kFrameHeaderLength)
+            ? qint64(tars::checkedFrameLength(m_buffer.constData()))
+            : qint64(m_buffer.size());
+        if (m_buffer.capacity() > 2 * std::max(underWay, kReadBufferSize))
+            m_buffer.squeeze();
+    }
+    reportHeld();
     // A request read late because earlier ones were still waiting here is news as well.
     if (completed)
         m_idleTimer->start();
-    // Only the client's own slowness counts against a frame's deadline, not requests held here.
-    if (m_buffer.isEmpty() || readingHeld())
+    // Only the client's own slowness counts against a frame's deadline, not requests held here;
+    // a client that wants more room than the others leave it has the time a frame has.
+    const bool started
+        = !m_buffer.isEmpty() || (m_waitingForMemory && m_socket->bytesAvailable() > 0);
+    if (!started || (readingHeld() && !m_waitingForMemory))
         m_frameTimer->stop();
     else if (completed || !m_frameTimer->isActive())
         m_frameTimer->start();
+}
+
+bool ServerConnection::readMore()
+{
+    const qint64 arrived = std::min(m_socket->bytesAvailable(), kReadBufferSize);
+    qint64 needed = m_buffer.size() + arrived;
+    // A frame under way (its length checked already) gets its room at once, exactly: grown by
+    // doubling, a buffer would hold up to twice a frame, and grown as its bytes come, it would be
+    // moved again and again.
+    if (m_buffer.size() >= int(tars::kFrameHeaderLength))
+        needed = std::max<qint64>(needed, tars::checkedFrameLength(m_buffer.constData()));
+    if (needed > m_buffer.capacity()) {
+        if (m_memory && !m_memory->makeRoom(this, needed - m_buffer.capacity())) {
+            if (m_open && (!m_refusals || m_refusals->note(RefusalLog::MemoryShed)))
+                qCWarning(lcLocalServer).noquote()
+                    << "holding back a" << QVariant::fromValue(m_kind).toString()
+                    << "connection: its client holds the most of the connections' memory budget";
+            m_waitingForMemory = m_open;
+            return false;
+        }
+        if (!m_open)
+            return false;
+        m_buffer.reserve(int(needed));
+    }
+    const int before = m_buffer.size();
+    m_buffer.resize(before + int(arrived));
+    const qint64 read = m_socket->read(m_buffer.data() + before, arrived);
+    m_buffer.resize(before + int(std::max<qint64>(0, read)));
+    reportHeld();
+    return read > 0;
 }
 
 void ServerConnection::onDisconnected()
@@ -268,9 +362,12 @@ void ServerConnection::onDisconnected()
     if (!m_open)
         return;
     m_open = false;
+    // Given back now, not when the object goes.
     m_buffer.clear();
     m_queue.clear();
     m_queuedBytes = 0;
+    if (m_memory)
+        m_memory->remove(this);
     m_idleTimer->stop();
     m_frameTimer->stop();
     emit closed(this);

@@ -17,6 +17,7 @@ class MapProtoLite;
 
 namespace Viroz {
 
+class ConnectionMemory;
 class RefusalLog;
 
 // One accepted client connection of the local server: cuts the byte stream into frames, decodes
@@ -25,7 +26,8 @@ class RefusalLog;
 // or left unfinished past its deadline, or a client silent for three of its heartbeat intervals.
 // What one client may make the server hold is bounded: its requests are read only while fewer
 // than kMaxQueuedRequests wait to be built and while it has taken all but kMaxUnsentBytes of
-// its replies; the rest waits in the system's buffers.
+// its replies; the rest waits in the system's buffers. What all of them hold together is
+// bounded too (ConnectionMemory), when one is given.
 class ServerConnection : public QObject
 {
     Q_OBJECT
@@ -71,6 +73,17 @@ public:
     void send(const QVector<QByteArray> &frames);
     // Drops the connection at once; closed() follows.
     void close();
+    // Logs that the connection is cut off to keep the connections within their memory budget,
+    // and closes it.
+    void closeForMemory();
+    // Counts what the connection holds against memory, as holder's, from now on until it
+    // closes; memory must outlive the connection.
+    void countIn(ConnectionMemory *memory, const QString &holder);
+    // What the connection holds in memory: its unfinished frame, its requests waiting to be
+    // built and the bytes on their way in and out.
+    qint64 heldBytes() const;
+    // Reads on after waiting for room in the connections' memory.
+    void resumeReading();
     // Logs why the client is cut off, reports it and closes the connection.
     void reject(const QString &reason);
 
@@ -111,7 +124,12 @@ signals:
 
 private:
     void readFrames();
+    // Reads what has arrived, as much as the buffer may take at once, within the connections'
+    // memory; false when nothing was read.
+    bool readMore();
     bool readingHeld() const;
+    // Tells the connections' memory what this one holds now.
+    void reportHeld();
     // Reads on from the event loop: the frames may not be handed out inside a send.
     void resumeLater();
     void onBytesWritten();
@@ -122,6 +140,7 @@ private:
     quint64 m_place = 0;
     QTcpSocket *m_socket;
     RefusalLog *m_refusals;
+    ConnectionMemory *m_memory = nullptr;
     QByteArray m_buffer;
     bool m_open = true;
     QString m_userNumber;
@@ -130,6 +149,7 @@ private:
     qint64 m_queuedBytes = 0;
     bool m_building = false;
     bool m_resumePosted = false;
+    bool m_waitingForMemory = false;
     bool m_wasBacklogged = false;
     QTimer *m_idleTimer;
     QTimer *m_frameTimer;

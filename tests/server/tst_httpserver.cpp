@@ -1,6 +1,7 @@
 #include "core/deploymentsettings.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
+#include "server/serverlog.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,8 +53,9 @@ struct Upload
 
 // Sends head and then body bytes (as chunks of chunkBytes when chunked) on a socket of its own,
 // reading the answer as it comes; stops when the server closes. No buffer of the body is made:
-// every chunk is the same few bytes.
-Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunked)
+// every chunk is the same few bytes, fill over and over.
+Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunked,
+    const QByteArray &fill = QByteArrayLiteral("x"))
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -66,7 +68,9 @@ Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunk
         return result;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    static const std::vector<char> chunk(64 * 1024, 'x');
+    std::vector<char> chunk(64 * 1024);
+    for (size_t i = 0; i < chunk.size(); ++i)
+        chunk[i] = fill.at(int(i % size_t(fill.size())));
     const QByteArray chunkHead = QByteArray::number(qulonglong(chunk.size()), 16) + "\r\n";
     QByteArray pending = head;
     qint64 bodyLeft = bodyBytes;
@@ -139,10 +143,13 @@ int connectTo(quint16 port)
     return -1;
 }
 
-// The head of the answer to request on a connection of its own, empty when none came.
-QByteArray ask(quint16 port, const QByteArray &request)
+// The head of the answer to request on a connection of its own (from the loopback address from,
+// when given), empty when none came.
+QByteArray ask(quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress())
 {
     QTcpSocket socket;
+    if (!from.isNull())
+        socket.bind(from);
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return QByteArray();
@@ -171,6 +178,8 @@ private slots:
     void boundsRequestBodies_data();
     void boundsRequestBodies();
     void boundsBodiesHeldAtOnce();
+    void boundsRequestHeads_data();
+    void boundsRequestHeads();
     void answersOthersWhileSlowClientsDribble();
     void closesAConnectionItCannotRead();
     void answersOthersWhileHundredsHoldConnections_data();
@@ -178,6 +187,7 @@ private slots:
     void keptAliveRequestsAreAnsweredAtOnce();
     void unknownMethodsAreNotAllowed_data();
     void unknownMethodsAreNotAllowed();
+    void sumsUpRefusalsWhenTheirPeriodEnds();
 };
 
 void tst_HttpServer::portsFromSettings_data()
@@ -314,7 +324,8 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
     const auto refused = [&] {
         int count = 0;
         for (int i = 0; i < kHolders; ++i) {
-            holders.at(size_t(i))->waitForBytesWritten(0);
+            if (holders.at(size_t(i))->state() == QAbstractSocket::ConnectedState)
+                holders.at(size_t(i))->waitForBytesWritten(0);
             answers[i] += holders.at(size_t(i))->readAll();
             count += answers.at(i).startsWith("HTTP/1.1 503");
         }
@@ -333,6 +344,56 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
     // machine under sanitizers takes a second or so for the request itself.
     QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(refused(), kHolders - 16);
+
+    // The same client's smaller request (a sign-in, say) takes the place of one of its held
+    // bodies, which is refused in its turn: its own flood does not keep it out.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^dropped a request body of 1048576"));
+    const QByteArray own = ask(port,
+        "POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}",
+        QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY2(own.startsWith("HTTP/1.1 200"), own.constData());
+    QTRY_COMPARE(refused(), kHolders - 15);
+}
+
+void tst_HttpServer::boundsRequestHeads_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    // What follows the head, over and over: far more than the server takes, as fast as
+    // loopback goes.
+    QTest::addColumn<QByteArray>("fill");
+    QTest::addColumn<int>("status");
+    const QByteArray start = "GET /thirdLogin/qq HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    QByteArray fields;
+    for (int i = 0; i < 99; ++i)
+        fields += "X-Field-" + QByteArray::number(i) + ": 1\r\n";
+    QTest::newRow("a hundred header lines") << start + fields + "\r\n" << QByteArray() << 200;
+    QTest::newRow("a hundred and one header lines") << start + fields + "X-One-More: 1\r\n\r\n"
+                                                    << QByteArray() << 431;
+    QTest::newRow("header lines without end")
+        << start << QByteArray("X-Filler: 0123456789\r\n") << 431;
+    QTest::newRow("one header line without end") << start + "X-Filler: " << QByteArray("a") << 431;
+    QTest::newRow("request line without end") << QByteArray("GET /") << QByteArray("a") << 431;
+    // A chunk's size is a line too; the head before it is whole.
+    QTest::newRow("chunk size without end")
+        << QByteArray("POST /info-news/info/qryNews HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                      "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n")
+        << QByteArray("1") << 400;
+}
+
+// However much a client sends of a request's head, or of a line of its body's framing, the
+// server holds a few kilobytes of it and answers it as soon as it goes beyond its bound.
+void tst_HttpServer::boundsRequestHeads()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, fill);
+    QFETCH(int, status);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const Upload sent = upload(server.ports().value(0), head, fill.isEmpty() ? 0 : 16 << 20, false,
+        fill.isEmpty() ? QByteArrayLiteral("x") : fill);
+    QCOMPARE(sent.status, status);
+    QVERIFY2(sent.peakGrowth < 4 * 1024 * 1024, qPrintable(QString::number(sent.peakGrowth)));
 }
 
 // Fifty connections that send a request's head a line at a time hold the server no longer than
@@ -507,6 +568,50 @@ void tst_HttpServer::unknownMethodsAreNotAllowed()
     QVERIFY2(head.startsWith("HTTP/1.1 405"), head.constData());
     QVERIFY2(head.contains("Allow: GET, HEAD, POST"), head.constData());
     QVERIFY(server.service().received().isEmpty());
+}
+
+// The refusals not written out one by one are summed up once their period is over, though no
+// request comes after them.
+void tst_HttpServer::sumsUpRefusalsWhenTheirPeriodEnds()
+{
+    ServerLog log;
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setCap(0); });
+    HttpServer server(Viroz::RestServiceConfig {});
+    server.setRefusalSummaryInterval(300);
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+    QTRY_COMPARE(budget.inUse(), 0);
+    budget.setCap(1);
+    const int held = connectTo(port);
+    QVERIFY(held >= 0);
+    const auto closeHeld = qScopeGuard([held] { ::close(held); });
+    QTRY_COMPARE(budget.inUse(), 1);
+    constexpr int kRefused = 3;
+    for (int i = 0; i < kRefused; ++i) {
+        const int refused = connectTo(port);
+        QVERIFY(refused >= 0);
+        // Closed as soon as it is accepted.
+        pollfd ready { refused, POLLIN, 0 };
+        QCOMPARE(::poll(&ready, 1, 10000), 1);
+        char byte;
+        QVERIFY(::recv(refused, &byte, 1, 0) <= 0);
+        ::close(refused);
+    }
+    const QRegularExpression written(
+        QStringLiteral("^refused an HTTP connection beyond the cap of 1 "));
+    const QRegularExpression summed(
+        QStringLiteral("^refused \\d+ more in the last .*\\b(\\d+) connections refused beyond"));
+    const auto accounted = [&] {
+        int total = log.count(written);
+        for (const QString &line : log.lines()) {
+            const QRegularExpressionMatch match = summed.match(line);
+            if (match.hasMatch())
+                total += match.captured(1).toInt();
+        }
+        return total;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(accounted(), kRefused, 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_HttpServer)

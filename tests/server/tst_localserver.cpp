@@ -10,7 +10,9 @@
 #include "localserver/httpserver.h"
 #include "localserver/localserver.h"
 #include "localserver/servedenvironments.h"
+#include "localserver/serverconnection.h"
 #include "localserver/serverdata.h"
+#include "server/liveheap.h"
 #include "server/serverlog.h"
 #include "tars/mapprotolite.h"
 
@@ -28,6 +30,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -293,6 +296,9 @@ private slots:
     void dropsSubscriptionsOfUnknownCodes();
     void refusesConnectionsBeyondTheCap();
     void keepsPlacesForOtherClients();
+    void keepsPlacesForANewcomerOfAFullHolder();
+    void keepsConnectionsWithinTheirMemoryBudget_data();
+    void keepsConnectionsWithinTheirMemoryBudget();
     void writesRepeatedRefusalsOnceAPeriod();
     void answersHeartbeatsWhileLongRequestsRun_data();
     void answersHeartbeatsWhileLongRequestsRun();
@@ -953,6 +959,182 @@ void TestLocalServer::keepsPlacesForOtherClients()
         client->sendHeartbeat();
         QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
     }
+}
+
+// A client that takes every place its user may hold cannot keep out another client of the same
+// user (its sign-in): a newcomer gets the place of the user's longest idle connection but its
+// newest few, TCP or HTTP alike, and those newest keep theirs.
+void TestLocalServer::keepsPlacesForANewcomerOfAFullHolder()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setCap(0); });
+    HttpServer rest(RestServiceConfig {});
+    QVERIFY2(rest.start({ 0 }), qPrintable(rest.errorString()));
+    QTRY_COMPARE(budget.inUse(), 0);
+    budget.setCap(32);
+    const int share = budget.holderCap();
+    QVERIFY(share > ConnectionBudget::kNewestKept + 5);
+
+    std::vector<std::unique_ptr<Client>> flood;
+    for (int i = 0; i < share; ++i)
+        flood.push_back(std::make_unique<Client>(port(Connection::Source)));
+    QTRY_COMPARE(m_server->totalConnectionCount(), share);
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^closing a Source connection, the longest idle")));
+    std::vector<std::unique_ptr<Client>> owner;
+    for (const Connection connection :
+        { Connection::Source, Connection::Quote, Connection::Subscribe, Connection::MessagePush })
+        owner.push_back(std::make_unique<Client>(port(connection)));
+    for (const auto &client : owner) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, rest.ports().value(0));
+    QVERIFY(http.waitForConnected(3000));
+    http.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    QTRY_VERIFY((answer += http.readAll(), answer.contains("\r\n\r\n")));
+    QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+
+    // The flood's five longest idle gave way; its newest kept their places.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(flood.at(size_t(i))->waitForDisconnected(), qPrintable(QString::number(i)));
+    for (int i = share - ConnectionBudget::kNewestKept; i < share; ++i) {
+        flood.at(size_t(i))->sendHeartbeat();
+        QVERIFY2(flood.at(size_t(i))->nextFunction() == QLatin1String("heartbeat"),
+            qPrintable(QString::number(i)));
+    }
+    for (const auto &client : owner) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
+}
+
+void TestLocalServer::keepsConnectionsWithinTheirMemoryBudget_data()
+{
+    QTest::addColumn<bool>("neverRead");
+    QTest::newRow("unfinished frames") << false;
+    QTest::newRow("replies never read") << true;
+}
+
+// Connections filling their buffers (frames left unfinished, replies never read) hold no more
+// than the connections' memory budget together: the flooding client's connections are held back
+// or its largest closed, and another client is answered meanwhile.
+void TestLocalServer::keepsConnectionsWithinTheirMemoryBudget()
+{
+    QFETCH(bool, neverRead);
+    constexpr qint64 kBudget = 8 << 20;
+    m_server->setConnectionMemoryBudget(kBudget);
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // The flood comes from an address of its own, another client than the one answered.
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
+    const QHostAddress flooder(QStringLiteral("127.0.0.2"));
+    ServerLog log;
+    // The first of either is written out.
+    const QRegularExpression shed(
+        QStringLiteral("^(closing a (Source|Quote) connection holding \\d+ bytes, the most of "
+                       "the client|holding back a (Source|Quote) connection: its client holds)"));
+    QTest::ignoreMessage(QtWarningMsg, shed);
+    // Each connection announces a frame of almost the longest request and sends all of it but
+    // its end, or asks for large snapshots over and over without reading a reply, as fast as
+    // the server takes them.
+    QByteArray stream;
+    int repeats = 1;
+    const Connection kind = neverRead ? Connection::Quote : Connection::Source;
+    if (neverRead) {
+        const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+        QuoteReq snapshots;
+        for (int i = 0; i < 2000; ++i)
+            snapshots.vSecCode.append(stocks.at(i % stocks.size())->code);
+        tars::MapProtoLite packet;
+        packet.setServantName(snapshots.servantName());
+        packet.setFuncName(snapshots.funcName());
+        packet.setRequestId(1);
+        packet.write(kReq, snapshots);
+        stream = packet.encode();
+        repeats = 1000;
+        // The market's figures of the day are worked out once, at the first request: not what
+        // the connections hold.
+        Client first(port(Connection::Quote));
+        first.send(snapshots);
+        tars::MapProtoLite reply;
+        QVERIFY(first.next(reply, 30000));
+        QCOMPARE(reply.getFuncName(), QStringLiteral("getQuote"));
+    } else {
+        constexpr quint32 kLength = ServerConnection::kMaxRequestLength;
+        const char header[4]
+            = { char(kLength >> 24), char(kLength >> 16), char(kLength >> 8), char(kLength) };
+        stream = QByteArray(header, 4) + QByteArray(int(kLength) - 16, '\x01');
+    }
+    constexpr int kConnections = 40;
+    std::vector<int> flood;
+    std::vector<qint64> sent;
+    for (int i = 0; i < kConnections; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // A client that never reads takes next to nothing into its own buffer either.
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in from {};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7f000002);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port(kind));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) == 0);
+        QVERIFY(::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        flood.push_back(fd);
+        sent.push_back(0);
+    }
+    const auto closeFlood = qScopeGuard([&flood] {
+        for (int fd : flood)
+            ::close(fd);
+    });
+    const qint64 total = qint64(stream.size()) * repeats;
+    // Bytes sent this time.
+    const auto push = [&] {
+        qint64 now = 0;
+        for (size_t i = 0; i < flood.size(); ++i) {
+            while (sent[i] < total) {
+                const qint64 at = sent[i] % stream.size();
+                const ssize_t n = ::send(flood[i], stream.constData() + at,
+                    size_t(stream.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n <= 0) {
+                    if (n < 0 && errno != EAGAIN)
+                        sent[i] = total;
+                    break;
+                }
+                sent[i] += n;
+                now += n;
+            }
+        }
+        return now;
+    };
+    const qint64 before = liveHeapBytes();
+    qint64 peak = 0;
+    // Until the server has held back or closed some, and takes nothing more of the others.
+    bool stopped = false;
+    const auto flooding = [&] {
+        peak = std::max(peak, liveHeapBytes() - before);
+        stopped = stopped || (push() == 0 && log.count(shed) > 0);
+        return stopped;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(flooding(), 30000);
+
+    // Another client is answered while what the flood kept stays: at once, but for what a busy
+    // machine under sanitizers takes.
+    Client other(port(Connection::Source));
+    QElapsedTimer timer;
+    timer.start();
+    other.sendHeartbeat();
+    QCOMPARE(other.nextFunction(), QStringLiteral("heartbeat"));
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    peak = std::max(peak, liveHeapBytes() - before);
+    QVERIFY2(peak < 2 * kBudget, qPrintable(QStringLiteral("%1 bytes more at most").arg(peak)));
 }
 
 // A client that opens and closes connections writes nothing to the log, and one that sends the
