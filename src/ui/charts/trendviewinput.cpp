@@ -211,6 +211,10 @@ bool TrendView::eventFilter(QObject *watched, QEvent *event)
         averagePrice = headerAverage(trendList.last());
         invalidateHeader();
         selectIndex = -1;
+        // The panes' legends go back to the newest point with the header.
+        bottomView->setSelectedCandleIndex(-1);
+        for (TrendIndicatorView *pane : bottomView->getPanes())
+            pane->update(pane->legendRect());
     } else {
         hoverMove(hover->posF());
     }

@@ -203,6 +203,8 @@ private slots:
     void popUpOfADayReadableAndClosed_data();
     void popUpOfADayReadableAndClosed();
     void stackDropsTheBottomPane();
+    void newStripLegendReadsTheNewestBar_data();
+    void newStripLegendReadsTheNewestBar();
 
     void pushesApplyAdjustmentAndLot();
     void infoBoxFollowsOnlyTheNewestBar();
@@ -849,6 +851,65 @@ void tst_KlineView::stackDropsTheBottomPane()
     QVERIFY(stack.panes.at(3)->isVisibleTo(&stack));
     QVERIFY(!stack.panes.at(4)->isVisibleTo(&stack));
     QVERIFY(stack.panes.at(4)->geometry().isEmpty());
+}
+
+void tst_KlineView::newStripLegendReadsTheNewestBar_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::newRow("机构控盘") << 0x2000u;
+    QTest::newRow("股性强弱") << 0x4000u;
+    QTest::newRow("宽度蓝短") << 0x100000u;
+}
+
+// A signal or width strip added to the chart reads the newest bar until a cursor selects one.
+void tst_KlineView::newStripLegendReadsTheNewestBar()
+{
+    QFETCH(uint, type);
+    const QVector<KlineDescModel> bars = wave(120);
+    QList<BullBearTrendSigParam> records;
+    QList<WidthIndicatorVlaue> widths;
+    for (int i = 0; i < bars.size(); ++i) {
+        const double v = 40 * std::sin(i / 7.0);
+        BullBearTrendSigParam record;
+        record.iDate = int(bars.at(i).date);
+        for (const char *key : { "KONGPAN", "BUYSIG", "VAR2", "CLOSE", "COST" })
+            record.mValue.insert(QLatin1String(key), v);
+        record.mValue.insert(QStringLiteral("SELSIG"), -v);
+        records << record;
+        WidthIndicatorVlaue width;
+        width.lDate = bars.at(i).date;
+        width.fValue = float(50 + v);
+        widths << width;
+    }
+    KlineIndicatorView pane;
+    pane.resize(900, 160);
+    pane.setInducatorType(type);
+    pane.setKLineDesc(bars, false);
+    pane.setBullBearTrendSignalList(records);
+    pane.setBullBearTrendSignal2List(records);
+    pane.setBullBearTrendSignal3List(records);
+    pane.setWidthIndicatorList(widths);
+    pane.setNeedsLayout();
+    QVERIFY(pane.drawCount > 0 && pane.drawCount < bars.size());
+    const auto legend = [&pane] {
+        RecordingPaintDevice device(pane.size());
+        {
+            QPainter painter(&device);
+            pane.render(&painter);
+        }
+        QStringList texts;
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            if (op.point.y() < pane.topMargin)
+                texts << op.text;
+        }
+        return texts;
+    };
+    const QStringList added = legend();
+    pane.setSelectedCandleIndex(long(pane.drawCount - 1));
+    const QStringList newest = legend();
+    pane.setSelectedCandleIndex(0);
+    QVERIFY2(legend() != newest, qPrintable(newest.join(QLatin1Char(' '))));
+    QCOMPARE(added, newest);
 }
 
 void tst_KlineView::pushesApplyAdjustmentAndLot()

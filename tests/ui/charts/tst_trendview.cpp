@@ -143,6 +143,22 @@ SecQuoteModel auctionSnapshot(float preClose, float indicative)
     return quote;
 }
 
+// The texts of a pane's legend line, title and values, as the pane paints them.
+QStringList legendOf(TrendIndicatorView *pane)
+{
+    RecordingPaintDevice device(pane->size());
+    {
+        QPainter painter(&device);
+        pane->render(&painter);
+    }
+    QStringList texts;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() <= pane->legendRect().bottom())
+            texts << op.text;
+    }
+    return texts;
+}
+
 // Whether a paint of the whole view draws text as one piece.
 bool paintsText(TrendView &view, const QString &text)
 {
@@ -185,6 +201,8 @@ private slots:
     void quietDaysLabelEveryRowApart();
 
     void hoverSelectsTheMinute();
+    void paneLegendsReadTheNewestMinute_data();
+    void paneLegendsReadTheNewestMinute();
     void hoverOverHistory();
     void cursorReadsTheNewSecurity();
     void keysStepTheCursor_data();
@@ -785,6 +803,63 @@ void tst_TrendView::hoverSelectsTheMinute()
     QCOMPARE(t.selectIndex(), qint64(-1));
     QVERIFY(!view.getHoverPanel()->isVisible());
     QCOMPARE(t.nowPrice(), t.trendList().last().price);
+}
+
+void tst_TrendView::paneLegendsReadTheNewestMinute_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("MACDFS") << int(TrendMacd);
+    QTest::newRow("KDJFS") << int(TrendKdj);
+    QTest::newRow("RSIFS") << int(TrendRsi);
+    QTest::newRow("BOLLFS") << int(TrendBoll);
+    QTest::newRow("OBVFS") << int(TrendObv);
+}
+
+// A pane added to a chart, and every pane after the pointer has left the chart, reads the
+// newest minute, as the header does; while the pointer is over the chart, the minute under it.
+void tst_TrendView::paneLegendsReadTheNewestMinute()
+{
+    QFETCH(int, type);
+    TrendView view;
+    loadDay(view);
+    // Ups and downs, so that the indicators read differently from minute to minute.
+    QList<TrendDescModel> points = day(10.0f);
+    for (int i = 0; i < points.size(); ++i) {
+        points[i].price = 10.0f + 0.3f * std::sin(i / 23.0f) + 0.001f * i;
+        points[i].avgPrice = 10.0f;
+        points[i].volume = 100 + (i * 37) % 200;
+    }
+    view.setTrendDesc(points);
+    view.setNeedsLayout();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TrendViewTesting t(&view);
+    t.button(TrendInducatorType(type))->click();
+    TrendIndicatorView *pane = view.getBottomView()->getPanes().last();
+    QCOMPARE(pane->getInducatorType(), quint32(type));
+    const QStringList added = legendOf(pane);
+
+    // The same pane on the newest minute and on the first, chosen.
+    const long newest = long(t.trendList().size() - 1);
+    pane->setSelectedCandleIndex(newest);
+    const QStringList newestLegend = legendOf(pane);
+    pane->setSelectedCandleIndex(0);
+    const QStringList firstLegend = legendOf(pane);
+    QVERIFY2(newestLegend != firstLegend, qPrintable(newestLegend.join(QLatin1Char(' '))));
+    QCOMPARE(added, newestLegend);
+
+    // 11:30 under the pointer, then the pointer leaves.
+    hoverTo(view, QPointF(60 + 340, 100));
+    QCOMPARE(t.selectIndex(), qint64(120));
+    const QStringList hovered = legendOf(pane);
+    pane->setSelectedCandleIndex(120);
+    QCOMPARE(hovered, legendOf(pane));
+    QVERIFY(hovered != newestLegend);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(), QPointF());
+    QCoreApplication::sendEvent(&view, &leave);
+    for (TrendIndicatorView *shown : view.getBottomView()->getPanes())
+        QCOMPARE(shown->selectedIndex, qint64(-1));
+    QCOMPARE(legendOf(pane), newestLegend);
 }
 
 void tst_TrendView::hoverOverHistory()
