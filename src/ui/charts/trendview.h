@@ -207,6 +207,11 @@ private:
     void _resetSelectIndex();
     void placeHoverPanel(double px);
     double plotWidth() const;
+    // The context menu, built on its first use, at a point of the screen.
+    void openContextMenu(const QPoint &globalPos);
+    // Where the Menu key opens the context menu: at the cross-hair, or in the middle of the
+    // price area without one.
+    QPoint keyboardMenuPoint() const;
     void restyleButton(QPushButton *button, bool selected);
     QPushButton *buttonOf(TrendInducatorType type) const;
     TrendIndicatorView *makePane(TrendInducatorType type, bool withHotMoneyHistory);

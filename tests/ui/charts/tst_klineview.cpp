@@ -21,6 +21,8 @@
 #include "ui/charts/trendview.h"
 #include "widgets/customscrollarea.h"
 
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -195,6 +197,8 @@ private slots:
     void wheelZoomsOnlyWithControl();
     void doubleClicks();
     void contextMenuShowsTheGapChoiceOnTheFullChart();
+    void menuKeyOpensAtTheCrossHair_data();
+    void menuKeyOpensAtTheCrossHair();
     void leftPagesAtTheOldestBar();
     void newSecurityStartsAFreshBarList_data();
     void newSecurityStartsAFreshBarList();
@@ -609,6 +613,54 @@ void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
         QCOMPARE(entries.at(i)->data().toInt(), i);
         QCOMPARE(entries.at(i)->isChecked(), i == 3);
     }
+    view.contextMenu->hide();
+}
+
+void tst_KlineView::menuKeyOpensAtTheCrossHair_data()
+{
+    QTest::addColumn<int>("leftPresses"); // cross-hair steps by the keys; 0 for none
+    QTest::newRow("cross-hair on the newest bar") << 1;
+    QTest::newRow("cross-hair five bars back") << 5;
+    QTest::newRow("no cross-hair") << 0;
+}
+
+// The Menu key opens the chart's menu where the keyboard is: at the cross-hair it moved, or in
+// the middle of the candle pane, wherever the pointer stands.
+void tst_KlineView::menuKeyOpensAtTheCrossHair()
+{
+    QFETCH(int, leftPresses);
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.secCode = QStringLiteral("0101600000");
+    view.setKLineDesc(wave(300));
+    for (int press = 0; press < leftPresses; ++press)
+        QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(view.vLine->isVisible(), leftPresses > 0);
+
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, view.rect().center());
+    QCoreApplication::sendEvent(&view, &key);
+    QVERIFY(view.contextMenu);
+    QVERIFY(view.contextMenu->isVisible());
+    const QPoint expected = leftPresses > 0
+        ? view.mapToGlobal(QPoint(view.vLine->x(), view.hLine->y()))
+        : view.mapToGlobal(QPoint(int(view.leftMargin + view.chartWidth / 2),
+            int(view.topMargin + int(view.candleView->gridRows * view.candleView->rowHeight) / 2)));
+    if (leftPresses > 0) {
+        // At the bar the keys stand on.
+        const double slot = view.candleWidth + view.candleSpace;
+        QVERIFY(qAbs(view.vLine->x()
+                    - (view.leftMargin + slot * view.cursorIndex + view.candleWidth * 0.5))
+            <= 1);
+        QVERIFY(view.hLine->isVisible());
+    }
+    // Within the frame the platform may put around a window.
+    QVERIFY2((view.contextMenu->pos() - expected).manhattanLength() <= 6,
+        qPrintable(QStringLiteral("menu at %1,%2, expected %3,%4")
+                       .arg(view.contextMenu->x())
+                       .arg(view.contextMenu->y())
+                       .arg(expected.x())
+                       .arg(expected.y())));
+    QVERIFY((QCursor::pos() - expected).manhattanLength() > 10);
     view.contextMenu->hide();
 }
 

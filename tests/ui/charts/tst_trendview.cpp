@@ -11,6 +11,7 @@
 #include "ui/charts/trendview.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPushButton>
@@ -213,6 +214,8 @@ private slots:
     void doubleClickCarriesTheRow();
 
     void menuBuiltOnce();
+    void menuKeyOpensAtTheCrossHair_data();
+    void menuKeyOpensAtTheCrossHair();
     void watchListLimit_data();
     void watchListLimit();
     void watchListPostsTheRow();
@@ -1083,6 +1086,64 @@ void tst_TrendView::doubleClickCarriesTheRow()
         [&codes](const RDQuoteSortDescModel &row) { codes << row.dtSecCode; });
     QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(300, 100));
     QCOMPARE(codes, QStringList { kStock });
+}
+
+void tst_TrendView::menuKeyOpensAtTheCrossHair_data()
+{
+    QTest::addColumn<int>("leftPresses"); // cross-hair steps by the keys; 0 for none
+    QTest::newRow("cross-hair on the newest minute") << 1;
+    QTest::newRow("cross-hair three minutes back") << 3;
+    QTest::newRow("no cross-hair") << 0;
+}
+
+// The Menu key opens the chart's menu where the keyboard is: at the cross-hair it moved, or in
+// the middle of the price area, wherever the pointer stands.
+void tst_TrendView::menuKeyOpensAtTheCrossHair()
+{
+    QFETCH(int, leftPresses);
+    TrendView view;
+    loadDay(view);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TrendViewTesting t(&view);
+    for (int press = 0; press < leftPresses; ++press)
+        QTest::keyClick(&view, Qt::Key_Left);
+
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, view.rect().center());
+    QCoreApplication::sendEvent(&view, &key);
+    QMenu *menu = view.getContextMenu();
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QPoint expected;
+    if (leftPresses > 0) {
+        QVERIFY(t.vLine()->isVisible());
+        // The cross-hair of the minute the keys stand on.
+        const int x = t.vLine()->x();
+        QVERIFY(x > 60 && x <= view.width() - 59);
+        expected = view.mapToGlobal(QPoint(x, t.vLine()->geometry().center().y()));
+    } else {
+        QVERIFY(!t.vLine()->isVisible());
+        expected = view.mapToGlobal(QPoint(int(60 + (view.width() + 1 - 120) / 2.0),
+            int(t.topMargin() + t.numberRows() * t.rowHeight() / 2)));
+    }
+    QVERIFY((QCursor::pos() - expected).manhattanLength() > 10);
+    // Within the frame the platform may put around a window.
+    QVERIFY2((menu->pos() - expected).manhattanLength() <= 6,
+        qPrintable(QStringLiteral("menu at %1,%2, expected %3,%4")
+                       .arg(menu->x())
+                       .arg(menu->y())
+                       .arg(expected.x())
+                       .arg(expected.y())));
+    menu->hide();
+
+    // The right button opens it at the pointer, as before.
+    QCursor::setPos(view.mapToGlobal(QPoint(200, 150)));
+    QContextMenuEvent click(
+        QContextMenuEvent::Mouse, QPoint(200, 150), view.mapToGlobal(QPoint(200, 150)));
+    QCoreApplication::sendEvent(&view, &click);
+    QVERIFY(menu->isVisible());
+    QVERIFY((menu->pos() - QCursor::pos()).manhattanLength() <= 6);
+    menu->hide();
 }
 
 void tst_TrendView::menuBuiltOnce()
