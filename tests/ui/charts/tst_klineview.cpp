@@ -5,6 +5,7 @@
 #include "common/pixelshare.h"
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
+#include "domain/duokong.h"
 #include "domain/trend.h"
 #include "model/index/boolmodel.h"
 #include "model/index/klinetestbars.h"
@@ -185,6 +186,7 @@ private slots:
     void gapBand();
     void extremeLabelFlipsNearTheRightEdge();
     void trendBarsAndPeriodBand();
+    void signalMarkersStayInThePlotAndOffTheLabels();
     void emptyRangeDividesNothing();
     void overlaysExcludeEachOther();
 
@@ -393,6 +395,72 @@ void tst_KlineView::trendBarsAndPeriodBand()
     signal.fPrice = 0;
     pane.setBullBearSimpleSignal({ signal });
     QVERIFY(!texts().contains(QStringLiteral("获利")) && !texts().contains(QStringLiteral("避损")));
+}
+
+// Buy and sell markers of the buy/sell points and the Olvaro add and reduce markers stand inside
+// the plot, clear of the title line and of the highest and lowest price labels: where a bar's own
+// side has no room, the marker stands at the other side of the bar, still pointing at it.
+void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
+{
+    KlineCandleView pane;
+    // A highest and a lowest bar inside the window.
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 30; ++i) {
+        const float mid = 20.0f + 5.0f * std::sin(i / 4.0f);
+        bars << bar(20200101 + i, mid - 0.3f, mid + 0.7f, mid - 0.7f, mid + 0.3f);
+    }
+    setUpPane(pane, bars);
+    QVERIFY(pane.maxIndex > 0 && pane.maxIndex < 29);
+    QVERIFY(pane.minIndex > 0 && pane.minIndex < 29);
+    const auto point = [&bars](qint64 index, int type) {
+        DuoKongBSPoint p;
+        p.iDate = int(bars.at(int(index)).date);
+        p.ePointType = type;
+        return p;
+    };
+    // Sells at the highest bar and beside it, buys at the lowest bar and beside it; one sell in
+    // the middle, where there is room above.
+    const int middle = int(pane.maxIndex + pane.minIndex) / 2;
+    pane.setDuoKongBSPoint({ point(pane.maxIndex, 2), point(pane.maxIndex + 1, 2),
+        point(pane.minIndex, 1), point(pane.minIndex - 1, 1), point(middle, 2) });
+    pane.setShowBullBearMasterSignal(true);
+    const QRectF plot(pane.leftMargin, pane.topMargin, pane.chartWidth, pane.plotHeight());
+
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<QRectF> labels;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const QString high = QString::number(bars.at(int(pane.maxIndex)).high, 'f', 2);
+        const QString low = QString::number(bars.at(int(pane.minIndex)).low, 'f', 2);
+        if (op.text == high || op.text == low)
+            labels << QFontMetricsF(op.font).boundingRect(op.text).translated(op.point);
+    }
+    QCOMPARE(labels.size(), 2);
+    QList<QRectF> markers;
+    int flipped = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Image)) {
+        // The backdrop's strips are images too.
+        if (op.rect.size() != QSizeF(18, 40))
+            continue;
+        markers << op.rect;
+        if (op.image == klineIcon(KlineIcon::SellBelow)
+            || op.image == klineIcon(KlineIcon::BuyAbove))
+            ++flipped;
+    }
+    QCOMPARE(markers.size(), 5);
+    for (const QRectF &marker : markers) {
+        QVERIFY2(plot.contains(marker.translated(-0.5, -0.5)),
+            qPrintable(QStringLiteral("marker at %1,%2").arg(marker.x()).arg(marker.y())));
+        for (const QRectF &label : labels)
+            QVERIFY2(!marker.intersects(label),
+                qPrintable(QStringLiteral("marker at %1,%2 covers a label at %3,%4")
+                               .arg(marker.x())
+                               .arg(marker.y())
+                               .arg(label.x())
+                               .arg(label.y())));
+    }
+    // The middle sell keeps its place above its bar.
+    QVERIFY(flipped >= 2 && flipped <= 4);
 }
 
 void tst_KlineView::emptyRangeDividesNothing()
