@@ -22,6 +22,7 @@
 #include "ui/charts/trendgridkey.h"
 #include "ui/charts/trendlayout.h"
 
+#include <QDate>
 #include <QFontMetricsF>
 #include <QList>
 #include <QPixmap>
@@ -300,6 +301,8 @@ private:
 
     // A reload was asked for and no new points have arrived since.
     bool refreshPending = false;
+    // The China date of the day the chart was last cleared for the open.
+    QDate openClearedDay;
     TrendPriceScale currentScale;
     QRegion pushRegion;
     QString m_priceCaption = QStringLiteral("最新价:");
