@@ -540,6 +540,12 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
     // Pushes come while the market trades; a snapshot may still carry the last trading day.
     if (!pushed)
         return;
+    // A push is made on the server's clock: the bottom bar's clock shows no time before the
+    // newest one pushed.
+    qint64 newest = 0;
+    for (const SecQuote &quote : quotes)
+        newest = std::max<qint64>(newest, quote.iTime);
+    m_timeControl->keepUpWith(newest);
     bool newDay = false;
     for (const SecQuote &quote : quotes) {
         // The indices trade every trading day; a security's own time may be days old.

@@ -14,15 +14,24 @@ TimeControl::TimeControl(QWidget *parent, MonotonicClock clock)
     m_elapsed.start();
     setObjectName(QStringLiteral("timeControl"));
     setAlignment(Qt::AlignCenter);
-    m_timer->setInterval(1000);
+    // Each refresh sets the next at the turn of the server's second: a fixed beat from wherever
+    // it started would show each second up to a second late.
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &TimeControl::refresh);
-    m_timer->start();
     refresh();
 }
 
 qint64 TimeControl::nowMs() const
 {
     return m_clock ? m_clock() : m_elapsed.elapsed();
+}
+
+qint64 TimeControl::serverMs() const
+{
+    if (!m_synchronised)
+        return QDateTime::currentMSecsSinceEpoch();
+    return m_baseServerMs + nowMs() - m_baseClockMs;
 }
 
 void TimeControl::setServerTime(qint64 serverSeconds)
@@ -35,11 +44,20 @@ void TimeControl::setServerTime(qint64 serverSeconds)
     refresh();
 }
 
+void TimeControl::keepUpWith(qint64 marketSeconds)
+{
+    if (!m_synchronised || marketSeconds <= 0)
+        return;
+    const qint64 lead = marketSeconds * 1000 - serverMs();
+    if (lead <= 0 || lead > MAX_MARKET_LEAD_MS)
+        return;
+    m_baseServerMs += lead;
+    refresh();
+}
+
 int TimeControl::getServerTime() const
 {
-    if (!m_synchronised)
-        return int(QDateTime::currentSecsSinceEpoch());
-    return int((m_baseServerMs + nowMs() - m_baseClockMs) / 1000);
+    return int(serverMs() / 1000);
 }
 
 QString TimeControl::displayText() const
@@ -49,9 +67,16 @@ QString TimeControl::displayText() const
         .toString(QStringLiteral("hh:mm:ss"));
 }
 
+int TimeControl::msUntilNextSecond() const
+{
+    return int(1000 - serverMs() % 1000);
+}
+
 void TimeControl::refresh()
 {
     setText(displayText());
+    // A millisecond into the new second, so that the text read then is that second's.
+    m_timer->start(msUntilNextSecond() + 1);
 }
 
 } // namespace Viroz

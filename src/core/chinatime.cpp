@@ -37,5 +37,11 @@ int minuteOfDay(qint64 secsSinceEpoch)
     return int(seconds / 60);
 }
 
+bool inCallAuction(qint64 secsSinceEpoch)
+{
+    const int minute = minuteOfDay(secsSinceEpoch);
+    return minute >= 9 * 60 + 15 && minute < 9 * 60 + 25;
+}
+
 } // namespace ChinaTime
 } // namespace Viroz

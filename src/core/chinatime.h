@@ -24,6 +24,9 @@ qint64 toSecsSinceEpoch(const QDate &date, const QTime &time);
 int dateNumber(const QDate &date);
 // The hour × 60 + minute of the moment in China time.
 int minuteOfDay(qint64 secsSinceEpoch);
+// Whether the moment falls in the opening call auction before its match, 09:15:00 to 09:24:59
+// China time: quotes of that time report an indicative match, not a trade.
+bool inCallAuction(qint64 secsSinceEpoch);
 
 } // namespace ChinaTime
 } // namespace Viroz

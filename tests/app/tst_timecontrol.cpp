@@ -12,6 +12,9 @@ private slots:
     void runsOnTheMonotonicClockFromTheServersTime();
     void showsChinaTime_data();
     void showsChinaTime();
+    void turnsWithTheServersSecond();
+    void keepsUpWithTheMarketsTimes_data();
+    void keepsUpWithTheMarketsTimes();
 };
 
 void tst_TimeControl::runsOnTheMonotonicClockFromTheServersTime()
@@ -53,6 +56,54 @@ void tst_TimeControl::showsChinaTime()
     clock.setServerTime(1597298399); // 2020-08-13 13:59:59 in China
     QCOMPARE(clock.displayText(), QStringLiteral("13:59:59"));
     qputenv("TZ", saved);
+}
+
+// The text turns when the server's second does, not a second after the last refresh.
+void tst_TimeControl::turnsWithTheServersSecond()
+{
+    qint64 monotonic = 5000;
+    TimeControl clock(nullptr, [&] { return monotonic; });
+    clock.setServerTime(1597283400);
+    QCOMPARE(clock.msUntilNextSecond(), 1000);
+    monotonic += 1300;
+    QCOMPARE(clock.msUntilNextSecond(), 700);
+    monotonic += 699;
+    QCOMPARE(clock.displayText(), QStringLiteral("09:50:01"));
+    monotonic += 1;
+    QCOMPARE(clock.displayText(), QStringLiteral("09:50:02"));
+    QCOMPARE(clock.msUntilNextSecond(), 1000);
+}
+
+void tst_TimeControl::keepsUpWithTheMarketsTimes_data()
+{
+    QTest::addColumn<qint64>("pushed"); // seconds after the reply's
+    QTest::addColumn<QString>("shown");
+    // The reply named 09:50:00 a part of that second late: the clock reads 09:50:01.400 when
+    // a trade of 09:50:02 is pushed.
+    QTest::newRow("a trade of the next second") << qint64(2) << QStringLiteral("09:50:02");
+    QTest::newRow("a trade of this second") << qint64(1) << QStringLiteral("09:50:01");
+    QTest::newRow("a suspended stock's old time") << qint64(-86400) << QStringLiteral("09:50:01");
+    QTest::newRow("a time far ahead") << qint64(3600) << QStringLiteral("09:50:01");
+}
+
+void tst_TimeControl::keepsUpWithTheMarketsTimes()
+{
+    QFETCH(qint64, pushed);
+    qint64 monotonic = 0;
+    TimeControl clock(nullptr, [&] { return monotonic; });
+    clock.keepUpWith(1597283400 + pushed); // no server time yet: nothing to move
+    QVERIFY(!clock.isSynchronised());
+    clock.setServerTime(1597283400);
+    monotonic += 1400;
+    clock.keepUpWith(1597283400 + pushed);
+    QTEST(clock.displayText(), "shown");
+    // Moved up, it shows the time at once.
+    if (pushed == 2)
+        QTEST(clock.text(), "shown");
+    // The clock runs on from there, and never back.
+    monotonic += 1000;
+    clock.keepUpWith(1597283400);
+    QVERIFY(clock.getServerTime() >= 1597283402);
 }
 
 QTEST_MAIN(tst_TimeControl)

@@ -16,6 +16,8 @@ private slots:
     void sameAnswerInEveryZone_data();
     void sameAnswerInEveryZone();
     void roundTrip();
+    void callAuctionBounds_data();
+    void callAuctionBounds();
     void marketDayMovesOnlyForward_data();
     void marketDayMovesOnlyForward();
 };
@@ -60,6 +62,24 @@ void tst_ChinaTime::roundTrip()
     QCOMPARE(ChinaTime::minuteOfDay(secs), 570);
     QCOMPARE(ChinaTime::minuteOfDay(-60), 8 * 60 - 1); // before the epoch
     QCOMPARE(ChinaTime::currentDateTime().offsetFromUtc(), 8 * 3600);
+}
+
+void tst_ChinaTime::callAuctionBounds_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("inAuction");
+    QTest::newRow("09:14:59") << QTime(9, 14, 59) << false;
+    QTest::newRow("09:15:00") << QTime(9, 15) << true;
+    QTest::newRow("09:24:59") << QTime(9, 24, 59) << true;
+    QTest::newRow("09:25:00, the match") << QTime(9, 25) << false;
+    QTest::newRow("21:20, 09:20 UTC") << QTime(21, 20) << false;
+}
+
+void tst_ChinaTime::callAuctionBounds()
+{
+    QFETCH(QTime, time);
+    QTEST(ChinaTime::inCallAuction(ChinaTime::toSecsSinceEpoch(QDate(2026, 12, 14), time)),
+        "inAuction");
 }
 
 namespace {

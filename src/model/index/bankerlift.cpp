@@ -52,6 +52,16 @@ void BankerLift::calculate(QList<BullBearTrendSigParam> records, int from, int c
         if (i >= from && qint64(i) < qint64(from) + count)
             widenRange(k);
     }
+    // Visible values all alike (an index's control stays at its bound) would leave a flat scale
+    // with no row for a bar: the bars stand on the zero line, which the scale then takes in.
+    if (maxValue == minValue) {
+        if (maxValue > 0)
+            minValue = 0;
+        else if (maxValue < 0)
+            maxValue = 0;
+        else
+            maxValue = 1;
+    }
 }
 
 void BankerLift::draw(QPainter *painter, int from, int count)

@@ -6,6 +6,7 @@
 #include "model/index/boolmodel.h"
 #include "model/index/mamodel.h"
 #include "ui/charts/klineformat.h"
+#include "ui/charts/klinelayout.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -34,9 +35,11 @@ double readValue(const BullBearTrendSigParam &param, const char *key)
 QImage drawIcon(KlineIcon which)
 {
     // Twice the size they are drawn at, for sharp edges on dense screens.
-    const QSize size = (which == KlineIcon::Buy || which == KlineIcon::Sell) ? QSize(36, 80)
-        : (which == KlineIcon::Add || which == KlineIcon::Minus)             ? QSize(32, 54)
-                                                                             : QSize(42, 52);
+    const bool buySell = which == KlineIcon::Buy || which == KlineIcon::Sell
+        || which == KlineIcon::BuyAbove || which == KlineIcon::SellBelow;
+    const bool addMinus = which == KlineIcon::Add || which == KlineIcon::Minus
+        || which == KlineIcon::AddAbove || which == KlineIcon::MinusBelow;
+    const QSize size = buySell ? QSize(36, 80) : addMinus ? QSize(32, 54) : QSize(42, 52);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -64,16 +67,20 @@ QImage drawIcon(KlineIcon which)
     };
     switch (which) {
     case KlineIcon::Buy:
-        badge(red, QStringLiteral("B"), true);
+    case KlineIcon::BuyAbove:
+        badge(red, QStringLiteral("B"), which == KlineIcon::Buy);
         break;
     case KlineIcon::Sell:
-        badge(green, QStringLiteral("S"), false);
+    case KlineIcon::SellBelow:
+        badge(green, QStringLiteral("S"), which == KlineIcon::SellBelow);
         break;
     case KlineIcon::Add:
-        badge(red, QStringLiteral("+"), true);
+    case KlineIcon::AddAbove:
+        badge(red, QStringLiteral("+"), which == KlineIcon::Add);
         break;
     case KlineIcon::Minus:
-        badge(green, QStringLiteral("-"), false);
+    case KlineIcon::MinusBelow:
+        badge(green, QStringLiteral("-"), which == KlineIcon::MinusBelow);
         break;
     case KlineIcon::Bull:
     case KlineIcon::Bear: {
@@ -100,9 +107,10 @@ QImage drawIcon(KlineIcon which)
 
 const QImage &klineIcon(KlineIcon which)
 {
-    static const QImage icons[]
-        = { drawIcon(KlineIcon::Buy), drawIcon(KlineIcon::Sell), drawIcon(KlineIcon::Add),
-              drawIcon(KlineIcon::Minus), drawIcon(KlineIcon::Bear), drawIcon(KlineIcon::Bull) };
+    static const QImage icons[] = { drawIcon(KlineIcon::Buy), drawIcon(KlineIcon::Sell),
+        drawIcon(KlineIcon::Add), drawIcon(KlineIcon::Minus), drawIcon(KlineIcon::Bear),
+        drawIcon(KlineIcon::Bull), drawIcon(KlineIcon::BuyAbove), drawIcon(KlineIcon::SellBelow),
+        drawIcon(KlineIcon::AddAbove), drawIcon(KlineIcon::MinusBelow) };
     return icons[int(which)];
 }
 
@@ -1113,10 +1121,28 @@ void KlineCandleView::drawDuoKongPeriods(QPainter &painter)
     }
 }
 
+QVector<QRectF> KlineCandleView::extremeLabelBounds() const
+{
+    QVector<QRectF> bounds;
+    const qint64 n = bars().size();
+    ExtremeLabel label;
+    if (maxIndex >= 0 && maxIndex < n
+        && extremeLabel(maxIndex, bars().at(int(maxIndex)).high, label))
+        bounds << QRectF(label.bounds);
+    if (minIndex >= 0 && minIndex < n
+        && extremeLabel(minIndex, bars().at(int(minIndex)).low, label))
+        bounds << QRectF(label.bounds);
+    return bounds;
+}
+
 void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
 {
     const qint64 n = bars().size();
     const double right = leftMargin + chartWidth;
+    // A marker stays inside the plot, off the title line and the extreme price labels: where
+    // its side of the bar has no room, it stands at the other side.
+    const QRectF plot(leftMargin, topMargin, chartWidth, plotHeight());
+    const QVector<QRectF> keepClear = extremeLabelBounds();
     for (const DuoKongBSPoint &point : duoKongPoints) {
         for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
             const KlineDescModel &bar = bars().at(int(j));
@@ -1125,12 +1151,17 @@ void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
             const double cx = centreX(j - drawIndex);
             if (cx >= right)
                 continue;
-            if (point.ePointType == 1)
+            const QRectF below(cx - 9, priceY(bar.low) + 3, 18, 40);
+            const QRectF above(cx - 9, priceY(bar.high) - 30, 18, 40);
+            if (point.ePointType == 1) {
+                const bool swap = KlineLayout::markerSwapsSide(below, above, plot, keepClear);
                 painter.drawImage(
-                    QRectF(cx - 9, priceY(bar.low) + 3, 18, 40), klineIcon(KlineIcon::Buy));
-            else if (point.ePointType == 2)
+                    swap ? above : below, klineIcon(swap ? KlineIcon::BuyAbove : KlineIcon::Buy));
+            } else if (point.ePointType == 2) {
+                const bool swap = KlineLayout::markerSwapsSide(above, below, plot, keepClear);
                 painter.drawImage(
-                    QRectF(cx - 9, priceY(bar.high) - 30, 18, 40), klineIcon(KlineIcon::Sell));
+                    swap ? below : above, klineIcon(swap ? KlineIcon::SellBelow : KlineIcon::Sell));
+            }
         }
     }
 }
@@ -1139,6 +1170,8 @@ void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
 {
     const qint64 n = bars().size();
     const double right = leftMargin + chartWidth;
+    const QRectF plot(leftMargin, topMargin, chartWidth, plotHeight());
+    const QVector<QRectF> keepClear = extremeLabelBounds();
     for (const BullBearSimpleSignal &signal : simpleSignals) {
         for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
             const KlineDescModel &bar = bars().at(int(j));
@@ -1146,18 +1179,23 @@ void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
                 continue;
             const double cx = centreX(j - drawIndex);
             if (cx - 8 < right - 16) {
-                if (signal.eMarker == 1)
-                    painter.drawImage(
-                        QRectF(cx - 8, priceY(bar.low) + 3, 16, 27), klineIcon(KlineIcon::Add));
-                else if (signal.eMarker == 2)
-                    painter.drawImage(
-                        QRectF(cx - 8, priceY(bar.high) - 30, 16, 27), klineIcon(KlineIcon::Minus));
-                else if (signal.eMarker == 0 && signal.eBullBear == 2)
+                const QRectF below(cx - 8, priceY(bar.low) + 3, 16, 27);
+                const QRectF above(cx - 8, priceY(bar.high) - 30, 16, 27);
+                if (signal.eMarker == 1) {
+                    const bool swap = KlineLayout::markerSwapsSide(below, above, plot, keepClear);
+                    painter.drawImage(swap ? above : below,
+                        klineIcon(swap ? KlineIcon::AddAbove : KlineIcon::Add));
+                } else if (signal.eMarker == 2) {
+                    const bool swap = KlineLayout::markerSwapsSide(above, below, plot, keepClear);
+                    painter.drawImage(swap ? below : above,
+                        klineIcon(swap ? KlineIcon::MinusBelow : KlineIcon::Minus));
+                } else if (signal.eMarker == 0 && signal.eBullBear == 2) {
                     painter.drawImage(
                         QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), klineIcon(KlineIcon::Bear));
-                else if (signal.eMarker == 0 && signal.eBullBear == 1)
+                } else if (signal.eMarker == 0 && signal.eBullBear == 1) {
                     painter.drawImage(
                         QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), klineIcon(KlineIcon::Bull));
+                }
             }
             break;
         }

@@ -249,6 +249,8 @@ private:
         QRect bounds;
     };
     bool extremeLabel(qint64 index, float value, ExtremeLabel &label) const;
+    // The rectangles of the highest and lowest price labels, which signal markers keep clear of.
+    QVector<QRectF> extremeLabelBounds() const;
 
     // A line of text shaped once and drawn again, with the painter's font and pen, until its
     // text or font changes: the labels of the pane change with the scale or the data only.
@@ -285,7 +287,20 @@ private:
 };
 
 // The signal icons of the candle pane, drawn once by the project.
-enum class KlineIcon { Buy, Sell, Add, Minus, Bear, Bull };
+// Each badge points at its bar: from below the bar (Buy, Add) or from above it (Sell, Minus);
+// the Above and Below forms stand at the other side of the bar, where the usual one has no room.
+enum class KlineIcon {
+    Buy,
+    Sell,
+    Add,
+    Minus,
+    Bear,
+    Bull,
+    BuyAbove,
+    SellBelow,
+    AddAbove,
+    MinusBelow
+};
 const QImage &klineIcon(KlineIcon which);
 
 } // namespace Viroz

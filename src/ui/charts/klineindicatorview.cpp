@@ -138,6 +138,12 @@ void KlineIndicatorView::setInducatorType(quint32 type)
         model->inducatorType = int(type);
         model->setSelectIndex(int(selectedIndex));
     }
+    // The signal and width strips read the pane's selection as well: the newest bar until the
+    // cursor selects one.
+    if (signalModel)
+        signalModel->setSelectIndex(int(selectedIndex));
+    if (widthModel)
+        widthModel->setSelectIndex(int(selectedIndex));
     update();
 }
 

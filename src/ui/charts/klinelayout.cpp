@@ -29,4 +29,19 @@ QVector<QRect> stackPaneRects(const QSize &size, int count)
     return rects;
 }
 
+bool markerSwapsSide(const QRectF &preferred, const QRectF &other, const QRectF &plot,
+    const QVector<QRectF> &keepClear)
+{
+    const auto fits = [&](const QRectF &marker) {
+        if (!plot.contains(marker))
+            return false;
+        for (const QRectF &text : keepClear) {
+            if (marker.intersects(text))
+                return false;
+        }
+        return true;
+    };
+    return !fits(preferred) && fits(other);
+}
+
 } // namespace Viroz::KlineLayout

@@ -6,6 +6,7 @@
 // the last ones first.
 
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QVector>
 
@@ -26,5 +27,12 @@ double candleShare(int plotHeight, int count);
 // The panes' places in a stack of size: the panes that fit share its height equally, top to
 // bottom; the others get an empty rectangle.
 QVector<QRect> stackPaneRects(const QSize &size, int count);
+
+// Where a signal marker of a bar stands: at its own side of the bar (preferred) while it stays
+// inside the plot and clear of the texts to keep clear of (the extreme price labels); else at the
+// other side of the bar (other) where that fits; where neither fits, at its own side. True when
+// the marker goes to the other side.
+bool markerSwapsSide(const QRectF &preferred, const QRectF &other, const QRectF &plot,
+    const QVector<QRectF> &keepClear);
 
 } // namespace Viroz::KlineLayout

@@ -386,6 +386,8 @@ KlineIndicatorView *KlineView::newPane(quint32 type)
     pane->candleWidth = candleWidth;
     pane->candleSpace = candleSpace;
     pane->setInducatorType(type);
+    // The new pane's legend reads the bar the others read.
+    pane->setSelectedCandleIndex(long(cursorIndex));
     feedPane(pane);
     return pane;
 }

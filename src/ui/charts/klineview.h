@@ -313,6 +313,11 @@ public slots:
     void onGapMenuTriggered(QAction *action);
     void modifyMyStock();
     void customMenu(QPoint point);
+    // The context menu, built on its first use, at a point of the screen.
+    void openContextMenu(const QPoint &globalPos);
+    // Where the Menu key opens the context menu: at the cross-hair, or in the middle of the
+    // candle pane without one.
+    QPoint keyboardMenuPoint() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

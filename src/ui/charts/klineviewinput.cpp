@@ -17,6 +17,7 @@
 #include "widgets/popinfodialog.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -417,6 +418,14 @@ void KlineView::focusOutEvent(QFocusEvent *) { }
 
 bool KlineView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == this && event->type() == QEvent::ContextMenu
+        && contextMenuPolicy() == Qt::CustomContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // Opened by the keyboard, the menu stands at the cross-hair the keys move: the pointer
+        // may be anywhere on the screen.
+        openContextMenu(mapToGlobal(keyboardMenuPoint()));
+        return true;
+    }
     if (watched != this
         || (event->type() != QEvent::HoverEnter && event->type() != QEvent::HoverLeave
             && event->type() != QEvent::HoverMove))
@@ -797,6 +806,20 @@ void KlineView::getSelectedTrend()
 
 void KlineView::customMenu(QPoint)
 {
+    openContextMenu(QCursor::pos());
+}
+
+QPoint KlineView::keyboardMenuPoint() const
+{
+    if (vLine->isVisible()) {
+        const int y = hLine->isVisible() ? hLine->y() : vLine->y() + vLine->height() / 2;
+        return QPoint(vLine->x(), y);
+    }
+    return QPoint(int(leftMargin + chartWidth / 2), int(topMargin + gridHeight() / 2));
+}
+
+void KlineView::openContextMenu(const QPoint &globalPos)
+{
     CacheManager *cache = CacheManager::instance();
     if (!contextMenu) {
         contextMenu = new QMenu(this);
@@ -866,7 +889,7 @@ void KlineView::customMenu(QPoint)
     } else {
         gapMenu->menuAction()->setVisible(false);
     }
-    contextMenu->move(QCursor::pos());
+    contextMenu->move(globalPos);
     contextMenu->show();
 }
 

@@ -33,8 +33,15 @@ TrendBottomView::TrendBottomView(TrendInducatorType type, QWidget *parent)
 void TrendBottomView::attach(TrendIndicatorView *pane)
 {
     pane->selectable = panesSelectable;
+    takeCursor(pane);
     pane->show();
     connect(pane, &TrendIndicatorView::clearViewState, this, &TrendBottomView::clearViewState);
+}
+
+void TrendBottomView::takeCursor(TrendIndicatorView *pane) const
+{
+    pane->setSelectedCandleIndex(selectedIndex);
+    pane->setVLineVisible(vLineVisible);
 }
 
 void TrendBottomView::release(TrendIndicatorView *pane)
@@ -82,6 +89,7 @@ void TrendBottomView::pushInducatorFromKeyBoard(TrendIndicatorView *pane, int po
     pane->setStyleSheet(QStringLiteral("#") + name + QStringLiteral("{border:1px solid ")
         + CacheManager::instance()->accentColor + QStringLiteral(";}"));
     pane->selected = true;
+    takeCursor(pane);
     pane->show();
     connect(pane, &TrendIndicatorView::clearViewState, this, &TrendBottomView::clearViewState);
     panes.insert(position, pane);
@@ -201,6 +209,7 @@ void TrendBottomView::setDrawCandleIndex(long index)
 
 void TrendBottomView::setVLineVisible(bool visible)
 {
+    vLineVisible = visible;
     for (TrendIndicatorView *pane : qAsConst(panes))
         pane->setVLineVisible(visible);
 }
@@ -213,6 +222,7 @@ void TrendBottomView::setVLineGeometry(int x)
 
 void TrendBottomView::setSelectedCandleIndex(long index)
 {
+    selectedIndex = index;
     for (TrendIndicatorView *pane : qAsConst(panes))
         pane->setSelectedCandleIndex(index);
 }

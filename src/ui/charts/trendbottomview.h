@@ -65,6 +65,10 @@ public:
     int trendTickCount = 0;
     // True in the full-page chart: clicks may select a pane.
     bool panesSelectable = false;
+    // The cursor as the panes show it, which a pane pushed later takes too: the selected point
+    // (-1 for none, the legends then read the newest point) and whether the vertical line shows.
+    long selectedIndex = -1;
+    bool vLineVisible = false;
 
 signals:
     void hideInducatorType(Viroz::TrendInducatorType type);
@@ -78,6 +82,8 @@ protected:
 
 private:
     void attach(TrendIndicatorView *pane);
+    // A pane coming into the stack takes the cursor of the others.
+    void takeCursor(TrendIndicatorView *pane) const;
     void release(TrendIndicatorView *pane);
     void layoutPanes();
 

@@ -85,8 +85,13 @@ void TrendIndicatorView::setInducatorType(TrendInducatorType type)
     inducatorType = quint32(type);
     if (type == TrendVolume)
         topMargin = 0;
-    if (!model)
+    if (!model) {
         model = createModel(type);
+        // The legend reads the pane's selection from the start: the newest point until the
+        // cursor selects one.
+        if (model)
+            model->setSelectIndex(int(selectedIndex));
+    }
     if (model)
         model->inducatorType = int(type);
     update();

@@ -22,6 +22,7 @@
 #include "ui/charts/trendgridkey.h"
 #include "ui/charts/trendlayout.h"
 
+#include <QDate>
 #include <QFontMetricsF>
 #include <QList>
 #include <QPixmap>
@@ -207,6 +208,11 @@ private:
     void _resetSelectIndex();
     void placeHoverPanel(double px);
     double plotWidth() const;
+    // The context menu, built on its first use, at a point of the screen.
+    void openContextMenu(const QPoint &globalPos);
+    // Where the Menu key opens the context menu: at the cross-hair, or in the middle of the
+    // price area without one.
+    QPoint keyboardMenuPoint() const;
     void restyleButton(QPushButton *button, bool selected);
     QPushButton *buttonOf(TrendInducatorType type) const;
     TrendIndicatorView *makePane(TrendInducatorType type, bool withHotMoneyHistory);
@@ -295,6 +301,8 @@ private:
 
     // A reload was asked for and no new points have arrived since.
     bool refreshPending = false;
+    // The China date of the day the chart was last cleared for the open.
+    QDate openClearedDay;
     TrendPriceScale currentScale;
     QRegion pushRegion;
     QString m_priceCaption = QStringLiteral("最新价:");

@@ -14,6 +14,7 @@
 #include "widgets/popinfodialog.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDebug>
 #include <QHoverEvent>
@@ -182,6 +183,13 @@ bool TrendView::eventFilter(QObject *watched, QEvent *event)
     if (watched != this)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::ContextMenu && contextMenuPolicy() == Qt::CustomContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // Opened by the keyboard, the menu stands at the cross-hair the keys move: the pointer
+        // may be anywhere on the screen.
+        openContextMenu(mapToGlobal(keyboardMenuPoint()));
+        return true;
+    }
     if (type != QEvent::HoverEnter && type != QEvent::HoverLeave && type != QEvent::HoverMove)
         return QWidget::eventFilter(watched, event);
     if (trendList.isEmpty())
@@ -211,6 +219,10 @@ bool TrendView::eventFilter(QObject *watched, QEvent *event)
         averagePrice = headerAverage(trendList.last());
         invalidateHeader();
         selectIndex = -1;
+        // The panes' legends go back to the newest point with the header.
+        bottomView->setSelectedCandleIndex(-1);
+        for (TrendIndicatorView *pane : bottomView->getPanes())
+            pane->update(pane->legendRect());
     } else {
         hoverMove(hover->posF());
     }
@@ -695,6 +707,20 @@ void TrendView::setIndexFromKeyBoard(const SecCodeModel &entry)
 
 void TrendView::customMenu(const QPoint &)
 {
+    openContextMenu(QCursor::pos());
+}
+
+QPoint TrendView::keyboardMenuPoint() const
+{
+    if (vLine->isVisible()) {
+        const int y = hLine->isVisible() ? hLine->y() : vLine->y() + vLine->height() / 2;
+        return QPoint(vLine->x(), y);
+    }
+    return QPoint(int(sideMargin + plotWidth() / 2), int(topMargin + numberRows * rowHeight / 2));
+}
+
+void TrendView::openContextMenu(const QPoint &globalPos)
+{
     CacheManager *cache = CacheManager::instance();
     if (!contextMenu) {
         contextMenu = new QMenu(this);
@@ -730,7 +756,7 @@ void TrendView::customMenu(const QPoint &)
     myStockAction->setText(isStockIn ? QStringLiteral("删除自选股") : QStringLiteral("添加自选股"));
     if (autionAction)
         autionAction->setVisible(autionAllowed);
-    contextMenu->move(QCursor::pos());
+    contextMenu->move(globalPos);
     contextMenu->show();
 }
 

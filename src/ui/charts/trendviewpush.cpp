@@ -162,7 +162,14 @@ void TrendView::quotePushed(SecQuote quote)
     }
 
     if (h == 9 && m == 0 && quote.fOpen == 0 && quote.fHigh == 0 && quote.fLow == 0) {
-        clearChartForOpen();
+        // Every push before the auction says so: the chart is cleared once for the day, and
+        // again only if points have come into it since.
+        const bool holdsPoints
+            = !trendList.isEmpty() || !tickTrendList.isEmpty() || trendTickCount != 0;
+        if (holdsPoints || clock.date() != openClearedDay) {
+            openClearedDay = clock.date();
+            clearChartForOpen();
+        }
         return;
     }
     if ((h == 9 && m < 15) || (h == 15 && m >= 1))

@@ -261,22 +261,24 @@ void ArrangeView::setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list, ulon
     for (StockListView *table : tables()) {
         if (table->objectName().toULongLong() != winId)
             continue;
-        // The row under the keyboard stays on its stock, or in its place when the stock has left
-        // the ranking.
+        // The highlight stays on its stock, wherever the new ranking puts it, and goes with it
+        // when the stock has left the block.
         const int current = table->currentIndex().isValid() ? table->currentIndex().row() : -1;
         const QString followed = current >= 0 ? table->dataAtItem(current).dtSecCode : QString();
         table->clearData();
         table->clear();
         // The server sends what was asked for; more would only hide below the cell.
-        int kept = current;
+        int kept = -1;
         for (int i = 0; i < list.size() && i < table->pageSize; ++i) {
             table->addRankingItem(list.at(i));
             if (!followed.isEmpty() && list.at(i).dtSecCode == followed)
                 kept = i;
         }
-        if (current >= 0)
-            table->selectRowInPlace(std::min(kept, table->itemModel()->rowCount() - 1));
-        if (table->hasFocus())
+        table->selectRowInPlace(kept);
+        // A block is read from its first rank: a refilled one shows rank 1 at the top again,
+        // whatever was scrolled into view before.
+        table->scrollToTop();
+        if (table->hasFocus() && followed.isEmpty())
             table->takeKeyboardRow();
         const int quarter = table->width() / 4;
         table->setColumnWidth(0, quarter);

@@ -469,7 +469,7 @@ void StockListView::draw()
     updateFrozenTableGeometry();
     if (pendingPageScroll) {
         pendingPageScroll = false;
-        scrollToTarget(pageScrollTarget);
+        scrollToScreen(pageScrollTarget);
     }
     if (pendingEnd)
         keyEnd();
@@ -665,40 +665,49 @@ bool StockListView::pageOnItsWay() const
     return pageIndex > 0 && model_->rowCount() <= pageSize * pageIndex;
 }
 
-void StockListView::scrollToTarget(int row)
+void StockListView::scrollToScreen(int row)
 {
-    // A screen past the end stops at the last one: the first row in view is then where the view
-    // stands, never a row past the list, so the rows on screen keep their subscription.
-    scrollToRow(std::min(row, model_->rowCount() - 1));
-    // The screen starts on a whole row, not on one cut in half by the viewport's edge; only the
-    // last screen ends on the list's last row instead, whole.
+    // The screen starts on row, whole; only the last screen ends on the list's last row instead,
+    // whole. The first row in view is then where the view stands, never a row past the list, so
+    // the rows on screen keep their subscription.
+    executeDelayedItemsLayout();
     QScrollBar *bar = verticalScrollBar();
-    bar->setValue(
-        std::min(bar->maximum(), (bar->value() + kRowHeight - 1) / kRowHeight * kRowHeight));
+    bar->setValue(std::clamp(row * kRowHeight, 0, bar->maximum()));
     topRow = std::max(0, int(std::ceil(double(verticalOffset()) / kRowHeight)));
+}
+
+int StockListView::firstRowCut() const
+{
+    return (verticalOffset() + viewport()->height()) / kRowHeight;
 }
 
 void StockListView::pageDown()
 {
-    const int target = std::max(0, topRow + 2 * showCount - 2);
+    // The next screen starts at the first row this one does not show whole: every row is shown
+    // whole on one screen or the next.
+    const int top = std::max(firstRowCut(), topRow + 1);
+    const int last = (top * kRowHeight + viewport()->height() - 1) / kRowHeight;
     // A screen that would end on the last row loaded, or past it, waits for the rows after it
-    // where there are some: the last row loaded can only come to the bottom edge, which would cut
-    // the top row in half. The page is asked for unless it is on its way already.
-    if (target >= model_->rowCount() - 1 && (hasFurtherPage() || pageOnItsWay())) {
-        pageScrollTarget = target;
+    // where there are some: brought up now, it would stop short of its first row. The page is
+    // asked for unless it is on its way already.
+    if (last >= model_->rowCount() - 1 && (hasFurtherPage() || pageOnItsWay())) {
+        pageScrollTarget = top;
         if (!pageOnItsWay())
             requestNextPage(true);
         pendingPageScroll = true;
         return;
     }
-    scrollToTarget(target);
+    scrollToScreen(top);
 }
 
 void StockListView::pageUp()
 {
     pendingEnd = false;
-    topRow = std::max(0, topRow - showCount);
-    scrollToRow(topRow);
+    // The screen before ends on the row above the first one this screen shows whole: as many
+    // whole rows up as a screen shows whole.
+    const int wholeRows = std::max(1, viewport()->height() / kRowHeight);
+    const int firstWhole = int(std::ceil(double(verticalOffset()) / kRowHeight));
+    scrollToScreen(std::max(0, firstWhole - wholeRows));
 }
 
 void StockListView::keyPressEvent(QKeyEvent *event)

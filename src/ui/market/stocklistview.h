@@ -232,9 +232,12 @@ private:
     // Whether the last page asked for has yet to come.
     bool pageOnItsWay() const;
     void scrollToRow(int row);
-    // Brings a row into view, the last one for a row past the list, and takes the first row in
-    // view from where the view then stands.
-    void scrollToTarget(int row);
+    // Scrolls the screen to start on row, or to the last screen for a row too near the end, and
+    // takes the first row in view from where the view then stands.
+    void scrollToScreen(int row);
+    // The first row that the screen does not show whole: the one cut by its lower edge, or the
+    // one below it.
+    int firstRowCut() const;
     // The stored-row range of the rows on screen: [first, end).
     int visibleEnd() const;
     void startFlash(int row);
@@ -289,7 +292,7 @@ private:
     bool noFrozen = true;
     bool noneedReload = false;
     bool pendingPageScroll = false;
-    // The row pageDown scrolls to once the page it asked for has come.
+    // The row pageDown starts the screen on once the page it asked for has come.
     int pageScrollTarget = 0;
     // End asked for a further page: the last row is taken again when it comes.
     bool pendingEnd = false;

@@ -43,6 +43,16 @@ constexpr int kHintMargin = 10;
 constexpr int kAlignLeft = Qt::AlignLeft | Qt::TextDontClip;
 constexpr int kAlignRight = Qt::AlignRight | Qt::TextDontClip;
 
+// The quote as the trades compare with it. In the opening call auction a quote reports the
+// indicative match, whose volume trades only at the 09:25 match: until then the day has traded
+// nothing, and the match is one trade of its whole volume.
+SecQuote tradedSoFar(SecQuote quote)
+{
+    if (ChinaTime::inCallAuction(quote.iTime))
+        quote.lVolumn = 0;
+    return quote;
+}
+
 } // namespace
 
 TickView::TickView(QWidget *parent)
@@ -223,7 +233,7 @@ void TickView::getQuoteData(ulong responseId, QString result)
         if (m_quoteReceived)
             return;
         m_quoteReceived = true;
-        m_lastQuote = reply->vSecQuote.front();
+        m_lastQuote = tradedSoFar(reply->vSecQuote.front());
         SubscribeManager::instance()->setCodes(this, { m_quote.sDtSecCode });
         requestTick();
     }
@@ -237,11 +247,16 @@ void TickView::quotePushed(SecQuote quote)
     const QDate day = ChinaTime::fromSecsSinceEpoch(quote.iTime).date();
     const QDate lastDay = ChinaTime::fromSecsSinceEpoch(m_lastQuote.iTime).date();
     if (day != lastDay) {
-        m_lastQuote = std::move(quote);
+        m_lastQuote = tradedSoFar(std::move(quote));
         m_trades.clear();
         m_serverTrades = 0;
         m_madeSinceFirst = 0;
         update();
+        return;
+    }
+    if (ChinaTime::inCallAuction(quote.iTime)) {
+        // An indicative match moved: no trade.
+        m_lastQuote = tradedSoFar(std::move(quote));
         return;
     }
     const bool traded = quote.lVolumn > m_lastQuote.lVolumn

@@ -289,9 +289,7 @@ void BladeTodayView::back()
 
 void BladeTodayView::showCalender()
 {
-    m_pCalendar->setVisible(m_pCalendar->isHidden());
-    if (m_pCalendar->isVisible())
-        m_pCalendar->raise();
+    toggleStrategyCalendar(m_pCalendar);
 }
 
 void BladeTodayView::on_calendar_clicked(const QDate &date)
@@ -330,6 +328,8 @@ void BladeTodayView::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (key >= Qt::Key_Exclam && key <= Qt::Key_Z)
         emit keySend(event->text());
+    else if (closeStrategyCalendarOnEscape(m_pCalendar, event))
+        return; // the calendar was open: it closes, not the page
     else if (key == Qt::Key_Escape)
         emit closed();
     else

@@ -31,6 +31,7 @@
 #include "widgets/tiplabel.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -590,13 +591,16 @@ void MasterStocksPanel::_initStockOpView()
 
 void MasterStocksPanel::showCalender()
 {
-    if (m_pCalendar->isHidden()) {
-        m_pCalendar->show();
-        m_pCalendar->setFocusPolicy(Qt::StrongFocus);
-        m_pCalendar->raise();
-    } else {
-        m_pCalendar->hide();
-    }
+    m_pCalendar->setFocusPolicy(Qt::StrongFocus);
+    toggleStrategyCalendar(m_pCalendar);
+}
+
+void MasterStocksPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (closeStrategyCalendarOnEscape(m_pCalendar, event))
+        return;
+    // The rest are the window's.
+    event->ignore();
 }
 
 void MasterStocksPanel::on_calendar_clicked(const QDate &date)

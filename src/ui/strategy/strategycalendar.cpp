@@ -3,6 +3,8 @@
 #include "cache/cachemanager.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTextCharFormat>
 
@@ -13,7 +15,69 @@ namespace {
 // The digits of the calendar's days that cannot be picked.
 const QString kUnpickableDay = QStringLiteral("#a0a0a0");
 
+// Closes the calendar, handing the keyboard back to its page when the calendar had it.
+void closeCalendar(QCalendarWidget *calendar)
+{
+    QWidget *focus = calendar->focusWidget();
+    const bool hadKeyboard
+        = focus && (focus == calendar || calendar->isAncestorOf(focus)) && focus->hasFocus();
+    if (hadKeyboard && calendar->parentWidget())
+        calendar->parentWidget()->setFocus(Qt::OtherFocusReason);
+    calendar->hide();
+}
+
+// A pop-up of its page: Escape in it closes it, and leaving the page (a page or tab switch
+// hides the calendar with it) leaves it closed for the return.
+class CalendarCloser : public QObject
+{
+public:
+    explicit CalendarCloser(QCalendarWidget *calendar)
+        : QObject(calendar)
+        , m_calendar(calendar)
+    {
+        calendar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_calendar)
+            return false;
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            closeCalendar(m_calendar);
+            return true;
+        }
+        // Hidden with its page, not closed: it closes now.
+        if (event->type() == QEvent::Hide && !m_calendar->isHidden())
+            m_calendar->hide();
+        return false;
+    }
+
+private:
+    QCalendarWidget *m_calendar;
+};
+
 } // namespace
+
+void toggleStrategyCalendar(QCalendarWidget *calendar)
+{
+    if (!calendar->isHidden()) {
+        closeCalendar(calendar);
+        return;
+    }
+    calendar->show();
+    calendar->raise();
+    calendar->setFocus(Qt::OtherFocusReason);
+}
+
+bool closeStrategyCalendarOnEscape(QCalendarWidget *calendar, const QKeyEvent *event)
+{
+    if (!calendar || event->key() != Qt::Key_Escape || calendar->isHidden())
+        return false;
+    closeCalendar(calendar);
+    return true;
+}
 
 // The days of the shown page that the calendar cannot give are drawn grey. Qt marks them only by
 // their background, which the style sheet's white hides, and draws their digits in the same
@@ -63,6 +127,7 @@ QCalendarWidget *createStrategyCalendar(QWidget *parent, const QDate &first, con
     greyDaysOutOfRange(calendar);
     QObject::connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
         [calendar] { greyDaysOutOfRange(calendar); });
+    new CalendarCloser(calendar);
     return calendar;
 }
 

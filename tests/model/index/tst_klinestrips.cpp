@@ -58,7 +58,8 @@ private slots:
     void zeroLineReadsZero();
     void bankerLevels();
     void bankerGeometry();
-    void bankerFlatScaleDrawsOnlyTheFrame();
+    void bankerFlatScaleStandsOnTheZeroLine_data();
+    void bankerFlatScaleStandsOnTheZeroLine();
     void institutionalCrossing();
     void institutionalRangeCoversTheDrawnRecords();
     void activityCrossingOnTheMiddleLine();
@@ -220,17 +221,44 @@ void tst_KlineStrips::bankerGeometry()
     QVERIFY(caret);
 }
 
-void tst_KlineStrips::bankerFlatScaleDrawsOnlyTheFrame()
+void tst_KlineStrips::bankerFlatScaleStandsOnTheZeroLine_data()
 {
+    QTest::addColumn<double>("value"); // of every record
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<QRectF>("bar"); // of slot 1
+    // Two grid rows of 50 pixels from y = 20: the plot spans y = 20 … 119.
+    QTest::newRow("an index's control at its bound")
+        << 100.0 << 100.0 << 0.0 << QRectF(20, 20, 8, 100);
+    QTest::newRow("alike and positive") << 2.0 << 2.0 << 0.0 << QRectF(20, 20, 8, 100);
+    QTest::newRow("alike and negative") << -2.0 << 0.0 << -2.0 << QRectF(20, 22, 8, 100);
+    QTest::newRow("all zero") << 0.0 << 1.0 << 0.0 << QRectF();
+}
+
+// Visible values all alike: the scale takes in the zero line the bars stand on, and the bars show.
+void tst_KlineStrips::bankerFlatScaleStandsOnTheZeroLine()
+{
+    QFETCH(double, value);
     BankerLift strip;
     layOut(strip);
-    strip.calculate({ record({ { "KONGPAN", 2 } }), record({ { "KONGPAN", 2 } }) }, 0, 2);
+    strip.calculate({ record({ { "KONGPAN", value } }), record({ { "KONGPAN", value } }) }, 0, 2);
+    QTEST(strip.maxValue, "maximum");
+    QTEST(strip.minValue, "minimum");
     RecordingPaintDevice device(QSize(700, 140));
     {
         QPainter painter(&device);
         strip.draw(&painter, 0, 2);
     }
-    QVERIFY(device.ops(RecordedOp::Rect).isEmpty());
+    QFETCH(QRectF, bar);
+    const auto rects = device.ops(RecordedOp::Rect);
+    if (bar.isNull()) {
+        // Bars of height 0.
+        for (const RecordedOp &op : rects)
+            QVERIFY(op.rect.height() <= 1);
+        return;
+    }
+    QCOMPARE(rects.size(), 2);
+    QCOMPARE(rects.at(1).rect, bar);
     QVERIFY(!device.ops(RecordedOp::Line).isEmpty());
 }
 

@@ -37,6 +37,7 @@ public:
     VIROZ_TREND_FIELD(double, cellWidth)
     VIROZ_TREND_FIELD(double, autionWidth)
     VIROZ_TREND_FIELD(double, rowHeight)
+    VIROZ_TREND_FIELD(double, topMargin)
     VIROZ_TREND_FIELD(int, numberCells)
     VIROZ_TREND_FIELD(int, numberRows)
     VIROZ_TREND_FIELD(int, numberCurCells)

@@ -5,6 +5,7 @@
 #include "common/pixelshare.h"
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
+#include "domain/duokong.h"
 #include "domain/trend.h"
 #include "model/index/boolmodel.h"
 #include "model/index/klinetestbars.h"
@@ -21,6 +22,8 @@
 #include "ui/charts/trendview.h"
 #include "widgets/customscrollarea.h"
 
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -183,6 +186,7 @@ private slots:
     void gapBand();
     void extremeLabelFlipsNearTheRightEdge();
     void trendBarsAndPeriodBand();
+    void signalMarkersStayInThePlotAndOffTheLabels();
     void emptyRangeDividesNothing();
     void overlaysExcludeEachOther();
 
@@ -195,6 +199,8 @@ private slots:
     void wheelZoomsOnlyWithControl();
     void doubleClicks();
     void contextMenuShowsTheGapChoiceOnTheFullChart();
+    void menuKeyOpensAtTheCrossHair_data();
+    void menuKeyOpensAtTheCrossHair();
     void leftPagesAtTheOldestBar();
     void newSecurityStartsAFreshBarList_data();
     void newSecurityStartsAFreshBarList();
@@ -203,6 +209,8 @@ private slots:
     void popUpOfADayReadableAndClosed_data();
     void popUpOfADayReadableAndClosed();
     void stackDropsTheBottomPane();
+    void newStripLegendReadsTheNewestBar_data();
+    void newStripLegendReadsTheNewestBar();
 
     void pushesApplyAdjustmentAndLot();
     void infoBoxFollowsOnlyTheNewestBar();
@@ -387,6 +395,72 @@ void tst_KlineView::trendBarsAndPeriodBand()
     signal.fPrice = 0;
     pane.setBullBearSimpleSignal({ signal });
     QVERIFY(!texts().contains(QStringLiteral("获利")) && !texts().contains(QStringLiteral("避损")));
+}
+
+// Buy and sell markers of the buy/sell points and the Olvaro add and reduce markers stand inside
+// the plot, clear of the title line and of the highest and lowest price labels: where a bar's own
+// side has no room, the marker stands at the other side of the bar, still pointing at it.
+void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
+{
+    KlineCandleView pane;
+    // A highest and a lowest bar inside the window.
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 30; ++i) {
+        const float mid = 20.0f + 5.0f * std::sin(i / 4.0f);
+        bars << bar(20200101 + i, mid - 0.3f, mid + 0.7f, mid - 0.7f, mid + 0.3f);
+    }
+    setUpPane(pane, bars);
+    QVERIFY(pane.maxIndex > 0 && pane.maxIndex < 29);
+    QVERIFY(pane.minIndex > 0 && pane.minIndex < 29);
+    const auto point = [&bars](qint64 index, int type) {
+        DuoKongBSPoint p;
+        p.iDate = int(bars.at(int(index)).date);
+        p.ePointType = type;
+        return p;
+    };
+    // Sells at the highest bar and beside it, buys at the lowest bar and beside it; one sell in
+    // the middle, where there is room above.
+    const int middle = int(pane.maxIndex + pane.minIndex) / 2;
+    pane.setDuoKongBSPoint({ point(pane.maxIndex, 2), point(pane.maxIndex + 1, 2),
+        point(pane.minIndex, 1), point(pane.minIndex - 1, 1), point(middle, 2) });
+    pane.setShowBullBearMasterSignal(true);
+    const QRectF plot(pane.leftMargin, pane.topMargin, pane.chartWidth, pane.plotHeight());
+
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<QRectF> labels;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const QString high = QString::number(bars.at(int(pane.maxIndex)).high, 'f', 2);
+        const QString low = QString::number(bars.at(int(pane.minIndex)).low, 'f', 2);
+        if (op.text == high || op.text == low)
+            labels << QFontMetricsF(op.font).boundingRect(op.text).translated(op.point);
+    }
+    QCOMPARE(labels.size(), 2);
+    QList<QRectF> markers;
+    int flipped = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Image)) {
+        // The backdrop's strips are images too.
+        if (op.rect.size() != QSizeF(18, 40))
+            continue;
+        markers << op.rect;
+        if (op.image == klineIcon(KlineIcon::SellBelow)
+            || op.image == klineIcon(KlineIcon::BuyAbove))
+            ++flipped;
+    }
+    QCOMPARE(markers.size(), 5);
+    for (const QRectF &marker : markers) {
+        QVERIFY2(plot.contains(marker.translated(-0.5, -0.5)),
+            qPrintable(QStringLiteral("marker at %1,%2").arg(marker.x()).arg(marker.y())));
+        for (const QRectF &label : labels)
+            QVERIFY2(!marker.intersects(label),
+                qPrintable(QStringLiteral("marker at %1,%2 covers a label at %3,%4")
+                               .arg(marker.x())
+                               .arg(marker.y())
+                               .arg(label.x())
+                               .arg(label.y())));
+    }
+    // The middle sell keeps its place above its bar.
+    QVERIFY(flipped >= 2 && flipped <= 4);
 }
 
 void tst_KlineView::emptyRangeDividesNothing()
@@ -607,6 +681,54 @@ void tst_KlineView::contextMenuShowsTheGapChoiceOnTheFullChart()
         QCOMPARE(entries.at(i)->data().toInt(), i);
         QCOMPARE(entries.at(i)->isChecked(), i == 3);
     }
+    view.contextMenu->hide();
+}
+
+void tst_KlineView::menuKeyOpensAtTheCrossHair_data()
+{
+    QTest::addColumn<int>("leftPresses"); // cross-hair steps by the keys; 0 for none
+    QTest::newRow("cross-hair on the newest bar") << 1;
+    QTest::newRow("cross-hair five bars back") << 5;
+    QTest::newRow("no cross-hair") << 0;
+}
+
+// The Menu key opens the chart's menu where the keyboard is: at the cross-hair it moved, or in
+// the middle of the candle pane, wherever the pointer stands.
+void tst_KlineView::menuKeyOpensAtTheCrossHair()
+{
+    QFETCH(int, leftPresses);
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(1000, 600)));
+    view.secCode = QStringLiteral("0101600000");
+    view.setKLineDesc(wave(300));
+    for (int press = 0; press < leftPresses; ++press)
+        QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(view.vLine->isVisible(), leftPresses > 0);
+
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, view.rect().center());
+    QCoreApplication::sendEvent(&view, &key);
+    QVERIFY(view.contextMenu);
+    QVERIFY(view.contextMenu->isVisible());
+    const QPoint expected = leftPresses > 0
+        ? view.mapToGlobal(QPoint(view.vLine->x(), view.hLine->y()))
+        : view.mapToGlobal(QPoint(int(view.leftMargin + view.chartWidth / 2),
+            int(view.topMargin + int(view.candleView->gridRows * view.candleView->rowHeight) / 2)));
+    if (leftPresses > 0) {
+        // At the bar the keys stand on.
+        const double slot = view.candleWidth + view.candleSpace;
+        QVERIFY(qAbs(view.vLine->x()
+                    - (view.leftMargin + slot * view.cursorIndex + view.candleWidth * 0.5))
+            <= 1);
+        QVERIFY(view.hLine->isVisible());
+    }
+    // Within the frame the platform may put around a window.
+    QVERIFY2((view.contextMenu->pos() - expected).manhattanLength() <= 6,
+        qPrintable(QStringLiteral("menu at %1,%2, expected %3,%4")
+                       .arg(view.contextMenu->x())
+                       .arg(view.contextMenu->y())
+                       .arg(expected.x())
+                       .arg(expected.y())));
+    QVERIFY((QCursor::pos() - expected).manhattanLength() > 10);
     view.contextMenu->hide();
 }
 
@@ -849,6 +971,65 @@ void tst_KlineView::stackDropsTheBottomPane()
     QVERIFY(stack.panes.at(3)->isVisibleTo(&stack));
     QVERIFY(!stack.panes.at(4)->isVisibleTo(&stack));
     QVERIFY(stack.panes.at(4)->geometry().isEmpty());
+}
+
+void tst_KlineView::newStripLegendReadsTheNewestBar_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::newRow("机构控盘") << 0x2000u;
+    QTest::newRow("股性强弱") << 0x4000u;
+    QTest::newRow("宽度蓝短") << 0x100000u;
+}
+
+// A signal or width strip added to the chart reads the newest bar until a cursor selects one.
+void tst_KlineView::newStripLegendReadsTheNewestBar()
+{
+    QFETCH(uint, type);
+    const QVector<KlineDescModel> bars = wave(120);
+    QList<BullBearTrendSigParam> records;
+    QList<WidthIndicatorVlaue> widths;
+    for (int i = 0; i < bars.size(); ++i) {
+        const double v = 40 * std::sin(i / 7.0);
+        BullBearTrendSigParam record;
+        record.iDate = int(bars.at(i).date);
+        for (const char *key : { "KONGPAN", "BUYSIG", "VAR2", "CLOSE", "COST" })
+            record.mValue.insert(QLatin1String(key), v);
+        record.mValue.insert(QStringLiteral("SELSIG"), -v);
+        records << record;
+        WidthIndicatorVlaue width;
+        width.lDate = bars.at(i).date;
+        width.fValue = float(50 + v);
+        widths << width;
+    }
+    KlineIndicatorView pane;
+    pane.resize(900, 160);
+    pane.setInducatorType(type);
+    pane.setKLineDesc(bars, false);
+    pane.setBullBearTrendSignalList(records);
+    pane.setBullBearTrendSignal2List(records);
+    pane.setBullBearTrendSignal3List(records);
+    pane.setWidthIndicatorList(widths);
+    pane.setNeedsLayout();
+    QVERIFY(pane.drawCount > 0 && pane.drawCount < bars.size());
+    const auto legend = [&pane] {
+        RecordingPaintDevice device(pane.size());
+        {
+            QPainter painter(&device);
+            pane.render(&painter);
+        }
+        QStringList texts;
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            if (op.point.y() < pane.topMargin)
+                texts << op.text;
+        }
+        return texts;
+    };
+    const QStringList added = legend();
+    pane.setSelectedCandleIndex(long(pane.drawCount - 1));
+    const QStringList newest = legend();
+    pane.setSelectedCandleIndex(0);
+    QVERIFY2(legend() != newest, qPrintable(newest.join(QLatin1Char(' '))));
+    QCOMPARE(added, newest);
 }
 
 void tst_KlineView::pushesApplyAdjustmentAndLot()

@@ -2,6 +2,7 @@
 // pushes apply, what they do to the points, the ticks and the cursor, and what they repaint.
 
 #include "cache/cachemanager.h"
+#include "core/logmanager.h"
 #include "trendtesting.h"
 #include "ui/charts/hoverpanel.h"
 #include "ui/charts/trendbottomview.h"
@@ -9,6 +10,8 @@
 #include "ui/charts/trendview.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <ctime>
@@ -74,6 +77,7 @@ private slots:
     void tickBeforeTheOpeningPoint();
     void minuteAfterTicksOnly();
     void openingReset();
+    void openingResetOncePerDay();
     void reloadAskedOnce();
     void sameVolumeIgnoredFromTheMatch();
     void cursorFollowsTheNewestMinute();
@@ -250,6 +254,39 @@ void tst_TrendPush::openingReset()
     QCOMPARE(t.trendTickCount(), 0);
     for (TrendIndicatorView *pane : view.getBottomView()->getPanes())
         QCOMPARE(pane->points.size(), 0);
+}
+
+// Every push before the call auction carries no open, high or low: the chart is cleared, and
+// says so in the log, once for the day, and again only when points have come in since.
+void tst_TrendPush::openingResetOncePerDay()
+{
+    QTemporaryDir logs;
+    QVERIFY(logs.isValid());
+    SetupLog4QtByCodingWithLogSavingDirAbsPath(logs.path());
+    TrendView view;
+    loadUntil(view, 0);
+    TrendViewTesting t(&view);
+    const auto reset = [&view](int mm, int ss) {
+        SecQuote quote = push(kStock, 9, mm, ss, 0.0f, 0);
+        quote.fOpen = quote.fHigh = quote.fLow = 0;
+        view.quotePushed(quote);
+    };
+    // A hundred pushes before the auction, each timed 09:00 as the day's quotes begin: one
+    // clearing of the new day.
+    for (int push = 0; push < 100; ++push)
+        reset(0, push % 60);
+    // Points come in again (an opening point of a reload): cleared once more.
+    view.setTrendDesc(day(10.0f).mid(0, 1));
+    QCOMPARE(t.trendList().size(), 1);
+    reset(0, 59);
+    QCOMPARE(t.trendList().size(), 0);
+    reset(0, 59);
+    ShutDownLog4QtByCoding();
+
+    QFile log(logs.filePath(QStringLiteral("basic.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QCOMPARE(text.count(QStringLiteral("开盘前清空分时数据")), 2);
 }
 
 void tst_TrendPush::reloadAskedOnce()

@@ -11,6 +11,7 @@
 #include "ui/charts/trendview.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPushButton>
@@ -143,6 +144,22 @@ SecQuoteModel auctionSnapshot(float preClose, float indicative)
     return quote;
 }
 
+// The texts of a pane's legend line, title and values, as the pane paints them.
+QStringList legendOf(TrendIndicatorView *pane)
+{
+    RecordingPaintDevice device(pane->size());
+    {
+        QPainter painter(&device);
+        pane->render(&painter);
+    }
+    QStringList texts;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() <= pane->legendRect().bottom())
+            texts << op.text;
+    }
+    return texts;
+}
+
 // Whether a paint of the whole view draws text as one piece.
 bool paintsText(TrendView &view, const QString &text)
 {
@@ -185,6 +202,8 @@ private slots:
     void quietDaysLabelEveryRowApart();
 
     void hoverSelectsTheMinute();
+    void paneLegendsReadTheNewestMinute_data();
+    void paneLegendsReadTheNewestMinute();
     void hoverOverHistory();
     void cursorReadsTheNewSecurity();
     void keysStepTheCursor_data();
@@ -195,6 +214,8 @@ private slots:
     void doubleClickCarriesTheRow();
 
     void menuBuiltOnce();
+    void menuKeyOpensAtTheCrossHair_data();
+    void menuKeyOpensAtTheCrossHair();
     void watchListLimit_data();
     void watchListLimit();
     void watchListPostsTheRow();
@@ -787,6 +808,63 @@ void tst_TrendView::hoverSelectsTheMinute()
     QCOMPARE(t.nowPrice(), t.trendList().last().price);
 }
 
+void tst_TrendView::paneLegendsReadTheNewestMinute_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("MACDFS") << int(TrendMacd);
+    QTest::newRow("KDJFS") << int(TrendKdj);
+    QTest::newRow("RSIFS") << int(TrendRsi);
+    QTest::newRow("BOLLFS") << int(TrendBoll);
+    QTest::newRow("OBVFS") << int(TrendObv);
+}
+
+// A pane added to a chart, and every pane after the pointer has left the chart, reads the
+// newest minute, as the header does; while the pointer is over the chart, the minute under it.
+void tst_TrendView::paneLegendsReadTheNewestMinute()
+{
+    QFETCH(int, type);
+    TrendView view;
+    loadDay(view);
+    // Ups and downs, so that the indicators read differently from minute to minute.
+    QList<TrendDescModel> points = day(10.0f);
+    for (int i = 0; i < points.size(); ++i) {
+        points[i].price = 10.0f + 0.3f * std::sin(i / 23.0f) + 0.001f * i;
+        points[i].avgPrice = 10.0f;
+        points[i].volume = 100 + (i * 37) % 200;
+    }
+    view.setTrendDesc(points);
+    view.setNeedsLayout();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TrendViewTesting t(&view);
+    t.button(TrendInducatorType(type))->click();
+    TrendIndicatorView *pane = view.getBottomView()->getPanes().last();
+    QCOMPARE(pane->getInducatorType(), quint32(type));
+    const QStringList added = legendOf(pane);
+
+    // The same pane on the newest minute and on the first, chosen.
+    const long newest = long(t.trendList().size() - 1);
+    pane->setSelectedCandleIndex(newest);
+    const QStringList newestLegend = legendOf(pane);
+    pane->setSelectedCandleIndex(0);
+    const QStringList firstLegend = legendOf(pane);
+    QVERIFY2(newestLegend != firstLegend, qPrintable(newestLegend.join(QLatin1Char(' '))));
+    QCOMPARE(added, newestLegend);
+
+    // 11:30 under the pointer, then the pointer leaves.
+    hoverTo(view, QPointF(60 + 340, 100));
+    QCOMPARE(t.selectIndex(), qint64(120));
+    const QStringList hovered = legendOf(pane);
+    pane->setSelectedCandleIndex(120);
+    QCOMPARE(hovered, legendOf(pane));
+    QVERIFY(hovered != newestLegend);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(), QPointF());
+    QCoreApplication::sendEvent(&view, &leave);
+    for (TrendIndicatorView *shown : view.getBottomView()->getPanes())
+        QCOMPARE(shown->selectedIndex, qint64(-1));
+    QCOMPARE(legendOf(pane), newestLegend);
+}
+
 void tst_TrendView::hoverOverHistory()
 {
     TrendView view;
@@ -1008,6 +1086,64 @@ void tst_TrendView::doubleClickCarriesTheRow()
         [&codes](const RDQuoteSortDescModel &row) { codes << row.dtSecCode; });
     QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(300, 100));
     QCOMPARE(codes, QStringList { kStock });
+}
+
+void tst_TrendView::menuKeyOpensAtTheCrossHair_data()
+{
+    QTest::addColumn<int>("leftPresses"); // cross-hair steps by the keys; 0 for none
+    QTest::newRow("cross-hair on the newest minute") << 1;
+    QTest::newRow("cross-hair three minutes back") << 3;
+    QTest::newRow("no cross-hair") << 0;
+}
+
+// The Menu key opens the chart's menu where the keyboard is: at the cross-hair it moved, or in
+// the middle of the price area, wherever the pointer stands.
+void tst_TrendView::menuKeyOpensAtTheCrossHair()
+{
+    QFETCH(int, leftPresses);
+    TrendView view;
+    loadDay(view);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TrendViewTesting t(&view);
+    for (int press = 0; press < leftPresses; ++press)
+        QTest::keyClick(&view, Qt::Key_Left);
+
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, view.rect().center());
+    QCoreApplication::sendEvent(&view, &key);
+    QMenu *menu = view.getContextMenu();
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QPoint expected;
+    if (leftPresses > 0) {
+        QVERIFY(t.vLine()->isVisible());
+        // The cross-hair of the minute the keys stand on.
+        const int x = t.vLine()->x();
+        QVERIFY(x > 60 && x <= view.width() - 59);
+        expected = view.mapToGlobal(QPoint(x, t.vLine()->geometry().center().y()));
+    } else {
+        QVERIFY(!t.vLine()->isVisible());
+        expected = view.mapToGlobal(QPoint(int(60 + (view.width() + 1 - 120) / 2.0),
+            int(t.topMargin() + t.numberRows() * t.rowHeight() / 2)));
+    }
+    QVERIFY((QCursor::pos() - expected).manhattanLength() > 10);
+    // Within the frame the platform may put around a window.
+    QVERIFY2((menu->pos() - expected).manhattanLength() <= 6,
+        qPrintable(QStringLiteral("menu at %1,%2, expected %3,%4")
+                       .arg(menu->x())
+                       .arg(menu->y())
+                       .arg(expected.x())
+                       .arg(expected.y())));
+    menu->hide();
+
+    // The right button opens it at the pointer, as before.
+    QCursor::setPos(view.mapToGlobal(QPoint(200, 150)));
+    QContextMenuEvent click(
+        QContextMenuEvent::Mouse, QPoint(200, 150), view.mapToGlobal(QPoint(200, 150)));
+    QCoreApplication::sendEvent(&view, &click);
+    QVERIFY(menu->isVisible());
+    QVERIFY((menu->pos() - QCursor::pos()).manhattanLength() <= 6);
+    menu->hide();
 }
 
 void tst_TrendView::menuBuiltOnce()

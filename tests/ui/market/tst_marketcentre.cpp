@@ -93,6 +93,8 @@ private slots:
     void refreshLeavesTheListWhereItStands();
     void pagesJoinWithoutRepeatingARow();
     void nineRankings();
+    void rankingBlockShowsRankOneAfterARefresh_data();
+    void rankingBlockShowsRankOneAfterARefresh();
     void anotherOwnersCodesSurviveATick();
     void pushesReachTheShownList();
     void bSharesAndSealedStocks();
@@ -818,6 +820,80 @@ void tst_MarketCentre::nineRankings()
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
     for (const RDQuoteSortReq &request : session.rankingRequests())
         QCOMPARE(request.eSortSet, 8);
+}
+
+void tst_MarketCentre::rankingBlockShowsRankOneAfterARefresh_data()
+{
+    QTest::addColumn<bool>("stays"); // the followed stock is in the block after the refresh
+    QTest::newRow("the followed stock stays") << true;
+    QTest::newRow("the followed stock leaves") << false;
+}
+
+// The keyboard has taken 今日涨幅排名 down past the rows its block shows. Each refresh refills the
+// block from rank 1, which shows at the top again; the highlight stays on the stock it followed,
+// or goes with it.
+void tst_MarketCentre::rankingBlockShowsRankOneAfterARefresh()
+{
+    QFETCH(bool, stays);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    panel->getStockInfo(PlateTypeRankings, 0);
+    centre->stopTimer();
+    StockListView *table = centre->rankingView()->tables().at(0);
+    QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 10, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    QVERIFY(table->viewport()->height() < 9 * StockListView::kRowHeight);
+
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    for (int press = 0; press < 8; ++press)
+        QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), 8);
+    QVERIFY(table->verticalScrollBar()->value() > 0);
+    const QString followed = table->storedRows().at(8).dtSecCode;
+
+    RDQuoteSortReq asked;
+    asked.eSortField = table->sortField;
+    asked.eSortDir = table->sortDirection;
+    asked.eSortSet = table->boardSet;
+    asked.iCount = table->pageSize;
+    // A later minute with the followed stock in the block, or out of it.
+    const auto [later, expected] = Testing::runAside([asked, followed, stays] {
+        Fixtures::MarketClock minute = BoxTesting::Server::clock();
+        QStringList order;
+        while (minute.minutesElapsed < 240) {
+            ++minute.minutesElapsed;
+            order.clear();
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(asked, minute).vRDQuoteSortDesc)
+                order << row.sDtSecCode;
+            if (order.contains(followed) == stays)
+                break;
+        }
+        return std::pair(minute, order);
+    });
+    QVERIFY2(expected.contains(followed) == stays, "no minute to refresh at");
+
+    session.settle();
+    session.server.server->setFixedClock(later);
+    centre->rankingView()->refresh();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    QTRY_COMPARE_WITH_TIMEOUT(codes(table->storedRows()), expected, kWait);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+    QCOMPARE(table->rowAt(0), 0);
+    if (stays) {
+        QCOMPARE(table->currentIndex().row(), int(expected.indexOf(followed)));
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(
+            table->selectionModel()->selectedRows().first().row(), int(expected.indexOf(followed)));
+    } else {
+        QVERIFY(!table->currentIndex().isValid());
+        QVERIFY(table->selectionModel()->selectedRows().isEmpty());
+    }
 }
 
 void tst_MarketCentre::anotherOwnersCodesSurviveATick()

@@ -35,6 +35,8 @@ private slots:
     void pageDownLeavesAWholeRowOnTop();
     void pageDownWaitsForTheRowsBelow_data();
     void pageDownWaitsForTheRowsBelow();
+    void pagesShowEveryRowOnce_data();
+    void pagesShowEveryRowOnce();
     void homeAndEndReachTheEnds_data();
     void homeAndEndReachTheEnds();
     void keyboardFocusGivesARow_data();
@@ -236,27 +238,29 @@ void tst_StockListView::pageDownScrollsOrAsksForTheNextPage()
     table.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table.view));
     QSignalSpy reloads(&table.view, &StockListView::reload);
-    const auto shown = [&](int row) {
-        const QRect rect = table.view.visualRect(table.view.itemModel()->index(row, 0));
-        return rect.isValid() && table.view.viewport()->rect().contains(rect.center());
+    const int wholeRows = table.view.viewport()->height() / StockListView::kRowHeight;
+    const auto onTop = [&](int row) {
+        return table.view.visualRect(table.view.itemModel()->index(row, 0)).top() == 0;
     };
 
-    // From the top: 2 × 20 − 2 rows on, inside the first page.
+    // From the top: the first row the screen did not show whole comes to the top, inside the
+    // first page.
     table.view.pageDown();
-    QVERIFY(shown(38));
+    QVERIFY(onTop(wholeRows));
+    QCOMPARE(table.view.firstRowInView(), wholeRows);
     QCOMPARE(reloads.size(), 0);
 
     // From row 79 (short of the last screen, where scrolling alone would ask) the next screen
-    // lies beyond the rows asked for: a page first, then the scroll.
+    // reaches past the rows asked for: a page first, then the scroll.
     table.view.verticalScrollBar()->setValue(79 * 26);
     QCOMPARE(table.view.firstRowInView(), 79);
     QCOMPARE(reloads.size(), 0);
     table.view.pageDown();
     QCOMPARE(reloads.size(), 1);
     QCOMPARE(table.view.startOffset, 100);
-    QVERIFY(!shown(117));
+    QVERIFY(onTop(79));
     table.fill(100, 100);
-    QVERIFY(shown(117));
+    QVERIFY(onTop(79 + wholeRows));
 }
 
 void tst_StockListView::pageDownStopsAtTheLastScreen_data()
@@ -293,7 +297,7 @@ void tst_StockListView::pageDownStopsAtTheLastScreen()
         table.view.verticalScrollBar()->setValue(0);
     }
     QSignalSpy reloads(&table.view, &StockListView::reload);
-    for (int press = 0; press < 12; ++press)
+    for (int press = 0; press < 24; ++press)
         table.view.pageDown();
     QTEST(int(reloads.size()), "reloads");
     if (!reloads.isEmpty())
@@ -320,7 +324,9 @@ void tst_StockListView::pageUpStaysOnLoadedRows()
     table.view.verticalScrollBar()->setValue(50 * 26);
     QSignalSpy reloads(&table.view, &StockListView::reload);
     table.view.pageUp();
-    QCOMPARE(table.view.firstRowInView(), 40);
+    // The screen before ends on row 49, whole.
+    const int wholeRows = table.view.viewport()->height() / StockListView::kRowHeight;
+    QCOMPARE(table.view.firstRowInView(), 50 - wholeRows);
     for (int i = 0; i < 10; ++i)
         table.view.pageUp();
     QCOMPARE(table.view.firstRowInView(), 0);
@@ -373,18 +379,19 @@ void tst_StockListView::pageDownWaitsForTheRowsBelow()
     table.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table.view));
     QScrollBar *bar = table.view.verticalScrollBar();
-    QVERIFY(table.view.viewport()->height() % StockListView::kRowHeight != 0);
-    // Rows per screen such that the next screen ends on row 99 + past.
-    const int top = 61 - past;
+    const int height = table.view.viewport()->height();
+    QVERIFY(height % StockListView::kRowHeight != 0);
+    // A screen shows its whole rows and one cut; the next one starts on the cut row, so that it
+    // ends on row 99 + past from this top.
+    const int wholeRows = height / StockListView::kRowHeight;
     const int target = 99 + past;
-    const int show = (target - top + 2) / 2;
-    QCOMPARE(top + 2 * show - 2, target);
+    const int top = target - 2 * wholeRows;
     // Counted as a longer screen, the view has the next page asked for as it scrolls.
-    table.view.setShowCount((onItsWay ? 50 : show) * StockListView::kRowHeight);
+    table.view.setShowCount((onItsWay ? 50 : wholeRows) * StockListView::kRowHeight);
     bar->setValue(top * StockListView::kRowHeight);
     QCOMPARE(table.view.firstRowInView(), top);
     QCOMPARE(table.view.pageNumber(), onItsWay ? 1 : 0);
-    table.view.setShowCount(show * StockListView::kRowHeight);
+    table.view.setShowCount(wholeRows * StockListView::kRowHeight);
 
     QSignalSpy reloads(&table.view, &StockListView::reload);
     table.view.pageDown();
@@ -396,6 +403,56 @@ void tst_StockListView::pageDownWaitsForTheRowsBelow()
         qPrintable(QString::number(offset)));
     const QRect last = table.view.visualRect(table.view.itemModel()->index(target, 0));
     QVERIFY(table.view.viewport()->rect().contains(last.center()));
+}
+
+void tst_StockListView::pagesShowEveryRowOnce_data()
+{
+    QTest::addColumn<int>("height"); // of the viewport
+    QTest::newRow("20 rows and half of one") << 20 * 26 + 13;
+    QTest::newRow("24 rows and a sliver") << 24 * 26 + 3;
+    QTest::newRow("whole rows") << 22 * 26;
+}
+
+// Eight Page Down presses from the top show every row whole on one screen, none on two and none
+// cut on both of its screens; eight Page Up presses show the same screens back to the top.
+void tst_StockListView::pagesShowEveryRowOnce()
+{
+    QFETCH(int, height);
+    Table table;
+    table.view.pageLimit = 3;
+    table.fill(300);
+    table.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    table.view.resize(900, table.view.height() + height - table.view.viewport()->height());
+    QTRY_COMPARE(table.view.viewport()->height(), height);
+    table.view.setShowCount(height);
+    const auto wholeRows = [&table] {
+        QList<int> rows;
+        const QRect screen = table.view.viewport()->rect();
+        for (int row = 0; row < table.view.itemModel()->rowCount(); ++row) {
+            if (screen.contains(table.view.visualRect(table.view.itemModel()->index(row, 0))))
+                rows << row;
+        }
+        return rows;
+    };
+    QList<QList<int>> screens { wholeRows() };
+    for (int press = 0; press < 8; ++press) {
+        table.view.pageDown();
+        screens << wholeRows();
+    }
+    QList<int> shown;
+    for (const QList<int> &screen : screens)
+        shown += screen;
+    QList<int> expected;
+    for (int row = 0; row <= shown.last(); ++row)
+        expected << row;
+    QCOMPARE(shown, expected);
+    QVERIFY(shown.last() < 299);
+
+    for (int press = 7; press >= 0; --press) {
+        table.view.pageUp();
+        QCOMPARE(wholeRows(), screens.at(press));
+    }
 }
 
 void tst_StockListView::homeAndEndReachTheEnds_data()

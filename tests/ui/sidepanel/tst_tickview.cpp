@@ -78,6 +78,7 @@ private slots:
     void headersApartInEachColumn();
     void pagingAcrossBatches();
     void pushedTradesAndANewDay();
+    void theAuctionTradesOnlyAtItsMatch();
     void pagingToTheOldestTradeListsEachOnce_data();
     void pagingToTheOldestTradeListsEachOnce();
     void hidingLetsGo();
@@ -361,6 +362,40 @@ void tst_TickView::pushedTradesAndANewDay()
     late.lVolumn += 5;
     view.quotePushed(late);
     QCOMPARE(view.trades().size(), 1);
+}
+
+// Open from 09:16: the call auction's indicative quotes, whose price and volume move every 15
+// seconds, are no trades; the 09:25 match is the day's first, as the server lists it.
+void tst_TickView::theAuctionTradesOnlyAtItsMatch()
+{
+    const QString code = BoxTesting::stockCode(0);
+    Fixtures::MarketClock clock;
+    clock.minutesElapsed = 0;
+    clock.auctionSecond = (9 * 60 + 16) * 60;
+    m_servers.tcp.server->setFixedClock(clock);
+    TickView view;
+    open(view, code);
+    QVERIFY(view.trades().isEmpty());
+    QStringList prices;
+    for (int second = clock.auctionSecond + 15; second < (9 * 60 + 25) * 60; second += 15) {
+        clock.auctionSecond = second;
+        const SecQuote indicative = Fixtures::realtimeQuote(code, clock);
+        prices << QString::number(double(indicative.fNow));
+        view.quotePushed(indicative);
+    }
+    prices.removeDuplicates();
+    QVERIFY2(prices.size() > 1, "the indicative price never moved");
+    QVERIFY(view.trades().isEmpty());
+
+    Fixtures::MarketClock match;
+    match.minutesElapsed = 0;
+    match.tradingSecond = (9 * 60 + 25) * 60 + 3;
+    view.quotePushed(Fixtures::realtimeQuote(code, match));
+    const QList<TickDescModel> listed = dayTrades(code, match);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(view.trades().size(), 1);
+    QCOMPARE(view.trades().first().price, listed.first().price);
+    QCOMPARE(view.trades().first().volume, listed.first().volume);
 }
 
 void tst_TickView::pagingToTheOldestTradeListsEachOnce_data()

@@ -99,6 +99,7 @@ private slots:
     void poolRowReachesBothChartsWithOneRequestEach();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
+    void calendarClosesOnEscapeAndWithItsPage();
     void bullSignalPoolHasTallerRows_data();
     void bullSignalPoolHasTallerRows();
     void foreignRepliesAreLeftAlone();
@@ -539,6 +540,41 @@ void tst_MasterStocksPanel::dateButtonAndCalendar()
     QCOMPARE(image.pixelColor(cell.topLeft() + QPoint(1, 1)), QColor(Qt::white));
     QVERIFY(BoxTesting::hasColour(image, cell, QColor(Qt::black), 120));
     button->click();
+    QVERIFY(calendar->isHidden());
+}
+
+// The calendar is a pop-up of its page: Escape closes it, pressed in its days or anywhere on the
+// page, and one left open is closed when the page comes back.
+void tst_MasterStocksPanel::calendarClosesOnEscapeAndWithItsPage()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QPushButton *button = page->dateButton();
+    QCalendarWidget *calendar = page->calendar();
+    auto *days
+        = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+
+    button->click();
+    QVERIFY(calendar->isVisible());
+    QTest::keyClick(days, Qt::Key_Escape);
+    QVERIFY(calendar->isHidden());
+
+    button->click();
+    QVERIFY(calendar->isVisible());
+    QTest::keyClick(button, Qt::Key_Escape);
+    QVERIFY(calendar->isHidden());
+
+    button->click();
+    QVERIFY(calendar->isVisible());
+    page->hide();
+    page->show();
+    QVERIFY(calendar->isHidden());
+
+    // With the calendar closed, Escape is the window's.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.get(), &escape);
+    QVERIFY(!escape.isAccepted());
     QVERIFY(calendar->isHidden());
 }
 

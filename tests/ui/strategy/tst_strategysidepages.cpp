@@ -83,6 +83,7 @@ private slots:
     void signalBoxesAndCalendar();
     void signalCalendarReadsAsTheStrategyCalendar();
     void signalKeysAndDoubleClick();
+    void signalCalendarTakesEscapeFirst();
     void signalHeaderSortsLocally();
     void signalScreens();
 
@@ -528,6 +529,40 @@ void tst_StrategySidePages::signalKeysAndDoubleClick()
     page->doubleClickedStockList(1);
     QCOMPARE(opened, page->quoteRows().at(1).dtSecCode);
     QVERIFY(page->isHidden());
+}
+
+// Escape with the calendar open closes the calendar, pressed in its days or on the page, not the
+// page; a calendar left open is closed when the page comes back.
+void tst_StrategySidePages::signalCalendarTakesEscapeFirst()
+{
+    auto page = openSignals();
+    QVERIFY(server.waitForCount(kQuotes, 1));
+    server.waitForQuiet();
+    QSignalSpy closed(page.get(), &BladeTodayView::closed);
+    QCalendarWidget *calendar = page->calendar();
+    auto *days
+        = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+
+    page->dateButton()->click();
+    QVERIFY(calendar->isVisible());
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    QVERIFY(calendar->isHidden());
+    QCOMPARE(closed.count(), 0);
+
+    page->dateButton()->click();
+    QVERIFY(calendar->isVisible());
+    QTest::keyClick(days, Qt::Key_Escape);
+    QVERIFY(calendar->isHidden());
+    QCOMPARE(closed.count(), 0);
+
+    page->dateButton()->click();
+    page->hide();
+    page->show();
+    QVERIFY(calendar->isHidden());
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    server.waitForQuiet();
 }
 
 void tst_StrategySidePages::signalHeaderSortsLocally()
