@@ -1,5 +1,6 @@
 #include "fixtures/connectfixtures.h"
 #include "fixtures/lhbfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/signalfixtures.h"
 
 #include <QDateTime>
@@ -503,6 +504,56 @@ private slots:
         open.minutesElapsed = 120;
         listReq.sDate = QStringLiteral("2020-08-13");
         QVERIFY(ask<LHBStockListRsp>(m_registry, listReq, open).vStockList.isEmpty());
+    }
+
+    void dragonTigerAmountsAreTheDaysOwn_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::newRow("2020-08-13") << 20200813;
+        QTest::newRow("2026-12-11") << 20261211;
+    }
+
+    // A listing's 成交额 is what its day's quotes and bars say changed hands, or the sum of its
+    // three days': one figure for one day, whichever page shows it.
+    void dragonTigerAmountsAreTheDaysOwn()
+    {
+        QFETCH(int, date);
+        const MarketClock later {
+            SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(date) + 1), 241
+        };
+        LHBStockListReq listReq;
+        listReq.sDate = QDate(date / 10000, date / 100 % 100, date % 100)
+                            .toString(QStringLiteral("yyyy-MM-dd"));
+        const auto list = ask<LHBStockListRsp>(m_registry, listReq, later);
+        QCOMPARE(list.vStockList.size(), 13);
+        for (const LHBStockListItem &item : list.vStockList) {
+            const int days = item.eReasonType == E_LHB_REASON_THREE_DAYS ? 3 : 1;
+            HisQuoteReq quotes;
+            quotes.vSecCode = { item.sDtSecCode };
+            KLineReq bars;
+            bars.sDtSecCode = item.sDtSecCode;
+            bars.eKLineType = 4;
+            bars.iCount = 1;
+            bars.bForwardAdjust = false;
+            double quoted = 0;
+            double charted = 0;
+            for (int day : SyntheticMarket::tradingDays(date, days)) {
+                quotes.iDate = day;
+                const HisQuoteRsp then = hisQuoteReply(quotes, later);
+                QCOMPARE(then.vSecHisQuote.size(), 1);
+                quoted += then.vSecHisQuote.first().stSecQuote.fAmount;
+                charted += klineReply(bars, MarketClock { day, 241 }).vKLineDesc.last().lAmount;
+            }
+            const QString what = item.sSecName + QLatin1Char(' ') + QString::number(item.dAmount);
+            QVERIFY2(std::abs(item.dAmount - quoted) <= 1e-6 * quoted, qPrintable(what));
+            QVERIFY2(std::abs(item.dAmount - charted) <= days, qPrintable(what));
+
+            LHBStockDetailExtReq detailReq;
+            detailReq.sDate = listReq.sDate;
+            detailReq.sDtSecCode = item.sDtSecCode;
+            const auto detail = ask<LHBStockDetailExtRsp>(m_registry, detailReq, later);
+            QCOMPARE(detail.mDepartmentTransInfo.value(item.eReasonType).dTurnover, item.dAmount);
+        }
     }
 
     void limitFigures()
