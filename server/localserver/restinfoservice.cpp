@@ -121,11 +121,13 @@ NewsTexts::MarketPhase phaseAt(qint64 moment)
 } // namespace
 
 // The newest item is as old as the market the server plays: its clock replays a trading day
-// at any hour, and news timed by the wall clock would stand hours apart from the quotes.
+// at any hour, and news timed by the wall clock would stand hours apart from the quotes. Nor is
+// it newer than the server's own clock, which the clients show: before the day's quotes start
+// at 09:00 the market stands on that moment already, and under a replay it may be hours ahead.
 qint64 RestService::newsNow(const Fixtures::MarketClock &clock)
 {
     const qint64 fixed = s_newsClock.load();
-    return fixed > 0 ? fixed : clock.unixTime();
+    return fixed > 0 ? fixed : std::min(clock.unixTime(), clock.serverTime());
 }
 
 RestAnswer RestService::news(const QJsonObject &body, const Fixtures::MarketClock &clock)

@@ -229,7 +229,8 @@ private:
     RestAnswer heartbeat(const QJsonObject &body);
 
     // Information services (restinfoservice.cpp); they need no lock.
-    // The moment news and rolling news are stamped by: the market's, or the test hook's.
+    // The moment news and rolling news are stamped by: the market's, never past the server's
+    // clock, or the test hook's.
     static qint64 newsNow(const Fixtures::MarketClock &clock);
     static RestAnswer news(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer rollNews(const QJsonObject &body, const Fixtures::MarketClock &clock);

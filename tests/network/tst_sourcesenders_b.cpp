@@ -525,7 +525,9 @@ void tst_SourceSendersB::connectFlowAndSignalSeriesFromTheServer()
     const std::unique_ptr<GgtTradeDateRsp> dates(manager->getGgtTradeDateResult(page, tradeDates));
     QVERIFY(dates);
     QCOMPARE(dates->vTradeDate.size(), 90);
-    QCOMPARE(dates->vTradeDate.last(), clock.date);
+    // The day's top-ten deals come out in its evening: at the close the newest are the day
+    // before's.
+    QCOMPARE(dates->vTradeDate.last(), Fixtures::SyntheticMarket::previousTradingDay(clock.date));
     QVERIFY(std::is_sorted(dates->vTradeDate.cbegin(), dates->vTradeDate.cend()));
 
     const std::unique_ptr<HSHKCapitalFlowKlineRsp> flows(

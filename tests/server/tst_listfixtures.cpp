@@ -4,7 +4,9 @@
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/searchfixtures.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -284,6 +286,32 @@ private slots:
         QCOMPARE(before.fVolumnRatio, 0.0f);
         QCOMPARE(sortValue(RDQuoteSortDesc(), 14), 0.0);
         QCOMPARE(sortValue(RDQuoteSortDesc(), 23), 0.0);
+    }
+
+    // Every stock a list or a search shows has a name of its own, made of words alone, as a
+    // real short name is: the A shares, the B shares and the new shares in the market.
+    void namesAreUniqueAndWithoutDigits_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::newRow("2020-08-13") << 20200813;
+        QTest::newRow("2026-12-14") << 20261214;
+    }
+    void namesAreUniqueAndWithoutDigits()
+    {
+        QFETCH(int, date);
+        QVector<const Security *> named = market().stocks() + market().bShares();
+        named += market().newSharesOn(date);
+        QVERIFY(named.size() > 300);
+        QHash<QString, QString> codeOfName;
+        static const QRegularExpression digit(QStringLiteral("[0-9０-９]"));
+        for (const Security *security : qAsConst(named)) {
+            QVERIFY2(!security->name.contains(digit), qPrintable(security->name));
+            QVERIFY2(!codeOfName.contains(security->name),
+                qPrintable(security->name + QLatin1Char(' ') + codeOfName.value(security->name)
+                    + QLatin1Char(' ') + security->code));
+            codeOfName.insert(security->name, security->code);
+            QVERIFY2(!security->pinyin.contains(digit), qPrintable(security->pinyin));
+        }
     }
 
     void search_data()

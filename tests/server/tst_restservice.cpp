@@ -263,6 +263,8 @@ private slots:
     void rollingNewsFollowTheMarketClock();
     void rollingNewsFitTheMarketsPhase_data();
     void rollingNewsFitTheMarketsPhase();
+    void newsIsNeverLaterThanTheServersClock_data();
+    void newsIsNeverLaterThanTheServersClock();
     void smsCodeCountsForItsPhoneOnceAndInTime();
     void smsCodesAreRandomAndTheLastOneCounts();
     void wrongCodesSlowDownButNeverSpendTheCode();
@@ -435,6 +437,70 @@ void tst_RestService::rollingNewsFitTheMarketsPhase()
         if (other != word)
             QVERIFY2(!text.contains(other), qPrintable(other + QLatin1Char(' ') + text));
     }
+}
+
+void tst_RestService::newsIsNeverLaterThanTheServersClock_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("replay");
+    // Monday 2026-12-14, China time.
+    for (const bool replay : { false, true }) {
+        const char *const kind = replay ? "replay" : "exchange";
+        for (const QTime &time : { QTime(0, 10), QTime(3, 40), QTime(8, 59), QTime(9, 7),
+                 QTime(9, 20), QTime(10, 40), QTime(12, 0), QTime(15, 5), QTime(18, 30) })
+            QTest::addRow("%s, %s", kind, qPrintable(time.toString(QStringLiteral("HH:mm"))))
+                << time << replay;
+    }
+}
+
+// Every news list the pages show, and their newest item first, is published no later than the
+// server's clock, by which the clients set theirs: at night and before the open too, when the
+// day's quotes already stand at 09:00, and under a replay, whose market runs hours ahead of it.
+void tst_RestService::newsIsNeverLaterThanTheServersClock()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, replay);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(
+        ChinaTime::toSecsSinceEpoch(QDate(2026, 12, 14), time), Qt::UTC);
+    const Fixtures::MarketClock market
+        = replay ? LocalServer::replayAt(now) : LocalServer::clockAt(now);
+    const qint64 shown = market.serverTime();
+    Stand stand;
+    stand.service.setClockSource([market] { return market; });
+    const QString token = stand.clientToken();
+
+    for (const int recommend : { 0, 1 }) {
+        const RestAnswer answer = stand.post(QStringLiteral("/info-news/info/qryRollNews"),
+            QJsonObject {
+                { QStringLiteral("pageSize"), 3 }, { QStringLiteral("recommend"), recommend } },
+            token);
+        const QJsonArray items = bodyOf(answer).value(QStringLiteral("data")).toArray();
+        QCOMPARE(items.size(), 3);
+        const qint64 newest
+            = items.first().toObject().value(QStringLiteral("publishTime")).toString().toLongLong();
+        QVERIFY2(
+            newest <= shown, qPrintable(QDateTime::fromSecsSinceEpoch(newest, Qt::UTC).toString()));
+        // Nor older than the market it reports on, when that stands before the clock.
+        QVERIFY(newest > std::min(shown, market.unixTime()) - 1800);
+    }
+
+    const Fixtures::Security &stock = *Fixtures::market().stocks().at(1);
+    const RestAnswer answer = stand.post(QStringLiteral("/info-news/info/qryNews"),
+        QJsonObject {
+            { QStringLiteral("relateCode"), stock.code }, { QStringLiteral("pageSize"), 3 } },
+        token);
+    const QJsonArray rows = bodyOf(answer)
+                                .value(QStringLiteral("data"))
+                                .toObject()
+                                .value(QStringLiteral("rows"))
+                                .toArray();
+    QCOMPARE(rows.size(), 3);
+    const QDateTime published = QDateTime::fromString(
+        rows.first().toObject().value(QStringLiteral("publishTime")).toString(),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY(published.isValid());
+    const qint64 newest = ChinaTime::toSecsSinceEpoch(published.date(), published.time());
+    QVERIFY2(newest <= shown, qPrintable(published.toString()));
 }
 
 void tst_RestService::smsCodeCountsForItsPhoneOnceAndInTime()

@@ -1,8 +1,13 @@
 #include "fixtures/connectfixtures.h"
 #include "fixtures/lhbfixtures.h"
+#include "fixtures/marginfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/signalfixtures.h"
+#include "localserver/localserver.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 #include <algorithm>
@@ -238,16 +243,19 @@ private slots:
 
     void connectDatesAndTopTen()
     {
+        // The evening of the fixtures' day, when its deals are out.
+        MarketClock evening;
+        evening.wallTime = chinaMidnight(evening.date) + 18 * 3600 + 30 * 60;
         GgtTradeDateReq dates;
         dates.iCount = 90;
-        const auto tradeDates = ask<GgtTradeDateRsp>(m_registry, dates);
+        const auto tradeDates = ask<GgtTradeDateRsp>(m_registry, dates, evening);
         QCOMPARE(tradeDates.vTradeDate.size(), 90);
         QCOMPARE(tradeDates.vTradeDate.last(), MarketClock().date);
         QVERIFY(std::is_sorted(tradeDates.vTradeDate.begin(), tradeDates.vTradeDate.end()));
 
         GgtTopTenReq topTen;
         topTen.iDate = tradeDates.vTradeDate.last();
-        const auto tables = ask<GgtTopTenRsp>(m_registry, topTen);
+        const auto tables = ask<GgtTopTenRsp>(m_registry, topTen, evening);
         QCOMPARE(tables.mTopTen.keys(), (QList<int32_t> { 1, 3 }));
         for (int key : { 1, 3 }) {
             const QList<GgtItem> &rows = tables.mTopTen[key].vGgtItem;
@@ -262,7 +270,99 @@ private slots:
             }
         }
         topTen.iDate = 20200815; // a Saturday
-        QVERIFY(ask<GgtTopTenRsp>(m_registry, topTen).mTopTen.isEmpty());
+        QVERIFY(ask<GgtTopTenRsp>(m_registry, topTen, evening).mTopTen.isEmpty());
+    }
+
+    void dailyFiguresComeOutAtTheHoursTheirNotesSay_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<int>("topTen");
+        QTest::addColumn<int>("holdings");
+        QTest::addColumn<int>("margin");
+        const QDate thursday(2020, 8, 13);
+        // 十大成交股 "当日18点左右更新数据"; the holdings "交易日早上9:00左右更新昨日数据";
+        // 融资融券 "交易日10:00左右更新上一交易日数据".
+        QTest::newRow("08:30") << thursday << QTime(8, 30) << false << 20200812 << 20200811
+                               << 20200811;
+        QTest::newRow("09:07") << thursday << QTime(9, 7) << false << 20200812 << 20200812
+                               << 20200811;
+        QTest::newRow("10:40") << thursday << QTime(10, 40) << false << 20200812 << 20200812
+                               << 20200812;
+        QTest::newRow("15:05") << thursday << QTime(15, 5) << false << 20200812 << 20200812
+                               << 20200812;
+        QTest::newRow("18:30") << thursday << QTime(18, 30) << false << 20200813 << 20200812
+                               << 20200812;
+        QTest::newRow("Saturday 10:00")
+            << thursday.addDays(2) << QTime(10, 0) << false << 20200814 << 20200813 << 20200813;
+        QTest::newRow("Monday 09:07")
+            << thursday.addDays(4) << QTime(9, 7) << false << 20200814 << 20200814 << 20200813;
+        // A replay plays the day before at the hour of the day: its clock is that day's.
+        QTest::newRow("replay, 10:40")
+            << thursday << QTime(10, 40) << true << 20200811 << 20200811 << 20200811;
+        QTest::newRow("replay, 18:30")
+            << thursday << QTime(18, 30) << true << 20200813 << 20200812 << 20200812;
+    }
+
+    // Each day's figures of the connect and margin pages come out at the hour the page's note
+    // gives, by the server's clock: not before, and from then on.
+    void dailyFiguresComeOutAtTheHoursTheirNotesSay()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(bool, replay);
+        QFETCH(int, topTen);
+        QFETCH(int, holdings);
+        QFETCH(int, margin);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(
+            chinaMidnight(date.year() * 10000 + date.month() * 100 + date.day())
+                + time.msecsSinceStartOfDay() / 1000,
+            Qt::UTC);
+        const MarketClock clock = replay ? LocalServer::replayAt(now) : LocalServer::clockAt(now);
+
+        GgtTradeDateReq dates;
+        dates.iCount = 5;
+        QCOMPARE(ask<GgtTradeDateRsp>(m_registry, dates, clock).vTradeDate.last(), topTen);
+        GgtTopTenReq deals;
+        deals.iDate = topTen;
+        const GgtTopTenRsp out = ask<GgtTopTenRsp>(m_registry, deals, clock);
+        QCOMPARE(out.mTopTen.value(1).vGgtItem.size(), 10);
+        QCOMPARE(out.mTopTen.value(3).vGgtItem.size(), 10);
+        deals.iDate
+            = SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(topTen) + 1);
+        QVERIFY(ask<GgtTopTenRsp>(m_registry, deals, clock).mTopTen.isEmpty());
+
+        // The first connect stock's holdings.
+        HSHKPositionKlineReq held;
+        held.iCount = 10;
+        QList<HSHKPositionKline> days;
+        for (int i = 0; days.isEmpty() && i < market().stocks().size(); ++i) {
+            held.sDtSecCode = market().stocks().at(i)->code;
+            days = ask<HSHKPositionKlineRsp>(m_registry, held, clock).vPositionKline;
+        }
+        QVERIFY(!days.isEmpty());
+        for (const HSHKPositionKline &day : days)
+            QCOMPARE(day.lHoldVolume > 0, day.iDate <= holdings);
+        HSHKSortReq ranking;
+        ranking.eSortSet = E_HSHK_SORT_ALL;
+        ranking.eSortField = 0;
+        for (const HSHKSortDesc &row : ask<HSHKSortRsp>(m_registry, ranking, clock).vSortDesc) {
+            if (row.sDtSecCode != held.sDtSecCode)
+                continue;
+            const auto heldThen = std::find_if(days.cbegin(), days.cend(),
+                [&](const HSHKPositionKline &day) { return day.iDate == holdings; });
+            QVERIFY(heldThen != days.cend());
+            QCOMPARE(row.lPosition, heldThen->lHoldVolume);
+        }
+
+        const QString marginDay = QDate(margin / 10000, margin / 100 % 100, margin % 100)
+                                      .toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        const QJsonArray overview = marginOverview(clock).value(QStringLiteral("ls")).toArray();
+        QCOMPARE(
+            overview.first().toObject().value(QStringLiteral("tradedate")).toString(), marginDay);
+        const QJsonArray stock = marginStock(QStringLiteral("0101600000"), 0, 3, clock);
+        QCOMPARE(stock.first().toObject().value(QStringLiteral("tradedate")).toString(), marginDay);
     }
 
     void northboundFlowsAgree()
@@ -503,6 +603,56 @@ private slots:
         open.minutesElapsed = 120;
         listReq.sDate = QStringLiteral("2020-08-13");
         QVERIFY(ask<LHBStockListRsp>(m_registry, listReq, open).vStockList.isEmpty());
+    }
+
+    void dragonTigerAmountsAreTheDaysOwn_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::newRow("2020-08-13") << 20200813;
+        QTest::newRow("2026-12-11") << 20261211;
+    }
+
+    // A listing's 成交额 is what its day's quotes and bars say changed hands, or the sum of its
+    // three days': one figure for one day, whichever page shows it.
+    void dragonTigerAmountsAreTheDaysOwn()
+    {
+        QFETCH(int, date);
+        const MarketClock later {
+            SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(date) + 1), 241
+        };
+        LHBStockListReq listReq;
+        listReq.sDate = QDate(date / 10000, date / 100 % 100, date % 100)
+                            .toString(QStringLiteral("yyyy-MM-dd"));
+        const auto list = ask<LHBStockListRsp>(m_registry, listReq, later);
+        QCOMPARE(list.vStockList.size(), 13);
+        for (const LHBStockListItem &item : list.vStockList) {
+            const int days = item.eReasonType == E_LHB_REASON_THREE_DAYS ? 3 : 1;
+            HisQuoteReq quotes;
+            quotes.vSecCode = { item.sDtSecCode };
+            KLineReq bars;
+            bars.sDtSecCode = item.sDtSecCode;
+            bars.eKLineType = 4;
+            bars.iCount = 1;
+            bars.bForwardAdjust = false;
+            double quoted = 0;
+            double charted = 0;
+            for (int day : SyntheticMarket::tradingDays(date, days)) {
+                quotes.iDate = day;
+                const HisQuoteRsp then = hisQuoteReply(quotes, later);
+                QCOMPARE(then.vSecHisQuote.size(), 1);
+                quoted += then.vSecHisQuote.first().stSecQuote.fAmount;
+                charted += klineReply(bars, MarketClock { day, 241 }).vKLineDesc.last().lAmount;
+            }
+            const QString what = item.sSecName + QLatin1Char(' ') + QString::number(item.dAmount);
+            QVERIFY2(std::abs(item.dAmount - quoted) <= 1e-6 * quoted, qPrintable(what));
+            QVERIFY2(std::abs(item.dAmount - charted) <= days, qPrintable(what));
+
+            LHBStockDetailExtReq detailReq;
+            detailReq.sDate = listReq.sDate;
+            detailReq.sDtSecCode = item.sDtSecCode;
+            const auto detail = ask<LHBStockDetailExtRsp>(m_registry, detailReq, later);
+            QCOMPARE(detail.mDepartmentTransInfo.value(item.eReasonType).dTurnover, item.dAmount);
+        }
     }
 
     void limitFigures()

@@ -1,6 +1,9 @@
+#include "core/chinatime.h"
 #include "fixtures/duokongfixtures.h"
 #include "fixtures/marketanalysisfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/strategyfixtures.h"
+#include "localserver/localserver.h"
 
 #include <QSet>
 #include <QTest>
@@ -14,6 +17,7 @@ namespace {
 
 const MarketClock kClosed { 20200813, 241 };
 const MarketClock kMorning { 20200813, 61 }; // 10:30
+const MarketClock kBeforeOpen { 20200813, 0 }; // before the call auction
 
 // Inside the day's limit band. A limit price is rounded half up to the cent, which takes a stock
 // sealed there up to half a cent beyond the nominal ratio (the market's prices start at 3 yuan).
@@ -42,6 +46,34 @@ Rsp ask(const Req &req, const MarketClock &clock = kClosed)
     return rsp;
 }
 
+// The exchange's clock at a moment of China time.
+MarketClock chinaClock(const QDate &date, const QTime &time)
+{
+    return LocalServer::clockAt(
+        QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(date, time), Qt::UTC));
+}
+
+StrategySelectRsp cardsAt(const MarketClock &clock);
+StraPCDetailRsp poolAt(int strategyId, int date, const MarketClock &clock);
+
+// The value of a pool row in the column with the field id.
+StrategyFieldValue valueOf(const StraPCDetailRsp &pool, const StraStockData &row, int field)
+{
+    for (int c = 0; c < pool.vFieldAttr.size(); ++c) {
+        if (pool.vFieldAttr[c].iFieldId == field)
+            return row.vFieldValue.value(c);
+    }
+    return StrategyFieldValue();
+}
+
+QStringList codesOf(const StraPCDetailRsp &pool)
+{
+    QStringList codes;
+    for (const StraStockData &row : pool.vStockData)
+        codes.append(row.sDtSecCode);
+    return codes;
+}
+
 QVector<int> barDates(const QString &code, int count)
 {
     QVector<int> dates;
@@ -53,6 +85,23 @@ QVector<int> barDates(const QString &code, int count)
 const QStringList kIndexCodes
     = { QStringLiteral("0105000001"), QStringLiteral("0005399001"), QStringLiteral("0005399006") };
 const QString kStock = QStringLiteral("0101600000");
+
+StrategySelectRsp cardsAt(const MarketClock &clock)
+{
+    StrategySelectReq req;
+    req.iType = 1;
+    req.sAccountId = QStringLiteral("1001");
+    req.iFlag = 1;
+    return ask<StrategySelectRsp>(req, clock);
+}
+
+StraPCDetailRsp poolAt(int strategyId, int date, const MarketClock &clock)
+{
+    StraPCDetailReq req;
+    req.iStrategyId = strategyId;
+    req.iDate = date;
+    return ask<StraPCDetailRsp>(req, clock);
+}
 
 } // namespace
 
@@ -124,17 +173,17 @@ private slots:
             }
         }
 
-        // Before the close the latest pool is the previous day's; an older date is kept.
-        QCOMPARE(ask<StraPCDetailRsp>(req, kMorning).vDate.first(), 20200812);
+        // Before the open the latest pool is the previous day's; an older date is kept.
+        QCOMPARE(ask<StraPCDetailRsp>(req, kBeforeOpen).vDate.first(), 20200812);
         req.iDate = 20200810;
         const auto older = ask<StraPCDetailRsp>(req);
         QVERIFY(!older.vStockData.isEmpty());
         QCOMPARE(older.vDate, rsp.vDate);
-        // Asking for a day that has not closed yet gives the latest closed one.
+        // Asking for a day whose pool is not out yet gives the latest one out.
         req.iDate = 20200813;
-        const auto unclosed = ask<StraPCDetailRsp>(req, kMorning);
+        const auto unpublished = ask<StraPCDetailRsp>(req, kBeforeOpen);
         req.iDate = 20200812;
-        QVERIFY(unclosed.vStockData == ask<StraPCDetailRsp>(req).vStockData);
+        QVERIFY(unpublished.vStockData == ask<StraPCDetailRsp>(req).vStockData);
 
         req.iStrategyId = 99;
         QVERIFY(ask<StraPCDetailRsp>(req).vStockData.isEmpty());
@@ -172,6 +221,134 @@ private slots:
         detail.iDate = rsp.vStrategy.first().sUpdateDate.toInt();
         QCOMPARE(ask<StraPCDetailRsp>(detail).vStockData.first().sDtSecCode,
             rsp.vStrategy.first().vCodeItem.first().sDtSecCode);
+    }
+
+    void poolsOfTheDay_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("poolDay");
+        const QDate thursday(2020, 8, 13);
+        QTest::newRow("09:00, before the auction") << thursday << QTime(9, 0) << 20200812;
+        QTest::newRow("09:24:59, the auction's last moment")
+            << thursday << QTime(9, 24, 59) << 20200812;
+        QTest::newRow("09:25, the opening match") << thursday << QTime(9, 25) << 20200813;
+        QTest::newRow("09:26") << thursday << QTime(9, 26) << 20200813;
+        QTest::newRow("10:40") << thursday << QTime(10, 40) << 20200813;
+        QTest::newRow("12:00, lunch") << thursday << QTime(12, 0) << 20200813;
+        QTest::newRow("15:05, after the close") << thursday << QTime(15, 5) << 20200813;
+        QTest::newRow("a Saturday") << QDate(2020, 8, 15) << QTime(10, 0) << 20200814;
+    }
+
+    // From the day's opening match the strategies' cards and pools are that day's, whenever the
+    // client asks; each card shows the head of its pool, and each pool's figures are measured
+    // against the prices its day's quotes show at the clock: the latest price today, the close
+    // of a day gone by.
+    void poolsOfTheDay()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(int, poolDay);
+        const MarketClock clock = chinaClock(date, time);
+        MarketClock closed;
+        closed.date = poolDay;
+        closed.minutesElapsed = 241;
+        // The quotes of the pool's day as the client asks for them.
+        const MarketClock quoted = poolDay == clock.date ? clock : closed;
+
+        const StrategySelectRsp cards = cardsAt(clock);
+        QVERIFY(!cards.vStrategy.isEmpty());
+        for (const StrategySelectItem &card : cards.vStrategy) {
+            QCOMPARE(card.sUpdateDate, QString::number(poolDay));
+            const StraPCDetailRsp pool = poolAt(card.iStrategyId, poolDay, clock);
+            QCOMPARE(pool.vDate.value(0), poolDay);
+            // Today asked before its pool is out gives the latest one out.
+            QCOMPARE(codesOf(poolAt(card.iStrategyId, ChinaTime::dateNumber(date), clock)),
+                codesOf(pool));
+            QCOMPARE(card.vCodeItem.size(), 3);
+            for (int i = 0; i < card.vCodeItem.size(); ++i) {
+                const stCodeItem &pick = card.vCodeItem[i];
+                QCOMPARE(pick.sDtSecCode, pool.vStockData.value(i).sDtSecCode);
+                const SecQuote quote = secQuote(*market().security(pick.sDtSecCode), quoted);
+                QVERIFY(std::abs(pick.fChgRatio
+                            - (double(quote.fNow) - quote.fPreClose) / quote.fPreClose)
+                    < 1e-6);
+            }
+            for (const StraStockData &row : pool.vStockData) {
+                const Security &stock = *market().security(row.sDtSecCode);
+                const SecQuote quote = secQuote(stock, quoted);
+                const double entry = valueOf(pool, row, 50).dValue;
+                const double change = valueOf(pool, row, 3).dValue;
+                QVERIFY2(std::abs(entry * (1 + change) - quote.fNow) < 1e-4,
+                    qPrintable(QStringLiteral("%1 %2: %3 × (1 + %4) against %5")
+                                   .arg(card.sName, stock.name)
+                                   .arg(entry)
+                                   .arg(change)
+                                   .arg(quote.fNow)));
+                QCOMPARE(valueOf(pool, row, 53).sValue,
+                    change >= 0 ? QStringLiteral("盈利中") : QStringLiteral("回撤中"));
+                // Entered at the close of the day before its first day in the pool, whose
+                // amount is the one that day's quotes and bars give.
+                const int daysIn = int(valueOf(pool, row, 51).lValue);
+                const int entered = SyntheticMarket::tradingDays(poolDay, daysIn + 1).first();
+                MarketClock enteredClose;
+                enteredClose.date = entered;
+                enteredClose.minutesElapsed = 241;
+                const SecQuote then = secQuote(stock, enteredClose);
+                QCOMPARE(float(entry), then.fNow);
+                QCOMPARE(float(valueOf(pool, row, 52).dValue), then.fAmount);
+            }
+        }
+    }
+
+    // A day's pool is the same stocks from its publishing on: in the session, after the close
+    // and on the days after, when it is shown with that day's quotes.
+    void poolStaysTheSameFromItsOpeningMatchOn()
+    {
+        const QDate thursday(2020, 8, 13);
+        for (const StrategySelectItem &card : cardsAt(kClosed).vStrategy) {
+            const QStringList atOpen
+                = codesOf(poolAt(card.iStrategyId, 20200813, chinaClock(thursday, QTime(9, 25))));
+            QVERIFY(!atOpen.isEmpty());
+            for (const MarketClock &later :
+                { chinaClock(thursday, QTime(10, 40)), chinaClock(thursday, QTime(15, 5)),
+                    chinaClock(thursday.addDays(1), QTime(8, 0)),
+                    chinaClock(thursday.addDays(4), QTime(10, 40)) })
+                QCOMPARE(codesOf(poolAt(card.iStrategyId, 20200813, later)), atOpen);
+            // The day before's pool is another day's pick.
+            QVERIFY(codesOf(poolAt(card.iStrategyId, 20200812, kClosed)) != atOpen);
+        }
+    }
+
+    // Each strategy picks by its own rule: no two cards show the same stocks.
+    void eachStrategyPicksItsOwnStocks_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::newRow("2020-08-13") << 20200813;
+        QTest::newRow("2020-08-12") << 20200812;
+        QTest::newRow("2026-12-11") << 20261211;
+        QTest::newRow("2026-12-14") << 20261214;
+    }
+
+    void eachStrategyPicksItsOwnStocks()
+    {
+        QFETCH(int, date);
+        MarketClock clock;
+        clock.date = date;
+        clock.minutesElapsed = 241;
+        const StrategySelectRsp cards = cardsAt(clock);
+        for (int a = 0; a < cards.vStrategy.size(); ++a) {
+            for (int b = a + 1; b < cards.vStrategy.size(); ++b) {
+                QSet<QString> first, second;
+                for (const stCodeItem &pick : cards.vStrategy[a].vCodeItem)
+                    first.insert(pick.sDtSecCode);
+                for (const stCodeItem &pick : cards.vStrategy[b].vCodeItem)
+                    second.insert(pick.sDtSecCode);
+                QVERIFY2(first != second,
+                    qPrintable(
+                        cards.vStrategy[a].sName + QLatin1Char(' ') + cards.vStrategy[b].sName));
+            }
+        }
     }
 
     void chipDistribution()

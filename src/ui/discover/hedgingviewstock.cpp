@@ -42,6 +42,20 @@ QString shortCode(const QString &code)
     return code.size() < 5 ? code : code.mid(4);
 }
 
+// Margin trading covers the two exchanges' A shares: no index, plate, fund or bond, and no B
+// share (Shanghai 900…, Shenzhen 200…), though the code search finds them all.
+bool marginCovers(const SecCodeModel &security)
+{
+    constexpr int kStock = 1;
+    constexpr int kStarStock = 7;
+    if (security.market != 0 && security.market != 1)
+        return false;
+    if (security.type != kStock && security.type != kStarStock)
+        return false;
+    return !security.code.startsWith(
+        security.market == 1 ? QLatin1String("900") : QLatin1String("200"));
+}
+
 } // namespace
 
 void HedgingView::_initStocksWidget()
@@ -261,6 +275,8 @@ void HedgingView::setSecInfoList(const QList<SecInfo> &hits)
         if (hit.sDtSecCode.size() < 6)
             continue;
         SecCodeModel entry = StockUtil::getSecCodeFromDtSecCode(hit.sDtSecCode);
+        if (!marginCovers(entry))
+            continue;
         entry.displayName = hit.sName;
         auto *item = new QStandardItem;
         item->setData(QVariant::fromValue(entry), KeyboardItemDelegate::kRole);

@@ -154,7 +154,8 @@ void tst_DiscoverScreens::pageSettles()
 {
     openAndSettle(false);
     QCOMPARE(m_page->dateStrList().last(), QStringLiteral("2020-08-13"));
-    QCOMPARE(m_page->tenDealPage()->dateButton()->text(), QStringLiteral("2020-08-13"));
+    // The day's top-ten deals come out in its evening: in the session the day before's show.
+    QCOMPARE(m_page->tenDealPage()->dateButton()->text(), QStringLiteral("2020-08-12"));
     // The ranking is asked for only once it is opened.
     QCOMPARE(m_server.count(QStringLiteral("getHSHKSort")), 0);
 

@@ -80,6 +80,8 @@ private slots:
     void securityPanel();
     void codeSearchChoice();
     void focusOutClearsTheSearch();
+    void searchOffersWhatMarginTradingCovers_data();
+    void searchOffersWhatMarginTradingCovers();
     void securityWithoutMarginFigures();
     void lateSecurityReplyDropped();
 
@@ -401,6 +403,49 @@ void tst_HedgingView::focusOutClearsTheSearch()
     emit m_page->searchBox()->focusOut();
     QVERIFY(m_page->searchBox()->text().isEmpty());
     QVERIFY(m_page->searchList()->isHidden());
+}
+
+void tst_HedgingView::searchOffersWhatMarginTradingCovers_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("Shanghai main board") << QStringLiteral("0101600016") << true;
+    QTest::newRow("STAR board") << QStringLiteral("0107688001") << true;
+    QTest::newRow("Shenzhen main board") << QStringLiteral("0001000001") << true;
+    QTest::newRow("ChiNext") << QStringLiteral("0001300001") << true;
+    QTest::newRow("Shanghai B share") << QStringLiteral("0101900901") << false;
+    QTest::newRow("Shenzhen B share") << QStringLiteral("0001200011") << false;
+    QTest::newRow("index") << QStringLiteral("0105000001") << false;
+    QTest::newRow("plate") << QStringLiteral("0120881001") << false;
+    QTest::newRow("fund") << QStringLiteral("0103510050") << false;
+}
+
+// The code search finds every kind of security; the margin page offers the A shares among
+// them, which margin trading covers, each row still carrying its own hit.
+void tst_HedgingView::searchOffersWhatMarginTradingCovers()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, offered);
+    openSecurityPanel();
+    QTest::keyClicks(m_page->searchBox(), QStringLiteral("x"));
+    SecInfo found;
+    found.sDtSecCode = code;
+    found.sName = QStringLiteral("找到的");
+    SecInfo stock;
+    stock.sDtSecCode = QStringLiteral("0101600000");
+    stock.sName = QStringLiteral("一只股票");
+    m_page->setSecInfoList({ found, stock });
+    QStringList rows;
+    QAbstractItemModel *model = m_page->searchList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows.append(model->index(row, 0).data(Qt::UserRole + 1).value<SecCodeModel>().dtSecCode);
+    const QStringList expected
+        = offered ? QStringList { code, stock.sDtSecCode } : QStringList { stock.sDtSecCode };
+    QCOMPARE(rows, expected);
+    m_page->searchSelectStock(rows.size() - 1);
+    QCOMPARE(m_page->currentCode(), stock.sDtSecCode);
+    QCOMPARE(m_page->currentName(), stock.sName);
+    QVERIFY(settle());
 }
 
 // Both replies empty: the tip in the middle, the name and code at the top left. Only the

@@ -66,8 +66,14 @@ constexpr int kWait = BoxTesting::Server::TIMEOUT;
 // The chart boxes' first requests for a plate keep a loaded server busy for seconds.
 constexpr int kSlowWait = 60000;
 
-// The local server's strategies are updated on the last closed day before its clock's morning.
-inline const QDate kPoolDay(2020, 8, 12);
+// The local server's strategies publish the day's pools at its opening match: its clock's
+// morning has them.
+inline const QDate kPoolDay(2020, 8, 13);
+
+inline QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
+}
 
 inline SecQuote quote(const QString &code, float preClose, float now)
 {

@@ -353,7 +353,7 @@ void tst_MasterStocksPanel::todaysPoolComesWithLiveQuotes()
             .value<StockOpData>()
             .strategyId);
     QCOMPARE(page->stockOpPage()->stockTotalCount(), page->poolModel()->rowCount());
-    QCOMPARE(page->selectedDate(), QStringLiteral("20200812"));
+    QCOMPARE(page->selectedDate(), dayText(kPoolDay));
     QVERIFY(page->pickingTip()->isHidden());
     QVERIFY(page->calendar()->isEnabled());
     // The strategy's own columns stand between the code and the quote columns.
@@ -386,7 +386,7 @@ void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
     QVERIFY(server.waitForCount(kDetail, 2, kSlowWait));
     QVERIFY(server.waitForCount(kHistory, 2, kSlowWait));
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
-    QCOMPARE(page->dateButton()->text(), QStringLiteral("20200811"));
+    QCOMPARE(page->dateButton()->text(), dayText(kPoolDay.addDays(-1)));
     // The chart boxes show that day's first stock, though row 0 stayed the current row.
     QTRY_COMPARE_WITH_TIMEOUT(page->poolTable()->currentIndex().row(), 0, kSlowWait);
     const QString first = page->poolModel()->index(0, 1).data().toString();
@@ -404,7 +404,7 @@ void tst_MasterStocksPanel::earlierPoolKeepsThatDaysFiguresOnReturn()
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     f.barrier();
     QCOMPARE(server.count(kHistory), 1);
-    QCOMPARE(page->selectedDate(), QStringLiteral("20200812"));
+    QCOMPARE(page->selectedDate(), dayText(kPoolDay));
     const MasterStrategyModel::Row day = page->poolModel()->m_stockList.at(0);
     const auto pushToday = [&] {
         SecQuote today = quote(day.dtSecCode, day.now, day.now * 1.05f);
@@ -508,8 +508,8 @@ void tst_MasterStocksPanel::dateButtonAndCalendar()
     auto page = openPanel();
     QPushButton *button = page->dateButton();
     QCalendarWidget *calendar = page->calendar();
-    QCOMPARE(button->text(), QStringLiteral("20200813"));
-    QCOMPARE(page->selectedDate(), QStringLiteral("20200813"));
+    QCOMPARE(button->text(), dayText(today));
+    QCOMPARE(page->selectedDate(), dayText(today));
     QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->size(), QSize(120, 25));
@@ -521,7 +521,7 @@ void tst_MasterStocksPanel::dateButtonAndCalendar()
     QVERIFY(calendar->isHidden());
 
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
-    QCOMPARE(button->text(), QStringLiteral("20200812"));
+    QCOMPARE(button->text(), dayText(kPoolDay));
     QCOMPARE(calendar->maximumDate(), today);
     QVERIFY(calendar->minimumDate() < kPoolDay);
     button->click();
