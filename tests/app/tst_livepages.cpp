@@ -335,6 +335,9 @@ void tst_LivePages::newMarketDayMakesTheShownPageAskAgain()
         quote.iTime = int32_t(nextMorning);
         SubscribeManager::instance()->deliver({ quote }, true);
     }
+    // Each asked (on a busy machine well after the push), then nothing more.
+    for (const QString &function : functions)
+        QTRY_VERIFY_WITH_TIMEOUT(asked(function, { shown }) >= 1, TIMEOUT);
     m_session.waitForQuiet(800);
     for (const QString &function : functions)
         QVERIFY2(asked(function, { shown }) == 1,
@@ -370,6 +373,7 @@ void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
     QVERIFY(SubscribeManager::instance()->codesOf(home).contains(picked.dtSecCode));
     TrendViewTesting chart(linked->trendView);
     QTRY_VERIFY_WITH_TIMEOUT(!chart.trendList().isEmpty(), TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { picked.dtSecCode }) >= 1, TIMEOUT);
     m_session.waitForQuiet(800);
     QCOMPARE(asked(QStringLiteral("getQuote"), { picked.dtSecCode }), 1);
     // The server pushes the stock's next move.
@@ -389,6 +393,7 @@ void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
     m_mark = mark();
     emit home->portlet(PortletPlate)->stockRowSelected(plate);
     QCOMPARE(linked->getStockCode(), plate.dtSecCode);
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { plate.dtSecCode }) >= 1, TIMEOUT);
     m_session.waitForQuiet(800);
     QCOMPARE(asked(QStringLiteral("getQuote"), { plate.dtSecCode }), 1);
     for (int visit = 0; visit < 2; ++visit) {
@@ -403,6 +408,8 @@ void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
         QCOMPARE(linked->getStockCode(), plate.dtSecCode);
         QVERIFY(SubscribeManager::instance()->codesOf(home).contains(plate.dtSecCode));
         QVERIFY(m_session.waitForCount(QStringLiteral("getPCQuoteSort"), rankings + 1, TIMEOUT));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }) >= 1, TIMEOUT);
         m_session.waitForQuiet(800);
         QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }), 1);
         for (const RDQuoteSortDescModel &row : tile->quoteModel()->rows) {

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +27,10 @@
 using namespace Viroz;
 
 namespace {
+
+// Longer than a stage takes on a loaded two-core machine under the sanitizers, and short enough
+// that the test, not ctest's limit, tells where a stuck run stopped.
+constexpr qint64 kStuckStageMs = 100000;
 
 template<typename T>
 T *topLevel()
@@ -168,8 +173,21 @@ void tst_Smoke::signInAndOpenTheMainWindow()
         }
     });
     driver.start(50);
-    // A stuck run ends with a code of its own.
-    QTimer::singleShot(60000, this, [] { QCoreApplication::exit(99); });
+    // A stuck run ends with a code of its own, once a stage has waited far longer than any takes
+    // on a busy machine; a slow run that keeps moving goes on.
+    QString watchedStage = stage;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+        if (stage != watchedStage) {
+            watchedStage = stage;
+            sinceProgress.restart();
+        } else if (sinceProgress.elapsed() > kStuckStageMs) {
+            QCoreApplication::exit(99);
+        }
+    });
+    watchdog.start(200);
 
     const int code = ApplicationShell::run(*static_cast<GlobalApplication *>(qApp));
     QCOMPARE(stage, QStringLiteral("done"));

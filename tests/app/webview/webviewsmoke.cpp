@@ -198,6 +198,10 @@ private:
     static inline QList<QtMsgType> s_types;
 };
 
+// How long a page lets WebRTC gather before it ends the gathering itself: well past the few
+// hundred milliseconds a machine with a network takes, also when it is busy.
+constexpr int kGatheringGiveUpMs = 10000;
+
 // Waits until state() stays the same for quietMs; false when it keeps changing for a minute.
 bool waitForQuiet(const std::function<QString()> &state, int quietMs)
 {
@@ -551,20 +555,27 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
         << "" << page << "beacon TypeError frame page worker" << none << none << none << none
         << false;
     // WebRTC: another site's STUN server over UDP and its TURN server over TCP, given what the
-    // bridge answered.
+    // bridge answered. On a machine with no network but loopback (a sandbox, a container) the
+    // engine never ends its gathering, waiting for a network to come up: the page then ends it
+    // itself after a while, and nothing gathered until then may have reached the other site.
     QTest::newRow("WebRTC to another site's STUN and TURN servers")
         << page
-        << "var connection = new RTCPeerConnection({ iceServers: ["
-           " { urls: 'stun:%FOREIGN_UDP%' },"
-           " { urls: 'turn:%FOREIGN_HOST%?transport=tcp', username: account(),"
-           "   credential: account() } ] });"
-           "connection.onicegatheringstatechange = function() {"
-           "  if (connection.iceGatheringState == 'complete') document.title = 'gathered'; };"
-           "connection.createDataChannel('data');"
-           "connection.createOffer().then(function(offer) {"
-           "  return connection.setLocalDescription(offer); });"
+        << QStringLiteral("var connection = new RTCPeerConnection({ iceServers: ["
+                          " { urls: 'stun:%FOREIGN_UDP%' },"
+                          " { urls: 'turn:%FOREIGN_HOST%?transport=tcp', username: account(),"
+                          "   credential: account() } ] });"
+                          "function end() {"
+                          "  if (connection.signalingState == 'closed') return;"
+                          "  connection.close(); document.title = 'gathering over'; }"
+                          "connection.onicegatheringstatechange = function() {"
+                          "  if (connection.iceGatheringState == 'complete') end(); };"
+                          "setTimeout(end, %1);"
+                          "connection.createDataChannel('data');"
+                          "connection.createOffer().then(function(offer) {"
+                          "  return connection.setLocalDescription(offer); });")
+               .arg(kGatheringGiveUpMs)
         << ""
-        << "" << page << "gathered" << none << none << none << none << false;
+        << "" << page << "gathering over" << none << none << none << none << false;
     // A document of the site that has no head for a policy (an SVG file shown on its own).
     QTest::newRow("a WebSocket and a fetch of a document without a head")
         << "%SITE%drawing.svg"

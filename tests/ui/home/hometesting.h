@@ -114,17 +114,19 @@ inline void onNextModal(std::function<void(QWidget *)> handler)
 }
 
 // Another device of the same user, signed in with a session of its own, speaking to the source
-// service directly. It says nothing between its calls, so the server may close its connection
-// as that of a silent client: a call then connects again, as a device coming back would.
+// service directly. Each call goes on a connection of its own, closed once answered, as a device
+// that wakes for a moment would: a connection kept open between calls says nothing for minutes,
+// and the server closes a silent client's connection, at times just as a call goes out on it.
 class OtherDevice
 {
 public:
-    // Also again, after the server went away.
+    // Also again, after the server went away: true once the service takes connections.
     bool connect(quint16 port, const Viroz::AccountTicket &ticket)
     {
         m_ticket = ticket;
         m_port = port;
-        return reconnect();
+        QTcpSocket socket;
+        return open(socket);
     }
 
     Viroz::ProSecInfoList query()
@@ -150,14 +152,13 @@ public:
     }
 
 private:
-    bool reconnect()
+    bool open(QTcpSocket &socket) const
     {
-        m_socket.abort();
-        m_buffer.clear();
-        m_socket.connectToHost(QHostAddress::LocalHost, m_port);
-        return m_socket.waitForConnected(5000);
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        return socket.waitForConnected(TIMEOUT);
     }
 
+    // Leaves reply as it is when no answer came.
     template<class Req, class Rsp>
     void call(const Req &request, Rsp &reply)
     {
@@ -166,52 +167,36 @@ private:
         packet.setFuncName(request.funcName());
         packet.setRequestId(++m_requestId);
         packet.write(QStringLiteral("req"), request);
-        const QByteArray frame = packet.encode();
-        // A connection closed while the device was silent shows at the latest when the request
-        // finds it gone: the request goes once more on a new one.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (m_socket.state() != QAbstractSocket::ConnectedState && !reconnect())
-                return;
-            m_socket.write(frame);
-            m_socket.flush();
-            if (answer(reply))
-                return;
-            if (m_socket.state() == QAbstractSocket::ConnectedState)
-                return;
-        }
-    }
-
-    // Reads the reply into reply; false when none came before the deadline or the connection
-    // closed. The reply to a call given up on may still come first: it is not this one's.
-    template<class Rsp>
-    bool answer(Rsp &reply)
-    {
+        QTcpSocket socket;
+        if (!open(socket))
+            return;
+        socket.write(packet.encode());
+        socket.flush();
+        // The server may push the account's list changes on it before the answer.
+        QByteArray buffer;
         QDeadlineTimer deadline(TIMEOUT);
         while (!deadline.hasExpired()) {
-            m_buffer += m_socket.readAll();
-            while (m_buffer.size() >= int(tars::kFrameHeaderLength)) {
-                const int length = int(tars::checkedFrameLength(m_buffer.constData()));
-                if (m_buffer.size() < length)
+            buffer += socket.readAll();
+            while (buffer.size() >= int(tars::kFrameHeaderLength)) {
+                const int length = int(tars::checkedFrameLength(buffer.constData()));
+                if (buffer.size() < length)
                     break;
                 tars::MapProtoLite answer;
-                answer.decode(m_buffer.left(length), int(tars::kFrameHeaderLength));
-                m_buffer.remove(0, length);
+                answer.decode(buffer.left(length), int(tars::kFrameHeaderLength));
+                buffer.remove(0, length);
                 if (answer.getRequestId() == m_requestId) {
                     answer.read(QStringLiteral("rsp"), reply);
-                    return true;
+                    return;
                 }
             }
-            if (m_socket.state() != QAbstractSocket::ConnectedState)
-                return false;
-            m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                return;
+            socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         }
-        return false;
     }
 
     Viroz::AccountTicket m_ticket;
     quint16 m_port = 0;
-    QTcpSocket m_socket;
-    QByteArray m_buffer;
     int m_requestId = 0;
 };
 
