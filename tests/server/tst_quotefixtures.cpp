@@ -158,7 +158,12 @@ void TestQuoteFixtures::quoteSnapshots()
     QVERIFY(stock.fLimitUp > stock.fPreClose);
     QVERIFY(stock.fLow <= stock.fNow && stock.fNow <= stock.fHigh);
     QVERIFY(stock.fLow >= stock.fLimitDown && stock.fHigh <= stock.fLimitUp);
-    QCOMPARE(stock.lVolumn, stock.lInnerVolumn + stock.lOuterVolumn);
+    // Every lot was bought at the ask or sold at the bid, but the opening match's: neither.
+    TrendReq minutes;
+    minutes.sDtSecCode = kStock;
+    const qint64 matched = ask<TrendRsp>(minutes, clock).vTrendDesc.value(0).lVolumn;
+    QVERIFY(matched > 0);
+    QCOMPARE(stock.lVolumn, stock.lInnerVolumn + stock.lOuterVolumn + matched);
     QVERIFY(stock.fVolumnRatio > 0);
     QCOMPARE(stock.vBuyPrice.size(), 5);
     QCOMPARE(stock.vBuyVolumn.size(), 5);
@@ -455,7 +460,10 @@ void TestQuoteFixtures::trendMinutes()
     const SecQuote quote = snapshot(kStock, clockAt(241));
     QCOMPARE(closed.fPreClose, quote.fPreClose);
     QCOMPARE(closed.vTrendDesc.last().lDayVolumn, quote.lVolumn);
-    for (const TrendDesc &point : closed.vTrendDesc)
+    // Each minute's volume was bought at the ask or sold at the bid, but the opening point's:
+    // the auction's match is neither.
+    QCOMPARE(closed.vTrendDesc.first().lOuterVolumn + closed.vTrendDesc.first().lInnerVolumn, 0);
+    for (const TrendDesc &point : closed.vTrendDesc.mid(1))
         QCOMPARE(point.lOuterVolumn + point.lInnerVolumn, point.lVolumn);
 
     QCOMPARE(ask<TrendRsp>(request, clockAt(45)).vTrendDesc.size(), 45);
@@ -553,7 +561,9 @@ void TestQuoteFixtures::ticksAndPriceTable()
         QVERIFY2(tick.iTime <= previous, "trades are not newest first");
         previous = tick.iTime;
         volume += tick.lVolumn;
-        QVERIFY(tick.eDirection == 0 || tick.eDirection == 1);
+        // Bought or sold, but the opening match, which is neither (2).
+        QCOMPARE(tick.eDirection == 2, tick.iTime == 92500);
+        QVERIFY(tick.eDirection >= 0 && tick.eDirection <= 2);
     }
     QCOMPARE(volume, quote.lVolumn);
     QCOMPARE(all.vTickDesc.first().fPrice, quote.fNow);
