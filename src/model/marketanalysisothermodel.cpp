@@ -53,10 +53,11 @@ QVariant MarketAnalysisOtherModel::data(const QModelIndex &index, int role) cons
             return changePercentText(priced, row.fDay10 * 100);
         case Day20Column:
             return changePercentText(priced, row.fDay20 * 100);
+        // Nothing traded nor matched, as the quote rows tell by the volume: neither figure.
         case VolumeColumn:
-            return amountText(double(row.iVolumn));
+            return row.iVolumn == 0 ? TEXT_MISSING : amountText(double(row.iVolumn));
         case AmountColumn:
-            return amountText(double(row.fAmount));
+            return row.iVolumn == 0 ? TEXT_MISSING : amountText(double(row.fAmount));
         default:
             return SimpleStockModel::data(index, role);
         }

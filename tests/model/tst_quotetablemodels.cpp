@@ -814,7 +814,9 @@ void tst_QuoteTableModels::marketAnalysisCells()
     // Before the day's call auction there is no price: "--", not the previous close.
     model.rows[0].fNow = 0;
     model.rows[0].fChgRatio = -1;
-    for (const int column : { 2, 3, 6 }) {
+    model.rows[0].iVolumn = 0;
+    model.rows[0].fAmount = 0;
+    for (const int column : { 2, 3, 6, 9, 10 }) {
         QCOMPARE(cell(column, Qt::DisplayRole).toString(), QString("--"));
         QCOMPARE(cell(column, Qt::ForegroundRole).value<QColor>(), grey);
     }
