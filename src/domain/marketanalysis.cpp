@@ -12,12 +12,13 @@ MarketAnalysisOtherDescEx &MarketAnalysisOtherDescEx::operator=(const SecQuote &
     sSecName = quote.sSecName;
     const float price = quote.fNow;
     fNow = price;
-    fChgRatio = changeFrom(price, quote.fPreClose);
     iVolumn = quote.lVolumn;
     fAmount = quote.fAmount;
+    // Without a price (nothing has traded yet) nothing has changed either: not a fall of 100 %.
     if (price == 0.0f) {
-        fDay5 = fDay10 = fDay20 = 0.0f;
+        fChgRatio = fDay5 = fDay10 = fDay20 = 0.0f;
     } else {
+        fChgRatio = changeFrom(price, quote.fPreClose);
         fDay5 = changeFrom(price, quote.stOtherData.fDay5Base);
         fDay10 = changeFrom(price, quote.stOtherData.fDay10Base);
         fDay20 = changeFrom(price, quote.stOtherData.fDay20Base);

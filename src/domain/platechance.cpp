@@ -13,12 +13,13 @@ template<typename Row>
 void refreshFromQuote(Row &row, const SecQuote &quote)
 {
     const float price = quote.fNow;
-    row.fChgRatio = changeFrom(price, quote.fPreClose);
     row.fChgSpeed = quote.stOtherData.fChgSpeed;
     row.fHSL = quote.fHSL;
+    // Without a price (nothing has traded yet) nothing has changed either: not a fall of 100 %.
     if (price == 0.0f) {
-        row.fDay5 = row.fDay10 = row.fDay20 = 0.0f;
+        row.fChgRatio = row.fDay5 = row.fDay10 = row.fDay20 = 0.0f;
     } else {
+        row.fChgRatio = changeFrom(price, quote.fPreClose);
         row.fDay5 = changeFrom(price, quote.stOtherData.fDay5Base);
         row.fDay10 = changeFrom(price, quote.stOtherData.fDay10Base);
         row.fDay20 = changeFrom(price, quote.stOtherData.fDay20Base);

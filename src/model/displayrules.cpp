@@ -70,6 +70,11 @@ QString percentTextZeroFixed(float r)
     return text;
 }
 
+QString changePercentText(bool priced, float percent)
+{
+    return priced ? percentTextZeroFixed(percent) : TEXT_MISSING;
+}
+
 double scaleLevel(double value, int decimals)
 {
     if (!std::isfinite(value))

@@ -35,8 +35,12 @@ void HSHKSortDescModel::descToModelAdapter(HSHKSortDesc &wire, HSHKSortDescModel
 void HSHKSortDescModel::takeQuote(const SecQuote &quote)
 {
     now = quote.fNow;
-    quoteChange = quote.fPreClose != 0 ? (quote.fNow - quote.fPreClose) / quote.fPreClose
-                                       : std::numeric_limits<float>::quiet_NaN();
+    // Without a price (nothing has traded yet) nothing has changed: not a fall of 100 %.
+    if (quote.fNow == 0)
+        quoteChange = 0;
+    else
+        quoteChange = quote.fPreClose != 0 ? (quote.fNow - quote.fPreClose) / quote.fPreClose
+                                           : std::numeric_limits<float>::quiet_NaN();
     volRatio = quote.fVolumnRatio;
     amount = quote.fAmount;
     peRatio = quote.fPE;

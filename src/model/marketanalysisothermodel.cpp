@@ -30,6 +30,8 @@ QVariant MarketAnalysisOtherModel::data(const QModelIndex &index, int role) cons
     if (index.row() < 0 || index.row() >= rows.size())
         return QVariant();
     const MarketAnalysisOtherDescEx &row = rows.at(index.row());
+    // No price before the day's call auction: no price and no change to show.
+    const bool priced = !isMissing(row.fNow);
 
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         switch (index.column()) {
@@ -38,23 +40,24 @@ QVariant MarketAnalysisOtherModel::data(const QModelIndex &index, int role) cons
         case CodeColumn:
             return row.sDtSecCode;
         case PriceColumn:
-            return f2(row.fNow);
+            return priced ? f2(row.fNow) : TEXT_MISSING;
         case ChangeColumn:
-            return percentText(row.fChgRatio * 100);
+            return changePercentText(priced, row.fChgRatio * 100);
         case ShortTrendColumn:
             return QVariant::fromValue(row.stShortTrend);
         case LongTrendColumn:
             return QVariant::fromValue(row.stLongTrend);
         case Day5Column:
-            return percentText(row.fDay5 * 100);
+            return changePercentText(priced, row.fDay5 * 100);
         case Day10Column:
-            return percentText(row.fDay10 * 100);
+            return changePercentText(priced, row.fDay10 * 100);
         case Day20Column:
-            return percentText(row.fDay20 * 100);
+            return changePercentText(priced, row.fDay20 * 100);
+        // Nothing traded nor matched, as the quote rows tell by the volume: neither figure.
         case VolumeColumn:
-            return amountText(double(row.iVolumn));
+            return row.iVolumn == 0 ? TEXT_MISSING : amountText(double(row.iVolumn));
         case AmountColumn:
-            return amountText(double(row.fAmount));
+            return row.iVolumn == 0 ? TEXT_MISSING : amountText(double(row.fAmount));
         default:
             return SimpleStockModel::data(index, role);
         }
@@ -79,7 +82,8 @@ QVariant MarketAnalysisOtherModel::data(const QModelIndex &index, int role) cons
         case Day5Column:
         case Day10Column:
         case Day20Column:
-            if (text.isEmpty() || text == QLatin1String("0.00") || text == QLatin1String("0.00%"))
+            if (text.isEmpty() || text == QLatin1String("0.00") || text == QLatin1String("0.00%")
+                || text == TEXT_MISSING)
                 return QColor(COLOR_TEXT);
             return QColor(text.startsWith(QLatin1Char('-')) ? cache->downColor : cache->upColor);
         default:

@@ -41,6 +41,15 @@ QString rowDayChangeText(float now, bool nowReadsZero, float base)
     return percentTextZeroFixed((now - base) * 100 / base);
 }
 
+QString netMoneyText(const RDQuoteSortDesc &r)
+{
+    if (r.now == 0)
+        return TEXT_MISSING;
+    const float inflow = r.mainInflow1 + r.mainInflow2;
+    const float outflow = r.mainOutflow1 + r.mainOutflow2;
+    return DisplayRules::amountText(double(inflow) - double(outflow));
+}
+
 // The figures a pushed snapshot refreshes, as they were before it.
 struct QuoteFigures
 {
@@ -95,8 +104,11 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
     }
     if (nowChanged)
         r.nowText = now == 0 ? TEXT_MISSING : f2(now);
-    if (changed(&QuoteFigures::speed, r.speed))
-        r.speedText = percentTextZeroFixed(r.speed * 100);
+    // The speed and the money flow are of trades: none before there is a price.
+    if (nowChanged || changed(&QuoteFigures::speed, r.speed))
+        r.speedText = changePercentText(now != 0, r.speed * 100);
+    if (nowChanged)
+        r.netMoneyText = netMoneyText(r);
     if (changed(&QuoteFigures::turnoverRate, r.turnoverRate))
         r.turnoverText = percentTextZeroFixed(r.turnoverRate * 100);
     if (changed(&QuoteFigures::volumeRatio, r.volumeRatio))
@@ -144,9 +156,7 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
 // The texts of the figures only a wire row brings.
 void wireTexts(RDQuoteSortDesc &r)
 {
-    const float inflow = r.mainInflow1 + r.mainInflow2;
-    const float outflow = r.mainOutflow1 + r.mainOutflow2;
-    r.netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
+    r.netMoneyText = netMoneyText(r);
     r.turnoverZText = percentText(r.turnoverZ * 100);
     if (r.turnoverZText == QLatin1String("0.00%") || r.turnoverZText == QLatin1String("-0.00%"))
         r.turnoverZText = TEXT_MISSING;

@@ -43,6 +43,14 @@ inline QString netVolumeText(float netVolume)
     return number + unit;
 }
 
+// A plate without volume has neither traded nor been matched in the call auction: it has no price
+// yet, and its changes, speed and money flow read "--", as a quote row's do.
+template<typename Row>
+bool priced(const Row &row)
+{
+    return row.lVolumn != 0;
+}
+
 inline QVariant tag(const LongShortTag &tag)
 {
     return QVariant::fromValue(LongShortTagAdapter().getLongShortTagModel(tag));
@@ -67,15 +75,15 @@ QVariant text(const Row &row, int field)
     case StockFieldNetVolume:
         return netVolumeText(row.fNetVolumn);
     case StockFieldNetMoney:
-        return amountText3(row.fNetMoney);
+        return priced(row) ? amountText3(row.fNetMoney) : TEXT_MISSING;
     case StockFieldChange:
-        return percentText(row.fChgRatio * 100);
+        return changePercentText(priced(row), row.fChgRatio * 100);
     case StockFieldDay5Change:
-        return percentTextZeroFixed(row.fDay5 * 100);
+        return changePercentText(priced(row), row.fDay5 * 100);
     case StockFieldDay10Change:
-        return percentTextZeroFixed(row.fDay10 * 100);
+        return changePercentText(priced(row), row.fDay10 * 100);
     case StockFieldDay20Change:
-        return percentTextZeroFixed(row.fDay20 * 100);
+        return changePercentText(priced(row), row.fDay20 * 100);
     case StockFieldVolume:
         return amountText3(double(row.lVolumn));
     case StockFieldAmount:
@@ -93,7 +101,7 @@ QVariant text(const Row &row, int field)
     case StockFieldChangeStrength:
         return f2(row.fChgStrenth);
     case StockFieldSpeed:
-        return percentTextZeroFixed(row.fChgSpeed * 100);
+        return changePercentText(priced(row), row.fChgSpeed * 100);
     case StockFieldLimitUpCount:
         return QString::number(row.iLimitCount);
     case StockFieldTurnover:

@@ -27,21 +27,24 @@ QString missingIfZero(const QString &text, const QString &zero)
 
 void RDQuoteSortDescModel::caculate()
 {
-    if (isMissing(now))
+    const bool priced = !isMissing(now);
+    if (!priced)
         chgText = TEXT_MISSING;
     else if (isMissing(preClose))
         chgText = QStringLiteral("0.00%");
     else
         chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
 
-    // No price yet (nothing has traded): neither a price nor a change to show.
-    nowText = isMissing(now) ? TEXT_MISSING : f2(now);
-    chgValueText = isMissing(now) ? TEXT_MISSING : f2(now - preClose);
-    speedText = percentTextZeroFixed(speed * 100);
+    // No price yet (nothing has traded): neither a price nor a change to show, nor a speed or
+    // money flow of trades.
+    nowText = priced ? f2(now) : TEXT_MISSING;
+    chgValueText = priced ? f2(now - preClose) : TEXT_MISSING;
+    speedText = changePercentText(priced, speed * 100);
 
     const float inflow = mainInflow1 + mainInflow2;
     const float outflow = mainOutflow1 + mainOutflow2;
-    netMoneyText = DisplayRules::amountText(double(inflow) - double(outflow));
+    netMoneyText
+        = priced ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
 
     turnoverText = percentTextZeroFixed(turnoverRate * 100);
     turnoverZText = missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"));

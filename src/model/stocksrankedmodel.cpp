@@ -78,8 +78,9 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
             return QColor(CacheManager::instance()->orangeTextColor);
         case 2:
         case 3:
-            // An unknown change (no previous close to measure it against) is neutral.
-            if (std::isnan(row.quoteChange))
+            // An unknown change (no previous close to measure it against, or no price yet) is
+            // neutral.
+            if (std::isnan(row.quoteChange) || DisplayRules::isMissing(row.now))
                 return QColor(COLOR_TEXT);
             return ConnectTableCells::signColor(row.quoteChange);
         case 6: {
@@ -109,12 +110,18 @@ QVariant StocksRankedModel::data(const QModelIndex &index, int role) const
             return row.secCode.mid(4);
         case 1:
             return row.secName;
+        // Before the day's call auction a stock has no price: no change and no volume ratio.
         case 2:
-            return std::isnan(row.quoteChange) ? TEXT_MISSING : percent(row.quoteChange);
+            return std::isnan(row.quoteChange) || DisplayRules::isMissing(row.now)
+                ? TEXT_MISSING
+                : DisplayRules::percentTextZeroFixed(row.quoteChange * 100);
         case 3:
-            return f2(row.now);
-        case 4:
-            return f2(row.volRatio);
+            return DisplayRules::isMissing(row.now) ? TEXT_MISSING : f2(row.now);
+        case 4: {
+            const QString text = f2(row.volRatio);
+            return text == QLatin1String("0.00") || text == QLatin1String("-0.00") ? TEXT_MISSING
+                                                                                   : text;
+        }
         case 5:
             return floatToManay(row.amount);
         case 6:

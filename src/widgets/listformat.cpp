@@ -63,14 +63,19 @@ QString changeOrDash(float price, float base)
     return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
 }
 
+QString percentText(float percent)
+{
+    const QString text = twoDecimals(double(percent));
+    return (text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text) + QLatin1Char('%');
+}
+
 QString percentOrDash(float price, float base)
 {
     if (price == 0)
         return QStringLiteral("--");
     if (base == 0)
         return QStringLiteral("0.00%");
-    const QString text = twoDecimals(double((price - base) * 100.0f / base));
-    return (text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text) + QLatin1Char('%');
+    return percentText((price - base) * 100.0f / base);
 }
 
 QString priceColor(float price, float base)

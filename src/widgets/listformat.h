@@ -26,6 +26,9 @@ inline QString twoDecimals(double value)
     return QString::number(value, 'f', 2);
 }
 
+// A percentage with two decimals and "%", a value that rounds to nothing never written "-0.00%".
+QString percentText(float percent);
+
 // A latest price of 0 is no price: nothing has traded yet today (before the call auction, or a
 // halted security). The figures that need a trade show "--" until there is one, in the neutral
 // grey, and the previous close stays the reference.

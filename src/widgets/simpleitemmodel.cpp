@@ -73,22 +73,29 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
         return simpleCell(
             field, priceOrDash(row.price), priceColor(row.price, row.preClose), Right);
     case 9: {
-        const QString color = row.speed > 0 ? WidgetSkin::riseColor()
-            : row.speed < 0                 ? WidgetSkin::fallColor()
-                                            : grey;
-        return simpleCell(field, twoDecimals(row.speed * 100.0f) + QLatin1Char('%'), color, Right);
+        // A speed is of trades: none before there is a price.
+        if (row.price == 0)
+            return simpleCell(field, QStringLiteral("--"), grey, Right);
+        const QString text = percentText(row.speed * 100.0f);
+        const QString color = text == QLatin1String("0.00%") ? grey
+            : row.speed > 0                                  ? WidgetSkin::riseColor()
+            : row.speed < 0                                  ? WidgetSkin::fallColor()
+                                                             : grey;
+        return simpleCell(field, text, color, Right);
     }
     case 14: {
         // Without a reference price there is no change to show, as without a price.
         if (row.price == 0 || row.preClose == 0)
             return simpleCell(field, QStringLiteral("--"), grey, Right);
         const float change = (row.price - row.preClose) * 100.0f / row.preClose;
-        return simpleCell(field, twoDecimals(change) + QLatin1Char('%'),
-            signColor(row.price, row.preClose), Right);
+        return simpleCell(field, percentText(change), signColor(row.price, row.preClose), Right);
     }
     case 31:
         return simpleCell(field, row.leadName, grey, Right, FONT_FAMILY_REGULAR);
     case 39: {
+        // Money flows with trades: none before there is a price.
+        if (row.price == 0)
+            return simpleCell(field, QStringLiteral("--"), grey, Right);
         const double in = row.moneyFlow[0] + row.moneyFlow[2];
         const double out = row.moneyFlow[1] + row.moneyFlow[3];
         QString text = formatAmount(std::abs(in - out));

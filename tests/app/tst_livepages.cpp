@@ -499,6 +499,7 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges_data()
     QTest::newRow("09:26, the auction's match") << QTime(9, 26);
     QTest::newRow("09:30:20, the first minute") << QTime(9, 30, 20);
     QTest::newRow("13:00:20, the afternoon's first minute") << QTime(13, 0, 20);
+    QTest::newRow("15:05, after the close") << QTime(15, 5);
 }
 
 // At each edge of the trading day the server's clock stands still and every page shows the price
@@ -545,8 +546,17 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     StockListView *board = w.platePage()->container()->boardStockList();
     QTRY_VERIFY_WITH_TIMEOUT(!board->storedRows().isEmpty(), TIMEOUT);
     for (const RDQuoteSortDescModel &row : board->storedRows()) {
-        QCOMPARE(row.now, Fixtures::secQuote(security(row.dtSecCode), clock).fNow);
+        const SecQuote listed = Fixtures::secQuote(security(row.dtSecCode), clock);
+        QCOMPARE(row.now, listed.fNow);
         QVERIFY(row.chgText != QLatin1String("-100.00%"));
+        // 现量 is the latest trade's, 委比 the book's, as the side panel reads them.
+        QCOMPARE(row.curVolume, listed.lCurVolumn);
+        QCOMPARE(row.value19, Fixtures::orderRatio(listed));
+        // Before the first price neither a speed nor a money flow.
+        if (listed.fNow == 0) {
+            QCOMPARE(row.speedText, QStringLiteral("--"));
+            QCOMPARE(row.netMoneyText, QStringLiteral("--"));
+        }
     }
 
     // The detail page.
@@ -580,6 +590,25 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
         QCOMPARE(TrendViewTesting(page->trendView).averagePrice(), 0.0f);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/dayedge-detail-%1.png").arg(time.toString(QStringLiteral("HHmmss")))));
+
+    // The strategy page's plates: no fall of 100 % nor "-0.00%", and no change at all before
+    // there is a price.
+    w.strategyPageClicked();
+    SimpleStockModel *plates = w.masterStockPage()->plateModel();
+    QTRY_VERIFY_WITH_TIMEOUT(plates->rowCount() > 0, TIMEOUT);
+    int changeColumn = -1;
+    for (int column = 0; column < plates->columnCount(); ++column) {
+        if (plates->getColumnField(column) == 1006)
+            changeColumn = column;
+    }
+    QVERIFY(changeColumn >= 0);
+    for (int row = 0; row < plates->rowCount(); ++row) {
+        const QString change = plates->data(plates->index(row, changeColumn)).toString();
+        QVERIFY2(change != QLatin1String("-100.00%") && change != QLatin1String("-0.00%"),
+            qPrintable(change));
+        if (price == 0)
+            QCOMPARE(change, QStringLiteral("--"));
+    }
 }
 
 void tst_LivePages::eachNeedAsksOnce_data()

@@ -399,7 +399,8 @@ private slots:
         QTest::newRow("unchanged") << 10.0f << 10.0f << 10.0f << 0.0f << 0.0f << 0.25f;
         QTest::newRow("no previous close") << 10.0f << 0.0f << 10.0f << 0.0f << 0.0f << 0.25f;
         QTest::newRow("no 5-day reference") << 11.0f << 10.0f << 0.0f << 0.1f << 0.0f << 0.375f;
-        QTest::newRow("no price") << 0.0f << 10.0f << 10.0f << -1.0f << 0.0f << 0.0f;
+        // Nothing has traded yet: no change at all, not a fall of 100 %.
+        QTest::newRow("no price") << 0.0f << 10.0f << 10.0f << 0.0f << 0.0f << 0.0f;
     }
     void rankingRowFromQuote()
     {
@@ -459,7 +460,7 @@ private slots:
 
         QTest::newRow("rise") << 11.0f << 5.0e7f << 1.0e9f << 10.0f << 0.1f << 0.1f << 0.375f
                               << 0.05f;
-        QTest::newRow("no price") << 0.0f << 5.0e7f << 1.0e9f << 10.0f << -1.0f << 0.0f << 0.0f
+        QTest::newRow("no price") << 0.0f << 5.0e7f << 1.0e9f << 10.0f << 0.0f << 0.0f << 0.0f
                                   << 0.05f;
         QTest::newRow("at 10-day reference")
             << 8.0f << 5.0e7f << 1.0e9f << 10.0f << -0.2f << -0.2f << 0.0f << 0.05f;

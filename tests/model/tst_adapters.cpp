@@ -254,17 +254,18 @@ void tst_Adapters::modelSideTexts()
     wire.fLTSZ = 1000000;
     wire.lVolumn = 1;
     row = wire;
-    QCOMPARE(row.netMoneyText, QString("1.23亿"));
     QCOMPARE(row.sealRatioText, QString("12.34%"));
     QCOMPARE(row.amountRatioText, QString("0.50%"));
-    // No price yet: no change either.
+    // No price yet: no change either, and no money flow of trades.
     QCOMPARE(row.nowText, QString("--"));
     QCOMPARE(row.chgValueText, QString("--"));
+    QCOMPARE(row.netMoneyText, QString("--"));
     wire.fLTSZ = 0;
     wire.fNow = -0.001f;
     row = wire;
     QCOMPARE(row.amountRatioText, QString("--"));
     QCOMPARE(row.chgValueText, QString("-0.00"));
+    QCOMPARE(row.netMoneyText, QString("1.23亿"));
 }
 
 void tst_Adapters::snapshotCopiesEveryField()

@@ -273,15 +273,22 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("free-float value zero") << "circValueZ=0"
                                            << "circValueZText"
                                            << "--";
-    QTest::newRow("tiny negative net money") << "mainInflow1=0;mainOutflow1=0.0000001"
+    QTest::newRow("tiny negative net money") << "now=10;mainInflow1=0;mainOutflow1=0.0000001"
                                              << "netMoneyText"
                                              << "-0.00";
-    QTest::newRow("net money 亿") << "mainInflow1=100000000;mainInflow2=23456789"
+    QTest::newRow("net money 亿") << "now=10;mainInflow1=100000000;mainInflow2=23456789"
                                   << "netMoneyText"
                                   << "1.23亿";
-    QTest::newRow("net money zero") << ""
+    QTest::newRow("net money zero") << "now=10"
                                     << "netMoneyText"
                                     << "0.00";
+    // Money flows and speeds are of trades: before the first there is no price, and none.
+    QTest::newRow("no price: net money") << "now=0;mainInflow1=100000000"
+                                         << "netMoneyText"
+                                         << "--";
+    QTest::newRow("no price: speed") << "now=0;speed=0.0105"
+                                     << "speedText"
+                                     << "--";
     QTest::newRow("free-float turnover zero") << "turnoverZ=0"
                                               << "turnoverZText"
                                               << "--";
@@ -312,10 +319,10 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("seal amount") << "sealAmount=25000"
                                  << "sealAmountText"
                                  << "2.50万";
-    QTest::newRow("speed") << "speed=0.0105"
+    QTest::newRow("speed") << "now=10;speed=0.0105"
                            << "speedText"
                            << "1.05%";
-    QTest::newRow("tiny negative speed") << "speed=-0.0000001"
+    QTest::newRow("tiny negative speed") << "now=10;speed=-0.0000001"
                                          << "speedText"
                                          << "0.00%";
     QTest::newRow("amount ratio") << "amount=5000;circValue=1000000"

@@ -193,6 +193,10 @@ void tst_QuoteTableModels::quoteDataCells_data()
     QTest::newRow("fall") << 1006 << 9.875f << QVariant("-1.25%") << fall;
     QTest::newRow("unchanged") << 1006 << 10.f << QVariant("0.00%") << grey;
     QTest::newRow("no price") << 1006 << 0.f << QVariant("--") << grey;
+    // Speeds and money flows are of trades: none before the first, where the price reads "--".
+    QTest::newRow("speed without a price") << 1034 << 0.f << QVariant("--") << grey;
+    QTest::newRow("main net money without a price") << 1005 << 0.f << QVariant("--") << grey;
+    QTest::newRow("main net money") << 1005 << 11.f << QVariant("0.00") << grey;
     QTest::newRow("price up") << 1007 << 11.f << QVariant("11.00") << rise;
     QTest::newRow("price flat") << 1007 << 10.f << QVariant("10.00") << grey;
     QTest::newRow("price down") << 1007 << 9.f << QVariant("9.00") << fall;
@@ -304,6 +308,10 @@ void tst_QuoteTableModels::plateListCells_data()
     QTest::newRow("net volume by price") << 1004 << 11.f << "0.00" << rise;
     QTest::newRow("seal amount missing") << 1029 << 11.f << "--" << grey;
     QTest::newRow("turnover") << 1022 << 11.f << "0.00%" << grey;
+    // Speeds and money flows are of trades: none before the first, where the price reads "--".
+    QTest::newRow("speed without a price") << 1020 << 0.f << "--" << grey;
+    QTest::newRow("main net money without a price") << 1005 << 0.f << "--" << grey;
+    QTest::newRow("main net money") << 1005 << 11.f << "0.00" << grey;
 }
 
 void tst_QuoteTableModels::plateListCells()
@@ -350,9 +358,10 @@ SecQuote snapshot(float now, float open, float high, float low, qint64 volume, f
 
 QStringList quoteTexts(const ModelInternal::RDQuoteSortDesc &r)
 {
-    return { r.nameCodeText, r.chgText, r.nowText, r.chgValueText, r.speedText, r.turnoverText,
-        r.volumeRatioText, r.amplitudeText, r.day5ChgText, r.day10ChgText, r.day20ChgText,
-        r.volumeText, r.amountText, r.circValueText, r.totalValueText, r.amountRatioText };
+    return { r.nameCodeText, r.chgText, r.nowText, r.chgValueText, r.speedText, r.netMoneyText,
+        r.turnoverText, r.volumeRatioText, r.amplitudeText, r.day5ChgText, r.day10ChgText,
+        r.day20ChgText, r.volumeText, r.amountText, r.circValueText, r.totalValueText,
+        r.amountRatioText };
 }
 
 } // namespace
@@ -587,6 +596,7 @@ void tst_QuoteTableModels::plateChanceCells()
     chance.sDtSecCode = "0120881001";
     chance.sSecName = "银行";
     chance.fNetVolumn = 123456;
+    chance.fChgRatio = -1;
     extended.appendItem(chance);
 
     auto text = [](QAbstractItemModel &m, int column) {
@@ -596,10 +606,14 @@ void tst_QuoteTableModels::plateChanceCells()
         return m.data(m.index(0, column), Qt::ForegroundRole).value<QColor>();
     };
     QCOMPARE(text(plates, 0), QString("银行\n0120881001"));
-    QCOMPARE(text(plates, 4), QString("-0.00%"));
-    QCOMPARE(colour(plates, 4), fall);
-    QCOMPARE(text(plates, 5), QString("0.00%"));
-    QCOMPARE(colour(plates, 5), grey);
+    // Without volume a plate has neither traded nor been matched in the call auction: it has
+    // no price, and no change, as the quote rows show none.
+    for (QAbstractItemModel *model : { static_cast<QAbstractItemModel *>(&plates),
+             static_cast<QAbstractItemModel *>(&extended) }) {
+        QCOMPARE(text(*model, 4), QString("--"));
+        QCOMPARE(colour(*model, 4), grey);
+        QCOMPARE(text(*model, 5), QString("--"));
+    }
     QCOMPARE(text(plates, 3), QString("0.00"));
     QCOMPARE(text(extended, 3), QString("12.35万"));
     QCOMPARE(text(plates, 6), QString("0.00"));
@@ -613,6 +627,14 @@ void tst_QuoteTableModels::plateChanceCells()
     QCOMPARE(colour(extended, 2), grey);
     QVERIFY(!extended.data(extended.index(0, 9)).isValid());
     QVERIFY(!plates.data(plates.index(1, 0)).isValid());
+
+    // Once it trades, a change that rounds to nothing is unchanged, as in the quote rows: never
+    // "-0.00%".
+    plates.rows[0].lVolumn = 120000;
+    QCOMPARE(text(plates, 4), QString("0.00%"));
+    QCOMPARE(colour(plates, 4), grey);
+    QCOMPARE(text(plates, 5), QString("0.00%"));
+    QCOMPARE(colour(plates, 5), grey);
 }
 
 void tst_QuoteTableModels::plateChanceSortAndFind()
@@ -773,8 +795,12 @@ void tst_QuoteTableModels::marketAnalysisCells()
     row.stShortTrend.iSignalValue = 4;
     model.appendItem(row);
     auto cell = [&](int column, int role) { return model.data(model.index(0, column), role); };
-    QCOMPARE(cell(3, Qt::DisplayRole).toString(), QString("-0.00%"));
-    QCOMPARE(cell(3, Qt::ForegroundRole).value<QColor>(), fall);
+    // A change that rounds to nothing is unchanged: never "-0.00%".
+    QCOMPARE(cell(3, Qt::DisplayRole).toString(), QString("0.00%"));
+    QCOMPARE(cell(3, Qt::ForegroundRole).value<QColor>(), grey);
+    QCOMPARE(cell(2, Qt::ForegroundRole).value<QColor>(), grey);
+    model.rows[0].fChgRatio = -0.0123f;
+    QCOMPARE(cell(3, Qt::DisplayRole).toString(), QString("-1.23%"));
     QCOMPARE(cell(2, Qt::ForegroundRole).value<QColor>(), fall);
     QCOMPARE(cell(9, Qt::DisplayRole).toString(), QString("1.23亿"));
     QCOMPARE(cell(10, Qt::DisplayRole).toString(), QString("0.00"));
@@ -785,6 +811,15 @@ void tst_QuoteTableModels::marketAnalysisCells()
     QVERIFY(!cell(4, Qt::ForegroundRole).isValid());
     model.rows[0].fChgRatio = 0;
     QCOMPARE(cell(3, Qt::ForegroundRole).value<QColor>(), grey);
+    // Before the day's call auction there is no price: "--", not the previous close.
+    model.rows[0].fNow = 0;
+    model.rows[0].fChgRatio = -1;
+    model.rows[0].iVolumn = 0;
+    model.rows[0].fAmount = 0;
+    for (const int column : { 2, 3, 6, 9, 10 }) {
+        QCOMPARE(cell(column, Qt::DisplayRole).toString(), QString("--"));
+        QCOMPARE(cell(column, Qt::ForegroundRole).value<QColor>(), grey);
+    }
     QVERIFY(!cell(11, Qt::DisplayRole).isValid());
     QVERIFY(!model.data(model.index(1, 0), Qt::DisplayRole).isValid());
 }
@@ -906,6 +941,7 @@ void tst_QuoteTableModels::rankingCells()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     HSHKSortDesc wire;
     wire.sDtSecCode = "0101600519";
+    wire.fNow = 9.8f;
     wire.fQuoteChange = -0.0123f;
     wire.fLastOnlyAmount = -1.5e8f;
     wire.f5DayIncPositionRatio = 0.02f;
@@ -937,6 +973,16 @@ void tst_QuoteTableModels::rankingCells()
     model.rows[0].lastOnlyAmount = 2500;
     QCOMPARE(text(6), QString("2500.00"));
     QCOMPARE(colour(6), rise);
+    // Before the day's call auction a stock has no price, and so no change and no volume ratio,
+    // whatever a snapshot without a price would make of them.
+    SecQuote unpriced;
+    unpriced.sDtSecCode = wire.sDtSecCode;
+    unpriced.fPreClose = 9.9f;
+    model.rows[0].takeQuote(unpriced);
+    for (const int column : { 2, 3, 4 }) {
+        QCOMPARE(text(column), QString("--"));
+        QCOMPARE(colour(column), grey);
+    }
     model.clear();
     QCOMPARE(model.rowCount(), 0);
 }

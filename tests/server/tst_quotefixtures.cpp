@@ -1,4 +1,6 @@
 #include "core/chinatime.h"
+#include "fixtures/connectfixtures.h"
+#include "fixtures/marketanalysisfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/strategysupport.h"
@@ -13,6 +15,7 @@ namespace {
 
 const QString kStock = QStringLiteral("0101600000");
 const QString kIndex = QStringLiteral("0105000001");
+const QString kPlate = QStringLiteral("0120881001");
 
 // The pushes, one a round, that take a client from having seen seenVolume lots of the day
 // traded to the snapshot quote.
@@ -49,6 +52,38 @@ QTime chinaTimeOf(qint64 seconds)
 QTime tradeTime(int hhmmss)
 {
     return QTime(hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100);
+}
+
+// The order ratio (委比) the quote side panel reads off a book: the bids of the best five levels
+// less the asks, over both.
+float bookRatio(const SecQuote &quote)
+{
+    const auto side = [](const QList<float> &prices, const QList<int32_t> &volumes) {
+        double sum = 0;
+        for (int k = 0; k < std::min({ int(prices.size()), int(volumes.size()), 5 }); ++k)
+            sum += volumes.at(k);
+        return sum;
+    };
+    const double bids = side(quote.vBuyPrice, quote.vBuyVolumn);
+    const double asks = side(quote.vSellPrice, quote.vSellVolumn);
+    return bids + asks > 0 ? float((bids - asks) / (bids + asks)) : 0.0f;
+}
+
+// The most trades in a row (newest first in ticks) each higher, or each lower, than the one
+// before them, less one.
+int longestOneWayRun(const QList<TickDesc> &ticks)
+{
+    int longest = 0;
+    int run = 0;
+    int way = 0;
+    for (int k = int(ticks.size()) - 2; k >= 0; --k) {
+        const float before = ticks.at(k + 1).fPrice;
+        const int now = ticks.at(k).fPrice > before ? 1 : ticks.at(k).fPrice < before ? -1 : 0;
+        run = now != 0 && now == way ? run + 1 : now != 0 ? 1 : 0;
+        way = now;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 } // namespace
@@ -115,6 +150,7 @@ private slots:
     void historicalQuotesAndTime();
     void oneMarketAtTheDaysEdges_data();
     void oneMarketAtTheDaysEdges();
+    void oneLevelPerIndexName();
     void tradesHappenAtTheirTime_data();
     void tradesHappenAtTheirTime();
 };
@@ -158,7 +194,12 @@ void TestQuoteFixtures::quoteSnapshots()
     QVERIFY(stock.fLimitUp > stock.fPreClose);
     QVERIFY(stock.fLow <= stock.fNow && stock.fNow <= stock.fHigh);
     QVERIFY(stock.fLow >= stock.fLimitDown && stock.fHigh <= stock.fLimitUp);
-    QCOMPARE(stock.lVolumn, stock.lInnerVolumn + stock.lOuterVolumn);
+    // Every lot was bought at the ask or sold at the bid, but the opening match's: neither.
+    TrendReq minutes;
+    minutes.sDtSecCode = kStock;
+    const qint64 matched = ask<TrendRsp>(minutes, clock).vTrendDesc.value(0).lVolumn;
+    QVERIFY(matched > 0);
+    QCOMPARE(stock.lVolumn, stock.lInnerVolumn + stock.lOuterVolumn + matched);
     QVERIFY(stock.fVolumnRatio > 0);
     QCOMPARE(stock.vBuyPrice.size(), 5);
     QCOMPARE(stock.vBuyVolumn.size(), 5);
@@ -455,7 +496,10 @@ void TestQuoteFixtures::trendMinutes()
     const SecQuote quote = snapshot(kStock, clockAt(241));
     QCOMPARE(closed.fPreClose, quote.fPreClose);
     QCOMPARE(closed.vTrendDesc.last().lDayVolumn, quote.lVolumn);
-    for (const TrendDesc &point : closed.vTrendDesc)
+    // Each minute's volume was bought at the ask or sold at the bid, but the opening point's:
+    // the auction's match is neither.
+    QCOMPARE(closed.vTrendDesc.first().lOuterVolumn + closed.vTrendDesc.first().lInnerVolumn, 0);
+    for (const TrendDesc &point : closed.vTrendDesc.mid(1))
         QCOMPARE(point.lOuterVolumn + point.lInnerVolumn, point.lVolumn);
 
     QCOMPARE(ask<TrendRsp>(request, clockAt(45)).vTrendDesc.size(), 45);
@@ -553,7 +597,9 @@ void TestQuoteFixtures::ticksAndPriceTable()
         QVERIFY2(tick.iTime <= previous, "trades are not newest first");
         previous = tick.iTime;
         volume += tick.lVolumn;
-        QVERIFY(tick.eDirection == 0 || tick.eDirection == 1);
+        // Bought or sold, but the opening match, which is neither (2).
+        QCOMPARE(tick.eDirection == 2, tick.iTime == 92500);
+        QVERIFY(tick.eDirection >= 0 && tick.eDirection <= 2);
     }
     QCOMPARE(volume, quote.lVolumn);
     QCOMPARE(all.vTickDesc.first().fPrice, quote.fNow);
@@ -642,6 +688,7 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges_data()
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("phase");
     QTest::newRow("08:30, before the auction") << QTime(8, 30) << "before";
+    QTest::newRow("09:00") << QTime(9, 0) << "before";
     QTest::newRow("09:14:59") << QTime(9, 14, 59) << "before";
     QTest::newRow("09:20, the call auction") << QTime(9, 20) << "auction";
     // Inside an auction minute, between two indicative matches.
@@ -651,19 +698,41 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges_data()
     QTest::newRow("09:26, the match stands") << QTime(9, 26) << "match";
     QTest::newRow("09:30:20, the first minute") << QTime(9, 30, 20) << "trading";
     QTest::newRow("09:30:59") << QTime(9, 30, 59) << "trading";
+    QTest::newRow("10:30") << QTime(10, 30) << "trading";
+    QTest::newRow("11:30, the morning's close") << QTime(11, 30) << "lunch";
     QTest::newRow("12:00, lunch") << QTime(12, 0) << "lunch";
     QTest::newRow("13:00:20, the afternoon's first minute") << QTime(13, 0, 20) << "trading";
+    QTest::newRow("15:00, the close") << QTime(15, 0) << "closed";
+    QTest::newRow("15:05") << QTime(15, 5) << "closed";
     QTest::newRow("15:30, after the close") << QTime(15, 30) << "closed";
 }
 
-// What the server answers at each edge of the trading day, for a stock and its index: the
-// snapshot, the push, the list row, the trades, the minutes and the book show one price.
+// What the server answers at each edge of the trading day, for a stock, its index and a plate:
+// the snapshot, the push, the list rows, the market analysis, the trades, the minutes and the
+// book show one market.
 void TestQuoteFixtures::oneMarketAtTheDaysEdges()
 {
     QFETCH(QTime, time);
     QFETCH(QString, phase);
     const MarketClock clock = exchangeAt(time);
-    for (const QString &code : { kStock, kIndex }) {
+    MarketClock lastClose;
+    lastClose.date = SyntheticMarket::previousTradingDay(clock.date);
+    lastClose.minutesElapsed = 241;
+    const MarketAnalysisOtherRspEx analysis
+        = marketAnalysisOtherReply(MarketAnalysisOtherReqEx(), clock);
+    const PlateChanceRsp chances = plateChanceReply(PlateChanceReq(), clock);
+    // The connect ranking's quote columns are the snapshots': no price, no change and no volume
+    // ratio before there is a price.
+    HSHKSortReq connectRanking;
+    connectRanking.eSortSet = E_HSHK_SORT_ALL;
+    for (const HSHKSortDesc &ranked : hshkSortReply(connectRanking, clock).vSortDesc.mid(0, 20)) {
+        const SecQuote quote = secQuote(*market().security(ranked.sDtSecCode), clock);
+        QCOMPARE(ranked.fNow, quote.fNow);
+        QCOMPARE(ranked.fVolRatio, quote.fVolumnRatio);
+        if (quote.fNow == 0)
+            QCOMPARE(ranked.fQuoteChange, 0.0f);
+    }
+    for (const QString &code : { kStock, kIndex, kPlate }) {
         const Security &security = *market().security(code);
         const bool stock = code == kStock;
         const SecQuote quote = snapshot(code, clock);
@@ -676,6 +745,71 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(row.fOpen, quote.fOpen);
         QCOMPARE(row.fPreClose, quote.fPreClose);
         QCOMPARE(row.lVolumn, quote.lVolumn);
+        // 现量 is the latest trade's volume, in the list as in the snapshot.
+        QCOMPARE(row.lCurVolumn, quote.lCurVolumn);
+        const bool traded = quote.fOpen > 0;
+        QCOMPARE(traded, phase != QLatin1String("before") && phase != QLatin1String("auction"));
+        // Money flows with trades only: the call auction's indicative match moves none.
+        const RDQuoteSortDesc listed
+            = security.board == Board::Plate ? plateSortRow(*syntheticPlate(code), clock) : row;
+        if (!traded) {
+            for (const float flow :
+                { listed.fMainBuy1, listed.fMainSell1, listed.fMainBuy2, listed.fMainSell2,
+                    listed.fMidBuy, listed.fMidSell, listed.fSmallBuy, listed.fSmallSell })
+                QCOMPARE(flow, 0.0f);
+            QCOMPARE(listed.lBuyVol1 + listed.lBuyVol2 + listed.lSellVol1 + listed.lSellVol2, 0);
+        }
+        // The list's 委比 is the one the side panel reads off the snapshot's book.
+        if (stock)
+            QCOMPARE(row.fWeiBi, bookRatio(quote));
+        // Until the day's first trade the marks are those of the last close, as they stood
+        // overnight.
+        if (!traded) {
+            const RDQuoteSortDesc closed = quoteSortRow(security, lastClose);
+            QCOMPARE(listed.stShortTrend, closed.stShortTrend);
+            QCOMPARE(listed.stLongTrend, closed.stLongTrend);
+        }
+        // The market analysis shows the same price, change and marks; before there is a price,
+        // none (not the previous close, not a fall of 100 %).
+        if (stock) {
+            const auto it = std::find_if(analysis.vMarketAnalysisOtherDescEx.cbegin(),
+                analysis.vMarketAnalysisOtherDescEx.cend(),
+                [&](const MarketAnalysisOtherDescEx &r) { return r.sDtSecCode == code; });
+            QVERIFY(it != analysis.vMarketAnalysisOtherDescEx.cend());
+            QCOMPARE(it->fNow, quote.fNow);
+            if (quote.fNow == 0)
+                QCOMPARE(it->fChgRatio, 0.0f);
+            QCOMPARE(it->stShortTrend, row.stShortTrend);
+            QCOMPARE(it->stLongTrend, row.stLongTrend);
+        } else if (security.board == Board::Index) {
+            MarketAnalysisReq indexAnalysis;
+            indexAnalysis.vSecCode = { code };
+            const MarketAnalysisDesc desc
+                = marketAnalysisReply(indexAnalysis, clock).vMarketAnalysisDesc.value(0);
+            QCOMPARE(desc.fNow, quote.fNow);
+            if (quote.fNow == 0)
+                QCOMPARE(desc.fChgRatio, 0.0f);
+        } else {
+            const auto it
+                = std::find_if(chances.vStPlateChance.cbegin(), chances.vStPlateChance.cend(),
+                    [&](const StPlateChance &r) { return r.sDtSecCode == code; });
+            QVERIFY(it != chances.vStPlateChance.cend());
+            QCOMPARE(it->lVolumn, quote.lVolumn);
+            if (quote.fNow == 0)
+                QCOMPARE(it->fChgRatio, 0.0f);
+            QCOMPARE(it->stShortTrend, listed.stShortTrend);
+            QCOMPARE(it->stLongTrend, listed.stLongTrend);
+        }
+        // A second without a trade leaves the snapshot as it was: its time does not step back
+        // and its book does not change.
+        const SecQuote secondBefore = snapshot(code, exchangeAt(time.addSecs(-1)));
+        if (phase != QLatin1String("auction") && secondBefore.lVolumn == quote.lVolumn) {
+            QCOMPARE(chinaTimeOf(quote.iTime), chinaTimeOf(secondBefore.iTime));
+            QCOMPARE(quote.vBuyPrice, secondBefore.vBuyPrice);
+            QCOMPARE(quote.vBuyVolumn, secondBefore.vBuyVolumn);
+            QCOMPARE(quote.vSellPrice, secondBefore.vSellPrice);
+            QCOMPARE(quote.vSellVolumn, secondBefore.vSellVolumn);
+        }
         // The side panel's turnover is the list's: the day's volume over the float, in the call
         // auction the volume its indicative match would trade.
         if (stock) {
@@ -742,6 +876,16 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
                 QCOMPARE(tick.fAvgPrice, 0.0f);
             QCOMPARE(quote.vBuyVolumn.value(0), int32_t(match.lVolumn));
             QCOMPARE(quote.vSellVolumn.value(0), int32_t(match.lVolumn));
+            // The lots it would match cost what the match's do at its price: an index's or a
+            // plate's what their members' shares cost, not their level.
+            const SecQuote opening = snapshot(code, exchangeAt(QTime(9, 26)));
+            const double perLot = double(quote.fAmount) / double(quote.lVolumn) / quote.fNow;
+            const double openingPerLot
+                = double(opening.fAmount) / double(opening.lVolumn) / opening.fNow;
+            QVERIFY2(std::abs(perLot / openingPerLot - 1) < 1e-3,
+                qPrintable(QStringLiteral("%1 yuan a lot at 1, %2 at the match")
+                               .arg(perLot)
+                               .arg(openingPerLot)));
             if (stock) {
                 QCOMPARE(quote.vBuyPrice.value(0), match.fNow);
                 QCOMPARE(quote.vSellPrice.value(0), match.fNow);
@@ -770,6 +914,13 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(auction.vTrendDesc.at(39).fAvgPrice, 0.0f);
         QCOMPARE(quote.fOpen, trades.vTickDesc.last().fPrice);
         QCOMPARE(trades.vTickDesc.last().iTime, 92500);
+        // The opening match is neither bought nor sold (外盘 and 内盘 are the rest), and the tape
+        // zigzags as one does, a minute of trades neither all up nor all down.
+        QCOMPARE(trades.vTickDesc.last().eDirection, 2);
+        QCOMPARE(quote.lOuterVolumn + quote.lInnerVolumn,
+            quote.lVolumn - trades.vTickDesc.last().lVolumn);
+        QVERIFY2(longestOneWayRun(trades.vTickDesc) <= 6,
+            qPrintable(QString::number(longestOneWayRun(trades.vTickDesc))));
         QVERIFY(tradeTime(newest.iTime) <= time);
         if (phase == QLatin1String("match")) {
             QCOMPARE(trades.vTickDesc.size(), 1);
@@ -787,6 +938,16 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         }
         if (stock)
             QCOMPARE(quote.fZSZ, float(double(security.totalShares) * double(quote.fNow)));
+    }
+}
+
+// One index is one level: two codes of the same index would show two levels under one name.
+void TestQuoteFixtures::oneLevelPerIndexName()
+{
+    QStringList names;
+    for (const Security *index : market().indices()) {
+        QVERIFY2(!names.contains(index->name), qPrintable(index->name));
+        names << index->name;
     }
 }
 

@@ -51,13 +51,16 @@ private slots:
 void tst_TrendFixtures::quoteTimeInsideTheNewestMinute_data()
 {
     QTest::addColumn<int>("elapsed");
+    // The quote's time; an invalid one for the newest trade's.
     QTest::addColumn<QTime>("time");
     QTest::addColumn<int>("lastMinute");
     QTest::addRow("opening point") << 1 << QTime(9, 29, 30) << 570;
     QTest::addRow("first minute") << 2 << QTime(9, 30, 30) << 571;
-    QTest::addRow("11:29") << 121 << QTime(11, 29, 30) << 690;
+    // A session that has closed leaves the quote at its last trade: over lunch and after the
+    // close its time does not step back from the one the trades took it to.
+    QTest::addRow("11:29") << 121 << QTime() << 690;
     QTest::addRow("13:00") << 122 << QTime(13, 0, 30) << 781;
-    QTest::addRow("close") << 241 << QTime(14, 59, 30) << 900;
+    QTest::addRow("close") << 241 << QTime() << 900;
 }
 
 void tst_TrendFixtures::quoteTimeInsideTheNewestMinute()
@@ -68,6 +71,14 @@ void tst_TrendFixtures::quoteTimeInsideTheNewestMinute()
     MarketClock clock;
     clock.minutesElapsed = elapsed;
     const SecQuote quote = Fixtures::secQuote(stock(), clock);
+    if (!time.isValid()) {
+        TickReq ticks;
+        ticks.sDtSecCode = stock().code;
+        ticks.iCount = 1;
+        const int newest = Fixtures::tickReply(ticks, clock).vTickDesc.value(0).iTime;
+        time = QTime(newest / 10000, newest / 100 % 100, newest % 100);
+        QVERIFY(time > QTime(time.hour(), time.minute(), 30));
+    }
     QCOMPARE(chinaTime(quote.iTime), time);
     // A chart reads the push's minute as hours × 60 + minutes + 1: the newest point's.
     TrendReq request;

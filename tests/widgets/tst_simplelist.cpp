@@ -200,18 +200,28 @@ void tst_SimpleList::cells_data()
                                << QStringLiteral("5.00%") << "rise" << 2;
     QTest::newRow("change down") << 14 << n << c << 10.f << 9.f << 0.f << 0.0 << 0.0 << QString()
                                  << QStringLiteral("-10.00%") << "fall" << 2;
+    QTest::newRow("change a hair down, no minus zero")
+        << 14 << n << c << 10.f << 9.9999f << 0.f << 0.0 << 0.0 << QString()
+        << QStringLiteral("0.00%") << "fall" << 2;
     QTest::newRow("change without price") << 14 << n << c << 10.f << 0.f << 0.f << 0.0 << 0.0
                                           << QString() << QStringLiteral("--") << "grey" << 2;
     QTest::newRow("change without reference") << 14 << n << c << 0.f << 9.f << 0.f << 0.0 << 0.0
                                               << QString() << QStringLiteral("--") << "grey" << 2;
-    QTest::newRow("speed down") << 9 << n << c << 0.f << 0.f << -0.0123f << 0.0 << 0.0 << QString()
-                                << QStringLiteral("-1.23%") << "fall" << 2;
-    QTest::newRow("flow in") << 39 << n << c << 0.f << 0.f << 0.f << 3.0e8 << 1.0e8 << QString()
+    QTest::newRow("speed down") << 9 << n << c << 10.f << 10.f << -0.0123f << 0.0 << 0.0
+                                << QString() << QStringLiteral("-1.23%") << "fall" << 2;
+    QTest::newRow("speed a hair down") << 9 << n << c << 10.f << 10.f << -0.00001f << 0.0 << 0.0
+                                       << QString() << QStringLiteral("0.00%") << "grey" << 2;
+    QTest::newRow("flow in") << 39 << n << c << 10.f << 10.f << 0.f << 3.0e8 << 1.0e8 << QString()
                              << QStringLiteral("2.00亿") << "rise" << 2;
-    QTest::newRow("flow out") << 39 << n << c << 0.f << 0.f << 0.f << 1.0e4 << 3.0e4 << QString()
+    QTest::newRow("flow out") << 39 << n << c << 10.f << 10.f << 0.f << 1.0e4 << 3.0e4 << QString()
                               << QStringLiteral("-2.00万") << "fall" << 2;
-    QTest::newRow("flow even") << 39 << n << c << 0.f << 0.f << 0.f << 5.0 << 5.0 << QString()
+    QTest::newRow("flow even") << 39 << n << c << 10.f << 10.f << 0.f << 5.0 << 5.0 << QString()
                                << QStringLiteral("0.00") << "grey" << 2;
+    // Speeds and money flows are of trades: none before the first, where the price reads "--".
+    QTest::newRow("speed without a price") << 9 << n << c << 10.f << 0.f << 0.f << 0.0 << 0.0
+                                           << QString() << QStringLiteral("--") << "grey" << 2;
+    QTest::newRow("flow without a price") << 39 << n << c << 10.f << 0.f << 0.f << 3.0e8 << 1.0e8
+                                          << QString() << QStringLiteral("--") << "grey" << 2;
     QTest::newRow("date") << 1003 << n << c << 0.f << 0.f << 0.f << 0.0 << 0.0
                           << QStringLiteral("2020-08-13 00:00:00") << QStringLiteral("2020-08-13")
                           << "name" << 0;

@@ -254,6 +254,11 @@ void IndexAnalystView::_setIndexInfo()
         const int n = int(indexCodes().indexOf(item.sDtSecCode));
         if (n < 0)
             continue;
+        if (item.fNow == 0) {
+            // Before the day's call auction there is no price, nor a change.
+            fillButton(item.sDtSecCode, 0, 0);
+            continue;
+        }
         const QString color = item.fChgValue > 0 ? upColor()
             : item.fChgValue < 0                 ? downColor()
                                                  : GREY;
@@ -398,7 +403,9 @@ void IndexAnalystView::quotePushed(SecQuote quote)
     }
     for (const MarketAnalysisDesc &item : m_analysis) {
         if (item.sDtSecCode == quote.sDtSecCode) {
-            fillButton(item.sDtSecCode, quote.fNow, item.fNow - item.fChgValue);
+            // A reply without a price tells no previous close: the quote's own is the same.
+            fillButton(item.sDtSecCode, quote.fNow,
+                item.fNow != 0 ? item.fNow - item.fChgValue : quote.fPreClose);
             break;
         }
     }

@@ -41,11 +41,12 @@ const QBrush &fallFlash()
     return brush;
 }
 
+// As the full row writes it: a change that rounds to nothing is no fall.
 QString changePercent(float price, float base)
 {
     if (price == 0 || DisplayRules::isMissing(base))
         return TEXT_MISSING;
-    return DisplayRules::percentText(100.0f * (price - base) / base);
+    return DisplayRules::percentTextZeroFixed(100.0f * (price - base) / base);
 }
 
 using Push = PushedFigures;
@@ -65,7 +66,7 @@ bool sameCellFigures(int field, const Push &a, const Push &b)
     case 14:
         return a.P == b.P && a.C == b.C && a.O == b.O && a.LU == b.LU && a.LD == b.LD;
     case 9:
-        return a.S == b.S;
+        return a.S == b.S && (a.P == 0) == (b.P == 0);
     case 22:
         return a.A == b.A;
     case 36:
@@ -473,8 +474,12 @@ void StockListView::writeBoardPush(int row, const PushedFigures &p)
             data.color = ListFormat::priceColor(p.P, p.C);
             break;
         case 9:
-            data.text = DisplayRules::percentText(100.0f * p.S);
-            data.color = p.S > 0 ? cache->upColor : p.S < 0 ? cache->downColor : COLOR_TEXT;
+            // A speed is of trades: none before there is a price.
+            data.text = DisplayRules::changePercentText(p.P != 0, 100.0f * p.S);
+            data.color = p.P == 0 || data.text == QLatin1String("0.00%") ? COLOR_TEXT
+                : p.S > 0                                                ? cache->upColor
+                : p.S < 0                                                ? cache->downColor
+                                                                         : COLOR_TEXT;
             break;
         case 22:
             data.text = ListFormat::formatAmountZeroAsDash(p.A);
@@ -524,7 +529,9 @@ void StockListView::writePlatePush(int row, const PushedFigures &p)
         ItemData data = old;
         if (field == 14) {
             data.text = changePercent(p.P, p.C);
-            data.color = p.P != 0 && p.C != 0 ? getColor(p.P, p.C) : COLOR_TEXT;
+            data.color = p.P != 0 && p.C != 0 && data.text != QLatin1String("0.00%")
+                ? getColor(p.P, p.C)
+                : COLOR_TEXT;
         } else if (field == 22) {
             data.text = ListFormat::formatAmountZeroAsDash(p.A);
             data.color = MarketStyles::highlightOrGrey(p.A);
@@ -560,7 +567,8 @@ void StockListView::recentQuotePushed(const SecQuote &quote)
             const ItemData old = recordOf(item);
             ItemData data = old;
             data.text = changePercent(P, C);
-            data.color = P == 0 ? COLOR_TEXT : getColor(P, C);
+            data.color
+                = P == 0 || data.text == QLatin1String("0.00%") ? COLOR_TEXT : getColor(P, C);
             storeIfChanged(item, old, data);
         }
         QStandardItem *item = model_->item(r, priceColumn);

@@ -131,10 +131,11 @@ bool fillQuoteCell(
         return true;
     }
     case 9: {
-        const QString text = noMinusZeroPercent(DisplayRules::percentText(row.speed * 100.0f));
-        const QString color = row.speed == 0 || text == kZeroPercent ? grey
-            : row.speed > 0                                          ? cache->upColor
-                                                                     : cache->downColor;
+        // A speed is of trades: none before there is a price.
+        const QString text = DisplayRules::changePercentText(row.now != 0, row.speed * 100.0f);
+        const QString color = row.now == 0 || row.speed == 0 || text == kZeroPercent ? grey
+            : row.speed > 0 ? cache->upColor
+                            : cache->downColor;
         data = record(9, text, color, Right);
         return true;
     }
@@ -208,6 +209,11 @@ bool fillQuoteCell(
     case 39: {
         const float inflow = row.mainInflow1 + row.mainInflow2;
         const float outflow = row.mainOutflow1 + row.mainOutflow2;
+        if (row.now == 0) {
+            // Money flows with trades: none before there is a price.
+            data = record(39, TEXT_MISSING, grey, Right);
+            return true;
+        }
         QString text = ListFormat::formatAmount(std::fabs(double(inflow - outflow)));
         if (outflow > inflow)
             text.prepend(QLatin1Char('-'));

@@ -353,11 +353,17 @@ void TickView::paintEvent(QPaintEvent *)
         painter.setPen(palette[signTone(trade.price, m_preClose)]);
         painter.drawText(QRect(x + u, top + 5, priceWidth, kRow), kAlignRight,
             ListFormat::twoDecimals(trade.price));
+        // A trade that is neither bought nor sold (the call auction's match) gets no arrow and
+        // keeps its price's colour, as the side panel's list shows it.
         const bool buy = trade.sellSide == 0;
+        const bool sell = trade.sellSide == 1;
         const int arrowLeft = x + cw - kArrowEnd - kArrowWidth;
-        painter.drawImage(
-            QRect(arrowLeft, top + 7, kArrowWidth, kArrowHeight), buy ? m_riseArrow : m_fallArrow);
-        painter.setPen(palette[buy ? Tone::Rise : Tone::Fall]);
+        if (buy || sell)
+            painter.drawImage(QRect(arrowLeft, top + 7, kArrowWidth, kArrowHeight),
+                buy ? m_riseArrow : m_fallArrow);
+        painter.setPen(palette[buy ? Tone::Rise
+                : sell             ? Tone::Fall
+                                   : signTone(trade.price, m_preClose)]);
         painter.drawText(
             QRect(x + u + priceWidth, top + 5, arrowLeft - kArrowGap - (x + u + priceWidth), kRow),
             kAlignRight, SidePanelFormat::tickVolumeText(trade.volume));

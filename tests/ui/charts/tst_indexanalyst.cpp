@@ -77,6 +77,7 @@ private slots:
     void pushRefillsItsButton();
     void pushOfOtherCodesIsIgnored();
     void textsFollowTheButtonsCodeInAnyOrder();
+    void replyWithoutAPriceShowsNone();
     void monthComboRemovesTheWeekPane();
     void paintsTitleAndPanels();
 
@@ -312,6 +313,47 @@ void tst_IndexAnalyst::textsFollowTheButtonsCodeInAnyOrder()
     fresh.quotePushed(quote);
     QCOMPARE(fresh.indexButton(1)->percent(), QStringLiteral("0.00%"));
     QCOMPARE(fresh.indexButton(1)->color(), QStringLiteral("#d3d8df"));
+    server.server->setReplyDelay(0);
+}
+
+// Before the day's call auction an index has no price: its button shows none, not the previous
+// close unchanged, and the first push with a price reads against that push's previous close.
+void tst_IndexAnalyst::replyWithoutAPriceShowsNone()
+{
+    server.server->setReplyDelay(3000);
+    IndexAnalystView fresh;
+    const int requestId = Utils::generateRequestId() + 1;
+    fresh.requestMarketAnalysis();
+    MarketAnalysisRsp rsp;
+    for (const QString &code : IndexAnalystView::indexCodes()) {
+        MarketAnalysisDesc d;
+        d.sDtSecCode = code;
+        rsp.vMarketAnalysisDesc.append(d);
+    }
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("MarketAnalysisServer"));
+    reply.setFuncName(QStringLiteral("getMarketAnalysis"));
+    reply.setRequestId(requestId);
+    reply.write(QStringLiteral("rsp"), rsp);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    SourceManager::instance()->onSourceReciveData(&received);
+    QTRY_VERIFY_WITH_TIMEOUT(!fresh.adviceText().isEmpty(), BoxTesting::Server::TIMEOUT);
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(fresh.indexButton(n)->price(), QStringLiteral("--"));
+        QCOMPARE(fresh.indexButton(n)->change(), QStringLiteral("--"));
+        QCOMPARE(fresh.indexButton(n)->percent(), QStringLiteral("--"));
+        QCOMPARE(fresh.indexButton(n)->color(), QStringLiteral("#d3d8df"));
+    }
+
+    SecQuote quote;
+    quote.sDtSecCode = SH_INDEX_000001;
+    quote.fPreClose = 3000;
+    quote.fNow = 3030;
+    fresh.quotePushed(quote);
+    QCOMPARE(fresh.indexButton(1)->price(), QStringLiteral("3030.00"));
+    QCOMPARE(fresh.indexButton(1)->change(), QStringLiteral("30.00"));
+    QCOMPARE(fresh.indexButton(1)->percent(), QStringLiteral("1.00%"));
     server.server->setReplyDelay(0);
 }
 

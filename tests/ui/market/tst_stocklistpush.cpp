@@ -195,13 +195,13 @@ void tst_StockListPush::boardCells()
     QCOMPARE(table.cell(0, 1001).text, QStringLiteral("--"));
     // The stored row is the list's.
     QCOMPARE(table.view.storedRows().first().now, 10.5f);
-    // An unchanged figure keeps its grey; a tiny fall keeps its sign here.
+    // An unchanged figure keeps its grey; a tiny fall is no fall, as the list's own row has it.
     table.view.quotePushed(push(1, 10, QTime(10, 0)));
     QCOMPARE(table.cell(1, 14).text, QStringLiteral("0.00%"));
     QCOMPARE(table.cell(1, 14).color, COLOR_TEXT);
     table.view.quotePushed(push(2, 9.9996f, QTime(10, 0)));
-    QCOMPARE(table.cell(2, 14).text, QStringLiteral("-0.00%"));
-    QCOMPARE(table.cell(2, 14).color, cache->downColor);
+    QCOMPARE(table.cell(2, 14).text, QStringLiteral("0.00%"));
+    QCOMPARE(table.cell(2, 14).color, COLOR_TEXT);
 }
 
 void tst_StockListPush::noPriceAndNoCirculatingValue()
@@ -219,6 +219,9 @@ void tst_StockListPush::noPriceAndNoCirculatingValue()
     QCOMPARE(table.cell(0, 7).color, COLOR_TEXT);
     QCOMPARE(table.cell(0, 5).text, QStringLiteral("--"));
     QCOMPARE(table.cell(0, 5).color, COLOR_TEXT);
+    // A speed is of trades: none either.
+    QCOMPARE(table.cell(0, 9).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 9).color, COLOR_TEXT);
     // Nothing to divide the amount by.
     QCOMPARE(table.cell(0, 23).text, QStringLiteral("--"));
     QCOMPARE(table.cell(0, 6).text, QStringLiteral("--"));
@@ -588,6 +591,10 @@ void tst_StockListPush::plateCellsByField()
     // The speed column of a plate row keeps the list's figure; plates never flash.
     QCOMPARE(table.cell(1, 9).text, table.cell(0, 9).text);
     QVERIFY(table.view.pendingFlashes().isEmpty());
+    // A plate that barely fell is unchanged, as its own row reads: not "-0.00%".
+    table.view.plateQuotePushed(push(1, 9.9996f, QTime(14, 0)));
+    QCOMPARE(table.cell(1, 14).text, QStringLiteral("0.00%"));
+    QCOMPARE(table.cell(1, 14).color, COLOR_TEXT);
 }
 
 void tst_StockListPush::burstWritesNewestPushOnce_data()

@@ -151,6 +151,19 @@ void tst_StockListRows::quoteCells_data()
         << RowChange([](RDQuoteSortDescModel &r) { r.speed = -0.00001f; }) << false << 9 << "0.00%"
         << "grey"
         << "";
+    // Speeds and money flows are of trades: none before the first, where the price reads "--".
+    QTest::newRow("no price: speed") << RowChange([](RDQuoteSortDescModel &r) {
+        r.now = 0;
+        r.speed = 0.0123f;
+    }) << false << 9 << "--"
+                                     << "grey"
+                                     << "";
+    QTest::newRow("no price: main net money") << RowChange([](RDQuoteSortDescModel &r) {
+        r.now = 0;
+        r.mainInflow1 = 1.0e8f;
+    }) << false << 39 << "--"
+                                              << "grey"
+                                              << "";
     QTest::newRow("no volume ratio")
         << RowChange([](RDQuoteSortDescModel &r) { r.volumeRatio = 0; }) << false << 12 << "--"
         << "grey"

@@ -10,6 +10,7 @@
 #include "model/tickdescadapter.h"
 #include "sidepaneltesting.h"
 #include "ui/charts/trendtestowner.h"
+#include "ui/sidepanel/sidepanelformat.h"
 #include "ui/sidepanel/tickview.h"
 
 #include <QLabel>
@@ -450,6 +451,18 @@ void tst_TickView::pagingToTheOldestTradeListsEachOnce()
             view.shownPage(), view.requestedPage(), BoxTesting::Server::TIMEOUT);
     }
     QCOMPARE(described(view.trades().mid(pushes)), described(expected));
+
+    // The oldest page ends with the call auction's match, which is neither bought nor sold: every
+    // trade of the page but that one has its arrow.
+    QCOMPARE(view.trades().constLast().sellSide, 2);
+    const SidePanelFormat::PageRange range = SidePanelFormat::tickWindowPage(
+        view.shownPage(), view.pageSize(), int(view.trades().size()));
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    QCOMPARE(device.ops(RecordedOp::Image).size(), range.last - range.first);
 }
 
 void tst_TickView::hidingLetsGo()
