@@ -87,8 +87,10 @@ private:
 
 // The content security policy of the site, given to every document of the view before any of
 // its own scripts runs: a page cannot lift a policy once given, and it holds for the page's
-// frames, workers and the windows it opens too. What it covers that no request of the view
-// shows (WebSockets) is refused by the browser itself.
+// frames, the workers it starts from blob: and data: addresses and the windows it opens too.
+// What it covers that no request of the view shows (WebSockets) is refused by the browser
+// itself. Shared and service workers, and workers loaded from an address, take no policy of the
+// page: the engine's wall (WebEngineWall) keeps those from other sites.
 QWebEngineScript sitePolicyScript(const QString &policy)
 {
     const QString quoted
