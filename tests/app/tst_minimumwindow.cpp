@@ -233,20 +233,41 @@ void checkTitleWhole(FrozenTable *table, const QString &title)
     const int right = left + header->sectionSize(section);
     QVERIFY2(left >= 0 && right <= header->viewport()->width(), qPrintable(title));
     const QPoint origin = header->viewport()->mapTo(header, QPoint());
-    bool found = false;
-    for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren)) {
-        if (text.text != title)
+    // A title of mixed scripts ("换手Z") is painted in runs of its fonts: they are joined.
+    const QPair<double, double> text
+        = spanOf(paintedTexts(header, QWidget::DrawChildren), title, -1, 0);
+    QVERIFY2(text.second > text.first, qPrintable(title));
+    QVERIFY2(text.first >= origin.x() + left && text.second <= origin.x() + right,
+        qPrintable(QStringLiteral("%1: %2-%3 in %4-%5")
+                       .arg(title)
+                       .arg(text.first)
+                       .arg(text.second)
+                       .arg(origin.x() + left)
+                       .arg(origin.x() + right)));
+}
+
+// Every column of a frozen-column table can be scrolled in whole beside the columns it keeps
+// frozen: its title is painted whole within its section, right of them and inside the view.
+void checkEveryColumnWhole(FrozenTable *table)
+{
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    int frozen = 0;
+    for (int column = 0; column < table->frozenColumnsShown(); ++column)
+        frozen += table->columnWidth(column);
+    const QStringList titles = header->title();
+    for (int column = table->frozenColumnsShown(); column < titles.size(); ++column) {
+        if (table->isColumnHidden(column))
             continue;
-        found = true;
-        QVERIFY2(text.left >= origin.x() + left && text.right <= origin.x() + right,
-            qPrintable(QStringLiteral("%1: %2-%3 in %4-%5")
-                           .arg(title)
-                           .arg(text.left)
-                           .arg(text.right)
-                           .arg(origin.x() + left)
-                           .arg(origin.x() + right)));
+        checkTitleWhole(table, titles.at(column));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(header->sectionViewportPosition(column) >= frozen,
+            qPrintable(QStringLiteral("%1 at %2, under the %3 frozen pixels")
+                           .arg(titles.at(column))
+                           .arg(header->sectionViewportPosition(column))
+                           .arg(frozen)));
     }
-    QVERIFY2(found, qPrintable(title));
+    table->horizontalScrollBar()->setValue(0);
 }
 
 // The texts widget paints on its own (without its children) whose ink lies on another's; empty
@@ -1235,6 +1256,25 @@ void tst_MinimumWindow::detailPageAtEachSize()
         QVERIFY2(row.last().right <= reports->viewport()->width(), qPrintable(row.last().text));
     }
     save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-reports"));
+
+    // The plates and the members of the current one: the plate table's titles whole, and every
+    // member column readable whole, scrolled in beside the columns kept in place.
+    auto *platesTab = info->tabBar->findChild<QPushButton *>(QStringLiteral("stockBlongs"));
+    QVERIFY(platesTab);
+    platesTab->click();
+    QTRY_VERIFY_WITH_TIMEOUT(info->plateStockTable && info->plateStockTable->isVisible()
+            && info->plateStockTable->model()->rowCount() > 0,
+        30000);
+    {
+        SimpleStockHeaderView *header = info->plateTable->horizontalHeader();
+        QStringList shown;
+        for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren))
+            shown << text.text;
+        QCOMPARE(shown, header->title());
+        QVERIFY(info->plateTable->geometry().right() < info->plateStockTable->geometry().left());
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-plates"));
+    checkEveryColumnWhole(info->plateStockTable);
 }
 
 QTEST_MAIN(tst_MinimumWindow)

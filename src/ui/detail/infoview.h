@@ -202,6 +202,10 @@ private:
     void sortClicked(SimpleStockTable *table, int section, int *field, int *ascending);
     void markSort(SimpleStockTable *table, int section, int ascending);
     void applyTableStyles();
+    // The member table's width that keeps its frozen columns beside the widest other one.
+    int plateStockRoomWidth() const;
+    // Fits the plate table's columns to a plates page pageWidth wide; returns its width.
+    int fitPlateTable(int pageWidth);
 
     QueryNewsThread *m_threads[ListTypeCount] = {};
     quint64 m_requests[ListTypeCount] = {};

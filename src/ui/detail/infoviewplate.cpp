@@ -15,6 +15,7 @@
 #include "model/stockfield.h"
 #include "network/sourcemanager.h"
 #include "ui/detail/detailcodes.h"
+#include "ui/detail/detaillayout.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/infolistview.h"
 #include "widgets/frozentable.h"
@@ -29,6 +30,7 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -55,7 +57,6 @@ const Column kPlateColumns[] = {
     { "涨速", StockFieldSpeed2 },
     { "涨停家数", StockFieldLimitUpCount },
 };
-const int kPlateWidths[] = { 120, 83, 83, 84 };
 
 const Column kPlateStockColumns[] = {
     { "股票名称", StockFieldName },
@@ -435,8 +436,10 @@ void InfoView::buildPlateTable()
     plateTable->setBorder(SimpleStockTable::NO_COLUMN_LINES);
     plateTable->setSelectionMode(QAbstractItemView::SingleSelection);
     plateTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int column = 0; column < 4; ++column)
-        plateTable->setColumnWidth(column, kPlateWidths[column]);
+    // The usual widths, until the page's width is known.
+    const QVector<int> widths = plateTableColumns(kPlateTableWidth + 3, 0);
+    for (int column = 0; column < widths.size(); ++column)
+        plateTable->setColumnWidth(column, widths.at(column));
     header->setSectionResizeMode(QHeaderView::Fixed);
     connect(plateTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &InfoView::onRowChanged);
@@ -484,6 +487,46 @@ void InfoView::buildPlateStockTable()
         header->setOffset(section, 14, 3, SimpleStockHeaderView::OFFSET_RIGHT);
     markSort(plateStockTable, 2, 0);
     applyTableStyles();
+}
+
+int InfoView::plateStockRoomWidth() const
+{
+    if (!plateStockTable)
+        return 0;
+    const QHeaderView *header = plateStockTable->horizontalHeader();
+    const int frozen = plateStockTable->frozenColumnCount();
+    int width = 0;
+    int widest = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        if (column < frozen)
+            width += header->sectionSize(column);
+        else
+            widest = std::max(widest, header->sectionSize(column));
+    }
+    // Its frame, row numbers and scroll bar, as laid out; before that, as they will be.
+    const int chrome = plateStockTable->isVisible()
+        ? plateStockTable->width() - plateStockTable->viewport()->width()
+        : 2 * plateStockTable->frameWidth() + plateStockTable->verticalHeader()->sizeHint().width()
+            + plateStockTable->verticalScrollBar()->sizeHint().width();
+    return chrome + width + widest;
+}
+
+int InfoView::fitPlateTable(int pageWidth)
+{
+    if (!plateTable)
+        return kPlateTableWidth;
+    // A narrow page takes the plate table's columns in towards their titles and figures, so
+    // that the member table beside it keeps room to show its columns.
+    const QVector<int> widths = plateTableColumns(pageWidth, plateStockRoomWidth());
+    int width = 0;
+    for (int column = 0; column < widths.size(); ++column) {
+        if (plateTable->columnWidth(column) != widths.at(column))
+            plateTable->setColumnWidth(column, widths.at(column));
+        width += widths.at(column);
+    }
+    return width;
 }
 
 void InfoView::applyTableStyles()
