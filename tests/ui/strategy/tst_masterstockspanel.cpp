@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -97,6 +98,7 @@ private slots:
     void earlierPoolKeepsThatDaysFiguresOnReturn();
     void todaysPoolAskedAgainOnReturn();
     void poolRowReachesBothChartsWithOneRequestEach();
+    void anotherStrategysPoolStartsAtItsFirstColumns();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
     void bullSignalPoolHasTallerRows_data();
@@ -500,6 +502,36 @@ void tst_MasterStocksPanel::poolRowReachesBothChartsWithOneRequestEach()
 
 // The date choice before and after the first pool, and a calendar whose days can be read on the
 // dark page: black on white, weekends apart, under short day names.
+// A pool scrolled sideways, then another strategy chosen: its pool shows its first columns
+// beside the names and codes, not the columns at the last pool's place.
+void tst_MasterStocksPanel::anotherStrategysPoolStartsAtItsFirstColumns()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    FrozenTable *table = page->poolTable();
+    QScrollBar *bar = table->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    // A turn of the wheel brings the next column in from its left edge beside the frozen ones.
+    const QPoint at = table->viewport()->rect().center();
+    QWheelEvent wheel(at, table->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table->viewport(), &wheel);
+    QCOMPARE(bar->value(), table->columnWidth(2));
+    QCOMPARE(table->columnViewportPosition(3), table->frozenView()->width());
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    QVERIFY(bar->value() > 0);
+    const int first = page->currentStrategy().strategyId;
+    QAbstractItemModel *cards = page->stockOpList()->model();
+    QVERIFY(cards->rowCount() > 1);
+    page->stockOpList()->setCurrentIndex(cards->index(1, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentStrategy().strategyId != first, kSlowWait);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(table->columnViewportPosition(2), table->frozenView()->width());
+}
+
 void tst_MasterStocksPanel::dateButtonAndCalendar()
 {
     const QDate today = kPoolDay.addDays(1);
