@@ -168,6 +168,18 @@ void checkChartLabelsApart(const HomePanel &home)
             chart->render(&painter);
         }
         const TrendPriceScale scale = chart->priceScale();
+        // The left scale's labels, each run of their fonts, end left of the plot, off its lines
+        // and bars.
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            const qreal top = RecordingPaintDevice::textTop(op);
+            if (op.point.x() >= TrendMetrics::SIDE_MARGIN || top < scale.top - 12
+                || top + QFontMetricsF(op.font).height()
+                    > chart->height() - TrendMetrics::TIME_AXIS_HEIGHT)
+                continue;
+            const qreal end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+            QVERIFY2(end <= TrendMetrics::SIDE_MARGIN + 0.5,
+                qPrintable(QStringLiteral("%1 ends at %2").arg(op.text).arg(end)));
+        }
         for (const bool left : { true, false }) {
             QVector<QRectF> boxes;
             for (const RecordedOp &op : device.texts()) {
@@ -186,6 +198,15 @@ void checkChartLabelsApart(const HomePanel &home)
                         qPrintable(QStringLiteral("%1 runs into another label at %2")
                                        .arg(op.text)
                                        .arg(top)));
+                }
+                // A unit of its own stands a free line below the figures above it: right under
+                // one it reads as that figure's second line.
+                if (QStringList({ "万", "亿", "万亿" }).contains(op.text)) {
+                    for (const QRectF &other : boxes) {
+                        QVERIFY2(other.top() > box.top() || other.bottom() + height <= box.top(),
+                            qPrintable(
+                                QStringLiteral("%1 under a figure at %2").arg(op.text).arg(top)));
+                    }
                 }
                 boxes.append(box);
             }
@@ -241,7 +262,8 @@ void tst_HomeScreens::screens()
     // the watch list filled, every title's text inside its widget.
     const QSize smallest(MainWindow::kMinimumWidth - MainWindow::kLeftBarWidth,
         MainWindow::kMinimumHeight - MainWindow::kBottomBarHeight);
-    for (const QSize &size : { QSize(1440, 860), smallest }) {
+    const QSize small(1280 - MainWindow::kLeftBarWidth, 720 - MainWindow::kBottomBarHeight);
+    for (const QSize &size : { QSize(1440, 860), small, smallest }) {
         HomePanel home;
         home.setAttribute(Qt::WA_StyledBackground);
         home.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
@@ -263,8 +285,9 @@ void tst_HomeScreens::screens()
         QTRY_VERIFY_WITH_TIMEOUT(!home.portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
         m_session.waitForQuiet(800);
         QCoreApplication::processEvents();
-        const QString name
-            = size == smallest ? QStringLiteral("home-smallest") : QStringLiteral("home");
+        const QString name = size == smallest ? QStringLiteral("home-smallest")
+            : size == small                   ? QStringLiteral("home-1280")
+                                              : QStringLiteral("home");
         qInfo() << save(&home, name + suffix);
         checkTitlesFit(home);
         checkFiguresFit(home);
