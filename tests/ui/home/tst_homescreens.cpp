@@ -37,6 +37,7 @@
 #include <QStyleOptionComboBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Viroz;
@@ -151,6 +152,50 @@ void checkFiguresFit(const HomePanel &home)
                                        .arg(room)));
                 }
             }
+        }
+    }
+}
+
+// The titles over each ranking tile's two lists, as painted: each inside its column, apart
+// from its neighbours by the room the cells keep from their columns' edges, also where the left
+// list's last title meets the right list's first ("涨幅" and "股票名称").
+void checkRankingTitlesApart(const HomePanel &home)
+{
+    for (PortletPanelType kind : { PortletIndex1List, PortletIndex2List }) {
+        PortletContainer *tile = home.portlet(kind);
+        struct Title
+        {
+            QString text;
+            qreal left;
+            qreal right;
+        };
+        QList<Title> titles;
+        for (const SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+            QHeaderView *header = list->horizontalHeader();
+            RecordingPaintDevice device(header->viewport()->size());
+            {
+                QPainter painter(&device);
+                header->viewport()->render(&painter);
+            }
+            const qreal origin = header->viewport()->mapTo(tile, QPoint()).x();
+            for (const RecordedOp &op : device.texts()) {
+                const qreal left = origin + op.point.x();
+                titles.append({ op.text, left,
+                    left + QFontMetricsF(op.itemFont).horizontalAdvance(op.text) });
+                const int column = header->logicalIndexAt(int(op.point.x()) + 1);
+                QVERIFY2(column >= 0, qPrintable(op.text));
+                const int edge = header->sectionViewportPosition(column);
+                QVERIFY2(op.point.x() >= edge + 4
+                        && titles.last().right - origin <= edge + header->sectionSize(column) - 4,
+                    qPrintable(QStringLiteral("%1 at the edge of its column").arg(op.text)));
+            }
+        }
+        std::sort(titles.begin(), titles.end(),
+            [](const Title &a, const Title &b) { return a.left < b.left; });
+        for (int i = 1; i < titles.size(); ++i) {
+            QVERIFY2(titles.at(i).left >= titles.at(i - 1).right + 8,
+                qPrintable(QStringLiteral("\"%1\" and \"%2\" run together")
+                               .arg(titles.at(i - 1).text, titles.at(i).text)));
         }
     }
 }
@@ -292,6 +337,7 @@ void tst_HomeScreens::screens()
         checkTitlesFit(home);
         checkFiguresFit(home);
         checkChartLabelsApart(home);
+        checkRankingTitlesApart(home);
         if (QTest::currentTestFailed())
             return;
     }
