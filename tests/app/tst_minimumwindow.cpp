@@ -1161,63 +1161,69 @@ void tst_MinimumWindow::detailPageAtEachSize()
     w.resize(size);
     QTRY_COMPARE(w.size(), size);
     w.typeCurrentSelect(skin);
-    w.enterQuotePanelByStockcode(kStock);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
-    QuotePanel *page = w.quotePage();
-    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
-    QTest::mouseClick(page->dayButton, Qt::LeftButton);
-    KlineView *kline = page->klineView;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        kline->isVisible() && kline->secCode == kStock && kline->bars.size() > 60, 30000);
+    // An index first: its four-digit averages take the legend's room, the stock's after it.
+    for (const QString &code : { QString(SH_INDEX_000001), kStock }) {
+        w.enterQuotePanelByStockcode(code);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+        QuotePanel *page = w.quotePage();
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 30000);
+        QTest::mouseClick(page->dayButton, Qt::LeftButton);
+        KlineView *kline = page->klineView;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            kline->isVisible() && kline->secCode == code && kline->bars.size() > 60, 30000);
 
-    // The strip: no caption cut at its end; arrows when a button is out of view.
-    CustomScrollArea *strip = kline->buttonScroll;
-    const QRect shown = strip->shownStrip();
-    bool hidden = false;
-    for (QPushButton *button : kline->buttonBar->findChildren<QPushButton *>()) {
-        if (!button->isVisibleTo(kline->buttonBar))
-            continue;
-        const QRect at(button->mapTo(strip, QPoint()), button->size());
-        QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
-        hidden = hidden || !shown.contains(at);
-    }
-    QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), hidden);
-
-    // The legend: the title, then MA5 to MA60 with their values, each whole and apart.
-    KlineCandleView *candles = kline->candleView;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const PaintedText &text : paintedTexts(candles)) {
-                if (text.text.startsWith(QStringLiteral("MA60:")))
-                    return true;
-            }
-            return false;
-        }(),
-        10000);
-    {
-        const QList<PaintedText> painted = paintedTexts(candles);
-        double baseline = -1;
-        for (const PaintedText &text : painted) {
-            if (text.text.startsWith(QStringLiteral("MA5:")))
-                baseline = text.baseline;
+        // The strip: no caption cut at its end; arrows when a button is out of view.
+        CustomScrollArea *strip = kline->buttonScroll;
+        const QRect shown = strip->shownStrip();
+        bool hidden = false;
+        for (QPushButton *button : kline->buttonBar->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(kline->buttonBar))
+                continue;
+            const QRect at(button->mapTo(strip, QPoint()), button->size());
+            QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
+            hidden = hidden || !shown.contains(at);
         }
-        QVERIFY(baseline >= 0);
-        const QList<PaintedText> legend = onLine(painted, baseline);
-        QStringList texts;
-        for (const PaintedText &text : legend)
-            texts << text.text;
-        const QStringList labels = { QStringLiteral("MA5:"), QStringLiteral("MA10:"),
-            QStringLiteral("MA20:"), QStringLiteral("MA30:"), QStringLiteral("MA60:") };
-        QVERIFY2(texts.size() >= labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
-        const QStringList averages = texts.mid(texts.size() - labels.size());
-        for (int i = 0; i < labels.size(); ++i)
-            QVERIFY2(averages.at(i).startsWith(labels.at(i)), qPrintable(texts.join('|')));
-        const QString crowded = notApart(legend);
-        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
-        QVERIFY2(legend.last().right <= candles->width(), qPrintable(legend.last().text));
+        QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), hidden);
+
+        // The legend: the title, then MA5 to MA60 with their values, each whole and apart.
+        KlineCandleView *candles = kline->candleView;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const PaintedText &text : paintedTexts(candles)) {
+                    if (text.text.startsWith(QStringLiteral("MA60:")))
+                        return true;
+                }
+                return false;
+            }(),
+            10000);
+        {
+            const QList<PaintedText> painted = paintedTexts(candles);
+            double baseline = -1;
+            for (const PaintedText &text : painted) {
+                if (text.text.startsWith(QStringLiteral("MA5:")))
+                    baseline = text.baseline;
+            }
+            QVERIFY(baseline >= 0);
+            const QList<PaintedText> legend = onLine(painted, baseline);
+            QStringList texts;
+            for (const PaintedText &text : legend)
+                texts << text.text;
+            const QStringList labels = { QStringLiteral("MA5:"), QStringLiteral("MA10:"),
+                QStringLiteral("MA20:"), QStringLiteral("MA30:"), QStringLiteral("MA60:") };
+            QVERIFY2(texts.size() >= labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
+            const QStringList averages = texts.mid(texts.size() - labels.size());
+            for (int i = 0; i < labels.size(); ++i)
+                QVERIFY2(averages.at(i).startsWith(labels.at(i)), qPrintable(texts.join('|')));
+            const QString crowded = notApart(legend);
+            QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+            QVERIFY2(legend.last().right <= candles->width(), qPrintable(legend.last().text));
+        }
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // The research reports.
+    QuotePanel *page = w.quotePage();
     InfoView *info = page->infoView;
     QVERIFY(info);
     info->showBottomPanel();
