@@ -730,7 +730,8 @@ void KlineCandleView::drawBorders(QPainter &painter)
 void KlineCandleView::drawPrice(QPainter &painter)
 {
     painter.setPen(colours().rise);
-    if (gridRows <= 0)
+    // Without bars (no security chosen yet) the scale has no levels: none read 0.00.
+    if (gridRows <= 0 || bars().isEmpty())
         return;
     // Four-digit index levels with two decimals fit the axis at this size.
     painter.save();
