@@ -34,6 +34,7 @@ FrozenTable::~FrozenTable()
     QTableView::verticalHeader()->disconnect(this);
     horizontalHeader()->disconnect(this);
     m_frozen->disconnect(this);
+    m_frozen->horizontalHeader()->disconnect(this);
 }
 
 void FrozenTable::frozenColumns(int n)
@@ -56,6 +57,10 @@ void FrozenTable::frozenColumns(int n)
     connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
     connect(QTableView::verticalHeader(), &QHeaderView::geometriesChanged, this,
         &FrozenTable::updateGeometry);
+    // Columns the model adds later (a strategy's own) are hidden in the overlay too: shown
+    // there, a current cell of theirs would scroll the overlay sideways over the frozen ones.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+        &FrozenTable::applyFrozenColumns);
 
     m_frozen->setModel(model());
     m_frozen->setStyleSheet(overlaySheet(styleSheet()));
@@ -260,6 +265,9 @@ void FrozenTable::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (index.column() <= 0)
         return;
+    // Columns resized just now must count in the scroll range first (Qt updates it at the
+    // event loop's next turn).
+    updateGeometries();
     const int before = horizontalScrollBar()->value();
     SimpleStockTable::scrollTo(index, hint);
     // Sideways the overlay covers the viewport's left part: a frozen column never needs the

@@ -98,6 +98,7 @@ private slots:
     void frozenColumnsWithRoom();
     void narrowTableFreezesFewerColumns_data();
     void narrowTableFreezesFewerColumns();
+    void columnsAddedLaterStayOutOfTheOverlay();
     void contextMenuOnEitherTable();
     void rowHeightAfterWiring();
     void changedRowRepaintsThatRowOnly();
@@ -417,6 +418,25 @@ void tst_FrozenTable::narrowTableFreezesFewerColumns()
     QTRY_COMPARE(f.table.frozenColumnsShown(), 2);
     QVERIFY(overlay->isVisible());
     QCOMPARE(overlay->width(), 160);
+}
+
+// Columns the model adds after the table froze its first ones (a strategy's own columns) stay
+// out of the overlay: a cell of theirs made current does not scroll the overlay sideways, where
+// it would show them in place of the frozen names and codes.
+void tst_FrozenTable::columnsAddedLaterStayOutOfTheOverlay()
+{
+    Fixture f(2, 4);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.model->setColumnCount(12);
+    for (int c = 4; c < 12; ++c)
+        f.table.setColumnWidth(c, 80);
+    auto *overlay = f.table.frozenView();
+    for (int c = 0; c < 12; ++c)
+        QCOMPARE(overlay->isColumnHidden(c), c >= 2);
+    f.table.setCurrentIndex(f.model->index(3, 10));
+    QCOMPARE(overlay->horizontalScrollBar()->value(), 0);
+    QCOMPARE(overlay->columnViewportPosition(0), 0);
+    QCOMPARE(overlay->columnViewportPosition(1), 80);
 }
 
 void tst_FrozenTable::contextMenuOnEitherTable()
