@@ -1280,6 +1280,14 @@ void tst_MinimumWindow::detailPageAtEachSize()
         QVERIFY(info->plateTable->geometry().right() < info->plateStockTable->geometry().left());
     }
     save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-plates"));
+    // From 1280 pixels on the names and codes stay in place beside the other columns, also
+    // where the style makes the columns wider than here.
+    if (size.width() >= 1280) {
+        QCOMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+        for (int column = 0; column < 24; ++column)
+            info->plateStockTable->setColumnWidth(column, 106);
+        QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+    }
     checkEveryColumnWhole(info->plateStockTable);
 }
 

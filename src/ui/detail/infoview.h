@@ -212,6 +212,8 @@ private:
     quint64 m_requestSerial = 0;
     // The panel is being destroyed: replies are only freed.
     bool m_closing = false;
+    // A layout of the plates page waits for the event loop's next turn.
+    bool m_plateLayoutPending = false;
     // Request threads replaced while still running; each deletes itself when it ends.
     QList<QPointer<QueryNewsThread>> m_retiredThreads;
 };

@@ -470,6 +470,21 @@ void InfoView::buildPlateStockTable()
     plateStockTable->setShowGrid(false);
     plateStockTable->setVerticalSectionHeight(kRowHeight);
     plateStockTable->frozenColumns(2);
+    // The member table's room changes with its row numbers (wider as rows come) and its
+    // columns' widths (the style's default is known once it is shown): the page is laid out
+    // again, once for a burst of such changes.
+    const auto relayout = [this] {
+        if (m_plateLayoutPending)
+            return;
+        m_plateLayoutPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_plateLayoutPending = false;
+            if (plateView && plateView->isVisible())
+                setNeedsLayout(size());
+        });
+    };
+    connect(plateStockTable->verticalHeader(), &QHeaderView::geometriesChanged, this, relayout);
+    connect(header, &QHeaderView::sectionResized, this, relayout);
     connect(plateStockTable, &QAbstractItemView::doubleClicked, this, &InfoView::onDoubleClicked);
     plateStockTable->openCustonMenu();
     connect(plateStockTable, &SimpleStockTable::muneRequest, this, &InfoView::onMenuLoaded);
