@@ -235,9 +235,10 @@ void MarketAnalysisPanel::fitColumns()
     QVector<int> needs;
     for (int section = 0; section < kColumns; ++section) {
         const int title = metrics.horizontalAdvance(header->title().value(section));
-        // The title's offset from its edge, and 10 pixels to spare at the other; the sorted
-        // column's arrow, 9 pixels from the right edge, keeps its room too.
-        int need = 10 + title + 10;
+        // The title's offset from its edge, and a few pixels to spare at the other (the whole
+        // header just fits the smallest window); the sorted column's arrow, 9 pixels from the
+        // right edge, keeps its room too.
+        int need = 10 + title + 4;
         if (section == m_nSortSection)
             need = std::max(need, 20 + title + 2 + arrow + 9);
         needs.append(need);
