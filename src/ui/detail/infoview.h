@@ -163,6 +163,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The member table's viewport: its width decides the room the plates page gives it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct NewsList
@@ -206,6 +208,8 @@ private:
     int plateStockRoomWidth() const;
     // Fits the plate table's columns to a plates page pageWidth wide; returns its width.
     int fitPlateTable(int pageWidth);
+    // Lays the plates page out again at the event loop's next turn.
+    void schedulePlateLayout();
 
     QueryNewsThread *m_threads[ListTypeCount] = {};
     quint64 m_requests[ListTypeCount] = {};

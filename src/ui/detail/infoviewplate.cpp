@@ -24,6 +24,7 @@
 #include "widgets/simplestocktable.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -470,21 +471,11 @@ void InfoView::buildPlateStockTable()
     plateStockTable->setShowGrid(false);
     plateStockTable->setVerticalSectionHeight(kRowHeight);
     plateStockTable->frozenColumns(2);
-    // The member table's room changes with its row numbers (wider as rows come) and its
-    // columns' widths (the style's default is known once it is shown): the page is laid out
-    // again, once for a burst of such changes.
-    const auto relayout = [this] {
-        if (m_plateLayoutPending)
-            return;
-        m_plateLayoutPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_plateLayoutPending = false;
-            if (plateView && plateView->isVisible())
-                setNeedsLayout(size());
-        });
-    };
-    connect(plateStockTable->verticalHeader(), &QHeaderView::geometriesChanged, this, relayout);
-    connect(header, &QHeaderView::sectionResized, this, relayout);
+    // The member table's room changes with its columns' widths (the style's default is known
+    // once it is shown) and its viewport's (the row numbers widen as rows come): the page is
+    // laid out again.
+    connect(header, &QHeaderView::sectionResized, this, &InfoView::schedulePlateLayout);
+    plateStockTable->viewport()->installEventFilter(this);
     connect(plateStockTable, &QAbstractItemView::doubleClicked, this, &InfoView::onDoubleClicked);
     plateStockTable->openCustonMenu();
     connect(plateStockTable, &SimpleStockTable::muneRequest, this, &InfoView::onMenuLoaded);
@@ -502,6 +493,27 @@ void InfoView::buildPlateStockTable()
         header->setOffset(section, 14, 3, SimpleStockHeaderView::OFFSET_RIGHT);
     markSort(plateStockTable, 2, 0);
     applyTableStyles();
+}
+
+void InfoView::schedulePlateLayout()
+{
+    // Once for a burst of changes, at the event loop's next turn.
+    if (m_plateLayoutPending)
+        return;
+    m_plateLayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_plateLayoutPending = false;
+        if (plateView && plateView->isVisible())
+            setNeedsLayout(size());
+    });
+}
+
+bool InfoView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (plateStockTable && watched == plateStockTable->viewport()
+        && event->type() == QEvent::Resize)
+        schedulePlateLayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 int InfoView::plateStockRoomWidth() const
