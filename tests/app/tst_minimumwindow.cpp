@@ -1283,7 +1283,7 @@ void tst_MinimumWindow::detailPageAtEachSize()
     // From 1280 pixels on the names and codes stay in place beside the other columns, also
     // where the style makes the columns wider than here.
     if (size.width() >= 1280) {
-        QCOMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+        QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);
         for (int column = 0; column < 24; ++column)
             info->plateStockTable->setColumnWidth(column, 106);
         QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);

@@ -532,11 +532,12 @@ int InfoView::plateStockRoomWidth() const
         else
             widest = std::max(widest, header->sectionSize(column));
     }
-    // Its frame, row numbers and scroll bar, as laid out; before that, as they will be.
-    const int chrome = plateStockTable->isVisible()
-        ? plateStockTable->width() - plateStockTable->viewport()->width()
-        : 2 * plateStockTable->frameWidth() + plateStockTable->verticalHeader()->sizeHint().width()
-            + plateStockTable->verticalScrollBar()->sizeHint().width();
+    // Its frame, row numbers and scroll bar. The bar counts also while hidden: it comes with
+    // the rows, and the room would then fall short of it without the viewport changing width.
+    const QHeaderView *numbers = plateStockTable->verticalHeader();
+    const int chrome = 2 * plateStockTable->frameWidth()
+        + (numbers->isVisible() ? numbers->width() : numbers->sizeHint().width())
+        + plateStockTable->verticalScrollBar()->sizeHint().width();
     return chrome + width + widest;
 }
 
