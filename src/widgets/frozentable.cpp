@@ -34,11 +34,13 @@ FrozenTable::~FrozenTable()
     QTableView::verticalHeader()->disconnect(this);
     horizontalHeader()->disconnect(this);
     m_frozen->disconnect(this);
+    m_frozen->horizontalHeader()->disconnect(this);
 }
 
 void FrozenTable::frozenColumns(int n)
 {
     m_frozenCount = n;
+    m_frozenShown = n;
     m_wired = true;
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
@@ -55,6 +57,10 @@ void FrozenTable::frozenColumns(int n)
     connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
     connect(QTableView::verticalHeader(), &QHeaderView::geometriesChanged, this,
         &FrozenTable::updateGeometry);
+    // Columns the model adds later (a strategy's own) are hidden in the overlay too: shown
+    // there, a current cell of theirs would scroll the overlay sideways over the frozen ones.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+        &FrozenTable::applyFrozenColumns);
 
     m_frozen->setModel(model());
     m_frozen->setStyleSheet(overlaySheet(styleSheet()));
@@ -84,9 +90,49 @@ void FrozenTable::applyFrozenColumns()
     QAbstractItemModel *m = m_frozen->model();
     const int columns = m ? m->columnCount() : 0;
     for (int column = columns - 1; column >= 0; --column)
-        m_frozen->setColumnHidden(column, column >= m_frozenCount);
-    for (int column = 0; column < m_frozenCount; ++column)
+        m_frozen->setColumnHidden(column, column >= m_frozenShown);
+    for (int column = 0; column < m_frozenShown; ++column)
         m_frozen->setColumnWidth(column, columnWidth(column));
+}
+
+bool FrozenTable::fitFrozenColumns()
+{
+    const QHeaderView *header = horizontalHeader();
+    QVector<int> widths;
+    widths.reserve(header->count());
+    for (int column = 0; column < header->count(); ++column)
+        widths.append(isColumnHidden(column) ? 0 : columnWidth(column));
+    const int shown = frozenColumnsWithRoom(widths, m_frozenCount, viewport()->width());
+    if (shown == m_frozenShown)
+        return false;
+    m_frozenShown = shown;
+    applyFrozenColumns();
+    return true;
+}
+
+int FrozenTable::frozenColumnsWithRoom(const QVector<int> &widths, int count, int viewportWidth)
+{
+    for (int shown = std::min(count, int(widths.size())); shown > 0; --shown) {
+        int frozen = 0;
+        for (int column = 0; column < shown; ++column)
+            frozen += widths.at(column);
+        int widest = 0;
+        for (int column = shown; column < widths.size(); ++column)
+            widest = std::max(widest, widths.at(column));
+        if (frozen + widest <= viewportWidth)
+            return shown;
+    }
+    return 0;
+}
+
+void FrozenTable::updateGeometries()
+{
+    SimpleStockTable::updateGeometries();
+    // The viewport's width follows the scroll bars, which only now are known.
+    if (m_wired && fitFrozenColumns()) {
+        SimpleStockTable::updateGeometries();
+        updateGeometry();
+    }
 }
 
 void FrozenTable::setModel(QAbstractItemModel *model)
@@ -177,17 +223,21 @@ void FrozenTable::updateSectionWidth(int logicIndex, int, int newSize)
 
 void FrozenTable::updateGeometry()
 {
+    if (m_wired)
+        fitFrozenColumns();
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->verticalHeader()->setFixedHeight(QTableView::verticalHeader()->height());
     int width = 0;
-    for (int column = 0; column < m_frozenCount; ++column)
+    for (int column = 0; column < m_frozenShown; ++column)
         width += columnWidth(column);
     const QAbstractItemModel *m = model();
     const int rows = m ? m->rowCount() : 0;
     for (int row = 0; row < rows; ++row)
         m_frozen->setRowHeight(row, rowHeight(row));
-    for (int column = 0; column < m_frozenCount; ++column)
+    for (int column = 0; column < m_frozenShown; ++column)
         m_frozen->setColumnWidth(column, columnWidth(column));
+    if (m_wired)
+        m_frozen->setVisible(m_frozenShown > 0);
     m_frozen->setGeometry(QTableView::verticalHeader()->width() + frameWidth(), frameWidth(), width,
         viewport()->height() + horizontalHeader()->height());
 }
@@ -215,17 +265,20 @@ void FrozenTable::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (index.column() <= 0)
         return;
+    // Columns resized just now must count in the scroll range first (Qt updates it at the
+    // event loop's next turn).
+    updateGeometries();
     const int before = horizontalScrollBar()->value();
     SimpleStockTable::scrollTo(index, hint);
     // Sideways the overlay covers the viewport's left part: a frozen column never needs the
     // table moved, and a scrolled one is in view only right of the overlay.
-    if (index.column() < m_frozenCount) {
+    if (index.column() < m_frozenShown) {
         horizontalScrollBar()->setValue(before);
         return;
     }
     const int scrolled = horizontalScrollBar()->value();
     QVector<int> lefts;
-    for (int column = m_frozenCount; column < horizontalHeader()->count(); ++column) {
+    for (int column = m_frozenShown; column < horizontalHeader()->count(); ++column) {
         if (!isColumnHidden(column))
             lefts.append(columnViewportPosition(column) + scrolled);
     }
@@ -238,7 +291,7 @@ void FrozenTable::scrollTo(const QModelIndex &index, ScrollHint hint)
 int FrozenTable::frozenWidth() const
 {
     int width = 0;
-    for (int column = 0; column < m_frozenCount; ++column)
+    for (int column = 0; column < m_frozenShown; ++column)
         width += isColumnHidden(column) ? 0 : columnWidth(column);
     return width;
 }

@@ -11,6 +11,10 @@ namespace Viroz {
 // model, the selection, the cell painter and the header data store with this table and follows
 // its scrolling, column widths, row heights and geometry. Clicks, double clicks, header clicks
 // and context-menu requests on the overlay arrive as this table's own signals.
+//
+// A narrow table keeps fewer columns frozen: only as many as leave room beside them for the
+// widest of the others, so that every column can be scrolled in and read whole; where even the
+// first leaves too little, the whole table scrolls.
 class FrozenTable : public SimpleStockTable
 {
     Q_OBJECT
@@ -23,6 +27,8 @@ public:
     // cell painter and selection settings are set.
     void frozenColumns(int n);
     int frozenColumnCount() const { return m_frozenCount; }
+    // The columns the overlay keeps in place at the table's present width.
+    int frozenColumnsShown() const { return m_frozenShown; }
     SimpleStockTable *frozenView() const { return m_frozen; }
 
     void setModel(QAbstractItemModel *model) override;
@@ -47,6 +53,10 @@ public:
     // order) that brings its right edge in. Positions are in the table's unscrolled pixels.
     static int scrollValueBesideFrozen(int value, int frozenWidth, int viewportWidth, int cellLeft,
         int cellWidth, const QVector<int> &columnLefts);
+    // How many of the first count columns (widths: every column's, 0 for a hidden one) stay
+    // frozen in a viewport viewportWidth wide: the most that leave room beside them for the
+    // widest column after them.
+    static int frozenColumnsWithRoom(const QVector<int> &widths, int count, int viewportWidth);
 
     QAbstractButton *getCornerButton() override;
     void setVerticalSectionHeight(int height) override;
@@ -60,15 +70,21 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    int overlaidColumnCount() const override { return m_wired ? m_frozenShown : 0; }
+    bool stepsByWholeColumns() const override { return m_wired && m_frozenCount > 0; }
+    void updateGeometries() override;
 
 private:
-    // The frozen columns' width together: what the overlay covers of the viewport.
+    // The shown frozen columns' width together: what the overlay covers of the viewport.
     int frozenWidth() const;
-    // Hides the overlay's columns from N on and copies the frozen columns' widths.
+    // Hides the overlay's columns from the shown frozen ones on and copies their widths.
     void applyFrozenColumns();
+    // Freezes as many columns as the width leaves room for; true when that changed.
+    bool fitFrozenColumns();
 
     SimpleStockTable *m_frozen = nullptr;
     int m_frozenCount = 0;
+    int m_frozenShown = 0;
     bool m_wired = false;
 };
 

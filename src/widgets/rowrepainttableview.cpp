@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ RowRepaintTableView::RowRepaintTableView(QWidget *parent)
     : QTableView(parent)
 {
     updateViewportOpacity();
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+        &RowRepaintTableView::stepSidewaysByColumns);
 }
 
 void RowRepaintTableView::updateViewportOpacity()
@@ -116,6 +119,87 @@ QRect RowRepaintTableView::cutColumnRect() const
     if (!standsCutAtRightEdge(left, columnWidth(column), width))
         return QRect();
     return QRect(left, 0, width - left, area->height());
+}
+
+QVector<int> RowRepaintTableView::wholeColumnStops() const
+{
+    const int overlaid = std::max(0, overlaidColumnCount());
+    const QHeaderView *header = horizontalHeader();
+    if (!stepsByWholeColumns() || !header)
+        return {};
+    int overlay = 0;
+    for (int column = 0; column < overlaid && column < header->count(); ++column)
+        overlay += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+    QVector<int> stops;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column < overlaid || header->isSectionHidden(column))
+            continue;
+        const int stop = header->sectionPosition(column) - overlay;
+        if (stop >= 0 && (stops.isEmpty() || stop > stops.last()))
+            stops.append(stop);
+    }
+    return stops;
+}
+
+int RowRepaintTableView::wholeColumnPosition(int position, int value, const QVector<int> &stops)
+{
+    if (position > value) {
+        const auto next = std::lower_bound(stops.begin(), stops.end(), position);
+        return next == stops.end() ? position : *next;
+    }
+    if (position < value) {
+        const auto after = std::upper_bound(stops.begin(), stops.end(), position);
+        return after == stops.begin() ? position : *(after - 1);
+    }
+    return position;
+}
+
+int RowRepaintTableView::wholeColumnMaximum(int maximum, const QVector<int> &stops)
+{
+    if (maximum <= 0)
+        return maximum;
+    const auto next = std::lower_bound(stops.begin(), stops.end(), maximum);
+    return next == stops.end() ? maximum : *next;
+}
+
+void RowRepaintTableView::updateGeometries()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    const int value = bar->value();
+    QTableView::updateGeometries();
+    if (horizontalScrollMode() != ScrollPerPixel)
+        return;
+    const QVector<int> stops = wholeColumnStops();
+    if (stops.isEmpty())
+        return;
+    // Qt sets the range to end with the last column at the viewport's edge, which may leave a
+    // column half under the overlay; the range goes on to the next stop, past the columns'
+    // end. The value that range held is kept.
+    const int maximum = wholeColumnMaximum(bar->maximum(), stops);
+    if (maximum > bar->maximum())
+        bar->setMaximum(maximum);
+    if (value > bar->value() && value <= bar->maximum())
+        bar->setValue(value);
+}
+
+void RowRepaintTableView::stepSidewaysByColumns(int action)
+{
+    if (action == QAbstractSlider::SliderNoAction || horizontalScrollMode() != ScrollPerPixel)
+        return;
+    QScrollBar *bar = horizontalScrollBar();
+    const QVector<int> stops = wholeColumnStops();
+    if (stops.isEmpty())
+        return;
+    // The slider has moved, its value not yet: the move is adjusted before it takes effect. A
+    // wheel's turn, a move with the slider not held, goes one column whatever its distance:
+    // in a narrow table a turn would otherwise pass columns by unseen.
+    int position = bar->sliderPosition();
+    if (action == QAbstractSlider::SliderMove && !bar->isSliderDown() && position != bar->value())
+        position = bar->value() + (position > bar->value() ? 1 : -1);
+    position = wholeColumnPosition(position, bar->value(), stops);
+    if (position != bar->sliderPosition())
+        bar->setSliderPosition(position);
 }
 
 QRect RowRepaintTableView::rowCellsRect(int row, int first, int last) const

@@ -2,6 +2,7 @@
 
 #include <QRegion>
 #include <QTableView>
+#include <QVector>
 
 #include <vector>
 
@@ -30,6 +31,12 @@ namespace Viroz {
 // section alike, until it is scrolled wholly into view: its figures, right-aligned, would
 // otherwise be read cut mid-figure ("12.3" for "-12.34%"). The scroll bar still reaches it; a
 // table without a horizontal scroll bar shows its columns as they stand.
+//
+// Where an overlay keeps the leading columns frozen over the viewport's left edge, the user's
+// sideways scrolling (wheel, scroll bar) goes by whole columns: it stops where a column's left edge
+// meets the overlay's right edge, and the range reaches the first such stop at or past the end.
+// No column then stands half under the overlay ("车" for "汽车"), and the last ones can be read
+// whole.
 class RowRepaintTableView : public QTableView
 {
     Q_OBJECT
@@ -61,12 +68,30 @@ public:
     // header, where that view leaves a cut column blank: the headers paint its ground only.
     static bool sectionStandsCut(const QHeaderView *header, const QRect &section);
 
+    // The scroll values where a column's left edge meets the overlay's right edge (the
+    // viewport's left edge where the overlay shows none), ascending; empty where the table does
+    // not step by whole columns.
+    QVector<int> wholeColumnStops() const;
+    // Where the user's scrolling from value towards position stops: the first of stops at or
+    // past position in that direction; position itself where none lies beyond it.
+    static int wholeColumnPosition(int position, int value, const QVector<int> &stops);
+    // The range's end that lets the last columns be read whole: the first of stops at or past
+    // maximum; maximum itself where none does (or nothing scrolls).
+    static int wholeColumnMaximum(int maximum, const QVector<int> &stops);
+
 protected:
     // Has writePacedChanges called, and the cells changed by then repainted, at the next frame.
     void requestPacedFrame();
     // Called at each paced frame before the waiting cells are placed; writes made here are
     // repainted in the same frame.
     virtual void writePacedChanges() { }
+    // How many leading columns an overlay shows frozen over the viewport's left edge; 0: none.
+    virtual int overlaidColumnCount() const { return 0; }
+    // Whether the user's sideways scrolling goes by whole columns: where an overlay freezes
+    // columns, also at a width that leaves it none to show.
+    virtual bool stepsByWholeColumns() const { return overlaidColumnCount() > 0; }
+
+    void updateGeometries() override;
 
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +108,8 @@ private:
     // The viewport area where cells are shown: all of it but a blank strip of a cut column.
     QRect shownCellsRect() const;
     QRect rowCellsRect(int row, int first, int last, const QRect &shown) const;
+    // Moves a sideways scroll the user started on to the next whole-column stop.
+    void stepSidewaysByColumns(int action);
 
     bool m_paced = false;
     // The cells waiting for the next frame, by model row and column (a bit per column, the last

@@ -233,20 +233,41 @@ void checkTitleWhole(FrozenTable *table, const QString &title)
     const int right = left + header->sectionSize(section);
     QVERIFY2(left >= 0 && right <= header->viewport()->width(), qPrintable(title));
     const QPoint origin = header->viewport()->mapTo(header, QPoint());
-    bool found = false;
-    for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren)) {
-        if (text.text != title)
+    // A title of mixed scripts ("换手Z") is painted in runs of its fonts: they are joined.
+    const QPair<double, double> text
+        = spanOf(paintedTexts(header, QWidget::DrawChildren), title, -1, 0);
+    QVERIFY2(text.second > text.first, qPrintable(title));
+    QVERIFY2(text.first >= origin.x() + left && text.second <= origin.x() + right,
+        qPrintable(QStringLiteral("%1: %2-%3 in %4-%5")
+                       .arg(title)
+                       .arg(text.first)
+                       .arg(text.second)
+                       .arg(origin.x() + left)
+                       .arg(origin.x() + right)));
+}
+
+// Every column of a frozen-column table can be scrolled in whole beside the columns it keeps
+// frozen: its title is painted whole within its section, right of them and inside the view.
+void checkEveryColumnWhole(FrozenTable *table)
+{
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    int frozen = 0;
+    for (int column = 0; column < table->frozenColumnsShown(); ++column)
+        frozen += table->columnWidth(column);
+    const QStringList titles = header->title();
+    for (int column = table->frozenColumnsShown(); column < titles.size(); ++column) {
+        if (table->isColumnHidden(column))
             continue;
-        found = true;
-        QVERIFY2(text.left >= origin.x() + left && text.right <= origin.x() + right,
-            qPrintable(QStringLiteral("%1: %2-%3 in %4-%5")
-                           .arg(title)
-                           .arg(text.left)
-                           .arg(text.right)
-                           .arg(origin.x() + left)
-                           .arg(origin.x() + right)));
+        checkTitleWhole(table, titles.at(column));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(header->sectionViewportPosition(column) >= frozen,
+            qPrintable(QStringLiteral("%1 at %2, under the %3 frozen pixels")
+                           .arg(titles.at(column))
+                           .arg(header->sectionViewportPosition(column))
+                           .arg(frozen)));
     }
-    QVERIFY2(found, qPrintable(title));
+    table->horizontalScrollBar()->setValue(0);
 }
 
 // The texts widget paints on its own (without its children) whose ink lies on another's; empty
@@ -1140,63 +1161,69 @@ void tst_MinimumWindow::detailPageAtEachSize()
     w.resize(size);
     QTRY_COMPARE(w.size(), size);
     w.typeCurrentSelect(skin);
-    w.enterQuotePanelByStockcode(kStock);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
-    QuotePanel *page = w.quotePage();
-    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
-    QTest::mouseClick(page->dayButton, Qt::LeftButton);
-    KlineView *kline = page->klineView;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        kline->isVisible() && kline->secCode == kStock && kline->bars.size() > 60, 30000);
+    // An index first: its four-digit averages take the legend's room, the stock's after it.
+    for (const QString &code : { QString(SH_INDEX_000001), kStock }) {
+        w.enterQuotePanelByStockcode(code);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+        QuotePanel *page = w.quotePage();
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 30000);
+        QTest::mouseClick(page->dayButton, Qt::LeftButton);
+        KlineView *kline = page->klineView;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            kline->isVisible() && kline->secCode == code && kline->bars.size() > 60, 30000);
 
-    // The strip: no caption cut at its end; arrows when a button is out of view.
-    CustomScrollArea *strip = kline->buttonScroll;
-    const QRect shown = strip->shownStrip();
-    bool hidden = false;
-    for (QPushButton *button : kline->buttonBar->findChildren<QPushButton *>()) {
-        if (!button->isVisibleTo(kline->buttonBar))
-            continue;
-        const QRect at(button->mapTo(strip, QPoint()), button->size());
-        QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
-        hidden = hidden || !shown.contains(at);
-    }
-    QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), hidden);
-
-    // The legend: the title, then MA5 to MA60 with their values, each whole and apart.
-    KlineCandleView *candles = kline->candleView;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const PaintedText &text : paintedTexts(candles)) {
-                if (text.text.startsWith(QStringLiteral("MA60:")))
-                    return true;
-            }
-            return false;
-        }(),
-        10000);
-    {
-        const QList<PaintedText> painted = paintedTexts(candles);
-        double baseline = -1;
-        for (const PaintedText &text : painted) {
-            if (text.text.startsWith(QStringLiteral("MA5:")))
-                baseline = text.baseline;
+        // The strip: no caption cut at its end; arrows when a button is out of view.
+        CustomScrollArea *strip = kline->buttonScroll;
+        const QRect shown = strip->shownStrip();
+        bool hidden = false;
+        for (QPushButton *button : kline->buttonBar->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(kline->buttonBar))
+                continue;
+            const QRect at(button->mapTo(strip, QPoint()), button->size());
+            QVERIFY2(shown.contains(at) || !shown.intersects(at), qPrintable(button->text()));
+            hidden = hidden || !shown.contains(at);
         }
-        QVERIFY(baseline >= 0);
-        const QList<PaintedText> legend = onLine(painted, baseline);
-        QStringList texts;
-        for (const PaintedText &text : legend)
-            texts << text.text;
-        const QStringList labels = { QStringLiteral("MA5:"), QStringLiteral("MA10:"),
-            QStringLiteral("MA20:"), QStringLiteral("MA30:"), QStringLiteral("MA60:") };
-        QVERIFY2(texts.size() >= labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
-        const QStringList averages = texts.mid(texts.size() - labels.size());
-        for (int i = 0; i < labels.size(); ++i)
-            QVERIFY2(averages.at(i).startsWith(labels.at(i)), qPrintable(texts.join('|')));
-        const QString crowded = notApart(legend);
-        QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
-        QVERIFY2(legend.last().right <= candles->width(), qPrintable(legend.last().text));
+        QCOMPARE(strip->forwardArrow() && strip->forwardArrow()->isVisible(), hidden);
+
+        // The legend: the title, then MA5 to MA60 with their values, each whole and apart.
+        KlineCandleView *candles = kline->candleView;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const PaintedText &text : paintedTexts(candles)) {
+                    if (text.text.startsWith(QStringLiteral("MA60:")))
+                        return true;
+                }
+                return false;
+            }(),
+            10000);
+        {
+            const QList<PaintedText> painted = paintedTexts(candles);
+            double baseline = -1;
+            for (const PaintedText &text : painted) {
+                if (text.text.startsWith(QStringLiteral("MA5:")))
+                    baseline = text.baseline;
+            }
+            QVERIFY(baseline >= 0);
+            const QList<PaintedText> legend = onLine(painted, baseline);
+            QStringList texts;
+            for (const PaintedText &text : legend)
+                texts << text.text;
+            const QStringList labels = { QStringLiteral("MA5:"), QStringLiteral("MA10:"),
+                QStringLiteral("MA20:"), QStringLiteral("MA30:"), QStringLiteral("MA60:") };
+            QVERIFY2(texts.size() >= labels.size(), qPrintable(texts.join(QLatin1Char('|'))));
+            const QStringList averages = texts.mid(texts.size() - labels.size());
+            for (int i = 0; i < labels.size(); ++i)
+                QVERIFY2(averages.at(i).startsWith(labels.at(i)), qPrintable(texts.join('|')));
+            const QString crowded = notApart(legend);
+            QVERIFY2(crowded.isEmpty(), qPrintable(crowded));
+            QVERIFY2(legend.last().right <= candles->width(), qPrintable(legend.last().text));
+        }
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // The research reports.
+    QuotePanel *page = w.quotePage();
     InfoView *info = page->infoView;
     QVERIFY(info);
     info->showBottomPanel();
@@ -1235,6 +1262,33 @@ void tst_MinimumWindow::detailPageAtEachSize()
         QVERIFY2(row.last().right <= reports->viewport()->width(), qPrintable(row.last().text));
     }
     save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-reports"));
+
+    // The plates and the members of the current one: the plate table's titles whole, and every
+    // member column readable whole, scrolled in beside the columns kept in place.
+    auto *platesTab = info->tabBar->findChild<QPushButton *>(QStringLiteral("stockBlongs"));
+    QVERIFY(platesTab);
+    platesTab->click();
+    QTRY_VERIFY_WITH_TIMEOUT(info->plateStockTable && info->plateStockTable->isVisible()
+            && info->plateStockTable->model()->rowCount() > 0,
+        30000);
+    {
+        SimpleStockHeaderView *header = info->plateTable->horizontalHeader();
+        QStringList shown;
+        for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren))
+            shown << text.text;
+        QCOMPARE(shown, header->title());
+        QVERIFY(info->plateTable->geometry().right() < info->plateStockTable->geometry().left());
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-plates"));
+    // From 1280 pixels on the names and codes stay in place beside the other columns, also
+    // where the style makes the columns wider than here.
+    if (size.width() >= 1280) {
+        QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+        for (int column = 0; column < 24; ++column)
+            info->plateStockTable->setColumnWidth(column, 106);
+        QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+    }
+    checkEveryColumnWhole(info->plateStockTable);
 }
 
 QTEST_MAIN(tst_MinimumWindow)

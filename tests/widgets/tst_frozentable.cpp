@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <QtTest>
 
 using Viroz::FrozenTable;
@@ -90,6 +91,14 @@ private slots:
     void clickedCellsStandBesideTheOverlay();
     void scrollValueBesideFrozen_data();
     void scrollValueBesideFrozen();
+    void wholeColumnPosition_data();
+    void wholeColumnPosition();
+    void userScrollingStopsAtWholeColumns();
+    void frozenColumnsWithRoom_data();
+    void frozenColumnsWithRoom();
+    void narrowTableFreezesFewerColumns_data();
+    void narrowTableFreezesFewerColumns();
+    void columnsAddedLaterStayOutOfTheOverlay();
     void contextMenuOnEitherTable();
     void rowHeightAfterWiring();
     void changedRowRepaintsThatRowOnly();
@@ -269,6 +278,165 @@ void tst_FrozenTable::scrollValueBesideFrozen()
     QTEST(FrozenTable::scrollValueBesideFrozen(
               value, 100, 300, cellLeft, cellWidth, { 100, 180, 300 }),
         "expected");
+}
+
+void tst_FrozenTable::wholeColumnPosition_data()
+{
+    QTest::addColumn<int>("position"); // where the user's move put the slider
+    QTest::addColumn<int>("value"); // where the table stood
+    QTest::addColumn<int>("expected");
+    // Stops at 0, 80, 200 and 260.
+    QTest::newRow("a pixel right") << 1 << 0 << 80;
+    QTest::newRow("onto a stop") << 200 << 80 << 200;
+    QTest::newRow("past the last stop") << 300 << 260 << 300;
+    QTest::newRow("a pixel left") << 199 << 200 << 80;
+    QTest::newRow("left past the first") << 0 << 80 << 0;
+    QTest::newRow("no move") << 150 << 150 << 150;
+}
+
+void tst_FrozenTable::wholeColumnPosition()
+{
+    QFETCH(int, position);
+    QFETCH(int, value);
+    QTEST(Viroz::RowRepaintTableView::wholeColumnPosition(position, value, { 0, 80, 200, 260 }),
+        "expected");
+    QCOMPARE(Viroz::RowRepaintTableView::wholeColumnMaximum(230, { 0, 80, 200, 260 }), 260);
+    QCOMPARE(Viroz::RowRepaintTableView::wholeColumnMaximum(0, { 0, 80 }), 0);
+}
+
+namespace {
+
+// Scrolls the table sideways as a wheel turned by one notch does (negative: to the right).
+void turnWheel(FrozenTable &table, int notches)
+{
+    const QPoint at = table.viewport()->rect().center();
+    QWheelEvent wheel(at, table.viewport()->mapToGlobal(at), QPoint(), QPoint(120 * notches, 0),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table.viewport(), &wheel);
+}
+
+} // namespace
+
+// The wheel and the scroll bar move the table by whole columns beside the frozen ones: a column
+// stands at the overlay's edge with its left edge, never half under the overlay, and the end of
+// the range shows the last column whole.
+void tst_FrozenTable::userScrollingStopsAtWholeColumns()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QScrollBar *bar = f.table.horizontalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    // Each turn brings in one column.
+    for (int steps = 0; bar->value() < bar->maximum() && steps < 20; ++steps) {
+        const int before = bar->value();
+        turnWheel(f.table, -1);
+        QCOMPARE(bar->value(), before + 80);
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    const QRect last = f.table.visualRect(f.model->index(0, 9));
+    QVERIFY2(last.left() >= 160 && last.right() < f.table.viewport()->width(),
+        qPrintable(QStringLiteral("%1 … %2").arg(last.left()).arg(last.right())));
+    turnWheel(f.table, 1);
+    QCOMPARE(bar->value(), bar->maximum() - 80);
+
+    // Dragging the bar's slider: the table follows by whole columns.
+    bar->setValue(0);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(250);
+    QCOMPARE(bar->value(), 320);
+    bar->setSliderPosition(100);
+    QCOMPARE(bar->value(), 80);
+    bar->setSliderDown(false);
+    // Right of the overlay the picture shows column 3 from its left edge: column 2 stands wholly
+    // under the overlay.
+    QApplication::processEvents();
+    const QImage image = WidgetTest::grab(f.table.viewport());
+    const int y = f.table.rowViewportPosition(2) + 10;
+    QVERIFY(WidgetTest::near(image.pixel(161, y), ColumnPainter::colorOf(3)));
+    QVERIFY(WidgetTest::near(image.pixel(239, y), ColumnPainter::colorOf(3)));
+}
+
+void tst_FrozenTable::frozenColumnsWithRoom_data()
+{
+    QTest::addColumn<int>("viewport");
+    QTest::addColumn<int>("expected");
+    // Two frozen columns of 100, the others 100 and one of 130.
+    QTest::newRow("room for both and the widest") << 330 << 2;
+    QTest::newRow("a pixel short for both") << 329 << 1;
+    QTest::newRow("room for the first") << 230 << 1;
+    QTest::newRow("too narrow for any") << 229 << 0;
+}
+
+void tst_FrozenTable::frozenColumnsWithRoom()
+{
+    QFETCH(int, viewport);
+    QTEST(FrozenTable::frozenColumnsWithRoom({ 100, 100, 100, 130, 100 }, 2, viewport), "expected");
+    // A hidden column takes no room.
+    QCOMPARE(FrozenTable::frozenColumnsWithRoom({ 100, 100, 0, 100 }, 2, 300), 2);
+}
+
+void tst_FrozenTable::narrowTableFreezesFewerColumns_data()
+{
+    QTest::addColumn<int>("viewport"); // the table less its frame, row numbers and scroll bar
+    QTest::addColumn<int>("frozen");
+    QTest::newRow("room for both beside another") << 240 << 2;
+    QTest::newRow("room for one beside another") << 239 << 1;
+    QTest::newRow("room for one column only") << 150 << 0;
+}
+
+// A table too narrow to show a scrolled column beside its frozen ones keeps fewer frozen, so
+// that every column can be brought in and read whole; widened again it freezes them all.
+void tst_FrozenTable::narrowTableFreezesFewerColumns()
+{
+    QFETCH(int, viewport);
+    QFETCH(int, frozen);
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    const int chrome = f.table.width() - f.table.viewport()->width();
+    f.table.resize(chrome + viewport, 400);
+    QTRY_COMPARE(f.table.viewport()->width(), viewport);
+    QTRY_COMPARE(f.table.frozenColumnsShown(), frozen);
+    auto *overlay = f.table.frozenView();
+    QCOMPARE(overlay->isVisible(), frozen > 0);
+    if (frozen > 0)
+        QCOMPARE(overlay->width(), 80 * frozen);
+    for (int column = frozen; column < 10; ++column) {
+        f.table.setCurrentIndex(f.model->index(3, column));
+        const QRect cell = f.table.visualRect(f.model->index(3, column));
+        QVERIFY2(cell.left() >= 80 * frozen && cell.right() < f.table.viewport()->width(),
+            qPrintable(QStringLiteral("column %1 at %2 … %3 of %4")
+                           .arg(column)
+                           .arg(cell.left())
+                           .arg(cell.right())
+                           .arg(f.table.viewport()->width())));
+    }
+    // The wheel moves it by whole columns, also where nothing stays frozen.
+    f.table.horizontalScrollBar()->setValue(0);
+    turnWheel(f.table, -1);
+    QCOMPARE(f.table.horizontalScrollBar()->value(), 80);
+    f.table.resize(500, 400);
+    QTRY_COMPARE(f.table.frozenColumnsShown(), 2);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->width(), 160);
+}
+
+// Columns the model adds after the table froze its first ones (a strategy's own columns) stay
+// out of the overlay: a cell of theirs made current does not scroll the overlay sideways, where
+// it would show them in place of the frozen names and codes.
+void tst_FrozenTable::columnsAddedLaterStayOutOfTheOverlay()
+{
+    Fixture f(2, 4);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.model->setColumnCount(12);
+    for (int c = 4; c < 12; ++c)
+        f.table.setColumnWidth(c, 80);
+    auto *overlay = f.table.frozenView();
+    for (int c = 0; c < 12; ++c)
+        QCOMPARE(overlay->isColumnHidden(c), c >= 2);
+    f.table.setCurrentIndex(f.model->index(3, 10));
+    QCOMPARE(overlay->horizontalScrollBar()->value(), 0);
+    QCOMPARE(overlay->columnViewportPosition(0), 0);
+    QCOMPARE(overlay->columnViewportPosition(1), 80);
 }
 
 void tst_FrozenTable::contextMenuOnEitherTable()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Viroz {
 
@@ -216,38 +217,49 @@ void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int coun
     }
 }
 
-void MAModel::drawPriceMAText(
-    QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count)
+qint64 MAModel::legendIndex(const QVector<KlineDescModel> &bars, int from, int count) const
 {
     const int n = int(bars.size());
     if (n == 0)
-        return;
+        return -1;
     const int shown = std::min(count, n);
     const int first = n < count ? 0 : from;
     if (qint64(first) + shown > n)
-        return;
-    qint64 idx;
+        return -1;
     if (selectIndex == -1)
-        idx = qint64(first) + shown - 1;
-    else if (selectIndex < -1)
-        return;
-    else
-        // Every selected bar has a legend; periods without a full window show "--".
-        idx = std::min<qint64>(qint64(first) + selectIndex, n - 1);
+        return qint64(first) + shown - 1;
+    if (selectIndex < -1)
+        return -1;
+    // Every selected bar has a legend; periods without a full window show "--".
+    return std::min<qint64>(qint64(first) + selectIndex, n - 1);
+}
+
+void MAModel::drawPriceMAText(
+    QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count)
+{
+    const qint64 idx = legendIndex(bars, from, count);
     if (idx < 0)
         return;
     drawMA(painter, bars, bars.at(int(idx)).close, int(idx));
 }
 
-void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index)
+bool MAModel::legendCoversName(
+    QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count)
 {
-    struct Entry
-    {
-        QString text;
-        int width;
-        int period;
-    };
-    QVector<Entry> entries;
+    const qint64 idx = legendIndex(bars, from, count);
+    if (idx < 0)
+        return false;
+    QVector<LegendEntry> entries = legendEntries(bars, bars.at(int(idx)).close, int(idx));
+    painter->save();
+    const bool covers = placeLegend(painter, entries).coversName;
+    painter->restore();
+    return covers;
+}
+
+QVector<MAModel::LegendEntry> MAModel::legendEntries(
+    const QVector<KlineDescModel> &bars, float close, int index) const
+{
+    QVector<LegendEntry> entries;
     for (E_K_LINE_MA_TYPE type : allTypes) {
         const int period = maPeriod(type);
         const QString label = QStringLiteral("MA") + QString::number(period) + QLatin1Char(':');
@@ -262,36 +274,71 @@ void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, flo
         }
         entries.append({ text, 0, period });
     }
+    return entries;
+}
+
+MAModel::LegendPlace MAModel::placeLegend(QPainter *painter, QVector<LegendEntry> &entries)
+{
     // 13 pixels, as the pane's layout assumes: a point size grows with the screen's dots per
     // inch (17 pixels at 96). The usual places are 10 pixels apart after the title's room; where
     // the five would not all fit, they close up to two blanks apart right after the title, then
-    // take a pixel or two less, before any is left out.
+    // take a pixel or two less; where even that leaves one out, they stand over the title's name
+    // instead (the period stays), before any is left out.
+    const int sizes[] = { 13, 12, 11 };
     QFont font;
-    int x = legendX + 20;
-    int gap = 10;
-    for (int pixels : { 13, 12, 11 }) {
+    LegendPlace place { legendX + 20, 10, false };
+    const auto measure = [&](int pixels) {
         font.setPixelSize(pixels);
         painter->setFont(font);
         int total = 0;
-        for (Entry &entry : entries) {
+        for (LegendEntry &entry : entries) {
             entry.width = m_legendWidths.width(font, entry.text);
             total += entry.width;
         }
+        return total;
+    };
+    const auto fits = [&](int total) {
+        return place.x + total + place.gap * (int(entries.size()) - 1) <= legendRight;
+    };
+    for (int pixels : sizes) {
+        const int total = measure(pixels);
         if (legendRight <= 0 || titleEnd <= 0)
-            break;
-        if (pixels == 13 && x + total + gap * (int(entries.size()) - 1) <= legendRight)
-            break;
-        gap = 2 * painter->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-        x = std::min(legendX + 20, titleEnd + gap);
-        if (x + total + gap * (int(entries.size()) - 1) <= legendRight)
-            break;
+            return place;
+        if (pixels == 13 && fits(total))
+            return place;
+        place.gap = 2 * painter->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        place.x = std::min(legendX + 20, titleEnd + place.gap);
+        if (fits(total))
+            return place;
     }
-    for (const Entry &entry : qAsConst(entries)) {
+    if (nameStart > 0 && nameStart < titleEnd) {
+        for (int pixels : sizes) {
+            const int total = measure(pixels);
+            const LegendPlace closed = place;
+            place.gap = 2 * painter->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+            place.x = nameStart;
+            place.coversName = true;
+            if (fits(total))
+                return place;
+            place = closed;
+        }
+        // Nothing gained: the name stays, and the entries that do not fit after it are left out.
+        measure(sizes[std::size(sizes) - 1]);
+    }
+    return place;
+}
+
+void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index)
+{
+    QVector<LegendEntry> entries = legendEntries(bars, close, index);
+    const LegendPlace place = placeLegend(painter, entries);
+    int x = place.x;
+    for (const LegendEntry &entry : qAsConst(entries)) {
         if (legendRight > 0 && x + entry.width > legendRight)
             return;
         painter->setPen(periodColor(entry.period));
         painter->drawText(QPoint(x, 18), entry.text);
-        x += entry.width + gap;
+        x += entry.width + place.gap;
     }
 }
 

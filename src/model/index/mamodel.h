@@ -27,6 +27,10 @@ public:
     // The chart's list, read in place whenever a calculation hands it over.
     void setBarOwner(const QVector<KlineDescModel> *owner) { m_bars.setOwner(owner); }
     void draw(QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count);
+    // Whether the legend draw() would give stands over the title's name, which is then left out
+    // of the title: the five averages do not fit after it even closed up and smaller.
+    bool legendCoversName(
+        QPainter *painter, const QVector<KlineDescModel> &bars, int from, int count);
 
     void setPos(int x, int y, int legend);
     void setDrawHeight(float value) { drawHeight = value; }
@@ -52,12 +56,34 @@ public:
     // Where the title before the legend ends as drawn: a legend that would not fit whole at its
     // usual places closes up to two blanks after it (0: never).
     int titleEnd = 0;
+    // Where the title's name begins, after its period: the legend's last place before it leaves
+    // an average out (0: never).
+    int nameStart = 0;
     int selectIndex = -1;
     float highValue = 0;
     float lowValue = 0;
     QMap<int, QList<float>> maSeries; // period → averages of the visible bars with a full window
 
 private:
+    struct LegendEntry
+    {
+        QString text;
+        int width;
+        int period;
+    };
+    struct LegendPlace
+    {
+        int x;
+        int gap;
+        bool coversName;
+    };
+    // The bar whose averages the legend shows; -1 for none.
+    qint64 legendIndex(const QVector<KlineDescModel> &bars, int from, int count) const;
+    QVector<LegendEntry> legendEntries(
+        const QVector<KlineDescModel> &bars, float close, int index) const;
+    // Measures the entries in the font it leaves set on painter and gives where they start and
+    // how far apart they stand.
+    LegendPlace placeLegend(QPainter *painter, QVector<LegendEntry> &entries);
     float maAt(const QVector<KlineDescModel> &bars, int period, qint64 i) const;
     void maReCalculate(
         E_K_LINE_MA_TYPE type, const QVector<KlineDescModel> &bars, int count, int from);

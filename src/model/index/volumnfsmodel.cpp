@@ -275,9 +275,10 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
     // taller font reaches out of it.
     const double fontHeight = QFontMetricsF(painter->font()).height();
     const double overflow = std::max(0.0, fontHeight - 20);
-    // A pane lower than two labels (a home tile in a small window) shows its top value with
-    // the unit after it and nothing below, rather than labels run together.
-    const bool low = gridCount * rowHeight < 2 * fontHeight;
+    // A pane without a free line between its top label and the unit at its foot (a home tile
+    // in a small window) shows its top value with the unit after it and nothing below: the unit
+    // right under the figure reads as a second line of it, or runs into it.
+    const bool low = gridCount * rowHeight < 3 * fontHeight;
     painter->setPen(IndexColors::neutral());
     for (int i = 0; i <= gridCount; ++i) {
         const double y = top + i * rowHeight;
@@ -286,8 +287,13 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
             continue;
         if (i == 0) {
             QString text = QString::number(topValue / divisor, 'f', digits);
-            if (low && inUnits)
+            if (low && inUnits) {
                 text += unitText;
+                // With its unit the figure keeps to its margin, off the bars: without decimals
+                // where they would not fit.
+                if (QFontMetricsF(painter->font()).horizontalAdvance(text) > textWidth)
+                    text = QString::number(topValue / divisor, 'f', 0) + unitText;
+            }
             label(QRect(x, int(y), textWidth, 20), Qt::AlignTop, text);
         } else if (low) {
             continue;

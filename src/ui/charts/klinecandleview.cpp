@@ -253,6 +253,9 @@ void KlineCandleView::calculateRange(bool pushed)
             int(leftMargin), int(topMargin), std::max(titleWidth, int(std::ceil(titleEnd)) - 10));
         maModel->legendRight = int(titleRight());
         maModel->titleEnd = int(std::ceil(titleEnd));
+        maModel->nameStart = leftLabelHidden
+            ? 0
+            : int(titleNameX(metrics.horizontalAdvance(klinePeriodName(klineType))));
         maModel->setDrawHeight(h);
         maModel->setCandleSpace(candleSpace);
         maModel->setCandleWidth(candleWidth);
@@ -702,6 +705,16 @@ void KlineCandleView::drawTitle(QPainter &painter)
     }
     if (!fits(nameX, stockName))
         return;
+    // Where the moving averages would not all fit after the name, they stand over its place: an
+    // average left out is shown nowhere, the name by the page around the chart (the side
+    // panel's head, the selected row).
+    if (maShow && maModel) {
+        const qint64 n = bars().size();
+        const qint64 from = visibleCount > n ? 0 : drawIndex;
+        const qint64 count = visibleCount > n ? n : visibleCount;
+        if (from >= 0 && maModel->legendCoversName(&painter, bars(), int(from), int(count)))
+            return;
+    }
     painter.setPen(kCandleNeutral);
     m_titleTexts[1].draw(painter, QPointF(nameX, 18), stockName);
 }
@@ -725,7 +738,8 @@ void KlineCandleView::drawBorders(QPainter &painter)
 void KlineCandleView::drawPrice(QPainter &painter)
 {
     painter.setPen(colours().rise);
-    if (gridRows <= 0)
+    // Without bars (no security chosen yet) the scale has no levels: none read 0.00.
+    if (gridRows <= 0 || bars().isEmpty())
         return;
     // Four-digit index levels with two decimals fit the axis at this size.
     painter.save();

@@ -304,7 +304,10 @@ void KlineIndicatorView::setNeedsLayout()
             else if (!capitalDDZ.isEmpty())
                 flow->calculate(capitalDDZ, from, count);
         } else if (inducatorType == 0x1000000) {
-            static_cast<LGTHoadStockModel *>(model)->calculate(holdings, from, count);
+            // Without bars no security is shown: the pane has nothing to say of its holdings,
+            // not that it is outside the scheme.
+            if (!bars().isEmpty())
+                static_cast<LGTHoadStockModel *>(model)->calculate(holdings, from, count);
         } else {
             model->setBarOwner(m_bars.owner());
             model->calculate(bars(), from, count);

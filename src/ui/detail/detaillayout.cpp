@@ -89,7 +89,30 @@ QRect noticeRect(int x, int y)
     return QRect(x - 50, y - 15, 100, 30);
 }
 
-InfoViewGeometry layoutInfoView(const QSize &size, int securityType)
+QVector<int> plateTableColumns(int pageWidth, int memberWidth)
+{
+    static const int usual[] = { 120, 83, 83, 84 };
+    static const int compact[] = { 84, 68, 62, 70 };
+    // The page keeps a pixel between the tables and one at each end.
+    const int width
+        = std::clamp(pageWidth - 3 - memberWidth, kPlateTableLeastWidth, kPlateTableWidth);
+    const int give = kPlateTableWidth - width;
+    const int range = kPlateTableWidth - kPlateTableLeastWidth;
+    QVector<int> widths;
+    // Each column gives its share of what the table gives, rounded on the running total, so
+    // that the widths add up to the table's.
+    int room = 0;
+    int taken = 0;
+    for (int column = 0; column < 4; ++column) {
+        room += usual[column] - compact[column];
+        const int takenSoFar = room * give / range;
+        widths.append(usual[column] - (takenSoFar - taken));
+        taken = takenSoFar;
+    }
+    return widths;
+}
+
+InfoViewGeometry layoutInfoView(const QSize &size, int securityType, int plateTableWidth)
 {
     const int w = size.width();
     const int h = size.height();
@@ -98,8 +121,8 @@ InfoViewGeometry layoutInfoView(const QSize &size, int securityType)
     const int pw = g.stack.width();
     const int ph = g.stack.height();
     g.page = QRect(0, 0, pw, ph);
-    g.plateTable = QRect(1, 0, 370, ph - 1);
-    g.plateStockTable = QRect(372, 0, pw - 372, ph - 1);
+    g.plateTable = QRect(1, 0, plateTableWidth, ph - 1);
+    g.plateStockTable = QRect(plateTableWidth + 2, 0, pw - plateTableWidth - 2, ph - 1);
     const bool sideBySide = pw >= kSideBySideListsMinWidth;
     const QRect first = sideBySide ? QRect(1, 0, pw / 2, ph - 1) : QRect(1, 0, pw - 2, ph / 2 - 1);
     const QRect second = sideBySide ? QRect(pw / 2, 0, pw / 2 - 1, ph - 1)

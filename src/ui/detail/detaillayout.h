@@ -46,6 +46,11 @@ struct QuotePanelGeometry
 
 QuotePanelGeometry layoutQuotePanel(const QuotePanelLayoutInput &in);
 
+// The plates page's first table: its usual width, and the least it takes where the member table
+// beside it would be left too narrow.
+constexpr int kPlateTableWidth = 370;
+constexpr int kPlateTableLeastWidth = 284;
+
 struct InfoViewGeometry
 {
     QRect tabBar;
@@ -66,8 +71,17 @@ struct InfoViewGeometry
     bool industryReportShown = true; // false for an index: one news list at full width
 };
 
-// size is the panel's; securityType the kind it shows.
-InfoViewGeometry layoutInfoView(const QSize &size, int securityType);
+// size is the panel's; securityType the kind it shows; plateTableWidth the width of the plates
+// page's first table (the member table takes the rest).
+InfoViewGeometry layoutInfoView(
+    const QSize &size, int securityType, int plateTableWidth = kPlateTableWidth);
+
+// The plate table's column widths on a plates page pageWidth wide, whose member table needs
+// memberWidth to keep its frozen columns beside any other: the usual 120, 83, 83 and 84 where
+// both fit; on a narrower page each comes down evenly towards its compact width (84, 68, 62, 70,
+// enough for its title, sort mark and figures) to leave the member table its room, and no
+// further.
+QVector<int> plateTableColumns(int pageWidth, int memberWidth);
 // A 100 × 30 notice centred on (x, y).
 QRect noticeRect(int x, int y);
 

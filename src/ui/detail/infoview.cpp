@@ -357,7 +357,7 @@ void InfoView::resizeEvent(QResizeEvent *event)
 
 void InfoView::setNeedsLayout(const QSize &size)
 {
-    const InfoViewGeometry g = layoutInfoView(size, type);
+    const InfoViewGeometry g = layoutInfoView(size, type, fitPlateTable(size.width()));
     stackedWidget->setGeometry(g.stack);
     QWidget *current = stackedWidget->currentWidget();
     if (current

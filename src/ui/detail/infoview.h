@@ -163,6 +163,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The member table's viewport: its width decides the room the plates page gives it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct NewsList
@@ -202,12 +204,20 @@ private:
     void sortClicked(SimpleStockTable *table, int section, int *field, int *ascending);
     void markSort(SimpleStockTable *table, int section, int ascending);
     void applyTableStyles();
+    // The member table's width that keeps its frozen columns beside the widest other one.
+    int plateStockRoomWidth() const;
+    // Fits the plate table's columns to a plates page pageWidth wide; returns its width.
+    int fitPlateTable(int pageWidth);
+    // Lays the plates page out again at the event loop's next turn.
+    void schedulePlateLayout();
 
     QueryNewsThread *m_threads[ListTypeCount] = {};
     quint64 m_requests[ListTypeCount] = {};
     quint64 m_requestSerial = 0;
     // The panel is being destroyed: replies are only freed.
     bool m_closing = false;
+    // A layout of the plates page waits for the event loop's next turn.
+    bool m_plateLayoutPending = false;
     // Request threads replaced while still running; each deletes itself when it ends.
     QList<QPointer<QueryNewsThread>> m_retiredThreads;
 };

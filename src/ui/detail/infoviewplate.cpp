@@ -15,6 +15,7 @@
 #include "model/stockfield.h"
 #include "network/sourcemanager.h"
 #include "ui/detail/detailcodes.h"
+#include "ui/detail/detaillayout.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/infolistview.h"
 #include "widgets/frozentable.h"
@@ -23,12 +24,14 @@
 #include "widgets/simplestocktable.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -55,7 +58,6 @@ const Column kPlateColumns[] = {
     { "涨速", StockFieldSpeed2 },
     { "涨停家数", StockFieldLimitUpCount },
 };
-const int kPlateWidths[] = { 120, 83, 83, 84 };
 
 const Column kPlateStockColumns[] = {
     { "股票名称", StockFieldName },
@@ -435,8 +437,10 @@ void InfoView::buildPlateTable()
     plateTable->setBorder(SimpleStockTable::NO_COLUMN_LINES);
     plateTable->setSelectionMode(QAbstractItemView::SingleSelection);
     plateTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int column = 0; column < 4; ++column)
-        plateTable->setColumnWidth(column, kPlateWidths[column]);
+    // The usual widths, until the page's width is known.
+    const QVector<int> widths = plateTableColumns(kPlateTableWidth + 3, 0);
+    for (int column = 0; column < widths.size(); ++column)
+        plateTable->setColumnWidth(column, widths.at(column));
     header->setSectionResizeMode(QHeaderView::Fixed);
     connect(plateTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &InfoView::onRowChanged);
@@ -467,6 +471,11 @@ void InfoView::buildPlateStockTable()
     plateStockTable->setShowGrid(false);
     plateStockTable->setVerticalSectionHeight(kRowHeight);
     plateStockTable->frozenColumns(2);
+    // The member table's room changes with its columns' widths (the style's default is known
+    // once it is shown) and its viewport's (the row numbers widen as rows come): the page is
+    // laid out again.
+    connect(header, &QHeaderView::sectionResized, this, &InfoView::schedulePlateLayout);
+    plateStockTable->viewport()->installEventFilter(this);
     connect(plateStockTable, &QAbstractItemView::doubleClicked, this, &InfoView::onDoubleClicked);
     plateStockTable->openCustonMenu();
     connect(plateStockTable, &SimpleStockTable::muneRequest, this, &InfoView::onMenuLoaded);
@@ -484,6 +493,68 @@ void InfoView::buildPlateStockTable()
         header->setOffset(section, 14, 3, SimpleStockHeaderView::OFFSET_RIGHT);
     markSort(plateStockTable, 2, 0);
     applyTableStyles();
+}
+
+void InfoView::schedulePlateLayout()
+{
+    // Once for a burst of changes, at the event loop's next turn.
+    if (m_plateLayoutPending)
+        return;
+    m_plateLayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_plateLayoutPending = false;
+        if (plateView && plateView->isVisible())
+            setNeedsLayout(size());
+    });
+}
+
+bool InfoView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (plateStockTable && watched == plateStockTable->viewport()
+        && event->type() == QEvent::Resize)
+        schedulePlateLayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+int InfoView::plateStockRoomWidth() const
+{
+    if (!plateStockTable)
+        return 0;
+    const QHeaderView *header = plateStockTable->horizontalHeader();
+    const int frozen = plateStockTable->frozenColumnCount();
+    int width = 0;
+    int widest = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        if (column < frozen)
+            width += header->sectionSize(column);
+        else
+            widest = std::max(widest, header->sectionSize(column));
+    }
+    // Its frame, row numbers and scroll bar. The bar counts also while hidden: it comes with
+    // the rows, and the room would then fall short of it without the viewport changing width.
+    const QHeaderView *numbers = plateStockTable->verticalHeader();
+    const int chrome = 2 * plateStockTable->frameWidth()
+        + (numbers->isVisible() ? numbers->width() : numbers->sizeHint().width())
+        + plateStockTable->verticalScrollBar()->sizeHint().width();
+    return chrome + width + widest;
+}
+
+int InfoView::fitPlateTable(int pageWidth)
+{
+    if (!plateTable)
+        return kPlateTableWidth;
+    // A narrow page takes the plate table's columns in towards their titles and figures, so
+    // that the member table beside it keeps room to show its columns.
+    const QVector<int> widths = plateTableColumns(pageWidth, plateStockRoomWidth());
+    int width = 0;
+    for (int column = 0; column < widths.size(); ++column) {
+        if (plateTable->columnWidth(column) != widths.at(column))
+            plateTable->setColumnWidth(column, widths.at(column));
+        width += widths.at(column);
+    }
+    return width;
 }
 
 void InfoView::applyTableStyles()

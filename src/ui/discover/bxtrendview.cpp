@@ -270,7 +270,9 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
         painter.setPen(gridPen);
         painter.drawLine(int(kTrendLeft), y, int(kTrendLeft + pw), y);
         painter.setPen(QColor(COLOR_TEXT));
-        if (m_checks.at(3)->isChecked()) {
+        // A scale without a range (no minutes yet: before the open) has no figures to name:
+        // its labels would all read 0.00.
+        if (m_checks.at(3)->isChecked() && !m_priceScale.isEmpty()) {
             const QString text = QString::number(prices.hi - i * priceStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
@@ -278,7 +280,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
                 QRect(int(kTrendLeft + pw), int(kTrendTop + i * rowHeight - offset), 60, h),
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
-        if (flowShown()) {
+        if (flowShown() && !m_flowScale.isEmpty()) {
             const QString text = QString::number(flows.hi - i * flowStep, 'f', 2);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);

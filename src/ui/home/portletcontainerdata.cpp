@@ -235,9 +235,12 @@ void PortletContainer::fillRankingList(
         header->setFontColor(QColor(COLOR_TEXT));
         header->setFont(HomeStyles::font(13));
         header->setBackgroundColor(QColor(COLOR_HEADER_BACKGROUND));
-        header->setOffset(0, Qt::AlignLeft | Qt::AlignVCenter);
-        header->setOffset(1, Qt::AlignRight | Qt::AlignVCenter);
-        header->setOffset(2, Qt::AlignRight | Qt::AlignVCenter);
+        // The titles keep the room the cells keep from their columns' edges (5 pixels on the
+        // left, 6 on the right): flush with the edges, the left list's last title would run
+        // into the right list's first.
+        header->setOffset(0, 5, 0, SimpleStockHeaderView::OFFSET_LEFT);
+        header->setOffset(1, 6, 0, SimpleStockHeaderView::OFFSET_RIGHT);
+        header->setOffset(2, 6, 0, SimpleStockHeaderView::OFFSET_RIGHT);
         model = new SimpleItemModel(this);
         model->setColumnCount(3);
         model->setFieldList(columns.fields);

@@ -7,6 +7,7 @@
 #include "ui/market/itemdata.h"
 #include "ui/market/stockheaderview.h"
 #include "ui/market/stocklistitemdelegate.h"
+#include "widgets/frozentable.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -546,14 +547,38 @@ void StockListView::scrollContentsBy(int dx, int dy)
     if (n >= showCount && topRow >= n - showCount && pageSize * pageIndex < n
         && (pageLimit == -1 || (pageLimit > 0 && pageIndex < pageLimit - 1)))
         requestNextPage(!noneedReload);
-    QTableView::scrollContentsBy(dx, dy);
+    // The base repaints the blank strip of a column cut at the right edge wherever the scroll
+    // moved it: left to Qt's blitting, it would stay blank over a column now whole.
+    RowRepaintTableView::scrollContentsBy(dx, dy);
+}
+
+int StockListView::overlaidColumnCount() const
+{
+    return frozenTable ? kFrozenColumns : 0;
 }
 
 void StockListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     // Clicks in the first columns never shift the table sideways.
-    if (index.column() >= 4)
-        QTableView::scrollTo(index, hint);
+    if (index.column() < 4)
+        return;
+    const int before = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (!frozenTable)
+        return;
+    // Right of the frozen part only, and by whole columns: none left half under it.
+    const int scrolled = horizontalScrollBar()->value();
+    int frozen = 0;
+    for (int column = 0; column < kFrozenColumns; ++column)
+        frozen += isColumnHidden(column) ? 0 : columnWidth(column);
+    QVector<int> lefts;
+    for (int column = kFrozenColumns; column < horizontalHeader()->count(); ++column) {
+        if (!isColumnHidden(column))
+            lefts.append(columnViewportPosition(column) + scrolled);
+    }
+    const int left = columnViewportPosition(index.column()) + scrolled;
+    horizontalScrollBar()->setValue(FrozenTable::scrollValueBesideFrozen(
+        before, frozen, viewport()->width(), left, columnWidth(index.column()), lefts));
 }
 
 void StockListView::selectRowInPlace(int row)

@@ -10,14 +10,17 @@
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/utils.h"
+#include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocktable.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -101,8 +104,10 @@ void MarketAnalysisPanel::_initMarketAnalysis()
     m_pTable->setShowGrid(false);
     applySkin();
     m_pTable->verticalHeader()->setMinimumWidth(20);
-    // The columns share the page's width, so no title is cut.
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    // The columns share the page's width, each with the room its title needs (fitColumns):
+    // shared out evenly, the longer titles were cut in a small window.
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    m_pTable->viewport()->installEventFilter(this);
     if (!m_pTimer->isActive())
         m_pTimer->start(kRefreshMs);
     connect(header, &QHeaderView::sectionClicked, this,
@@ -201,6 +206,48 @@ void MarketAnalysisPanel::showSort(int section)
     if (int(offset.z()) == SimpleStockHeaderView::OFFSET_RIGHT)
         header->setOffset(
             section, int(offset.x()) + 10, int(offset.y()), SimpleStockHeaderView::OFFSET_RIGHT);
+    fitColumns();
+}
+
+QVector<int> MarketAnalysisPanel::columnWidths(const QVector<int> &needs, int width)
+{
+    int total = 0;
+    for (int need : needs)
+        total += need;
+    QVector<int> widths = needs;
+    const int n = int(needs.size());
+    if (n == 0 || total >= width)
+        return widths;
+    const int room = width - total;
+    for (int column = 0; column < n; ++column)
+        widths[column] += room / n + (column >= n - room % n ? 1 : 0);
+    return widths;
+}
+
+void MarketAnalysisPanel::fitColumns()
+{
+    SimpleStockHeaderView *header = m_pTable->horizontalHeader();
+    // The titles are painted in the regular face at the header's size.
+    QFont font = header->headerModel()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    font.setFamily(FONT_FAMILY_REGULAR);
+    const QFontMetrics metrics(font);
+    const int arrow = std::max(m_imgDown.width(), m_imgUp.width());
+    QVector<int> needs;
+    for (int section = 0; section < kColumns; ++section) {
+        const int title = metrics.horizontalAdvance(header->title().value(section));
+        // The title's offset from its edge, and a few pixels to spare at the other (the whole
+        // header just fits the smallest window); the sorted column's arrow, 9 pixels from the
+        // right edge, keeps its room too.
+        int need = 10 + title + 4;
+        if (section == m_nSortSection)
+            need = std::max(need, 20 + title + 2 + arrow + 9);
+        needs.append(need);
+    }
+    const QVector<int> widths = columnWidths(needs, m_pTable->viewport()->width());
+    for (int section = 0; section < kColumns; ++section) {
+        if (header->sectionSize(section) != widths.at(section))
+            header->resizeSection(section, widths.at(section));
+    }
 }
 
 void MarketAnalysisPanel::onTimeOut()
@@ -291,6 +338,12 @@ void MarketAnalysisPanel::closeEvent(QCloseEvent *event)
 
 bool MarketAnalysisPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // The table's viewport, as its scroll bars come and go: the columns share its width.
+    if (m_pTable && watched == m_pTable->viewport()) {
+        if (event->type() == QEvent::Resize)
+            fitColumns();
+        return false;
+    }
     if (watched == this) {
         switch (int(event->type())) {
         case Event::PageDidShow:

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 class QTimer;
@@ -42,6 +43,11 @@ public:
     int sortDirection() const { return m_nDirection; }
     QStringList subscriptionCodes() const { return m_subscribeCodes; }
 
+    // The columns' widths in a table width wide, given the width each needs for its title: the
+    // room beyond the needs shared out evenly, the last columns taking the odd pixels; just the
+    // needs where the table has no room beyond them (it then scrolls sideways).
+    static QVector<int> columnWidths(const QVector<int> &needs, int width);
+
 signals:
     void gotoQuotePanelByStockcode(QString code);
 
@@ -67,6 +73,8 @@ private:
     void request(int sortField, int direction);
     // The sort state and the header's arrow after a click on section.
     void showSort(int section);
+    // Gives every column at least the width its title and, on the sorted one, the arrow need.
+    void fitColumns();
 
     SimpleStockTable *m_pTable = nullptr;
     MarketAnalysisOtherModel *m_pModel = nullptr;

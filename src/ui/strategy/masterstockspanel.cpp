@@ -479,6 +479,9 @@ void MasterStocksPanel::selectItem(const QModelIndex &index)
     m_pStraStockTable->hide();
     for (int column = 2; column < m_pPoolModel->columnCount(); ++column)
         m_pStraStockTable->setColumnWidth(column, 90);
+    // Another strategy has columns of its own: its pool starts at the first of them, not where
+    // the last pool was scrolled to.
+    m_pStraStockTable->horizontalScrollBar()->setValue(0);
     m_pPoolModel->clear();
     requestPoolDetail(m_curStockOp.strategyId, m_curStockOp.updateDate.toInt());
     m_strSelectedDate = m_curStockOp.updateDate;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Viroz {
@@ -95,23 +96,49 @@ void StockOpDelegate::paint(
     painter->drawText(QPointF(x + 10, y + 70),
         painter->fontMetrics().elidedText(data.brief, Qt::ElideRight, int(w) - 20));
 
-    const int column = int(w / 3);
+    // The picks share the card's width inside its margins, a third each; where a name or a
+    // figure is wider than its third, all of them take a smaller size rather than run over the
+    // card's edge or into each other.
+    const qreal column = (w - 20) / 3;
+    QStringList names;
+    QStringList ratios;
+    for (const StockOpPick &pick : data.picks) {
+        names << pick.name;
+        ratios << pick.ratioText;
+    }
+    const QFont nameFont = fittedFont(textFont(13), names, column, painter->device());
+    QFont ratioFont = textFont(13);
+    ratioFont.setFamily(FONT_FAMILY_DIGITS);
+    ratioFont = fittedFont(ratioFont, ratios, column, painter->device());
     for (int i = 0; i < data.picks.size(); ++i) {
         const StockOpPick &pick = data.picks.at(i);
-        const int left = int(i * w / 3 + x);
-        QFont pickFont = textFont(13);
-        painter->setFont(pickFont);
+        const qreal left = x + 10 + i * column;
+        painter->setFont(nameFont);
         painter->setPen(QColor(COLOR_TEXT));
         painter->drawText(
             QRectF(left, y + 80, column, 25), Qt::AlignHCenter | Qt::AlignVCenter, pick.name);
-        pickFont.setFamily(FONT_FAMILY_DIGITS);
-        painter->setFont(pickFont);
+        painter->setFont(ratioFont);
         // A ratio that is not a number compares false both ways and keeps the neutral grey.
         painter->setPen(pick.ratio > 0 ? m_rise : pick.ratio < 0 ? m_fall : QColor(COLOR_TEXT));
         painter->drawText(
             QRectF(left, y + 100, column, 25), Qt::AlignHCenter | Qt::AlignVCenter, pick.ratioText);
     }
     painter->restore();
+}
+
+QFont StockOpDelegate::fittedFont(
+    QFont font, const QStringList &texts, qreal width, QPaintDevice *device)
+{
+    // Down to 9 points: smaller would no longer read.
+    for (int points = font.pointSize(); points > 9; --points) {
+        font.setPointSize(points);
+        const QFontMetricsF metrics(font, device);
+        const bool fits = std::all_of(texts.begin(), texts.end(),
+            [&](const QString &text) { return metrics.horizontalAdvance(text) <= width; });
+        if (fits)
+            break;
+    }
+    return font;
 }
 
 QSize StockOpDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

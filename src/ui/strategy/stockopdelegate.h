@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace Viroz {
@@ -21,6 +22,10 @@ public:
     static QFont textFont(int points);
     // The red label badge: 50 wide, wider when the labels need it.
     static QRectF badgeRect(qreal x, qreal y, const QFont &font, const QString &labels);
+    // font at its size or the largest smaller one, down to 9 points, at which each of texts is at
+    // most width wide on device.
+    static QFont fittedFont(
+        QFont font, const QStringList &texts, qreal width, QPaintDevice *device);
 
     // The skin's colours of rising and falling changes; the owner sets them again after a skin
     // change.

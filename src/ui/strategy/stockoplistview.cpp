@@ -3,6 +3,7 @@
 #include "domain/secquote.h"
 #include "ui/strategy/stockopdata.h"
 
+#include <QResizeEvent>
 #include <QStandardItemModel>
 
 namespace Viroz {
@@ -35,7 +36,11 @@ void StockOpListView::quotePushed(const SecQuote &quote)
 
 void StockOpListView::resizeEvent(QResizeEvent *event)
 {
-    Q_UNUSED(event);
+    // The cards have fixed heights: a new height leaves them as they are. They are as wide as the
+    // list, though, and a list made narrower (a smaller window) would otherwise keep cards cut
+    // at its edge.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
 }
 
 } // namespace Viroz

@@ -19,7 +19,7 @@ public:
     void quotePushed(const SecQuote &quote);
 
 protected:
-    // The cards have fixed heights; the base class would only re-lay them out.
+    // Lays the cards out again for a new width only.
     void resizeEvent(QResizeEvent *event) override;
 };
 

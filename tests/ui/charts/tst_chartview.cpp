@@ -1,4 +1,5 @@
 #include "boxtesting.h"
+#include "common/recordingpaintdevice.h"
 #include "core/constants.h"
 
 #include "trendtesting.h"
@@ -42,6 +43,7 @@ private slots:
     void sameCodeIsSkippedUntilCleared();
     void selectingTheRowByCodeAsksNothing();
     void aBoxWithoutASecurityAsksNothing();
+    void aDayBoxWithoutASecurityShowsNoFigures();
     void emptyPortfolioReplyChangesNothing();
     void lateIntradayReplyLeavesTheKlineInFront();
     void pushesGoToTheVisibleChart();
@@ -245,6 +247,26 @@ void tst_ChartView::aBoxWithoutASecurityAsksNothing()
     box.show();
     server.waitForQuiet();
     QCOMPARE(asked(), 0);
+}
+
+// A day box with the connect holdings pane, no security chosen yet (the top-ten deals before the
+// day's list): no price levels of 0.00 and no word that the stock is outside the scheme.
+void tst_ChartView::aDayBoxWithoutASecurityShowsNoFigures()
+{
+    ChartView box(ChartViewDay);
+    box.getKlineView()->addDefaultInducatorView(0x1000000);
+    box.resize(400, 420);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    RecordingPaintDevice device(box.size());
+    {
+        QPainter painter(&device);
+        box.render(&painter);
+    }
+    for (const RecordedOp &op : device.texts()) {
+        QVERIFY2(op.text != QStringLiteral("0.00"), qPrintable(op.text));
+        QVERIFY2(!op.text.contains(QStringLiteral("非陆股通")), qPrintable(op.text));
+    }
 }
 
 void tst_ChartView::emptyPortfolioReplyChangesNothing()

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <numeric>
+
 using namespace Viroz;
 
 class tst_DetailLayout : public QObject
@@ -20,6 +22,8 @@ private slots:
     void liveBadgeRow();
     void infoPanel_data();
     void infoPanel();
+    void plateTableColumns_data();
+    void plateTableColumns();
 };
 
 void tst_DetailLayout::page_data()
@@ -254,6 +258,34 @@ void tst_DetailLayout::infoPanel()
         QVERIFY(
             qAbs(g.industryReportEmptyLabel.center().y() - g.industryReportList.center().y()) <= 2);
     }
+}
+
+void tst_DetailLayout::plateTableColumns_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QVector<int>>("widths");
+    // The member table needs 380 pixels beside the plate table.
+    QTest::newRow("room for both") << 753 << QVector<int> { 120, 83, 83, 84 };
+    QTest::newRow("a pixel short") << 752 << QVector<int> { 120, 83, 83, 83 };
+    QTest::newRow("half way") << 710 << QVector<int> { 102, 76, 72, 77 };
+    // The smallest window's panel.
+    QTest::newRow("narrow: compact") << 495 << QVector<int> { 84, 68, 62, 70 };
+}
+
+// A page too narrow for the usual plate table beside the member table's room takes the plate
+// table's columns in evenly towards their compact widths, never below them.
+void tst_DetailLayout::plateTableColumns()
+{
+    QFETCH(int, page);
+    QFETCH(QVector<int>, widths);
+    const QVector<int> columns = Viroz::plateTableColumns(page, 380);
+    QCOMPARE(columns, widths);
+    const int table = std::accumulate(columns.begin(), columns.end(), 0);
+    const InfoViewGeometry g = layoutInfoView(QSize(page, 200), 1, table);
+    QCOMPARE(g.plateTable, QRect(1, 0, table, 174));
+    QCOMPARE(g.plateStockTable, QRect(table + 2, 0, page - table - 2, 174));
+    if (table > kPlateTableLeastWidth)
+        QVERIFY(g.plateStockTable.width() >= 380);
 }
 
 QTEST_GUILESS_MAIN(tst_DetailLayout)

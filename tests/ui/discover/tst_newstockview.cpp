@@ -2,7 +2,9 @@
 // the board buttons and header clicks, paging, dropped and failed replies, double clicks, the
 // lottery pop-up and the layout.
 
+#include "common/paintregions.h"
 #include "discovertesting.h"
+#include "painttesting.h"
 #include "ui/discover/newstockluckywidget.h"
 #include "ui/discover/newstockview.h"
 #include "ui/market/itemdata.h"
@@ -76,6 +78,7 @@ private slots:
     void stretch_data();
     void stretch();
     void layout();
+    void everyColumnReadsWhole();
 
 private:
     QJsonObject lastBody() const
@@ -468,6 +471,67 @@ void tst_NewStockView::layout()
     QCOMPARE(buttons.at(3)->geometry(), QRect(243, 3, 80, 18));
     QCOMPARE(buttons.at(3)->objectName(), QStringLiteral("NewStockCYBButton"));
     QCOMPARE(buttons.at(3)->text(), QStringLiteral("创业板"));
+}
+
+// At the smallest window's width the columns right of the frozen code and name scroll in whole:
+// a column the scroll brings wholly into view is painted afresh (not left blank where it stood
+// cut at the edge), and at the right end no column stands half under the frozen columns, the
+// subscription dates reading month, day and weekday.
+void tst_NewStockView::everyColumnReadsWhole()
+{
+    NewStockView page;
+    page.resize(968, 590);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(settle(page));
+    StockListView *list = page.listView();
+    QVERIFY(list->model()->rowCount() > 0);
+    QWidget *area = list->viewport();
+    QScrollBar *bar = list->horizontalScrollBar();
+    int frozen = 0;
+    for (int column = 0; column < 3; ++column)
+        frozen += list->columnWidth(column);
+    QCOMPARE(list->frozenView()->width(), frozen);
+
+    // The column cut at the right edge, scrolled wholly into view.
+    const QRect cut = list->cutColumnRect();
+    QVERIFY(!cut.isEmpty());
+    const int column = list->columnAt(cut.left());
+    PaintRegions painted(area);
+    bar->setValue(bar->value() + cut.left() + list->columnWidth(column) - area->width());
+    const QRect whole(
+        list->columnViewportPosition(column), 0, list->columnWidth(column), area->height());
+    QCOMPARE(whole.right(), area->width() - 1);
+    QTRY_VERIFY(painted.painted().contains(whole));
+
+    // Dragged to the end: the columns beside the frozen ones stand whole, the last one too.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    QCOMPARE(bar->value(), bar->maximum());
+    const int last = list->model()->columnCount() - 1;
+    QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <= area->width());
+    for (int c = 3; c <= last; ++c) {
+        const int left = list->columnViewportPosition(c);
+        const int right = left + list->columnWidth(c);
+        QVERIFY2(right <= frozen || left >= frozen,
+            qPrintable(QStringLiteral("column %1 at %2 … %3 under the frozen %4")
+                           .arg(c)
+                           .arg(left)
+                           .arg(right)
+                           .arg(frozen)));
+    }
+    const int date = 11; // 申购日期
+    QVERIFY(list->columnViewportPosition(date) >= frozen);
+    const QVector<RecordedOp> texts = PaintTesting::recordTexts(*area);
+    const QString shown = list->cellData(0, date).text;
+    QVERIFY2(shown.contains(QLatin1Char('-')), qPrintable(shown));
+    const RecordedOp text = PaintTesting::findText(texts, shown);
+    QVERIFY2(!text.text.isEmpty(), qPrintable(shown));
+    QVERIFY(text.point.x() >= list->columnViewportPosition(date));
+    const QImage picture = page.grab().toImage();
+    QVERIFY(picture.save(QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("newstock-right-end.png"))));
 }
 
 VIROZ_DISCOVER_TEST_MAIN(tst_NewStockView)

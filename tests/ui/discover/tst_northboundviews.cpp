@@ -108,6 +108,8 @@ private slots:
     void trendLines_data();
     void trendLines();
     void trendPreOpenAndHover();
+    void trendScalesWithoutMinutesHaveNoLabels_data();
+    void trendScalesWithoutMinutesHaveNoLabels();
     void trendCheckBoxes();
     void legendsStayClearOfTheCombo_data();
     void legendsStayClearOfTheCombo();
@@ -387,6 +389,55 @@ void tst_NorthboundViews::trendPreOpenAndHover()
     QVERIFY(!view.verticalLine()->isVisible());
     QVERIFY(!view.hoverWidget()->isVisible());
     QVERIFY(!view.timeLabel()->isVisible());
+}
+
+void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels_data()
+{
+    QTest::addColumn<bool>("flows");
+    QTest::addColumn<bool>("index");
+    QTest::newRow("before the open: neither") << false << false;
+    QTest::newRow("the index's minutes only") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// Before the open there are no minutes: the grid stands without figures, instead of seven
+// labels reading 0.00 on either side. Each scale is labelled once it has its minutes.
+void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels()
+{
+    QFETCH(bool, flows);
+    QFETCH(bool, index);
+    Clock clock;
+    clock.set(kToday, QTime(10, 0));
+    BXTrendView view;
+    view.resize(600, 400);
+    QList<SHZHCapitalFlowTrendInfo> flowList;
+    QList<TrendDesc> points;
+    for (int i = 0; i < 30; ++i) {
+        const int minute = 570 + i;
+        flowList.append(flowMinute(minute / 60 * 100 + minute % 60, float(i), -1));
+        points.append(indexPoint(minute, 3300 + i));
+    }
+    view.setCapitalFlowData(flows ? flowList : QList<SHZHCapitalFlowTrendInfo>());
+    view.setTrendData(index ? points : QList<TrendDesc>());
+    view.setTodayIsWork(true);
+    view.serverMinute = 600;
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    int left = 0;
+    int right = 0;
+    for (const RecordedOp &op : device.texts()) {
+        bool figure = false;
+        op.text.toDouble(&figure);
+        if (!figure)
+            continue;
+        QVERIFY2(op.text != QStringLiteral("0.00") || flows, qPrintable(op.text));
+        (op.point.x() < 60 ? left : right) += 1;
+    }
+    QCOMPARE(left > 0, flows);
+    QCOMPARE(right > 0, index);
 }
 
 void tst_NorthboundViews::trendCheckBoxes()

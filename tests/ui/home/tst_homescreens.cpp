@@ -37,6 +37,7 @@
 #include <QStyleOptionComboBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Viroz;
@@ -155,6 +156,50 @@ void checkFiguresFit(const HomePanel &home)
     }
 }
 
+// The titles over each ranking tile's two lists, as painted: each inside its column, apart
+// from its neighbours by the room the cells keep from their columns' edges, also where the left
+// list's last title meets the right list's first ("涨幅" and "股票名称").
+void checkRankingTitlesApart(const HomePanel &home)
+{
+    for (PortletPanelType kind : { PortletIndex1List, PortletIndex2List }) {
+        PortletContainer *tile = home.portlet(kind);
+        struct Title
+        {
+            QString text;
+            qreal left;
+            qreal right;
+        };
+        QList<Title> titles;
+        for (const SimpleStockListView *list : { tile->leftList(), tile->rightList() }) {
+            QHeaderView *header = list->horizontalHeader();
+            RecordingPaintDevice device(header->viewport()->size());
+            {
+                QPainter painter(&device);
+                header->viewport()->render(&painter);
+            }
+            const qreal origin = header->viewport()->mapTo(tile, QPoint()).x();
+            for (const RecordedOp &op : device.texts()) {
+                const qreal left = origin + op.point.x();
+                titles.append({ op.text, left,
+                    left + QFontMetricsF(op.itemFont).horizontalAdvance(op.text) });
+                const int column = header->logicalIndexAt(int(op.point.x()) + 1);
+                QVERIFY2(column >= 0, qPrintable(op.text));
+                const int edge = header->sectionViewportPosition(column);
+                QVERIFY2(op.point.x() >= edge + 4
+                        && titles.last().right - origin <= edge + header->sectionSize(column) - 4,
+                    qPrintable(QStringLiteral("%1 at the edge of its column").arg(op.text)));
+            }
+        }
+        std::sort(titles.begin(), titles.end(),
+            [](const Title &a, const Title &b) { return a.left < b.left; });
+        for (int i = 1; i < titles.size(); ++i) {
+            QVERIFY2(titles.at(i).left >= titles.at(i - 1).right + 8,
+                qPrintable(QStringLiteral("\"%1\" and \"%2\" run together")
+                               .arg(titles.at(i - 1).text, titles.at(i).text)));
+        }
+    }
+}
+
 // The scale labels of the home tiles' intraday charts, of the prices and of the volumes,
 // stand apart in each margin, however short the chart.
 void checkChartLabelsApart(const HomePanel &home)
@@ -168,6 +213,18 @@ void checkChartLabelsApart(const HomePanel &home)
             chart->render(&painter);
         }
         const TrendPriceScale scale = chart->priceScale();
+        // The left scale's labels, each run of their fonts, end left of the plot, off its lines
+        // and bars.
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            const qreal top = RecordingPaintDevice::textTop(op);
+            if (op.point.x() >= TrendMetrics::SIDE_MARGIN || top < scale.top - 12
+                || top + QFontMetricsF(op.font).height()
+                    > chart->height() - TrendMetrics::TIME_AXIS_HEIGHT)
+                continue;
+            const qreal end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+            QVERIFY2(end <= TrendMetrics::SIDE_MARGIN + 0.5,
+                qPrintable(QStringLiteral("%1 ends at %2").arg(op.text).arg(end)));
+        }
         for (const bool left : { true, false }) {
             QVector<QRectF> boxes;
             for (const RecordedOp &op : device.texts()) {
@@ -186,6 +243,15 @@ void checkChartLabelsApart(const HomePanel &home)
                         qPrintable(QStringLiteral("%1 runs into another label at %2")
                                        .arg(op.text)
                                        .arg(top)));
+                }
+                // A unit of its own stands a free line below the figures above it: right under
+                // one it reads as that figure's second line.
+                if (QStringList({ "万", "亿", "万亿" }).contains(op.text)) {
+                    for (const QRectF &other : boxes) {
+                        QVERIFY2(other.top() > box.top() || other.bottom() + height <= box.top(),
+                            qPrintable(
+                                QStringLiteral("%1 under a figure at %2").arg(op.text).arg(top)));
+                    }
                 }
                 boxes.append(box);
             }
@@ -241,7 +307,8 @@ void tst_HomeScreens::screens()
     // the watch list filled, every title's text inside its widget.
     const QSize smallest(MainWindow::kMinimumWidth - MainWindow::kLeftBarWidth,
         MainWindow::kMinimumHeight - MainWindow::kBottomBarHeight);
-    for (const QSize &size : { QSize(1440, 860), smallest }) {
+    const QSize small(1280 - MainWindow::kLeftBarWidth, 720 - MainWindow::kBottomBarHeight);
+    for (const QSize &size : { QSize(1440, 860), small, smallest }) {
         HomePanel home;
         home.setAttribute(Qt::WA_StyledBackground);
         home.setStyleSheet(QStringLiteral("background-color:") + cache->backgroundColor);
@@ -263,12 +330,14 @@ void tst_HomeScreens::screens()
         QTRY_VERIFY_WITH_TIMEOUT(!home.portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
         m_session.waitForQuiet(800);
         QCoreApplication::processEvents();
-        const QString name
-            = size == smallest ? QStringLiteral("home-smallest") : QStringLiteral("home");
+        const QString name = size == smallest ? QStringLiteral("home-smallest")
+            : size == small                   ? QStringLiteral("home-1280")
+                                              : QStringLiteral("home");
         qInfo() << save(&home, name + suffix);
         checkTitlesFit(home);
         checkFiguresFit(home);
         checkChartLabelsApart(home);
+        checkRankingTitlesApart(home);
         if (QTest::currentTestFailed())
             return;
     }

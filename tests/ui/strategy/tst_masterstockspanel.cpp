@@ -1,5 +1,7 @@
 #include "strategytesting.h"
 
+#include "common/recordingpaintdevice.h"
+
 #include "core/constants.h"
 #include "core/event.h"
 #include "domain/quotesort.h"
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -84,6 +87,9 @@ private slots:
 
     void cardPixels_data();
     void cardPixels();
+    void narrowCardKeepsItsTextsInside_data();
+    void narrowCardKeepsItsTextsInside();
+    void cardsFollowTheListsWidth();
     void summaryPaintsBadgeAfterTheNameAndTheCount();
     void summaryNameIsWhole_data();
     void summaryNameIsWhole();
@@ -97,6 +103,7 @@ private slots:
     void earlierPoolKeepsThatDaysFiguresOnReturn();
     void todaysPoolAskedAgainOnReturn();
     void poolRowReachesBothChartsWithOneRequestEach();
+    void anotherStrategysPoolStartsAtItsFirstColumns();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
     void calendarClosesOnEscapeAndWithItsPage();
@@ -164,6 +171,112 @@ void tst_MasterStocksPanel::cardPixels()
         picks > 0);
     QCOMPARE(BoxTesting::hasColour(image, QRect(117, 100, 116, 25), QColor(cache->downColor), 10),
         picks > 0);
+}
+
+void tst_MasterStocksPanel::narrowCardKeepsItsTextsInside_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("names");
+    // The list at the smallest window, and the usual one.
+    QTest::newRow("narrow, five-character names")
+        << 243 << QStringList { "安通能源2", "瑞盛汽车2", "南光银行2" };
+    QTest::newRow("narrow, four-character names")
+        << 243 << QStringList { "安通能源", "华源能源", "南光银行" };
+    QTest::newRow("usual") << 338 << QStringList { "安通能源2", "瑞盛汽车2", "南光银行2" };
+}
+
+// A card keeps its texts inside its margins, whatever its width: the picks' names and changes
+// each inside their third and apart, the update date at the right margin.
+void tst_MasterStocksPanel::narrowCardKeepsItsTextsInside()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, names);
+    StockOpData data = card(3, { -0.1234f, 0.0051f, -0.0146f });
+    for (int i = 0; i < 3; ++i)
+        data.picks[i].name = names.at(i);
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem);
+    model.item(0, 0)->setData(QVariant::fromValue(data), StockOpData::Role);
+    StockOpDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, StockOpDelegate::kHeightWithPicks);
+    RecordingPaintDevice device(option.rect.size());
+    {
+        QPainter painter(&device);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    const int right = option.rect.right();
+    // A name of mixed scripts is drawn in runs of their fonts: they are joined.
+    struct Text
+    {
+        QString text;
+        double left;
+        double end;
+        double baseline;
+    };
+    QList<Text> texts;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const double left = op.point.x();
+        const double end = left + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        if (!texts.isEmpty() && qFuzzyCompare(texts.last().baseline, op.point.y())
+            && qAbs(texts.last().end - left) < 1) {
+            texts.last().text += op.text;
+            texts.last().end = end;
+        } else {
+            texts.append({ op.text, left, end, op.point.y() });
+        }
+    }
+    QList<QPair<double, double>> picks;
+    for (const Text &text : qAsConst(texts)) {
+        QVERIFY2(text.left >= 10 - 0.5 && text.end <= right - 10 + 0.5,
+            qPrintable(QStringLiteral("%1 at %2 … %3 of %4")
+                           .arg(text.text)
+                           .arg(text.left)
+                           .arg(text.end)
+                           .arg(width)));
+        if (names.contains(text.text))
+            picks.append({ text.left, text.end });
+    }
+    QCOMPARE(picks.size(), 3);
+    for (int i = 1; i < picks.size(); ++i)
+        QVERIFY(picks.at(i).first >= picks.at(i - 1).second + 2);
+}
+
+// The cards are laid out again when the list narrows with the window: none stays as wide as the
+// list was, cut at its edge.
+void tst_MasterStocksPanel::cardsFollowTheListsWidth()
+{
+    StockOpListView list;
+    QStandardItemModel model(0, 1);
+    for (int row = 0; row < 3; ++row) {
+        auto *item = new QStandardItem;
+        item->setData(QVariant::fromValue(card(3, { 0.01f, -0.02f, 0.03f })), StockOpData::Role);
+        model.appendRow(item);
+    }
+    list.setModel(&model);
+    StockOpDelegate delegate;
+    list.setItemDelegate(&delegate);
+    list.resize(350, 600);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    // Each text the cards paint ends inside the list's margin.
+    const auto cardsFit = [&list] {
+        QWidget *area = list.viewport();
+        RecordingPaintDevice device(area->size());
+        {
+            QPainter painter(&device);
+            area->render(&painter);
+        }
+        const QVector<RecordedOp> texts = device.ops(RecordedOp::Text);
+        return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [area](const auto &op) {
+            const double end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+            return end <= area->width() - 10 + 0.5;
+        });
+    };
+    QTRY_VERIFY(cardsFit());
+    list.resize(250, 600);
+    QTRY_COMPARE(list.viewport()->width(), 250 - 2 * list.frameWidth());
+    QTRY_VERIFY(cardsFit());
 }
 
 void tst_MasterStocksPanel::summaryPaintsBadgeAfterTheNameAndTheCount()
@@ -501,6 +614,36 @@ void tst_MasterStocksPanel::poolRowReachesBothChartsWithOneRequestEach()
 
 // The date choice before and after the first pool, and a calendar whose days can be read on the
 // dark page: black on white, weekends apart, under short day names.
+// A pool scrolled sideways, then another strategy chosen: its pool shows its first columns
+// beside the names and codes, not the columns at the last pool's place.
+void tst_MasterStocksPanel::anotherStrategysPoolStartsAtItsFirstColumns()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    FrozenTable *table = page->poolTable();
+    QScrollBar *bar = table->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    // A turn of the wheel brings the next column in from its left edge beside the frozen ones.
+    const QPoint at = table->viewport()->rect().center();
+    QWheelEvent wheel(at, table->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table->viewport(), &wheel);
+    QCOMPARE(bar->value(), table->columnWidth(2));
+    QCOMPARE(table->columnViewportPosition(3), table->frozenView()->width());
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    QVERIFY(bar->value() > 0);
+    const int first = page->currentStrategy().strategyId;
+    QAbstractItemModel *cards = page->stockOpList()->model();
+    QVERIFY(cards->rowCount() > 1);
+    page->stockOpList()->setCurrentIndex(cards->index(1, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentStrategy().strategyId != first, kSlowWait);
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(table->columnViewportPosition(2), table->frozenView()->width());
+}
+
 void tst_MasterStocksPanel::dateButtonAndCalendar()
 {
     const QDate today = kPoolDay.addDays(1);

@@ -6,6 +6,7 @@
 #include "ui/charts/trendtestowner.h"
 
 #include "common/paintregions.h"
+#include "common/recordingpaintdevice.h"
 #include "core/event.h"
 #include "domain/bullbeartrend.h"
 #include "domain/marketanalysis.h"
@@ -78,6 +79,10 @@ private slots:
     void analysisFollowsPageEvents();
     void analysisFollowsASkinSwitch();
     void analysisScreens();
+    void analysisColumnWidths_data();
+    void analysisColumnWidths();
+    void analysisTitlesWhole_data();
+    void analysisTitlesWhole();
 
     void signalsFirstRequestThenQuotes();
     void signalBoxesAndCalendar();
@@ -403,6 +408,69 @@ void tst_StrategySidePages::analysisScreens()
         QVERIFY(BoxTesting::hasColour(image, QRect(0, 48, page->width(), 400),
             QColor(CacheManager::instance()->upColor), 10));
     }
+}
+
+void tst_StrategySidePages::analysisColumnWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QVector<int>>("widths");
+    QTest::newRow("room shared out") << 120 << QVector<int> { 40, 50, 30 };
+    QTest::newRow("odd pixels to the last") << 122 << QVector<int> { 40, 51, 31 };
+    QTest::newRow("no room beyond the needs") << 50 << QVector<int> { 20, 30, 10 };
+}
+
+void tst_StrategySidePages::analysisColumnWidths()
+{
+    QFETCH(int, width);
+    QTEST(MarketAnalysisPanel::columnWidths({ 20, 30, 10 }, width), "widths");
+}
+
+void tst_StrategySidePages::analysisTitlesWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("sorted");
+    // The page in the smallest window and in one of 1280 × 720.
+    QTest::newRow("smallest, by change") << QSize(976, 590) << 3;
+    QTest::newRow("smallest, by the long trend") << QSize(976, 590) << 5;
+    QTest::newRow("1280, by change") << QSize(1232, 670) << 3;
+    QTest::newRow("1280, by the long trend") << QSize(1232, 670) << 5;
+}
+
+// Every title of the header is painted whole, none cut to "…", inside its column and clear of
+// the sort arrow; the columns fill the table's width.
+void tst_StrategySidePages::analysisTitlesWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, sorted);
+    MarketAnalysisPanel page;
+    page.resize(size);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY_WITH_TIMEOUT(page.sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    if (sorted != 3)
+        emit page.table()->horizontalHeader()->sectionClicked(sorted);
+    QCOMPARE(page.sortSection(), sorted);
+    SimpleStockHeaderView *header = page.table()->horizontalHeader();
+    QTRY_COMPARE(header->length(), page.table()->viewport()->width());
+    RecordingPaintDevice device(header->viewport()->size());
+    {
+        QPainter painter(&device);
+        header->viewport()->render(&painter);
+    }
+    QStringList shown;
+    for (const RecordedOp &op : device.texts()) {
+        shown << op.text;
+        const int section = header->logicalIndexAt(int(op.point.x()) + 1);
+        const int left = header->sectionViewportPosition(section);
+        const qreal end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        QVERIFY2(op.point.x() >= left && end <= left + header->sectionSize(section),
+            qPrintable(op.text));
+        // The arrow stands 9 pixels from the sorted column's right edge.
+        if (section == sorted)
+            QVERIFY2(end <= left + header->sectionSize(section) - 9 - 8, qPrintable(op.text));
+    }
+    QCOMPARE(shown, header->title());
+    server.waitForQuiet();
 }
 
 void tst_StrategySidePages::signalsFirstRequestThenQuotes()
