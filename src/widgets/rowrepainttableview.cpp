@@ -191,8 +191,16 @@ void RowRepaintTableView::dataChanged(
     }
     if (!isVisible())
         return;
-    const int first = qMin(topLeft.column(), bottomRight.column());
-    const int last = qMax(topLeft.column(), bottomRight.column());
+    int first = qMin(topLeft.column(), bottomRight.column());
+    int last = qMax(topLeft.column(), bottomRight.column());
+    // Hidden columns show nothing: a table showing a few columns of a wide model (a frozen part)
+    // takes no frame and works out no rectangle for a change to the others.
+    while (first <= last && isColumnHidden(first))
+        ++first;
+    while (last > first && isColumnHidden(last))
+        --last;
+    if (first > last)
+        return;
     if (!m_paced) {
         const QRect rect = rowCellsRect(topLeft.row(), first, last);
         if (!rect.isEmpty())
