@@ -131,38 +131,59 @@ StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
     return measured.last();
 }
 
-QRectF StockListItemDelegate::textBounds(MeasuredTexts &texts, const QString &text)
+StockListItemDelegate::KeptText &StockListItemDelegate::keptText(
+    MeasuredTexts &texts, const QString &text)
 {
-    // Figures change with every push: the texts of a few screens are kept per font, then begun
-    // afresh.
-    constexpr int kKeptTexts = 4096;
-    QHash<QString, QRectF> &bounds = texts.bounds;
-    auto found = bounds.constFind(text);
-    if (found != bounds.constEnd())
+    // A layout weighs about 2 KB: those of two screens or so are kept.
+    constexpr int kKeptPerTurn = 512;
+    const auto found = texts.newer.find(text);
+    if (found != texts.newer.end())
         return found.value();
-    if (bounds.size() >= kKeptTexts)
-        bounds.clear();
-    return bounds.insert(text, QFontMetricsF(texts.font).boundingRect(text)).value();
+    KeptText kept;
+    const auto older = texts.older.find(text);
+    if (older != texts.older.end()) {
+        kept = older.value();
+        texts.older.erase(older);
+    } else {
+        // In the font kept with the texts, equal to the painter's: the painter's own is made
+        // afresh at every cell, and a text laid out in it looked its font's engines up again.
+        kept.layout = layOut(texts.font, texts.direction, text);
+    }
+    if (texts.newer.size() >= kKeptPerTurn) {
+        texts.older.swap(texts.newer);
+        texts.newer.clear();
+    }
+    return texts.newer.insert(text, kept).value();
 }
 
-void StockListItemDelegate::drawText(QPainter *painter, MeasuredTexts &texts, const QRectF &rect,
+const QRectF &StockListItemDelegate::textBounds(
+    const MeasuredTexts &texts, KeptText &kept, const QString &text)
+{
+    if (!kept.measured) {
+        kept.bounds = QFontMetricsF(texts.font).boundingRect(text);
+        kept.measured = true;
+    }
+    return kept.bounds;
+}
+
+bool StockListItemDelegate::surelyNarrower(const KeptText &kept, qreal width)
+{
+    if (!kept.layout)
+        return false;
+    // The measured bounds are those of the glyphs' ink, which stands past the advances of the
+    // text only by the first glyph's and the last one's bearings, each less than half a line
+    // height.
+    const QTextLine line = kept.layout->lineAt(0);
+    return line.horizontalAdvance() + line.ascent() + line.descent() <= width;
+}
+
+void StockListItemDelegate::drawText(QPainter *painter, const KeptText &kept, const QRectF &rect,
     Qt::Alignment alignment, bool clip, const QString &text)
 {
     if (text.isEmpty())
         return;
     // Shaping a text is much of what drawing it costs: a layout is kept and drawn again as it is.
-    // A layout weighs about 2 KB: fewer are kept than measured texts, those of a screen or so.
-    constexpr int kKeptLayouts = 1024;
-    QHash<QString, std::shared_ptr<const QTextLayout>> &layouts = texts.layouts;
-    auto found = layouts.constFind(text);
-    if (found == layouts.constEnd()) {
-        if (layouts.size() >= kKeptLayouts)
-            layouts.clear();
-        // In the font kept with the texts, equal to the painter's: the painter's own is made
-        // afresh at every cell, and a text laid out in it looked its font's engines up again.
-        found = layouts.insert(text, layOut(texts.font, texts.direction, text));
-    }
-    const QTextLayout *layout = found.value().get();
+    const QTextLayout *layout = kept.layout.get();
     if (!layout) {
         painter->drawText(rect, int(alignment) | (clip ? 0 : int(Qt::TextDontClip)), text);
         return;
@@ -259,16 +280,25 @@ void StockListItemDelegate::paint(
 void StockListItemDelegate::paintText(
     QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText, bool withBox) const
 {
+    if (data.text.isEmpty())
+        return;
     MeasuredTexts &texts = measuredTexts(painter);
-    const QRectF bounds = textBounds(texts, data.text);
-    // A figure wider than its cell would run into the next one: it is cut short instead.
-    const QString shown
-        = bounds.width() > cell.width() - 3 ? data.text.left(5) + QStringLiteral("...") : data.text;
+    KeptText &kept = keptText(texts, data.text);
     const Qt::Alignment alignment = alignmentOf(data.align);
+    if (wholeText) {
+        drawText(painter, kept, cell, alignment, true, data.text);
+        return;
+    }
+    // A figure wider than its cell would run into the next one: it is cut short instead. Most
+    // figures are far narrower than their cells: only one near its cell's width is measured.
+    const qreal room = cell.width() - 3;
+    const bool cut
+        = !surelyNarrower(kept, room) && textBounds(texts, kept, data.text).width() > room;
 
     if (withBox && data.hasBackground) {
         const QColor box(data.backgroundColor);
         if (box.isValid()) {
+            const QRectF &bounds = textBounds(texts, kept, data.text);
             const double tw = bounds.width();
             const double th = bounds.height();
             painter->fillRect(QRectF(cell.x() + cell.width() - tw - 8,
@@ -276,13 +306,15 @@ void StockListItemDelegate::paintText(
                 box);
         }
     }
-    if (wholeText)
-        drawText(painter, texts, cell, alignment, true, data.text);
-    else
-        // A text that is not cut may still be a little wider than its padded box: clipped, a
-        // right-aligned figure would lose its leading minus sign.
-        drawText(painter, texts, QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
-            alignment, false, shown);
+    // A text that is not cut may still be a little wider than its padded box: clipped, a
+    // right-aligned figure would lose its leading minus sign.
+    const QRectF padded(cell.x() + 5, cell.y(), cell.width() - 11, cell.height());
+    if (!cut) {
+        drawText(painter, kept, padded, alignment, false, data.text);
+        return;
+    }
+    const QString shown = data.text.left(5) + QStringLiteral("...");
+    drawText(painter, keptText(texts, shown), padded, alignment, false, shown);
 }
 
 void StockListItemDelegate::paintDistribution(

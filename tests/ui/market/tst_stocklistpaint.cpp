@@ -18,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace Viroz;
 
 namespace {
@@ -254,6 +256,14 @@ void tst_StockListPaint::longTextsAreCut_data()
     QTest::newRow("row-number column keeps all") << 0 << 60 << longName << longName;
     QTest::newRow("change column cut too")
         << 4 << 40 << QStringLiteral("123.45%") << QStringLiteral("123.4...");
+    // A cell's text is cut where it measures more than the cell's width less 3 (the cell is
+    // a pixel narrower than its column).
+    const QString change = QStringLiteral("-1234.56%");
+    const int fits
+        = int(std::ceil(QFontMetricsF(quoteTableFont()).boundingRect(change).width() + 4));
+    QTest::newRow("change just fits") << 4 << fits << change << change;
+    QTest::newRow("change a pixel too wide")
+        << 4 << fits - 1 << change << QStringLiteral("-1234...");
 }
 
 void tst_StockListPaint::longTextsAreCut()
@@ -330,19 +340,24 @@ void tst_StockListPaint::textsDrawnWhereThePainterPutsThem_data()
     QTest::addColumn<int>("align");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("others"); // other figures drawn between the first paint and the next
 
-    QTest::newRow("figure right") << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34";
-    QTest::newRow("percent right") << 4 << kWidth << 2 << FONT_FAMILY_DIGITS << "+10.02%";
-    QTest::newRow("name left") << 2 << kWidth << 0 << FONT_FAMILY_MEDIUM << "宏鑫能源";
-    QTest::newRow("mixed scripts") << 2 << kWidth << 0 << FONT_FAMILY_REGULAR << "ST宏鑫 A";
-    QTest::newRow("missing centred") << 3 << kWidth << 1 << FONT_FAMILY_DIGITS << "--";
-    QTest::newRow("odd centring") << 3 << 61 << 1 << FONT_FAMILY_DIGITS << "7.1";
+    QTest::newRow("figure right") << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34" << 0;
+    // More than the painter keeps: the text is kept or made again, and lands where it did.
+    QTest::newRow("after many other figures")
+        << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34" << 1500;
+    QTest::newRow("percent right") << 4 << kWidth << 2 << FONT_FAMILY_DIGITS << "+10.02%" << 0;
+    QTest::newRow("name left") << 2 << kWidth << 0 << FONT_FAMILY_MEDIUM << "宏鑫能源" << 0;
+    QTest::newRow("mixed scripts") << 2 << kWidth << 0 << FONT_FAMILY_REGULAR << "ST宏鑫 A" << 0;
+    QTest::newRow("missing centred") << 3 << kWidth << 1 << FONT_FAMILY_DIGITS << "--" << 0;
+    QTest::newRow("odd centring") << 3 << 61 << 1 << FONT_FAMILY_DIGITS << "7.1" << 0;
     // Wider than its padded box yet not cut: drawn past the padding, not clipped.
-    QTest::newRow("figure past its padding") << 3 << 70 << 2 << FONT_FAMILY_DIGITS << "-1234.5";
+    QTest::newRow("figure past its padding")
+        << 3 << 70 << 2 << FONT_FAMILY_DIGITS << "-1234.5" << 0;
     // Column 0 keeps the whole text, clipped to the cell.
-    QTest::newRow("row number clipped") << 0 << 30 << 2 << QString() << "123456789";
-    QTest::newRow("row number fits") << 0 << kWidth << 1 << QString() << "12";
-    QTest::newRow("line break") << 2 << kWidth << 0 << QString() << "上\n下";
+    QTest::newRow("row number clipped") << 0 << 30 << 2 << QString() << "123456789" << 0;
+    QTest::newRow("row number fits") << 0 << kWidth << 1 << QString() << "12" << 0;
+    QTest::newRow("line break") << 2 << kWidth << 0 << QString() << "上\n下" << 0;
 }
 
 // Every text lands on the pixels QPainter::drawText(rect, flags) gives it, at the first paint and
@@ -397,6 +412,20 @@ void tst_StockListPaint::textsDrawnWhereThePainterPutsThem()
     };
     const QImage expected = paint(text);
     const QImage first = paint(QString());
+    QFETCH(int, others);
+    if (others > 0) {
+        QImage scratch(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        QStandardItemModel figures(1, column + 1);
+        auto *figure = new QStandardItem;
+        figures.setItem(0, column, figure);
+        for (int i = 0; i < others; ++i) {
+            ItemData other = data;
+            other.text = QString::number(i * 0.01, 'f', 2);
+            figure->setData(QVariant::fromValue(other), ItemDataRole);
+            delegate.paint(&painter, option, figures.index(0, column));
+        }
+    }
     const QImage again = paint(QString());
     QVERIFY2(first != paint(QStringLiteral(" ")), "the text shows");
     QCOMPARE(first, expected);
