@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRegion>
 #include <QTableView>
 
@@ -30,6 +31,13 @@ namespace Viroz {
 // section alike, until it is scrolled wholly into view: its figures, right-aligned, would
 // otherwise be read cut mid-figure ("12.3" for "-12.34%"). The scroll bar still reaches it; a
 // table without a horizontal scroll bar shows its columns as they stand.
+//
+// A repaint of cells scattered over the table (a frame of pushes) paints inside a region of
+// many rectangles, and the raster engine clips every fill and glyph outside the largest of them
+// span by span. Where the region is made of whole cells and the cell painter keeps to the cell
+// it is given (setCellPainterKeepsToCells), the cells are painted inside the region's bounding
+// rectangle instead; the painter clips itself to the region (unclippedRegion) where it would
+// paint past its cell.
 class RowRepaintTableView : public QTableView
 {
     Q_OBJECT
@@ -61,6 +69,14 @@ public:
     // header, where that view leaves a cut column blank: the headers paint its ground only.
     static bool sectionStandsCut(const QHeaderView *header, const QRect &section);
 
+    // The cell painter that paints nothing outside the cell it is given, but where it clips
+    // itself to unclippedRegion() first; null for none. Only while it paints every cell (no
+    // delegate of a row or column of its own), in a table without grid lines or spans.
+    void setCellPainterKeepsToCells(const QAbstractItemDelegate *delegate);
+    // While the cells of a region are painted without the region's clip: the region, to which
+    // the cell painter clips what it paints outside its cell. Null at any other time.
+    const QRegion *unclippedRegion() const { return m_unclipped; }
+
 protected:
     // Has writePacedChanges called, and the cells changed by then repainted, at the next frame.
     void requestPacedFrame();
@@ -83,6 +99,10 @@ private:
     // The viewport area where cells are shown: all of it but a blank strip of a cut column.
     QRect shownCellsRect() const;
     QRect rowCellsRect(int row, int first, int last, const QRect &shown) const;
+    // Whether the cells of region can be painted without its clip: the cell painter keeps to
+    // them, and the region is made of whole cells (or of their parts in the viewport), with no
+    // ground beside or below the last ones, where a cell's grid line may reach.
+    bool paintsWholeCells(const QRegion &region) const;
 
     bool m_paced = false;
     // The cells waiting for the next frame, by model row and column (a bit per column, the last
@@ -91,6 +111,8 @@ private:
     std::vector<quint64> m_pacedColumns;
     std::vector<int> m_pacedRows;
     QTimer *m_frameTimer = nullptr;
+    QPointer<const QAbstractItemDelegate> m_cellBoundPainter;
+    const QRegion *m_unclipped = nullptr;
 };
 
 } // namespace Viroz

@@ -63,13 +63,15 @@ private:
     // Whether a text is surely no wider than width as its font measures it, told from its layout
     // alone.
     static bool surelyNarrower(const KeptText &kept, qreal width);
+    // What a cell may paint where its table paints whole cells without their region's clip.
+    class CellBounds;
     // Draws a text in one line, placed in the rectangle as QPainter::drawText(rect, flags, text)
     // places it, from its kept layout; texts are those of the painter's font.
     static void drawText(QPainter *painter, const KeptText &kept, const QRectF &rect,
-        Qt::Alignment alignment, bool clip, const QString &text);
+        Qt::Alignment alignment, bool clip, const QString &text, CellBounds &bounds);
 
     void paintText(QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText,
-        bool withBox) const;
+        bool withBox, CellBounds &bounds) const;
     void paintDistribution(QPainter *painter, const QRectF &cell, const ItemData &data) const;
     void paintSignal(QPainter *painter, const QRectF &cell, const ItemData &data) const;
 

@@ -73,6 +73,22 @@ ItemData cell(int field, const QString &text, const QString &colour = COLOR_TEXT
     return data;
 }
 
+// The cell painter of the quote tables, telling whether it painted a cell without the clip of
+// the region repainted.
+class LiftSeen : public StockListItemDelegate
+{
+public:
+    using StockListItemDelegate::StockListItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        const auto *view = qobject_cast<const RowRepaintTableView *>(option.widget);
+        lifted = lifted || (view && view->unclippedRegion());
+        StockListItemDelegate::paint(painter, option, index);
+    }
+    mutable bool lifted = false;
+};
+
 // Exposes the section painting of the header.
 class Header : public StockHeaderView
 {
@@ -111,6 +127,8 @@ private slots:
     void viewportsLookAsTheirSheets();
     void cellsShowWhatTheStyleWouldDraw_data();
     void cellsShowWhatTheStyleWouldDraw();
+    void cellsRepaintedWithoutTheRegionsClip_data();
+    void cellsRepaintedWithoutTheRegionsClip();
 
 private:
     QTemporaryDir home;
@@ -716,6 +734,124 @@ void tst_StockListPaint::cellsShowWhatTheStyleWouldDraw()
             drawn = drawn || painted.pixelColor(x, y) != kBackground;
     }
     QCOMPARE(drawn, kind == QLatin1String("flashing") || kind == QLatin1String("with icon"));
+}
+
+void tst_StockListPaint::cellsRepaintedWithoutTheRegionsClip_data()
+{
+    // Runs of cells repainted, as a frame of pushes repaints them: x the first column, y the row,
+    // width the columns, height the rows.
+    QTest::addColumn<QList<QRect>>("runs");
+    QTest::addColumn<QString>("kind"); // what else the table shows, or the region holds
+    QTest::addColumn<bool>("lifted"); // whether the cells are painted without the region's clip
+
+    const QList<QRect> runs = { QRect(3, 1, 2, 1), QRect(7, 1, 1, 1), QRect(4, 2, 3, 1),
+        QRect(6, 3, 2, 1), QRect(3, 4, 1, 2), QRect(9, 6, 1, 1) };
+    QTest::newRow("scattered cells") << runs << QString() << true;
+    QTest::newRow("a selected row") << runs << "selected" << true;
+    QTest::newRow("a flash and a limit box") << runs << "flash" << true;
+    QTest::newRow("figures past their cells") << runs << "overflow" << true;
+    QTest::newRow("and half a cell") << runs << "half" << false;
+    QTest::newRow("and the ground below the rows") << runs << "ground" << false;
+}
+
+// A frame repaints its cells in a region of many rectangles. Where the region is made of whole
+// cells they are painted without its clip, and the table shows the same pixels as when they are
+// painted inside it: figures reaching past their cells, the selection, the flash, the limit box
+// and the trend marks included.
+void tst_StockListPaint::cellsRepaintedWithoutTheRegionsClip()
+{
+    QFETCH(QList<QRect>, runs);
+    QFETCH(QString, kind);
+    QFETCH(bool, lifted);
+    const auto picture = [&](bool keepsToCells, bool *seen) {
+        LiftSeen painter;
+        MarketTest::Table table;
+        if (kind == QLatin1String("flash"))
+            table.view.openUplimit(true);
+        table.fill(8);
+        auto *frozen = qobject_cast<RowRepaintTableView *>(table.view.frozenView());
+        for (RowRepaintTableView *view :
+            { static_cast<RowRepaintTableView *>(&table.view), frozen }) {
+            view->setItemDelegate(&painter);
+            view->setCellPainterKeepsToCells(keepsToCells ? &painter : nullptr);
+        }
+        QStandardItemModel *model = table.view.itemModel();
+        const auto setText = [model](int row, int column, const QString &text) {
+            QStandardItem *item = model->item(row, column);
+            ItemData data = item->data(ItemDataRole).value<ItemData>();
+            data.text = text;
+            item->setData(QVariant::fromValue(data), ItemDataRole);
+        };
+        // Figures a little wider than their padded boxes, yet not cut: they reach past their
+        // cells' left edges, into a cell repainted and into one left as it was.
+        const QString wide = QStringLiteral("-1234.5");
+        if (kind == QLatin1String("overflow")) {
+            table.view.setColumnWidth(
+                7, int(QFontMetricsF(quoteTableFont()).boundingRect(wide).width()) + 5);
+        }
+        if (kind == QLatin1String("selected"))
+            table.view.selectRow(2);
+        table.view.show();
+        if (!QTest::qWaitForWindowExposed(&table.view))
+            return QImage();
+        QCoreApplication::processEvents();
+        table.view.repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+
+        // The cells change unseen, as the writes of a frame, and are repainted.
+        QRegion region;
+        {
+            const QSignalBlocker quiet(model);
+            for (const QRect &run : runs) {
+                for (int row = run.top(); row <= run.bottom(); ++row) {
+                    for (int column = run.left(); column <= run.right(); ++column)
+                        setText(row, column, QStringLiteral("-%1.88").arg(row * 10 + column));
+                }
+                const int left = table.view.columnViewportPosition(run.left());
+                const int right = table.view.columnViewportPosition(run.right())
+                    + table.view.columnWidth(run.right());
+                region += QRect(left, table.view.rowViewportPosition(run.top()), right - left,
+                    run.height() * StockListView::kRowHeight);
+            }
+            if (kind == QLatin1String("flash")) {
+                model->item(4, 3)->setBackground(QColor(QStringLiteral("#31191D")));
+                QStandardItem *item = model->item(1, 4);
+                ItemData data = item->data(ItemDataRole).value<ItemData>();
+                data.hasBackground = true;
+                data.backgroundColor = CacheManager::instance()->upColor;
+                item->setData(QVariant::fromValue(data), ItemDataRole);
+            } else if (kind == QLatin1String("overflow")) {
+                setText(1, 7, wide);
+                setText(3, 7, wide);
+            }
+        }
+        if (kind == QLatin1String("half")) {
+            region += QRect(table.view.columnViewportPosition(9), table.view.rowViewportPosition(3),
+                table.view.columnWidth(9) / 2, StockListView::kRowHeight);
+        } else if (kind == QLatin1String("ground")) {
+            region += QRect(table.view.columnViewportPosition(3),
+                table.view.rowViewportPosition(7) + StockListView::kRowHeight, 100, 10);
+        }
+        painter.lifted = false;
+        table.view.viewport()->repaint(region);
+        *seen = painter.lifted;
+        return table.view.screen()
+            ->grabWindow(table.view.winId(), 0, 0, table.view.width(), table.view.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    bool seenClipped = true;
+    bool seenLifted = false;
+    const QImage clipped = picture(false, &seenClipped);
+    const QImage unclipped = picture(true, &seenLifted);
+    QVERIFY(!clipped.isNull());
+    QVERIFY(!seenClipped);
+    QCOMPARE(seenLifted, lifted);
+    if (clipped != unclipped) {
+        MarketTest::savePng(clipped, QStringLiteral("repaint-clipped.png"));
+        MarketTest::savePng(unclipped, QStringLiteral("repaint-unclipped.png"));
+    }
+    QVERIFY(clipped == unclipped);
 }
 
 QTEST_MAIN(tst_StockListPaint)
