@@ -77,9 +77,10 @@ bool paintsPixels(const QPainter *painter)
 // span, which cost a cell as much as its text; the same pixels filled as two rectangles cost a
 // fraction of it. A painter that scales, antialiases or paints elsewhere than in pixels (a
 // printer, a recording) draws the lines.
-void paintGrid(QPainter *painter, const QRect &r, const QColor &colour, bool withinCell)
+void paintGrid(
+    QPainter *painter, const QRect &r, const QColor &colour, bool inPixels, bool withinCell)
 {
-    if (paintsPixels(painter)) {
+    if (inPixels) {
         const int past = withinCell ? 0 : 1;
         painter->fillRect(QRect(r.right(), r.top(), 1, r.height() + past), colour);
         painter->fillRect(QRect(r.left(), r.bottom(), r.width() + past, 1), colour);
@@ -163,6 +164,20 @@ const QFont &StockListItemDelegate::tableFont(const QString &family) const
     if (found == tableFonts.end())
         found = tableFonts.insert(family, quoteTableFont(family));
     return found.value();
+}
+
+const QPen &StockListItemDelegate::textPen(const QString &colour) const
+{
+    // The cells name a few colours of the skin, each in many cells.
+    constexpr int kKeptPens = 64;
+    auto found = textPens.constFind(colour);
+    if (found != textPens.constEnd())
+        return found.value();
+    if (textPens.size() >= kKeptPens)
+        textPens.clear();
+    // As QPainter::setPen(QColor) makes it.
+    const QColor named(colour);
+    return textPens.insert(colour, QPen(named.isValid() ? named : QColor(Qt::black))).value();
 }
 
 StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
@@ -326,14 +341,14 @@ void StockListItemDelegate::paint(
     // in the same colour: where the region holds that cell it is painted after this one and
     // covers it, and elsewhere the region's clip leaves it out. Within the cell the lines come out
     // the same, unless their colour shows what lies below.
-    const bool gridWithinCell
-        = bounds.isUnclipped() && gridColour.alpha() == 255 && paintsPixels(painter);
+    const bool inPixels = paintsPixels(painter);
+    const bool gridWithinCell = bounds.isUnclipped() && gridColour.alpha() == 255 && inPixels;
     if (!gridWithinCell)
         bounds.reach(QRectF(r.adjusted(0, 0, 1, 1)));
-    paintGrid(painter, r, gridColour, gridWithinCell);
+    paintGrid(painter, r, gridColour, inPixels, gridWithinCell);
 
     painter->setFont(tableFont(data.fontFamily));
-    painter->setPen(QColor(data.color));
+    painter->setPen(textPen(data.color));
     switch (data.fieldId) {
     case 56:
     case 57:

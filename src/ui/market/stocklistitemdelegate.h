@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QPen>
 #include <QRectF>
 #include <QStyledItemDelegate>
 #include <QVector>
@@ -33,6 +34,8 @@ public:
 private:
     // The table font of a family, made again when the application's font changes.
     const QFont &tableFont(const QString &family) const;
+    // The pen of a text colour, as its name, made once: a pen made per cell is an allocation.
+    const QPen &textPen(const QString &colour) const;
     // A text of a font as it lays it out, made when the text first shows in that font, not at
     // every paint of its cell; and its bounds as the font measures them, only once a cell needs
     // them: shaping a text is most of what laying it out or measuring it costs.
@@ -82,6 +85,7 @@ private:
     QImage plus;
     QImage minus;
     mutable QHash<QString, QFont> tableFonts;
+    mutable QHash<QString, QPen> textPens;
     mutable QFont tableFontsBase;
     mutable QVector<MeasuredTexts> measured;
     // The grid colour as last named by the skin.
