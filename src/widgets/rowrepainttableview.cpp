@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace Viroz {
 
@@ -17,6 +20,74 @@ namespace {
 
 // The bit of the last column a row's waiting cells keep apart; it stands for all after it too.
 constexpr int kLastPacedColumn = 63;
+
+// For the painters begun on a widget during its paint event, the clip of the region being
+// painted becomes the region's bounding rectangle, until the lift ends. Only where the widget
+// paints into a raster image at its own pixel size and the engine clips to the region itself,
+// as a paint event from the window's backing store or from QWidget::render does; through another
+// painter (QWidget::render onto a painter) nothing is lifted.
+class ClipLift
+{
+public:
+    ClipLift(QWidget *widget, const QRegion &region)
+    {
+        if (!widget || region.rectCount() < 2 || widget->devicePixelRatioF() != 1)
+            return;
+        QPainter probe(widget);
+        QPaintEngine *engine = probe.isActive() ? probe.paintEngine() : nullptr;
+        const QTransform device = probe.deviceTransform();
+        if (!engine || engine->type() != QPaintEngine::Raster
+            || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+            || device.dy() != std::floor(device.dy())) {
+            return;
+        }
+        const QRegion clip = engine->systemClip();
+        if (clip != region.translated(int(device.dx()), int(device.dy())))
+            return;
+        probe.end();
+        // The engine takes its clip as a painter begins on it.
+        engine->setSystemClip(QRegion(clip.boundingRect()));
+        m_engine = engine;
+        m_clip = clip;
+    }
+    ~ClipLift()
+    {
+        if (m_engine)
+            m_engine->setSystemClip(m_clip);
+    }
+    ClipLift(const ClipLift &) = delete;
+    ClipLift &operator=(const ClipLift &) = delete;
+
+    bool isLifted() const { return m_engine != nullptr; }
+
+private:
+    QPaintEngine *m_engine = nullptr;
+    QRegion m_clip;
+};
+
+// The edges of the shown sections of a header, where they stand in its viewport, in order; a
+// section running past an end of the viewport ends there. None where a shown section has a cell
+// painter of its own (a table's delegate for a column or a row).
+std::vector<int> cellEdges(
+    const QHeaderView *header, int length, const std::function<bool(int)> &ownPainter)
+{
+    std::vector<int> edges;
+    const int count = header->count();
+    for (int visual = qMax(0, header->visualIndexAt(0)); visual < count; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        const int start = header->sectionViewportPosition(logical);
+        if (start >= length)
+            break;
+        if (ownPainter(logical))
+            return {};
+        edges.push_back(qBound(0, start, length));
+        edges.push_back(qBound(0, start + header->sectionSize(logical), length));
+    }
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
 
 } // namespace
 
@@ -48,21 +119,52 @@ bool RowRepaintTableView::viewportEvent(QEvent *event)
 void RowRepaintTableView::paintEvent(QPaintEvent *event)
 {
     QWidget *area = viewport();
+    const QRegion &region = event->region();
+    const QRect cut = cutColumnRect();
+    const bool cutShown = !cut.isEmpty() && region.intersects(cut);
+    // The cut column's cells are left out whole: the table paints every cell its region
+    // touches, unclipped.
+    QPaintEvent cells(cutShown ? region - cut : region);
+    // The blank strip holds no cell: a cell beside it paints the pixel its grid line runs past
+    // it into the strip.
+    const ClipLift lift(!cutShown && paintsWholeCells(region) ? area : nullptr, region);
     if (area->testAttribute(Qt::WA_OpaquePaintEvent)) {
         QPainter painter(area);
         const QBrush &brush = area->palette().brush(area->backgroundRole());
-        for (const QRect &rect : event->region())
+        for (const QRect &rect : region)
             painter.fillRect(rect, brush);
     }
-    const QRect cut = cutColumnRect();
-    if (cut.isEmpty() || !event->region().intersects(cut)) {
-        QTableView::paintEvent(event);
-        return;
+    m_unclipped = lift.isLifted() ? &region : nullptr;
+    QTableView::paintEvent(cutShown ? &cells : event);
+    m_unclipped = nullptr;
+}
+
+void RowRepaintTableView::setCellPainterKeepsToCells(const QAbstractItemDelegate *delegate)
+{
+    m_cellBoundPainter = delegate;
+}
+
+bool RowRepaintTableView::paintsWholeCells(const QRegion &region) const
+{
+    if (!m_cellBoundPainter || itemDelegate() != m_cellBoundPainter || showGrid() || isRightToLeft()
+        || region.rectCount() < 2) {
+        return false;
     }
-    // The cut column's cells are left out whole: the table paints every cell its region
-    // touches, unclipped.
-    QPaintEvent cells(event->region() - cut);
-    QTableView::paintEvent(&cells);
+    const QWidget *area = viewport();
+    const std::vector<int> columns = cellEdges(horizontalHeader(), area->width(),
+        [this](int column) { return itemDelegateForColumn(column) != nullptr; });
+    const std::vector<int> rows = cellEdges(verticalHeader(), area->height(),
+        [this](int row) { return itemDelegateForRow(row) != nullptr; });
+    const auto isEdge = [](const std::vector<int> &edges, int at) {
+        return std::binary_search(edges.begin(), edges.end(), at);
+    };
+    for (const QRect &rect : region) {
+        if (!isEdge(columns, rect.left()) || !isEdge(columns, rect.right() + 1)
+            || !isEdge(rows, rect.top()) || !isEdge(rows, rect.bottom() + 1)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void RowRepaintTableView::scrollContentsBy(int dx, int dy)
@@ -275,8 +377,16 @@ void RowRepaintTableView::dataChanged(
     }
     if (!isVisible())
         return;
-    const int first = qMin(topLeft.column(), bottomRight.column());
-    const int last = qMax(topLeft.column(), bottomRight.column());
+    int first = qMin(topLeft.column(), bottomRight.column());
+    int last = qMax(topLeft.column(), bottomRight.column());
+    // Hidden columns show nothing: a table showing a few columns of a wide model (a frozen part)
+    // takes no frame and works out no rectangle for a change to the others.
+    while (first <= last && isColumnHidden(first))
+        ++first;
+    while (last > first && isColumnHidden(last))
+        --last;
+    if (first > last)
+        return;
     if (!m_paced) {
         const QRect rect = rowCellsRect(topLeft.row(), first, last);
         if (!rect.isEmpty())

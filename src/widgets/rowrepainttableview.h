@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRegion>
 #include <QTableView>
 #include <QVector>
@@ -37,6 +38,13 @@ namespace Viroz {
 // meets the overlay's right edge, and the range reaches the first such stop at or past the end.
 // No column then stands half under the overlay ("车" for "汽车"), and the last ones can be read
 // whole.
+//
+// A repaint of cells scattered over the table (a frame of pushes) paints inside a region of
+// many rectangles, and the raster engine clips every fill and glyph outside the largest of them
+// span by span. Where the region is made of whole cells and the cell painter keeps to the cell
+// it is given (setCellPainterKeepsToCells), the cells are painted inside the region's bounding
+// rectangle instead; the painter clips itself to the region (unclippedRegion) where it would
+// paint past its cell.
 class RowRepaintTableView : public QTableView
 {
     Q_OBJECT
@@ -78,6 +86,13 @@ public:
     // The range's end that lets the last columns be read whole: the first of stops at or past
     // maximum; maximum itself where none does (or nothing scrolls).
     static int wholeColumnMaximum(int maximum, const QVector<int> &stops);
+    // The cell painter that paints nothing outside the cell it is given, but where it clips
+    // itself to unclippedRegion() first; null for none. Only while it paints every cell (no
+    // delegate of a row or column of its own), in a table without grid lines or spans.
+    void setCellPainterKeepsToCells(const QAbstractItemDelegate *delegate);
+    // While the cells of a region are painted without the region's clip: the region, to which
+    // the cell painter clips what it paints outside its cell. Null at any other time.
+    const QRegion *unclippedRegion() const { return m_unclipped; }
 
 protected:
     // Has writePacedChanges called, and the cells changed by then repainted, at the next frame.
@@ -110,6 +125,10 @@ private:
     QRect rowCellsRect(int row, int first, int last, const QRect &shown) const;
     // Moves a sideways scroll the user started on to the next whole-column stop.
     void stepSidewaysByColumns(int action);
+    // Whether the cells of region can be painted without its clip: the cell painter keeps to
+    // them, and the region is made of whole cells (or of their parts in the viewport), with no
+    // ground beside or below the last ones, where a cell's grid line may reach.
+    bool paintsWholeCells(const QRegion &region) const;
 
     bool m_paced = false;
     // The cells waiting for the next frame, by model row and column (a bit per column, the last
@@ -118,6 +137,8 @@ private:
     std::vector<quint64> m_pacedColumns;
     std::vector<int> m_pacedRows;
     QTimer *m_frameTimer = nullptr;
+    QPointer<const QAbstractItemDelegate> m_cellBoundPainter;
+    const QRegion *m_unclipped = nullptr;
 };
 
 } // namespace Viroz

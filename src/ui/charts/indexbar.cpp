@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -116,15 +117,30 @@ QString IndexBar::cellText(int cell, int column) const
     }
 }
 
-IndexBar::Layout IndexBar::currentLayout() const
+bool IndexBar::LayoutInputs::operator==(const LayoutInputs &other) const
 {
+    return std::equal(&figures[0][0], &figures[0][0] + 9, &other.figures[0][0])
+        && width == other.width && reservedRight == other.reservedRight && font == other.font;
+}
+
+const IndexBar::Layout &IndexBar::currentLayout() const
+{
+    LayoutInputs inputs;
+    std::copy(&figures[0][0], &figures[0][0] + 9, &inputs.figures[0][0]);
+    inputs.width = width();
+    inputs.reservedRight = reservedRight;
+    inputs.font = font();
+    if (inputs == keptInputs)
+        return keptLayout;
     int widths[3][5];
     for (int column = 0; column < 5; ++column) {
         const QFontMetrics metrics(cellFont(column));
         for (int cell = 0; cell < 3; ++cell)
             widths[cell][column] = metrics.horizontalAdvance(cellText(cell, column));
     }
-    return layoutCells(widths, reservedRight > 0 ? width() - reservedRight : 0);
+    keptLayout = layoutCells(widths, reservedRight > 0 ? width() - reservedRight : 0);
+    keptInputs = inputs;
+    return keptLayout;
 }
 
 int IndexBar::hoverCell(double x) const
@@ -369,13 +385,14 @@ void IndexBar::focusOutEvent(QFocusEvent *event)
         trendView->hide();
 }
 
-void IndexBar::paintEvent(QPaintEvent *)
+void IndexBar::paintEvent(QPaintEvent *event)
 {
     const CacheManager *cache = CacheManager::instance();
     QPainter painter(this);
     painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Layout layout = currentLayout();
+    const Layout &layout = currentLayout();
+    const QRegion &region = event->region();
     const int flags = Qt::AlignLeft | Qt::AlignTop;
     for (int cell = 0; cell < 3; ++cell) {
         const float p = figures[cell][0];
@@ -383,6 +400,12 @@ void IndexBar::paintEvent(QPaintEvent *)
         const QString colour = ListFormat::priceColor(p, c);
         for (int column = 0; column < 5; ++column) {
             if (layout.width[cell][column] == 0)
+                continue;
+            // A text the region does not reach is left alone: the clock and the search box
+            // repaint the bar behind them, not its figures. A glyph may stand a pixel or so past
+            // its text's rectangle, which the half-pixel shift moves too.
+            const QRect rect(layout.x[cell][column], 2, layout.width[cell][column], height());
+            if (!region.intersects(rect.adjusted(-2, -2, 3, 3)))
                 continue;
             if (column == 0)
                 painter.setPen(QColor(cache->plainTextColor));
@@ -393,7 +416,6 @@ void IndexBar::paintEvent(QPaintEvent *)
             else
                 painter.setPen(QColor(colour));
             painter.setFont(cellFont(column));
-            const QRect rect(layout.x[cell][column], 2, layout.width[cell][column], height());
             painter.drawText(rect, flags, cellText(cell, column));
         }
     }

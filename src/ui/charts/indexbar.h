@@ -81,7 +81,10 @@ private:
     // The text of column of cell, as painted.
     QString cellText(int cell, int column) const;
     QFont cellFont(int column) const;
-    Layout currentLayout() const;
+    // The layout of the figures shown, worked out again only once they, the bar's width, the
+    // room reserved at its right end or its font changed: the clock beside the figures repaints
+    // the bar behind it every second, and that paint measures no text.
+    const Layout &currentLayout() const;
     void initTrendView();
     void placePopup(int cell);
     void getQuoteSortDesc(const QString &code);
@@ -97,6 +100,17 @@ private:
     // The day the 09:00 pushes last refreshed the rows: once a day, not once per push.
     QDate refreshedOn;
     int reservedRight = 0;
+    // The last layout and what it was worked out from.
+    struct LayoutInputs
+    {
+        float figures[3][3] = {};
+        int width = -1;
+        int reservedRight = 0;
+        QFont font;
+        bool operator==(const LayoutInputs &other) const;
+    };
+    mutable LayoutInputs keptInputs;
+    mutable Layout keptLayout;
 };
 
 } // namespace Viroz

@@ -5,6 +5,7 @@
 #include "model/displayrules.h"
 #include "model/modelresources.h"
 #include "ui/market/itemdata.h"
+#include "widgets/rowrepainttableview.h"
 
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -56,20 +57,33 @@ std::shared_ptr<const QTextLayout> layOut(
     return oneLine ? std::move(layout) : nullptr;
 }
 
-// The cell's grid: its right and its bottom line, one pixel wide, each running a pixel past the
-// cell. The raster engine strokes a one-pixel line span by span, which cost a cell as much as its
-// text; the same pixels filled as two rectangles cost a fraction of it. A painter that scales,
-// antialiases or paints elsewhere than in pixels (a printer, a recording) draws the lines.
-void paintGrid(QPainter *painter, const QRect &r, const QColor &colour)
+// How far the glyphs of the tables' fonts stand past their text's advances and line height, with
+// the pixel their placing may add: a pixel at most (DejaVu's "J"), taken as three.
+constexpr qreal kGlyphOverhang = 3;
+
+// Whether the painter paints pixels of a raster image one to one, unscaled and unsmoothed.
+bool paintsPixels(const QPainter *painter)
 {
     const QPaintEngine *engine = painter->paintEngine();
     const QTransform device = painter->deviceTransform();
-    if (engine && engine->type() == QPaintEngine::Raster
+    return engine && engine->type() == QPaintEngine::Raster
         && !painter->testRenderHint(QPainter::Antialiasing)
         && device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
-        && device.dy() == std::floor(device.dy())) {
-        painter->fillRect(QRect(r.right(), r.top(), 1, r.height() + 1), colour);
-        painter->fillRect(QRect(r.left(), r.bottom(), r.width() + 1, 1), colour);
+        && device.dy() == std::floor(device.dy());
+}
+
+// The cell's grid: its right and its bottom line, one pixel wide, each running a pixel past the
+// cell, or, withinCell, ending at its edge. The raster engine strokes a one-pixel line span by
+// span, which cost a cell as much as its text; the same pixels filled as two rectangles cost a
+// fraction of it. A painter that scales, antialiases or paints elsewhere than in pixels (a
+// printer, a recording) draws the lines.
+void paintGrid(
+    QPainter *painter, const QRect &r, const QColor &colour, bool inPixels, bool withinCell)
+{
+    if (inPixels) {
+        const int past = withinCell ? 0 : 1;
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height() + past), colour);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width() + past, 1), colour);
         return;
     }
     painter->setPen(colour);
@@ -79,6 +93,45 @@ void paintGrid(QPainter *painter, const QRect &r, const QColor &colour)
 }
 
 } // namespace
+
+// Where its table paints whole cells without their region's clip (RowRepaintTableView), a cell
+// must paint nothing past itself but inside that region: before the first thing that may reach
+// past it, the painter is clipped to the region. Made after the painter's state is saved.
+class StockListItemDelegate::CellBounds
+{
+public:
+    CellBounds(QPainter *painter, const QStyleOptionViewItem &option)
+        : m_painter(painter)
+        , m_cell(option.rect)
+    {
+        const auto *view = qobject_cast<const RowRepaintTableView *>(option.widget);
+        m_region = view ? view->unclippedRegion() : nullptr;
+    }
+    CellBounds(const CellBounds &) = delete;
+    CellBounds &operator=(const CellBounds &) = delete;
+
+    // Whether nothing but the cell's own bounds keeps its painting inside the region, as yet.
+    bool isUnclipped() const { return m_region != nullptr; }
+    // Before painting inside area.
+    void reach(const QRectF &area)
+    {
+        if (m_region && !m_cell.contains(area))
+            leave();
+    }
+    // Before painting what may reach anywhere.
+    void leave()
+    {
+        if (!m_region)
+            return;
+        m_painter->setClipRegion(*m_region, Qt::IntersectClip);
+        m_region = nullptr;
+    }
+
+private:
+    QPainter *const m_painter;
+    const QRectF m_cell;
+    const QRegion *m_region;
+};
 
 StockListItemDelegate::StockListItemDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -113,6 +166,20 @@ const QFont &StockListItemDelegate::tableFont(const QString &family) const
     return found.value();
 }
 
+const QPen &StockListItemDelegate::textPen(const QString &colour) const
+{
+    // The cells name a few colours of the skin, each in many cells.
+    constexpr int kKeptPens = 64;
+    auto found = textPens.constFind(colour);
+    if (found != textPens.constEnd())
+        return found.value();
+    if (textPens.size() >= kKeptPens)
+        textPens.clear();
+    // As QPainter::setPen(QColor) makes it.
+    const QColor named(colour);
+    return textPens.insert(colour, QPen(named.isValid() ? named : QColor(Qt::black))).value();
+}
+
 StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
     const QPainter *painter) const
 {
@@ -131,39 +198,61 @@ StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
     return measured.last();
 }
 
-QRectF StockListItemDelegate::textBounds(MeasuredTexts &texts, const QString &text)
+StockListItemDelegate::KeptText &StockListItemDelegate::keptText(
+    MeasuredTexts &texts, const QString &text)
 {
-    // Figures change with every push: the texts of a few screens are kept per font, then begun
-    // afresh.
-    constexpr int kKeptTexts = 4096;
-    QHash<QString, QRectF> &bounds = texts.bounds;
-    auto found = bounds.constFind(text);
-    if (found != bounds.constEnd())
+    // A layout weighs about 2 KB: those of two screens or so are kept.
+    constexpr int kKeptPerTurn = 512;
+    const auto found = texts.newer.find(text);
+    if (found != texts.newer.end())
         return found.value();
-    if (bounds.size() >= kKeptTexts)
-        bounds.clear();
-    return bounds.insert(text, QFontMetricsF(texts.font).boundingRect(text)).value();
+    KeptText kept;
+    const auto older = texts.older.find(text);
+    if (older != texts.older.end()) {
+        kept = older.value();
+        texts.older.erase(older);
+    } else {
+        // In the font kept with the texts, equal to the painter's: the painter's own is made
+        // afresh at every cell, and a text laid out in it looked its font's engines up again.
+        kept.layout = layOut(texts.font, texts.direction, text);
+    }
+    if (texts.newer.size() >= kKeptPerTurn) {
+        texts.older.swap(texts.newer);
+        texts.newer.clear();
+    }
+    return texts.newer.insert(text, kept).value();
 }
 
-void StockListItemDelegate::drawText(QPainter *painter, MeasuredTexts &texts, const QRectF &rect,
-    Qt::Alignment alignment, bool clip, const QString &text)
+const QRectF &StockListItemDelegate::textBounds(
+    const MeasuredTexts &texts, KeptText &kept, const QString &text)
+{
+    if (!kept.measured) {
+        kept.bounds = QFontMetricsF(texts.font).boundingRect(text);
+        kept.measured = true;
+    }
+    return kept.bounds;
+}
+
+bool StockListItemDelegate::surelyNarrower(const KeptText &kept, qreal width)
+{
+    if (!kept.layout)
+        return false;
+    // The measured bounds are those of the glyphs' ink, which stands past the advances of the
+    // text only by the first glyph's and the last one's bearings, each less than half a line
+    // height.
+    const QTextLine line = kept.layout->lineAt(0);
+    return line.horizontalAdvance() + line.ascent() + line.descent() <= width;
+}
+
+void StockListItemDelegate::drawText(QPainter *painter, const KeptText &kept, const QRectF &rect,
+    Qt::Alignment alignment, bool clip, const QString &text, CellBounds &bounds)
 {
     if (text.isEmpty())
         return;
     // Shaping a text is much of what drawing it costs: a layout is kept and drawn again as it is.
-    // A layout weighs about 2 KB: fewer are kept than measured texts, those of a screen or so.
-    constexpr int kKeptLayouts = 1024;
-    QHash<QString, std::shared_ptr<const QTextLayout>> &layouts = texts.layouts;
-    auto found = layouts.constFind(text);
-    if (found == layouts.constEnd()) {
-        if (layouts.size() >= kKeptLayouts)
-            layouts.clear();
-        // In the font kept with the texts, equal to the painter's: the painter's own is made
-        // afresh at every cell, and a text laid out in it looked its font's engines up again.
-        found = layouts.insert(text, layOut(texts.font, texts.direction, text));
-    }
-    const QTextLayout *layout = found.value().get();
+    const QTextLayout *layout = kept.layout.get();
     if (!layout) {
+        bounds.leave();
         painter->drawText(rect, int(alignment) | (clip ? 0 : int(Qt::TextDontClip)), text);
         return;
     }
@@ -184,7 +273,11 @@ void StockListItemDelegate::drawText(QPainter *painter, MeasuredTexts &texts, co
         left = (rect.width() - width) / 2;
         start = (rect.width() - advance) / 2;
     }
-    const bool clipped = clip && !rect.contains(QRectF(rect.x() + left, y, width, height));
+    const QRectF box(rect.x() + left, y, width, height);
+    const bool clipped = clip && !rect.contains(box);
+    bounds.reach(clipped
+            ? rect
+            : box.adjusted(-kGlyphOverhang, -kGlyphOverhang, kGlyphOverhang, kGlyphOverhang));
     if (clipped) {
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
@@ -210,10 +303,21 @@ void StockListItemDelegate::paint(
         || index.data(Qt::DecorationRole).isValid() || index.data(Qt::DisplayRole).isValid()
         || index.data(Qt::CheckStateRole).isValid()
         || (background.isValid() && background.userType() != QMetaType::QBrush);
+    painter->save();
+    CellBounds bounds(painter, option);
     if (styled) {
         QStyleOptionViewItem base = option;
         base.state &= ~QStyle::State_HasFocus;
+        // The style clips an item's painting to its rectangle itself (QCommonStyle), and so it
+        // is clipped here where the table leaves its region's clip off.
+        const bool confined = bounds.isUnclipped();
+        if (confined) {
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+        }
         QStyledItemDelegate::paint(painter, base, index);
+        if (confined)
+            painter->restore();
     } else if (background.isValid()) {
         const QBrush brush = qvariant_cast<QBrush>(background);
         if (brush.style() != Qt::NoBrush) {
@@ -228,61 +332,81 @@ void StockListItemDelegate::paint(
     const QRect &r = option.rect;
     const QRectF cell(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
 
-    painter->save();
     const QString &gridName = CacheManager::instance()->listBorderColor;
     if (gridName != gridColourName) {
         gridColourName = gridName;
         gridColour = QColor(gridName);
     }
-    paintGrid(painter, r, gridColour);
+    // The pixel each line runs past the cell lies on a line of the next cell, right or below,
+    // in the same colour: where the region holds that cell it is painted after this one and
+    // covers it, and elsewhere the region's clip leaves it out. Within the cell the lines come out
+    // the same, unless their colour shows what lies below.
+    const bool inPixels = paintsPixels(painter);
+    const bool gridWithinCell = bounds.isUnclipped() && gridColour.alpha() == 255 && inPixels;
+    if (!gridWithinCell)
+        bounds.reach(QRectF(r.adjusted(0, 0, 1, 1)));
+    paintGrid(painter, r, gridColour, inPixels, gridWithinCell);
 
     painter->setFont(tableFont(data.fontFamily));
-    painter->setPen(QColor(data.color));
+    painter->setPen(textPen(data.color));
     switch (data.fieldId) {
     case 56:
     case 57:
+        bounds.leave();
         paintSignal(painter, cell, data);
         break;
     case 14:
-        paintText(painter, cell, data, false, true);
+        paintText(painter, cell, data, false, true, bounds);
         break;
     case 25:
         paintDistribution(painter, cell, data);
         break;
     default:
-        paintText(painter, cell, data, index.column() == 0, false);
+        paintText(painter, cell, data, index.column() == 0, false, bounds);
         break;
     }
     painter->restore();
 }
 
-void StockListItemDelegate::paintText(
-    QPainter *painter, const QRectF &cell, const ItemData &data, bool wholeText, bool withBox) const
+void StockListItemDelegate::paintText(QPainter *painter, const QRectF &cell, const ItemData &data,
+    bool wholeText, bool withBox, CellBounds &bounds) const
 {
+    if (data.text.isEmpty())
+        return;
     MeasuredTexts &texts = measuredTexts(painter);
-    const QRectF bounds = textBounds(texts, data.text);
-    // A figure wider than its cell would run into the next one: it is cut short instead.
-    const QString shown
-        = bounds.width() > cell.width() - 3 ? data.text.left(5) + QStringLiteral("...") : data.text;
+    KeptText &kept = keptText(texts, data.text);
     const Qt::Alignment alignment = alignmentOf(data.align);
+    if (wholeText) {
+        drawText(painter, kept, cell, alignment, true, data.text, bounds);
+        return;
+    }
+    // A figure wider than its cell would run into the next one: it is cut short instead. Most
+    // figures are far narrower than their cells: only one near its cell's width is measured.
+    const qreal room = cell.width() - 3;
+    const bool cut
+        = !surelyNarrower(kept, room) && textBounds(texts, kept, data.text).width() > room;
 
     if (withBox && data.hasBackground) {
         const QColor box(data.backgroundColor);
         if (box.isValid()) {
-            const double tw = bounds.width();
-            const double th = bounds.height();
-            painter->fillRect(QRectF(cell.x() + cell.width() - tw - 8,
-                                  cell.y() + (cell.height() - th) * 0.5, tw + 6, th),
-                box);
+            const QRectF &measured = textBounds(texts, kept, data.text);
+            const double tw = measured.width();
+            const double th = measured.height();
+            const QRectF area(cell.x() + cell.width() - tw - 8,
+                cell.y() + (cell.height() - th) * 0.5, tw + 6, th);
+            bounds.reach(area);
+            painter->fillRect(area, box);
         }
     }
-    if (wholeText)
-        drawText(painter, texts, cell, alignment, true, data.text);
-    else
-        // A text that is not cut may still be a little wider than its padded box: clipped, a
-        // right-aligned figure would lose its leading minus sign.
-        drawText(painter, texts, QRectF(cell.x() + 5, cell.y(), cell.width() - 11, cell.height()),
-            alignment, false, shown);
+    // A text that is not cut may still be a little wider than its padded box: clipped, a
+    // right-aligned figure would lose its leading minus sign.
+    const QRectF padded(cell.x() + 5, cell.y(), cell.width() - 11, cell.height());
+    if (!cut) {
+        drawText(painter, kept, padded, alignment, false, data.text, bounds);
+        return;
+    }
+    const QString shown = data.text.left(5) + QStringLiteral("...");
+    drawText(painter, keptText(texts, shown), padded, alignment, false, shown, bounds);
 }
 
 void StockListItemDelegate::paintDistribution(

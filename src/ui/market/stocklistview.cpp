@@ -66,10 +66,14 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
     setModel(model_);
     delegate_ = new StockListItemDelegate(this);
     setItemDelegate(delegate_);
+    // The cell painter keeps each cell's painting to the cell, or to the region repainted.
+    setCellPainterKeepsToCells(delegate_);
     if (!noFrozen) {
-        frozenTable = new RowRepaintTableView(this);
-        frozenTable->setModel(model_);
-        frozenTable->setItemDelegate(delegate_);
+        auto *frozen = new RowRepaintTableView(this);
+        frozen->setModel(model_);
+        frozen->setItemDelegate(delegate_);
+        frozen->setCellPainterKeepsToCells(delegate_);
+        frozenTable = frozen;
     }
 
     const QString background = CacheManager::instance()->backgroundColor;

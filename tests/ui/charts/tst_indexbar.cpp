@@ -73,6 +73,8 @@ private slots:
     void figuresPaintInTheirSignColours();
     void zeroPreviousCloseShowsGreyZeroPercent();
     void noTradeYetShowsDashesInGrey();
+    void drawsTheTextsItsRegionReaches_data();
+    void drawsTheTextsItsRegionReaches();
 
 private:
     BoxTesting::Server server;
@@ -362,6 +364,54 @@ void tst_IndexBar::noTradeYetShowsDashesInGrey()
         }
     }
     QCOMPARE(texts, (QStringList { "--", "--", "--" }));
+}
+
+void tst_IndexBar::drawsTheTextsItsRegionReaches_data()
+{
+    // (cell, column) of the texts whose rectangles make the region painted; none: the bar's
+    // right end, where the clock and the search box stand.
+    QTest::addColumn<QList<QPoint>>("asked");
+    QTest::newRow("the bar's right end") << QList<QPoint> {};
+    QTest::newRow("one price") << QList<QPoint> { { 1, 1 } };
+    QTest::newRow("a label and an amount") << QList<QPoint> { { 0, 0 }, { 2, 4 } };
+}
+
+// The clock beside the figures repaints the bar behind it every second: a paint draws the texts
+// its region reaches (the asked ones, and a neighbour whose rectangle overlaps theirs) and no
+// other.
+void tst_IndexBar::drawsTheTextsItsRegionReaches()
+{
+    QFETCH(QList<QPoint>, asked);
+    bar->setIndexQuote({ row(SH_INDEX_000001, 3010, 3000, 3.45e11f),
+        row(SZ_INDEX_399001, 9900, 10000, 9999), row(SZ_INDEX_399006, 2000, 2000, 0) });
+    QRegion region;
+    for (const QPoint &text : asked)
+        region += bar->textRect(text.x(), text.y());
+    if (asked.isEmpty())
+        region = QRect(bar->width() - 150, 0, 150, bar->height());
+    for (int cell = 0; cell < 3; ++cell)
+        QVERIFY(bar->textRect(cell, 4).right() < bar->width() - 150);
+
+    // Where the region lies in the bar: the device takes the bar's own coordinates.
+    RecordingPaintDevice device(bar->size());
+    bar->render(&device, region.boundingRect().topLeft(), region);
+    QList<QPoint> drawn;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        QPoint text(-1, -1);
+        for (int cell = 0; cell < 3; ++cell) {
+            for (int column = 0; column < 5; ++column) {
+                if (bar->textRect(cell, column).contains(op.point.toPoint()))
+                    text = QPoint(cell, column);
+            }
+        }
+        QVERIFY2(text.x() >= 0, qPrintable(op.text));
+        QVERIFY2(region.intersects(bar->textRect(text.x(), text.y()).adjusted(-2, -2, 2, 2)),
+            qPrintable(op.text));
+        drawn.append(text);
+    }
+    for (const QPoint &text : asked)
+        QVERIFY(drawn.contains(text));
+    QCOMPARE(drawn.isEmpty(), asked.isEmpty());
 }
 
 QTEST_MAIN(tst_IndexBar)

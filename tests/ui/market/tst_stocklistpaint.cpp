@@ -18,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace Viroz;
 
 namespace {
@@ -71,6 +73,22 @@ ItemData cell(int field, const QString &text, const QString &colour = COLOR_TEXT
     return data;
 }
 
+// The cell painter of the quote tables, telling whether it painted a cell without the clip of
+// the region repainted.
+class LiftSeen : public StockListItemDelegate
+{
+public:
+    using StockListItemDelegate::StockListItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        const auto *view = qobject_cast<const RowRepaintTableView *>(option.widget);
+        lifted = lifted || (view && view->unclippedRegion());
+        StockListItemDelegate::paint(painter, option, index);
+    }
+    mutable bool lifted = false;
+};
+
 // Exposes the section painting of the header.
 class Header : public StockHeaderView
 {
@@ -109,6 +127,8 @@ private slots:
     void viewportsLookAsTheirSheets();
     void cellsShowWhatTheStyleWouldDraw_data();
     void cellsShowWhatTheStyleWouldDraw();
+    void cellsRepaintedWithoutTheRegionsClip_data();
+    void cellsRepaintedWithoutTheRegionsClip();
 
 private:
     QTemporaryDir home;
@@ -254,6 +274,14 @@ void tst_StockListPaint::longTextsAreCut_data()
     QTest::newRow("row-number column keeps all") << 0 << 60 << longName << longName;
     QTest::newRow("change column cut too")
         << 4 << 40 << QStringLiteral("123.45%") << QStringLiteral("123.4...");
+    // A cell's text is cut where it measures more than the cell's width less 3 (the cell is
+    // a pixel narrower than its column).
+    const QString change = QStringLiteral("-1234.56%");
+    const int fits
+        = int(std::ceil(QFontMetricsF(quoteTableFont()).boundingRect(change).width() + 4));
+    QTest::newRow("change just fits") << 4 << fits << change << change;
+    QTest::newRow("change a pixel too wide")
+        << 4 << fits - 1 << change << QStringLiteral("-1234...");
 }
 
 void tst_StockListPaint::longTextsAreCut()
@@ -330,19 +358,24 @@ void tst_StockListPaint::textsDrawnWhereThePainterPutsThem_data()
     QTest::addColumn<int>("align");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("others"); // other figures drawn between the first paint and the next
 
-    QTest::newRow("figure right") << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34";
-    QTest::newRow("percent right") << 4 << kWidth << 2 << FONT_FAMILY_DIGITS << "+10.02%";
-    QTest::newRow("name left") << 2 << kWidth << 0 << FONT_FAMILY_MEDIUM << "宏鑫能源";
-    QTest::newRow("mixed scripts") << 2 << kWidth << 0 << FONT_FAMILY_REGULAR << "ST宏鑫 A";
-    QTest::newRow("missing centred") << 3 << kWidth << 1 << FONT_FAMILY_DIGITS << "--";
-    QTest::newRow("odd centring") << 3 << 61 << 1 << FONT_FAMILY_DIGITS << "7.1";
+    QTest::newRow("figure right") << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34" << 0;
+    // More than the painter keeps: the text is kept or made again, and lands where it did.
+    QTest::newRow("after many other figures")
+        << 3 << kWidth << 2 << FONT_FAMILY_DIGITS << "-12.34" << 1500;
+    QTest::newRow("percent right") << 4 << kWidth << 2 << FONT_FAMILY_DIGITS << "+10.02%" << 0;
+    QTest::newRow("name left") << 2 << kWidth << 0 << FONT_FAMILY_MEDIUM << "宏鑫能源" << 0;
+    QTest::newRow("mixed scripts") << 2 << kWidth << 0 << FONT_FAMILY_REGULAR << "ST宏鑫 A" << 0;
+    QTest::newRow("missing centred") << 3 << kWidth << 1 << FONT_FAMILY_DIGITS << "--" << 0;
+    QTest::newRow("odd centring") << 3 << 61 << 1 << FONT_FAMILY_DIGITS << "7.1" << 0;
     // Wider than its padded box yet not cut: drawn past the padding, not clipped.
-    QTest::newRow("figure past its padding") << 3 << 70 << 2 << FONT_FAMILY_DIGITS << "-1234.5";
+    QTest::newRow("figure past its padding")
+        << 3 << 70 << 2 << FONT_FAMILY_DIGITS << "-1234.5" << 0;
     // Column 0 keeps the whole text, clipped to the cell.
-    QTest::newRow("row number clipped") << 0 << 30 << 2 << QString() << "123456789";
-    QTest::newRow("row number fits") << 0 << kWidth << 1 << QString() << "12";
-    QTest::newRow("line break") << 2 << kWidth << 0 << QString() << "上\n下";
+    QTest::newRow("row number clipped") << 0 << 30 << 2 << QString() << "123456789" << 0;
+    QTest::newRow("row number fits") << 0 << kWidth << 1 << QString() << "12" << 0;
+    QTest::newRow("line break") << 2 << kWidth << 0 << QString() << "上\n下" << 0;
 }
 
 // Every text lands on the pixels QPainter::drawText(rect, flags) gives it, at the first paint and
@@ -397,6 +430,20 @@ void tst_StockListPaint::textsDrawnWhereThePainterPutsThem()
     };
     const QImage expected = paint(text);
     const QImage first = paint(QString());
+    QFETCH(int, others);
+    if (others > 0) {
+        QImage scratch(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        QStandardItemModel figures(1, column + 1);
+        auto *figure = new QStandardItem;
+        figures.setItem(0, column, figure);
+        for (int i = 0; i < others; ++i) {
+            ItemData other = data;
+            other.text = QString::number(i * 0.01, 'f', 2);
+            figure->setData(QVariant::fromValue(other), ItemDataRole);
+            delegate.paint(&painter, option, figures.index(0, column));
+        }
+    }
     const QImage again = paint(QString());
     QVERIFY2(first != paint(QStringLiteral(" ")), "the text shows");
     QCOMPARE(first, expected);
@@ -687,6 +734,124 @@ void tst_StockListPaint::cellsShowWhatTheStyleWouldDraw()
             drawn = drawn || painted.pixelColor(x, y) != kBackground;
     }
     QCOMPARE(drawn, kind == QLatin1String("flashing") || kind == QLatin1String("with icon"));
+}
+
+void tst_StockListPaint::cellsRepaintedWithoutTheRegionsClip_data()
+{
+    // Runs of cells repainted, as a frame of pushes repaints them: x the first column, y the row,
+    // width the columns, height the rows.
+    QTest::addColumn<QList<QRect>>("runs");
+    QTest::addColumn<QString>("kind"); // what else the table shows, or the region holds
+    QTest::addColumn<bool>("lifted"); // whether the cells are painted without the region's clip
+
+    const QList<QRect> runs = { QRect(3, 1, 2, 1), QRect(7, 1, 1, 1), QRect(4, 2, 3, 1),
+        QRect(6, 3, 2, 1), QRect(3, 4, 1, 2), QRect(9, 6, 1, 1) };
+    QTest::newRow("scattered cells") << runs << QString() << true;
+    QTest::newRow("a selected row") << runs << "selected" << true;
+    QTest::newRow("a flash and a limit box") << runs << "flash" << true;
+    QTest::newRow("figures past their cells") << runs << "overflow" << true;
+    QTest::newRow("and half a cell") << runs << "half" << false;
+    QTest::newRow("and the ground below the rows") << runs << "ground" << false;
+}
+
+// A frame repaints its cells in a region of many rectangles. Where the region is made of whole
+// cells they are painted without its clip, and the table shows the same pixels as when they are
+// painted inside it: figures reaching past their cells, the selection, the flash, the limit box
+// and the trend marks included.
+void tst_StockListPaint::cellsRepaintedWithoutTheRegionsClip()
+{
+    QFETCH(QList<QRect>, runs);
+    QFETCH(QString, kind);
+    QFETCH(bool, lifted);
+    const auto picture = [&](bool keepsToCells, bool *seen) {
+        LiftSeen painter;
+        MarketTest::Table table;
+        if (kind == QLatin1String("flash"))
+            table.view.openUplimit(true);
+        table.fill(8);
+        auto *frozen = qobject_cast<RowRepaintTableView *>(table.view.frozenView());
+        for (RowRepaintTableView *view :
+            { static_cast<RowRepaintTableView *>(&table.view), frozen }) {
+            view->setItemDelegate(&painter);
+            view->setCellPainterKeepsToCells(keepsToCells ? &painter : nullptr);
+        }
+        QStandardItemModel *model = table.view.itemModel();
+        const auto setText = [model](int row, int column, const QString &text) {
+            QStandardItem *item = model->item(row, column);
+            ItemData data = item->data(ItemDataRole).value<ItemData>();
+            data.text = text;
+            item->setData(QVariant::fromValue(data), ItemDataRole);
+        };
+        // Figures a little wider than their padded boxes, yet not cut: they reach past their
+        // cells' left edges, into a cell repainted and into one left as it was.
+        const QString wide = QStringLiteral("-1234.5");
+        if (kind == QLatin1String("overflow")) {
+            table.view.setColumnWidth(
+                7, int(QFontMetricsF(quoteTableFont()).boundingRect(wide).width()) + 5);
+        }
+        if (kind == QLatin1String("selected"))
+            table.view.selectRow(2);
+        table.view.show();
+        if (!QTest::qWaitForWindowExposed(&table.view))
+            return QImage();
+        QCoreApplication::processEvents();
+        table.view.repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+
+        // The cells change unseen, as the writes of a frame, and are repainted.
+        QRegion region;
+        {
+            const QSignalBlocker quiet(model);
+            for (const QRect &run : runs) {
+                for (int row = run.top(); row <= run.bottom(); ++row) {
+                    for (int column = run.left(); column <= run.right(); ++column)
+                        setText(row, column, QStringLiteral("-%1.88").arg(row * 10 + column));
+                }
+                const int left = table.view.columnViewportPosition(run.left());
+                const int right = table.view.columnViewportPosition(run.right())
+                    + table.view.columnWidth(run.right());
+                region += QRect(left, table.view.rowViewportPosition(run.top()), right - left,
+                    run.height() * StockListView::kRowHeight);
+            }
+            if (kind == QLatin1String("flash")) {
+                model->item(4, 3)->setBackground(QColor(QStringLiteral("#31191D")));
+                QStandardItem *item = model->item(1, 4);
+                ItemData data = item->data(ItemDataRole).value<ItemData>();
+                data.hasBackground = true;
+                data.backgroundColor = CacheManager::instance()->upColor;
+                item->setData(QVariant::fromValue(data), ItemDataRole);
+            } else if (kind == QLatin1String("overflow")) {
+                setText(1, 7, wide);
+                setText(3, 7, wide);
+            }
+        }
+        if (kind == QLatin1String("half")) {
+            region += QRect(table.view.columnViewportPosition(9), table.view.rowViewportPosition(3),
+                table.view.columnWidth(9) / 2, StockListView::kRowHeight);
+        } else if (kind == QLatin1String("ground")) {
+            region += QRect(table.view.columnViewportPosition(3),
+                table.view.rowViewportPosition(7) + StockListView::kRowHeight, 100, 10);
+        }
+        painter.lifted = false;
+        table.view.viewport()->repaint(region);
+        *seen = painter.lifted;
+        return table.view.screen()
+            ->grabWindow(table.view.winId(), 0, 0, table.view.width(), table.view.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    bool seenClipped = true;
+    bool seenLifted = false;
+    const QImage clipped = picture(false, &seenClipped);
+    const QImage unclipped = picture(true, &seenLifted);
+    QVERIFY(!clipped.isNull());
+    QVERIFY(!seenClipped);
+    QCOMPARE(seenLifted, lifted);
+    if (clipped != unclipped) {
+        MarketTest::savePng(clipped, QStringLiteral("repaint-clipped.png"));
+        MarketTest::savePng(unclipped, QStringLiteral("repaint-unclipped.png"));
+    }
+    QVERIFY(clipped == unclipped);
 }
 
 QTEST_MAIN(tst_StockListPaint)
