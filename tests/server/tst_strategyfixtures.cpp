@@ -611,6 +611,35 @@ private slots:
             QCOMPARE(rsp.mTrendSig.value(2).first().mValue.size(), 11);
     }
 
+    void longShortDayIsTheQuotesDay_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("09:26, the opening match") << QTime(9, 26);
+        QTest::newRow("09:30:20") << QTime(9, 30, 20);
+        QTest::newRow("10:30:20") << QTime(10, 30, 20);
+        QTest::newRow("13:00:40") << QTime(13, 0, 40);
+    }
+
+    // The long/short rows' newest bar is the day so far as the quote beside them shows it: the
+    // opening match and the minute under way count.
+    void longShortDayIsTheQuotesDay()
+    {
+        QFETCH(QTime, time);
+        const MarketClock clock = chinaClock(QDate(2020, 8, 13), time);
+        const Security *security = market().security(kStock);
+        const SecQuote quote = secQuote(*security, clock);
+        QVERIFY(quote.fNow > 0);
+        DuoKongSigReq req;
+        req.sDtSecCode = kStock;
+        req.eSigKind = 3;
+        req.iCount = 20;
+        const QList<BullBearTrendSigParam> entries
+            = ask<DuoKongSigRsp>(req, clock).mTrendSig.value(3);
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.first().iDate, clock.date);
+        QCOMPARE(float(entries.first().mValue.value(QStringLiteral("CLOSE"))), quote.fNow);
+    }
+
     void controlFollowsTheHoldersCost_data()
     {
         QTest::addColumn<QString>("code");
