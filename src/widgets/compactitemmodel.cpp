@@ -35,7 +35,7 @@ CompactItemData missing(int field)
 
 QString ratioPercent(float ratio)
 {
-    return ListFormat::twoDecimals(ratio * 100.0f) + QLatin1Char('%');
+    return ListFormat::percentText(ratio * 100.0f);
 }
 
 // The change of price against a base in per cent; "--" without a price or without a base.
@@ -44,8 +44,7 @@ CompactItemData changeAgainst(int field, float price, float base)
     if (price == 0 || base == 0)
         return missing(field);
     const float change = (price - base) * 100.0f / base;
-    return compactCell(field, ListFormat::twoDecimals(change) + QLatin1Char('%'),
-        ListFormat::signColor(price, base));
+    return compactCell(field, ListFormat::percentText(change), ListFormat::signColor(price, base));
 }
 
 } // namespace
@@ -91,12 +90,9 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     case 7:
         return compactCell(
             field, changeOrDash(row.price, row.preClose), priceColor(row.price, row.preClose));
-    case 9: {
-        const QString color = row.speed > 0 ? WidgetSkin::riseColor()
-            : row.speed < 0                 ? WidgetSkin::fallColor()
-                                            : grey;
-        return compactCell(field, ratioPercent(row.speed), color);
-    }
+    case 9:
+        return compactCell(
+            field, speedOrDash(row.price, row.speed), speedColor(row.price, row.speed));
     case 12:
         return row.volumeRatio == 0 ? missing(field)
                                     : compactCell(field, twoDecimals(row.volumeRatio), name);
@@ -137,6 +133,9 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
                 + QLatin1Char(':') + QString::number(row.fallCount),
             grey);
     case 39: {
+        // Money flows with trades: none before there is a price.
+        if (row.price == 0)
+            return missing(field);
         const double in = double(row.moneyFlow[0]) + row.moneyFlow[2];
         const double out = double(row.moneyFlow[1]) + row.moneyFlow[3];
         QString text = formatAmount(std::fabs(in - out));

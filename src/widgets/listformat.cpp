@@ -83,4 +83,18 @@ QString priceColor(float price, float base)
     return price == 0 ? WidgetSkin::grey() : signColor(price, base);
 }
 
+QString speedOrDash(float price, float speed)
+{
+    return price == 0 ? QStringLiteral("--") : percentText(speed * 100.0f);
+}
+
+QString speedColor(float price, float speed)
+{
+    if (price == 0 || percentText(speed * 100.0f) == QLatin1String("0.00%"))
+        return WidgetSkin::grey();
+    return speed > 0 ? WidgetSkin::riseColor()
+        : speed < 0  ? WidgetSkin::fallColor()
+                     : WidgetSkin::grey();
+}
+
 } // namespace Viroz::ListFormat

@@ -42,5 +42,11 @@ QString changeOrDash(float price, float base);
 QString percentOrDash(float price, float base);
 // The sign colour of a price against its base; the neutral grey without a price.
 QString priceColor(float price, float base);
+// A change speed, a ratio (0.0123 for 1.23 %), as percentText; "--" without a price: a speed is
+// of trades.
+QString speedOrDash(float price, float speed);
+// The colour of speedOrDash's text: the rise or the fall colour by the speed's sign, the neutral
+// grey without a price or where it reads "0.00%".
+QString speedColor(float price, float speed);
 
 } // namespace Viroz::ListFormat

@@ -72,17 +72,9 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
     case 5:
         return simpleCell(
             field, priceOrDash(row.price), priceColor(row.price, row.preClose), Right);
-    case 9: {
-        // A speed is of trades: none before there is a price.
-        if (row.price == 0)
-            return simpleCell(field, QStringLiteral("--"), grey, Right);
-        const QString text = percentText(row.speed * 100.0f);
-        const QString color = text == QLatin1String("0.00%") ? grey
-            : row.speed > 0                                  ? WidgetSkin::riseColor()
-            : row.speed < 0                                  ? WidgetSkin::fallColor()
-                                                             : grey;
-        return simpleCell(field, text, color, Right);
-    }
+    case 9:
+        return simpleCell(
+            field, speedOrDash(row.price, row.speed), speedColor(row.price, row.speed), Right);
     case 14: {
         // Without a reference price there is no change to show, as without a price.
         if (row.price == 0 || row.preClose == 0)

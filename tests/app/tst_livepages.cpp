@@ -13,8 +13,8 @@
 #include "domain/stockpolicy.h"
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
-#include "localserver/localserver.h"
 #include "fixtures/sidepanelfixtures.h"
+#include "localserver/localserver.h"
 #include "model/marketanalysisothermodel.h"
 #include "model/rdquotedata.h"
 #include "model/rdquoteplatesortmodel.h"
@@ -536,6 +536,14 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     QCOMPARE(watched.chgText, ListFormat::percentOrDash(price, quote.fPreClose));
     QTRY_COMPARE_WITH_TIMEOUT(w.indexBar()->price(0), indexPrice, TIMEOUT);
     QCOMPARE(w.indexBar()->preClose(0), Fixtures::secQuote(security(index), clock).fPreClose);
+    // The index's amount is its members' at the same moment, in the auction their matches'.
+    double membersAmount = 0;
+    for (const Fixtures::Security *member : Fixtures::market().memberStocks(security(index)))
+        membersAmount += double(Fixtures::secQuote(*member, clock).fAmount);
+    QVERIFY2(std::abs(double(w.indexBar()->amount(0)) - membersAmount) <= 1e-6 * membersAmount,
+        qPrintable(QStringLiteral("%1 against its members' %2")
+                       .arg(double(w.indexBar()->amount(0)))
+                       .arg(membersAmount)));
     PortletContainer *indexTile = home->portlet(PortletShanghaiBar);
     QCOMPARE(indexTile->getStockCode(), index);
     QTRY_COMPARE_WITH_TIMEOUT(

@@ -426,28 +426,51 @@ void TestQuoteFixtures::pushesEachTrade()
     QCOMPARE(realtimePush(last), realtimePush(quote));
 }
 
-// An index's amount is what its shares cost, like its members': it does not grow with the
-// index's level.
+// An index or a plate trades its members' shares: its day's volume is theirs together, and its
+// amount what they cost, near theirs in the days before the intraday charts reach back to (the
+// day's own bar) and theirs exactly after (the sum of its minutes, theirs minute by minute).
 void TestQuoteFixtures::indexAmountsFollowTheSharesTraded()
 {
-    const Security *shanghai = market().security(kIndex);
-    const Security *shenzhen = market().security(QStringLiteral("0005399001"));
-    QVERIFY(shanghai && shenzhen);
-    QVERIFY(shenzhen->basePrice > 3 * shanghai->basePrice);
-    double amounts[2] = { 0, 0 };
-    for (int date : SyntheticMarket::tradingDays(20200813, 20)) {
-        int k = 0;
-        for (const Security *index : { shanghai, shenzhen }) {
-            const DayBar bar = market().day(*index, date);
-            const double perShare = bar.amount / double(bar.volume);
-            QVERIFY2(perShare > 5 && perShare < 30, qPrintable(QString::number(perShare)));
-            // 1亿 to 10亿 hands, 500亿 to 2万亿 yuan a day.
-            QVERIFY(bar.volume / 100 >= 100'000'000 && bar.volume / 100 < 1'000'000'000);
-            QVERIFY(bar.amount > 5e10 && bar.amount < 2e12);
-            amounts[k++] += bar.amount;
+    const MarketClock clock = clockAt(241);
+    for (const QString &code : { kIndex, QStringLiteral("0005399001"), kPlate }) {
+        const Security *composite = market().security(code);
+        QVERIFY(composite);
+        const QVector<const Security *> members = market().memberStocks(*composite);
+        QVERIFY(!members.isEmpty());
+        KLineReq request;
+        request.sDtSecCode = code;
+        request.eKLineType = 4;
+        request.iCount = 20;
+        const KLineRsp bars = ask<KLineRsp>(request, clock);
+        QCOMPARE(bars.vKLineDesc.size(), 20);
+        for (int k = 0; k < 20; ++k) {
+            const int date = int(bars.vKLineDesc.at(k).lDate);
+            qint64 shares = 0;
+            double amount = 0;
+            for (const Security *member : members) {
+                const DayBar day = market().dayOfMinutes(*member, date);
+                shares += day.volume;
+                amount += day.amount;
+            }
+            const DayBar own = market().day(*composite, date);
+            QCOMPARE(own.volume, shares);
+            QVERIFY2(std::abs(own.amount / amount - 1) < 0.1,
+                qPrintable(QStringLiteral("%1 %2: %3 against %4")
+                               .arg(code)
+                               .arg(date)
+                               .arg(own.amount)
+                               .arg(amount)));
+            const KLineDesc &bar = bars.vKLineDesc.at(k);
+            QCOMPARE(bar.lVolumn, shares / composite->lotSize);
+            if (k >= 10) // the last ten days and today: the members' minutes
+                QVERIFY2(std::abs(double(bar.lAmount) - amount) <= 1 + 1e-9 * amount,
+                    qPrintable(QStringLiteral("%1 %2: %3 against %4")
+                                   .arg(code)
+                                   .arg(date)
+                                   .arg(bar.lAmount)
+                                   .arg(amount)));
         }
     }
-    QVERIFY(amounts[1] / amounts[0] > 0.5 && amounts[1] / amounts[0] < 2);
 }
 
 void TestQuoteFixtures::historyStartsAtTheFirstTradingDay_data()
@@ -749,6 +772,23 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(row.lCurVolumn, quote.lCurVolumn);
         const bool traded = quote.fOpen > 0;
         QCOMPARE(traded, phase != QLatin1String("before") && phase != QLatin1String("auction"));
+        // An index's or a plate's volume and amount are its members' at the same moment, in the
+        // call auction their indicative matches', on the snapshot, the list row and the minutes.
+        if (!stock) {
+            qint64 lots = 0;
+            double amount = 0;
+            for (const Security *member : market().memberStocks(security)) {
+                const SecQuote theirs = snapshot(member->code, clock);
+                lots += theirs.lVolumn;
+                amount += double(theirs.fAmount);
+            }
+            QCOMPARE(quote.lVolumn, lots);
+            QVERIFY2(std::abs(double(quote.fAmount) - amount) <= 1e-6 * amount,
+                qPrintable(QStringLiteral("%1 against its members' %2")
+                               .arg(double(quote.fAmount))
+                               .arg(amount)));
+            QCOMPARE(row.fAmount, quote.fAmount);
+        }
         // Money flows with trades only: the call auction's indicative match moves none.
         const RDQuoteSortDesc listed
             = security.board == Board::Plate ? plateSortRow(*syntheticPlate(code), clock) : row;
@@ -876,16 +916,17 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
                 QCOMPARE(tick.fAvgPrice, 0.0f);
             QCOMPARE(quote.vBuyVolumn.value(0), int32_t(match.lVolumn));
             QCOMPARE(quote.vSellVolumn.value(0), int32_t(match.lVolumn));
-            // The lots it would match cost what the match's do at its price: an index's or a
-            // plate's what their members' shares cost, not their level.
+            // The lots it would match cost what the match's do at its price (an index's or a
+            // plate's are its members' matches together, checked below).
             const SecQuote opening = snapshot(code, exchangeAt(QTime(9, 26)));
             const double perLot = double(quote.fAmount) / double(quote.lVolumn) / quote.fNow;
             const double openingPerLot
                 = double(opening.fAmount) / double(opening.lVolumn) / opening.fNow;
-            QVERIFY2(std::abs(perLot / openingPerLot - 1) < 1e-3,
-                qPrintable(QStringLiteral("%1 yuan a lot at 1, %2 at the match")
-                               .arg(perLot)
-                               .arg(openingPerLot)));
+            if (stock)
+                QVERIFY2(std::abs(perLot / openingPerLot - 1) < 1e-3,
+                    qPrintable(QStringLiteral("%1 yuan a lot at 1, %2 at the match")
+                                   .arg(perLot)
+                                   .arg(openingPerLot)));
             if (stock) {
                 QCOMPARE(quote.vBuyPrice.value(0), match.fNow);
                 QCOMPARE(quote.vSellPrice.value(0), match.fNow);

@@ -103,6 +103,34 @@ private slots:
         QVERIFY(reply.namedValues().contains(QStringLiteral("rsp")));
     }
 
+    void costIsInTheSecuritysPrice_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("stock") << kStock;
+        QTest::newRow("index") << QStringLiteral("0105000001");
+        QTest::newRow("plate") << QStringLiteral("0120881001");
+    }
+
+    // The control group's cost is what the holders paid in the price the close is in: near it,
+    // for an index or a plate too, whose amount is its members' shares rather than its level.
+    void costIsInTheSecuritysPrice()
+    {
+        QFETCH(QString, code);
+        BullBearTrendSigReq req;
+        req.sDtSecCode = code;
+        req.iCount = 250;
+        req.eAdjustType = 1;
+        const auto rsp = ask<BullBearTrendSigRsp>(m_registry, req);
+        const QList<BullBearTrendSigParam> control = rsp.mTrendSig.value(3);
+        QCOMPARE(control.size(), 250);
+        for (const BullBearTrendSigParam &entry : control) {
+            const double close = entry.mValue.value(QStringLiteral("CLOSE"));
+            const double cost = entry.mValue.value(QStringLiteral("COST"));
+            QVERIFY2(cost > 0.8 * close && cost < 1.25 * close,
+                qPrintable(QStringLiteral("%1 at %2").arg(cost).arg(close)));
+        }
+    }
+
     void trendSignalsFollowTheBars()
     {
         BullBearTrendSigReq req;

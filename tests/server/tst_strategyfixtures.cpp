@@ -611,6 +611,71 @@ private slots:
             QCOMPARE(rsp.mTrendSig.value(2).first().mValue.size(), 11);
     }
 
+    void longShortDayIsTheQuotesDay_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("09:26, the opening match") << QTime(9, 26);
+        QTest::newRow("09:30:20") << QTime(9, 30, 20);
+        QTest::newRow("10:30:20") << QTime(10, 30, 20);
+        QTest::newRow("13:00:40") << QTime(13, 0, 40);
+    }
+
+    // The long/short rows' newest bar is the day so far as the quote beside them shows it: the
+    // opening match and the minute under way count.
+    void longShortDayIsTheQuotesDay()
+    {
+        QFETCH(QTime, time);
+        const MarketClock clock = chinaClock(QDate(2020, 8, 13), time);
+        const Security *security = market().security(kStock);
+        const SecQuote quote = secQuote(*security, clock);
+        QVERIFY(quote.fNow > 0);
+        DuoKongSigReq req;
+        req.sDtSecCode = kStock;
+        req.eSigKind = 3;
+        req.iCount = 20;
+        const QList<BullBearTrendSigParam> entries
+            = ask<DuoKongSigRsp>(req, clock).mTrendSig.value(3);
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.first().iDate, clock.date);
+        QCOMPARE(float(entries.first().mValue.value(QStringLiteral("CLOSE"))), quote.fNow);
+    }
+
+    void controlFollowsTheHoldersCost_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("stock") << kStock;
+        QTest::newRow("index") << QStringLiteral("0105000001");
+        QTest::newRow("plate") << QStringLiteral("0120881001");
+    }
+
+    // The candle pane's control degree measures the close against what the holders paid, in the
+    // same price: it moves with the price, up and down, and an index's or a plate's is no
+    // different from a stock's (its amount is its members' shares, not its level).
+    void controlFollowsTheHoldersCost()
+    {
+        QFETCH(QString, code);
+        DuoKongSigReq req;
+        req.sDtSecCode = code;
+        req.eSigKind = 3;
+        req.iCount = 250;
+        const QList<BullBearTrendSigParam> entries = ask<DuoKongSigRsp>(req).mTrendSig.value(3);
+        QCOMPARE(entries.size(), 250);
+        QSet<double> values;
+        int below = 0;
+        for (const BullBearTrendSigParam &entry : entries) {
+            const double close = entry.mValue.value(QStringLiteral("CLOSE"));
+            const double cost = entry.mValue.value(QStringLiteral("COST"));
+            QVERIFY2(cost > 0.8 * close && cost < 1.25 * close,
+                qPrintable(QStringLiteral("%1 at %2").arg(cost).arg(close)));
+            const double control = entry.mValue.value(QStringLiteral("KONGPAN"));
+            QVERIFY(control >= -100 && control <= 100);
+            values.insert(control);
+            below += control < 0;
+        }
+        QVERIFY2(values.size() > 100, qPrintable(QString::number(values.size())));
+        QVERIFY2(below > 10 && below < 240, qPrintable(QString::number(below)));
+    }
+
     // The activity strip paints group 2's BUYSIG as areas above and below its middle line: the
     // series must be a signed level that holds for runs of bars, not a one-bar event flag, and
     // SELSIG mirrors it so that the middle line is 0.

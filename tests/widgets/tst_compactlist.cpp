@@ -142,6 +142,18 @@ void tst_CompactList::cells_data()
         << 1001 << 10.f << 11.f << 0.f << 20.f << QStringLiteral("20") << QStringLiteral("small");
     QTest::newRow("change in price")
         << 7 << 10.f << 9.5f << 0.f << 0.f << QStringLiteral("-0.50") << QStringLiteral("fall");
+    // A speed and money flows are of trades: none before there is a price.
+    QTest::newRow("speed") << 9 << 10.f << 11.f << 0.f << 0.0123f << QStringLiteral("1.23%")
+                           << QStringLiteral("rise");
+    QTest::newRow("speed without price")
+        << 9 << 10.f << 0.f << 0.f << 0.0123f << QStringLiteral("--") << grey;
+    QTest::newRow("speed rounding to nothing")
+        << 9 << 10.f << 10.f << 0.f << -0.00001f << QStringLiteral("0.00%") << grey;
+    QTest::newRow("money flow without price")
+        << 39 << 10.f << 0.f << 0.f << 5e6f << QStringLiteral("--") << grey;
+    QTest::newRow("change rounding to nothing")
+        << 14 << 1000.f << 999.99f << 0.f << 0.f << QStringLiteral("0.00%")
+        << QStringLiteral("fall");
 }
 
 void tst_CompactList::cells()
@@ -162,6 +174,8 @@ void tst_CompactList::cells()
     r.base5 = other;
     r.amount = other;
     r.curVolume = other;
+    r.speed = other;
+    r.moneyFlow[0] = other;
     const CompactItemData cell = CompactItemModel::buildCell(r, field);
     QCOMPARE(cell.text, text);
     const CacheManager *cache = CacheManager::instance();

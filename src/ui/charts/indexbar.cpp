@@ -113,7 +113,8 @@ QString IndexBar::cellText(int cell, int column) const
         // instead of nan%.
         return ListFormat::percentOrDash(p, c);
     default:
-        return ListFormat::formatAmount(figures[cell][2]);
+        // Nothing traded or matched yet: no amount, not one of 0.
+        return ListFormat::formatAmountZeroAsDash(figures[cell][2]);
     }
 }
 

@@ -58,13 +58,15 @@ QString marketStateText(bool tradingDay, int minute, int date)
 NetLine netLine(bool tradingDay, int minute, float sh, float sz)
 {
     NetLine line;
-    if (tradingDay && inPreOpen(minute)) {
+    const float sum = sh + sz;
+    // Before the open, and while nothing has flowed, there is no figure: neither an inflow nor
+    // an outflow.
+    if ((tradingDay && inPreOpen(minute)) || std::fabs(sum) <= kZero) {
         line.caption = QStringLiteral("当日净流入");
-        line.amount = QStringLiteral("0.00亿");
-        line.tone = Tone::Rise;
+        line.amount = QStringLiteral("--");
+        line.tone = Tone::Neutral;
         return line;
     }
-    const float sum = sh + sz;
     if (sum > 0) {
         line.caption = QStringLiteral("当日净流入");
         line.amount = QLatin1Char('+') + f2(sum) + QStringLiteral("亿");

@@ -350,20 +350,24 @@ void tst_IndexBar::zeroPreviousCloseShowsGreyZeroPercent()
 }
 
 // Before the day's first trade (and the call auction's first match) an index has no value yet:
-// not a fall of its whole previous close.
+// not a fall of its whole previous close, and no amount rather than one of 0.
 void tst_IndexBar::noTradeYetShowsDashesInGrey()
 {
     bar->setIndexQuote({ row(SH_INDEX_000001, 0, 3338.89f, 0) });
     RecordingPaintDevice device(bar->size());
     bar->render(&device);
     QStringList texts;
+    QStringList amounts;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
         if (bar->textRect(0, 1).united(bar->textRect(0, 3)).contains(op.point.toPoint())) {
             texts << op.text;
             QCOMPARE(op.pen.color(), QColor("#d3d8df"));
         }
+        if (bar->textRect(0, 4).contains(op.point.toPoint()))
+            amounts << op.text;
     }
     QCOMPARE(texts, (QStringList { "--", "--", "--" }));
+    QCOMPARE(amounts, (QStringList { "--" }));
 }
 
 void tst_IndexBar::drawsTheTextsItsRegionReaches_data()

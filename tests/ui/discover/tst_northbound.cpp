@@ -130,7 +130,7 @@ void tst_Northbound::previewTexts_data()
                                   << QStringList { "当日净流入: -10.25亿", "剩余额度 530.25亿" }
                                   << fall;
     QTest::addRow("minute 555") << true << 555 << 30.5f << -10.25f
-                                << QStringList { "当日净流入", "0.00亿" } << rise
+                                << QStringList { "当日净流入", "--" } << neutral
                                 << QStringList { "请耐心等待数据刷新", "剩余额度 520.00亿" }
                                 << neutral
                                 << QStringList { "请耐心等待数据刷新", "剩余额度 520.00亿" }
@@ -142,7 +142,7 @@ void tst_Northbound::previewTexts_data()
                                 << QStringList { "当日净流入: +2.00亿", "剩余额度 518.00亿" }
                                 << rise;
     QTest::addRow("no record") << false << 600 << 0.0f << 0.0f
-                               << QStringList { "当日净流出", "0.00亿" } << fall
+                               << QStringList { "当日净流入", "--" } << neutral
                                << QStringList { "当日净流入: 0.00亿", "剩余额度 520.00亿" }
                                << neutral
                                << QStringList { "当日净流入: 0.00亿", "剩余额度 520.00亿" }
