@@ -914,7 +914,10 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
                 QString::number(refPrice, 'f', decimals));
             painter.drawText(QPointF(plotRight() + 5, middle + 5), QStringLiteral("0.00%"));
         }
-        _drawPrice(&painter, step, area);
+        // Before the day's first price the scale has no range: every row would repeat the
+        // reference price at 0.00%, so only the middle row is labelled.
+        if (step != 0)
+            _drawPrice(&painter, step, area);
     }
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
     if (area.bottom() >= height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2)

@@ -505,18 +505,19 @@ void tst_TrendView::emptyChartDrawsNoLine()
     }
     for (const RecordedOp &op : device.ops(RecordedOp::Polyline))
         QVERIFY2(op.polygon.size() == 5, "only the frame is a polyline");
-    // Every price label reads the reference, every percent label 0.00%.
-    int prices = 0;
+    // Without a price the scale has no range: the middle row alone is labelled, with the
+    // reference and 0.00%, rather than every row repeating them.
+    QStringList prices;
+    QStringList percents;
     // Each label by itself: the bottom row's price and percentage share a base line.
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
         if (op.text.endsWith('%'))
-            QCOMPARE(op.text, QStringLiteral("0.00%"));
-        else if (op.point.x() < 60 && op.text.contains('.')) {
-            QCOMPARE(op.text, QStringLiteral("10.00"));
-            ++prices;
-        }
+            percents << op.text;
+        else if (op.point.x() < 60 && op.text.contains('.'))
+            prices << op.text;
     }
-    QVERIFY(prices >= 4);
+    QCOMPARE(prices, QStringList { QStringLiteral("10.00") });
+    QCOMPARE(percents, QStringList { QStringLiteral("0.00%") });
 }
 
 void tst_TrendView::sealedLineRunsInsideThePlot_data()
