@@ -1,240 +1,29 @@
 // The pages in view of a session against the local server, across a reconnection, a new market
-// day and a return to their page: each asks again, once, for what it shows, and takes the pushes
-// of the codes it holds itself.
+// day and the edges of the trading day: each asks again, once, for what it shows, and shows the
+// one market the server answers.
 
-#include "app/apptesting.h"
-#include "app/mainwindow.h"
-#include "app/sessionwindow.h"
-#include "cache/cachemanager.h"
-#include "core/chinatime.h"
-#include "domain/bullbeartrend.h"
-#include "domain/kline.h"
-#include "domain/secquote.h"
-#include "domain/stockpolicy.h"
-#include "domain/trend.h"
-#include "fixtures/quotefixtures.h"
-#include "fixtures/sidepanelfixtures.h"
-#include "localserver/localserver.h"
-#include "model/marketanalysisothermodel.h"
-#include "model/rdquotedata.h"
-#include "model/rdquoteplatesortmodel.h"
-#include "ui/charts/chartview.h"
-#include "ui/charts/indexanalystview.h"
-#include "ui/charts/indexbar.h"
-#include "ui/charts/klineview.h"
-#include "ui/charts/trendtesting.h"
-#include "ui/charts/trendview.h"
-#include "ui/detail/quotepanel.h"
-#include "ui/home/homepanel.h"
-#include "ui/home/hometesting.h"
-#include "ui/home/mystockspanel.h"
-#include "ui/home/mystocksview.h"
-#include "ui/home/portletcontainer.h"
-#include "ui/market/platecontainer.h"
-#include "ui/market/platepanel.h"
-#include "ui/market/stocklistview.h"
-#include "ui/sidepanel/stockbaseview.h"
-#include "ui/sidepanel/tickview.h"
-#include "ui/strategy/marketanalysispanel.h"
-#include "ui/strategy/masterstockspanel.h"
-#include "widgets/frozentable.h"
-#include "widgets/listformat.h"
-#include "widgets/qpushbuttontext.h"
-#include "widgets/simplestockheaderview.h"
-
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QStackedWidget>
-#include <QtTest>
-
-#include <memory>
+#include "app/livepagestesting.h"
 
 using namespace Viroz;
+using namespace LivePagesTesting;
 
-namespace {
-
-constexpr int TIMEOUT = HomeTesting::TIMEOUT;
-
-// 10:30 of the fixtures' trading day: pushes of the next minutes still fall in the morning.
-Fixtures::MarketClock morning()
-{
-    Fixtures::MarketClock clock;
-    clock.minutesElapsed = 60;
-    return clock;
-}
-
-const Fixtures::Security &security(const QString &code)
-{
-    return *Fixtures::market().security(code);
-}
-
-ProSecInfoList watchList()
-{
-    ProSecInfoList list;
-    for (int i = 0; i < 3; ++i) {
-        const Fixtures::Security &stock = *Fixtures::market().stocks().at(i);
-        list.vProSecInfo.append(HomeTesting::entry(stock.code, stock.name, 1600000000 - i));
-    }
-    return list;
-}
-
-QStringList codesOfRows(const MyStocksView *view)
-{
-    QStringList codes;
-    for (const RDQuoteSortDescModel &row : view->quoteModel()->rows)
-        codes.append(row.dtSecCode);
-    return codes;
-}
-
-// The codes a request names.
-QStringList codesOf(const QString &function, const QByteArray &bytes)
-{
-    using HomeTesting::decodeRequest;
-    if (function == QLatin1String("getTrend"))
-        return { decodeRequest<TrendReq>(bytes).sDtSecCode };
-    if (function == QLatin1String("getKLine"))
-        return { decodeRequest<KLineReq>(bytes).sDtSecCode };
-    if (function == QLatin1String("getQuote"))
-        return decodeRequest<QuoteReq>(bytes).vSecCode;
-    if (function == QLatin1String("getPCQuotePortfiliSort"))
-        return decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode;
-    if (function == QLatin1String("getBullBearSimpleSignal"))
-        return { decodeRequest<BullBearSimpleSignalReq>(bytes).sDtSecCode };
-    if (function == QLatin1String("getBullBearTrendSecSignal"))
-        return { decodeRequest<BullBearTrendSigReq>(bytes).sDtSecCode };
-    return {};
-}
-
-} // namespace
-
-class tst_LivePages : public QObject
+class tst_LivePages : public QObject, public Fixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { QVERIFY(startSession()); }
+    void cleanupTestCase() { stopSession(); }
+    void init() { QVERIFY(openWindow()); }
+    void cleanup() { closeWindow(); }
 
     void shownPageAsksAgainOncePerReconnection_data();
     void shownPageAsksAgainOncePerReconnection();
     void newMarketDayMakesTheShownPageAskAgain_data();
     void newMarketDayMakesTheShownPageAskAgain();
-    void linkedWindowFollowsThePickAcrossReturns();
-    void linkedWindowFollowsAClickOnTheRowAlreadyChosen();
-    void detailPageAsksOnceForItsSnapshot();
     void everyPageShowsOneMarketAtTheDaysEdges_data();
     void everyPageShowsOneMarketAtTheDaysEdges();
-    void eachNeedAsksOnce_data();
-    void eachNeedAsksOnce();
-
-private:
-    // The requests of function since mark that name exactly codes (in any order), or, with
-    // codes empty, all of them.
-    int asked(const QString &function, const QStringList &codes = {}) const;
-    // How many requests the server has answered so far: a mark for asked().
-    int mark() const { return int(m_session.records.size()); }
-    // Opens the watch-list page and waits for its list and both chart boxes.
-    MyStocksPanel *openWatchListPage();
-    // Restarts the server and waits until the window has seen both request connections again.
-    bool reconnect();
-
-    HomeTesting::Session m_session;
-    std::unique_ptr<MainWindow> m_window;
-    int m_mark = 0;
 };
-
-void tst_LivePages::initTestCase()
-{
-    QVERIFY(m_session.start(watchList()));
-}
-
-void tst_LivePages::cleanupTestCase()
-{
-    m_session.stop();
-}
-
-void tst_LivePages::init()
-{
-    m_session.fixture.tcp.setFixedClock(morning());
-    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
-            && QuoteManager::instance()->isConnected()
-            && SubscribeManager::instance()->isConnected(),
-        TIMEOUT);
-    m_window = quietWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-void tst_LivePages::cleanup()
-{
-    m_window.reset();
-    m_session.waitForQuiet();
-}
-
-int tst_LivePages::asked(const QString &function, const QStringList &codes) const
-{
-    QStringList wanted = codes;
-    wanted.sort();
-    int n = 0;
-    for (int i = m_mark; i < m_session.records.size(); ++i) {
-        const auto &record = m_session.records.at(i);
-        if (record.first != function)
-            continue;
-        QStringList named = codesOf(function, record.second);
-        named.sort();
-        n += codes.isEmpty() || named == wanted ? 1 : 0;
-    }
-    return n;
-}
-
-MyStocksPanel *tst_LivePages::openWatchListPage()
-{
-    m_window->myStockPageclicked();
-    MyStocksPanel *page = m_window->_getMyStockPage();
-    if (!QTest::qWaitFor(
-            [page] {
-                const MyStocksView *list = page->myStocksView();
-                return list->quoteModel()->rows.size() == 3 && list->getSelectedRow() >= 0
-                    && page->trendBox()->code() == list->getSelectedStock().dtSecCode
-                    && page->klineBox()->code() == list->getSelectedStock().dtSecCode
-                    && !TrendViewTesting(page->trendBox()->getTrendView()).trendList().isEmpty()
-                    && !CacheManager::instance()->watchListDownloadPending;
-            },
-            TIMEOUT))
-        return nullptr;
-    m_session.waitForQuiet(800);
-    return page;
-}
-
-bool tst_LivePages::reconnect()
-{
-    // Counted on the GUI thread after the window, which connected to the managers first, has
-    // taken each drop and each connection.
-    int lost = 0;
-    int back = 0;
-    QObject context;
-    connect(SourceManager::instance(), &SourceManager::sourceDisconnected, &context,
-        [&lost] { ++lost; });
-    connect(
-        QuoteManager::instance(), &QuoteManager::quoteDisconnected, &context, [&lost] { ++lost; });
-    connect(
-        SourceManager::instance(), &SourceManager::sourceConnected, &context, [&back] { ++back; });
-    connect(QuoteManager::instance(), &QuoteManager::quoteConnected, &context, [&back] { ++back; });
-    if (!m_session.fixture.tcp.restart())
-        return false;
-    if (!QTest::qWaitFor(
-            [&] {
-                return lost >= 2 && back >= 2 && SourceManager::instance()->isConnected()
-                    && QuoteManager::instance()->isConnected()
-                    && SubscribeManager::instance()->isConnected();
-            },
-            TIMEOUT))
-        return false;
-    // The reconnect check's next beat, which finds both connections up.
-    m_window->checkTimeout();
-    return true;
-}
 
 void tst_LivePages::shownPageAsksAgainOncePerReconnection_data()
 {
@@ -249,9 +38,12 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
     MainWindow &w = *m_window;
     // Each need: a request, its function and the codes it names.
     QList<QPair<QString, QStringList>> needs;
+    // The page's timers, whose next beat a slow reconnection could reach.
+    QList<QTimer *> timers;
     if (page == MainWindow::MyStockPage) {
         MyStocksPanel *watch = openWatchListPage();
         QVERIFY(watch);
+        timers = { watch->myStocksView()->refreshTimer() };
         const QString shown = watch->trendBox()->code();
         QCOMPARE(watch->klineBox()->code(), shown);
         needs = { { QStringLiteral("getTrend"), { shown } },
@@ -262,6 +54,7 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
         QTRY_COMPARE_WITH_TIMEOUT(home->myStocksView()->quoteModel()->rows.size(), 3, TIMEOUT);
         QTRY_VERIFY_WITH_TIMEOUT(!home->portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
         m_session.waitForQuiet(800);
+        timers = { home->timer(), home->myStocksView()->refreshTimer() };
         needs = { { QStringLiteral("getPCQuotePortfiliSort"),
                       { home->portlet(PortletShanghaiBar)->getStockCode() } },
             { QStringLiteral("getPCQuotePortfiliSort"),
@@ -270,8 +63,18 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
     }
     QCOMPARE(w.currentPage(), page);
 
-    m_mark = mark();
+    // Stopped, before the reconnection and after it: whatever is asked from now on was asked
+    // for by the reconnection.
+    for (QTimer *timer : qAsConst(timers)) {
+        if (timer)
+            timer->stop();
+    }
+    QVERIFY(markWhenSettled());
     QVERIFY(reconnect());
+    for (QTimer *timer : qAsConst(timers)) {
+        if (timer)
+            timer->stop();
+    }
     // Each asked at least once (on a busy machine a chart box may ask after a quiet spell of
     // the others), then nothing more.
     for (const auto &need : qAsConst(needs))
@@ -320,7 +123,7 @@ void tst_LivePages::newMarketDayMakesTheShownPageAskAgain()
     const int pushInterval = m_session.fixture.tcp.pushInterval();
     const auto pushAgain
         = qScopeGuard([&] { m_session.fixture.tcp.setPushInterval(pushInterval); });
-    m_mark = mark();
+    QVERIFY(markWhenSettled());
     if (seenIn == QLatin1String("index push")) {
         SecQuote quote = Fixtures::secQuote(security(index), nextDay);
         quote.iTime = int32_t(nextMorning);
@@ -351,143 +154,6 @@ void tst_LivePages::newMarketDayMakesTheShownPageAskAgain()
         QVERIFY(minutesNow < minutesBefore);
         QTRY_COMPARE_WITH_TIMEOUT(trend.trendList().size(), minutesNow, TIMEOUT);
     }
-}
-
-void tst_LivePages::linkedWindowFollowsThePickAcrossReturns()
-{
-    MainWindow &w = *m_window;
-    HomePanel *home = w._getHomePage();
-    PortletContainer *linked = home->portlet(PortletOther);
-    MyStocksView *tile = home->myStocksView();
-    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
-    StockListView *plates = home->portlet(PortletPlate)->plateListView;
-    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
-    m_session.waitForQuiet(800);
-
-    // A stock picked in the watch-list tile: the window charts it with one snapshot request
-    // and keeps moving with its pushes.
-    const RDQuoteSortDescModel picked = tile->quoteModel()->rows.at(1);
-    m_mark = mark();
-    tile->table()->selectRow(1);
-    QCOMPARE(linked->getStockCode(), picked.dtSecCode);
-    QVERIFY(SubscribeManager::instance()->codesOf(home).contains(picked.dtSecCode));
-    TrendViewTesting chart(linked->trendView);
-    QTRY_VERIFY_WITH_TIMEOUT(!chart.trendList().isEmpty(), TIMEOUT);
-    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { picked.dtSecCode }) >= 1, TIMEOUT);
-    m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getQuote"), { picked.dtSecCode }), 1);
-    // The server pushes the stock's next move.
-    const float sent = Fixtures::secQuote(security(picked.dtSecCode), morning()).fNow;
-    Fixtures::MarketClock later = morning();
-    do
-        ++later.minutesElapsed;
-    while (Fixtures::secQuote(security(picked.dtSecCode), later).fNow == sent);
-    m_session.fixture.tcp.setFixedClock(later);
-    const float moved = Fixtures::secQuote(security(picked.dtSecCode), later).fNow;
-    QTRY_COMPARE_WITH_TIMEOUT(chart.lastQuote().fNow, moved, TIMEOUT);
-
-    // A plate picked in the plate tile, a code nothing held: one snapshot request. Then a visit
-    // to the watch-list page and back: the window still charts the plate and asks for nothing
-    // else; the timed tiles ask at once.
-    const RDQuoteSortDescModel plate = plates->storedRows().first();
-    m_mark = mark();
-    emit home->portlet(PortletPlate)->stockRowSelected(plate);
-    QCOMPARE(linked->getStockCode(), plate.dtSecCode);
-    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { plate.dtSecCode }) >= 1, TIMEOUT);
-    m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getQuote"), { plate.dtSecCode }), 1);
-    for (int visit = 0; visit < 2; ++visit) {
-        w.myStockPageclicked();
-        QVERIFY(SubscribeManager::instance()->codesOf(home).isEmpty());
-        m_session.waitForQuiet(800);
-        m_mark = mark();
-        const int rankings = m_session.count(QStringLiteral("getPCQuoteSort"));
-        w.homePageclicked();
-        // Stopped: whatever the tiles ask for from now on was asked for by the return itself.
-        home->timer()->stop();
-        QCOMPARE(linked->getStockCode(), plate.dtSecCode);
-        QVERIFY(SubscribeManager::instance()->codesOf(home).contains(plate.dtSecCode));
-        QVERIFY(m_session.waitForCount(QStringLiteral("getPCQuoteSort"), rankings + 1, TIMEOUT));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }) >= 1, TIMEOUT);
-        m_session.waitForQuiet(800);
-        QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), { plate.dtSecCode }), 1);
-        for (const RDQuoteSortDescModel &row : tile->quoteModel()->rows) {
-            for (const QString &function : QStringList { "getTrend", "getQuote" })
-                QCOMPARE(asked(function, { row.dtSecCode }), 0);
-        }
-    }
-}
-
-void tst_LivePages::linkedWindowFollowsAClickOnTheRowAlreadyChosen()
-{
-    HomePanel *home = m_window->_getHomePage();
-    PortletContainer *linked = home->portlet(PortletOther);
-    MyStocksView *tile = home->myStocksView();
-    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
-    StockListView *plates = home->portlet(PortletPlate)->plateListView;
-    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
-    m_session.waitForQuiet(800);
-    const auto click = [](QTableView *view, int row) {
-        const QRect cell = view->visualRect(view->model()->index(row, 2));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    };
-    const QString stock = tile->quoteModel()->rows.at(1).dtSecCode;
-    const QString plate = plates->storedRows().first().dtSecCode;
-
-    // Each click, on a row newly chosen or on the one chosen before another tile's pick, shows
-    // its row in the window with one chart request.
-    struct Click
-    {
-        QTableView *view;
-        QString code;
-    };
-    const Click clicks[] = { { tile->table(), stock }, { plates, plate }, { tile->table(), stock },
-        { plates, plate } };
-    for (const Click &step : clicks) {
-        m_mark = mark();
-        click(step.view, step.view == plates ? 0 : 1);
-        QCOMPARE(linked->getStockCode(), step.code);
-        // Asked, on a busy machine after a quiet spell, then nothing more.
-        QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getTrend"), { step.code }) >= 1, TIMEOUT);
-        m_session.waitForQuiet(800);
-        QCOMPARE(asked(QStringLiteral("getTrend"), { step.code }), 1);
-    }
-    // A click on the row the window already charts asks for nothing.
-    m_mark = mark();
-    click(plates, 0);
-    m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getTrend"), { plate }), 0);
-}
-
-void tst_LivePages::detailPageAsksOnceForItsSnapshot()
-{
-    MainWindow &w = *m_window;
-    const Fixtures::Security &stock = *Fixtures::market().stocks().at(7);
-    RDQuoteSortDescModel row;
-    row.dtSecCode = stock.code;
-    row.name = stock.name;
-    m_mark = mark();
-    w.enterQuotePanel(&row);
-    QuotePanel *page = w.quotePage();
-    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, TIMEOUT);
-    // The subscription's snapshot can come before the page's own request has reached the server.
-    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { stock.code }) >= 1, TIMEOUT);
-    m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
-
-    // Over to the tick window and back: the page asks once for the snapshot it missed.
-    const SecQuote shown = page->stockBaseView->currentQuote();
-    w.showTickView(shown, shown.fPrevClose);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.tickView()->trades().isEmpty(), TIMEOUT);
-    m_session.waitForQuiet(800);
-    m_mark = mark();
-    w.closeTickView();
-    QVERIFY(w.isQuotePageCurrent());
-    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { stock.code }) >= 1, TIMEOUT);
-    m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getQuote"), { stock.code }), 1);
-    QCOMPARE(page->stockBaseView->currentQuote().sDtSecCode, stock.code);
 }
 
 void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges_data()
@@ -616,202 +282,6 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
             qPrintable(change));
         if (price == 0)
             QCOMPARE(change, QStringLiteral("--"));
-    }
-}
-
-void tst_LivePages::eachNeedAsksOnce_data()
-{
-    QTest::addColumn<QString>("step");
-    // What the step must ask the server for: "function=n", or "function who=n" for the requests
-    // of function that name exactly the codes of who (as the test reads them off the screen).
-    QTest::addColumn<QStringList>("needs");
-    const QStringList chart = { "getKLine chart=1", "getBullBearSimpleSignal chart=1",
-        "getBullBearTrendSecSignal chart=3" };
-    const QStringList home = { "getPCQuotePortfiliSort shanghai bar=1",
-        "getPCQuotePortfiliSort shenzhen bar=1", "getPCQuotePortfiliSort linked window=1",
-        "getPCQuotePortfiliSort watch tile=1", "getTrend linked window=1" };
-    // The tables' rows come with the snapshots of their subscriptions; the index tiles ask.
-    QTest::newRow("back on the strategy page")
-        << "strategy again"
-        << QStringList { "getMarketAnalysis=1", "getQuote plate stocks=1",
-               "getPCQuotePortfiliSort plate stocks=0", "getPlateChanceDataEx=0" }
-            + chart;
-    QTest::newRow("a click on a plate table's header")
-        << "plate header"
-        << QStringList { "getPCQuotePlateStockListSort=1", "getPCQuotePortfiliSort chart=1" }
-            + chart;
-    QTest::newRow("the plates' refresh after a sort")
-        << "plate refresh"
-        << QStringList { "getPlateChanceDataEx=1", "getPCQuotePortfiliSort chart=0",
-               "getKLine chart=0" };
-    QTest::newRow("back on the home page") << "home again" << home;
-    QTest::newRow("首页 on the home page") << "home click" << home;
-    QTest::newRow("更多") << "more" << QStringList { "getMarketAnalysisOtherEx=1" };
-    QTest::newRow("back on the market analysis")
-        << "more again" << QStringList { "getMarketAnalysisOtherEx=1" };
-    QTest::newRow("a sealed stock's detail page under pushes")
-        << "sealed stock" << QStringList { "getPriceTick=1" };
-}
-
-// A request count of each page's entry and each click: every need is asked for once.
-void tst_LivePages::eachNeedAsksOnce()
-{
-    QFETCH(QString, step);
-    QFETCH(QStringList, needs);
-    MainWindow &w = *m_window;
-    HomePanel *home = w._getHomePage();
-    QTRY_COMPARE_WITH_TIMEOUT(home->myStocksView()->quoteModel()->rows.size(), 3, TIMEOUT);
-    QTRY_VERIFY_WITH_TIMEOUT(!home->portlet(PortletOther)->getStockCode().isEmpty(), TIMEOUT);
-    m_session.waitForQuiet(800);
-    MasterStocksPanel *strategy = nullptr;
-    const auto openStrategy = [&] {
-        m_mark = mark();
-        w.strategyPageClicked();
-        strategy = w.masterStockPage();
-        // The chart's trend signals follow its bars, on a busy machine after a quiet spell: the
-        // opening is over once they are asked too.
-        return QTest::qWaitFor(
-            [&] {
-                if (strategy->plateStockModel()->rowCount() == 0
-                    || strategy->landscapeChart()->code().isEmpty()
-                    || !strategy->landscapeChart()->getKlineView()->barsReady
-                    || strategy->indexAnalystView()->dayColor().isEmpty())
-                    return false;
-                return asked(QStringLiteral("getBullBearTrendSecSignal"),
-                           { strategy->landscapeChart()->code() })
-                    >= 3;
-            },
-            TIMEOUT);
-    };
-    if (step.startsWith(QLatin1String("strategy")) || step.startsWith(QLatin1String("more"))
-        || step.startsWith(QLatin1String("plate")) || step == QLatin1String("home again")) {
-        QVERIFY(openStrategy());
-        m_session.waitForQuiet(800);
-    }
-    // Each step stops the timers of the page it shows: what is asked from then on was asked by
-    // the step itself.
-    if (step == QLatin1String("strategy again")) {
-        w.homePageclicked();
-        m_session.waitForQuiet(800);
-        m_mark = mark();
-        w.strategyPageClicked();
-        strategy->landscapeTimer()->stop();
-    } else if (step.startsWith(QLatin1String("plate"))) {
-        strategy->landscapeTimer()->stop();
-        m_session.waitForQuiet(800);
-        // A click that brings another plate to the top: a second one reverses the order when
-        // the first kept the charted plate there.
-        SimpleStockHeaderView *header = strategy->plateTable()->horizontalHeader();
-        const QString charted = strategy->landscapeChart()->code();
-        for (int click = 0; click < 2 && strategy->landscapeChart()->code() == charted; ++click) {
-            m_session.waitForQuiet(800);
-            m_mark = mark();
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
-        }
-        QCOMPARE(strategy->plateModel()->sortColumn(), 2);
-        QVERIFY(strategy->landscapeChart()->code() != charted);
-        if (step == QLatin1String("plate refresh")) {
-            // The sorted table's next refresh finds the charted plate where the sort put it.
-            m_session.waitForQuiet(800);
-            m_mark = mark();
-            strategy->onTimeout();
-        }
-    } else if (step.startsWith(QLatin1String("home"))) {
-        // The tiles' and the watch tile's next beats due right after the step: asked by the
-        // step, they come a whole period later.
-        MyStocksView *tile = home->myStocksView();
-        if (step == QLatin1String("home click")) {
-            home->timer()->start(200);
-            tile->refreshTimer()->start(200);
-        }
-        m_mark = mark();
-        w.homePageclicked();
-        QVERIFY(home->timer()->remainingTime() > HomePanel::kRefreshMs - 2000);
-        QVERIFY(tile->refreshTimer()->remainingTime() > MyStocksView::kRefreshMs - 2000);
-        m_session.waitForQuiet(800);
-        home->timer()->stop();
-        tile->refreshTimer()->stop();
-    } else if (step == QLatin1String("more")) {
-        m_mark = mark();
-        QTest::mouseClick(strategy->indexAnalystView()->moreButton(), Qt::LeftButton);
-        QVERIFY(w.marketAnalysisPage());
-        w.marketAnalysisPage()->refreshTimer()->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(w.marketAnalysisPage()->model()->rowCount() > 0, TIMEOUT);
-    } else if (step == QLatin1String("more again")) {
-        w.openIndexAnaylstMorePage();
-        QTRY_VERIFY_WITH_TIMEOUT(w.marketAnalysisPage()->model()->rowCount() > 0, TIMEOUT);
-        w.homePageclicked();
-        m_session.waitForQuiet(800);
-        m_mark = mark();
-        w.openIndexAnaylstMorePage();
-        w.marketAnalysisPage()->refreshTimer()->stop();
-    } else if (step == QLatin1String("sealed stock")) {
-        // 11:30, when the market holds sealed stocks.
-        const Fixtures::MarketClock clock = HomeTesting::clock();
-        m_session.fixture.tcp.setFixedClock(clock);
-        const Fixtures::Security *sealed = nullptr;
-        for (const Fixtures::Security *stock : Fixtures::sidePanelSealedStocks(clock.date)) {
-            if (Fixtures::sidePanelSealPoint(*stock, clock.date) < clock.minutesElapsed - 5)
-                sealed = stock;
-        }
-        QVERIFY2(sealed, "the market seals no stock by 11:30");
-        RDQuoteSortDescModel row;
-        row.dtSecCode = sealed->code;
-        row.name = sealed->name;
-        m_mark = mark();
-        w.enterQuotePanel(&row);
-        StockBaseView *panel = w.quotePage()->stockBaseView;
-        QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().fLimitUp > 0
-                && panel->currentQuote().fNow == panel->currentQuote().fLimitUp,
-            TIMEOUT);
-        // The seal holds under the pushes of the following minutes.
-        const SecQuote shown = panel->currentQuote();
-        for (int push = 0; push < 5; ++push)
-            SubscribeManager::instance()->deliver({ shown }, true);
-    }
-    // The codes each need names, as they stand on the screen now.
-    QMap<QString, QStringList> who;
-    who.insert(QStringLiteral("shanghai bar"),
-        QStringList { home->portlet(PortletShanghaiBar)->getStockCode() });
-    who.insert(QStringLiteral("shenzhen bar"),
-        QStringList { home->portlet(PortletShenzhenBar)->getStockCode() });
-    who.insert(QStringLiteral("linked window"),
-        QStringList { home->portlet(PortletOther)->getStockCode() });
-    who.insert(QStringLiteral("watch tile"), codesOfRows(home->myStocksView()));
-    if (strategy) {
-        who.insert(QStringLiteral("chart"), QStringList { strategy->landscapeChart()->code() });
-        QStringList members;
-        for (const RDQuotePlateSortModel::Row &row : strategy->plateStockModel()->rows)
-            members.append(row.dtSecCode);
-        who.insert(QStringLiteral("plate stocks"), members);
-    }
-    struct Need
-    {
-        QString asking;
-        QString function;
-        QStringList codes;
-        int times;
-    };
-    QList<Need> wanted;
-    for (const QString &need : qAsConst(needs)) {
-        const int equals = need.lastIndexOf(QLatin1Char('='));
-        const QString asking = need.left(equals);
-        const int blank = asking.indexOf(QLatin1Char(' '));
-        const QStringList codes = blank < 0 ? QStringList() : who.value(asking.mid(blank + 1));
-        QVERIFY2(blank < 0 || !codes.isEmpty(), qPrintable(asking));
-        wanted.append({ asking, blank < 0 ? asking : asking.left(blank), codes,
-            need.mid(equals + 1).toInt() });
-    }
-    // Each asked as often as it should be (on a busy machine a chart's signals may come after a
-    // quiet spell of the rest), then nothing more.
-    for (const Need &need : qAsConst(wanted))
-        QTRY_VERIFY_WITH_TIMEOUT(asked(need.function, need.codes) >= need.times, TIMEOUT);
-    m_session.waitForQuiet(800);
-    for (const Need &need : qAsConst(wanted)) {
-        const int n = asked(need.function, need.codes);
-        QVERIFY2(n == need.times,
-            qPrintable(QStringLiteral("%1 asked %2 times").arg(need.asking).arg(n)));
     }
 }
 

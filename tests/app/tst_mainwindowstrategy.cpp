@@ -38,6 +38,14 @@
 
 using namespace Viroz;
 
+namespace {
+
+// The signal page's list is the day's signals of every stock in the market, each worked out
+// from its bars: under the sanitizers on a busy machine it comes well after half a minute.
+constexpr int kSignalListWait = 90000;
+
+} // namespace
+
 class tst_MainWindowStrategy : public QObject
 {
     Q_OBJECT
@@ -111,7 +119,7 @@ void tst_MainWindowStrategy::signalPageComesAndGoes()
     QVERIFY(page);
     QCOMPARE(w.pageStack()->currentWidget(), page);
     QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
-    QTRY_VERIFY_WITH_TIMEOUT(!page->quoteRows().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->quoteRows().isEmpty(), kSignalListWait);
     emit page->closed();
     QCOMPARE(w.pageStack()->currentWidget(), home);
     QCOMPARE(w.pageStack()->indexOf(page), -1);
@@ -202,7 +210,7 @@ void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
     // stands over the page.
     QTRY_COMPARE_WITH_TIMEOUT(chart->historyTrendDate, signalDay, 30000);
     QVERIFY(!chart->historyTrend->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!signalPage->quoteRows().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!signalPage->quoteRows().isEmpty(), kSignalListWait);
     QTest::mouseClick(signalPage->dateButton(), Qt::LeftButton);
     QVERIFY(signalPage->calendar()->isVisible());
     QVERIFY(w.grab().save(

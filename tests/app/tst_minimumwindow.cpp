@@ -86,6 +86,11 @@ namespace {
 
 const QString kStock = QStringLiteral("0101600000");
 
+// The home page's first fill: its rankings, bars and watch list, asked at once and answered by
+// the server one at a time on the connection; at six copies under the sanitizers on a busy
+// machine it came after 42 s.
+constexpr int kHomeFillWait = 90000;
+
 QString screens()
 {
     QDir dir(QCoreApplication::applicationDirPath());
@@ -476,9 +481,9 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
             }
             return lists == 4;
         }(),
-        30000);
+        kHomeFillWait);
     MyStocksView *watch = w._getHomePage()->myStocksView();
-    QTRY_COMPARE_WITH_TIMEOUT(watch->quoteModel()->rows.size(), 12, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(watch->quoteModel()->rows.size(), 12, kHomeFillWait);
     save(name, QStringLiteral("home"));
     // The watch list's name, price and change stand whole side by side, the code beside them
     // where it has room: the columns after them scroll in.

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -296,6 +298,8 @@ private slots:
 
     void silenceAfterAHeartbeatDrops_data();
     void silenceAfterAHeartbeatDrops();
+    void answerReadAfterAStallKeepsTheConnection_data();
+    void answerReadAfterAStallKeepsTheConnection();
     void silentConnectionSendsAHeartbeat_data();
     void silentConnectionSendsAHeartbeat();
     void upOnlyOnceTheGreetingIsAnswered_data();
@@ -903,6 +907,73 @@ void TestAnsycSocket::silenceAfterAHeartbeatDrops()
         QCOMPARE(client.disconnects.load(), 0);
         QVERIFY(client.socket->isConnected());
     }
+}
+
+void TestAnsycSocket::answerReadAfterAStallKeepsTheConnection_data()
+{
+    QTest::addColumn<int>("postWriteWait");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("its reply came back") << 0 << makeFrame(QStringLiteral("heartbeat")) << false;
+    QTest::newRow("another frame came back") << 0 << makeFrame(QStringLiteral("push")) << false;
+    QTest::newRow("its reply came back, stalled in the wait after the write")
+        << 200 << makeFrame(QStringLiteral("heartbeat")) << false;
+    QTest::newRow("nothing came back") << 0 << QByteArray() << true;
+}
+
+// The connection's thread stalls (a busy machine, a process stopped for a while) after a
+// heartbeat, and the server answers meanwhile: once the thread runs again its reply watch is
+// overdue and the answer waits unread in the socket. An answer that arrived is no silence.
+void TestAnsycSocket::answerReadAfterAStallKeepsTheConnection()
+{
+    QFETCH(int, postWriteWait);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, dropped);
+    constexpr int kTimeout = 300;
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::QuoteSocket, 200, postWriteWait);
+    client.socket->setHeartbeatReplyTimeout(kTimeout);
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *peer = accept(server);
+    QVERIFY(peer);
+    QTRY_COMPARE(client.connects.load(), 1);
+    takeLog();
+
+    // The thread is held from right after the heartbeat until the server has answered and the
+    // watch is overdue.
+    QSemaphore stalled;
+    QSemaphore answered;
+    client.heartbeat(makeFrame(QStringLiteral("heartbeat")));
+    QMetaObject::invokeMethod(
+        client.socket,
+        [&] {
+            QDeadlineTimer overdue(kTimeout + 100);
+            stalled.release();
+            answered.acquire();
+            QThread::msleep(quint64(std::max<qint64>(overdue.remainingTime(), 0)));
+        },
+        Qt::QueuedConnection);
+    // Whatever fails below, the thread goes on: the client's end waits for it.
+    auto resume = qScopeGuard([&] { answered.release(); });
+    QVERIFY(stalled.tryAcquire(1, 10000));
+    QCOMPARE(readFrames(peer, 1), QStringList { QStringLiteral("heartbeat") });
+    if (!answer.isEmpty()) {
+        peer->write(answer);
+        QVERIFY(peer->waitForBytesWritten(1000));
+    }
+    resume.dismiss();
+    answered.release();
+
+    // Watched no more: answered, or closed as silent.
+    QTRY_VERIFY(!client.awaitsReply());
+    QCOMPARE(client.disconnects.load(), dropped ? 1 : 0);
+    QCOMPARE(takeLog().filter(QStringLiteral("of a heartbeat")).isEmpty(), !dropped);
+    if (!dropped)
+        QVERIFY(client.socket->isConnected());
 }
 
 void TestAnsycSocket::silentConnectionSendsAHeartbeat_data()

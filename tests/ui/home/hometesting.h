@@ -9,6 +9,7 @@
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
 #include "domain/quotesort.h"
+#include "domain/trend.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/restservice.h"
 #include "login/sessionstart.h"
@@ -303,6 +304,28 @@ public:
         Viroz::SourceManager::instance()->sendQueryportfolio(request, QString(), window);
         const bool settled = QTest::qWaitFor([&] { return answered; }, TIMEOUT);
         Viroz::SourceManager::instance()->releaseWindow(window);
+        return settled;
+    }
+
+    // Returns once every request the client sent so far, on both connections that carry them,
+    // has reached the server and its answer is back: a request still on its way counts before
+    // a mark taken now, however long a busy machine held it. Each connection answers in order
+    // (on the quote connection all but a small snapshot, answered at once), so a request of our
+    // own on each that waits its turn comes back after all of them.
+    bool settleRequests()
+    {
+        if (!settle())
+            return false;
+        const ulong window = ulong(makeRandomViewId());
+        bool answered = false;
+        QObject context;
+        connect(Viroz::QuoteManager::instance(), &Viroz::QuoteManager::onQuoteReceiveData, &context,
+            [&](ulong winId, const QString &) { answered = answered || winId == window; });
+        Viroz::TrendReq request;
+        request.sDtSecCode = Viroz::Fixtures::market().stocks().last()->code;
+        Viroz::QuoteManager::instance()->sendTrends(request, window);
+        const bool settled = QTest::qWaitFor([&] { return answered; }, TIMEOUT);
+        Viroz::QuoteManager::instance()->releaseWindow(window);
         return settled;
     }
 
