@@ -981,9 +981,12 @@ void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
         });
     w.searchComplete(StockUtil::getSecCodeFromDtSecCode(security.code));
     StockBaseView *panel = w.quotePage()->stockBaseView;
-    QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().fNow > 0, 30000);
+    // The search's row comes first and, during the session, already brings a price: the
+    // previous close is the snapshot's.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().sDtSecCode == security.code
+            && panel->currentQuote().fNow > 0 && panel->currentQuote().fPrevClose > 0,
+        30000);
     const SecQuote quote = panel->currentQuote();
-    QVERIFY(quote.fPrevClose > 0 && quote.fNow != quote.fPrevClose);
     const StockPaneTexts &texts = panel->stockTexts();
     const float change = quote.fNow - quote.fPrevClose;
     QCOMPARE(texts.change.text, QString::number(change, 'f', 2));
