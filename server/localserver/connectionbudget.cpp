@@ -241,19 +241,7 @@ bool ConnectionBudget::makeRoomFor(const QString &newcomer)
     // takes from one it already matches, so places do not change hands back and forth.
     if (largest == newcomer || m_held.value(newcomer) + 1 >= most)
         return false;
-    // Of those idle as long, the oldest place.
-    auto victim = m_places.end();
-    for (auto it = m_places.begin(); it != m_places.end(); ++it) {
-        if (it->closing || it->holder != largest)
-            continue;
-        if (victim == m_places.end() || it->lastActive < victim->lastActive
-            || (it->lastActive == victim->lastActive && it.key() < victim.key()))
-            victim = it;
-    }
-    if (victim == m_places.end())
-        return false;
-    closeForRoom(victim);
-    return true;
+    return closeLongestIdle(largest, std::numeric_limits<Place>::max());
 }
 
 bool ConnectionBudget::makeRoomWithin(const QString &holder)
@@ -271,10 +259,15 @@ bool ConnectionBudget::makeRoomWithin(const QString &holder)
     if (own.size() <= size_t(kNewestKept))
         return false;
     std::nth_element(own.begin(), own.begin() + kNewestKept, own.end(), std::greater<Place>());
-    const Place newestGiven = own.at(kNewestKept);
+    return closeLongestIdle(holder, own.at(kNewestKept));
+}
+
+bool ConnectionBudget::closeLongestIdle(const QString &holder, Place newestAllowed)
+{
+    // Of those idle as long, the oldest place.
     auto victim = m_places.end();
     for (auto it = m_places.begin(); it != m_places.end(); ++it) {
-        if (it->closing || it->holder != holder || it.key() > newestGiven)
+        if (it->closing || it->holder != holder || it.key() > newestAllowed)
             continue;
         if (victim == m_places.end() || it->lastActive < victim->lastActive
             || (it->lastActive == victim->lastActive && it.key() < victim.key()))

@@ -104,6 +104,9 @@ private:
     // Closes holder's own longest idle connection but its kNewestKept newest; with m_mutex held.
     bool makeRoomWithin(const QString &holder);
     // Closes the connection of victim, whose place goes to a newcomer; with m_mutex held.
+    // Closes the holder's place idle longest among those numbered up to newestAllowed; false
+    // when it has none.
+    bool closeLongestIdle(const QString &holder, Place newestAllowed);
     void closeForRoom(QHash<Place, Entry>::iterator victim);
 
     std::atomic<int> m_cap;
