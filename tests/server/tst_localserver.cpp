@@ -322,6 +322,8 @@ private slots:
 
 private:
     quint16 port(Connection connection) const { return m_server->port(connection); }
+    // The owner's four connections, each answered, and a request of its own to the REST side.
+    void ownerComesIn(HttpServer &rest, std::vector<std::unique_ptr<Client>> *owner);
 
     std::unique_ptr<LocalServer> m_server;
 };
@@ -925,20 +927,9 @@ void TestLocalServer::keepsPlacesForOtherClients()
     QTest::ignoreMessage(QtWarningMsg,
         QRegularExpression(QStringLiteral("^closing a Source connection, the longest idle")));
     std::vector<std::unique_ptr<Client>> owner;
-    for (const Connection connection :
-        { Connection::Source, Connection::Quote, Connection::Subscribe, Connection::MessagePush })
-        owner.push_back(std::make_unique<Client>(port(connection)));
-    for (const auto &client : owner) {
-        client->sendHeartbeat();
-        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
-    }
-    QTcpSocket http;
-    http.connectToHost(QHostAddress::LocalHost, rest.ports().value(0));
-    QVERIFY(http.waitForConnected(3000));
-    http.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    QTRY_VERIFY((answer += http.readAll(), answer.contains("\r\n\r\n")));
-    QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+    ownerComesIn(rest, &owner);
+    if (QTest::currentTestFailed())
+        return;
 
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(held.at(i)->waitForDisconnected(), qPrintable(QString::number(i)));
@@ -983,20 +974,9 @@ void TestLocalServer::keepsPlacesForANewcomerOfAFullHolder()
     QTest::ignoreMessage(QtWarningMsg,
         QRegularExpression(QStringLiteral("^closing a Source connection, the longest idle")));
     std::vector<std::unique_ptr<Client>> owner;
-    for (const Connection connection :
-        { Connection::Source, Connection::Quote, Connection::Subscribe, Connection::MessagePush })
-        owner.push_back(std::make_unique<Client>(port(connection)));
-    for (const auto &client : owner) {
-        client->sendHeartbeat();
-        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
-    }
-    QTcpSocket http;
-    http.connectToHost(QHostAddress::LocalHost, rest.ports().value(0));
-    QVERIFY(http.waitForConnected(3000));
-    http.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    QTRY_VERIFY((answer += http.readAll(), answer.contains("\r\n\r\n")));
-    QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+    ownerComesIn(rest, &owner);
+    if (QTest::currentTestFailed())
+        return;
 
     // The flood's five longest idle gave way; its newest kept their places.
     for (int i = 0; i < 5; ++i)
@@ -1790,6 +1770,24 @@ void TestLocalServer::replaysTheLatestClosedDay()
         QVERIFY(elapsed >= 1 && elapsed <= 241);
     }
     QCOMPARE(closes, 1);
+}
+
+void TestLocalServer::ownerComesIn(HttpServer &rest, std::vector<std::unique_ptr<Client>> *owner)
+{
+    for (const Connection connection :
+        { Connection::Source, Connection::Quote, Connection::Subscribe, Connection::MessagePush })
+        owner->push_back(std::make_unique<Client>(port(connection)));
+    for (const auto &client : *owner) {
+        client->sendHeartbeat();
+        QCOMPARE(client->nextFunction(), QStringLiteral("heartbeat"));
+    }
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, rest.ports().value(0));
+    QVERIFY(http.waitForConnected(3000));
+    http.write("GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    QTRY_VERIFY((answer += http.readAll(), answer.contains("\r\n\r\n")));
+    QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
 }
 
 QTEST_GUILESS_MAIN(TestLocalServer)
