@@ -8,12 +8,14 @@
 // rows on screen subscribed; one push for each of those rows is written as fast as the
 // connection takes them, decoded by the real SubscribeManager, handed to the GUI thread and to
 // the owners of their codes (the market centre's list, which rewrites and flashes the cells of
-// the rows on screen; the pushes of rows off screen reach no page). The reference reads the same
-// bytes from the same kind of writer with a plain blocking socket and does nothing with them: the
-// ratio is what the whole path costs over moving the bytes. A round of pushes is timed by the CPU
-// time it takes on the threads its bytes pass through, not by the wall clock: a plain read's round
-// is mostly a sleeping thread being woken, which takes several times longer on an idle machine
-// than on a busy one, and a ratio of wall times would follow the machine's load, not the work.
+// the rows on screen; the pushes of rows off screen reach no page). The reference writes the same
+// bytes in the same way into a plain loopback socket and reads them at its other end on the same
+// thread, doing nothing with them: the ratio is what the whole path costs over moving the bytes.
+// A round of pushes is timed by the CPU time it takes on the threads its bytes pass through, not
+// by the wall clock, and the reference's round wakes no thread: a round that waits for a sleeping
+// thread is mostly that wake-up, which takes several times longer on an idle machine than on a
+// busy one, and a ratio of wall times, or of a woken reader's CPU time, would follow the machine's
+// load, not the work.
 // Under callgrind started with --instr-atstart=no, only the timed rounds of pushes are counted,
 // each run's dumped apart under its name and number of rounds; there every case runs a fixed
 // number of rounds, so that counts of one build compare with another's.
@@ -46,6 +48,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -68,9 +71,7 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -373,11 +374,10 @@ bool subscribeThreadClock(clockid_t *clock)
     return false;
 }
 
-// The CPU time of the threads a round of pushes passes through, on both sides the same three:
-// the writer's, the subscribe connection's (which idles while the reference reads) and the GUI
-// thread's, which reads the reference's bytes and takes the program's pushes. A thread waiting to
-// be woken or to get a core counts nothing, so a round costs the same on an idle and a busy
-// machine.
+// The CPU time of the threads a round of pushes passes through, on both sides the same two: the
+// subscribe connection's (which idles while the reference reads) and the GUI thread's, which
+// writes both sides' rounds, reads the reference's bytes and takes the program's pushes. A thread
+// waiting to be woken or to get a core counts nothing.
 class RoundClock
 {
 public:
@@ -552,68 +552,97 @@ QByteArray heartbeatReply(const tars::MapProtoLite &request)
     return reply.encode();
 }
 
+// A round's bytes on their way into a socket: sends what the socket takes without blocking, from
+// where the last call stopped. Both sides write their rounds this way, from the GUI thread.
+class RoundSender
+{
+public:
+    RoundSender() = default;
+    explicit RoundSender(const PushRing::Round &round)
+        : m_spans(round.spans)
+    { }
+
+    bool isDone() const { return m_span == m_spans.size(); }
+    size_t sent() const { return m_sent; }
+
+    // False when the socket failed; true when it took what it could, perhaps nothing.
+    bool sendSome(int socket)
+    {
+        while (!isDone()) {
+            const auto &[bytes, size] = m_spans[m_span];
+            const ssize_t put
+                = ::send(socket, bytes + m_offset, size - m_offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (put < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+            m_sent += size_t(put);
+            m_offset += size_t(put);
+            if (m_offset < size)
+                return true;
+            m_offset = 0;
+            ++m_span;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::pair<const char *, size_t>> m_spans;
+    size_t m_span = 0;
+    size_t m_offset = 0;
+    size_t m_sent = 0;
+};
+
 // Plays the server's side of a push connection: writes a round of frames each time it is asked,
-// from a thread of its own, as fast as the connection takes them, and answers the heartbeats the
-// client sends on it, from another, as the server does (the connection counts as up only once its
-// first heartbeat is answered, and one that hears nothing for a while sends one).
+// from the GUI thread without blocking, going on as the connection takes them, and answers the
+// heartbeats the client sends on it from a thread of its own, as the server does (the connection
+// counts as up only once its first heartbeat is answered, and one that hears nothing for a while
+// sends one). A round written by a thread of its own would add that thread's wake-up to every
+// round of the program's side and none of the reference's.
 class PushWriter
 {
 public:
     explicit PushWriter(int socket)
         : m_socket(socket)
-        , m_thread([this] { run(); })
+        , m_writable(socket, QSocketNotifier::Write)
         , m_answers([this] { answerHeartbeats(); })
     {
         setNoDelay(m_socket);
+        m_writable.setEnabled(false);
+        QObject::connect(&m_writable, &QSocketNotifier::activated, [this] { sendSome(); });
     }
     ~PushWriter()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
+        m_writable.setEnabled(false);
+        if (m_writing.owns_lock())
+            m_writing.unlock();
         ::shutdown(m_socket, SHUT_RDWR);
-        m_thread.join();
         m_answers.join();
         ::close(m_socket);
     }
 
-    // The CPU-time clock of the thread that writes the rounds.
-    bool writerClock(clockid_t *clock)
+    // Starts writing the round's bytes, which must outlive the round: what the socket does not
+    // take at once goes as it becomes writable, while the GUI thread's loop runs. False when the
+    // connection failed.
+    bool writeOnce(const PushRing::Round &round)
     {
-        return pthread_getcpuclockid(m_thread.native_handle(), clock) == 0;
-    }
-
-    // Writes the round's bytes, which must outlive the round.
-    void writeOnce(const PushRing::Round &round)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_rounds.push_back(round.spans);
-        }
-        m_wake.notify_one();
+        if (m_failed)
+            return false;
+        if (!m_writing.owns_lock())
+            m_writing.lock();
+        m_round = RoundSender(round);
+        sendSome();
+        return !m_failed;
     }
 
 private:
-    void run()
+    void sendSome()
     {
-        for (;;) {
-            std::vector<std::pair<const char *, size_t>> spans;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_rounds.empty(); });
-                if (m_stop)
-                    return;
-                spans = std::move(m_rounds.front());
-                m_rounds.pop_front();
-            }
-            const std::lock_guard<std::mutex> writing(m_writeMutex);
-            for (const auto &[bytes, size] : spans) {
-                if (!writeAll(m_socket, bytes, size))
-                    return;
-            }
-        }
+        if (!m_round.sendSome(m_socket))
+            m_failed = true;
+        const bool pending = !m_failed && !m_round.isDone();
+        m_writable.setEnabled(pending);
+        // A heartbeat's reply goes between rounds, never into one.
+        if (!pending && m_writing.owns_lock())
+            m_writing.unlock();
     }
 
     void answerHeartbeats()
@@ -654,12 +683,11 @@ private:
     }
 
     int m_socket;
-    std::mutex m_mutex;
     std::mutex m_writeMutex;
-    std::condition_variable m_wake;
-    std::deque<std::vector<std::pair<const char *, size_t>>> m_rounds;
-    bool m_stop = false;
-    std::thread m_thread;
+    std::unique_lock<std::mutex> m_writing { m_writeMutex, std::defer_lock };
+    QSocketNotifier m_writable;
+    RoundSender m_round;
+    bool m_failed = false;
     std::thread m_answers;
 };
 
@@ -677,14 +705,13 @@ double clockUs(clockid_t clock)
     return double(time.tv_sec) * 1e6 + double(time.tv_nsec) * 1e-3;
 }
 
-// The clock of a side's rounds, whose pushes the writer writes: see RoundClock.
-RoundClock roundClock(PushWriter &writer)
+// The clock of a side's rounds: see RoundClock.
+RoundClock roundClock()
 {
-    clockid_t writing = 0;
     clockid_t gui = 0;
-    if (!writer.writerClock(&writing) || pthread_getcpuclockid(pthread_self(), &gui) != 0)
+    if (pthread_getcpuclockid(pthread_self(), &gui) != 0)
         return RoundClock({});
-    return RoundClock({ writing, connectionClock, gui });
+    return RoundClock({ connectionClock, gui });
 }
 
 // Counts a side's timed rounds alone under callgrind, and dumps them apart.
@@ -748,8 +775,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         awaitedPush = round.last;
         awaitedArrived = false;
         bytes += qint64(round.bytes);
-        pushWriter->writeOnce(round);
-        if (!runUntil([] { return awaitedArrived; }))
+        if (!pushWriter->writeOnce(round) || !runUntil([] { return awaitedArrived; }))
             return false;
         // The round ends with its pushes on screen: the list's next frame, done now, writes each
         // row's newest push and paints what changed. Left to the frame, the rounds would outpace
@@ -767,7 +793,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         return;
     }
     bytes = 0;
-    RoundClock clock = roundClock(*pushWriter);
+    RoundClock clock = roundClock();
     if (!clock.isValid()) {
         state.SkipWithError("no CPU-time clock of the threads");
         return;
@@ -805,6 +831,27 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     state.SetBytesProcessed(bytes);
 }
 
+// Moves a round's bytes through a loopback connection on the calling thread alone: writes what
+// the writing end takes, as the program's side does, and reads at the other end what has come,
+// until every byte is in. Loopback has written bytes readable when the write returns, so no
+// thread sleeps or is woken: the round costs the system calls that move its bytes.
+bool passThrough(int writing, int reading, const PushRing::Round &round, char *into)
+{
+    RoundSender sender(round);
+    size_t read = 0;
+    while (read < round.bytes) {
+        if (!sender.sendSome(writing))
+            return false;
+        if (read < sender.sent()) {
+            const ssize_t got = ::read(reading, into + read, sender.sent() - read);
+            if (got <= 0)
+                return false;
+            read += size_t(got);
+        }
+    }
+    return true;
+}
+
 void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
 {
     PushStream &stream = *pushes->stream;
@@ -813,17 +860,18 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
     const int server = listener.accept();
     if (reader < 0 || server < 0 || stream.ring.isEmpty()) {
         state.SkipWithError("no loopback connection");
+        if (reader >= 0)
+            ::close(reader);
+        if (server >= 0)
+            ::close(server);
         return;
     }
+    setNoDelay(server);
     qint64 bytes = 0;
-    {
-        PushWriter writer(server);
-        RoundClock clock = roundClock(writer);
-        if (!clock.isValid()) {
-            state.SkipWithError("no CPU-time clock of the threads");
-            ::close(reader);
-            return;
-        }
+    RoundClock clock = roundClock();
+    if (!clock.isValid()) {
+        state.SkipWithError("no CPU-time clock of the threads");
+    } else {
         QByteArray incoming;
         const double cpuBefore = processCpuUs();
         QElapsedTimer wall;
@@ -832,10 +880,9 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
         clock.lap();
         for (auto _ : state) {
             const PushRing::Round round = stream.ring.take(stream.referenceNext, pushes->quotes);
-            writer.writeOnce(round);
             incoming.resize(int(round.bytes));
             bytes += qint64(round.bytes);
-            if (!readExactly(reader, incoming.data(), round.bytes)) {
+            if (!passThrough(server, reader, round, incoming.data())) {
                 state.SkipWithError("the connection broke");
                 break;
             }
@@ -848,6 +895,7 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
         state.counters["round_wall_us"] = wallUs / double(std::max<int64_t>(1, state.iterations()));
     }
     ::close(reader);
+    ::close(server);
     state.counters["items_per_iteration"] = pushes->quotes;
     state.SetItemsProcessed(state.iterations() * pushes->quotes);
     state.SetBytesProcessed(bytes);

@@ -70,7 +70,7 @@ public:
             if (!ours || !ref)
                 continue;
             // Above 1: an item takes us less time than the reference.
-            std::printf("%-28s %14.3f %14.3f %8.2f %5zu\n", name.c_str(), ours->figure() * 1e6,
+            std::printf("%-28s %14.3f %14.3f %8.3g %5zu\n", name.c_str(), ours->figure() * 1e6,
                 ref->figure() * 1e6, ref->figure() / ours->figure(),
                 std::max(ours->repetitions.size(), ours->reported));
         }
@@ -182,7 +182,7 @@ private:
         if (values.size() < 2)
             return;
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
-        std::printf(" (%.2f to %.2f in %zu repetitions)", *low, *high, values.size());
+        std::printf(" (%.3g to %.3g in %zu repetitions)", *low, *high, values.size());
     }
 
     // "  label q", q the quotient of the two sides' figures, then the range of the quotients of
@@ -190,7 +190,7 @@ private:
     static void printQuotient(
         const std::string &label, const Side &numerator, const Side &denominator)
     {
-        std::printf("  %s %.2f", label.c_str(), numerator.figure() / denominator.figure());
+        std::printf("  %s %.3g", label.c_str(), numerator.figure() / denominator.figure());
         printRange(quotients(numerator.repetitions, denominator.repetitions));
         std::printf("\n");
     }
