@@ -37,15 +37,14 @@ inline bool beginDemoSession(const SessionTesting::Fixture &server)
         10000);
 }
 
-// Holds the server's market clock two hours into a trading day, so that charts are full of
-// minutes at any hour, until the guard goes; then the exchange's clock again.
+// Holds the server's market clock at the fixture's moment of the session, whatever a test set it
+// to before, and again when the guard goes: a test that moves the clock leaves the next one the
+// moment the HTTP side answers at too, so that the code search's rows and the snapshots agree.
 [[nodiscard]] inline auto holdMarketClock(SessionTesting::Fixture &server)
 {
-    Viroz::Fixtures::MarketClock clock;
-    clock.minutesElapsed = 120;
-    server.tcp.setFixedClock(clock);
+    server.tcp.setFixedClock(SessionTesting::Fixture::sessionClock());
     return qScopeGuard(
-        [&server] { server.tcp.setClockSource([] { return Viroz::LocalServer::realClock(); }); });
+        [&server] { server.tcp.setFixedClock(SessionTesting::Fixture::sessionClock()); });
 }
 
 // Shown at 1280 × 800.
