@@ -52,7 +52,7 @@ export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
 build=build/release
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
-    -DVIROZ_BUILD_BENCH=OFF >/dev/null
+    -DVIROZ_BUILD_BENCH=ON -DVIROZ_WERROR=ON >/dev/null
 fi
 cmake --build "$build" --target viroz viroz-server
 
