@@ -122,14 +122,6 @@ bool endsWith(const QList<QString> &list, const QList<QString> &tail)
     return list.size() >= tail.size() && list.mid(list.size() - tail.size()) == tail;
 }
 
-int subscriptionsHandled(const QSignalSpy &handled)
-{
-    int count = 0;
-    for (const QList<QVariant> &call : handled)
-        count += call.at(2).toString() == QLatin1String("doSubscrible");
-    return count;
-}
-
 // The (operation, codes) of each subscription frame the manager wrote.
 QList<QPair<int, QStringList>> subscriptionFrames(const QSignalSpy &written)
 {
@@ -466,26 +458,32 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
 {
     SubscribeManager *manager = SubscribeManager::instance();
     Recorder recorder(manager);
-    QSignalSpy handled(&server, &LocalServer::requestHandled);
     const QString a = stockCode(0);
     const QSet<QString> index = setOf(SubscribeManager::indexCodes());
+    // Codes no other function subscribes. Pushes the server wrote before it handled a
+    // cancellation, this function's or the one before's, may still be on their way; the first push
+    // of a marker comes in a round written after the server handled the marker's subscription,
+    // and so after every cancellation sent before it: the pushes that come after are of the
+    // subscription alone.
+    const QString marker = stockCode(7);
+    const QString laterMarker = stockCode(8);
 
-    const QSet<QString> subscribed = index | QSet<QString> { a };
-    manager->setCodes(&pageA, { a });
+    const QSet<QString> subscribed = index | QSet<QString> { a, marker };
+    manager->setCodes(&pageA, { a, marker });
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(marker), 30000);
+    recorder.clear();
     QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 30000);
     QCOMPARE(setOf(recorder.pushes()), subscribed);
     // Receivers of single quotes see every quote of the batches, in the same order.
     QCOMPARE(recorder.oneByOne(), recorder.inBatches());
 
     manager->setCodes(&pageA, {});
-    QTRY_COMPARE_WITH_TIMEOUT(subscriptionsHandled(handled), 2, 30000);
-    // Pushes the server wrote before it handled the cancellation may still be on their way: one
-    // whole round of the index codes after clearing marks the point after which none can come.
+    manager->setCodes(&pageB, { laterMarker });
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(laterMarker), 30000);
     recorder.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 30000);
-    recorder.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(index), 30000);
-    QCOMPARE(setOf(recorder.pushes()), index);
+    const QSet<QString> later = index | QSet<QString> { laterMarker };
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(later), 30000);
+    QCOMPARE(setOf(recorder.pushes()), later);
     QCOMPARE(recorder.offThread(), 0);
 }
 
