@@ -33,8 +33,8 @@ QString f2(double x);
 QString percentText(float r);
 // percentText with "-0.00%" written as "0.00%".
 QString percentTextZeroFixed(float r);
-// A change in percent as the quote rows show it: "--" without a price (nothing has traded yet),
-// else percentTextZeroFixed.
+// A change in percent as the quote rows show it: "--" while there is no figure yet (no price, or
+// for a figure of trades no trade), else percentTextZeroFixed.
 QString changePercentText(bool priced, float percent);
 // A scale level as its axis label reads, fixed notation with decimals digits: 0 when it rounds to
 // zero there, so that the zero line is neither "-0.00" nor coloured as a fall.

@@ -43,7 +43,7 @@ QString rowDayChangeText(float now, bool nowReadsZero, float base)
 
 QString netMoneyText(const RDQuoteSortDesc &r)
 {
-    if (r.now == 0)
+    if (!r.traded())
         return TEXT_MISSING;
     const float inflow = r.mainInflow1 + r.mainInflow2;
     const float outflow = r.mainOutflow1 + r.mainOutflow2;
@@ -104,13 +104,15 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
     }
     if (nowChanged)
         r.nowText = now == 0 ? TEXT_MISSING : f2(now);
-    // The speed and the money flow are of trades: none before there is a price.
-    if (nowChanged || changed(&QuoteFigures::speed, r.speed))
-        r.speedText = changePercentText(now != 0, r.speed * 100);
-    if (nowChanged)
+    // The speed, the money flow and the turnover are of trades: none before the first, not even
+    // beside the call auction's indicative price. The opening match's push makes them figures.
+    const bool tradedChanged = nowChanged || changed(&QuoteFigures::open, r.open);
+    if (tradedChanged || changed(&QuoteFigures::speed, r.speed))
+        r.speedText = changePercentText(r.traded(), r.speed * 100);
+    if (tradedChanged)
         r.netMoneyText = netMoneyText(r);
-    if (changed(&QuoteFigures::turnoverRate, r.turnoverRate))
-        r.turnoverText = percentTextZeroFixed(r.turnoverRate * 100);
+    if (tradedChanged || changed(&QuoteFigures::turnoverRate, r.turnoverRate))
+        r.turnoverText = r.traded() ? percentTextZeroFixed(r.turnoverRate * 100) : TEXT_MISSING;
     if (changed(&QuoteFigures::volumeRatio, r.volumeRatio))
         r.volumeRatioText = readsSignedZero(r.volumeRatio) ? TEXT_MISSING : f2(r.volumeRatio);
 

@@ -25,6 +25,9 @@ public:
     // order volumes, seal figures, limit prices and tags stay as the last wire row gave them.
     RDQuoteSortDesc &operator=(const Viroz::SecQuote &quote);
     Viroz::RDQuoteSortDesc toJce() const;
+    // Whether the day's first trade has happened (a price and an open): before it the price is
+    // the call auction's indicative one, and the figures of trades read "--".
+    bool traded() const { return now != 0 && open != 0; }
     // The main inflows less the main outflows, summed in the order the wire's comparators use.
     float netMoney() const { return ((mainInflow1 + mainInflow2) - mainOutflow2) - mainOutflow1; }
 

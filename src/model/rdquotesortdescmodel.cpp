@@ -25,6 +25,11 @@ QString missingIfZero(const QString &text, const QString &zero)
 
 } // namespace
 
+bool RDQuoteSortDescModel::traded() const
+{
+    return !isMissing(now) && !isMissing(open);
+}
+
 void RDQuoteSortDescModel::caculate()
 {
     const bool priced = !isMissing(now);
@@ -35,19 +40,23 @@ void RDQuoteSortDescModel::caculate()
     else
         chgText = percentTextZeroFixed((now - preClose) * 100 / preClose);
 
-    // No price yet (nothing has traded): neither a price nor a change to show, nor a speed or
-    // money flow of trades.
+    // No price yet: neither a price nor a change to show.
     nowText = priced ? f2(now) : TEXT_MISSING;
     chgValueText = priced ? f2(now - preClose) : TEXT_MISSING;
-    speedText = changePercentText(priced, speed * 100);
+
+    // A speed, a money flow and a turnover are of trades: the call auction's indicative price
+    // has none.
+    const bool hasTrades = traded();
+    speedText = changePercentText(hasTrades, speed * 100);
 
     const float inflow = mainInflow1 + mainInflow2;
     const float outflow = mainOutflow1 + mainOutflow2;
     netMoneyText
-        = priced ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
+        = hasTrades ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
 
-    turnoverText = percentTextZeroFixed(turnoverRate * 100);
-    turnoverZText = missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"));
+    turnoverText = hasTrades ? percentTextZeroFixed(turnoverRate * 100) : TEXT_MISSING;
+    turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
+                              : TEXT_MISSING;
     volumeRatioText = missingIfZero(f2(volumeRatio), QStringLiteral("0.00"));
 
     if (isMissing(open))

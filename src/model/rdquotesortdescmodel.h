@@ -18,6 +18,10 @@ class RDQuoteSortDescModel
 public:
     // Recomputes the 22 display strings from the current numbers; changes nothing else.
     void caculate();
+    // Whether the day's first trade has happened (a price and an open). Before it, in the call
+    // auction, the price is only indicative and the figures of trades (speed, money flow,
+    // turnover) do not exist yet: they read "--", never a measured zero.
+    bool traded() const;
 
     QString dtSecCode; // ten-character security code, key of the row
     QString name;

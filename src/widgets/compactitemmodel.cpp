@@ -92,7 +92,7 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
             field, changeOrDash(row.price, row.preClose), priceColor(row.price, row.preClose));
     case 9:
         return compactCell(
-            field, speedOrDash(row.price, row.speed), speedColor(row.price, row.speed));
+            field, speedOrDash(row.traded(), row.speed), speedColor(row.traded(), row.speed));
     case 12:
         return row.volumeRatio == 0 ? missing(field)
                                     : compactCell(field, twoDecimals(row.volumeRatio), name);
@@ -106,7 +106,9 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
     case 15:
     case 36:
     case 48: {
+        // A turnover is of trades: the call auction's indicative volume turns nothing over.
         const float value = field == 15 ? row.orderRatio
+            : !row.traded()             ? 0.0f
             : field == 36               ? row.turnover
                                         : row.turnoverZ;
         return value == 0 ? missing(field) : compactCell(field, ratioPercent(value), name);
@@ -133,8 +135,8 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
                 + QLatin1Char(':') + QString::number(row.fallCount),
             grey);
     case 39: {
-        // Money flows with trades: none before there is a price.
-        if (row.price == 0)
+        // Money flows with trades: none before the first.
+        if (!row.traded())
             return missing(field);
         const double in = double(row.moneyFlow[0]) + row.moneyFlow[2];
         const double out = double(row.moneyFlow[1]) + row.moneyFlow[3];
@@ -248,6 +250,9 @@ void CompactItemModel::refreshModel(const CompactModel &update)
         return;
     CompactModel *target = m_rows.at(row);
     target->price = update.price;
+    // The open too: a row filled before the first trade must not keep its zero open, and with it
+    // "--" for the figures of trades, for the rest of the day.
+    target->open = update.open;
     target->low = update.low;
     target->high = update.high;
     target->speed = update.speed;

@@ -65,6 +65,10 @@ public:
     CompactTag shortTag;
     CompactTag longTag;
     QList<CompactItemData> cells;
+
+    // Whether the day's first trade has happened (a price and an open): before it the price is
+    // the call auction's indicative one, and the figures of trades read "--".
+    bool traded() const { return price != 0 && open != 0; }
 };
 
 } // namespace Viroz

@@ -461,6 +461,7 @@ void CompactStockListView::quotePushed(SecQuote quote)
     update.name = quote.sSecName;
     update.secCode = quote.sDtSecCode;
     update.price = quote.fNow;
+    update.open = quote.fOpen;
     update.high = quote.fHigh;
     update.low = quote.fLow;
     update.speed = quote.stOtherData.fChgSpeed;

@@ -83,14 +83,14 @@ QString priceColor(float price, float base)
     return price == 0 ? WidgetSkin::grey() : signColor(price, base);
 }
 
-QString speedOrDash(float price, float speed)
+QString speedOrDash(bool traded, float speed)
 {
-    return price == 0 ? QStringLiteral("--") : percentText(speed * 100.0f);
+    return traded ? percentText(speed * 100.0f) : QStringLiteral("--");
 }
 
-QString speedColor(float price, float speed)
+QString speedColor(bool traded, float speed)
 {
-    if (price == 0 || percentText(speed * 100.0f) == QLatin1String("0.00%"))
+    if (!traded || percentText(speed * 100.0f) == QLatin1String("0.00%"))
         return WidgetSkin::grey();
     return speed > 0 ? WidgetSkin::riseColor()
         : speed < 0  ? WidgetSkin::fallColor()

@@ -42,11 +42,11 @@ QString changeOrDash(float price, float base);
 QString percentOrDash(float price, float base);
 // The sign colour of a price against its base; the neutral grey without a price.
 QString priceColor(float price, float base);
-// A change speed, a ratio (0.0123 for 1.23 %), as percentText; "--" without a price: a speed is
-// of trades.
-QString speedOrDash(float price, float speed);
+// A change speed, a ratio (0.0123 for 1.23 %), as percentText; "--" until the day has traded
+// (traded false: no price, or the call auction's indicative one): a speed is of trades.
+QString speedOrDash(bool traded, float speed);
 // The colour of speedOrDash's text: the rise or the fall colour by the speed's sign, the neutral
-// grey without a price or where it reads "0.00%".
-QString speedColor(float price, float speed);
+// grey until the day has traded or where it reads "0.00%".
+QString speedColor(bool traded, float speed);
 
 } // namespace Viroz::ListFormat

@@ -73,8 +73,8 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
         return simpleCell(
             field, priceOrDash(row.price), priceColor(row.price, row.preClose), Right);
     case 9:
-        return simpleCell(
-            field, speedOrDash(row.price, row.speed), speedColor(row.price, row.speed), Right);
+        return simpleCell(field, speedOrDash(row.traded(), row.speed),
+            speedColor(row.traded(), row.speed), Right);
     case 14: {
         // Without a reference price there is no change to show, as without a price.
         if (row.price == 0 || row.preClose == 0)
@@ -85,8 +85,8 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
     case 31:
         return simpleCell(field, row.leadName, grey, Right, FONT_FAMILY_REGULAR);
     case 39: {
-        // Money flows with trades: none before there is a price.
-        if (row.price == 0)
+        // Money flows with trades: none before the first.
+        if (!row.traded())
             return simpleCell(field, QStringLiteral("--"), grey, Right);
         const double in = row.moneyFlow[0] + row.moneyFlow[2];
         const double out = row.moneyFlow[1] + row.moneyFlow[3];

@@ -33,6 +33,7 @@ public:
     QString secCode; // ten-character security code
     float preClose = 0;
     float price = 0;
+    float open = 0; // 0 until the first trade
     QString changeText;
     float speed = 0; // a ratio: 0.0123 is 1.23 %
     std::array<double, 4> moneyFlow { { 0, 0, 0, 0 } }; // inflow, outflow, inflow, outflow
@@ -47,6 +48,10 @@ public:
     int limitUpCount = 0;
     QString leadName;
     QList<SimpleItemData> cells;
+
+    // Whether the day's first trade has happened (a price and an open): before it the price is
+    // the call auction's indicative one, and the figures of trades read "--".
+    bool traded() const { return price != 0 && open != 0; }
 };
 
 } // namespace Viroz

@@ -262,6 +262,7 @@ void tst_Adapters::modelSideTexts()
     QCOMPARE(row.netMoneyText, QString("--"));
     wire.fLTSZ = 0;
     wire.fNow = -0.001f;
+    wire.fOpen = 10; // traded: the money flow is a figure
     row = wire;
     QCOMPARE(row.amountRatioText, QString("--"));
     QCOMPARE(row.chgValueText, QString("-0.00"));

@@ -273,13 +273,14 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("free-float value zero") << "circValueZ=0"
                                            << "circValueZText"
                                            << "--";
-    QTest::newRow("tiny negative net money") << "now=10;mainInflow1=0;mainOutflow1=0.0000001"
-                                             << "netMoneyText"
-                                             << "-0.00";
-    QTest::newRow("net money 亿") << "now=10;mainInflow1=100000000;mainInflow2=23456789"
+    QTest::newRow("tiny negative net money")
+        << "now=10;open=10;mainInflow1=0;mainOutflow1=0.0000001"
+        << "netMoneyText"
+        << "-0.00";
+    QTest::newRow("net money 亿") << "now=10;open=10;mainInflow1=100000000;mainInflow2=23456789"
                                   << "netMoneyText"
                                   << "1.23亿";
-    QTest::newRow("net money zero") << "now=10"
+    QTest::newRow("net money zero") << "now=10;open=10"
                                     << "netMoneyText"
                                     << "0.00";
     // Money flows and speeds are of trades: before the first there is no price, and none.
@@ -289,13 +290,36 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("no price: speed") << "now=0;speed=0.0105"
                                      << "speedText"
                                      << "--";
+    // The call auction: an indicative price and the volume it would match, but no trade yet (no
+    // open). The figures of trades do not exist yet: "--", not a measured zero.
+    const QString auction = "now=10.2;open=0;preClose=10;volume=500;amount=510000";
+    QTest::newRow("call auction: speed") << auction + ";speed=0"
+                                         << "speedText"
+                                         << "--";
+    QTest::newRow("call auction: net money") << auction + ";mainInflow1=0;mainOutflow1=0"
+                                             << "netMoneyText"
+                                             << "--";
+    QTest::newRow("call auction: turnover") << auction + ";turnoverRate=0.00004"
+                                            << "turnoverText"
+                                            << "--";
+    QTest::newRow("call auction: free-float turnover") << auction + ";turnoverZ=0.0012"
+                                                       << "turnoverZText"
+                                                       << "--";
+    QTest::newRow("call auction: indicative change") << auction << "chgText"
+                                                     << "2.00%";
+    QTest::newRow("opened: speed zero") << "now=10;open=10;speed=0"
+                                        << "speedText"
+                                        << "0.00%";
+    QTest::newRow("opened: free-float turnover") << "now=10;open=10;turnoverZ=0.0012"
+                                                 << "turnoverZText"
+                                                 << "0.12%";
     QTest::newRow("free-float turnover zero") << "turnoverZ=0"
                                               << "turnoverZText"
                                               << "--";
-    QTest::newRow("turnover zero") << "turnoverRate=0"
+    QTest::newRow("turnover zero") << "now=10;open=10;turnoverRate=0"
                                    << "turnoverText"
                                    << "0.00%";
-    QTest::newRow("turnover") << "turnoverRate=0.0123"
+    QTest::newRow("turnover") << "now=10;open=10;turnoverRate=0.0123"
                               << "turnoverText"
                               << "1.23%";
     QTest::newRow("volume ratio zero") << "volumeRatio=0"
@@ -319,10 +343,10 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("seal amount") << "sealAmount=25000"
                                  << "sealAmountText"
                                  << "2.50万";
-    QTest::newRow("speed") << "now=10;speed=0.0105"
+    QTest::newRow("speed") << "now=10;open=10;speed=0.0105"
                            << "speedText"
                            << "1.05%";
-    QTest::newRow("tiny negative speed") << "now=10;speed=-0.0000001"
+    QTest::newRow("tiny negative speed") << "now=10;open=10;speed=-0.0000001"
                                          << "speedText"
                                          << "0.00%";
     QTest::newRow("amount ratio") << "amount=5000;circValue=1000000"

@@ -58,6 +58,7 @@ ModelInternal::RDQuoteSortDesc plateRow(const QString &code, float now, float pr
     wire.sDtSecCode = code;
     wire.sSecName = code;
     wire.fNow = now;
+    wire.fOpen = now; // traded, when it has a price
     wire.fPreClose = preClose;
     ModelInternal::RDQuoteSortDesc row;
     row = wire;
@@ -93,6 +94,8 @@ private slots:
     void plateListPassesTester();
     void plateListCells_data();
     void plateListCells();
+    void plateListCallAuctionCells_data();
+    void plateListCallAuctionCells();
     void plateListFindAndSort();
     void plateListSortKeepsTiesInOrder_data();
     void plateListSortKeepsTiesInOrder();
@@ -314,6 +317,36 @@ void tst_QuoteTableModels::plateListCells_data()
     QTest::newRow("main net money") << 1005 << 11.f << "0.00" << grey;
 }
 
+// The call auction: an indicative price but no trade (no open), so no speed, money flow or
+// turnover yet, however the row's numbers read.
+void tst_QuoteTableModels::plateListCallAuctionCells_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("speed") << 1020 << "--";
+    QTest::newRow("main net money") << 1005 << "--";
+    QTest::newRow("turnover") << 1022 << "--";
+    QTest::newRow("indicative change") << 1006 << "2.00%";
+}
+
+void tst_QuoteTableModels::plateListCallAuctionCells()
+{
+    QFETCH(int, field);
+    RDQuoteSortDesc wire;
+    wire.sDtSecCode = wire.sSecName = QStringLiteral("A");
+    wire.fNow = 10.2f;
+    wire.fPreClose = 10;
+    wire.lVolumn = 500;
+    wire.fHSL = 0.00004f;
+    ModelInternal::RDQuoteSortDesc row;
+    row = wire;
+    RDQuotePlateSortModel model;
+    model.setColumnCount(1);
+    model.bindField(0, field);
+    model.appendItem(row);
+    QTEST(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "display");
+}
+
 void tst_QuoteTableModels::plateListCells()
 {
     QFETCH(int, field);
@@ -381,6 +414,10 @@ void tst_QuoteTableModels::pushedRowTextsMatchAFreshRow_data()
     SecQuote renamed = base;
     renamed.sSecName = QStringLiteral("维罗新");
     QTest::newRow("renamed") << base << renamed;
+    // The opening match's push changes the open alone: the figures of trades appear with it.
+    SecQuote auction = base;
+    auction.fOpen = 0;
+    QTest::newRow("the open comes") << auction << base;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     QTest::newRow("not a number") << base << snapshot(nan, 10.1f, nan, 9.9f, 120000, nan);
 }

@@ -94,6 +94,7 @@ private slots:
     void modelTester();
     void sorting();
     void quickPushesKeepTheLatestFigures();
+    void theOpenComesWithAPush();
     void pushesAfterTheClose_data();
     void pushesAfterTheClose();
     void keys();
@@ -142,15 +143,28 @@ void tst_CompactList::cells_data()
         << 1001 << 10.f << 11.f << 0.f << 20.f << QStringLiteral("20") << QStringLiteral("small");
     QTest::newRow("change in price")
         << 7 << 10.f << 9.5f << 0.f << 0.f << QStringLiteral("-0.50") << QStringLiteral("fall");
-    // A speed and money flows are of trades: none before there is a price.
-    QTest::newRow("speed") << 9 << 10.f << 11.f << 0.f << 0.0123f << QStringLiteral("1.23%")
+    // A speed, money flows and a turnover are of trades: none before the first (no open), even
+    // beside the call auction's indicative price.
+    QTest::newRow("speed") << 9 << 10.f << 11.f << 10.5f << 0.0123f << QStringLiteral("1.23%")
                            << QStringLiteral("rise");
     QTest::newRow("speed without price")
         << 9 << 10.f << 0.f << 0.f << 0.0123f << QStringLiteral("--") << grey;
     QTest::newRow("speed rounding to nothing")
-        << 9 << 10.f << 10.f << 0.f << -0.00001f << QStringLiteral("0.00%") << grey;
+        << 9 << 10.f << 10.f << 10.f << -0.00001f << QStringLiteral("0.00%") << grey;
     QTest::newRow("money flow without price")
         << 39 << 10.f << 0.f << 0.f << 5e6f << QStringLiteral("--") << grey;
+    QTest::newRow("call auction: speed")
+        << 9 << 10.f << 10.2f << 0.f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("call auction: money flow")
+        << 39 << 10.f << 10.2f << 0.f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("call auction: turnover")
+        << 36 << 10.f << 10.2f << 0.f << 0.00004f << QStringLiteral("--") << grey;
+    QTest::newRow("opened: zero speed")
+        << 9 << 10.f << 10.2f << 10.2f << 0.f << QStringLiteral("0.00%") << grey;
+    QTest::newRow("opened: no money flow")
+        << 39 << 10.f << 10.2f << 10.2f << 0.f << QStringLiteral("0.00") << grey;
+    QTest::newRow("opened: turnover") << 36 << 10.f << 10.2f << 10.2f << 0.00004f
+                                      << QStringLiteral("0.00%") << QStringLiteral("#f5a623");
     QTest::newRow("change rounding to nothing")
         << 14 << 1000.f << 999.99f << 0.f << 0.f << QStringLiteral("0.00%")
         << QStringLiteral("fall");
@@ -175,6 +189,7 @@ void tst_CompactList::cells()
     r.amount = other;
     r.curVolume = other;
     r.speed = other;
+    r.turnover = other;
     r.moneyFlow[0] = other;
     const CompactItemData cell = CompactItemModel::buildCell(r, field);
     QCOMPARE(cell.text, text);
@@ -251,6 +266,22 @@ void tst_CompactList::quickPushesKeepTheLatestFigures()
         QColor(QStringLiteral("#122a1e")));
     QTRY_VERIFY_WITH_TIMEOUT(!model->index(3, 4).data(Qt::BackgroundRole).isValid(), 3000);
     QCOMPARE(model->pendingFlashes(), 0);
+}
+
+// A row filled in the call auction has no open; the match's push brings it, and with it the
+// figures of trades.
+void tst_CompactList::theOpenComesWithAPush()
+{
+    ListFixture f;
+    const QString code = QStringLiteral("0101000003");
+    SecQuote quote = push(code, 10.3f, chinaTime(9, 20));
+    quote.stOtherData.fChgSpeed = 0.0123f;
+    f.view.quotePushed(quote);
+    QCOMPARE(f.text(3, 5), QStringLiteral("--"));
+    quote.fOpen = 10.3f;
+    quote.iTime = chinaTime(9, 26);
+    f.view.quotePushed(quote);
+    QCOMPARE(f.text(3, 5), QStringLiteral("1.23%"));
 }
 
 void tst_CompactList::pushesAfterTheClose_data()

@@ -63,6 +63,8 @@ private slots:
     void latestPrices_data();
     void latestPrices();
     void cells_data();
+    void tradeFiguresWaitForTheOpen_data();
+    void tradeFiguresWaitForTheOpen();
     void cells();
     void rowNumbersAndClearing();
     void modelRoles();
@@ -250,6 +252,8 @@ void tst_SimpleList::cells()
     row->secCode = secCode;
     row->preClose = preClose;
     row->price = price;
+    // Rows with a price have traded (tradeFiguresWaitForTheOpen covers the call auction).
+    row->open = price;
     row->speed = speed;
     row->moneyFlow = { { flowIn / 2, flowOut / 2, flowIn / 2, flowOut / 2 } };
     row->tradeDate = date;
@@ -259,6 +263,38 @@ void tst_SimpleList::cells()
     QCOMPARE(cell.color, colorOf(color));
     QCOMPARE(cell.align, align);
     QCOMPARE(cell.field, field);
+}
+
+void tst_SimpleList::tradeFiguresWaitForTheOpen_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<float>("open");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("color");
+    // The call auction: an indicative price but no trade (no open), so no speed and no money
+    // flow yet, not zeros. After the open a zero is a figure.
+    QTest::newRow("call auction: speed") << 9 << 0.f << QStringLiteral("--") << "grey";
+    QTest::newRow("call auction: money flow") << 39 << 0.f << QStringLiteral("--") << "grey";
+    QTest::newRow("call auction: indicative price")
+        << 5 << 0.f << QStringLiteral("10.20") << "rise";
+    QTest::newRow("opened: zero speed") << 9 << 10.2f << QStringLiteral("0.00%") << "grey";
+    QTest::newRow("opened: no money flow") << 39 << 10.2f << QStringLiteral("0.00") << "grey";
+}
+
+void tst_SimpleList::tradeFiguresWaitForTheOpen()
+{
+    QFETCH(int, field);
+    QFETCH(float, open);
+    std::unique_ptr<SimpleItemModel> model(modelWith({ field }));
+    auto *row = new SimpleModel;
+    row->preClose = 10;
+    row->price = 10.2f;
+    row->open = open;
+    model->addItem(row);
+    const SimpleItemData cell = model->index(0, 0).data(Qt::UserRole).value<SimpleItemData>();
+    QTEST(cell.text, "text");
+    QFETCH(QString, color);
+    QCOMPARE(cell.color, colorOf(color));
 }
 
 void tst_SimpleList::rowNumbersAndClearing()

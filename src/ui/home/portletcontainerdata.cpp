@@ -260,6 +260,7 @@ void PortletContainer::fillRankingList(
         item->name = row.name;
         item->secCode = row.dtSecCode;
         item->price = row.now;
+        item->open = row.open;
         item->preClose = row.preClose;
         item->speed = row.speed;
         if (capital)

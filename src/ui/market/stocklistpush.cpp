@@ -66,11 +66,11 @@ bool sameCellFigures(int field, const Push &a, const Push &b)
     case 14:
         return a.P == b.P && a.C == b.C && a.O == b.O && a.LU == b.LU && a.LD == b.LD;
     case 9:
-        return a.S == b.S && (a.P == 0) == (b.P == 0);
+        return a.S == b.S && a.traded() == b.traded();
     case 22:
         return a.A == b.A;
     case 36:
-        return a.T == b.T;
+        return a.T == b.T && a.traded() == b.traded();
     case 12:
         return a.R == b.R;
     case 13:
@@ -178,10 +178,13 @@ void setFlashBrush(QStandardItem *item, const QBrush &brush)
 bool fillCommonCell(int field, const Push &p, QString *text, QString *color)
 {
     switch (field) {
-    case 36:
-        *text = p.T == 0 ? TEXT_MISSING : DisplayRules::percentText(100.0f * p.T);
-        *color = MarketStyles::highlightOrGrey(p.T);
+    case 36: {
+        // A turnover is of trades: the call auction's indicative volume turns nothing over.
+        const float rate = p.traded() ? p.T : 0.0f;
+        *text = rate == 0 ? TEXT_MISSING : DisplayRules::percentText(100.0f * rate);
+        *color = MarketStyles::highlightOrGrey(rate);
         return true;
+    }
     case 12:
         *text = p.R == 0 ? TEXT_MISSING : ListFormat::twoDecimals(double(p.R));
         *color = MarketStyles::highlightOrGrey(p.R);
@@ -474,12 +477,12 @@ void StockListView::writeBoardPush(int row, const PushedFigures &p)
             data.color = ListFormat::priceColor(p.P, p.C);
             break;
         case 9:
-            // A speed is of trades: none before there is a price.
-            data.text = DisplayRules::changePercentText(p.P != 0, 100.0f * p.S);
-            data.color = p.P == 0 || data.text == QLatin1String("0.00%") ? COLOR_TEXT
-                : p.S > 0                                                ? cache->upColor
-                : p.S < 0                                                ? cache->downColor
-                                                                         : COLOR_TEXT;
+            // A speed is of trades: none before the first, not even beside an indicative price.
+            data.text = DisplayRules::changePercentText(p.traded(), 100.0f * p.S);
+            data.color = !p.traded() || data.text == QLatin1String("0.00%") ? COLOR_TEXT
+                : p.S > 0                                                   ? cache->upColor
+                : p.S < 0                                                   ? cache->downColor
+                                                                            : COLOR_TEXT;
             break;
         case 22:
             data.text = ListFormat::formatAmountZeroAsDash(p.A);

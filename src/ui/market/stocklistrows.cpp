@@ -131,9 +131,9 @@ bool fillQuoteCell(
         return true;
     }
     case 9: {
-        // A speed is of trades: none before there is a price.
-        const QString text = DisplayRules::changePercentText(row.now != 0, row.speed * 100.0f);
-        const QString color = row.now == 0 || row.speed == 0 || text == kZeroPercent ? grey
+        // A speed is of trades: none before the first, not even beside an indicative price.
+        const QString text = DisplayRules::changePercentText(row.traded(), row.speed * 100.0f);
+        const QString color = !row.traded() || row.speed == 0 || text == kZeroPercent ? grey
             : row.speed > 0 ? cache->upColor
                             : cache->downColor;
         data = record(9, text, color, Right);
@@ -201,16 +201,21 @@ bool fillQuoteCell(
             grey, Right);
         return true;
     case 36:
-        data = record(36,
-            row.turnoverRate == 0 ? TEXT_MISSING
-                                  : DisplayRules::percentText(row.turnoverRate * 100.0f),
-            MarketStyles::highlightOrGrey(row.turnoverRate), Right);
+    case 48: {
+        // A turnover is of trades: the call auction's indicative volume turns nothing over.
+        const float rate = !row.traded() ? 0.0f
+            : data.fieldId == 36         ? row.turnoverRate
+                                         : row.turnoverZ;
+        data = record(data.fieldId,
+            rate == 0 ? TEXT_MISSING : DisplayRules::percentText(rate * 100.0f),
+            MarketStyles::highlightOrGrey(rate), Right);
         return true;
+    }
     case 39: {
         const float inflow = row.mainInflow1 + row.mainInflow2;
         const float outflow = row.mainOutflow1 + row.mainOutflow2;
-        if (row.now == 0) {
-            // Money flows with trades: none before there is a price.
+        if (!row.traded()) {
+            // Money flows with trades: none before the first.
             data = record(39, TEXT_MISSING, grey, Right);
             return true;
         }
@@ -242,11 +247,6 @@ bool fillQuoteCell(
     case 47:
         data = record(47, ListFormat::formatAmountZeroAsDash(row.circValueZ),
             MarketStyles::highlightOrGrey(row.circValueZ), Right);
-        return true;
-    case 48:
-        data = record(48,
-            row.turnoverZ == 0 ? TEXT_MISSING : DisplayRules::percentText(row.turnoverZ * 100.0f),
-            MarketStyles::highlightOrGrey(row.turnoverZ), Right);
         return true;
     case 49:
         data = record(49, QString::number(row.limitUpCount), grey, Right);
@@ -297,11 +297,13 @@ bool fillRankingCell(ItemData &data, const RDQuoteSortDescModel &row, int rowNum
             ListFormat::priceColor(row.now, row.preClose), Centre);
         break;
     case 9: {
-        const QString color = halted ? grey
-            : row.speed > 0          ? cache->upColor
-            : row.speed < 0          ? cache->downColor
-                                     : grey;
-        data = record(9, halted ? TEXT_MISSING : DisplayRules::percentText(row.speed * 100.0f),
+        // A speed is of trades: none before the first, not even beside an indicative price.
+        const bool noSpeed = !row.traded() || row.value34 != 0;
+        const QString color = noSpeed ? grey
+            : row.speed > 0           ? cache->upColor
+            : row.speed < 0           ? cache->downColor
+                                      : grey;
+        data = record(9, noSpeed ? TEXT_MISSING : DisplayRules::percentText(row.speed * 100.0f),
             color, Centre);
         break;
     }

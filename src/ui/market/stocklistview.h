@@ -41,6 +41,10 @@ struct PushedFigures
 {
     float P, O, H, L, A, T, R, TV, CV, S, LU, LD, C;
     double V;
+
+    // Whether the day's first trade has happened (a price and an open): before it the price is
+    // the call auction's indicative one, and the figures of trades (speed, turnover) read "--".
+    bool traded() const { return P != 0 && O != 0; }
 };
 
 class StockListView : public RowRepaintTableView

@@ -423,6 +423,7 @@ void StockBaseView::fillTable(int which)
         item->code = SidePanelFormat::shortCode(row.dtSecCode);
         item->preClose = row.preClose;
         item->price = row.now;
+        item->open = row.open;
         item->changeText = SidePanelFormat::percentOf(row.now - row.preClose, row.preClose);
         item->speed = row.speed;
         if (spec.plates)

@@ -21,6 +21,7 @@
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
 #include "ui/market/stocklistview.h"
+#include "widgets/simplemodel.h"
 #include "widgets/simplestocklistview.h"
 #include "widgets/widgettestsupport.h"
 
@@ -30,6 +31,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -85,6 +87,8 @@ private slots:
     void homeAsksOncePerIndexChart();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
+    void rankingsInTheCallAuction_data();
+    void rankingsInTheCallAuction();
     void rankingSelection();
     void rankingSelectionFollowsTheStock_data();
     void rankingSelectionFollowsTheStock();
@@ -309,6 +313,56 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
         QCOMPARE(tile->rightList()->columnWidth(column), widths.at(column));
     QCOMPARE(tile->rightCombo()->geometry(), QRect(300 + (kind == 5 ? 3 : 4), 3, 170, 20));
     QCOMPARE(tile->leftCombo()->geometry(), QRect(4, kind == 5 ? 2 : 3, 170, 20));
+}
+
+void tst_PortletContainer::rankingsInTheCallAuction_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("auction");
+    QTest::newRow("speeds at 09:20") << 5 << 9 << true;
+    QTest::newRow("speeds at 09:26") << 5 << 9 << false;
+    QTest::newRow("capital flows at 09:20") << 6 << 39 << true;
+    QTest::newRow("capital flows at 09:26") << 6 << 39 << false;
+}
+
+// In the call auction the rankings' rows have an indicative price but no trade: their speeds and
+// money flows read "--", not zeros. After the opening match they are figures.
+void tst_PortletContainer::rankingsInTheCallAuction()
+{
+    QFETCH(int, kind);
+    QFETCH(int, field);
+    QFETCH(bool, auction);
+    Fixtures::MarketClock clock = HomeTesting::clock();
+    clock.minutesElapsed = 0;
+    if (auction)
+        clock.auctionSecond = 9 * 3600 + 20 * 60;
+    else
+        clock.tradingSecond = 9 * 3600 + 26 * 60;
+    m_session.fixture.tcp.setFixedClock(clock);
+    const auto restore
+        = qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
+    auto tile = makeTile(PortletPanelType(kind), QSize(601, 231));
+    const auto rows = [](const QAbstractItemView *list) {
+        return list->model() ? list->model()->rowCount() : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(rows(tile->leftList()) > 0 && rows(tile->rightList()) > 0, TIMEOUT);
+    m_session.waitForQuiet();
+    int shown = 0;
+    for (const QAbstractItemView *list : { tile->leftList(), tile->rightList() }) {
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const auto cell
+                    = model->index(row, column).data(Qt::UserRole).value<SimpleItemData>();
+                if (cell.field != field)
+                    continue;
+                ++shown;
+                QVERIFY2((cell.text == QLatin1String("--")) == auction, qPrintable(cell.text));
+            }
+        }
+    }
+    QVERIFY(shown > 0);
 }
 
 void tst_PortletContainer::rankingSelection()

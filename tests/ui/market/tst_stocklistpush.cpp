@@ -89,6 +89,8 @@ private slots:
     void timesThatApply();
     void boardCells();
     void noPriceAndNoCirculatingValue();
+    void callAuctionHasNoTradeFigures_data();
+    void callAuctionHasNoTradeFigures();
     void limitBoxFromThePush();
     void onlyRowsOnScreen();
     void firstOfTwoRowsUnlessRecent();
@@ -225,6 +227,47 @@ void tst_StockListPush::noPriceAndNoCirculatingValue()
     // Nothing to divide the amount by.
     QCOMPARE(table.cell(0, 23).text, QStringLiteral("--"));
     QCOMPARE(table.cell(0, 6).text, QStringLiteral("--"));
+}
+
+void tst_StockListPush::callAuctionHasNoTradeFigures_data()
+{
+    QTest::addColumn<bool>("plate");
+    QTest::newRow("board layout") << false;
+    QTest::newRow("plate layout") << true;
+}
+
+// In the call auction a push brings an indicative price and the volume it would match but no
+// trade (no open): speed and turnover read "--" beside the price. The match's push, with the same
+// speed and turnover, makes them figures.
+void tst_StockListPush::callAuctionHasNoTradeFigures()
+{
+    QFETCH(bool, plate);
+    Table table(true, plate ? MarketTest::plateFields() : MarketTest::boardFields());
+    table.fill(1);
+    table.view.setShowCount(10 * 26);
+    const auto pushAt = [&](const QTime &time, float open) {
+        SecQuote quote = push(0, 10.2f, time);
+        quote.fOpen = open;
+        quote.fHSL = 0.00004f;
+        quote.stOtherData.fChgSpeed = 0;
+        if (plate)
+            table.view.plateQuotePushed(quote);
+        else
+            table.view.quotePushed(quote);
+    };
+    pushAt(QTime(9, 20), 0);
+    QCOMPARE(table.cell(0, 36).text, QStringLiteral("--"));
+    QCOMPARE(table.cell(0, 36).color, COLOR_TEXT);
+    QCOMPARE(table.cell(0, 14).text, QStringLiteral("2.00%"));
+    if (!plate) {
+        QCOMPARE(table.cell(0, 9).text, QStringLiteral("--"));
+        QCOMPARE(table.cell(0, 9).color, COLOR_TEXT);
+        QCOMPARE(table.cell(0, 5).text, QStringLiteral("10.20"));
+    }
+    pushAt(QTime(9, 26), 10.2f);
+    QCOMPARE(table.cell(0, 36).text, QStringLiteral("0.00%"));
+    if (!plate)
+        QCOMPARE(table.cell(0, 9).text, QStringLiteral("0.00%"));
 }
 
 void tst_StockListPush::limitBoxFromThePush()

@@ -164,6 +164,36 @@ void tst_StockListRows::quoteCells_data()
     }) << false << 39 << "--"
                                               << "grey"
                                               << "";
+    // The call auction: an indicative price and the volume it would match, but no trade (no
+    // open) and so no figure of trades yet, however the row's numbers read.
+    const RowChange auction = [](RDQuoteSortDescModel &r) {
+        r.open = 0;
+        r.speed = 0;
+        r.turnoverRate = 0.00004f;
+        r.turnoverZ = 0.0001f;
+    };
+    QTest::newRow("call auction: speed") << auction << false << 9 << "--"
+                                         << "grey"
+                                         << "";
+    QTest::newRow("call auction: main net money") << auction << false << 39 << "--"
+                                                  << "grey"
+                                                  << "";
+    QTest::newRow("call auction: turnover") << auction << false << 36 << "--"
+                                            << "grey"
+                                            << "";
+    QTest::newRow("call auction: free-float turnover") << auction << false << 48 << "--"
+                                                       << "grey"
+                                                       << "";
+    QTest::newRow("call auction: indicative price") << auction << false << 5 << "10.50"
+                                                    << "rise"
+                                                    << "";
+    QTest::newRow("opened: zero speed")
+        << RowChange([](RDQuoteSortDescModel &r) { r.speed = 0; }) << false << 9 << "0.00%"
+        << "grey"
+        << "";
+    QTest::newRow("opened: no main net money") << none << false << 39 << "0.00"
+                                               << "grey"
+                                               << "";
     QTest::newRow("no volume ratio")
         << RowChange([](RDQuoteSortDescModel &r) { r.volumeRatio = 0; }) << false << 12 << "--"
         << "grey"
@@ -266,7 +296,7 @@ void tst_StockListRows::quoteCells()
     QFETCH(int, field);
     QFETCH(QString, box);
     Table table(false,
-        { -1, 0, 1, 5, 14, 7, 6, 9, 12, 13, 15, 16, 18, 1001, 39, 23, 25, 44, 46, 36, 49, 21,
+        { -1, 0, 1, 5, 14, 7, 6, 9, 12, 13, 15, 16, 18, 1001, 39, 23, 25, 44, 46, 36, 48, 49, 21,
             1000 });
     table.view.openUplimit(limits);
     RDQuoteSortDescModel row = MarketTest::stockRow(0);
@@ -345,6 +375,14 @@ void tst_StockListRows::rankingCells_data()
         r.value34 = 1;
     }) << 9 << "--"
                                   << "grey";
+    QTest::newRow("call auction: speed") << RowChange([](RDQuoteSortDescModel &r) {
+        r.open = 0;
+        r.speed = 0;
+    }) << 9 << "--"
+                                         << "grey";
+    QTest::newRow("opened: zero speed")
+        << RowChange([](RDQuoteSortDescModel &r) { r.speed = 0; }) << 9 << "0.00%"
+        << "grey";
     QTest::newRow("halted change")
         << RowChange([](RDQuoteSortDescModel &r) { r.value34 = 1; }) << 14 << "--"
         << "grey";
