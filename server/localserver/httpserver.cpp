@@ -1,6 +1,7 @@
 #include "localserver/httpserver.h"
 
 #include "core/deploymentsettings.h"
+#include "localserver/boundedstackthread.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/refusalsummary.h"
 #include "localserver/serverlogging.h"
@@ -65,6 +66,11 @@ constexpr int kWriteTimeoutMs = 5000;
 // Each connection has a thread of its own, up to this many a listener: idle and slow clients,
 // by the hundred, wait on threads of their own and never in front of anybody else.
 constexpr size_t kMaxConnectionThreads = 2048;
+// The stack of a connection's thread. A request's deepest path (the library parsing a head at
+// its bound, a page's JSON reply) took some 53 KiB at most, measured with the sanitizers' larger
+// frames: a tenfold margin. The system's default of 8 MiB would have a thousand held connections
+// reserve gigabytes of address space.
+constexpr size_t kWorkerStackBytes = 512 * 1024;
 // A thread without a connection for this long ends.
 constexpr auto kThreadIdleTime = std::chrono::seconds(10);
 // A connection refused in the middle of its body is drained this long before it is closed, so
@@ -460,9 +466,10 @@ public:
             m_ready.notify_one();
             return;
         }
-        std::thread thread;
+        const quint64 serial = ++m_lastSerial;
+        BoundedStackThread thread;
         try {
-            thread = std::thread([this] { work(); });
+            thread = BoundedStackThread(kWorkerStackBytes, [this, serial] { work(serial); });
         } catch (const std::system_error &error) {
             // Out of threads (an address-space limit, say): the connection waits for one of
             // those there are, rather than the server ending.
@@ -474,13 +481,12 @@ public:
             m_ready.notify_one();
             return;
         }
-        const std::thread::id id = thread.get_id();
-        m_threads.emplace(id, std::move(thread));
+        m_threads.emplace(serial, std::move(thread));
     }
 
     void shutdown() override
     {
-        std::map<std::thread::id, std::thread> threads;
+        std::map<quint64, BoundedStackThread> threads;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_shutdown = true;
@@ -499,7 +505,7 @@ private:
         Clock::time_point accepted;
     };
 
-    void work()
+    void work(quint64 serial)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
@@ -522,14 +528,14 @@ private:
         }
         // Joined by the next enqueue, or by shutdown.
         if (!m_shutdown)
-            m_finished.push_back(std::this_thread::get_id());
+            m_finished.push_back(serial);
     }
 
     // Joins the threads that ended for want of work; called with m_mutex held.
     void reapFinished()
     {
-        for (const std::thread::id &id : m_finished) {
-            const auto found = m_threads.find(id);
+        for (const quint64 serial : m_finished) {
+            const auto found = m_threads.find(serial);
             if (found == m_threads.end())
                 continue;
             found->second.join();
@@ -542,8 +548,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<Task> m_tasks;
-    std::map<std::thread::id, std::thread> m_threads;
-    std::vector<std::thread::id> m_finished;
+    // By their serial numbers, from 1 on.
+    std::map<quint64, BoundedStackThread> m_threads;
+    std::vector<quint64> m_finished;
+    quint64 m_lastSerial = 0;
     size_t m_idle = 0;
     bool m_shutdown = false;
 };

@@ -31,17 +31,23 @@ using Viroz::RestService;
 
 namespace {
 
-// The resident size of this process, in bytes.
-qint64 residentBytes()
+// The number in a line of this process's status, such as "VmRSS:" (in kB) or "Threads:".
+qint64 statusValue(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+// The resident size of this process, in bytes.
+qint64 residentBytes()
+{
+    return statusValue("VmRSS:") * 1024;
 }
 
 // What came back for one upload, and the most this process held while it went on.
@@ -184,6 +190,7 @@ private slots:
     void closesAConnectionItCannotRead();
     void answersOthersWhileHundredsHoldConnections_data();
     void answersOthersWhileHundredsHoldConnections();
+    void heldConnectionsReserveLittleAddressSpace();
     void keptAliveRequestsAreAnsweredAtOnce();
     void unknownMethodsAreNotAllowed_data();
     void unknownMethodsAreNotAllowed();
@@ -516,6 +523,32 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
     everySecond.stop();
     for (int fd : held)
         ::close(fd);
+}
+
+// Each held connection waits on a thread of its own, whose stack is sized for serving a request:
+// hundreds of them reserve megabytes of address space, not the gigabytes that the system's
+// default stacks would.
+void tst_HttpServer::heldConnectionsReserveLittleAddressSpace()
+{
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+    constexpr int kConnections = 200;
+    const qint64 threadsBefore = statusValue("Threads:");
+    const qint64 reservedBefore = statusValue("VmSize:") * 1024;
+    std::vector<int> held;
+    const auto closeHeld = qScopeGuard([&held] {
+        for (int fd : held)
+            ::close(fd);
+    });
+    for (int i = 0; i < kConnections; ++i) {
+        held.push_back(connectTo(port));
+        QVERIFY(held.back() >= 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(statusValue("Threads:") >= threadsBefore + kConnections, 10000);
+    const qint64 perConnection = (statusValue("VmSize:") * 1024 - reservedBefore) / kConnections;
+    QVERIFY2(perConnection < 2 * 1024 * 1024,
+        qPrintable(QStringLiteral("%1 KiB a held connection").arg(perConnection / 1024)));
 }
 
 // Kept-alive requests are answered as soon as they are ready, not after the peer's delayed

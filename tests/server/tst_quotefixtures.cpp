@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Viroz;
 using namespace Viroz::Fixtures;
 
@@ -153,6 +155,8 @@ private slots:
     void oneLevelPerIndexName();
     void tradesHappenAtTheirTime_data();
     void tradesHappenAtTheirTime();
+    void printedTradesStay_data();
+    void printedTradesStay();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -1049,6 +1053,46 @@ void TestQuoteFixtures::tradesHappenAtTheirTime()
         }
         before = quote;
         tradesBefore = trades.vTickDesc.size();
+    }
+}
+
+void TestQuoteFixtures::printedTradesStay_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("stock") << kStock;
+    QTest::newRow("index") << kIndex;
+    QTest::newRow("plate") << kPlate;
+}
+
+// A trade once on the tape stays as it was printed, in the minute under way and after it has
+// ended: a later question only adds trades. An index's or a plate's trades are its members'.
+void TestQuoteFixtures::printedTradesStay()
+{
+    QFETCH(QString, code);
+    TickReq request;
+    request.sDtSecCode = code;
+    request.iCount = 100000;
+    // Oldest first.
+    const auto tapeAt = [&](const QTime &time) {
+        QList<TickDesc> trades = ask<TickRsp>(request, exchangeAt(time)).vTickDesc;
+        std::reverse(trades.begin(), trades.end());
+        return trades;
+    };
+    const QList<QTime> times
+        = { QTime(10, 30, 12), QTime(10, 30, 17), QTime(10, 30, 41), QTime(10, 31, 3) };
+    QList<TickDesc> earlier = tapeAt(times.first());
+    for (int t = 1; t < times.size(); ++t) {
+        const QList<TickDesc> later = tapeAt(times.at(t));
+        QVERIFY(later.size() >= earlier.size());
+        for (int k = 0; k < earlier.size(); ++k)
+            QVERIFY2(later.at(k) == earlier.at(k),
+                qPrintable(QStringLiteral("at %1 the trade of %2 holds %3 lots, at %4 %5")
+                               .arg(times.at(t - 1).toString())
+                               .arg(earlier.at(k).iTime)
+                               .arg(earlier.at(k).lVolumn)
+                               .arg(times.at(t).toString())
+                               .arg(later.at(k).lVolumn)));
+        earlier = later;
     }
 }
 

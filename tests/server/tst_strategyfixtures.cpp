@@ -380,6 +380,56 @@ private slots:
         QVERIFY(ask<HisChipDistRsp>(req).vChipDistRsp.empty());
     }
 
+    void chipsTurnOverAsTheTurnoverRateSays_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("stock") << kStock;
+        for (const QString &index : kIndexCodes)
+            QTest::newRow(qPrintable(index)) << index;
+    }
+    // A day trades its turnover rate's share of the chips at its own prices, so the average cost
+    // moves that share of the way towards a price of the day's range. Where the range lies clear
+    // of the average, the move bounds the share the chips turned over.
+    void chipsTurnOverAsTheTurnoverRateSays()
+    {
+        QFETCH(QString, code);
+        const Security &security = *market().security(code);
+        int checked = 0;
+        for (const int end : barDates(code, 20)) {
+            HisChipDistReq req;
+            req.sText1 = code;
+            req.iValue2 = end;
+            const HisChipDistRsp rsp = ask<HisChipDistRsp>(req);
+            QCOMPARE(rsp.vChipDistRsp.size(), size_t(1));
+            const std::vector<StockCostClose> &costs = rsp.vChipDistRsp.front().vCostClose9;
+            const double step
+                = std::max(0.01, double(rsp.stBackTrace.fValue3 - rsp.stBackTrace.fValue2) / 60);
+            for (int k = 1; k < int(costs.size()); ++k) {
+                const int date = costs[k].sText0.toInt();
+                const DayBar day = market().day(security, date);
+                const double before = costs[k - 1].fValue2;
+                const double moved = double(costs[k].fValue2) - before;
+                const double low = day.low - step / 2, high = day.high + step / 2;
+                if (before > low - 0.005 * before && before < high + 0.005 * before)
+                    continue;
+                const double a = moved / (low - before), b = moved / (high - before);
+                MarketClock closed;
+                closed.date = date;
+                closed.minutesElapsed = 241;
+                const double rate = secQuote(security, closed).fHSL;
+                QVERIFY2(rate > 0 && rate >= std::min(a, b) * 0.99 && rate <= std::max(a, b) * 1.01,
+                    qPrintable(QStringLiteral("%1: turnover rate %2, chips turned over %3 to %4")
+                                   .arg(date)
+                                   .arg(rate)
+                                   .arg(std::min(a, b))
+                                   .arg(std::max(a, b))));
+                ++checked;
+            }
+        }
+        // Enough days lie clear of the average for the bounds to say something.
+        QVERIFY2(checked >= 10, qPrintable(QString::number(checked)));
+    }
+
     void widthSeries_data()
     {
         QTest::addColumn<QString>("code");
