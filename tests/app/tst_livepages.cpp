@@ -200,16 +200,22 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     QCOMPARE(watched.now, price);
     QCOMPARE(watched.nowText, priceText);
     QCOMPARE(watched.chgText, ListFormat::percentOrDash(price, quote.fPreClose));
-    QTRY_COMPARE_WITH_TIMEOUT(w.indexBar()->price(0), indexPrice, TIMEOUT);
-    QCOMPARE(w.indexBar()->preClose(0), Fixtures::secQuote(security(index), clock).fPreClose);
-    // The index's amount is its members' at the same moment, in the auction their matches'.
+    // The index's amount is its members' at the same moment, in the auction their matches'. After
+    // the clock's jump the connection's pushes walk through the newest minute's trades, one a
+    // second (up to twenty), and one of them may already bear the moment's price: the price and
+    // the amount are awaited together, for as long as the walk may take on a loaded machine.
     double membersAmount = 0;
     for (const Fixtures::Security *member : Fixtures::market().memberStocks(security(index)))
         membersAmount += double(Fixtures::secQuote(*member, clock).fAmount);
-    QVERIFY2(std::abs(double(w.indexBar()->amount(0)) - membersAmount) <= 1e-6 * membersAmount,
-        qPrintable(QStringLiteral("%1 against its members' %2")
+    QTRY_VERIFY2_WITH_TIMEOUT(w.indexBar()->price(0) == indexPrice
+            && std::abs(double(w.indexBar()->amount(0)) - membersAmount) <= 1e-6 * membersAmount,
+        qPrintable(QStringLiteral("%1 at %2 against its members' %3 at %4")
                        .arg(double(w.indexBar()->amount(0)))
-                       .arg(membersAmount)));
+                       .arg(double(w.indexBar()->price(0)))
+                       .arg(membersAmount)
+                       .arg(double(indexPrice))),
+        2 * TIMEOUT);
+    QCOMPARE(w.indexBar()->preClose(0), Fixtures::secQuote(security(index), clock).fPreClose);
     PortletContainer *indexTile = home->portlet(PortletShanghaiBar);
     QCOMPARE(indexTile->getStockCode(), index);
     QTRY_COMPARE_WITH_TIMEOUT(
