@@ -22,6 +22,18 @@ private slots:
     void detailPageAsksOnceForItsSnapshot();
     void eachNeedAsksOnce_data();
     void eachNeedAsksOnce();
+
+private:
+    // The home page's watch-list tile holds its three rows and its plate list its rows, and the
+    // requests that filled them are answered.
+    bool homeTilesSettled(MyStocksView *tile, StockListView *plates)
+    {
+        if (!QTest::qWaitFor([tile] { return tile->quoteModel()->rows.size() == 3; }, TIMEOUT)
+            || !QTest::qWaitFor([plates] { return !plates->storedRows().isEmpty(); }, TIMEOUT))
+            return false;
+        m_session.waitForQuiet(800);
+        return true;
+    }
 };
 
 void tst_LivePageSteps::linkedWindowFollowsThePickAcrossReturns()
@@ -30,10 +42,8 @@ void tst_LivePageSteps::linkedWindowFollowsThePickAcrossReturns()
     HomePanel *home = w._getHomePage();
     PortletContainer *linked = home->portlet(PortletOther);
     MyStocksView *tile = home->myStocksView();
-    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
     StockListView *plates = home->portlet(PortletPlate)->plateListView;
-    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
-    m_session.waitForQuiet(800);
+    QVERIFY(homeTilesSettled(tile, plates));
 
     // A stock picked in the watch-list tile: the window charts it with one snapshot request
     // and keeps moving with its pushes.
@@ -96,10 +106,8 @@ void tst_LivePageSteps::linkedWindowFollowsAClickOnTheRowAlreadyChosen()
     HomePanel *home = m_window->_getHomePage();
     PortletContainer *linked = home->portlet(PortletOther);
     MyStocksView *tile = home->myStocksView();
-    QTRY_COMPARE_WITH_TIMEOUT(tile->quoteModel()->rows.size(), 3, TIMEOUT);
     StockListView *plates = home->portlet(PortletPlate)->plateListView;
-    QTRY_VERIFY_WITH_TIMEOUT(!plates->storedRows().isEmpty(), TIMEOUT);
-    m_session.waitForQuiet(800);
+    QVERIFY(homeTilesSettled(tile, plates));
     const auto click = [](QTableView *view, int row) {
         const QRect cell = view->visualRect(view->model()->index(row, 2));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
