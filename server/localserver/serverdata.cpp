@@ -358,13 +358,16 @@ AccountTicket ServerData::openSession(qint32 accountId, qint64 now, qint64 expir
     purge.exec();
     bool kept = insertSession(accountId, ticket, expires);
     if (kept && keep > 0) {
-        // The latest ending are the most recently opened or renewed.
+        // The latest ending are the most recently opened or renewed. The one just opened stays
+        // whatever the others' ends: after the clock was set back, it ends before them.
         SqlStatement trim(m_db,
-            QStringLiteral("DELETE FROM sessions WHERE account = ?1 AND ticketDigest NOT IN "
-                           "(SELECT ticketDigest FROM sessions WHERE account = ?1 "
+            QStringLiteral("DELETE FROM sessions WHERE account = ?1 AND ticketDigest != ?3 AND "
+                           "ticketDigest NOT IN (SELECT ticketDigest FROM sessions WHERE "
+                           "account = ?1 AND ticketDigest != ?3 "
                            "ORDER BY expires DESC, rowid DESC LIMIT ?2)"));
         trim.bindInt(1, accountId);
-        trim.bindInt(2, keep);
+        trim.bindInt(2, keep - 1);
+        trim.bindBlob(3, ticketDigest(ticket));
         trim.exec();
     }
     if (kept)
@@ -483,14 +486,17 @@ bool ServerData::keepTokens(
         kept = insert.exec();
     }
     if (kept) {
-        // The account's oldest go first; the one just kept is the newest.
+        // The account's oldest go first; the one just kept stays whatever the others' ends
+        // (after the clock was set back, it ends before them).
         SqlStatement trim(m_db,
-            QStringLiteral("DELETE FROM accessTokens WHERE account = ?1 AND (expires < ?2 OR "
-                           "rowid NOT IN (SELECT rowid FROM accessTokens WHERE account = ?1 "
+            QStringLiteral("DELETE FROM accessTokens WHERE account = ?1 AND tokenDigest != ?4 "
+                           "AND (expires < ?2 OR rowid NOT IN (SELECT rowid FROM accessTokens "
+                           "WHERE account = ?1 AND tokenDigest != ?4 "
                            "ORDER BY expires DESC, rowid DESC LIMIT ?3))"));
         trim.bindInt(1, accountId);
         trim.bindInt64(2, now);
-        trim.bindInt(3, std::max(1, keep));
+        trim.bindInt(3, std::max(1, keep) - 1);
+        trim.bindBlob(4, tokenDigest(tokens.access));
         kept = trim.exec();
     }
     kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;

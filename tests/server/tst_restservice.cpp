@@ -293,6 +293,7 @@ private slots:
     void keptFieldsAreBounded_data();
     void keptFieldsAreBounded();
     void tokensAndSessionsAreBoundedPerAccountAndClient();
+    void signInAfterTheClockWasSetBack();
     void boundsRefuseNewcomersRatherThanEndLiveTokens();
     void passwordResetEndsEverySessionAndToken();
     void passwordResetEndsThePushSubscriptions();
@@ -1293,6 +1294,36 @@ void tst_RestService::tokensAndSessionsAreBoundedPerAccountAndClient()
     }
     for (int i = 0; i < access.size(); ++i)
         QCOMPARE(stand.accepts(access.at(i)), i >= access.size() - 5);
+}
+
+// A sign-in after the machine's clock was set back ends before the sessions and tokens opened
+// earlier: it is kept all the same, and the oldest of the others give way to it.
+void tst_RestService::signInAfterTheClockWasSetBack()
+{
+    auto data = std::make_shared<ServerData>();
+    Stand stand(data, [](RestServiceConfig &config) {
+        config.sessionsPerAccount = 3;
+        config.tokensPerAccount = 3;
+    });
+    const QString phone = RestService::demoPhone();
+    QList<AccountTicket> tickets;
+    for (int i = 0; i < 3; ++i) {
+        tickets << stand.ticketOf(
+            Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())));
+        stand.now += 10;
+    }
+    stand.now -= 2 * 24 * 3600;
+    const RestAnswer back = stand.passwordSignIn(phone, RestService::demoPassword());
+    const QString access = Stand::tokenOf(back);
+    QVERIFY2(!access.isEmpty(), back.body.constData());
+    QVERIFY(stand.accepts(access));
+    const AccountTicket ticket = stand.ticketOf(access);
+    QCOMPARE(data->ticketAccount(ticket, stand.now), RestService::demoAccountId());
+    // The bound holds: the first session gave way.
+    QCOMPARE(data->ticketAccount(tickets.at(0), stand.now), 0);
+    for (int i = 1; i < 3; ++i)
+        QCOMPARE(data->ticketAccount(tickets.at(i), stand.now), RestService::demoAccountId());
+    QVERIFY(!Stand::tokenOf(stand.renew(Stand::tokenOf(back, "refresh_token"))).isEmpty());
 }
 
 // What devices no account signed in on may hold together is bounded by refusing the newcomer,
