@@ -682,10 +682,6 @@ void MainWindow::closeMultiStockView()
     // The list the grid came from has the keyboard again, on the row it left.
     focusCurrentPage();
     m_multiStocks->clearData();
-    // The market centre let its refresh and its codes go while the grid covered it: back on it,
-    // its list comes again as when the left bar opens it.
-    if (m_platePage && m_pageBeforeGrid == m_platePage)
-        m_platePage->getStockInfo();
 }
 
 // --- Code search ---------------------------------------------------------------------------
@@ -974,8 +970,12 @@ void MainWindow::myStockPageclicked()
         m_platePage->stopTimer();
     if (m_quotePanel)
         m_quotePanel->stopStockBaseTimer();
+    // As on the home page: coming back, the page asks for its rows and charts as it is shown
+    // (F6 and its code reach it the same way); already on it, the click does.
+    const bool current = m_myStockPage && m_pageStack->currentWidget() == m_myStockPage;
     showPage(MyStockPage);
-    m_myStockPage->refreshData();
+    if (current)
+        m_myStockPage->refreshData();
 }
 
 HomePanel *MainWindow::_getHomePage()
@@ -1091,12 +1091,13 @@ void MainWindow::quotePageclicked()
     if (m_quotePanel)
         m_quotePanel->stopStockBaseTimer();
     // Each page holds its own codes with the subscribe manager, so opening this one leaves the
-    // others' subscriptions alone. A page just made has asked for its list already.
-    const bool existed = m_platePage != nullptr;
+    // others' subscriptions alone. Shown, the page asks for its list itself, whichever way it
+    // came on screen; already on it, the click asks again.
+    const bool current = m_platePage && currentPage() == QuotePage;
     _getPlatePage();
     m_navigationBar->reloadStyle();
     showPage(QuotePage);
-    if (existed)
+    if (current)
         m_platePage->getStockInfo();
 }
 

@@ -483,13 +483,25 @@ void MyStocksView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     subscribeShown();
-    // What was asked for while hidden goes now, unless the page asks for its rows itself as it
-    // shows them.
+    // Shown again, however it came on screen, the list asks once for its rows in its order: the
+    // pushes it missed leave its figures stale, and its signals and current volumes come only
+    // with the rows. What was asked for while hidden goes now as well, unless the page asks for
+    // its rows itself as it shows them.
+    RDQuoteData *model = quoteModel();
+    if (std::exchange(m_hiddenSinceShown, false) && !m_hiddenAsk && model && !m_pushCodes.isEmpty())
+        m_hiddenAsk = qMakePair(model->getDescSortField(m_nSortColumn), m_nSortOrder);
+    // The refresh runs while the list is on screen, whether the page came back through the main
+    // window's page events or from a page laid over it (the grid, the trades).
+    if (m_pRefreshTimer && !m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start(kRefreshMs);
     if (m_hiddenAsk) {
         QTimer::singleShot(0, this, [this] {
             const std::optional<QPair<int, int>> asked = std::exchange(m_hiddenAsk, std::nullopt);
-            if (asked && isVisibleTo(window()))
-                emit getQuoteportfili(m_pushCodes, asked->first, asked->second, windowId());
+            if (!asked || !isVisibleTo(window()))
+                return;
+            // Asked now: a refresh of the page is a refresh from here on.
+            m_bSkipRefresh = false;
+            emit getQuoteportfili(m_pushCodes, asked->first, asked->second, windowId());
         });
     }
 }
@@ -497,6 +509,9 @@ void MyStocksView::showEvent(QShowEvent *event)
 void MyStocksView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_hiddenSinceShown = true;
+    if (m_pRefreshTimer)
+        m_pRefreshTimer->stop();
     subscribeShown();
 }
 

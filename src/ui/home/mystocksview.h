@@ -183,6 +183,8 @@ private:
     // The sort field and direction of the rows of m_pushCodes asked for while the list was
     // hidden, not yet sent.
     std::optional<QPair<int, int>> m_hiddenAsk;
+    // Hidden since it was last shown: showing it asks for its rows again.
+    bool m_hiddenSinceShown = false;
     // What one opening of the row menu built; released at the next opening.
     QList<QPointer<QObject>> m_menuObjects;
 };

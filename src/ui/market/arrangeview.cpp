@@ -187,7 +187,9 @@ void ArrangeView::reloadStyle()
 void ArrangeView::requestPlateCodeList(int index)
 {
     const QList<StockListView *> all = tables();
-    if (index < 0 || index >= all.size())
+    // Out of sight the view asks for nothing: the market centre asks for all nine as it shows
+    // them.
+    if (index < 0 || index >= all.size() || !isVisible())
         return;
     StockListView *table = all.at(index);
     SourceManager::instance()->getRankingList(table->sortField, table->sortDirection,

@@ -26,7 +26,8 @@ public:
 
     // Selects the board of a set as a click on its button would; other sets do nothing.
     void selectPlateButton(int set);
-    // Asks for the nine tables again.
+    // Asks for the nine tables again. Like a board click, it asks nothing while the view is
+    // hidden.
     void refresh();
     void reloadStyle();
 

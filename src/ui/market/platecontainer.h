@@ -145,6 +145,9 @@ private:
     void requestList(StockListView *list, int start, int count = 0);
     // The shown list again from its first row, as many rows as are loaded.
     void refreshShownList();
+    // What the shown mode needs once the page comes on screen: its list (the nine rankings) and
+    // the refresh.
+    void askForShownMode();
     void requestPlateCodeList(const QString &plateCode, int start = 0);
     void setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &rows, bool append);
     void subscribeShown(StockListView *list);
@@ -194,8 +197,9 @@ private:
     QHash<const StockListView *, int> requestedStart;
     // The plate whose members hotStockList shows.
     QString memberPlateCode;
-    // False while the page is hidden: nothing is refreshed then.
-    bool shown = true;
+    // False while the page is hidden (as it is when made): nothing is asked for or refreshed
+    // then, and no codes are held.
+    bool shown = false;
 };
 
 } // namespace Viroz

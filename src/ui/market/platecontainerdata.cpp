@@ -15,8 +15,10 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -82,7 +84,9 @@ void PlateContainer::startTimer()
 
 void PlateContainer::requestList(StockListView *list, int start, int count)
 {
-    if (!list)
+    // A hidden page asks for nothing: showing it asks for the list of its mode, whatever was
+    // chosen meanwhile.
+    if (!list || !shown)
         return;
     requestedStart[list] = start;
     SourceManager::instance()->getRankingList(list->sortField, list->sortDirection, list->boardSet,
@@ -118,7 +122,7 @@ void PlateContainer::refreshShownList()
 
 void PlateContainer::requestPlateCodeList(const QString &plateCode, int start)
 {
-    if (!hotStockList)
+    if (!hotStockList || !shown)
         return;
     int count = hotStockList->pageSize;
     if (start == 0 && plateCode == memberPlateCode)
@@ -183,11 +187,25 @@ void PlateContainer::reloadStockList()
         break;
     case 4:
         // Back on the page after a stop: the rankings come again and keep coming.
-        arrangeView->refresh();
-        startTimer();
+        if (shown) {
+            arrangeView->refresh();
+            startTimer();
+        }
         break;
     default:
         break;
+    }
+}
+
+void PlateContainer::askForShownMode()
+{
+    // The list keeps its place and its choice (the hot spot's plate and member): only its
+    // figures are stale. The hot spot's charts ask for their own as they are shown again.
+    if (listMode >= 1 && listMode <= 3) {
+        refreshShownList();
+    } else if (listMode == 4 && arrangeView) {
+        arrangeView->refresh();
+        startTimer();
     }
 }
 
@@ -205,6 +223,10 @@ void PlateContainer::reloadPlateStockList()
 
 void PlateContainer::subscribeShown(StockListView *list)
 {
+    // A reply that comes after the page was hidden fills the list, and leaves its codes to the
+    // next showing.
+    if (!shown)
+        return;
     QStringList codes;
     for (const RDQuoteSortDescModel &row : list->getPushItems())
         codes.append(row.dtSecCode);
@@ -215,12 +237,12 @@ void PlateContainer::subscribeShown(StockListView *list)
 void PlateContainer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const bool wasHidden = !shown;
-    shown = true;
-    // Back from a minimised window nobody else asks: the list comes again here. A page shown by
-    // the main window is asked for by it.
-    if (wasHidden && event->spontaneous())
-        reloadStockList();
+    // However the page came on screen (the left bar, a function code, back from another page or
+    // from a minimised window), it asks once for the list of its mode and keeps it coming:
+    // callers only choose what it shows.
+    if (std::exchange(shown, true))
+        return;
+    askForShownMode();
 }
 
 void PlateContainer::hideEvent(QHideEvent *event)

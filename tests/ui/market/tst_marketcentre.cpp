@@ -1127,9 +1127,13 @@ void tst_MarketCentre::skinSwitchEqualsAPageBuiltInIt()
     cache->setClassicStyle();
     panel->reloadStyle();
 
+    // A page asks for its lists once it is on screen.
     QWidget other;
+    other.resize(1000, 725);
     PlatePanel built(&other);
     built.resize(1000, 725);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
     PlateContainer *fresh = built.container();
     fresh->initRankingList(1);
     fresh->initHotSpotList();
