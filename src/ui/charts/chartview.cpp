@@ -4,6 +4,7 @@
 #include "core/stockutil.h"
 #include "domain/quotesort.h"
 #include "domain/trend.h"
+#include "model/displayrules.h"
 #include "model/rdquotesortdescadapter.h"
 #include "model/secquoteadapter.h"
 #include "model/trendadapter.h"
@@ -183,7 +184,11 @@ void ChartView::reloadStyle()
 void ChartView::setBaseData(const RDQuoteSortDescModel &row)
 {
     if (stockCode == row.dtSecCode) {
-        // The same security with newer figures: shown at once, its chart not asked for again.
+        // The same security with newer figures: shown at once, its chart not asked for again. A
+        // row without a reference (one just added from the stored list, whose quote has yet to
+        // come) has no figures to show: the chart keeps those of its own minutes and snapshot.
+        if (DisplayRules::isMissing(row.preClose))
+            return;
         baseData = row;
         if (viewType == ChartViewTrend)
             getTrendView()->setTrendBaseData(row);
