@@ -273,6 +273,14 @@ void QuotePanel::quoteArrived(const SecQuote &quote, bool pushed)
     if (!pushed && !m_snapshotPending.isEmpty() && quote.sDtSecCode == m_snapshotPending) {
         m_snapshotPending.clear();
         showSnapshot(quote);
+        // The snapshot the page opened with is shown as one its own request brings: handed on as
+        // a push, it would have the side panel ask for the trades it has just asked for again.
+        // The left table and the information panel take it as they take pushes.
+        SecQuote row = quote;
+        _recentQuotePushed(row);
+        if (infoView)
+            infoView->quotePushed(quote);
+        return;
     }
     quotePushed(quote);
 }
