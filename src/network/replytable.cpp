@@ -88,6 +88,12 @@ std::unique_ptr<Quelt::protocol::Message> ReplyTable::take(const QString &functi
     return reply;
 }
 
+bool ReplyTable::awaits(const QString &function, ulong winId) const
+{
+    QMutexLocker locker(&mutex);
+    return pending.find(Key(winId, function)) != pending.end();
+}
+
 void ReplyTable::releaseWindow(ulong winId)
 {
     std::vector<std::unique_ptr<Message>> freed;

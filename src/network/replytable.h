@@ -42,6 +42,10 @@ public:
     // answered ends with it, unless a newer one of that key was filed since.
     std::unique_ptr<Message> take(const QString &function, ulong winId);
 
+    // Whether a request of (function, winId) awaits its reply: after take(), that the reply
+    // taken answered an older request than the one on its way.
+    bool awaits(const QString &function, ulong winId) const;
+
     // Forgets the window's requests and frees its unfetched replies.
     void releaseWindow(ulong winId);
     // Forgets every request; unfetched replies stay until taken or released.

@@ -251,6 +251,11 @@ void SourceManager::releaseWindow(ulong winId)
     keptReplies.releaseWindow(winId);
 }
 
+bool SourceManager::awaitsReply(ulong winId, const QString &function) const
+{
+    return replies.awaits(function, winId);
+}
+
 void SourceManager::setEndpointProvider(AnsycSocket::EndpointProvider provider)
 {
     endpointProvider = std::move(provider);

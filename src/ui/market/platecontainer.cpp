@@ -21,6 +21,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace Viroz {
 
 namespace {
@@ -29,6 +32,19 @@ const std::vector<int> kBoardFields = { -1, 0, 1, 5, 14, 56, 57, 7, 1001, 9, 39,
     45, 46, 16, 17, 18, 21, 22, 6, 47, 20, 23 };
 const std::vector<int> kPlateFields
     = { -1, 0, 1, 14, 56, 57, 9, 49, 39, 25, 36, 12, 13, 16, 17, 18, 21, 22, 6, 20, 23 };
+// Column widths of a list, by column.
+using ColumnWidths = std::vector<std::pair<int, int>>;
+
+const ColumnWidths kPlateWidths = { { 4, 90 }, { 5, 90 }, { 8, 90 }, { 16, 95 }, { 17, 95 },
+    { 18, 95 }, { 19, 95 }, { 20, 130 }, { 26, 140 } };
+
+// Gives columns of a list the page's widths, which the list keeps whenever it is drawn.
+void fixColumnWidths(StockListView *list, const ColumnWidths &widths)
+{
+    for (const auto &[column, width] : widths)
+        list->fixColumnWidth(column, width);
+    list->updateFrozenTableGeometry();
+}
 // The board list's columns without 现量.
 const std::vector<int> kMemberFields = { -1, 0, 1, 5, 14, 56, 57, 7, 9, 39, 36, 48, 12, 13, 44, 45,
     46, 16, 17, 18, 21, 22, 6, 47, 20, 23 };
@@ -173,6 +189,10 @@ void PlateContainer::buildBoardPage()
     boardPage = new QWidget(this);
     boardPage->setStyleSheet(MarketStyles::page());
     boardList = buildList(boardPage, kBoardFields, boardTitles());
+    fixColumnWidths(boardList,
+        { { 2, 90 }, { 5, 90 }, { 6, 90 }, { 24, 95 }, { 21, 85 }, { 22, 85 }, { 7, 72 }, { 8, 72 },
+            { 9, 77 }, { 10, 110 }, { 11, 72 }, { 12, 72 }, { 13, 72 }, { 14, 72 }, { 15, 85 },
+            { 16, 72 }, { 17, 72 }, { 18, 77 }, { 19, 77 }, { 20, 77 }, { 26, 140 } });
     boardList->openUplimit(listHighlightOn());
     stack->addWidget(boardPage);
     connect(
@@ -191,6 +211,7 @@ void PlateContainer::buildPlatePage()
     platePage = new QWidget(this);
     platePage->setStyleSheet(MarketStyles::page());
     plateList = buildList(platePage, kPlateFields, plateTitles(u"涨跌幅"));
+    fixColumnWidths(plateList, kPlateWidths);
     stack->addWidget(platePage);
     plateList->boardSet = 100;
     connect(
@@ -217,6 +238,7 @@ void PlateContainer::buildHotSpotPage()
     chartBox->setStyleSheet(MarketStyles::chartBox());
 
     hotPlateList = buildList(hotSpotPage, kPlateFields, plateTitles(u"涨幅"));
+    fixColumnWidths(hotPlateList, kPlateWidths);
     stack->addWidget(hotSpotPage);
     hotPlateList->boardSet = 100;
     connect(hotPlateList, &StockListView::rowDoubleClicked, this,
@@ -226,6 +248,8 @@ void PlateContainer::buildHotSpotPage()
         &PlateContainer::plateRowChanged, Qt::UniqueConnection);
 
     hotStockList = buildList(hotSpotPage, kMemberFields, memberTitles());
+    fixColumnWidths(hotStockList,
+        { { 18, 95 }, { 19, 95 }, { 20, 95 }, { 21, 95 }, { 22, 95 }, { 25, 140 }, { 9, 100 } });
     hotStockList->openUplimit(listHighlightOn());
     connect(hotStockList, &StockListView::rowDoubleClicked, this,
         &PlateContainer::doubleClickedPlateStockList);

@@ -264,6 +264,13 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             SourceManager::instance()->getQuoteSort(winId, function));
         if (!reply)
             return;
+        // A reply that came before the list asked again answers the request before, at its own
+        // offset: read at the newer one's, a page would be taken for the first and the first for
+        // a page. The newer one's reply is on its way.
+        if (SourceManager::instance()->awaitsReply(winId, function)) {
+            SourceManager::instance()->keepQuoteSort(winId, std::move(reply));
+            return;
+        }
         // The stock or plate under the highlight, to be highlighted again wherever the new
         // order puts it.
         const int current = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
@@ -280,20 +287,24 @@ void PlateContainer::getSourceData(ulong winId, QString function)
         // The list asks again every few seconds: its next reply is decoded over this one.
         SourceManager::instance()->keepQuoteSort(winId, std::move(reply));
         list->pageLimit = pagesOf(total);
-        list->setUpdatesEnabled(false);
         if (list->loadedRowCount() < total) {
             // A further page is cut from the list as sorted now: a row that moved down across
-            // the seam since the pages above came is shown there already.
-            const QSet<QString> shown = codesOf(shownRows);
+            // the seam since the pages above came is shown there already. A list shows each
+            // security once.
+            QSet<QString> shown = codesOf(shownRows);
             for (const RDQuoteSortDescModel &row : rows) {
                 if (shown.contains(row.dtSecCode))
                     continue;
+                shown.insert(row.dtSecCode);
                 shownRows.append(row);
                 list->addItem(row);
             }
         } else if (shownRows.isEmpty()) {
             shownRows = rows;
         }
+        // A first page written over a longer list leaves none of the old rows below it.
+        if (requestedStart.value(list) == 0)
+            list->removeRowsPastStored();
         if (listMode == 3 && !selectedPlateCode.isEmpty()) {
             // The plate chosen, wherever the new order puts it; the first when it has gone.
             selectedPlateRow = std::max(0, rowOfCode(shownRows, selectedPlateCode));
@@ -317,27 +328,9 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             if (row != current)
                 list->selectRowInPlace(row);
         }
+        // The page's column widths are the list's own (fixed as it was built): the list is
+        // drawn without a column moving, and a reply that changed nothing repaints nothing.
         list->draw();
-        list->setColumnWidth(26, 140);
-        list->setUpdatesEnabled(true);
-        if (listMode == 1) {
-            for (const auto &[column, width] : { std::pair(2, 90), std::pair(5, 90),
-                     std::pair(6, 90), std::pair(24, 95), std::pair(21, 85), std::pair(22, 85) }) {
-                list->setColumnWidth(column, width);
-                list->setFrozenColumnWidth(column, width);
-            }
-            list->updateFrozenTableGeometry();
-            for (const auto &[column, width] : { std::pair(7, 72), std::pair(8, 72),
-                     std::pair(9, 77), std::pair(10, 110), std::pair(11, 72), std::pair(12, 72),
-                     std::pair(13, 72), std::pair(14, 72), std::pair(15, 85), std::pair(16, 72),
-                     std::pair(17, 72), std::pair(18, 77), std::pair(19, 77), std::pair(20, 77) })
-                list->setColumnWidth(column, width);
-        } else {
-            for (const auto &[column, width] :
-                { std::pair(4, 90), std::pair(5, 90), std::pair(8, 90), std::pair(16, 95),
-                    std::pair(17, 95), std::pair(18, 95), std::pair(19, 95), std::pair(20, 130) })
-                list->setColumnWidth(column, width);
-        }
         subscribeShown(list);
         return;
     }
@@ -346,7 +339,8 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             return;
         const std::unique_ptr<RDQuotePlateStockListRsp> reply(
             SourceManager::instance()->getQuotePlateStockListResult(winId, function));
-        if (!reply)
+        // As above: an answer to a request since replaced waits for the newer one's.
+        if (!reply || SourceManager::instance()->awaitsReply(winId, function))
             return;
         hotStockList->pageLimit = pagesOf(reply->iTotal);
         setQuoteStockSortDesc(
@@ -361,18 +355,28 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
         &PlateContainer::plateStockRowChanged);
     // A later page of the members goes below the loaded ones; any other reply replaces them.
     const int first = append ? int(hotStockRows.size()) : 0;
-    if (append) {
-        // As on the market lists: a member already shown above the seam is not shown again.
-        const QSet<QString> shown = codesOf(hotStockRows);
-        for (const RDQuoteSortDescModel &row : rows) {
-            if (!shown.contains(row.dtSecCode))
-                hotStockRows.append(row);
-        }
-    } else {
-        hotStockList->clearData();
-        hotStockList->clear();
-        hotStockRows = rows;
+    // As on the market lists, each member once: one already shown above the seam of a later
+    // page is not shown again.
+    QList<RDQuoteSortDescModel> members = append ? hotStockRows : QList<RDQuoteSortDescModel>();
+    QSet<QString> shown = codesOf(members);
+    for (const RDQuoteSortDescModel &row : rows) {
+        if (shown.contains(row.dtSecCode))
+            continue;
+        shown.insert(row.dtSecCode);
+        members.append(row);
     }
+    if (!append) {
+        // The same members in the same order are written over where they stand, so that the
+        // figures that did not change repaint nothing; other members make a new list.
+        const bool sameMembers = std::equal(members.cbegin(), members.cend(), hotStockRows.cbegin(),
+            hotStockRows.cend(), [](const RDQuoteSortDescModel &a, const RDQuoteSortDescModel &b) {
+                return a.dtSecCode == b.dtSecCode;
+            });
+        hotStockList->clearData();
+        if (!sameMembers)
+            hotStockList->clear();
+    }
+    hotStockRows = members;
     if (!append && !selectedStockCode.isEmpty())
         selectedStockRow = std::max(0, rowOfCode(hotStockRows, selectedStockCode));
     if (selectedStockRow >= hotStockRows.size())
@@ -385,12 +389,10 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
         if (i == selectedStockRow)
             stockChart->setBaseData(hotStockRows.at(i));
     }
+    if (!append)
+        hotStockList->removeRowsPastStored();
     hotStockList->selectRowInPlace(selectedStockRow);
     hotStockList->draw();
-    for (int column = 18; column <= 22; ++column)
-        hotStockList->setColumnWidth(column, 95);
-    hotStockList->setColumnWidth(25, 140);
-    hotStockList->setColumnWidth(9, 100);
     connect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &PlateContainer::plateStockRowChanged, Qt::UniqueConnection);
 }

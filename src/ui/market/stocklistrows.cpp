@@ -382,8 +382,10 @@ bool StockListView::rewriteCell(int row, int column, const ItemData &data)
     return true;
 }
 
-void StockListView::addItem(const RDQuoteSortDescModel &row)
+bool StockListView::addItem(const RDQuoteSortDescModel &row)
 {
+    if (!row.dtSecCode.isEmpty() && storedCodes.contains(row.dtSecCode))
+        return false;
     const int modelRow = int(rows.size());
     for (int i = 0; i < titles.size(); ++i) {
         if (std::size_t(i) >= fieldIds.size())
@@ -398,10 +400,14 @@ void StockListView::addItem(const RDQuoteSortDescModel &row)
     }
     commitRow();
     rows.append(row);
+    storedCodes.insert(row.dtSecCode);
+    return true;
 }
 
-void StockListView::addRankingItem(const RDQuoteSortDescModel &row)
+bool StockListView::addRankingItem(const RDQuoteSortDescModel &row)
 {
+    if (!row.dtSecCode.isEmpty() && storedCodes.contains(row.dtSecCode))
+        return false;
     const int modelRow = int(rows.size());
     for (int i = 0; i < titles.size(); ++i) {
         if (std::size_t(i) >= fieldIds.size())
@@ -413,6 +419,16 @@ void StockListView::addRankingItem(const RDQuoteSortDescModel &row)
     }
     commitRow();
     rows.append(row);
+    storedCodes.insert(row.dtSecCode);
+    return true;
+}
+
+void StockListView::removeRowsPastStored()
+{
+    const int stored = int(rows.size());
+    if (model_->rowCount() > stored)
+        model_->removeRows(stored, model_->rowCount() - stored);
+    rowCount = model_->rowCount();
 }
 
 void StockListView::addItem(const RDQuoteSortDescModel &row, int index)

@@ -378,6 +378,7 @@ void StockListView::clear()
 void StockListView::clearData()
 {
     rows.clear();
+    storedCodes.clear();
     newShareRows.clear();
     dragonTigerRows.clear();
     rowCount = 0;
@@ -446,23 +447,38 @@ void StockListView::restoreFitWidths()
     }
 }
 
+void StockListView::fixColumnWidth(int column, int width)
+{
+    fixedWidths.insert(column, width);
+    setColumnWidth(column, width);
+    if (frozenTable)
+        frozenTable->setColumnWidth(column, width);
+}
+
 void StockListView::draw()
 {
     const int columns = int(titles.size());
     model_->setColumnCount(columns);
-    for (int c = 1; c < columns; ++c)
-        setColumnWidth(c, 80);
-    setColumnWidth(0, 50);
-    setColumnWidth(1, 75);
+    // Each column is given its width once: a column resized, even to be put back at once,
+    // repaints the list from it to the right edge, and a refresh that changed nothing would
+    // repaint the whole list.
     restoreFitWidths();
-    int nameWidth = columnWidth(kNameColumn);
+    int nameWidth = columns > kNameColumn ? 80 : 0;
     for (int w : qAsConst(nameWidths))
         nameWidth = std::max(nameWidth, w);
-    setColumnWidth(kNameColumn, nameWidth);
+    nameWidth = fixedWidths.value(kNameColumn, nameWidth);
+    const auto widthOf = [&](int column) {
+        const int own = column == 0 ? 50
+            : column == 1           ? 75
+            : column == kNameColumn ? nameWidth
+                                    : 80;
+        return fixedWidths.value(column, own);
+    };
+    for (int c = 0; c < std::max(columns, kNameColumn + 1); ++c)
+        setColumnWidth(c, widthOf(c));
     if (frozenTable) {
-        frozenTable->setColumnWidth(0, 50);
-        frozenTable->setColumnWidth(1, 75);
-        frozenTable->setColumnWidth(kNameColumn, nameWidth);
+        for (int c = 0; c < kFrozenColumns; ++c)
+            frozenTable->setColumnWidth(c, widthOf(c));
         if (model_->columnCount() > kFrozenColumns) {
             for (int c = kFrozenColumns; c < model_->columnCount(); ++c) {
                 if (!frozenTable->isColumnHidden(c))
@@ -485,6 +501,9 @@ void StockListView::draw()
 void StockListView::setDataSource(QList<RDQuoteSortDescModel> list)
 {
     rows = list;
+    storedCodes.clear();
+    for (const RDQuoteSortDescModel &row : qAsConst(rows))
+        storedCodes.insert(row.dtSecCode);
     model_->setRowCount(int(list.size()));
     const int end = std::min(int(list.size()), showCount);
     for (int index = topRow; index < end; ++index)

@@ -14,10 +14,12 @@
 #include "widgets/rowrepainttableview.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -67,6 +69,9 @@ public:
     void setHeaderStyleSheet(const QString &sheet);
     void setHeaderMinHeight(int height);
     void setFrozenColumnWidth(int column, int width);
+    // Gives a column a width of the owner's, in both tables, which draw() keeps from then on
+    // instead of its own.
+    void fixColumnWidth(int column, int width);
     // Rows per screen: height / 26.
     void setShowCount(int height);
     void setNoneedReload(bool on);
@@ -90,9 +95,13 @@ public:
     int getAdjustWidth(int column) const;
     void updateFrozenTableGeometry();
 
-    // Row writers.
-    void addItem(const RDQuoteSortDescModel &row);
-    void addRankingItem(const RDQuoteSortDescModel &row);
+    // Row writers. A list holds each security once: a row of a code already stored is not
+    // added (false).
+    bool addItem(const RDQuoteSortDescModel &row);
+    bool addRankingItem(const RDQuoteSortDescModel &row);
+    // Removes the model rows past the stored ones, which rows written over the last list (after
+    // clearData) leave behind when the new list is shorter.
+    void removeRowsPastStored();
     void addItem(const RDQuoteSortDescModel &row, int index);
     void addValue(int row, int column, const QString &text, const QString &color);
     void openUplimit(bool on);
@@ -265,6 +274,10 @@ private:
     bool uplimitHighlight = false;
     QTableView *frozenTable = nullptr;
     QList<RDQuoteSortDescModel> rows;
+    // The codes of rows.
+    QSet<QString> storedCodes;
+    // Column widths the owner fixed, by column.
+    QHash<int, int> fixedWidths;
     QList<InfoBriefModel> newShareRows;
     QList<LHBStockListItem> dragonTigerRows;
     // Each flash's row and when it is to be ended (flashClock's milliseconds), oldest first, and

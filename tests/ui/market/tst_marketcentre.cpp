@@ -92,6 +92,7 @@ private slots:
     void refreshLeavesTheListWhereItStands_data();
     void refreshLeavesTheListWhereItStands();
     void pagesJoinWithoutRepeatingARow();
+    void aReplyOvertakenByANewerRequestWaitsForIt();
     void nineRankings();
     void rankingBlockShowsRankOneAfterARefresh_data();
     void rankingBlockShowsRankOneAfterARefresh();
@@ -763,6 +764,60 @@ void tst_MarketCentre::pagesJoinWithoutRepeatingARow()
     QCOMPARE(codes(board->storedRows()), shown);
     QCOMPARE(board->itemModel()->rowCount(), shown.size());
     QCOMPARE(shown.mid(0, 100), firstPage);
+}
+
+// A page's reply announced before the refresh was asked, and read after: it answers the page, not
+// the refresh. Read as the refresh's first page it would put the third hundred at the top and
+// leave the rows below from the list before, where the same stocks stand again.
+void tst_MarketCentre::aReplyOvertakenByANewerRequestWaitsForIt()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    QCoreApplication::processEvents();
+    board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 200, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    centre->stopTimer();
+    const QStringList before = codes(board->storedRows());
+    const ulong list = board->objectName().toULong();
+
+    // The third page comes, and the page reads it only once the refresh has been asked.
+    QVERIFY(disconnect(SourceManager::instance(), &SourceManager::onSourceReceiveData, centre,
+        &PlateContainer::getSourceData));
+    bool pageCame = false;
+    QObject context;
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, &context,
+        [&](ulong winId, const QString &function) {
+            pageCame = pageCame || (winId == list && function == RDQuoteSortReq::kFunction);
+        });
+    session.settle();
+    board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
+    QTRY_VERIFY_WITH_TIMEOUT(pageCame, kWait);
+    QCOMPARE(session.rankingRequests().last().iStart, 200);
+    // The refresh's reply held back, so that the page's is the one there to read.
+    session.server.server->setReplyDelay(3000);
+    centre->timerFired();
+    centre->getSourceData(list, RDQuoteSortReq::kFunction);
+    session.server.server->setReplyDelay(0);
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, centre,
+        &PlateContainer::getSourceData);
+    QCOMPARE(codes(board->storedRows()), before);
+    QCOMPARE(board->itemModel()->rowCount(), 200);
+
+    // The refresh's own reply: the whole list from its first row, each stock once, in the rows
+    // the page reads and in those it shows.
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 300, kWait);
+    QCOMPARE(session.rankingRequests().last().iStart, 0);
+    QCOMPARE(session.rankingRequests().last().iCount, 300);
+    const QStringList shown = codes(board->storedRows());
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), 300);
+    QCOMPARE(codes(centre->listRows()), shown);
+    QCOMPARE(board->itemModel()->rowCount(), 300);
+    for (int row = 0; row < 300; ++row)
+        QCOMPARE(board->cellData(row, 1).text, shown.at(row).mid(4));
 }
 
 void tst_MarketCentre::nineRankings()

@@ -1,9 +1,14 @@
-// The market centre's refresh: a tick of the shown plate list asks for it once, and a hidden
-// page asks for nothing and takes no pushes until it is shown again.
+// The market centre's refresh: a tick of the shown plate list asks for it once, a reply that
+// changes nothing repaints nothing, and a hidden page asks for nothing and takes no pushes until
+// it is shown again.
 
 #include "marketserver.h"
 
+#include "common/paintregions.h"
 #include "network/subscribemanager.h"
+#include "ui/market/itemdata.h"
+
+#include <QStandardItemModel>
 
 #include <QTimer>
 #include <QtTest>
@@ -18,6 +23,7 @@ class tst_MarketIdle : public QObject
 private slots:
     void initTestCase();
     void aTickAsksForTheShownListOnce();
+    void aReplyRepaintsTheCellsItChanges();
     void aHiddenPageAsksForNothing();
 
 private:
@@ -48,6 +54,77 @@ void tst_MarketIdle::aTickAsksForTheShownListOnce()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().eSortSet, 100);
     QCOMPARE(asked.first().iStart, 0);
+}
+
+// With the market closed every refresh brings the list it shows: nothing of the table may be
+// painted again. A cell whose figure the reply changes is painted again, alone.
+void tst_MarketIdle::aReplyRepaintsTheCellsItChanges()
+{
+    QWidget window;
+    window.resize(1000, 725);
+    auto *panel = new PlatePanel(&window);
+    panel->resize(1000, 725);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 100, BoxTesting::Server::TIMEOUT);
+    QVERIFY(session.server.waitForSubscriptions());
+    centre->stopTimer();
+    session.settle();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A reply read and painted, whatever it changed.
+    const ulong list = board->objectName().toULong();
+    int replies = 0;
+    QObject context;
+    connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, &context,
+        [&](ulong winId, const QString &function) {
+            replies += winId == list && function == RDQuoteSortReq::kFunction ? 1 : 0;
+        });
+    const auto refreshed = [&] {
+        const int before = replies;
+        centre->timerFired();
+        centre->stopTimer();
+        if (!QTest::qWaitFor([&] { return replies > before; }, BoxTesting::Server::TIMEOUT))
+            return false;
+        // The reply's slot runs after the announcement's; the repaints it asks for come with
+        // the frame after that.
+        QCoreApplication::processEvents();
+        board->flushPacedChanges();
+        QCoreApplication::processEvents();
+        return true;
+    };
+    QVERIFY(refreshed());
+    PaintRegions cells(board->viewport());
+    PaintRegions frozen(board->frozenView()->viewport());
+    PaintRegions header(board->horizontalHeader()->viewport());
+
+    QVERIFY(refreshed());
+    QVERIFY2(
+        cells.painted().isEmpty(), qPrintable(QStringLiteral("%1 paints").arg(cells.paints())));
+    QVERIFY(frozen.painted().isEmpty());
+    QVERIFY(header.painted().isEmpty());
+
+    // A price on screen that the server's list no longer holds.
+    const QModelIndex price = board->itemModel()->index(3, 3);
+    QStandardItem *item = board->itemModel()->itemFromIndex(price);
+    ItemData stale = item->data(ItemDataRole).value<ItemData>();
+    const QString served = stale.text;
+    stale.text = QStringLiteral("0.01");
+    item->setData(QVariant::fromValue(stale), ItemDataRole);
+    QCoreApplication::processEvents();
+    cells.clear();
+    frozen.clear();
+    QVERIFY(refreshed());
+    QCOMPARE(board->cellData(3, 3).text, served);
+    const QRect cell = board->visualRect(price);
+    QVERIFY(!cells.painted().isEmpty());
+    QVERIFY2((cells.painted() - QRegion(cell)).isEmpty(),
+        qPrintable(QStringLiteral("painted %1 beside the cell at %2, %3")
+                       .arg(cells.painted().boundingRect().width())
+                       .arg(cell.x())
+                       .arg(cell.y())));
+    QVERIFY(frozen.painted().isEmpty());
 }
 
 void tst_MarketIdle::aHiddenPageAsksForNothing()
