@@ -1,0 +1,629 @@
+// Every way to a list page against the local server, as a user takes it with the keyboard and the
+// mouse: the left bar, a function code typed over the page, F6, a code chosen in the search's
+// pop-up, back from the detail page and from the grid. The page shown asks once for its list and
+// its codes' pushes, whoever showed it, and shows the market moving from then on.
+
+#include "app/keyboardfairy.h"
+#include "app/livepagestesting.h"
+#include "core/globalapplication.h"
+#include "domain/pushmessage.h"
+#include "domain/tick.h"
+#include "ui/market/arrangeview.h"
+#include "ui/market/itemdata.h"
+#include "widgets/inputcontrol.h"
+#include "widgets/mystockedit.h"
+#include "widgets/searchlist.h"
+
+#include <QKeySequence>
+#include <QStandardItemModel>
+
+using namespace Viroz;
+using namespace LivePagesTesting;
+
+namespace {
+
+enum class Page { Boards, Rankings, HotSpots, WatchList, Home };
+enum class Path {
+    LeftBar, // the page's button of the left bar
+    Code, // its function code typed over the page shown, then Return
+    FKey, // F6
+    Search, // its function code typed, then its row of the search's pop-up clicked
+    BackFromDetail, // the detail page opened from the page's list, then the page's way back
+    BackFromGrid, // the multi-stock grid opened from the page's list, then Escape
+};
+
+// The visible texts of a table's rows on screen: what a user sees move.
+QStringList visibleTexts(const QAbstractItemView *view)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return texts;
+    const int first = std::max(0, view->indexAt(QPoint(1, 1)).row());
+    const int last = view->indexAt(QPoint(1, view->viewport()->height() - 2)).row();
+    const int end = last < 0 ? model->rowCount() : last + 1;
+    for (int row = first; row < end; ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QVariant data = model->data(index, ItemDataRole);
+            texts.append(data.canConvert<ItemData>() ? data.value<ItemData>().text
+                                                     : model->data(index).toString());
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class tst_LivePagePaths : public QObject, public Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { stopSession(); }
+    void init();
+    void cleanup();
+
+    void everyWayToAListPageShowsItLive_data();
+    void everyWayToAListPageShowsItLive();
+    void searchOpensASecurityWithOneOfEach_data();
+    void searchOpensASecurityWithOneOfEach();
+    void stockJustWatchedChartsAtItsFiguresOnF6();
+
+private:
+    // One key (a QKeySequence name) to the window that has the keyboard, through the application
+    // object's hotkey routing.
+    void press(const QString &key);
+    // A function or security code typed over the page shown: the pop-up offers it first.
+    bool typeCode(const QString &code);
+    // Takes the page's way to a page from wherever the window stands.
+    bool reach(Page page, Path path);
+    // The page is on screen with its rows, and every request it made is answered.
+    bool settledOn(Page page);
+    // Leaves the page for the detail page of its keyboard list's current row, by Return.
+    bool openDetailFromList();
+    // The table whose rows show the page's figures, and the refresh timer that keeps them coming.
+    QAbstractItemView *figuresOf(Page page) const;
+    QTimer *refreshOf(Page page) const;
+    // The watch-list page when it is the one shown.
+    MyStocksPanel *watchPage() const;
+    // The detail page shows the security it opened: the chart in front holds its data.
+    bool detailShown() const;
+    // The subscriptions the server received since the mark: each code with the number of
+    // requests that subscribed it.
+    QHash<QString, int> subscribedSinceMark() const;
+
+    QList<QPair<int, QByteArray>> m_subscriptions; // (records index at arrival, request)
+};
+
+void tst_LivePagePaths::initTestCase()
+{
+    QVERIFY(startSession());
+    connect(&m_session.fixture.tcp, &LocalServer::requestHandled, this,
+        [this](LocalServer::Connection connection, const QString &, const QString &function,
+            const QByteArray &request) {
+            if (connection == LocalServer::Connection::Subscribe && function == kDoSubscrible)
+                m_subscriptions.append({ int(m_session.records.size()), request });
+        });
+}
+
+void tst_LivePagePaths::init()
+{
+    QVERIFY(openWindow());
+    static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_LivePagePaths::cleanup()
+{
+    static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
+    closeWindow();
+}
+
+void tst_LivePagePaths::press(const QString &key)
+{
+    const int combined = QKeySequence::fromString(key)[0];
+    QVERIFY2(combined != 0, qPrintable(key));
+    QWindow *target = QGuiApplication::focusWindow();
+    if (!target)
+        target = m_window->windowHandle();
+    QTest::keyClick(target, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+        Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+}
+
+bool tst_LivePagePaths::typeCode(const QString &code)
+{
+    for (const QChar digit : code)
+        press(QString(digit));
+    return QTest::qWaitFor(
+        [this, code] {
+            const QList<SecCodeModel> rows = m_window->keyboardFairy()->rows();
+            return m_window->keyboardFairy()->isVisible() && !rows.isEmpty()
+                && (rows.first().code == code || rows.first().dtSecCode.endsWith(code));
+        },
+        TIMEOUT);
+}
+
+QAbstractItemView *tst_LivePagePaths::figuresOf(Page page) const
+{
+    MainWindow &w = *m_window;
+    switch (page) {
+    case Page::Boards:
+        return w.platePage() ? w.platePage()->container()->boardStockList() : nullptr;
+    case Page::Rankings: {
+        ArrangeView *rankings = w.platePage() ? w.platePage()->container()->rankingView() : nullptr;
+        return rankings ? rankings->tables().value(0) : nullptr;
+    }
+    case Page::HotSpots:
+        return w.platePage() ? w.platePage()->container()->hotSpotPlateList() : nullptr;
+    case Page::WatchList:
+        return watchPage() ? watchPage()->myStocksView()->table() : nullptr;
+    case Page::Home:
+        return w._getHomePage()->myStocksView()->table();
+    }
+    return nullptr;
+}
+
+QTimer *tst_LivePagePaths::refreshOf(Page page) const
+{
+    MainWindow &w = *m_window;
+    switch (page) {
+    case Page::Boards:
+    case Page::Rankings:
+    case Page::HotSpots:
+        return w.platePage() ? w.platePage()->container()->refresh() : nullptr;
+    case Page::WatchList:
+        return watchPage() ? watchPage()->myStocksView()->refreshTimer() : nullptr;
+    case Page::Home:
+        return w._getHomePage()->timer();
+    }
+    return nullptr;
+}
+
+MyStocksPanel *tst_LivePagePaths::watchPage() const
+{
+    return qobject_cast<MyStocksPanel *>(m_window->pageStack()->currentWidget());
+}
+
+bool tst_LivePagePaths::settledOn(Page page)
+{
+    MainWindow &w = *m_window;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            switch (page) {
+            case Page::Boards:
+            case Page::Rankings:
+            case Page::HotSpots: {
+                if (w.currentPage() != MainWindow::QuotePage)
+                    return false;
+                const PlateContainer *centre = w.platePage()->container();
+                const int mode = page == Page::Boards ? 1 : page == Page::HotSpots ? 3 : 4;
+                if (centre->mode() != mode)
+                    return false;
+                if (page == Page::HotSpots)
+                    return !centre->hotSpotStockList()->storedRows().isEmpty()
+                        && !centre->hotStockChart()->code().isEmpty();
+                const auto *list = qobject_cast<const StockListView *>(figuresOf(page));
+                return list && !list->storedRows().isEmpty();
+            }
+            case Page::WatchList: {
+                MyStocksPanel *watch = watchPage();
+                if (!watch)
+                    return false;
+                const MyStocksView *list = watch->myStocksView();
+                return list->quoteModel()->rows.size() == 3 && list->getSelectedRow() >= 0
+                    && watch->trendBox()->code() == list->getSelectedStock().dtSecCode
+                    && !TrendViewTesting(watch->trendBox()->getTrendView()).trendList().isEmpty();
+            }
+            case Page::Home: {
+                HomePanel *home = w._getHomePage();
+                return w.currentPage() == MainWindow::HomePage
+                    && home->myStocksView()->quoteModel()->rows.size() == 3
+                    && !home->portlet(PortletOther)->getStockCode().isEmpty();
+            }
+            }
+            return false;
+        },
+        TIMEOUT);
+    return shown && m_session.settleRequests();
+}
+
+bool tst_LivePagePaths::detailShown() const
+{
+    const MainWindow &w = *m_window;
+    if (!w.isQuotePageCurrent())
+        return false;
+    QuotePanel *page = w.quotePage();
+    if (!page->klineView->isHidden())
+        return !page->klineView->bars.isEmpty() && page->klineView->secCode == page->currentCode;
+    return !TrendViewTesting(page->trendView).trendList().isEmpty()
+        && page->trendView->dtSecCode == page->currentCode;
+}
+
+bool tst_LivePagePaths::openDetailFromList()
+{
+    press(QStringLiteral("Return"));
+    return QTest::qWaitFor([this] { return detailShown(); }, TIMEOUT) && m_session.settleRequests();
+}
+
+bool tst_LivePagePaths::reach(Page page, Path path)
+{
+    MainWindow &w = *m_window;
+    const int leftBar = page == Page::WatchList ? MainWindow::MyStockPage
+        : page == Page::Home                    ? MainWindow::HomePage
+                                                : MainWindow::QuotePage;
+    const QString code = page == Page::Boards ? QStringLiteral("60")
+        : page == Page::Rankings              ? QStringLiteral("80")
+        : page == Page::HotSpots              ? QStringLiteral("69")
+                                              : QStringLiteral("06");
+    switch (path) {
+    case Path::LeftBar:
+    case Path::BackFromDetail:
+        QTest::mouseClick(w.navigationButtons().at(leftBar), Qt::LeftButton);
+        return true;
+    case Path::Code:
+        if (!typeCode(code))
+            return false;
+        press(QStringLiteral("Return"));
+        return true;
+    case Path::FKey:
+        press(QStringLiteral("F6"));
+        return true;
+    case Path::Search: {
+        if (!typeCode(code))
+            return false;
+        SearchList *rows = w.keyboardFairy()->list();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+            rows->visualRect(rows->model()->index(0, 0)).center());
+        return true;
+    }
+    case Path::BackFromGrid:
+        press(QStringLiteral("Escape"));
+        return true;
+    }
+    return false;
+}
+
+QHash<QString, int> tst_LivePagePaths::subscribedSinceMark() const
+{
+    QHash<QString, int> times;
+    for (const auto &[arrival, bytes] : m_subscriptions) {
+        if (arrival < m_mark)
+            continue;
+        const SubInfoReq request = HomeTesting::decodeRequest<SubInfoReq>(bytes);
+        if (request.eOperation != 0)
+            continue;
+        for (const QString &code : request.vDtSecCode)
+            ++times[code];
+    }
+    return times;
+}
+
+void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("path");
+    // Shown before, and left for the home page (or, by the way back, for the detail page or the
+    // grid): the page is there, hidden, in the mode the path asks for.
+    QTest::addColumn<bool>("visited");
+    // What the page must ask for: "function=n", or "function who=n" for the requests of function
+    // that name exactly the codes of who (as the test reads them off the screen); the market
+    // lists' requests by their board set and size.
+    QTest::addColumn<QStringList>("needs");
+
+    const int boards = int(Page::Boards);
+    const int rankings = int(Page::Rankings);
+    const int hotSpots = int(Page::HotSpots);
+    const int watch = int(Page::WatchList);
+    const int home = int(Page::Home);
+    const QStringList board = { "board 1=1", "rankings 1=0" };
+    const QStringList ranking = { "rankings 1=9", "board 1=0" };
+    const QStringList hotSpot = { "board 100=1", "getPCQuotePlateStockListSort=1" };
+    const QStringList watchList = { "getPCQuotePortfiliSort watch list=1", "getTrend watch chart=1",
+        "getKLine watch chart=1" };
+    const QStringList homePage = { "getPCQuotePortfiliSort watch tile=1",
+        "getPCQuotePortfiliSort shanghai bar=1", "getPCQuotePortfiliSort shenzhen bar=1",
+        "getPCQuotePortfiliSort linked window=1", "getTrend linked window=1" };
+
+    QTest::newRow("boards: 行情 first") << boards << int(Path::LeftBar) << false << board;
+    QTest::newRow("boards: 行情 again") << boards << int(Path::LeftBar) << true << board;
+    QTest::newRow("boards: 60 again, the board shown before")
+        << boards << int(Path::Code) << true << board;
+    QTest::newRow("boards: 60 first") << boards << int(Path::Code) << false << board;
+    QTest::newRow("boards: 60 picked in the search")
+        << boards << int(Path::Search) << true << board;
+    QTest::newRow("boards: back from the detail page")
+        << boards << int(Path::BackFromDetail) << true << board;
+    QTest::newRow("boards: back from the grid")
+        << boards << int(Path::BackFromGrid) << true << board;
+    QTest::newRow("rankings: 80 again, the board shown before")
+        << rankings << int(Path::Code) << true << ranking;
+    QTest::newRow("rankings: 80 first") << rankings << int(Path::Code) << false << ranking;
+    QTest::newRow("rankings: 行情 again") << rankings << int(Path::LeftBar) << true << ranking;
+    QTest::newRow("rankings: back from the detail page")
+        << rankings << int(Path::BackFromDetail) << true << ranking;
+    QTest::newRow("hot spots: 69 again") << hotSpots << int(Path::Code) << true << hotSpot;
+    QTest::newRow("hot spots: 行情 again") << hotSpots << int(Path::LeftBar) << true << hotSpot;
+    QTest::newRow("hot spots: back from the detail page")
+        << hotSpots << int(Path::BackFromDetail) << true << hotSpot;
+    QTest::newRow("watch list: 自选 first") << watch << int(Path::LeftBar) << false << watchList;
+    QTest::newRow("watch list: 自选 again") << watch << int(Path::LeftBar) << true << watchList;
+    QTest::newRow("watch list: F6 first") << watch << int(Path::FKey) << false << watchList;
+    QTest::newRow("watch list: F6 again") << watch << int(Path::FKey) << true << watchList;
+    QTest::newRow("watch list: 06 again") << watch << int(Path::Code) << true << watchList;
+    QTest::newRow("watch list: 06 picked in the search")
+        << watch << int(Path::Search) << true << watchList;
+    QTest::newRow("watch list: back from the detail page")
+        << watch << int(Path::BackFromDetail) << true << watchList;
+    QTest::newRow("home: 首页 again") << home << int(Path::LeftBar) << true << homePage;
+    QTest::newRow("home: back from the detail page")
+        << home << int(Path::BackFromDetail) << true << homePage;
+}
+
+void tst_LivePagePaths::everyWayToAListPageShowsItLive()
+{
+    QFETCH(int, page);
+    QFETCH(int, path);
+    QFETCH(bool, visited);
+    QFETCH(QStringList, needs);
+    const Page shown = Page(page);
+    const Path way = Path(path);
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+
+    if (visited) {
+        // The page as the user left it: by its function code for a mode of the market centre,
+        // else by the left bar.
+        if (shown == Page::Rankings || shown == Page::HotSpots)
+            QVERIFY(reach(shown, Path::Code));
+        else if (shown != Page::Home)
+            QVERIFY(reach(shown, Path::LeftBar));
+        QVERIFY(settledOn(shown));
+        if (way == Path::BackFromDetail) {
+            QVERIFY(openDetailFromList());
+        } else if (way == Path::BackFromGrid) {
+            press(QStringLiteral("Ctrl+4"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w.multiStocksView() && w.multiStocksView()->isVisible(), TIMEOUT);
+            QVERIFY(m_session.settleRequests());
+        } else if (shown != Page::Home) {
+            QTest::mouseClick(w.navigationButtons().at(MainWindow::HomePage), Qt::LeftButton);
+            QVERIFY(settledOn(Page::Home));
+        }
+    }
+
+    // From here on, what is asked for was asked for by the way back to the page.
+    const QStringList heldBefore = SubscribeManager::instance()->subscribedCodes();
+    QVERIFY(markWhenSettled());
+    QVERIFY(reach(shown, way));
+    // The refresh runs, and is stopped at once: what is counted below was asked for by the way
+    // to the page, however slowly it comes.
+    QTimer *refresh = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((refresh = refreshOf(shown)) && refresh->isActive(), TIMEOUT);
+    QCOMPARE(refresh->interval(), 8000);
+    refresh->stop();
+    QTimer *tileRefresh
+        = shown == Page::Home ? w._getHomePage()->myStocksView()->refreshTimer() : nullptr;
+    if (tileRefresh) {
+        QVERIFY(tileRefresh->isActive());
+        tileRefresh->stop();
+    }
+    QVERIFY(settledOn(shown));
+    m_session.waitForQuiet(800);
+
+    // The codes each need names, as they stand on the screen now.
+    QMap<QString, QStringList> who;
+    if (shown == Page::WatchList) {
+        MyStocksPanel *watch = watchPage();
+        who.insert(QStringLiteral("watch list"), codesOfRows(watch->myStocksView()));
+        who.insert(QStringLiteral("watch chart"), { watch->trendBox()->code() });
+    }
+    if (shown == Page::Home) {
+        HomePanel *home = w._getHomePage();
+        who.insert(QStringLiteral("watch tile"), codesOfRows(home->myStocksView()));
+        who.insert(
+            QStringLiteral("shanghai bar"), { home->portlet(PortletShanghaiBar)->getStockCode() });
+        who.insert(
+            QStringLiteral("shenzhen bar"), { home->portlet(PortletShenzhenBar)->getStockCode() });
+        who.insert(
+            QStringLiteral("linked window"), { home->portlet(PortletOther)->getStockCode() });
+    }
+    const QList<RDQuoteSortReq> lists
+        = m_session.requests<RDQuoteSortReq>(QStringLiteral("getPCQuoteSort"));
+    const int listsBefore = int(lists.size()) - asked(QStringLiteral("getPCQuoteSort"));
+    for (const QString &need : qAsConst(needs)) {
+        const int equals = need.lastIndexOf(QLatin1Char('='));
+        const QString asking = need.left(equals);
+        const int times = need.mid(equals + 1).toInt();
+        int n = 0;
+        if (asking.startsWith(QLatin1String("board "))
+            || asking.startsWith(QLatin1String("rankings "))) {
+            // A market list of that board set: a page of at least a hundred rows, or a ranking
+            // block of ten.
+            const bool rankingBlock = asking.startsWith(QLatin1String("rankings "));
+            const int set = asking.mid(asking.indexOf(QLatin1Char(' ')) + 1).toInt();
+            for (int i = listsBefore; i < lists.size(); ++i) {
+                const RDQuoteSortReq &request = lists.at(i);
+                n += request.eSortSet == set
+                        && (rankingBlock ? request.iCount == 10 : request.iCount >= 100)
+                    ? 1
+                    : 0;
+            }
+        } else {
+            const int blank = asking.indexOf(QLatin1Char(' '));
+            const QStringList codes = blank < 0 ? QStringList() : who.value(asking.mid(blank + 1));
+            QVERIFY2(blank < 0 || !codes.isEmpty(), qPrintable(asking));
+            n = asked(blank < 0 ? asking : asking.left(blank), codes);
+        }
+        QVERIFY2(n == times, qPrintable(QStringLiteral("%1 asked %2 times").arg(asking).arg(n)));
+    }
+
+    // The codes on screen pushed: each subscribed on the wire at most once, and all of them held
+    // by the server; the rankings take no pushes.
+    QStringList pushed;
+    switch (shown) {
+    case Page::Boards:
+    case Page::HotSpots:
+        pushed = SubscribeManager::instance()->codesOf(w.platePage()->container());
+        QVERIFY(!pushed.isEmpty());
+        break;
+    case Page::Rankings:
+        QVERIFY(SubscribeManager::instance()->codesOf(w.platePage()->container()).isEmpty());
+        break;
+    case Page::WatchList:
+        pushed = SubscribeManager::instance()->codesOf(watchPage()->myStocksView());
+        QCOMPARE(pushed, codesOfRows(watchPage()->myStocksView()));
+        break;
+    case Page::Home:
+        pushed = SubscribeManager::instance()->codesOf(w._getHomePage()->myStocksView());
+        QCOMPARE(pushed, codesOfRows(w._getHomePage()->myStocksView()));
+        break;
+    }
+    const QHash<QString, int> subscribed = subscribedSinceMark();
+    for (const QString &code : qAsConst(pushed)) {
+        // A code another page held when this one came is on the wire already.
+        const int times = subscribed.value(code);
+        QVERIFY2(times == 1 || (times == 0 && heldBefore.contains(code)),
+            qPrintable(QStringLiteral("%1 subscribed %2 times").arg(code).arg(times)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QStringList server = m_session.fixture.tcp.subscribedCodes();
+            return std::all_of(pushed.cbegin(), pushed.cend(),
+                [&server](const QString &code) { return server.contains(code); });
+        }(),
+        TIMEOUT);
+
+    // The market moves on: within its refresh (hurried here) and by its pushes, a figure on
+    // screen changes.
+    const QAbstractItemView *figures = figuresOf(shown);
+    QVERIFY(figures);
+    const QStringList before = visibleTexts(figures);
+    QVERIFY(!before.isEmpty());
+    Fixtures::MarketClock later = morning();
+    later.minutesElapsed += 5;
+    m_session.fixture.tcp.setFixedClock(later);
+    refresh->start(300);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleTexts(figures) != before, TIMEOUT);
+}
+
+// A security chosen in the code search: its snapshot, its trades and its pushes, each asked for
+// once.
+void tst_LivePagePaths::searchOpensASecurityWithOneOfEach_data()
+{
+    QTest::addColumn<QString>("from");
+    // The fixtures' stocks searched for and, where the row opens one before, opened first: the
+    // stocks visited stay in the recent list the detail page subscribes, session-wide.
+    QTest::addColumn<int>("searched");
+    QTest::addColumn<int>("before");
+    QTest::newRow("from the home page") << "home" << 7 << -1;
+    QTest::newRow("from the detail page of another stock") << "detail" << 13 << 12;
+    QTest::newRow("from the market centre, the detail page shown before") << "market" << 15 << 14;
+}
+
+void tst_LivePagePaths::searchOpensASecurityWithOneOfEach()
+{
+    QFETCH(QString, from);
+    QFETCH(int, searched);
+    QFETCH(int, before);
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+    if (before >= 0) {
+        const Fixtures::Security &other = security(Fixtures::market().stocks().at(before)->code);
+        QVERIFY(typeCode(other.shortCode()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.keyboardFairy()->rows().value(0).dtSecCode, other.code, TIMEOUT);
+        press(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+        QVERIFY(m_session.settleRequests());
+    }
+    if (from == QLatin1String("market")) {
+        QTest::mouseClick(w.navigationButtons().at(MainWindow::QuotePage), Qt::LeftButton);
+        QVERIFY(settledOn(Page::Boards));
+    }
+    const Fixtures::Security &stock = security(Fixtures::market().stocks().at(searched)->code);
+    const bool held = SubscribeManager::instance()->subscribedCodes().contains(stock.code);
+    QVERIFY(typeCode(stock.shortCode()));
+    QTRY_COMPARE_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).dtSecCode, stock.code, TIMEOUT);
+    QVERIFY(markWhenSettled());
+    press(QStringLiteral("Return"));
+    QVERIFY(w.isQuotePageCurrent());
+    StockBaseView *panel = w.quotePage()->stockBaseView;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        detailShown() && panel->currentQuote().fNow > 0 && !panel->tickList().isEmpty(), TIMEOUT);
+    // A push of another minute's trades would ask for the trades again, rightly.
+    const int pushInterval = m_session.fixture.tcp.pushInterval();
+    const auto pushAgain
+        = qScopeGuard([&] { m_session.fixture.tcp.setPushInterval(pushInterval); });
+    m_session.fixture.tcp.setPushInterval(24 * 3600 * 1000);
+    QVERIFY(m_session.settleRequests());
+    m_session.waitForQuiet(800);
+
+    // The snapshot may come with those of the other codes the page subscribes as it shows.
+    int snapshots = 0;
+    int trades = 0;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        const auto &[function, bytes] = m_session.records.at(i);
+        if (function == QLatin1String("getQuote"))
+            snapshots += codesOf(function, bytes).contains(stock.code) ? 1 : 0;
+        if (function == QLatin1String("getTick"))
+            trades += HomeTesting::decodeRequest<TickReq>(bytes).sDtSecCode == stock.code ? 1 : 0;
+    }
+    QCOMPARE(snapshots, 1);
+    QCOMPARE(trades, 1);
+    // A stock of the recent list the page held already is on the wire already.
+    QCOMPARE(subscribedSinceMark().value(stock.code), held ? 0 : 1);
+}
+
+// A stock added to the watch list on its detail page and shown at once with F6, on the page's
+// first opening: its row comes from the stored list without figures, and the chart box draws the
+// stock at the reference and price of its own minutes and snapshot, not at those of the row.
+void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6()
+{
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+    const Fixtures::Security &stock = security(Fixtures::market().stocks().at(9)->code);
+    QVERIFY(!CacheManager::instance()->isStockIn(stock.code));
+    QVERIFY(typeCode(stock.shortCode()));
+    QTRY_COMPARE_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).dtSecCode, stock.code, TIMEOUT);
+    press(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+    press(QStringLiteral("Insert"));
+    QVERIFY(CacheManager::instance()->isStockIn(stock.code));
+    const auto unwatch = qScopeGuard([&] { MyStockEdit::removeStock(QString(), stock.code); });
+    press(QStringLiteral("F6"));
+    MyStocksPanel *watch = watchPage();
+    QVERIFY(watch);
+
+    // Newest first: the stock just added is the selected row, and the box charts it.
+    const SecQuote quote = Fixtures::secQuote(stock, morning());
+    ChartView *box = watch->trendBox();
+    TrendViewTesting trend(box->getTrendView());
+    QTRY_VERIFY_WITH_TIMEOUT(box->code() == stock.code && !trend.trendList().isEmpty(), TIMEOUT);
+    QCOMPARE(watch->myStocksView()->getSelectedStock().dtSecCode, stock.code);
+    // Once the box's own replies are in, and the list's: its figures are the stock's.
+    QVERIFY(m_session.settleRequests());
+    QTRY_VERIFY_WITH_TIMEOUT(watch->myStocksView()->getSelectedStock().preClose > 0, TIMEOUT);
+    QCoreApplication::processEvents();
+    QCOMPARE(trend.refPrice(), quote.fPreClose);
+    QCOMPARE(trend.todayPreClose(), quote.fPreClose);
+    QCOMPARE(trend.nowPrice(), quote.fNow);
+    QVERIFY(trend.maxPrice() >= quote.fNow && trend.minPrice() <= quote.fNow);
+    QVERIFY(trend.minPrice() > 0);
+    QVERIFY(w.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/pagepaths-watched-f6.png")));
+}
+
+// The program's application object: keys go through its hotkey routing as on the desktop.
+int main(int argc, char *argv[])
+{
+    GlobalApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_LivePagePaths test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_livepagepaths.moc"
