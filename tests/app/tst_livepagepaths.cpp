@@ -69,6 +69,7 @@ private slots:
     void everyWayToAListPageShowsItLive();
     void searchOpensASecurityWithOneOfEach_data();
     void searchOpensASecurityWithOneOfEach();
+    void stockJustWatchedChartsAtItsFiguresOnF6_data();
     void stockJustWatchedChartsAtItsFiguresOnF6();
 
 private:
@@ -579,9 +580,31 @@ void tst_LivePagePaths::searchOpensASecurityWithOneOfEach()
 
 // A stock added to the watch list on its detail page and shown at once with F6, on the page's
 // first opening: its row comes from the stored list without figures, and the chart box draws the
-// stock at the reference and price of its own minutes and snapshot, not at those of the row.
+// stock at the reference and price of its own minutes and snapshot, not at those of the row. The
+// same the next morning, before the auction, on the page left open overnight.
+void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("nextDay");
+    QTest::newRow("10:30") << QTime(10, 30) << false;
+    QTest::newRow("09:00, before the auction") << QTime(9, 0) << false;
+    QTest::newRow("09:00 the next day, the page open since the day before") << QTime(9, 0) << true;
+}
+
 void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6()
 {
+    QFETCH(QTime, time);
+    QFETCH(bool, nextDay);
+    const auto clockOn = [](const QDate &day, const QTime &at) {
+        return LocalServer::clockAt(
+            QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(day, at), Qt::UTC));
+    };
+    const QDate today(2020, 8, 13);
+    const Fixtures::MarketClock opened = clockOn(today, nextDay ? QTime(10, 30) : time);
+    const Fixtures::MarketClock shown = nextDay ? clockOn(today.addDays(1), time) : opened;
+    m_session.fixture.tcp.setFixedClock(opened);
+    const auto morningAgain
+        = qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(morning()); });
     MainWindow &w = *m_window;
     QVERIFY(settledOn(Page::Home));
     const Fixtures::Security &stock = security(Fixtures::market().stocks().at(9)->code);
@@ -589,7 +612,7 @@ void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6()
     QVERIFY(typeCode(stock.shortCode()));
     QTRY_COMPARE_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).dtSecCode, stock.code, TIMEOUT);
     press(QStringLiteral("Return"));
-    QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), TIMEOUT);
     press(QStringLiteral("Insert"));
     QVERIFY(CacheManager::instance()->isStockIn(stock.code));
     const auto unwatch = qScopeGuard([&] { MyStockEdit::removeStock(QString(), stock.code); });
@@ -598,22 +621,33 @@ void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6()
     QVERIFY(watch);
 
     // Newest first: the stock just added is the selected row, and the box charts it.
-    const SecQuote quote = Fixtures::secQuote(stock, morning());
     ChartView *box = watch->trendBox();
     TrendViewTesting trend(box->getTrendView());
-    QTRY_VERIFY_WITH_TIMEOUT(box->code() == stock.code && !trend.trendList().isEmpty(), TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(box->code(), stock.code, TIMEOUT);
     QCOMPARE(watch->myStocksView()->getSelectedStock().dtSecCode, stock.code);
+    if (nextDay) {
+        // Overnight: the server's clock on the next morning, asked as on a wake.
+        QVERIFY(m_session.settleRequests());
+        m_session.fixture.tcp.setFixedClock(shown);
+        w.requestServerTime();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_session.fixture.tcp.subscribedCodes().contains(stock.code), TIMEOUT);
+    }
     // Once the box's own replies are in, and the list's: its figures are the stock's.
+    const SecQuote quote = Fixtures::secQuote(stock, shown);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        watch->myStocksView()->getSelectedStock().preClose == quote.fPreClose, TIMEOUT);
     QVERIFY(m_session.settleRequests());
-    QTRY_VERIFY_WITH_TIMEOUT(watch->myStocksView()->getSelectedStock().preClose > 0, TIMEOUT);
     QCoreApplication::processEvents();
     QCOMPARE(trend.refPrice(), quote.fPreClose);
     QCOMPARE(trend.todayPreClose(), quote.fPreClose);
     QCOMPARE(trend.nowPrice(), quote.fNow);
-    QVERIFY(trend.maxPrice() >= quote.fNow && trend.minPrice() <= quote.fNow);
-    QVERIFY(trend.minPrice() > 0);
-    QVERIFY(w.grab().save(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/pagepaths-watched-f6.png")));
+    if (quote.fNow > 0)
+        QVERIFY(trend.minPrice() > 0 && trend.minPrice() <= quote.fNow
+            && trend.maxPrice() >= quote.fNow);
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/pagepaths-watched-f6-%1%2.png")
+              .arg(time.toString(QStringLiteral("HHmm")), nextDay ? "-nextday" : "")));
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.

@@ -131,8 +131,12 @@ void MyStocksPanel::getQuoteData(ulong winId, QString function)
     if (!trend && !kline)
         return;
     ChartView *box = trend ? trendChartView : klineChartView;
-    if (selfStockView->getSelectedRow() >= 0)
-        box->setBaseData(selfStockView->getSelectedStock());
+    // The box shows the selected stock already (selecting it gave it the row): the row's figures
+    // are older than the reply the box has just taken, and would put the chart back at them (the
+    // last day's reference on a new morning, none at all for a row just added).
+    const RDQuoteSortDescModel selected = selfStockView->getSelectedStock();
+    if (selfStockView->getSelectedRow() >= 0 && box->code() != selected.dtSecCode)
+        box->setBaseData(selected);
     QuoteManager *quotes = QuoteManager::instance();
     if (trend) {
         const std::unique_ptr<TrendRsp> reply(quotes->getTrendsResult(winId, function));
