@@ -89,16 +89,21 @@ void tst_ReplyTable::requestsAreFoundUntilSupersededOrTaken()
 
     // Taking the answer ends the request it answered...
     table.store(kQuote, 7, 103, reply(1));
+    QVERIFY(table.awaits(kQuote, 7));
     QCOMPARE(taken(table, kQuote, 7), 1);
     QVERIFY(!pending(table, 103));
+    QVERIFY(!table.awaits(kQuote, 7));
     QVERIFY(pending(table, 102));
 
-    // ...but not a newer one filed while the answer waited.
+    // ...but not a newer one filed while the answer waited: the window that took the answer can
+    // tell it answered the request before.
     table.file(kTick, 7, 104);
     table.store(kTick, 7, 104, reply(2));
     table.file(kTick, 7, 105);
     QCOMPARE(taken(table, kTick, 7), 2);
     QVERIFY(pending(table, 105));
+    QVERIFY(table.awaits(kTick, 7));
+    QVERIFY(!table.awaits(kTick, 8));
     // Nothing kept: nothing handed over, and the request still waits for its answer.
     QCOMPARE(taken(table, kTick, 7), 0);
     QVERIFY(pending(table, 105));

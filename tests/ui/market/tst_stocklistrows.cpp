@@ -6,6 +6,7 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -54,6 +55,8 @@ private slots:
     void rankingCells_data();
     void rankingCells();
     void lightFillAndSingleCells();
+    void aListHoldsEachStockOnce();
+    void aRedrawMovesNoColumn();
     void newShareCells();
     void estimateMarkGoesWithItsRow();
     void dragonTigerCells_data();
@@ -437,6 +440,51 @@ void tst_StockListRows::lightFillAndSingleCells()
     QCOMPARE(table.view.loadedRowCount(), 5);
     QCOMPARE(table.cell(1, 0).text, QStringLiteral("600011"));
     QVERIFY(!table.view.cellItem(2, 1));
+}
+
+// The rows a page reads and the rows it shows are one list, each stock once: a row of a stock the
+// list holds is not added again, and a shorter list written over a longer one leaves none of the
+// longer one's rows below it.
+void tst_StockListRows::aListHoldsEachStockOnce()
+{
+    MarketTest::Table table;
+    table.fill(5);
+    QVERIFY(!table.view.addItem(MarketTest::stockRow(2)));
+    QCOMPARE(table.view.storedRows().size(), 5);
+    QCOMPARE(table.view.itemModel()->rowCount(), 5);
+
+    table.view.clearData();
+    for (int n : { 3, 4, 3 })
+        table.view.addItem(MarketTest::stockRow(n));
+    table.view.removeRowsPastStored();
+    table.view.draw();
+    QCOMPARE(table.view.storedRows().size(), 2);
+    QCOMPARE(table.view.itemModel()->rowCount(), 2);
+    QCOMPARE(table.view.loadedRowCount(), 2);
+    QCOMPARE(table.cell(0, 0).text, MarketTest::stockRow(3).dtSecCode.mid(4));
+    QCOMPARE(table.cell(1, 0).text, MarketTest::stockRow(4).dtSecCode.mid(4));
+}
+
+// A list drawn again over the same rows gives each column the width it has: a column resized,
+// even to be put back at once, repaints the list from it to the right edge.
+void tst_StockListRows::aRedrawMovesNoColumn()
+{
+    MarketTest::Table table;
+    table.view.fixColumnWidth(2, 90);
+    table.view.fixColumnWidth(10, 110);
+    table.fill(5);
+    QCOMPARE(table.view.columnWidth(2), 90);
+    QCOMPARE(table.view.frozenView()->columnWidth(2), 90);
+    QCOMPARE(table.view.columnWidth(10), 110);
+    QCOMPARE(table.view.columnWidth(1), 75);
+    QCOMPARE(table.view.columnWidth(5), 80);
+    QSignalSpy resized(table.view.horizontalHeader(), &QHeaderView::sectionResized);
+    QSignalSpy frozenResized(
+        table.view.frozenView()->horizontalHeader(), &QHeaderView::sectionResized);
+    table.view.clearData();
+    table.fill(5);
+    QCOMPARE(resized.count(), 0);
+    QCOMPARE(frozenResized.count(), 0);
 }
 
 void tst_StockListRows::newShareCells()
