@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -267,15 +268,22 @@ void ArrangeView::setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list, ulon
         // when the stock has left the block.
         const int current = table->currentIndex().isValid() ? table->currentIndex().row() : -1;
         const QString followed = current >= 0 ? table->dataAtItem(current).dtSecCode : QString();
+        // Written over the rows shown: a figure that did not change repaints nothing.
         table->clearData();
-        table->clear();
-        // The server sends what was asked for; more would only hide below the cell.
+        // The server sends what was asked for; more would only hide below the cell. A block
+        // shows each stock once.
         int kept = -1;
-        for (int i = 0; i < list.size() && i < table->pageSize; ++i) {
-            table->addRankingItem(list.at(i));
-            if (!followed.isEmpty() && list.at(i).dtSecCode == followed)
-                kept = i;
+        QSet<QString> listed;
+        for (int i = 0; i < list.size() && table->storedRows().size() < table->pageSize; ++i) {
+            const RDQuoteSortDescModel &row = list.at(i);
+            if (listed.contains(row.dtSecCode))
+                continue;
+            listed.insert(row.dtSecCode);
+            if (!followed.isEmpty() && row.dtSecCode == followed)
+                kept = int(table->storedRows().size());
+            table->addRankingItem(row);
         }
+        table->removeRowsPastStored();
         table->selectRowInPlace(kept);
         // A block is read from its first rank: a refilled one shows rank 1 at the top again,
         // whatever was scrolled into view before.

@@ -291,11 +291,11 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             // A further page is cut from the list as sorted now: a row that moved down across
             // the seam since the pages above came is shown there already. A list shows each
             // security once.
-            QSet<QString> shown = codesOf(shownRows);
+            QSet<QString> listed = codesOf(shownRows);
             for (const RDQuoteSortDescModel &row : rows) {
-                if (shown.contains(row.dtSecCode))
+                if (listed.contains(row.dtSecCode))
                     continue;
-                shown.insert(row.dtSecCode);
+                listed.insert(row.dtSecCode);
                 shownRows.append(row);
                 list->addItem(row);
             }
@@ -358,11 +358,11 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
     // As on the market lists, each member once: one already shown above the seam of a later
     // page is not shown again.
     QList<RDQuoteSortDescModel> members = append ? hotStockRows : QList<RDQuoteSortDescModel>();
-    QSet<QString> shown = codesOf(members);
+    QSet<QString> listed = codesOf(members);
     for (const RDQuoteSortDescModel &row : rows) {
-        if (shown.contains(row.dtSecCode))
+        if (listed.contains(row.dtSecCode))
             continue;
-        shown.insert(row.dtSecCode);
+        listed.insert(row.dtSecCode);
         members.append(row);
     }
     if (!append) {

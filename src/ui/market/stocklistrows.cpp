@@ -373,6 +373,17 @@ void StockListView::commitRow()
     pendingRow = -1;
 }
 
+void StockListView::clearCell(int row, int column)
+{
+    // A row written over another leaves nothing of it: not its code, nor its name.
+    QStandardItem *item = model_->item(row, column);
+    if (!item)
+        return;
+    ItemData empty;
+    empty.fieldId = item->data(ItemDataRole).value<ItemData>().fieldId;
+    item->setData(QVariant::fromValue(empty), ItemDataRole);
+}
+
 bool StockListView::rewriteCell(int row, int column, const ItemData &data)
 {
     QStandardItem *item = model_->item(row, column);
@@ -382,32 +393,28 @@ bool StockListView::rewriteCell(int row, int column, const ItemData &data)
     return true;
 }
 
-bool StockListView::addItem(const RDQuoteSortDescModel &row)
+void StockListView::addItem(const RDQuoteSortDescModel &row)
 {
-    if (!row.dtSecCode.isEmpty() && storedCodes.contains(row.dtSecCode))
-        return false;
     const int modelRow = int(rows.size());
     for (int i = 0; i < titles.size(); ++i) {
         if (std::size_t(i) >= fieldIds.size())
             break;
         ItemData data;
         data.fieldId = fieldIds[std::size_t(i)];
-        if (!fillQuoteCell(data, row, modelRow + 1, uplimitHighlight))
+        if (!fillQuoteCell(data, row, modelRow + 1, uplimitHighlight)) {
+            clearCell(modelRow, i);
             continue;
+        }
         QStandardItem *item = writeCell(modelRow, i, data);
         if (data.fieldId == -1)
             item->setData(int(Qt::AlignCenter), Qt::TextAlignmentRole);
     }
     commitRow();
     rows.append(row);
-    storedCodes.insert(row.dtSecCode);
-    return true;
 }
 
-bool StockListView::addRankingItem(const RDQuoteSortDescModel &row)
+void StockListView::addRankingItem(const RDQuoteSortDescModel &row)
 {
-    if (!row.dtSecCode.isEmpty() && storedCodes.contains(row.dtSecCode))
-        return false;
     const int modelRow = int(rows.size());
     for (int i = 0; i < titles.size(); ++i) {
         if (std::size_t(i) >= fieldIds.size())
@@ -416,11 +423,11 @@ bool StockListView::addRankingItem(const RDQuoteSortDescModel &row)
         data.fieldId = fieldIds[std::size_t(i)];
         if (fillRankingCell(data, row, modelRow + 1))
             writeCell(modelRow, i, data);
+        else
+            clearCell(modelRow, i);
     }
     commitRow();
     rows.append(row);
-    storedCodes.insert(row.dtSecCode);
-    return true;
 }
 
 void StockListView::removeRowsPastStored()

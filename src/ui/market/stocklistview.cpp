@@ -378,7 +378,6 @@ void StockListView::clear()
 void StockListView::clearData()
 {
     rows.clear();
-    storedCodes.clear();
     newShareRows.clear();
     dragonTigerRows.clear();
     rowCount = 0;
@@ -501,9 +500,6 @@ void StockListView::draw()
 void StockListView::setDataSource(QList<RDQuoteSortDescModel> list)
 {
     rows = list;
-    storedCodes.clear();
-    for (const RDQuoteSortDescModel &row : qAsConst(rows))
-        storedCodes.insert(row.dtSecCode);
     model_->setRowCount(int(list.size()));
     const int end = std::min(int(list.size()), showCount);
     for (int index = topRow; index < end; ++index)

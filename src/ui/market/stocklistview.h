@@ -19,7 +19,6 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -95,10 +94,10 @@ public:
     int getAdjustWidth(int column) const;
     void updateFrozenTableGeometry();
 
-    // Row writers. A list holds each security once: a row of a code already stored is not
-    // added (false).
-    bool addItem(const RDQuoteSortDescModel &row);
-    bool addRankingItem(const RDQuoteSortDescModel &row);
+    // Row writers. A row written over one of the last list (after clearData) leaves nothing of
+    // it, not even a code or name it has none of itself.
+    void addItem(const RDQuoteSortDescModel &row);
+    void addRankingItem(const RDQuoteSortDescModel &row);
     // Removes the model rows past the stored ones, which rows written over the last list (after
     // clearData) leave behind when the new list is shorter.
     void removeRowsPastStored();
@@ -236,6 +235,8 @@ private:
     // Writes the cells of IPO or dragon-tiger row r from record.
     void writeNewShareRow(int r, const InfoBriefModel &record);
     void writeDragonTigerRow(int r, const LHBStockListItem &record);
+    // Empties the record of an existing cell, that a row written over the one before fills none.
+    void clearCell(int row, int column);
     // Changes the record of an existing cell; false where there is none.
     bool rewriteCell(int row, int column, const ItemData &data);
     void requestNextPage(bool emitReload);
@@ -274,8 +275,6 @@ private:
     bool uplimitHighlight = false;
     QTableView *frozenTable = nullptr;
     QList<RDQuoteSortDescModel> rows;
-    // The codes of rows.
-    QSet<QString> storedCodes;
     // Column widths the owner fixed, by column.
     QHash<int, int> fixedWidths;
     QList<InfoBriefModel> newShareRows;

@@ -193,9 +193,18 @@ void tst_ChartView::sameCodeIsSkippedUntilCleared()
     QTRY_VERIFY_WITH_TIMEOUT(
         !TrendViewTesting(box.getTrendView()).trendList().isEmpty(), BoxTesting::Server::TIMEOUT);
     row.now = 98;
+    row.preClose = 97;
     box.setBaseData(row);
     QCOMPARE(box.row().now, 98.0f);
-    QCOMPARE(TrendViewTesting(box.getTrendView()).nowPrice(), 98.0f);
+    TrendViewTesting trend(box.getTrendView());
+    QCOMPARE(trend.nowPrice(), 98.0f);
+    QCOMPARE(trend.refPrice(), 97.0f);
+    // A row of the stock without a reference (a stored entry's, whose quote has yet to come) has
+    // no figures to show: the chart keeps its own.
+    box.setBaseData(stockRow(4));
+    QCOMPARE(trend.nowPrice(), 98.0f);
+    QCOMPARE(trend.refPrice(), 97.0f);
+    QCOMPARE(box.row().now, 98.0f);
     box.clearData();
     QVERIFY(box.code().isEmpty());
     box.setBaseData(row);

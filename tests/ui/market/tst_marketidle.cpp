@@ -6,12 +6,14 @@
 
 #include "common/paintregions.h"
 #include "network/subscribemanager.h"
+#include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
 
 #include <QStandardItemModel>
-
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Viroz;
 using MarketTest::Session;
@@ -23,6 +25,7 @@ class tst_MarketIdle : public QObject
 private slots:
     void initTestCase();
     void aTickAsksForTheShownListOnce();
+    void aReplyRepaintsTheCellsItChanges_data();
     void aReplyRepaintsTheCellsItChanges();
     void aHiddenPageAsksForNothing();
 
@@ -56,30 +59,48 @@ void tst_MarketIdle::aTickAsksForTheShownListOnce()
     QCOMPARE(asked.first().iStart, 0);
 }
 
+void tst_MarketIdle::aReplyRepaintsTheCellsItChanges_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("column");
+    QTest::newRow("沪深, its price") << int(PlateTypeBoards) << 3;
+    QTest::newRow("板块, its change") << int(PlateTypePlates) << 3;
+    QTest::newRow("热点, a member's price") << int(PlateTypeHotSpots) << 3;
+    QTest::newRow("综合排名, the first block's price") << int(PlateTypeRankings) << 2;
+}
+
 // With the market closed every refresh brings the list it shows: nothing of the table may be
 // painted again. A cell whose figure the reply changes is painted again, alone.
 void tst_MarketIdle::aReplyRepaintsTheCellsItChanges()
 {
+    QFETCH(int, tab);
+    QFETCH(int, column);
     QWidget window;
     window.resize(1000, 725);
     auto *panel = new PlatePanel(&window);
     panel->resize(1000, 725);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    panel->getStockInfo(PlateType(tab), 0);
     PlateContainer *centre = panel->container();
-    StockListView *board = centre->boardStockList();
-    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 100, BoxTesting::Server::TIMEOUT);
+    StockListView *list = tab == PlateTypeBoards ? centre->boardStockList()
+        : tab == PlateTypePlates                 ? centre->plateStockList()
+        : tab == PlateTypeHotSpots               ? centre->hotSpotStockList()
+                                                 : centre->rankingView()->tables().first();
+    QTRY_VERIFY_WITH_TIMEOUT(list->storedRows().size() >= 5, BoxTesting::Server::TIMEOUT);
     QVERIFY(session.server.waitForSubscriptions());
     centre->stopTimer();
     session.settle();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // A reply read and painted, whatever it changed.
-    const ulong list = board->objectName().toULong();
+    // A refresh read and painted, whatever it changed: its last reply is the shown list's.
+    const ulong id = list->objectName().toULong();
+    const QString function = tab == PlateTypeHotSpots
+        ? QStringLiteral("getPCQuotePlateStockListSort")
+        : RDQuoteSortReq::kFunction;
     int replies = 0;
     QObject context;
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, &context,
-        [&](ulong winId, const QString &function) {
-            replies += winId == list && function == RDQuoteSortReq::kFunction ? 1 : 0;
+        [&](ulong winId, const QString &name) {
+            replies += winId == id && name == function ? 1 : 0;
         });
     const auto refreshed = [&] {
         const int before = replies;
@@ -90,41 +111,44 @@ void tst_MarketIdle::aReplyRepaintsTheCellsItChanges()
         // The reply's slot runs after the announcement's; the repaints it asks for come with
         // the frame after that.
         QCoreApplication::processEvents();
-        board->flushPacedChanges();
+        list->flushPacedChanges();
         QCoreApplication::processEvents();
         return true;
     };
     QVERIFY(refreshed());
-    PaintRegions cells(board->viewport());
-    PaintRegions frozen(board->frozenView()->viewport());
-    PaintRegions header(board->horizontalHeader()->viewport());
+    PaintRegions cells(list->viewport());
+    PaintRegions header(list->horizontalHeader()->viewport());
+    std::unique_ptr<PaintRegions> frozen;
+    if (list->frozenView())
+        frozen = std::make_unique<PaintRegions>(list->frozenView()->viewport());
 
     QVERIFY(refreshed());
     QVERIFY2(
         cells.painted().isEmpty(), qPrintable(QStringLiteral("%1 paints").arg(cells.paints())));
-    QVERIFY(frozen.painted().isEmpty());
+    QVERIFY(!frozen || frozen->painted().isEmpty());
     QVERIFY(header.painted().isEmpty());
 
-    // A price on screen that the server's list no longer holds.
-    const QModelIndex price = board->itemModel()->index(3, 3);
-    QStandardItem *item = board->itemModel()->itemFromIndex(price);
+    // A figure on screen that the server's list no longer holds.
+    const QModelIndex cell = list->itemModel()->index(3, column);
+    QStandardItem *item = list->itemModel()->itemFromIndex(cell);
     ItemData stale = item->data(ItemDataRole).value<ItemData>();
     const QString served = stale.text;
     stale.text = QStringLiteral("0.01");
     item->setData(QVariant::fromValue(stale), ItemDataRole);
     QCoreApplication::processEvents();
     cells.clear();
-    frozen.clear();
+    if (frozen)
+        frozen->clear();
     QVERIFY(refreshed());
-    QCOMPARE(board->cellData(3, 3).text, served);
-    const QRect cell = board->visualRect(price);
+    QCOMPARE(list->cellData(3, column).text, served);
+    const QRect rect = list->visualRect(cell);
     QVERIFY(!cells.painted().isEmpty());
-    QVERIFY2((cells.painted() - QRegion(cell)).isEmpty(),
+    QVERIFY2((cells.painted() - QRegion(rect)).isEmpty(),
         qPrintable(QStringLiteral("painted %1 beside the cell at %2, %3")
                        .arg(cells.painted().boundingRect().width())
-                       .arg(cell.x())
-                       .arg(cell.y())));
-    QVERIFY(frozen.painted().isEmpty());
+                       .arg(rect.x())
+                       .arg(rect.y())));
+    QVERIFY(!frozen || frozen->painted().isEmpty());
 }
 
 void tst_MarketIdle::aHiddenPageAsksForNothing()

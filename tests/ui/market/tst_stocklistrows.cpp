@@ -55,7 +55,7 @@ private slots:
     void rankingCells_data();
     void rankingCells();
     void lightFillAndSingleCells();
-    void aListHoldsEachStockOnce();
+    void aListWrittenOverAnotherLeavesNothingOfIt();
     void aRedrawMovesNoColumn();
     void newShareCells();
     void estimateMarkGoesWithItsRow();
@@ -442,19 +442,15 @@ void tst_StockListRows::lightFillAndSingleCells()
     QVERIFY(!table.view.cellItem(2, 1));
 }
 
-// The rows a page reads and the rows it shows are one list, each stock once: a row of a stock the
-// list holds is not added again, and a shorter list written over a longer one leaves none of the
-// longer one's rows below it.
-void tst_StockListRows::aListHoldsEachStockOnce()
+// The rows a page reads and the rows it shows are one list: a shorter list written over a longer
+// one leaves none of the longer one's rows below it, and a row without a code or name of its own
+// leaves none of the other's in its cells.
+void tst_StockListRows::aListWrittenOverAnotherLeavesNothingOfIt()
 {
     MarketTest::Table table;
     table.fill(5);
-    QVERIFY(!table.view.addItem(MarketTest::stockRow(2)));
-    QCOMPARE(table.view.storedRows().size(), 5);
-    QCOMPARE(table.view.itemModel()->rowCount(), 5);
-
     table.view.clearData();
-    for (int n : { 3, 4, 3 })
+    for (int n : { 3, 4 })
         table.view.addItem(MarketTest::stockRow(n));
     table.view.removeRowsPastStored();
     table.view.draw();
@@ -463,6 +459,15 @@ void tst_StockListRows::aListHoldsEachStockOnce()
     QCOMPARE(table.view.loadedRowCount(), 2);
     QCOMPARE(table.cell(0, 0).text, MarketTest::stockRow(3).dtSecCode.mid(4));
     QCOMPARE(table.cell(1, 0).text, MarketTest::stockRow(4).dtSecCode.mid(4));
+
+    RDQuoteSortDescModel nameless = MarketTest::stockRow(7);
+    nameless.dtSecCode = QStringLiteral("0101");
+    nameless.name.clear();
+    table.view.clearData();
+    table.view.addItem(nameless);
+    QCOMPARE(table.cell(0, 0).text, QString());
+    QCOMPARE(table.cell(0, 1).text, QString());
+    QCOMPARE(table.cell(0, 5).text, QStringLiteral("10.50"));
 }
 
 // A list drawn again over the same rows gives each column the width it has: a column resized,
