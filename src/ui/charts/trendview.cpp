@@ -226,8 +226,14 @@ void TrendView::setQuote(const SecQuoteModel &quote)
         && firstShownHisIndex() >= 0;
     refPrice = hisShown ? hisTrendList.at(firstShownHisIndex()).preClose : quote.pushPreClose;
     todayPreClose = quote.pushPreClose;
-    maxPrice = quote.high;
-    minPrice = quote.low;
+    if (quote.high > 0 && quote.low > 0) {
+        maxPrice = quote.high;
+        minPrice = quote.low;
+    } else {
+        // Nothing has traded yet: the snapshot has no range, and the call auction's ticks held
+        // keep theirs rather than the scale collapsing to one price.
+        _cacluateLimitValue();
+    }
     // Without a minute yet (the call auction) the snapshot's price is the latest: its indicative
     // match, as the other pages show it.
     if (trendList.size() <= std::max(0, trendTickCount))

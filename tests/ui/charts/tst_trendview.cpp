@@ -198,6 +198,8 @@ private slots:
     void priceLabelsOfAFlatScale();
     void newDayHeaderWaitsForTheFirstTrade();
     void auctionTicksShowNoAverage();
+    void auctionKeepsItsScaleBeforeTheMatch_data();
+    void auctionKeepsItsScaleBeforeTheMatch();
     void quietDaysLabelEveryRowApart_data();
     void quietDaysLabelEveryRowApart();
 
@@ -726,6 +728,71 @@ void tst_TrendView::auctionTicksShowNoAverage()
         + QList<TrendDescModel> { minute(570, 10.1f), minute(571, 10.2f, 10.15f) };
     hoverTo(view, QPointF(5, 100));
     QVERIFY(header(QStringLiteral("均价:10.15")));
+}
+
+void tst_TrendView::auctionKeepsItsScaleBeforeTheMatch_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addRow("ticks, then the snapshot") << "ticks snapshot";
+    QTest::addRow("snapshot, then the ticks") << "snapshot ticks";
+    QTest::addRow("snapshot, then pushes") << "snapshot pushes";
+}
+
+// A chart opened during the call auction: the snapshot has no high or low before the match, yet
+// the scale spans the auction's prices and the auction's line is drawn, whichever comes first.
+void tst_TrendView::auctionKeepsItsScaleBeforeTheMatch()
+{
+    QFETCH(QString, order);
+    TrendView view;
+    loadDay(view);
+    TrendViewTesting t(&view);
+    startNewDay(view, 10.0f);
+    view.setAutionTickStatus(true);
+    view.setNeedsLayout();
+    const QList<TrendDescModel> ticks
+        = { minute(91500, 9.9f), minute(91800, 9.95f), minute(92100, 10.1f) };
+    for (const QString &step : order.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("ticks"))
+            view.setTrendTickDesc(ticks);
+        else if (step == QLatin1String("snapshot"))
+            view.setQuote(auctionSnapshot(10.0f, 9.9f));
+        else {
+            for (const TrendDescModel &tick : ticks) {
+                const int hhmmss = tick.time;
+                // The auction's indicative price alone: nothing has traded.
+                SecQuote quote = push(
+                    kStock, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, tick.price, 0, 0);
+                quote.fOpen = quote.fHigh = quote.fLow = 0;
+                view.quotePushed(quote);
+            }
+        }
+    }
+    QCOMPARE(t.trendTickCount(), 3);
+
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    const TrendPriceScale scale = view.priceScale();
+    QVERIFY(scale.step > 0);
+    // Both extremes inside the plot, the lowest below the reference.
+    const double top = scale.top;
+    const double bottom = scale.top + scale.areaHeight;
+    QVERIFY(scale.toY(10.1) >= top && scale.toY(10.1) < scale.toY(10.0));
+    QVERIFY(scale.toY(9.9) > scale.toY(10.0) && scale.toY(9.9) <= bottom);
+    // The auction's line: from the area's left edge at the reference through each tick.
+    int lines = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Polyline)) {
+        if (op.polygon.size() != ticks.size() + 1)
+            continue;
+        ++lines;
+        // The painter stands half a pixel off the grid.
+        QVERIFY(qAbs(op.polygon.first().x() - (TrendMetrics::SIDE_MARGIN + 1.5)) < 0.01);
+        QVERIFY(qAbs(op.polygon.first().y() - (scale.toY(10.0) + 0.5)) < 0.01);
+        QVERIFY(qAbs(op.polygon.last().y() - (scale.toY(10.1) + 0.5)) < 0.01);
+    }
+    QCOMPARE(lines, 1);
 }
 
 void tst_TrendView::quietDaysLabelEveryRowApart_data()
