@@ -1170,11 +1170,8 @@ void TrendView::_drawTime(QPainter *painter)
     } else {
         c = numberCurCells + 1;
         t = 570;
-        if (auctionShown()) {
-            texts << QStringLiteral("09:15");
-            centres << sideMargin;
+        if (auctionShown())
             x = sideMargin + autionWidth;
-        }
     }
     const QChar zero(QLatin1Char('0'));
     for (int i = 0; i < c; ++i) {
@@ -1194,6 +1191,15 @@ void TrendView::_drawTime(QPainter *painter)
     for (int i = 0; i < texts.size(); ++i) {
         if (!std::isnan(lefts.at(i)))
             painter->drawText(QPointF(lefts.at(i), y), texts.at(i));
+    }
+    // The auction's start gives way to the session's: on a narrow auction area it moves left
+    // into the margin, and only where even that leaves no room is it left out.
+    if (hisDataDays == 0 && auctionShown()) {
+        const QString start = QStringLiteral("09:15");
+        const double left = auctionLabelLeft(metrics.horizontalAdvance(start), sideMargin,
+            lefts.isEmpty() ? std::nan("") : lefts.first(), 6);
+        if (!std::isnan(left))
+            painter->drawText(QPointF(left, y), start);
     }
 }
 

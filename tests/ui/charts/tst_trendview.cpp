@@ -191,6 +191,7 @@ private slots:
     void autionTickExtremes();
 
     void layoutFromTheWidget();
+    void auctionAreaLabels_data();
     void auctionAreaLabels();
     void paintedLines_data();
     void paintedLines();
@@ -367,36 +368,54 @@ void tst_TrendView::layoutFromTheWidget()
     QCOMPARE(panes.at(1)->columns, 4);
 }
 
+void tst_TrendView::auctionAreaLabels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("centred");
+    QTest::addRow("wide: each on its line") << 1000 << true;
+    // The detail page's chart in a window 1024 wide: an area narrower than the two labels.
+    QTest::addRow("narrow: the start gives way") << 400 << false;
+}
+
 void tst_TrendView::auctionAreaLabels()
 {
+    QFETCH(int, width);
+    QFETCH(bool, centred);
     TrendView view;
     TrendViewTesting t(&view);
-    view.resize(1000, 500);
+    view.resize(width, 500);
     view.setSecCode(securityOf(1));
     view.setAutionTickStatus(true);
     view.setNeedsLayout();
     view.setNeedsLayout(); // the day widths leave out the area held before
-    QCOMPARE(t.cellWidth(), 878 / 4.5);
-    QCOMPARE(t.autionWidth(), 878 / 9.0);
+    const double plot = width - 122;
+    QCOMPARE(t.cellWidth(), plot / 4.5);
+    QCOMPARE(t.autionWidth(), plot / 9.0);
 
     RecordingPaintDevice device(view.size());
     {
         QPainter painter(&device);
         view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     }
-    // Each time label centred on its line, by its measured width: the call auction's start
-    // on the left border, the opening where the area ends.
-    const auto centre = [](const RecordedOp &op) {
-        return op.point.x() - 0.5 + QFontMetricsF(op.font).horizontalAdvance(op.text) / 2;
-    };
-    const QVector<RecordedOp> start = textsNamed(device, QStringLiteral("09:15"));
-    QCOMPARE(start.size(), 1);
-    QVERIFY(qAbs(centre(start.first()) - 60) < 0.1);
+    const auto advance
+        = [](const RecordedOp &op) { return QFontMetricsF(op.font).horizontalAdvance(op.text); };
+    const auto centre = [&](const RecordedOp &op) { return op.point.x() - 0.5 + advance(op) / 2; };
+    // The opening where the area ends, centred on its line, whatever the width.
     const QVector<RecordedOp> open = textsNamed(device, QStringLiteral("09:30"));
     QCOMPARE(open.size(), 1);
-    QVERIFY(qAbs(centre(open.first()) - (60 + 878 / 9.0)) < 0.1);
-    // Labels every half hour on a day of 8 cells, 11:30 followed by 13:30.
-    QCOMPARE(textsNamed(device, QStringLiteral("13:30")).size(), 1);
+    QVERIFY(qAbs(centre(open.first()) - (60 + plot / 9.0)) < 0.1);
+    // The call auction's start on the left border where there is room, else moved left clear of
+    // the opening, inside the chart.
+    const QVector<RecordedOp> start = textsNamed(device, QStringLiteral("09:15"));
+    QCOMPARE(start.size(), 1);
+    const double startLeft = start.first().point.x() - 0.5;
+    QCOMPARE(qAbs(centre(start.first()) - 60) < 0.1, centred);
+    QVERIFY(startLeft >= 0);
+    QVERIFY(startLeft + advance(start.first()) + 6 <= open.first().point.x() - 0.5 + 0.01);
+    // Labels every half hour on a day of 8 cells, 11:30 followed by 13:30; every hour on 4.
+    const bool halfHours = t.numberCurCells() == 8;
+    QCOMPARE(textsNamed(device, QStringLiteral("13:30")).size(), halfHours ? 1 : 0);
+    QCOMPARE(textsNamed(device, QStringLiteral("14:00")).size(), 1);
     QCOMPARE(textsNamed(device, QStringLiteral("13:00")).size(), 0);
 }
 
