@@ -45,7 +45,7 @@ QString orderRatioText(qint64 buy, qint64 sell)
 {
     const double total = double(buy) + double(sell);
     if (total <= 0)
-        return QStringLiteral("0.0%");
+        return QStringLiteral("--");
     return twoDecimals((double(buy) - double(sell)) * 100.0 / total) + QLatin1Char('%');
 }
 

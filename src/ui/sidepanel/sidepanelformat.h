@@ -23,7 +23,7 @@ QString tickVolumeText(qint64 volume);
 QString tradeAmountText(float price, qint64 volume);
 // An order-book volume: "--" for 0; in hands (mode 0) or as the traded amount (mode 1).
 QString bookVolumeText(int mode, float price, qint64 volume);
-// 委比 of the buy and sell sums: "0.0%" while both sides are empty.
+// 委比 of the buy and sell sums: "--" while both sides are empty (no orders, no figure).
 QString orderRatioText(qint64 buy, qint64 sell);
 // part × 100 ÷ whole with two decimals and "%"; "--" when whole is 0 or not a number.
 QString percentOf(double part, double whole);
