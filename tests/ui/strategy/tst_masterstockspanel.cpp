@@ -103,7 +103,8 @@ private slots:
     void earlierPoolKeepsThatDaysFiguresOnReturn();
     void todaysPoolAskedAgainOnReturn();
     void poolRowReachesBothChartsWithOneRequestEach();
-    void anotherStrategysPoolStartsAtItsFirstColumns();
+    void anotherPoolStartsAtItsFirstColumns_data();
+    void anotherPoolStartsAtItsFirstColumns();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
     void calendarClosesOnEscapeAndWithItsPage();
@@ -612,12 +613,20 @@ void tst_MasterStocksPanel::poolRowReachesBothChartsWithOneRequestEach()
     QCOMPARE(naming(QStringLiteral("getQuote"), quotes), 1);
 }
 
-// The date choice before and after the first pool, and a calendar whose days can be read on the
-// dark page: black on white, weekends apart, under short day names.
-// A pool scrolled sideways, then another strategy chosen: its pool shows its first columns
-// beside the names and codes, not the columns at the last pool's place.
-void tst_MasterStocksPanel::anotherStrategysPoolStartsAtItsFirstColumns()
+void tst_MasterStocksPanel::anotherPoolStartsAtItsFirstColumns_data()
 {
+    QTest::addColumn<QString>("choice");
+    QTest::addRow("another strategy") << "strategy";
+    QTest::addRow("another date") << "date";
+    QTest::addRow("the tab chosen again") << "tab";
+}
+
+// A pool scrolled sideways, then another pool chosen: it shows the strategy's first columns (the
+// sort column 入选后涨幅 among them) beside the names and codes, not the columns at the last
+// pool's place.
+void tst_MasterStocksPanel::anotherPoolStartsAtItsFirstColumns()
+{
+    QFETCH(QString, choice);
     auto page = openPanel();
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     FrozenTable *table = page->poolTable();
@@ -634,16 +643,29 @@ void tst_MasterStocksPanel::anotherStrategysPoolStartsAtItsFirstColumns()
     bar->setSliderPosition(bar->maximum());
     bar->setSliderDown(false);
     QVERIFY(bar->value() > 0);
-    const int first = page->currentStrategy().strategyId;
-    QAbstractItemModel *cards = page->stockOpList()->model();
-    QVERIFY(cards->rowCount() > 1);
-    page->stockOpList()->setCurrentIndex(cards->index(1, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(page->currentStrategy().strategyId != first, kSlowWait);
+    f.barrier();
+    const int details = server.count(kDetail);
+    if (choice == QLatin1String("strategy")) {
+        const int first = page->currentStrategy().strategyId;
+        QAbstractItemModel *cards = page->stockOpList()->model();
+        QVERIFY(cards->rowCount() > 1);
+        page->stockOpList()->setCurrentIndex(cards->index(1, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentStrategy().strategyId != first, kSlowWait);
+    } else if (choice == QLatin1String("date")) {
+        page->calendar()->setDateRange(kPoolDay.addDays(-30), kPoolDay);
+        emit page->calendar()->clicked(kPoolDay.addDays(-1));
+    } else {
+        page->landscapeButton()->click();
+        page->stockOpButton()->click();
+    }
+    QVERIFY(server.waitForCount(kDetail, details + 1, kSlowWait));
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(table->columnViewportPosition(2), table->frozenView()->width());
 }
 
+// The date choice before and after the first pool, and a calendar whose days can be read on the
+// dark page: black on white, weekends apart, under short day names.
 void tst_MasterStocksPanel::dateButtonAndCalendar()
 {
     const QDate today = kPoolDay.addDays(1);
