@@ -15,8 +15,7 @@ namespace SidePanelFormat {
 
 // --- Texts ----------------------------------------------------------------------------------
 
-// Volumes in hands of the tick lists: 0 gives "0"; from 1e8 "亿", from 1e4 "万", each with two
-// decimals; below that the plain integer.
+// Volumes in hands of the tick lists: ListFormat::volumeText ("0" for 0).
 QString tickVolumeText(qint64 volume);
 // The traded amount of a trade or an order-book level: price × hands × 100 in single
 // precision; below 10,000 its integer part, otherwise with "万" or "亿".
