@@ -3,7 +3,7 @@
 #include "webbridge.h"
 #include "webenginewall.h"
 
-#include "core/periodiclogsummary.h"
+#include "core/timedlogsummary.h"
 #include "core/tracelog.h"
 
 #include <QAbstractButton>
@@ -276,71 +276,34 @@ bool consoleLineLogged(QWebEnginePage::JavaScriptConsoleMessageLevel level)
 
 // A page writes to its console as often as it likes: in the log, every view's pages together
 // get the first line of each level in a period written out, the rest summed up at its end.
-class ConsoleSummary : public QObject
+Viroz::TimedLogSummary *consoleSummary()
 {
-public:
-    static ConsoleSummary *instance()
-    {
-        static QPointer<ConsoleSummary> summary;
-        if (!summary)
-            summary = new ConsoleSummary(QCoreApplication::instance());
-        return summary;
+    static QPointer<Viroz::TimedLogSummary> summary;
+    if (!summary) {
+        summary = new Viroz::TimedLogSummary(
+            3,
+            [](const QVector<int> &counted, qint64 elapsedMs) {
+                static const char *const names[] = { "information", "warnings", "errors" };
+                QStringList parts;
+                int total = 0;
+                for (int level = 0; level < counted.size(); ++level) {
+                    if (counted.at(level) == 0)
+                        continue;
+                    parts << QStringLiteral("%1 %2")
+                                 .arg(counted.at(level))
+                                 .arg(QLatin1String(names[level]));
+                    total += counted.at(level);
+                }
+                qCWarning(lcPageConsole,
+                    "web pages wrote %d more console lines in the last %s s, not written out one "
+                    "by one: %s",
+                    total, qPrintable(QString::number(double(elapsedMs) / 1000, 'f', 1)),
+                    qPrintable(parts.join(QStringLiteral(", "))));
+            },
+            QCoreApplication::instance());
     }
-
-    // True when the line of level is written out in full.
-    bool note(QWebEnginePage::JavaScriptConsoleMessageLevel level)
-    {
-        if (m_summary.note(int(level)))
-            return true;
-        if (!m_timer.isActive())
-            m_timer.start(m_summary.period());
-        return false;
-    }
-
-    void setPeriod(int milliseconds)
-    {
-        m_summary.flush();
-        m_summary.setPeriod(milliseconds);
-    }
-
-private:
-    explicit ConsoleSummary(QObject *parent)
-        : QObject(parent)
-        , m_summary(3, &ConsoleSummary::write)
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_summary.flushIfDue();
-            if (m_summary.hasCounted())
-                m_timer.start(m_summary.period());
-        });
-    }
-
-    ~ConsoleSummary() override { m_summary.flush(); }
-
-    static void write(const QVector<int> &counted, qint64 elapsedMs)
-    {
-        static const char *const names[] = { "information", "warnings", "errors" };
-        QStringList parts;
-        int total = 0;
-        for (int level = 0; level < counted.size(); ++level) {
-            if (counted.at(level) == 0)
-                continue;
-            parts
-                << QStringLiteral("%1 %2").arg(counted.at(level)).arg(QLatin1String(names[level]));
-            total += counted.at(level);
-        }
-        qCWarning(lcPageConsole,
-            "web pages wrote %d more console lines in the last %s s, not written out one by one: "
-            "%s",
-            total, qPrintable(QString::number(double(elapsedMs) / 1000, 'f', 1)),
-            qPrintable(parts.join(QStringLiteral(", "))));
-    }
-
-    Viroz::PeriodicLogSummary m_summary;
-    QTimer m_timer;
-};
+    return summary;
+}
 
 // The dialogs of a page: only a page on the site, and only a frame that speaks for it, shows
 // one, titled with the page's address; a bridge call never shows one. The dialogs belong to the
@@ -558,7 +521,7 @@ protected:
     {
         if (m_witness.takeReport(message) || !consoleLineLogged(level))
             return;
-        if (ConsoleSummary::instance()->note(level))
+        if (consoleSummary()->note(int(level)))
             CheckedPage::javaScriptConsoleMessage(level, message, line, source);
     }
 
@@ -582,7 +545,7 @@ private:
 
 void WebViewInQt::setConsoleSummaryPeriod(int milliseconds)
 {
-    ConsoleSummary::instance()->setPeriod(milliseconds);
+    consoleSummary()->setPeriod(milliseconds);
 }
 
 void WebViewInQt::prepareApplication()
