@@ -167,8 +167,16 @@ public:
 (function() {
     var report = console.info.bind(console);
     function witness(event) {
-        if (!event.isTrusted)
+        // A script's click, or the user's that the page cancelled, spends the user's last
+        // click: the link it was on opens only as that click's own navigation.
+        if (!event.isTrusted) {
+            report('%1');
             return;
+        }
+        setTimeout(function() {
+            if (event.defaultPrevented)
+                report('%1');
+        }, 0);
         var path = event.composedPath();
         var href = '';
         for (var i = 0; i < path.length; ++i) {
@@ -218,7 +226,8 @@ public:
         return true;
     }
 
-    // The link the user's last click was on, when that was not long ago; empty otherwise.
+    // The link the user's last click was on, when that was not long ago; empty otherwise. A
+    // click the page cancelled, or a script's click after it, leaves none.
     QUrl recentClick() const
     {
         return m_since.isValid() && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs
@@ -236,14 +245,14 @@ public:
         return clicked;
     }
 
-    // Spends the user's click on url, if it is still unspent, however old: true when it was.
-    bool spendClickOn(const QUrl &url)
+    // The link the user's last click was on, when that was not long ago, taken: no navigation
+    // and no other window can use the click afterwards.
+    QUrl takeRecentClick()
     {
-        if (url.isEmpty() || m_clicked != url)
-            return false;
+        const QUrl clicked = recentClick();
         m_clicked.clear();
         m_since.invalidate();
-        return true;
+        return clicked;
     }
 
 private:
@@ -404,7 +413,7 @@ private:
 
 // The page a window.open() or a link to a new window gets: it loads nothing and only learns
 // the address it was meant to show, which it hands to the bridge once, with whether the user's
-// last click was on a link to it (takeClickOn spends that click). The window's dialogs are
+// click it was opened at was on a link to it (takeClickOn tells). The window's dialogs are
 // checked as the opener's are.
 class WindowCatcher : public CheckedPage
 {
@@ -506,10 +515,12 @@ protected:
         }
         // The window is asked for as the click happens, but learns its address only once its
         // first navigation has started, which a busy machine can delay well past the click's
-        // lifetime: the click's age counts up to here.
-        auto *catcher = new WindowCatcher(bridge(), url(), this,
-            [this, clicked = m_witness.recentClick()](const QUrl &target) {
-                return clicked == target && m_witness.spendClickOn(target);
+        // lifetime: the click's age counts up to here, and the window takes the click along, so
+        // that what the page does afterwards (cancel the click, follow a twin link) cannot use
+        // it again.
+        auto *catcher = new WindowCatcher(
+            bridge(), url(), this, [clicked = m_witness.takeRecentClick()](const QUrl &target) {
+                return !clicked.isEmpty() && clicked == target;
             });
         QTimer::singleShot(WebViewInQt::kBlankWindowLifetimeMs, catcher, &QObject::deleteLater);
         m_catchers.append(catcher);
