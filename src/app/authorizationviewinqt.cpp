@@ -16,6 +16,10 @@ AuthorizationViewInQt::AuthorizationViewInQt(QWidget *parent)
     connect(m_view->bridge(), &Viroz::WebBridge::signalThirdLogin, this,
         &Viroz::AuthorizationView::handedOver);
     connect(m_view, &WebViewInQt::slotLoadError, this, &Viroz::AuthorizationView::loadFailed);
+    connect(m_view->view(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            emit loaded();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

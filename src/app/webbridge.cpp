@@ -3,13 +3,17 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "core/timedlogsummary.h"
 #include "core/tracelog.h"
 #include "domain/accountticket.h"
 #include "widgets/webcontent.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QStringList>
 #include <QUrlQuery>
 
 namespace Viroz {
@@ -49,6 +53,56 @@ bool isWebAddress(const QUrl &url)
 QString shown(const QUrl &url)
 {
     return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).left(120);
+}
+
+// What the bridge refuses, each kind a page can ask for as often as it likes.
+enum Refusal {
+    RefusedCall, // a bridge call of a frame off the site
+    RefusedLoad, // a navigation off the site
+    RefusedForeignWindow, // a window asked by a page off the site
+    RefusedUnaskedWindow, // a window of another site that no click asked for
+    RefusedWindowAddress, // a window of no web address
+    RefusalKinds
+};
+
+// In the log every view's bridge together writes the first refusal of each kind in a period out
+// in full and sums the others up at its end, as the pages' console lines are.
+TimedLogSummary *refusals()
+{
+    static QPointer<TimedLogSummary> summary;
+    if (!summary) {
+        summary = new TimedLogSummary(
+            RefusalKinds,
+            [](const QVector<int> &counted, qint64 elapsedMs) {
+                static const char *const names[RefusalKinds]
+                    = { "bridge calls", "loads", "windows of other sites' pages",
+                          "windows no click asked for", "windows of no web address" };
+                QStringList parts;
+                int total = 0;
+                for (int kind = 0; kind < counted.size() && kind < RefusalKinds; ++kind) {
+                    if (counted.at(kind) == 0)
+                        continue;
+                    parts << QStringLiteral("%1 %2")
+                                 .arg(counted.at(kind))
+                                 .arg(QLatin1String(names[kind]));
+                    total += counted.at(kind);
+                }
+                qWarning().noquote()
+                    << QStringLiteral("WebBridge: refused %1 more in the last %2 s, not written "
+                                      "out one by one: %3")
+                           .arg(total)
+                           .arg(double(elapsedMs) / 1000, 0, 'f', 1)
+                           .arg(parts.join(QStringLiteral(", ")));
+            },
+            QCoreApplication::instance());
+    }
+    return summary;
+}
+
+// True when the refusal is written out in full; otherwise it is counted.
+bool writtenOut(Refusal kind)
+{
+    return refusals()->note(kind);
 }
 
 } // namespace
@@ -136,8 +190,9 @@ WebBridge::Answer WebBridge::handlePrompt(
     // The client's own pages only: a foreign page, or a frame of the site inside one, gets no
     // account, starts no token refresh and opens no security.
     if (!isTrustedFrame(frameOrigin, pageUrl)) {
-        qWarning().noquote() << "WebBridge:" << function << "refused to a frame of"
-                             << shown(frameOrigin) << "in" << shown(pageUrl);
+        if (writtenOut(RefusedCall))
+            qWarning().noquote() << "WebBridge:" << function << "refused to a frame of"
+                                 << shown(frameOrigin) << "in" << shown(pageUrl);
         return { true, QString() };
     }
     if (function == QLatin1String("getAccountInfo"))
@@ -194,23 +249,26 @@ bool WebBridge::acceptNavigation(const QUrl &url, const QUrl &pageUrl, Navigatio
         WebContent::openInDesktopBrowser(url);
         return false;
     }
-    qWarning().noquote() << "WebBridge: refused to load" << shown(url);
+    if (writtenOut(RefusedLoad))
+        qWarning().noquote() << "WebBridge: refused to load" << shown(url);
     return false;
 }
 
 void WebBridge::requestNewWindow(const QUrl &url, const QUrl &pageUrl, NavigationCause cause)
 {
     if (!isTrustedPage(pageUrl)) {
-        qWarning().noquote() << "WebBridge: refused a window of" << shown(url) << "to"
-                             << shown(pageUrl);
+        if (writtenOut(RefusedForeignWindow))
+            qWarning().noquote() << "WebBridge: refused a window of" << shown(url) << "to"
+                                 << shown(pageUrl);
         return;
     }
     if (followBeacon(url))
         return;
     // Another site opens only as the user's click on its link opens it in the page itself.
     if (!isTrustedPage(url) && cause != NavigationCause::UserClick) {
-        qWarning().noquote() << "WebBridge: refused a window of" << shown(url)
-                             << "that no click of the user's asked for";
+        if (writtenOut(RefusedUnaskedWindow))
+            qWarning().noquote() << "WebBridge: refused a window of" << shown(url)
+                                 << "that no click of the user's asked for";
         return;
     }
     requestNewWindow(url);
@@ -219,11 +277,16 @@ void WebBridge::requestNewWindow(const QUrl &url, const QUrl &pageUrl, Navigatio
 void WebBridge::requestNewWindow(const QUrl &url)
 {
     if (!isWebAddress(url)) {
-        if (!url.isEmpty())
+        if (!url.isEmpty() && writtenOut(RefusedWindowAddress))
             qWarning().noquote() << "WebBridge: refused a window of" << shown(url);
         return;
     }
     emit signalCallbackFinish(url.toString());
+}
+
+void WebBridge::setRefusalSummaryPeriod(int milliseconds)
+{
+    refusals()->setPeriod(milliseconds);
 }
 
 QString WebBridge::accountJson(const Account *account, const AccountTicket *ticket)

@@ -87,6 +87,10 @@ public:
     // escaped by the JSON writer.
     static QString accountJson(const Account *account, const AccountTicket *ticket);
 
+    // How long the refusals beyond the first of each kind are only counted before the log sums
+    // them up (a minute unless set; every bridge's together). Sums up what was counted so far.
+    static void setRefusalSummaryPeriod(int milliseconds);
+
 signals:
     void signalCallbackFinish(const QString &url);
     void signalRefreshToken(const QString &callbackId);

@@ -3,7 +3,7 @@
 #include "webbridge.h"
 #include "webenginewall.h"
 
-#include "core/periodiclogsummary.h"
+#include "core/timedlogsummary.h"
 #include "core/tracelog.h"
 
 #include <QAbstractButton>
@@ -167,8 +167,16 @@ public:
 (function() {
     var report = console.info.bind(console);
     function witness(event) {
-        if (!event.isTrusted)
+        // A script's click, or the user's that the page cancelled, spends the user's last
+        // click: the link it was on opens only as that click's own navigation.
+        if (!event.isTrusted) {
+            report('%1');
             return;
+        }
+        setTimeout(function() {
+            if (event.defaultPrevented)
+                report('%1');
+        }, 0);
         var path = event.composedPath();
         var href = '';
         for (var i = 0; i < path.length; ++i) {
@@ -218,7 +226,8 @@ public:
         return true;
     }
 
-    // The link the user's last click was on, when that was not long ago; empty otherwise.
+    // The link the user's last click was on, when that was not long ago; empty otherwise. A
+    // click the page cancelled, or a script's click after it, leaves none.
     QUrl recentClick() const
     {
         return m_since.isValid() && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs
@@ -236,14 +245,14 @@ public:
         return clicked;
     }
 
-    // Spends the user's click on url, if it is still unspent, however old: true when it was.
-    bool spendClickOn(const QUrl &url)
+    // The link the user's last click was on, when that was not long ago, taken: no navigation
+    // and no other window can use the click afterwards.
+    QUrl takeRecentClick()
     {
-        if (url.isEmpty() || m_clicked != url)
-            return false;
+        const QUrl clicked = recentClick();
         m_clicked.clear();
         m_since.invalidate();
-        return true;
+        return clicked;
     }
 
 private:
@@ -276,71 +285,34 @@ bool consoleLineLogged(QWebEnginePage::JavaScriptConsoleMessageLevel level)
 
 // A page writes to its console as often as it likes: in the log, every view's pages together
 // get the first line of each level in a period written out, the rest summed up at its end.
-class ConsoleSummary : public QObject
+Viroz::TimedLogSummary *consoleSummary()
 {
-public:
-    static ConsoleSummary *instance()
-    {
-        static QPointer<ConsoleSummary> summary;
-        if (!summary)
-            summary = new ConsoleSummary(QCoreApplication::instance());
-        return summary;
+    static QPointer<Viroz::TimedLogSummary> summary;
+    if (!summary) {
+        summary = new Viroz::TimedLogSummary(
+            3,
+            [](const QVector<int> &counted, qint64 elapsedMs) {
+                static const char *const names[] = { "information", "warnings", "errors" };
+                QStringList parts;
+                int total = 0;
+                for (int level = 0; level < counted.size(); ++level) {
+                    if (counted.at(level) == 0)
+                        continue;
+                    parts << QStringLiteral("%1 %2")
+                                 .arg(counted.at(level))
+                                 .arg(QLatin1String(names[level]));
+                    total += counted.at(level);
+                }
+                qCWarning(lcPageConsole,
+                    "web pages wrote %d more console lines in the last %s s, not written out one "
+                    "by one: %s",
+                    total, qPrintable(QString::number(double(elapsedMs) / 1000, 'f', 1)),
+                    qPrintable(parts.join(QStringLiteral(", "))));
+            },
+            QCoreApplication::instance());
     }
-
-    // True when the line of level is written out in full.
-    bool note(QWebEnginePage::JavaScriptConsoleMessageLevel level)
-    {
-        if (m_summary.note(int(level)))
-            return true;
-        if (!m_timer.isActive())
-            m_timer.start(m_summary.period());
-        return false;
-    }
-
-    void setPeriod(int milliseconds)
-    {
-        m_summary.flush();
-        m_summary.setPeriod(milliseconds);
-    }
-
-private:
-    explicit ConsoleSummary(QObject *parent)
-        : QObject(parent)
-        , m_summary(3, &ConsoleSummary::write)
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_summary.flushIfDue();
-            if (m_summary.hasCounted())
-                m_timer.start(m_summary.period());
-        });
-    }
-
-    ~ConsoleSummary() override { m_summary.flush(); }
-
-    static void write(const QVector<int> &counted, qint64 elapsedMs)
-    {
-        static const char *const names[] = { "information", "warnings", "errors" };
-        QStringList parts;
-        int total = 0;
-        for (int level = 0; level < counted.size(); ++level) {
-            if (counted.at(level) == 0)
-                continue;
-            parts
-                << QStringLiteral("%1 %2").arg(counted.at(level)).arg(QLatin1String(names[level]));
-            total += counted.at(level);
-        }
-        qCWarning(lcPageConsole,
-            "web pages wrote %d more console lines in the last %s s, not written out one by one: "
-            "%s",
-            total, qPrintable(QString::number(double(elapsedMs) / 1000, 'f', 1)),
-            qPrintable(parts.join(QStringLiteral(", "))));
-    }
-
-    Viroz::PeriodicLogSummary m_summary;
-    QTimer m_timer;
-};
+    return summary;
+}
 
 // The dialogs of a page: only a page on the site, and only a frame that speaks for it, shows
 // one, titled with the page's address; a bridge call never shows one. The dialogs belong to the
@@ -441,7 +413,7 @@ private:
 
 // The page a window.open() or a link to a new window gets: it loads nothing and only learns
 // the address it was meant to show, which it hands to the bridge once, with whether the user's
-// last click was on a link to it (takeClickOn spends that click). The window's dialogs are
+// click it was opened at was on a link to it (takeClickOn tells). The window's dialogs are
 // checked as the opener's are.
 class WindowCatcher : public CheckedPage
 {
@@ -543,10 +515,12 @@ protected:
         }
         // The window is asked for as the click happens, but learns its address only once its
         // first navigation has started, which a busy machine can delay well past the click's
-        // lifetime: the click's age counts up to here.
-        auto *catcher = new WindowCatcher(bridge(), url(), this,
-            [this, clicked = m_witness.recentClick()](const QUrl &target) {
-                return clicked == target && m_witness.spendClickOn(target);
+        // lifetime: the click's age counts up to here, and the window takes the click along, so
+        // that what the page does afterwards (cancel the click, follow a twin link) cannot use
+        // it again.
+        auto *catcher = new WindowCatcher(
+            bridge(), url(), this, [clicked = m_witness.takeRecentClick()](const QUrl &target) {
+                return !clicked.isEmpty() && clicked == target;
             });
         QTimer::singleShot(WebViewInQt::kBlankWindowLifetimeMs, catcher, &QObject::deleteLater);
         m_catchers.append(catcher);
@@ -558,7 +532,7 @@ protected:
     {
         if (m_witness.takeReport(message) || !consoleLineLogged(level))
             return;
-        if (ConsoleSummary::instance()->note(level))
+        if (consoleSummary()->note(int(level)))
             CheckedPage::javaScriptConsoleMessage(level, message, line, source);
     }
 
@@ -582,7 +556,7 @@ private:
 
 void WebViewInQt::setConsoleSummaryPeriod(int milliseconds)
 {
-    ConsoleSummary::instance()->setPeriod(milliseconds);
+    consoleSummary()->setPeriod(milliseconds);
 }
 
 void WebViewInQt::prepareApplication()

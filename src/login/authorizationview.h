@@ -29,6 +29,8 @@ signals:
     void handedOver(const QUrl &page, const QString &result);
     // The page could not be loaded.
     void loadFailed();
+    // A page was loaded (after a failure, a reload by the user that worked).
+    void loaded();
 };
 
 } // namespace Viroz

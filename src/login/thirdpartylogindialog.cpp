@@ -40,7 +40,8 @@ ThirdPartyLoginDialog::ThirdPartyLoginDialog(
     resize(460, 560);
     m_status->setObjectName(QStringLiteral("loginHint"));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setText(QStringLiteral("请在下方页面中完成授权"));
+    const QString hint = QStringLiteral("请在下方页面中完成授权");
+    m_status->setText(hint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(6);
@@ -51,6 +52,9 @@ ThirdPartyLoginDialog::ThirdPartyLoginDialog(
         connect(m_view, &AuthorizationView::handedOver, this, &ThirdPartyLoginDialog::takeHandOver);
         connect(m_view, &AuthorizationView::loadFailed, this,
             [this] { m_status->setText(QStringLiteral("授权页面加载失败，请关闭后重试")); });
+        // A reload of the page that works takes the failure back.
+        connect(
+            m_view, &AuthorizationView::loaded, this, [this, hint] { m_status->setText(hint); });
         m_view->open(pageUrl(service));
     } else {
         m_status->setText(QStringLiteral("无法打开授权页面"));

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "model/displayrules.h"
+#include "widgets/listformat.h"
 
 #include <QColor>
 
@@ -53,9 +54,11 @@ QVariant MarketAnalysisOtherModel::data(const QModelIndex &index, int role) cons
             return changePercentText(priced, row.fDay10 * 100);
         case Day20Column:
             return changePercentText(priced, row.fDay20 * 100);
-        // Nothing traded nor matched, as the quote rows tell by the volume: neither figure.
+        // Nothing traded nor matched, as the quote rows tell by the volume: neither figure. The
+        // volume is a count of hands, beside an amount in yuan: whole, and named.
         case VolumeColumn:
-            return row.iVolumn == 0 ? TEXT_MISSING : amountText(double(row.iVolumn));
+            return row.iVolumn == 0 ? TEXT_MISSING
+                                    : ListFormat::volumeText(row.iVolumn) + QStringLiteral("手");
         case AmountColumn:
             return row.iVolumn == 0 ? TEXT_MISSING : amountText(double(row.fAmount));
         default:

@@ -208,6 +208,9 @@ QVariant MasterStrategyModel::strategyColor(const Row &row, int position) const
         base = 50.0;
         break;
     case 2:
+        // The previous close comes as a float: a price equal to it is compared in that
+        // precision, or its double's last digits would read it as a rise or a fall.
+        x = double(float(x));
         base = double(row.preClose);
         break;
     default:

@@ -39,6 +39,15 @@ QString formatAmountZeroAsDash(double value)
     return value == 0 ? QStringLiteral("--") : formatAmount(value);
 }
 
+QString volumeText(qint64 volume)
+{
+    if (volume >= 100000000)
+        return twoDecimals(double(volume) / 1e8) + QStringLiteral("亿");
+    if (volume >= 10000)
+        return twoDecimals(double(volume) / 1e4) + QStringLiteral("万");
+    return QString::number(volume);
+}
+
 QString signColor(float value, float base)
 {
     if (std::isnan(value) || std::isnan(base))

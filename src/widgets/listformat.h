@@ -16,6 +16,10 @@ QString formatAmountOrDash(double value);
 // formatAmount, with "--" for exactly 0: a zero in these cells means the figure is missing.
 QString formatAmountZeroAsDash(double value);
 
+// A volume, a count of hands or shares: its digits below 1e4 (no decimals, a count has none),
+// from 1e4 "万" and from 1e8 "亿" with two decimals.
+QString volumeText(qint64 volume);
+
 // The sign colour of a value against a base: the skin's rise colour above, its fall colour
 // below, the neutral grey when equal or when either is not a number.
 QString signColor(float value, float base);

@@ -52,17 +52,19 @@ QFont SimpleStockListItemDelegate::cellFont(const SimpleItemData &cell)
     return font;
 }
 
-int SimpleStockListItemDelegate::textRoom(int columnWidth)
+int SimpleStockListItemDelegate::textRoom(int columnWidth, int align)
 {
-    // 5 pixels either side, within the cell's rectangle less its last column.
-    return columnWidth - 11;
+    // 5 pixels either side, within the cell's rectangle less its last column. A figure set to
+    // the right needs no margin of its own on its left but a pixel: the text before it keeps
+    // its own margin on its right.
+    return columnWidth - (alignmentOf(align) & Qt::AlignRight ? 7 : 11);
 }
 
 int SimpleStockListItemDelegate::neededWidth(const SimpleItemData &cell)
 {
     // What textRoom leaves out, added to the text; a pixel more, since eliding measures the
     // glyphs' fractional advances, whose sum can round above the whole-pixel width.
-    return QFontMetrics(cellFont(cell)).horizontalAdvance(cell.text) + 1 - textRoom(0);
+    return QFontMetrics(cellFont(cell)).horizontalAdvance(cell.text) + 1 - textRoom(0, cell.align);
 }
 
 void SimpleStockListItemDelegate::paint(
@@ -89,12 +91,13 @@ void SimpleStockListItemDelegate::paint(
 
     // A text wider than its room ends in "…" where the room ends, rather than being cut off
     // mid-character by the cell's edge.
-    const int room = cell.subText.isEmpty() ? textRoom(r.width()) : w - 5;
+    const int room = cell.subText.isEmpty() ? textRoom(r.width(), cell.align) : w - 5;
     const QString text = QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, room);
 
     if (cell.subText.isEmpty()) {
-        painter->drawText(
-            QRectF(left + 5, top, textRoom(r.width()), h), text, oneLine(alignmentOf(cell.align)));
+        // Every text ends 6 pixels before the cell's right edge, whatever room it is given.
+        painter->drawText(QRectF(r.width() - 6 - room + left, top, room, h), text,
+            oneLine(alignmentOf(cell.align)));
     } else {
         painter->drawText(
             QRectF(left + 5, top, w - 5, h / 2), text, oneLine(Qt::AlignLeft | Qt::AlignBottom));

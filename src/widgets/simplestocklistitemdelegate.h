@@ -19,8 +19,9 @@ public:
 
     // The font a cell's text is painted in.
     static QFont cellFont(const SimpleItemData &cell);
-    // The width a one-line cell's text has in a column this wide.
-    static int textRoom(int columnWidth);
+    // The width a one-line cell's text of an alignment (SimpleItemData::align) has in a column
+    // this wide.
+    static int textRoom(int columnWidth, int align = 0);
     // The narrowest column that shows a one-line cell's text whole.
     static int neededWidth(const SimpleItemData &cell);
 

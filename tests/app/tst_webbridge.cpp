@@ -3,14 +3,60 @@
 #include "app/webenginewall.h"
 #include "cache/account.h"
 #include "common/desktopbrowser.h"
+#include "core/periodiclogsummary.h"
 #include "domain/accountticket.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace Viroz;
+
+namespace {
+
+// The bridge's lines of the log while it lives.
+class BridgeLines
+{
+public:
+    BridgeLines() { s_previous = qInstallMessageHandler(&BridgeLines::take); }
+    ~BridgeLines()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+
+    const QStringList &lines = s_lines;
+
+    // The refusals of a kind the log has: those written out in full (containing inFull) and
+    // those summed up as "N name".
+    int refused(const QString &inFull, const QString &name) const
+    {
+        const QRegularExpression summed(QStringLiteral("\\b(\\d+) %1\\b").arg(name));
+        int n = 0;
+        for (const QString &line : qAsConst(s_lines)) {
+            if (line.contains(QLatin1String("not written out one by one")))
+                n += summed.match(line).captured(1).toInt();
+            else if (line.contains(inFull))
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.startsWith(QLatin1String("WebBridge:")))
+            s_lines.append(text);
+        s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+} // namespace
 
 class tst_WebBridge : public QObject
 {
@@ -34,6 +80,7 @@ private slots:
     void newWindows_data();
     void newWindows();
     void newWindowsNeverCarryAnEmptyAddress();
+    void refusalsAreSummedUp();
     void contentSecurityPolicy_data();
     void contentSecurityPolicy();
     void engineWallFlags_data();
@@ -407,6 +454,29 @@ void tst_WebBridge::newWindowsNeverCarryAnEmptyAddress()
     m_bridge->requestNewWindow(QUrl(QStringLiteral("https://web.example:8443/app/news/1")));
     QCOMPARE(window.count(), 1);
     QCOMPARE(window.at(0).at(0).toString(), QStringLiteral("https://web.example:8443/app/news/1"));
+}
+
+// A page may have the bridge refuse it without end: the log gets the first refusal of each kind
+// in a period, and the others summed up at its end, none lost from the count.
+void tst_WebBridge::refusalsAreSummedUp()
+{
+    WebBridge::setRefusalSummaryPeriod(1000);
+    const auto restore = qScopeGuard(
+        [] { WebBridge::setRefusalSummaryPeriod(PeriodicLogSummary::kDefaultPeriodMs); });
+    BridgeLines log;
+    const QUrl site(QStringLiteral("https://web.example:8443/app/advisor"));
+    const QUrl foreign(QStringLiteral("https://evil.example/markets"));
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(!m_bridge->acceptNavigation(foreign, site, WebBridge::NavigationCause::Other));
+    for (int i = 0; i < 100; ++i)
+        m_bridge->requestNewWindow(foreign, site, WebBridge::NavigationCause::Other);
+    QCOMPARE(log.lines.size(), 2);
+    const QString loads = QStringLiteral("refused to load");
+    const QString windows = QStringLiteral("that no click of the user's asked for");
+    QTRY_VERIFY_WITH_TIMEOUT(log.refused(loads, QStringLiteral("loads")) == 300
+            && log.refused(windows, QStringLiteral("windows no click asked for")) == 100,
+        30000);
+    QCOMPARE(log.lines.filter(QStringLiteral("not written out one by one")).size(), 1);
 }
 
 void tst_WebBridge::contentSecurityPolicy_data()

@@ -128,6 +128,7 @@ private slots:
     void thirdPartyHandOver_data();
     void thirdPartyHandOver();
     void thirdPartyRefusedByTheUser();
+    void thirdPartyHintFollowsTheLoads();
     void escapeClosesTheThirdPartyDialog();
     void logoMenu();
     void escapeOnAPageGoesBackToThePasswordPage_data();
@@ -849,6 +850,30 @@ void tst_LoginForms::thirdPartyHandOver()
         QStringLiteral("union-") + authorized.second);
     QVERIFY(!dialog.thirdPartyDialog());
     this->service().clearReceived();
+}
+
+// The page that failed to load says so, and a reload of it that works takes that back.
+void tst_LoginForms::thirdPartyHintFollowsTheLoads()
+{
+    LoginDialog dialog;
+    QPointer<FakeAuthorizationView> view;
+    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
+        view = new FakeAuthorizationView(parent);
+        return view.data();
+    });
+    dialog.show();
+    QTest::mouseClick(dialog.weChatButton(), Qt::LeftButton);
+    QVERIFY(view);
+    const QLabel *status = dialog.thirdPartyDialog()->statusLabel();
+    const QString hint = QStringLiteral("请在下方页面中完成授权");
+    const QString failed = QStringLiteral("授权页面加载失败，请关闭后重试");
+    QCOMPARE(status->text(), hint);
+    emit view->loadFailed();
+    QCOMPARE(status->text(), failed);
+    emit view->loaded();
+    QCOMPARE(status->text(), hint);
+    emit view->loadFailed();
+    QCOMPARE(status->text(), failed);
 }
 
 void tst_LoginForms::thirdPartyRefusedByTheUser()

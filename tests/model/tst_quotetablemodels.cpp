@@ -839,7 +839,12 @@ void tst_QuoteTableModels::marketAnalysisCells()
     model.rows[0].fChgRatio = -0.0123f;
     QCOMPARE(cell(3, Qt::DisplayRole).toString(), QString("-1.23%"));
     QCOMPARE(cell(2, Qt::ForegroundRole).value<QColor>(), fall);
-    QCOMPARE(cell(9, Qt::DisplayRole).toString(), QString("1.23亿"));
+    // The volume, a count of hands beside an amount in yuan: named, and whole below 1万.
+    QCOMPARE(cell(9, Qt::DisplayRole).toString(), QString("1.23亿手"));
+    model.rows[0].iVolumn = 3969;
+    QCOMPARE(cell(9, Qt::DisplayRole).toString(), QString("3969手"));
+    model.rows[0].iVolumn = 147500;
+    QCOMPARE(cell(9, Qt::DisplayRole).toString(), QString("14.75万手"));
     QCOMPARE(cell(10, Qt::DisplayRole).toString(), QString("0.00"));
     QCOMPARE(cell(10, Qt::ForegroundRole).value<QColor>(), grey);
     QCOMPARE(cell(0, Qt::ForegroundRole).value<QColor>(), orange);

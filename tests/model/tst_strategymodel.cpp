@@ -209,23 +209,32 @@ void tst_StrategyModel::colours_data()
 {
     QTest::addColumn<int>("colorMode");
     QTest::addColumn<StrategyFieldValue>("value");
+    QTest::addColumn<float>("preClose");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("mode 1 at 50") << 1 << real(50) << grey;
-    QTest::newRow("mode 1 above") << 1 << real(50.5) << rise;
-    QTest::newRow("mode 1 below") << 1 << integer(49) << fall;
-    QTest::newRow("mode 0 negative") << 0 << real(-0.1) << fall;
-    QTest::newRow("mode 2 text against close") << 2 << text("x") << fall;
-    QTest::newRow("mode 2 above close") << 2 << real(10.5) << rise;
-    QTest::newRow("unknown mode") << 7 << real(99) << grey;
-    QTest::newRow("no value") << 0 << StrategyFieldValue() << grey;
+    QTest::newRow("mode 1 at 50") << 1 << real(50) << 10.0f << grey;
+    QTest::newRow("mode 1 above") << 1 << real(50.5) << 10.0f << rise;
+    QTest::newRow("mode 1 below") << 1 << integer(49) << 10.0f << fall;
+    QTest::newRow("mode 0 negative") << 0 << real(-0.1) << 10.0f << fall;
+    QTest::newRow("mode 2 text against close") << 2 << text("x") << 10.0f << fall;
+    QTest::newRow("mode 2 above close") << 2 << real(10.5) << 10.0f << rise;
+    // A pick price equal to the previous close, which comes as a float: unchanged, whichever
+    // way the float rounds.
+    QTest::newRow("mode 2 at a close of 23.61") << 2 << real(23.61) << 23.61f << grey;
+    QTest::newRow("mode 2 at a close of 32.05") << 2 << real(32.05) << 32.05f << grey;
+    QTest::newRow("mode 2 a cent above 32.05") << 2 << real(32.06) << 32.05f << rise;
+    QTest::newRow("mode 2 a cent below 23.61") << 2 << real(23.60) << 23.61f << fall;
+    QTest::newRow("unknown mode") << 7 << real(99) << 10.0f << grey;
+    QTest::newRow("no value") << 0 << StrategyFieldValue() << 10.0f << grey;
 }
 
 void tst_StrategyModel::colours()
 {
     QFETCH(int, colorMode);
     QFETCH(StrategyFieldValue, value);
+    QFETCH(float, preClose);
     MasterStrategyModel model;
     setUp(model, attribute(5, 2, QString(), colorMode), { stock("A", { value }) });
+    model.m_stockList[0] = row(QStringLiteral("A"), 10, preClose);
     QTEST(model.data(model.index(0, 2), Qt::ForegroundRole).value<QColor>(), "colour");
     QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor("#f5a623"));
 }

@@ -297,8 +297,21 @@ MAModel::LegendPlace MAModel::placeLegend(QPainter *painter, QVector<LegendEntry
         }
         return total;
     };
+    // Whether the entries fit from place.x, on as many lines as the legend may take.
     const auto fits = [&](int total) {
-        return place.x + total + place.gap * (int(entries.size()) - 1) <= legendRight;
+        if (legendRows <= 1)
+            return place.x + total + place.gap * (int(entries.size()) - 1) <= legendRight;
+        int row = 0;
+        int x = place.x;
+        for (const LegendEntry &entry : qAsConst(entries)) {
+            if (x + entry.width > legendRight) {
+                if (++row >= legendRows || originX + entry.width > legendRight)
+                    return false;
+                x = originX;
+            }
+            x += entry.width + place.gap;
+        }
+        return true;
     };
     for (int pixels : sizes) {
         const int total = measure(pixels);
@@ -333,11 +346,16 @@ void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, flo
     QVector<LegendEntry> entries = legendEntries(bars, close, index);
     const LegendPlace place = placeLegend(painter, entries);
     int x = place.x;
+    int row = 0;
     for (const LegendEntry &entry : qAsConst(entries)) {
-        if (legendRight > 0 && x + entry.width > legendRight)
-            return;
+        // A line under the title's starts where the title does.
+        if (legendRight > 0 && x + entry.width > legendRight) {
+            if (++row >= legendRows)
+                return;
+            x = originX;
+        }
         painter->setPen(periodColor(entry.period));
-        painter->drawText(QPoint(x, 18), entry.text);
+        painter->drawText(QPoint(x, 18 + row * kLegendLineHeight), entry.text);
         x += entry.width + place.gap;
     }
 }

@@ -53,6 +53,10 @@ public:
     // The legend's entries end before this x; one that would not is left out, with those after
     // it (0: no limit).
     int legendRight = 0;
+    // Lines the legend may take: entries that do not fit on the title's line go on under it
+    // from originX, kLegendLineHeight lower, where there are two.
+    int legendRows = 1;
+    static constexpr int kLegendLineHeight = 15;
     // Where the title before the legend ends as drawn: a legend that would not fit whole at its
     // usual places closes up to two blanks after it (0: never).
     int titleEnd = 0;

@@ -279,12 +279,20 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
     // in a small window) shows its top value with the unit after it and nothing below: the unit
     // right under the figure reads as a second line of it, or runs into it.
     const bool low = gridCount * rowHeight < 3 * fontHeight;
+    // Before the first trade the scale has no range: every row would read the same figure, so
+    // only its foot is labelled.
+    const bool flat = !(topValue > minValue);
     painter->setPen(IndexColors::neutral());
     for (int i = 0; i <= gridCount; ++i) {
         const double y = top + i * rowHeight;
         const double boxTop = i == 0 ? int(y) : (i < gridCount ? int(y - 10) : int(y - 20));
         if (!clip.reachesRows(boxTop - overflow, boxTop + 20 + overflow))
             continue;
+        if (flat) {
+            if (i == gridCount)
+                label(QRect(x, int(y - 20), textWidth, 20), Qt::AlignBottom, unitText);
+            continue;
+        }
         if (i == 0) {
             QString text = QString::number(topValue / divisor, 'f', digits);
             if (low && inUnits) {

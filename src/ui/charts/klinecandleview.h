@@ -86,6 +86,15 @@ public:
     // The owner's widgets hold this many pixels at the title line's right end: the title and the
     // MA legend stay left of them, each text whole or left out.
     void setHeaderReservedRight(int pixels);
+    // The header's lines for a pane this wide: 2 where the MA legend of a four-digit price
+    // would not fit whole after a four-character name on the title's line, else 1.
+    int legendRowsFor(int width) const;
+    // Takes the header's lines: with 2 the MA legend goes on under the title, and the plot
+    // starts a line lower (topMargin).
+    void setLegendRows(int rows);
+    int legendRows() const { return m_legendRows; }
+    static constexpr double kTitleTop = 30;
+    static constexpr double kLegendLineHeight = 15;
     // Paint the whole rectangle, the skin's background included, instead of leaving the
     // background to a style sheet underneath (Qt::WA_OpaquePaintEvent).
     void setOpaqueBackground(bool on);
@@ -151,7 +160,7 @@ public:
     QString secCode;
     double leftMargin = 10;
     double rightMargin = 60;
-    double topMargin = 30;
+    double topMargin = kTitleTop;
     bool showUplimit = false;
     bool leftLabelHidden = false;
     int headerReservedRight = 0;
@@ -194,6 +203,7 @@ private:
     void calculateRange(bool pushed);
 
     KlineBarSource m_bars;
+    int m_legendRows = 1;
     // The skin's colours as parsed for the last paint, and what they were parsed from.
     struct Colours
     {

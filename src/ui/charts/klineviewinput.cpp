@@ -52,6 +52,9 @@ void KlineView::setNeedsLayout(bool keepSplit)
         if (k == 0)
             splitterMoved = false;
     }
+    // A box too narrow for the MA legend on the title's line gives it a second line.
+    candleView->setLegendRows(compactMode ? candleView->legendRowsFor(w) : 1);
+    topMargin = candleView->topMargin;
     gridStep = gridColumns > 0 ? r * (h - topMargin - 40) / gridColumns : 0;
     float used = r;
     if (keepSplit && shared > 0)

@@ -122,6 +122,14 @@ QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<dou
     return lefts;
 }
 
+double auctionLabelLeft(double width, double centre, double next, double gap)
+{
+    double x = std::max(0.0, centre - width / 2);
+    if (!std::isnan(next))
+        x = std::min(x, next - gap - width);
+    return x < 0 ? std::numeric_limits<double>::quiet_NaN() : x;
+}
+
 TrendHeaderPlaces trendHeaderPlaces(const TrendHeaderInput &in)
 {
     TrendHeaderPlaces usual;

@@ -108,6 +108,11 @@ int trendPositionMinute(int position);
 QVector<double> axisLabelLefts(const QVector<double> &centres, const QVector<double> &widths,
     double left, double right, double gap);
 
+// The left of the call auction's start label of a width, centred on its line at centre where it
+// keeps gap before the first label after it (at next; NaN for none), moved left as far as the
+// widget's edge (0) where it would not; NaN where even there it would not keep the gap.
+double auctionLabelLeft(double width, double centre, double next, double gap);
+
 // The header line's texts after the name (drawn at x 10): the code, the latest price and the
 // average. Their usual places follow the name and the price as measured at 13 points; where the
 // average would not end before right, the texts close up to two blanks apart in the font they

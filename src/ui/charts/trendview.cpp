@@ -226,8 +226,14 @@ void TrendView::setQuote(const SecQuoteModel &quote)
         && firstShownHisIndex() >= 0;
     refPrice = hisShown ? hisTrendList.at(firstShownHisIndex()).preClose : quote.pushPreClose;
     todayPreClose = quote.pushPreClose;
-    maxPrice = quote.high;
-    minPrice = quote.low;
+    if (quote.high > 0 && quote.low > 0) {
+        maxPrice = quote.high;
+        minPrice = quote.low;
+    } else {
+        // Nothing has traded yet: the snapshot has no range, and the call auction's ticks held
+        // keep theirs rather than the scale collapsing to one price.
+        _cacluateLimitValue();
+    }
     // Without a minute yet (the call auction) the snapshot's price is the latest: its indicative
     // match, as the other pages show it.
     if (trendList.size() <= std::max(0, trendTickCount))
@@ -1164,11 +1170,8 @@ void TrendView::_drawTime(QPainter *painter)
     } else {
         c = numberCurCells + 1;
         t = 570;
-        if (auctionShown()) {
-            texts << QStringLiteral("09:15");
-            centres << sideMargin;
+        if (auctionShown())
             x = sideMargin + autionWidth;
-        }
     }
     const QChar zero(QLatin1Char('0'));
     for (int i = 0; i < c; ++i) {
@@ -1188,6 +1191,15 @@ void TrendView::_drawTime(QPainter *painter)
     for (int i = 0; i < texts.size(); ++i) {
         if (!std::isnan(lefts.at(i)))
             painter->drawText(QPointF(lefts.at(i), y), texts.at(i));
+    }
+    // The auction's start gives way to the session's: on a narrow auction area it moves left
+    // into the margin, and only where even that leaves no room is it left out.
+    if (hisDataDays == 0 && auctionShown()) {
+        const QString start = QStringLiteral("09:15");
+        const double left = auctionLabelLeft(metrics.horizontalAdvance(start), sideMargin,
+            lefts.isEmpty() ? std::nan("") : lefts.first(), 6);
+        if (!std::isnan(left))
+            painter->drawText(QPointF(left, y), start);
     }
 }
 

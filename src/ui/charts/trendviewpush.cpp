@@ -186,10 +186,13 @@ void TrendView::quotePushed(SecQuote quote)
     const TrendPriceScale scaleBefore = computeScale(nullptr, nullptr);
     const float highBefore = lineHigh();
 
-    if (quote.fNow > maxPrice)
-        maxPrice = quote.fNow;
-    if (quote.fNow < minPrice)
-        minPrice = quote.fNow;
+    // A price widens the range; a range of 0 (a snapshot from before the first trade) holds none.
+    if (quote.fNow > 0) {
+        if (quote.fNow > maxPrice)
+            maxPrice = quote.fNow;
+        if (minPrice <= 0 || quote.fNow < minPrice)
+            minPrice = quote.fNow;
+    }
     if (!crossVisible || selectIndex == -1) {
         nowPrice = quote.fNow;
         averagePrice = quote.fAvgPrice;

@@ -43,6 +43,16 @@ std::array<int, 3> rankingColumns(
             widths[0] -= missing;
         }
     }
+    // Where the names are left too little, the figure columns first give up what they hold
+    // beyond their figures.
+    for (int column = 1; column < 3 && widths[0] < nameWidth; ++column) {
+        const int spare
+            = std::min(widths[column] - figureWidths[column - 1], nameWidth - widths[0]);
+        if (spare > 0) {
+            widths[column] -= spare;
+            widths[0] += spare;
+        }
+    }
     // A name of one or two characters tells nothing: where the figures leave too little for
     // one, the price gives way, the tile's own figure staying beside the name.
     if (widths[0] < nameWidth) {

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -299,9 +300,17 @@ void PortletContainer::layRankingColumns()
     SimpleStockListView *right = rightList();
     if (!left || !right)
         return;
-    // Both lists of the tile share their columns, wide enough for the figures of either.
+    // Both lists of the tile share their columns, wide enough for the figures of either and for
+    // their titles (6 pixels in from the right, 4 clear of the left edge).
     std::array<int, 2> figures {};
     for (const SimpleStockListView *list : { left, right }) {
+        const SimpleStockHeaderView *header = list->horizontalHeader();
+        const QStringList titles = header ? header->title() : QStringList();
+        const QFontMetrics titleMetrics(HomeStyles::font(13));
+        for (int column = 1; column < 3 && column < titles.size(); ++column) {
+            figures[column - 1] = std::max(
+                figures[column - 1], titleMetrics.horizontalAdvance(titles.at(column)) + 10);
+        }
         const QAbstractItemModel *model = list->model();
         for (int row = 0; model && row < model->rowCount(); ++row) {
             for (int column = 1; column < 3; ++column) {

@@ -14,11 +14,7 @@ using ListFormat::twoDecimals;
 
 QString tickVolumeText(qint64 volume)
 {
-    if (volume >= 100000000)
-        return twoDecimals(double(volume) / 1e8) + QStringLiteral("亿");
-    if (volume >= 10000)
-        return twoDecimals(double(volume) / 1e4) + QStringLiteral("万");
-    return QString::number(volume);
+    return ListFormat::volumeText(volume);
 }
 
 QString tradeAmountText(float price, qint64 volume)
@@ -45,7 +41,7 @@ QString orderRatioText(qint64 buy, qint64 sell)
 {
     const double total = double(buy) + double(sell);
     if (total <= 0)
-        return QStringLiteral("0.0%");
+        return QStringLiteral("--");
     return twoDecimals((double(buy) - double(sell)) * 100.0 / total) + QLatin1Char('%');
 }
 

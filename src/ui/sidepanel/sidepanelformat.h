@@ -15,15 +15,14 @@ namespace SidePanelFormat {
 
 // --- Texts ----------------------------------------------------------------------------------
 
-// Volumes in hands of the tick lists: 0 gives "0"; from 1e8 "亿", from 1e4 "万", each with two
-// decimals; below that the plain integer.
+// Volumes in hands of the tick lists: ListFormat::volumeText ("0" for 0).
 QString tickVolumeText(qint64 volume);
 // The traded amount of a trade or an order-book level: price × hands × 100 in single
 // precision; below 10,000 its integer part, otherwise with "万" or "亿".
 QString tradeAmountText(float price, qint64 volume);
 // An order-book volume: "--" for 0; in hands (mode 0) or as the traded amount (mode 1).
 QString bookVolumeText(int mode, float price, qint64 volume);
-// 委比 of the buy and sell sums: "0.0%" while both sides are empty.
+// 委比 of the buy and sell sums: "--" while both sides are empty (no orders, no figure).
 QString orderRatioText(qint64 buy, qint64 sell);
 // part × 100 ÷ whole with two decimals and "%"; "--" when whole is 0 or not a number.
 QString percentOf(double part, double whole);

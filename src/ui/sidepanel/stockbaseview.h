@@ -187,6 +187,8 @@ private:
     // Requests and replies (stockbaseviewrequests.cpp).
     void _getRealTimeUplimitData(const QString &code);
     void sendTickRequest(const QString &code);
+    // Asks for the trades that pushes brought while the trade list was not shown, once it is.
+    void refreshStaleTicks();
     void rebuildTable(int which, const QVector<RDQuoteSortDesc> &wire);
     // The table's model, header and delegate, built afresh from its rows in the current skin.
     void fillTable(int which);
@@ -280,6 +282,8 @@ private:
     bool m_tickConnected = false;
     bool m_tickInFlight = false;
     bool m_tickWanted = false;
+    // Pushes came while no trade list was shown: the order book asks for the trades on its return.
+    bool m_ticksStale = false;
     QElapsedTimer m_tickSent;
     // The same for the price ladder that gives the turnover at the limit.
     bool m_ladderInFlight = false;

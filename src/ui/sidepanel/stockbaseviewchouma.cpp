@@ -87,6 +87,7 @@ void StockBaseView::setTickType(StockBaseTickType type)
     else if (type == StockBaseTickPankou)
         m_pankouButton->setStyleSheet(TrendStyles::selectedButton());
     updateCheckBox();
+    refreshStaleTicks();
     update();
 }
 
@@ -106,6 +107,7 @@ void StockBaseView::priceClick()
         m_tickType = StockBaseTickChouma;
     }
     updateCheckBox();
+    refreshStaleTicks();
     update();
 }
 

@@ -106,7 +106,14 @@ void StockBaseView::sendTickRequest(const QString &code)
     request.iCount = kTickCount;
     QuoteManager::instance()->sendTick(request, windowId());
     m_tickInFlight = true;
+    m_ticksStale = false;
     m_tickSent.start();
+}
+
+void StockBaseView::refreshStaleTicks()
+{
+    if (m_ticksStale && stockPaneShown() && !m_quote.sDtSecCode.isEmpty())
+        requestTick(m_quote.sDtSecCode);
 }
 
 void StockBaseView::requestPlateCodeList(const QString &code)
@@ -209,7 +216,11 @@ void StockBaseView::quotePushed(SecQuote quote)
     markTextsDirty();
     update(0, 0, width(), SidePanelFormat::kTickTop);
     m_tickOffset = 0;
-    if (m_tickInFlight && m_tickSent.elapsed() < kTickPatienceMs)
+    // The trades only where they are shown: a plate's members, an index's panes and the chips
+    // leave the list unseen, and pushes come every few seconds.
+    if (!stockPaneShown())
+        m_ticksStale = true;
+    else if (m_tickInFlight && m_tickSent.elapsed() < kTickPatienceMs)
         m_tickWanted = true;
     else
         requestTick(m_quote.sDtSecCode);

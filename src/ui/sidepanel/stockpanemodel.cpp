@@ -22,6 +22,7 @@ using ListFormat::formatAmountOrDash;
 using ListFormat::twoDecimals;
 
 const QString kDash = QStringLiteral("--");
+const QString kHands = QStringLiteral("手");
 
 PaneText text(const QString &s, Tone tone)
 {
@@ -40,6 +41,13 @@ PaneText priceText(float price, float preClose)
 PaneText tradedValue(bool traded, const QString &value, Tone tone)
 {
     return traded ? text(value, tone) : text(kDash, Tone::Neutral);
+}
+
+// A day's volume or amount, "--" in the neutral grey while the day's volume is 0: before the
+// first trade there is no figure, as there is no price.
+PaneText dayFigure(qint64 dayVolume, const QString &value, Tone tone)
+{
+    return tradedValue(dayVolume != 0, value, tone);
 }
 
 QFont defaultFontAt(int size)
@@ -208,7 +216,8 @@ void StockPaneModel::buildBook(const StockPaneInput &input)
                   text(percentOf(s, q.fLTSZ), Tone::Fall), text(input.turnoverText, Tone::Fall) };
     }
     t.orderRatio = text(orderRatioText(buySum, sellSum), signTone(float(buySum), float(sellSum)));
-    t.orderDifference = formatAmount(double(buySum) - double(sellSum));
+    t.orderDifference
+        = buySum + sellSum > 0 ? formatAmount(double(buySum) - double(sellSum)) : kDash;
 }
 
 void StockPaneModel::buildGrid(const StockPaneInput &input)
@@ -224,15 +233,15 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
         = hasPrice ? text(twoDecimals(q.fNow - pc), t.left[0].tone) : text(kDash, Tone::Neutral);
     t.left[2]
         = hasPrice ? text(percentOf(q.fNow - pc, pc), t.left[0].tone) : text(kDash, Tone::Neutral);
-    t.left[3] = text(formatAmount(double(q.lVolumn)) + QStringLiteral("手"), Tone::Accent);
-    t.left[4] = text(formatAmount(q.fAmount), Tone::Accent);
+    t.left[3] = dayFigure(q.lVolumn, formatAmount(double(q.lVolumn)) + kHands, Tone::Accent);
+    t.left[4] = dayFigure(q.lVolumn, formatAmount(q.fAmount), Tone::Accent);
     t.left[5]
         = traded ? text(percentOf(q.fHigh - q.fLow, pc), Tone::Accent) : text(kDash, Tone::Neutral);
     if (t.left[5].text == kDash)
         t.left[5].tone = Tone::Neutral;
     t.left[6] = traded && q.fLimitUp == 0 ? text(kDash, Tone::Neutral)
                                           : text(twoDecimals(q.fLimitUp), Tone::Rise);
-    t.left[7] = text(formatAmount(double(q.lOuterVolumn)) + QStringLiteral("手"), t.left[6].tone);
+    t.left[7] = dayFigure(q.lVolumn, formatAmount(double(q.lOuterVolumn)) + kHands, t.left[6].tone);
     t.left[8] = text(formatAmount(q.fZSZ), Tone::Accent);
     t.left[9] = text(formatAmount(double(q.stOtherData.lZGB)), Tone::Accent);
 
@@ -244,7 +253,8 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
     t.right[5] = text(peText(q.fPE), Tone::Accent);
     t.right[6] = traded && q.fLimitDown == 0 ? text(kDash, Tone::Neutral)
                                              : text(twoDecimals(q.fLimitDown), Tone::Fall);
-    t.right[7] = text(formatAmount(double(q.lInnerVolumn)) + QStringLiteral("手"), t.right[6].tone);
+    t.right[7]
+        = dayFigure(q.lVolumn, formatAmount(double(q.lInnerVolumn)) + kHands, t.right[6].tone);
     t.right[8] = text(formatAmount(q.fLTSZ), Tone::Accent);
     t.right[9] = text(formatAmountOrDash(double(q.fLTGB) * 10000.0), Tone::Accent);
 
@@ -276,7 +286,7 @@ void StockPaneModel::buildIndexGrid(const StockPaneInput &input)
     t.indexLeft[0] = tradedValue(traded, twoDecimals(q.fOpen), signTone(q.fOpen, pc));
     t.indexLeft[1] = text(ListFormat::priceOrDash(pc), Tone::Neutral);
     t.indexLeft[2] = text(twoDecimals(q.fHSL * 100.0f) + QLatin1Char('%'), Tone::Accent);
-    t.indexLeft[3] = text(formatAmount(double(q.lVolumn)) + QStringLiteral("手"), Tone::Accent);
+    t.indexLeft[3] = dayFigure(q.lVolumn, formatAmount(double(q.lVolumn)) + kHands, Tone::Accent);
     t.indexLeft[4] = text(formatAmount(q.fLTSZ), Tone::Accent);
     t.indexLeft[5] = text(QString::number(q.iRiseCount), Tone::Rise);
     t.indexLeft[6] = text(QString::number(q.stOtherData.iFlatCount), Tone::Neutral);
@@ -284,7 +294,7 @@ void StockPaneModel::buildIndexGrid(const StockPaneInput &input)
     t.indexRight[0] = tradedValue(traded, twoDecimals(q.fHigh), signTone(q.fHigh, pc));
     t.indexRight[1] = tradedValue(traded, twoDecimals(q.fLow), signTone(q.fLow, pc));
     t.indexRight[2] = text(traded ? percentOf(q.fHigh - q.fLow, pc) : kDash, Tone::Accent);
-    t.indexRight[3] = text(formatAmount(q.fAmount), Tone::Accent);
+    t.indexRight[3] = dayFigure(q.lVolumn, formatAmount(q.fAmount), Tone::Accent);
     t.indexRight[4] = text(formatAmount(q.fZSZ), Tone::Accent);
     t.indexRight[5] = text(QString::number(q.iFallCount), Tone::Fall);
     t.indexRight[6] = text(peText(q.fPE), Tone::Pe);

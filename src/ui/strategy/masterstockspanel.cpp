@@ -296,6 +296,7 @@ void MasterStocksPanel::stockOpClicked()
         m_curStockOp = current.data(StockOpData::Role).value<StockOpData>();
         m_pStockOpPage->setStockOpData(m_curStockOp);
         if (m_curStockOp.updateDate.toInt() == dateNumber(today())) {
+            showFirstPoolColumns();
             m_pStraStockTable->hide();
             m_pPickingTip->show();
             m_pPickingTip->raise();
@@ -479,9 +480,7 @@ void MasterStocksPanel::selectItem(const QModelIndex &index)
     m_pStraStockTable->hide();
     for (int column = 2; column < m_pPoolModel->columnCount(); ++column)
         m_pStraStockTable->setColumnWidth(column, 90);
-    // Another strategy has columns of its own: its pool starts at the first of them, not where
-    // the last pool was scrolled to.
-    m_pStraStockTable->horizontalScrollBar()->setValue(0);
+    showFirstPoolColumns();
     m_pPoolModel->clear();
     requestPoolDetail(m_curStockOp.strategyId, m_curStockOp.updateDate.toInt());
     m_strSelectedDate = m_curStockOp.updateDate;
@@ -617,7 +616,15 @@ void MasterStocksPanel::on_calendar_clicked(const QDate &date)
         _subscribeStrategyStock(false);
     m_bPoolSelectFirst = true;
     m_pStraStockTable->hide();
+    showFirstPoolColumns();
     requestPoolDetail(m_curStockOp.strategyId, m_strSelectedDate.toInt());
+}
+
+// Another day's or another visit's pool starts at the strategy's own columns beside the names
+// and codes (the sort column among them), not where the last pool was scrolled to.
+void MasterStocksPanel::showFirstPoolColumns()
+{
+    m_pStraStockTable->horizontalScrollBar()->setValue(0);
 }
 
 void MasterStocksPanel::_getStraList()

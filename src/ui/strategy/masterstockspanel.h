@@ -183,6 +183,7 @@ private:
     void selectItem(const QModelIndex &index);
     void _getStraList();
     void requestPoolDetail(int strategyId, int date);
+    void showFirstPoolColumns();
     void _getStrategyStockByStraId(const StraPCDetailRsp &reply);
     void _updateStrategyStock(const RDQuoteportfiliRsp &reply);
     void _resizeStraTable();

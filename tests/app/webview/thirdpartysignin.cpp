@@ -13,6 +13,7 @@
 #include "login/logindialog.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
+#include "login/thirdpartylogindialog.h"
 #include "network/msgcentermanager.h"
 #include "network/quotemanager.h"
 #include "network/resttesting.h"
@@ -88,6 +89,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void handOverFromAPageOutsideTheWebBaseIsIgnored();
+    void aPageThatLoadsTakesTheFailureBack();
     void agreeingOnTheStandInPageSignsIn_data();
     void agreeingOnTheStandInPageSignsIn();
 
@@ -153,6 +155,28 @@ void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
     QVERIFY(dialog.thirdPartyDialog() && dialog.thirdPartyDialog()->isVisible());
     for (const RestExchange &exchange : m_server.http->service().received())
         QVERIFY(!exchange.body.contains("grant_type=third_party"));
+}
+
+// The authorisation page failed to load, as the view tells; a load of it that works afterwards,
+// as the user's reload, takes the failure's text back.
+void tst_ThirdPartySignIn::aPageThatLoadsTakesTheFailureBack()
+{
+    LoginDialog dialog;
+    dialog.setAuthorizationViewFactory(
+        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
+    dialog.show();
+    AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
+    QVERIFY(view);
+    const QLabel *status = dialog.thirdPartyDialog()->statusLabel();
+    const QString hint = QStringLiteral("请在下方页面中完成授权");
+    QCOMPARE(status->text(), hint);
+    emit view->webView()->slotLoadError();
+    QCOMPARE(status->text(), QStringLiteral("授权页面加载失败，请关闭后重试"));
+
+    QSignalSpy loaded(view, &AuthorizationView::loaded);
+    view->webView()->view()->triggerPageAction(QWebEnginePage::Reload);
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(status->text(), hint);
 }
 
 void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn_data()

@@ -681,6 +681,22 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks_data()
                   .arg(WebViewInQt::kClickLifetimeMs + 500)
         << ""
         << "foreign" << page << "followed" << none << none << none << none << false;
+    // The same while the click is young, on a hidden twin of the link with the same address:
+    // the cancelled click is spent, whatever link carries its address.
+    QTest::newRow("a link to another site, clicked and cancelled, then its hidden twin by a script")
+        << page
+        << account
+            + QStringLiteral(
+                "var link = document.getElementById('foreign');"
+                "link.addEventListener('click', function(e) {"
+                "  e.preventDefault();"
+                "  setTimeout(function() {"
+                "    document.getElementById('twin').click(); document.title = 'followed';"
+                "  }, %1);"
+                "});")
+                  .arg(WebViewInQt::kClickLifetimeMs / 2)
+        << "<a id=\"twin\" href=\"%FOREIGN%elsewhere\" style=\"display:none\">elsewhere</a>"
+        << "foreign" << page << "followed" << none << none << none << none << false;
 }
 
 void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()

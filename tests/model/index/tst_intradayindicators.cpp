@@ -211,6 +211,8 @@ void tst_IntradayIndicators::volumeLabels_data()
     QTest::addColumn<QString>("cursorTop");
 
     // Whole hands read without decimals; only a scale in 万 has them.
+    // Before the first trade the scale has no range: its foot alone is labelled, not every row.
+    QTest::newRow("nothing traded") << qint64(0) << QStringList { "0" } << "0";
     QTest::newRow("800") << qint64(800) << QStringList { "800", "400", "0" } << "800";
     QTest::newRow("8000") << qint64(8000) << QStringList { "8000", "4000", "0" } << "8000";
     QTest::newRow("10000 in 万, cursor not divided")
@@ -233,9 +235,13 @@ void tst_IntradayIndicators::volumeLabels()
         QPainter painter(&device);
         model.drawGrid(&painter);
     }
-    QCOMPARE(texts(device), labels + labels);
-    for (const RecordedOp &op : device.texts())
+    // Each label by itself: the two feet share a base line.
+    QStringList drawn;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        drawn << op.text;
         QCOMPARE(op.pen.color(), QColor("#d3d8df"));
+    }
+    QCOMPARE(drawn, labels + labels);
     // The pane's top pixel row reads the largest volume.
     QCOMPARE(model.getRightScale(model.height - 1 - int(model.height - model.top - 1)), cursorTop);
     QCOMPARE(model.getRightScale(model.height - 1),

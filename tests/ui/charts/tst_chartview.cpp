@@ -9,7 +9,10 @@
 #include "ui/charts/trendview.h"
 #include "widgets/customqcombobox.h"
 
+#include <QPainter>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace Viroz;
 
@@ -50,6 +53,8 @@ private slots:
     void doubleClickEmitsGotoQuoteOnce();
     void comboSitsInTheTopRightCorner();
     void savesIntradayAndDayPictures();
+    void dayBoxLegendShowsEveryAverage_data();
+    void dayBoxLegendShowsEveryAverage();
 
 private:
     BoxTesting::Server server;
@@ -391,6 +396,67 @@ void tst_ChartView::savesIntradayAndDayPictures()
     BoxTesting::savePng(&trend, QStringLiteral("chartview_intraday.png"));
     BoxTesting::savePng(&day, QStringLiteral("chartview_day_longbull.png"));
     QVERIFY(day.getKlineView()->isVisible());
+}
+
+void tst_ChartView::dayBoxLegendShowsEveryAverage_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    // The watch-list page's box in windows 1280 and 1600 wide, and a wide box.
+    QTest::newRow("402") << 402 << 2;
+    QTest::newRow("512") << 512 << 2;
+    QTest::newRow("900") << 900 << 1;
+}
+
+// The day box of an index (four-digit averages): the title and the five averages whole, apart,
+// left of the period box, above the plot; on a second line where the title's has no room.
+void tst_ChartView::dayBoxLegendShowsEveryAverage()
+{
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    ChartView day(ChartViewDay);
+    day.resize(width, 380);
+    day.show();
+    RDQuoteSortDescModel row;
+    row.dtSecCode = QStringLiteral("0105000001");
+    row.name = QStringLiteral("上证指数");
+    day.setBaseData(row);
+    KlineView *kline = day.getKlineView();
+    QTRY_VERIFY_WITH_TIMEOUT(kline->bars.size() > 60, BoxTesting::Server::TIMEOUT);
+    KlineCandleView *pane = kline->candleView;
+    QCOMPARE(pane->legendRows(), lines);
+    QCOMPARE(kline->topMargin, pane->topMargin);
+    RecordingPaintDevice device(pane->size());
+    {
+        QPainter painter(&device);
+        pane->render(&painter);
+    }
+    QMap<double, QList<QPair<double, double>>> baselines; // base line → (left, right) of each text
+    QStringList averages;
+    // Each text by itself (a text in two fonts in runs): the entries share base lines.
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        const QFontMetricsF metrics(op.itemFont);
+        if (op.point.y() + metrics.descent() > pane->topMargin)
+            continue;
+        const double right = op.point.x() + metrics.horizontalAdvance(op.text);
+        QVERIFY2(right <= day.combo()->geometry().left(), qPrintable(op.text));
+        baselines[op.point.y()].append({ op.point.x(), right });
+        if (op.text.startsWith(QStringLiteral("MA")))
+            averages << op.text.section(QLatin1Char(':'), 0, 0);
+    }
+    QCOMPARE(averages,
+        QStringList({ QStringLiteral("MA5"), QStringLiteral("MA10"), QStringLiteral("MA20"),
+            QStringLiteral("MA30"), QStringLiteral("MA60") }));
+    QCOMPARE(baselines.size(), lines);
+    for (QList<QPair<double, double>> &texts : baselines) {
+        std::sort(texts.begin(), texts.end());
+        for (int i = 1; i < texts.size(); ++i) {
+            // Runs of one text touch; two texts stand a few pixels apart.
+            const double gap = texts.at(i).first - texts.at(i - 1).second;
+            QVERIFY(qAbs(gap) < 0.5 || gap >= 3);
+        }
+    }
+    BoxTesting::savePng(&day, QStringLiteral("chartview_day_legend_%1.png").arg(width));
 }
 
 QTEST_MAIN(tst_ChartView)

@@ -191,6 +191,7 @@ private slots:
     void autionTickExtremes();
 
     void layoutFromTheWidget();
+    void auctionAreaLabels_data();
     void auctionAreaLabels();
     void paintedLines_data();
     void paintedLines();
@@ -198,6 +199,8 @@ private slots:
     void priceLabelsOfAFlatScale();
     void newDayHeaderWaitsForTheFirstTrade();
     void auctionTicksShowNoAverage();
+    void auctionKeepsItsScaleBeforeTheMatch_data();
+    void auctionKeepsItsScaleBeforeTheMatch();
     void quietDaysLabelEveryRowApart_data();
     void quietDaysLabelEveryRowApart();
 
@@ -365,36 +368,54 @@ void tst_TrendView::layoutFromTheWidget()
     QCOMPARE(panes.at(1)->columns, 4);
 }
 
+void tst_TrendView::auctionAreaLabels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("centred");
+    QTest::addRow("wide: each on its line") << 1000 << true;
+    // The detail page's chart in a window 1024 wide: an area narrower than the two labels.
+    QTest::addRow("narrow: the start gives way") << 400 << false;
+}
+
 void tst_TrendView::auctionAreaLabels()
 {
+    QFETCH(int, width);
+    QFETCH(bool, centred);
     TrendView view;
     TrendViewTesting t(&view);
-    view.resize(1000, 500);
+    view.resize(width, 500);
     view.setSecCode(securityOf(1));
     view.setAutionTickStatus(true);
     view.setNeedsLayout();
     view.setNeedsLayout(); // the day widths leave out the area held before
-    QCOMPARE(t.cellWidth(), 878 / 4.5);
-    QCOMPARE(t.autionWidth(), 878 / 9.0);
+    const double plot = width - 122;
+    QCOMPARE(t.cellWidth(), plot / 4.5);
+    QCOMPARE(t.autionWidth(), plot / 9.0);
 
     RecordingPaintDevice device(view.size());
     {
         QPainter painter(&device);
         view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     }
-    // Each time label centred on its line, by its measured width: the call auction's start
-    // on the left border, the opening where the area ends.
-    const auto centre = [](const RecordedOp &op) {
-        return op.point.x() - 0.5 + QFontMetricsF(op.font).horizontalAdvance(op.text) / 2;
-    };
-    const QVector<RecordedOp> start = textsNamed(device, QStringLiteral("09:15"));
-    QCOMPARE(start.size(), 1);
-    QVERIFY(qAbs(centre(start.first()) - 60) < 0.1);
+    const auto advance
+        = [](const RecordedOp &op) { return QFontMetricsF(op.font).horizontalAdvance(op.text); };
+    const auto centre = [&](const RecordedOp &op) { return op.point.x() - 0.5 + advance(op) / 2; };
+    // The opening where the area ends, centred on its line, whatever the width.
     const QVector<RecordedOp> open = textsNamed(device, QStringLiteral("09:30"));
     QCOMPARE(open.size(), 1);
-    QVERIFY(qAbs(centre(open.first()) - (60 + 878 / 9.0)) < 0.1);
-    // Labels every half hour on a day of 8 cells, 11:30 followed by 13:30.
-    QCOMPARE(textsNamed(device, QStringLiteral("13:30")).size(), 1);
+    QVERIFY(qAbs(centre(open.first()) - (60 + plot / 9.0)) < 0.1);
+    // The call auction's start on the left border where there is room, else moved left clear of
+    // the opening, inside the chart.
+    const QVector<RecordedOp> start = textsNamed(device, QStringLiteral("09:15"));
+    QCOMPARE(start.size(), 1);
+    const double startLeft = start.first().point.x() - 0.5;
+    QCOMPARE(qAbs(centre(start.first()) - 60) < 0.1, centred);
+    QVERIFY(startLeft >= 0);
+    QVERIFY(startLeft + advance(start.first()) + 6 <= open.first().point.x() - 0.5 + 0.01);
+    // Labels every half hour on a day of 8 cells, 11:30 followed by 13:30; every hour on 4.
+    const bool halfHours = t.numberCurCells() == 8;
+    QCOMPARE(textsNamed(device, QStringLiteral("13:30")).size(), halfHours ? 1 : 0);
+    QCOMPARE(textsNamed(device, QStringLiteral("14:00")).size(), 1);
     QCOMPARE(textsNamed(device, QStringLiteral("13:00")).size(), 0);
 }
 
@@ -726,6 +747,71 @@ void tst_TrendView::auctionTicksShowNoAverage()
         + QList<TrendDescModel> { minute(570, 10.1f), minute(571, 10.2f, 10.15f) };
     hoverTo(view, QPointF(5, 100));
     QVERIFY(header(QStringLiteral("均价:10.15")));
+}
+
+void tst_TrendView::auctionKeepsItsScaleBeforeTheMatch_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addRow("ticks, then the snapshot") << "ticks snapshot";
+    QTest::addRow("snapshot, then the ticks") << "snapshot ticks";
+    QTest::addRow("snapshot, then pushes") << "snapshot pushes";
+}
+
+// A chart opened during the call auction: the snapshot has no high or low before the match, yet
+// the scale spans the auction's prices and the auction's line is drawn, whichever comes first.
+void tst_TrendView::auctionKeepsItsScaleBeforeTheMatch()
+{
+    QFETCH(QString, order);
+    TrendView view;
+    loadDay(view);
+    TrendViewTesting t(&view);
+    startNewDay(view, 10.0f);
+    view.setAutionTickStatus(true);
+    view.setNeedsLayout();
+    const QList<TrendDescModel> ticks
+        = { minute(91500, 9.9f), minute(91800, 9.95f), minute(92100, 10.1f) };
+    for (const QString &step : order.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("ticks"))
+            view.setTrendTickDesc(ticks);
+        else if (step == QLatin1String("snapshot"))
+            view.setQuote(auctionSnapshot(10.0f, 9.9f));
+        else {
+            for (const TrendDescModel &tick : ticks) {
+                const int hhmmss = tick.time;
+                // The auction's indicative price alone: nothing has traded.
+                SecQuote quote = push(
+                    kStock, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, tick.price, 0, 0);
+                quote.fOpen = quote.fHigh = quote.fLow = 0;
+                view.quotePushed(quote);
+            }
+        }
+    }
+    QCOMPARE(t.trendTickCount(), 3);
+
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    const TrendPriceScale scale = view.priceScale();
+    QVERIFY(scale.step > 0);
+    // Both extremes inside the plot, the lowest below the reference.
+    const double top = scale.top;
+    const double bottom = scale.top + scale.areaHeight;
+    QVERIFY(scale.toY(10.1) >= top && scale.toY(10.1) < scale.toY(10.0));
+    QVERIFY(scale.toY(9.9) > scale.toY(10.0) && scale.toY(9.9) <= bottom);
+    // The auction's line: from the area's left edge at the reference through each tick.
+    int lines = 0;
+    for (const RecordedOp &op : device.ops(RecordedOp::Polyline)) {
+        if (op.polygon.size() != ticks.size() + 1)
+            continue;
+        ++lines;
+        // The painter stands half a pixel off the grid.
+        QVERIFY(qAbs(op.polygon.first().x() - (TrendMetrics::SIDE_MARGIN + 1.5)) < 0.01);
+        QVERIFY(qAbs(op.polygon.first().y() - (scale.toY(10.0) + 0.5)) < 0.01);
+        QVERIFY(qAbs(op.polygon.last().y() - (scale.toY(10.1) + 0.5)) < 0.01);
+    }
+    QCOMPARE(lines, 1);
 }
 
 void tst_TrendView::quietDaysLabelEveryRowApart_data()

@@ -133,6 +133,12 @@ void tst_HomeLayout::rankingColumns_data()
         << 5 << 158 << QList<int> { 47, 59 } << QList<int> { 94, 0, 59 } << 64;
     QTest::newRow("flows 205, all three fit")
         << 6 << 205 << QList<int> { 47, 70 } << QList<int> { 67, 52, 82 } << 64;
+    // A window 1280 wide: the figures' room beyond their texts goes to the names first, and the
+    // price stays.
+    QTest::newRow("flows 201, spare room to the names")
+        << 6 << 201 << QList<int> { 53, 76 } << QList<int> { 66, 53, 79 } << 66;
+    QTest::newRow("gains 170, spare room to the names")
+        << 5 << 170 << QList<int> { 40, 45 } << QList<int> { 75, 40, 50 } << 75;
 }
 
 void tst_HomeLayout::rankingColumns()

@@ -143,8 +143,8 @@ void checkFiguresFit(const HomePanel &home)
                     QVERIFY(!cell.text.isEmpty());
                     const int width = QFontMetrics(SimpleStockListItemDelegate::cellFont(cell))
                                           .horizontalAdvance(cell.text);
-                    const int room
-                        = SimpleStockListItemDelegate::textRoom(list->columnWidth(column));
+                    const int room = SimpleStockListItemDelegate::textRoom(
+                        list->columnWidth(column), cell.align);
                     QVERIFY2(width <= room,
                         qPrintable(QStringLiteral("%1: %2 pixels in %3")
                                        .arg(cell.text)
@@ -336,6 +336,12 @@ void tst_HomeScreens::screens()
         qInfo() << save(&home, name + suffix);
         checkTitlesFit(home);
         checkFiguresFit(home);
+        // From a window 1280 wide every ranking list, the money flows' too, shows the price.
+        for (PortletPanelType kind : { PortletIndex1List, PortletIndex2List }) {
+            const PortletContainer *tile = home.portlet(kind);
+            for (const SimpleStockListView *list : { tile->leftList(), tile->rightList() })
+                QVERIFY2(size == smallest || !list->isColumnHidden(1), qPrintable(name));
+        }
         checkChartLabelsApart(home);
         checkRankingTitlesApart(home);
         if (QTest::currentTestFailed())

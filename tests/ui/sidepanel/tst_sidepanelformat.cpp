@@ -154,7 +154,7 @@ void tst_SidePanelFormat::texts_data()
     QTest::addRow("book volume in hands") << bookVolumeText(0, 10.0f, 123) << "123";
     QTest::addRow("book volume 45678 hands") << bookVolumeText(0, 10.0f, 45678) << "4.57万";
     QTest::addRow("book amount") << bookVolumeText(1, 10.0f, 20) << "2.00万";
-    QTest::addRow("委比 of empty sides") << orderRatioText(0, 0) << "0.0%";
+    QTest::addRow("委比 of empty sides") << orderRatioText(0, 0) << "--";
     QTest::addRow("委比 sealed") << orderRatioText(5000, 0) << "100.00%";
     QTest::addRow("委比 balanced") << orderRatioText(30, 30) << "0.00%";
     QTest::addRow("委比 sells") << orderRatioText(1, 3) << "-50.00%";

@@ -71,6 +71,8 @@ private slots:
     void init();
     void stockTradesAndPushes();
     void oneTickRequestInFlight();
+    void tradesAskedOnlyWhereShown_data();
+    void tradesAskedOnlyWhereShown();
     void tradeListScrollsAndOpensTheTickWindow();
     void sealedStock();
     void fundAndBond();
@@ -165,6 +167,57 @@ void tst_SidePanelServer::oneTickRequestInFlight()
     QVERIFY(m_servers.tcp.waitForCount(QStringLiteral("getTick"), before + 2));
     m_servers.tcp.waitForQuiet(1000);
     QCOMPARE(m_servers.tcp.count(QStringLiteral("getTick")), before + 2);
+}
+
+void tst_SidePanelServer::tradesAskedOnlyWhereShown_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("chips");
+    QTest::newRow("plate, its members shown") << Fixtures::market().plates().first()->code << false;
+    QTest::newRow("stock, its chips shown") << BoxTesting::stockCode(5) << true;
+}
+
+// A plate's members and a stock's chips leave the trade list unseen: pushes ask for no trades
+// then, and the order book, once it is back, asks for what they brought.
+void tst_SidePanelServer::tradesAskedOnlyWhereShown()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, chips);
+    const QString getTick = QStringLiteral("getTick");
+    const QString getQuote = QStringLiteral("getQuote");
+    Host host;
+    host.followPushes = false;
+    const int before = m_servers.tcp.count(getTick);
+    QVERIFY(host.open(code, m_servers.clock()));
+    StockBaseView &panel = host.panel;
+    // Opening a security asks for its trades once, whatever its kind; with their answer in, a
+    // push would ask again at once.
+    QVERIFY(m_servers.tcp.waitForCount(getTick, before + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.tickList().isEmpty(), BoxTesting::Server::TIMEOUT);
+    if (chips) {
+        panel.setChoumaViewVisible(true);
+        panel.choumaButton()->click();
+        QCOMPARE(panel.tickType(), int(StockBaseTickChouma));
+    }
+    const int asked = m_servers.tcp.count(getTick);
+    const SecQuote quote = panel.currentQuote();
+    QCOMPARE(quote.sDtSecCode, code);
+    for (int i = 0; i < 5; ++i)
+        panel.quotePushed(quote);
+    // A snapshot asked after the pushes reaches the server behind any trade request they sent:
+    // both go over the quote connection, in order.
+    const int snapshots = m_servers.tcp.count(getQuote);
+    QuoteReq request;
+    request.vSecCode = { code };
+    QuoteManager::instance()->sendQuote(request, ulong(makeRandomViewId()));
+    QVERIFY(m_servers.tcp.waitForCount(getQuote, snapshots + 1));
+    QCOMPARE(m_servers.tcp.count(getTick), asked);
+    if (!chips)
+        return;
+    panel.pankouButton()->click();
+    QVERIFY(m_servers.tcp.waitForCount(getTick, asked + 1));
+    const TickReq sent = decodeRequest<TickReq>(m_servers.tcp.requests(getTick).last());
+    QCOMPARE(sent.sDtSecCode, code);
 }
 
 void tst_SidePanelServer::tradeListScrollsAndOpensTheTickWindow()

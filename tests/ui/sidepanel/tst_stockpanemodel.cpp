@@ -239,7 +239,8 @@ void tst_StockPaneModel::sealRatiosWithoutDivisors()
     QVERIFY(d.buy.isEmpty());
     QCOMPARE(d.sealDown[0].text, QStringLiteral("--"));
     QCOMPARE(d.sealDown[0].tone, Tone::Fall);
-    QCOMPARE(d.orderRatio.text, QStringLiteral("0.0%"));
+    QCOMPARE(d.orderRatio.text, QStringLiteral("--"));
+    QCOMPARE(d.orderDifference, QStringLiteral("--"));
     QCOMPARE(d.headerLimitBox, -1);
 }
 
@@ -272,6 +273,29 @@ void tst_StockPaneModel::gridBeforeAndAfterTheOpen()
     }
     QCOMPARE(before.right[4].text, QStringLiteral("1.23%"));
     QCOMPARE(before.left[6].text, QStringLiteral("11.00"));
+    // The auction's orders are in, nothing has traded: volumes and amounts have no figure yet,
+    // as the price has none.
+    QCOMPARE(before.left[3].text, QStringLiteral("12.35万手"));
+    b.quote.fNow = 0;
+    b.quote.lVolumn = b.quote.lInnerVolumn = b.quote.lOuterVolumn = 0;
+    b.quote.fAmount = 0;
+    const StockPaneTexts &untraded = b.build(1, false);
+    QCOMPARE(untraded.left[0].text, QStringLiteral("--"));
+    for (const PaneText &value : { untraded.left[3], untraded.left[4], untraded.left[7],
+             untraded.right[7], untraded.indexLeft[3], untraded.indexRight[3] }) {
+        QCOMPARE(value.text, QStringLiteral("--"));
+        QCOMPARE(value.tone, Tone::Neutral);
+    }
+    QVERIFY(untraded.orderRatio.text != QStringLiteral("--"));
+    // Nor an order yet: no 委比 and no 委差 either.
+    b.quote.vBuyPrice.clear();
+    b.quote.vBuyVolumn.clear();
+    b.quote.vSellPrice.clear();
+    b.quote.vSellVolumn.clear();
+    const StockPaneTexts &empty = b.build(1, false);
+    QCOMPARE(empty.orderRatio.text, QStringLiteral("--"));
+    QCOMPARE(empty.orderRatio.tone, Tone::Neutral);
+    QCOMPARE(empty.orderDifference, QStringLiteral("--"));
 
     // A previous close of 0 divides nothing.
     Built noBase { stockQuote(), row(0), {}, {} };

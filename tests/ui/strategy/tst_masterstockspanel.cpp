@@ -19,9 +19,12 @@
 #include "ui/strategy/stockopwidgetcontainer.h"
 #include "widgets/frozentable.h"
 #include "widgets/hoverbutton.h"
+#include "widgets/listformat.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/tiplabel.h"
+
+#include "fixtures/quotefixtures.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -99,11 +102,14 @@ private slots:
     void pushedQuoteRecolorsAndRewritesThePick();
 
     void todaysPoolComesWithLiveQuotes();
+    void poolColoursAgainstThePreviousClose_data();
+    void poolColoursAgainstThePreviousClose();
     void earlierPoolComesWithThatDaysQuotes();
     void earlierPoolKeepsThatDaysFiguresOnReturn();
     void todaysPoolAskedAgainOnReturn();
     void poolRowReachesBothChartsWithOneRequestEach();
-    void anotherStrategysPoolStartsAtItsFirstColumns();
+    void anotherPoolStartsAtItsFirstColumns_data();
+    void anotherPoolStartsAtItsFirstColumns();
     void dateButtonAndCalendar();
     void calendarNamesDaysInChineseAndGreysTheDaysItCannotGive();
     void calendarClosesOnEscapeAndWithItsPage();
@@ -481,6 +487,61 @@ void tst_MasterStocksPanel::todaysPoolComesWithLiveQuotes()
     QCOMPARE(page->poolTable()->currentIndex().row(), 0);
 }
 
+void tst_MasterStocksPanel::poolColoursAgainstThePreviousClose_data()
+{
+    QTest::addColumn<int>("tradingSecond");
+    QTest::addColumn<int>("minutesElapsed");
+    QTest::addRow("after the opening match") << (9 * 3600 + 26 * 60) << 0;
+    QTest::addRow("in the session") << -1 << 10;
+}
+
+// Today's pool opened after its publication at the opening match: each 现价 in the colour the
+// snapshot gives it against its previous close, as the detail page shows it, and an 入选价
+// equal to the previous close unchanged.
+void tst_MasterStocksPanel::poolColoursAgainstThePreviousClose()
+{
+    QFETCH(int, tradingSecond);
+    QFETCH(int, minutesElapsed);
+    Fixtures::MarketClock clock = BoxTesting::Server::clock();
+    clock.tradingSecond = tradingSecond;
+    clock.minutesElapsed = minutesElapsed;
+    server.server->setFixedClock(clock);
+    const auto restore
+        = qScopeGuard([this] { server.server->setFixedClock(BoxTesting::Server::clock()); });
+    const QTime time = tradingSecond >= 0 ? QTime(0, 0).addSecs(tradingSecond)
+                                          : QTime(9, 30).addSecs(60 * minutesElapsed);
+    clockNow = QDateTime(kPoolDay, time);
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
+    const MasterStrategyModel *model = page->poolModel();
+    int nowColumn = -1;
+    int entryColumn = -1;
+    const QStringList titles = page->poolTable()->horizontalHeader()->headerModel()->titles();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->getColumnField(c) == 1007)
+            nowColumn = c;
+        if (titles.value(c) == QStringLiteral("入选价"))
+            entryColumn = c;
+    }
+    QVERIFY(nowColumn >= 0 && entryColumn >= 0);
+    int unchangedPicks = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString code = model->index(r, 1).data().toString();
+        const SecQuote snapshot = Fixtures::realtimeQuote(code, clock);
+        QVERIFY(snapshot.fNow > 0);
+        QCOMPARE(model->index(r, nowColumn).data(Qt::ForegroundRole).value<QColor>(),
+            QColor(ListFormat::priceColor(snapshot.fNow, snapshot.fPreClose)));
+        const QString entry = model->index(r, entryColumn).data().toString();
+        if (entry == QString::number(snapshot.fPreClose, 'f', 2) + QStringLiteral("元")) {
+            ++unchangedPicks;
+            QCOMPARE(model->index(r, entryColumn).data(Qt::ForegroundRole).value<QColor>(),
+                QColor(COLOR_TEXT));
+        }
+    }
+    QVERIFY2(unchangedPicks > 0, "no stock of the pool was picked at its previous close");
+}
+
 void tst_MasterStocksPanel::earlierPoolComesWithThatDaysQuotes()
 {
     clockNow = QDateTime(kPoolDay.addDays(1), QTime(10, 0));
@@ -612,12 +673,20 @@ void tst_MasterStocksPanel::poolRowReachesBothChartsWithOneRequestEach()
     QCOMPARE(naming(QStringLiteral("getQuote"), quotes), 1);
 }
 
-// The date choice before and after the first pool, and a calendar whose days can be read on the
-// dark page: black on white, weekends apart, under short day names.
-// A pool scrolled sideways, then another strategy chosen: its pool shows its first columns
-// beside the names and codes, not the columns at the last pool's place.
-void tst_MasterStocksPanel::anotherStrategysPoolStartsAtItsFirstColumns()
+void tst_MasterStocksPanel::anotherPoolStartsAtItsFirstColumns_data()
 {
+    QTest::addColumn<QString>("choice");
+    QTest::addRow("another strategy") << "strategy";
+    QTest::addRow("another date") << "date";
+    QTest::addRow("the tab chosen again") << "tab";
+}
+
+// A pool scrolled sideways, then another pool chosen: it shows the strategy's first columns (the
+// sort column 入选后涨幅 among them) beside the names and codes, not the columns at the last
+// pool's place.
+void tst_MasterStocksPanel::anotherPoolStartsAtItsFirstColumns()
+{
+    QFETCH(QString, choice);
     auto page = openPanel();
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     FrozenTable *table = page->poolTable();
@@ -634,16 +703,29 @@ void tst_MasterStocksPanel::anotherStrategysPoolStartsAtItsFirstColumns()
     bar->setSliderPosition(bar->maximum());
     bar->setSliderDown(false);
     QVERIFY(bar->value() > 0);
-    const int first = page->currentStrategy().strategyId;
-    QAbstractItemModel *cards = page->stockOpList()->model();
-    QVERIFY(cards->rowCount() > 1);
-    page->stockOpList()->setCurrentIndex(cards->index(1, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(page->currentStrategy().strategyId != first, kSlowWait);
+    f.barrier();
+    const int details = server.count(kDetail);
+    if (choice == QLatin1String("strategy")) {
+        const int first = page->currentStrategy().strategyId;
+        QAbstractItemModel *cards = page->stockOpList()->model();
+        QVERIFY(cards->rowCount() > 1);
+        page->stockOpList()->setCurrentIndex(cards->index(1, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentStrategy().strategyId != first, kSlowWait);
+    } else if (choice == QLatin1String("date")) {
+        page->calendar()->setDateRange(kPoolDay.addDays(-30), kPoolDay);
+        emit page->calendar()->clicked(kPoolDay.addDays(-1));
+    } else {
+        page->landscapeButton()->click();
+        page->stockOpButton()->click();
+    }
+    QVERIFY(server.waitForCount(kDetail, details + 1, kSlowWait));
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(table->columnViewportPosition(2), table->frozenView()->width());
 }
 
+// The date choice before and after the first pool, and a calendar whose days can be read on the
+// dark page: black on white, weekends apart, under short day names.
 void tst_MasterStocksPanel::dateButtonAndCalendar()
 {
     const QDate today = kPoolDay.addDays(1);
