@@ -213,6 +213,8 @@ private slots:
     void printedTradesStay();
     void dayFiguresAreThoseOfTheTape_data();
     void dayFiguresAreThoseOfTheTape();
+    void oneTurnoverPerMoment_data();
+    void oneTurnoverPerMoment();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -1267,6 +1269,67 @@ void TestQuoteFixtures::dayFiguresAreThoseOfTheTape()
         // The big orders' lots are some of those bought and sold.
         QVERIFY(row.lBuyVol1 + row.lBuyVol2 <= quote.lOuterVolumn);
         QVERIFY(row.lSellVol1 + row.lSellVol2 <= quote.lInnerVolumn);
+    }
+}
+
+void TestQuoteFixtures::oneTurnoverPerMoment_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QTime>("time");
+    for (const QTime &time : { QTime(9, 25, 30), QTime(10, 30, 20), QTime(15, 5) }) {
+        const QString at = time.toString();
+        QTest::addRow("index, %s", qPrintable(at)) << kIndex << time;
+        QTest::addRow("plate, %s", qPrintable(at)) << kPlate << time;
+        QTest::addRow("stock, %s", qPrintable(at)) << kStock << time;
+    }
+}
+
+// A code's turnover rate (换手率) is one figure at a moment: the shares its day has traded over
+// its float, an index's or a plate's over its members' together, on its snapshot (the side
+// panel), its list row and its day bar; and each minute bar turns over its own shares, as the
+// chart works it out from the snapshot's float for the bar that pushes build.
+void TestQuoteFixtures::oneTurnoverPerMoment()
+{
+    QFETCH(QString, code);
+    QFETCH(QTime, time);
+    const MarketClock clock = exchangeAt(time);
+    const Security &security = *market().security(code);
+    const QVector<const Security *> members = market().memberStocks(security);
+    double floatShares = members.isEmpty() ? double(security.floatShares) : 0;
+    for (const Security *member : members)
+        floatShares += double(member->floatShares);
+
+    const SecQuote quote = snapshot(code, clock);
+    QVERIFY(quote.lVolumn > 0);
+    const float rate = float(double(quote.lVolumn) * security.lotSize / floatShares);
+    QCOMPARE(quote.fHSL, rate);
+    RDQuoteSortDesc row;
+    QVERIFY(quoteSortRowOf(code, clock, &row));
+    QCOMPARE(row.fHSL, rate);
+    KLineReq days;
+    days.sDtSecCode = code;
+    days.eKLineType = 4;
+    days.iCount = 3;
+    const KLineRsp bars = ask<KLineRsp>(days, clock);
+    QCOMPARE(bars.vKLineDesc.value(2).lDate, qint64(clock.date));
+    QCOMPARE(bars.vKLineDesc.value(2).fHSL, rate);
+    // The days before turn over theirs too.
+    QVERIFY(bars.vKLineDesc.value(0).fHSL > 0);
+
+    KLineReq minutes = days;
+    minutes.eKLineType = 7;
+    minutes.iCount = 20;
+    const KLineRsp minuteBars = ask<KLineRsp>(minutes, clock);
+    QVERIFY(!minuteBars.vKLineDesc.isEmpty());
+    // The charts count a stock's bars in shares, any other's in lots of its snapshot.
+    const double lot = members.isEmpty() ? 1 : security.lotSize;
+    for (const KLineDesc &bar : minuteBars.vKLineDesc) {
+        QCOMPARE(bar.fHSL, float(double(bar.lVolumn) * lot / floatShares));
+        QVERIFY2(std::abs(double(bar.lVolumn) / (double(quote.fLTGB) * 10000) - bar.fHSL)
+                <= 1e-6 * bar.fHSL,
+            qPrintable(QStringLiteral("%1 against %2")
+                           .arg(double(bar.lVolumn) / (double(quote.fLTGB) * 10000))
+                           .arg(double(bar.fHSL))));
     }
 }
 
