@@ -30,6 +30,18 @@ bool RDQuoteSortDescModel::traded() const
     return !isMissing(now) && !isMissing(open);
 }
 
+bool RDQuoteSortDescModel::flowed() const
+{
+    if (!traded())
+        return false;
+    for (const float amount : { mainInflow1, mainOutflow1, mainInflow2, mainOutflow2, mediumInflow,
+             mediumOutflow, smallInflow, smallOutflow }) {
+        if (amount != 0)
+            return true;
+    }
+    return false;
+}
+
 void RDQuoteSortDescModel::caculate()
 {
     const bool priced = !isMissing(now);
@@ -52,7 +64,7 @@ void RDQuoteSortDescModel::caculate()
     const float inflow = mainInflow1 + mainInflow2;
     const float outflow = mainOutflow1 + mainOutflow2;
     netMoneyText
-        = hasTrades ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
+        = flowed() ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
 
     turnoverText = hasTrades ? percentTextZeroFixed(turnoverRate * 100) : TEXT_MISSING;
     turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
@@ -90,7 +102,9 @@ void RDQuoteSortDescModel::caculate()
     else
         amountRatioText = percentText(amount * 100 / circValue);
 
-    netVolumeText = netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4);
+    netVolumeText = flowed()
+        ? netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4)
+        : TEXT_MISSING;
 }
 
 } // namespace Viroz

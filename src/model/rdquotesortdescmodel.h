@@ -22,6 +22,10 @@ public:
     // auction, the price is only indicative and the figures of trades (speed, money flow,
     // turnover) do not exist yet: they read "--", never a measured zero.
     bool traded() const;
+    // Whether money has flowed: flows are of the continuous trades by their side, which the call
+    // auction's match is not. Until the first of them every flow amount is 0 and the flows (the
+    // main net amount and the big orders' net volume) read "--", as before the first trade.
+    bool flowed() const;
 
     QString dtSecCode; // ten-character security code, key of the row
     QString name;

@@ -280,9 +280,17 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("net money 亿") << "now=10;open=10;mainInflow1=100000000;mainInflow2=23456789"
                                   << "netMoneyText"
                                   << "1.23亿";
-    QTest::newRow("net money zero") << "now=10;open=10"
+    QTest::newRow("net money zero") << "now=10;open=10;mainInflow1=5000;mainOutflow1=5000"
                                     << "netMoneyText"
                                     << "0.00";
+    // Flows are of the continuous trades by their side: after the opening match and before the
+    // first of them every flow is 0, and none has flowed.
+    QTest::newRow("opened, nothing flowed: net money") << "now=10;open=10"
+                                                       << "netMoneyText"
+                                                       << "--";
+    QTest::newRow("opened, nothing flowed: net volume") << "now=10;open=10"
+                                                        << "netVolumeText"
+                                                        << "--";
     // Money flows and speeds are of trades: before the first there is no price, and none.
     QTest::newRow("no price: net money") << "now=0;mainInflow1=100000000"
                                          << "netMoneyText"
@@ -355,12 +363,13 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("amount ratio without value") << "amount=5000;circValue=0"
                                                 << "amountRatioText"
                                                 << "--";
-    QTest::newRow("net volume")
-        << "orderVolume1=100;orderVolume2=600;orderVolume3=200;orderVolume4=1200"
-        << "netVolumeText"
-        << "1500.00";
+    QTest::newRow("net volume") << "now=10;open=10;mainInflow2=1;orderVolume1=100;orderVolume2=600;"
+                                   "orderVolume3=200;orderVolume4=1200"
+                                << "netVolumeText"
+                                << "1500.00";
     QTest::newRow("net volume of absurd counters")
-        << "orderVolume2=9223372036854775807;orderVolume4=9223372036854775807"
+        << "now=10;open=10;mainInflow2=1;orderVolume2=9223372036854775807;"
+           "orderVolume4=9223372036854775807"
         << "netVolumeText"
         << "-2.00";
 }

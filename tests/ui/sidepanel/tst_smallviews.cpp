@@ -115,8 +115,11 @@ void tst_SmallViews::flowBars_data()
                            << QStringList { "3.00亿", "-1.50亿", "0.00", "2000.00万" };
     QTest::addRow("one class") << QList<double> { 0, 0, 1234.5, 0 } << QList<double> { 0, 0, 52, 0 }
                                << QStringList { "0.00", "0.00", "1234.5", "0.00" };
-    QTest::addRow("nothing flows") << QList<double> { 0, 0, 0, 0 } << QList<double> { 0, 0, 0, 0 }
-                                   << QStringList { "0.00", "0.00", "0.00", "0.00" };
+    // Flows are of the continuous trades by their side: before the first (the call auction, the
+    // opening match) every amount is 0, and there is no flow to show, not four zeros.
+    QTest::addRow("nothing flowed yet")
+        << QList<double> { 0, 0, 0, 0 } << QList<double> { 0, 0, 0, 0 }
+        << QStringList { "--", "--", "--", "--" };
 }
 
 void tst_SmallViews::flowBars()
