@@ -28,6 +28,7 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -416,7 +417,14 @@ void StockBaseView::fillTable(int which)
     auto *delegate = new SimpleStockListItemDelegate(table);
     delegate->showBottomLine = false;
 
+    // The rising and the falling plates are ranked by their change: before any has a price there
+    // is nothing to rank, and both would list the same plates in the same order.
+    const bool ranked = !spec.plates
+        || std::any_of(rows.cbegin(), rows.cend(),
+            [](const RDQuoteSortDescModel &row) { return row.now != 0; });
     for (const RDQuoteSortDescModel &row : rows) {
+        if (!ranked)
+            break;
         auto *item = new SimpleModel;
         item->name = row.name;
         item->secCode = row.dtSecCode;
