@@ -42,6 +42,34 @@ bool RDQuoteSortDescModel::flowed() const
     return false;
 }
 
+std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
+{
+    switch (sortField) {
+    case 14:
+        if (isMissing(now) || isMissing(preClose))
+            return std::nullopt;
+        return (double(now) - preClose) / preClose;
+    case 9:
+        return traded() ? std::optional<double>(speed) : std::nullopt;
+    case 39:
+        if (!flowed())
+            return std::nullopt;
+        return (double(mainInflow1) + mainInflow2) - (double(mainOutflow1) + mainOutflow2);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField)
+{
+    for (int i = 1; i < rows.size(); ++i) {
+        if (rows.at(i).rankedFigure(sortField) != rows.first().rankedFigure(sortField))
+            return true;
+    }
+    // A ranking of one row orders nothing, but shows its figure once it has one.
+    return rows.size() == 1 && rows.first().rankedFigure(sortField).has_value();
+}
+
 void RDQuoteSortDescModel::caculate()
 {
     const bool priced = !isMissing(now);
