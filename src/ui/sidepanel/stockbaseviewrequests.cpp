@@ -28,7 +28,6 @@
 
 #include <QScrollArea>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -417,11 +416,10 @@ void StockBaseView::fillTable(int which)
     auto *delegate = new SimpleStockListItemDelegate(table);
     delegate->showBottomLine = false;
 
-    // The rising and the falling plates are ranked by their change: before any has a price there
-    // is nothing to rank, and both would list the same plates in the same order.
-    const bool ranked = !spec.plates
-        || std::any_of(rows.cbegin(), rows.cend(),
-            [](const RDQuoteSortDescModel &row) { return row.now != 0; });
+    // The rising and the falling plates, and the fastest and the slowest stocks, are rankings:
+    // until their figures differ there is nothing to rank, and both lists of a pair would show
+    // the same rows in the same order.
+    const bool ranked = which == PlateStocks || somethingToRank(rows, spec.plates ? 14 : 9);
     for (const RDQuoteSortDescModel &row : rows) {
         if (!ranked)
             break;

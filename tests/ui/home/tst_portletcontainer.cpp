@@ -323,15 +323,17 @@ void tst_PortletContainer::rankingsInTheCallAuction_data()
     QTest::addColumn<QTime>("time"); // China time
     QTest::addColumn<bool>("ranked"); // whether the tile has anything to rank yet
     QTest::newRow("speeds at 09:20") << 5 << 9 << QTime(9, 20) << false;
-    QTest::newRow("speeds at 09:26") << 5 << 9 << QTime(9, 26) << true;
+    // The match alone moves no price: every speed is 0, and there is nothing to rank yet.
+    QTest::newRow("speeds at 09:26") << 5 << 9 << QTime(9, 26) << false;
+    QTest::newRow("speeds at 09:40") << 5 << 9 << QTime(9, 40) << true;
     QTest::newRow("capital flows at 09:20") << 6 << 39 << QTime(9, 20) << false;
     // The opening match is neither bought nor sold: money flows with the continuous trades.
     QTest::newRow("capital flows at 09:26") << 6 << 39 << QTime(9, 26) << false;
     QTest::newRow("capital flows at 09:30:20") << 6 << 39 << QTime(9, 30, 20) << true;
 }
 
-// Speeds are of trades and money flows of the continuous trades: until the first, no row has the
-// figure a tile ranks by, and the tile lists nothing rather than the same codes in the same
+// Speeds are of trades and money flows of the continuous trades: until the rows' figures differ
+// there is nothing to rank, and the tile lists nothing rather than the same codes in the same
 // order in both its lists. Once ranked, the figures are figures, never "--".
 void tst_PortletContainer::rankingsInTheCallAuction()
 {
