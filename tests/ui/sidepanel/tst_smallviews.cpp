@@ -376,6 +376,17 @@ void tst_SmallViews::chartWithoutScaleOrPastTheDay()
         { point("930", 0, 0), point("931", 0, 0) }, { point("930", 0, 0), point("931", 0, 0) });
     QCOMPARE(ofKind(record(view), RecordedOp::Line).size(), 3);
 
+    // Connect flows of nothing yet: no scale, and no labels of one ("-0.00亿").
+    ChangeStatView still;
+    still.show();
+    still.resize(251, 130);
+    still.setViewType(ConnectFlowView);
+    still.setCapitalInfo({ flow(0, 0), flow(0, 0) });
+    const QVector<RecordedOp> stillOps = record(still);
+    QCOMPARE(ofKind(stillOps, RecordedOp::Line).size(), 3);
+    QVERIFY(!textOp(stillOps, QStringLiteral("0.00亿")));
+    QVERIFY(!textOp(stillOps, QStringLiteral("-0.00亿")));
+
     // 300 points: the segments stop at the day's last slot.
     std::vector<SHZHCapitalFlowTrendInfo> points;
     for (int i = 0; i < 300; ++i)
