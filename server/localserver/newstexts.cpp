@@ -49,6 +49,78 @@ const char *const kReports[] = {
     "{name}第{q}季度点评：营收增速回升，现金流表现亮眼",
 };
 
+// An index's items speak of the market it measures, a plate's of its trade: neither has a
+// controlling holder, an order book of its own or earnings to report.
+const char *const kIndexNews[] = {
+    "两市成交额较上一交易日明显放大，{name}成分股交投活跃",
+    "{name}样本股定期调整结果公布，部分权重股名单微调",
+    "北向资金连续三个交易日净流入，{name}权重股受青睐",
+    "多家机构认为{name}估值处于历史中枢下方，市场有望震荡向上",
+    "监管层表态支持资本市场平稳运行，{name}市场情绪回暖",
+    "{move}",
+    "{name}成分股前三季度营业收入合计同比增长{p}%",
+    "两市融资余额较上周增加约{m}亿元，{name}成分股获融资客加仓",
+};
+
+const char *const kIndexAnnouncements[] = {
+    "关于调整{name}样本股的公告",
+    "关于{name}样本股定期调整结果的公告",
+    "{name}编制方案修订说明",
+    "关于{name}休市期间行情发布安排的公告",
+    "{name}第{q}季度样本股调整预告",
+    "关于{name}成分股临时调整的公告",
+    "{name}指数行情发布规则说明",
+    "关于发布{name}收益指数的公告",
+};
+
+const char *const kIndexReports[] = {
+    "{name}策略周报：市场情绪回暖，关注结构性机会",
+    "A股市场策略：{name}估值修复空间仍存",
+    "{name}第{q}季度展望：盈利周期见底，权重板块有望轮动",
+    "市场点评：成交温和放大，{name}震荡向上",
+    "宏观与市场：流动性合理充裕，{name}中枢有望抬升",
+    "{name}成分股盈利跟踪：利润增速回升{p}%",
+};
+
+const char *const kIndexMarket[] = {
+    "A股市场周报：两市成交回暖，关注估值修复机会",
+    "A股市场月报：风险偏好回升，成长与价值均衡配置",
+    "A股市场深度：{name}成分股盈利改善，中长期配置价值显现",
+    "A股市场点评：政策预期升温，两市迎来催化",
+    "A股中期策略：把握结构性机会",
+};
+
+const char *const kPlateNews[] = {
+    "{name}板块获多家机构调研，行业景气度受关注",
+    "{name}板块成分股前三季度营业收入合计同比增长{p}%",
+    "北向资金连续三个交易日增持{name}板块",
+    "{name}板块多家公司新产线投产，行业产能预计提升约{p}%",
+    "{name}板块资金关注度提升，成分股交投活跃",
+    "{move}",
+    "行业政策细则落地，{name}板块迎来催化",
+    "{name}板块多家公司中标重大项目，合同金额合计约{m}亿元",
+};
+
+const char *const kPlateAnnouncements[] = {
+    "{name}板块成分股调整公告",
+    "{name}板块成分股年度股东大会召开情况汇总",
+    "{name}板块第{q}季度业绩公告汇总",
+    "{name}板块成分股获得政府补助公告汇总",
+    "{name}板块成分股增减持计划汇总",
+    "{name}板块成分股对外投资公告汇总",
+    "{name}板块成分股交易异常波动公告汇总",
+    "{name}板块成分股重大合同公告汇总",
+};
+
+const char *const kPlateReports[] = {
+    "{name}板块深度报告：景气度持续向上，龙头优势扩大",
+    "{name}板块点评：业绩符合预期，维持“超配”评级",
+    "{name}板块：新品放量在即，上调行业盈利预测",
+    "{name}板块跟踪报告：费用率下降，利润率改善",
+    "{name}板块首次覆盖：细分龙头集中度提升，给予“增持”评级",
+    "{name}板块第{q}季度点评：营收增速回升，现金流表现亮眼",
+};
+
 const char *const kIndustry[] = {
     "{industry}行业周报：需求回暖，关注估值修复机会",
     "{industry}行业月报：景气度延续，龙头优势扩大",
@@ -100,8 +172,19 @@ Session sessionBefore(qint64 moment)
     return { date, elapsed };
 }
 
+// What an item is about: a company, the market an index measures, or the trade a plate groups.
+enum class Subject { Company, Index, Plate };
+
+Subject subjectOf(const Fixtures::Security &security)
+{
+    if (security.board == Fixtures::Board::Index)
+        return Subject::Index;
+    return security.board == Fixtures::Board::Plate ? Subject::Plate : Subject::Company;
+}
+
 // How far the security rose or fell in the session before the moment, as a news headline puts
-// it: the figure is no more than its move, so within its price limits.
+// it: the figure is no more than its move, so within its price limits. An index or a plate has
+// none: its headline speaks of the market's or its trade's move.
 QString moveText(const Fixtures::Security &security, qint64 moment)
 {
     const Session session = sessionBefore(moment);
@@ -118,6 +201,20 @@ QString moveText(const Fixtures::Security &security, qint64 moment)
     // "逾" is more than: the figure is cut, never rounded up, to a tenth of a percent.
     const auto percent
         = [](double move) { return QString::number(std::floor(move * 1000 - 1e-6) / 10, 'f', 1); };
+    const Subject subject = subjectOf(security);
+    if (subject != Subject::Company) {
+        const QString who
+            = subject == Subject::Index ? QStringLiteral("两市") : QStringLiteral("{name}板块");
+        const QString what
+            = subject == Subject::Index ? QStringLiteral("{name}") : QStringLiteral("板块指数");
+        if (rise >= 0.005 && rise >= fall)
+            return who + QStringLiteral("走强，") + what + QStringLiteral("盘中涨逾")
+                + percent(rise) + QLatin1Char('%');
+        if (fall >= 0.005)
+            return who + QStringLiteral("走弱，") + what + QStringLiteral("盘中跌逾")
+                + percent(fall) + QLatin1Char('%');
+        return who + QStringLiteral("窄幅震荡，") + what + QStringLiteral("表现平稳");
+    }
     const double ratio = security.limitRatio();
     if (rise >= 0.01 && rise >= fall) {
         if (high >= Fixtures::SyntheticMarket::limitPrice(preClose, ratio, true))
@@ -134,8 +231,34 @@ QString moveText(const Fixtures::Security &security, qint64 moment)
     return QStringLiteral("{name}盘中窄幅震荡，{industry}板块表现平稳");
 }
 
-QString templateOf(int infoType, int index)
+QString templateOf(const Fixtures::Security &security, int infoType, int index)
 {
+    switch (subjectOf(security)) {
+    case Subject::Index:
+        switch (infoType) {
+        case 2:
+            return pick(kIndexAnnouncements, index);
+        case 3:
+            return pick(kIndexReports, index);
+        case 4:
+            return pick(kIndexMarket, index);
+        default:
+            return pick(kIndexNews, index);
+        }
+    case Subject::Plate:
+        switch (infoType) {
+        case 2:
+            return pick(kPlateAnnouncements, index);
+        case 3:
+            return pick(kPlateReports, index);
+        case 4:
+            return pick(kIndustry, index);
+        default:
+            return pick(kPlateNews, index);
+        }
+    case Subject::Company:
+        break;
+    }
     switch (infoType) {
     case 2:
         return pick(kAnnouncements, index);
@@ -217,7 +340,7 @@ RollNewsText rollNews(const Fixtures::Security &first, const Fixtures::Security 
 
 QString title(const Fixtures::Security &security, int infoType, int index, qint64 now)
 {
-    QString text = templateOf(infoType, index);
+    QString text = templateOf(security, infoType, index);
     if (text.contains(QStringLiteral("{move}")))
         text.replace(QStringLiteral("{move}"), moveText(security, publishMoment(index, now)));
     return fill(text, security, index);
@@ -225,6 +348,17 @@ QString title(const Fixtures::Security &security, int infoType, int index, qint6
 
 QString digest(const Fixtures::Security &security, int infoType, int index)
 {
+    const Subject subject = subjectOf(security);
+    if (subject == Subject::Index)
+        return fill(infoType == 2
+                ? QStringLiteral("{name}样本股调整及行情发布事项公告如下，敬请投资者留意。")
+                : QStringLiteral("两市交投平稳，{name}成分股盈利稳步改善，市场估值处于合理区间。"),
+            security, index);
+    if (subject == Subject::Plate)
+        return fill(infoType == 2
+                ? QStringLiteral("{name}板块成分股近期公告汇总如下，敬请投资者留意。")
+                : QStringLiteral("{name}板块景气度延续，成分股经营稳健，板块关注度上升。"),
+            security, index);
     switch (infoType) {
     case 2:
         return fill(QStringLiteral("{name}董事会及全体董事保证公告内容真实、准确、完整。"),
@@ -246,6 +380,24 @@ QString digest(const Fixtures::Security &security, int infoType, int index)
 QStringList paragraphs(const Fixtures::Security &security, int infoType, int index)
 {
     QStringList texts;
+    const Subject subject = subjectOf(security);
+    if (subject != Subject::Company) {
+        const bool ofIndex = subject == Subject::Index;
+        texts = QStringList {
+            ofIndex ? QStringLiteral("近期两市成交温和放大，{name}成分股整体交投活跃，"
+                                     "北向资金保持净流入。")
+                    : QStringLiteral("近期{name}板块成交温和放大，成分股整体交投活跃，"
+                                     "板块关注度有所上升。"),
+            ofIndex ? QStringLiteral("多家机构认为，随着上市公司盈利回升，{name}估值存在修复空间，"
+                                     "成分股利润增速有望回升约{p}%。")
+                    : QStringLiteral("多家机构认为，随着行业景气度回升，{name}板块成分股业绩"
+                                     "有望稳步增长，利润增速有望回升约{p}%。"),
+            QStringLiteral("风险提示：宏观经济不及预期；市场波动加剧；政策变化超出预期。"),
+        };
+        for (QString &text : texts)
+            text = fill(text, security, index);
+        return texts;
+    }
     switch (infoType) {
     case 2:
         texts = QStringList {

@@ -43,7 +43,7 @@ QString rowDayChangeText(float now, bool nowReadsZero, float base)
 
 QString netMoneyText(const RDQuoteSortDesc &r)
 {
-    if (!r.traded())
+    if (!r.flowed())
         return TEXT_MISSING;
     const float inflow = r.mainInflow1 + r.mainInflow2;
     const float outflow = r.mainOutflow1 + r.mainOutflow2;
@@ -171,8 +171,9 @@ void wireTexts(RDQuoteSortDesc &r)
         = readsSignedZero(sealPercent) ? TEXT_MISSING : f2(sealPercent) + QLatin1Char('%');
     r.circValueZText
         = readsZero(r.circValueZ) ? TEXT_MISSING : DisplayRules::amountText(double(r.circValueZ));
-    r.netVolumeText
-        = netVolumeText64(r.orderVolume1, r.orderVolume2, r.orderVolume3, r.orderVolume4);
+    r.netVolumeText = r.flowed()
+        ? netVolumeText64(r.orderVolume1, r.orderVolume2, r.orderVolume3, r.orderVolume4)
+        : TEXT_MISSING;
 }
 
 } // namespace

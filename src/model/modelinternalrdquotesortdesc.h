@@ -28,6 +28,14 @@ public:
     // Whether the day's first trade has happened (a price and an open): before it the price is
     // the call auction's indicative one, and the figures of trades read "--".
     bool traded() const { return now != 0 && open != 0; }
+    // Whether money has flowed: flows are of the continuous trades by their side, which the call
+    // auction's match is not; until the first of them every flow amount is 0 and reads "--".
+    bool flowed() const
+    {
+        return traded()
+            && (mainInflow1 != 0 || mainOutflow1 != 0 || mainInflow2 != 0 || mainOutflow2 != 0
+                || value15 != 0 || value16 != 0 || value17 != 0 || value18 != 0);
+    }
     // The main inflows less the main outflows, summed in the order the wire's comparators use.
     float netMoney() const { return ((mainInflow1 + mainInflow2) - mainOutflow2) - mainOutflow1; }
 

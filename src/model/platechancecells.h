@@ -51,6 +51,16 @@ bool priced(const Row &row)
     return row.lVolumn != 0;
 }
 
+// Whether the plate's members have traded on: its net money and net volume are their continuous
+// trades by side, which the call auction's match is not. The records carry no open, so the first
+// flow is where the figures of trades (flows, speed, turnover) begin; before it they read "--",
+// as a quote row's do before its first trade, never a measured zero.
+template<typename Row>
+bool flowed(const Row &row)
+{
+    return priced(row) && (row.fNetMoney != 0 || row.fNetVolumn != 0);
+}
+
 inline QVariant tag(const LongShortTag &tag)
 {
     return QVariant::fromValue(LongShortTagAdapter().getLongShortTagModel(tag));
@@ -73,9 +83,9 @@ QVariant text(const Row &row, int field)
             return row.sDtSecCode;
         break;
     case StockFieldNetVolume:
-        return netVolumeText(row.fNetVolumn);
+        return flowed(row) ? netVolumeText(row.fNetVolumn) : TEXT_MISSING;
     case StockFieldNetMoney:
-        return priced(row) ? amountText3(row.fNetMoney) : TEXT_MISSING;
+        return flowed(row) ? amountText3(row.fNetMoney) : TEXT_MISSING;
     case StockFieldChange:
         return changePercentText(priced(row), row.fChgRatio * 100);
     case StockFieldDay5Change:
@@ -101,11 +111,11 @@ QVariant text(const Row &row, int field)
     case StockFieldChangeStrength:
         return f2(row.fChgStrenth);
     case StockFieldSpeed:
-        return changePercentText(priced(row), row.fChgSpeed * 100);
+        return changePercentText(flowed(row), row.fChgSpeed * 100);
     case StockFieldLimitUpCount:
         return QString::number(row.iLimitCount);
     case StockFieldTurnover:
-        return percentTextZeroFixed(row.fHSL * 100);
+        return flowed(row) ? percentTextZeroFixed(row.fHSL * 100) : TEXT_MISSING;
     case StockFieldSignal:
         if constexpr (!isExtended<Row>)
             return tag(row.stCPSig);

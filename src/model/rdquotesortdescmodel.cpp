@@ -30,6 +30,46 @@ bool RDQuoteSortDescModel::traded() const
     return !isMissing(now) && !isMissing(open);
 }
 
+bool RDQuoteSortDescModel::flowed() const
+{
+    if (!traded())
+        return false;
+    for (const float amount : { mainInflow1, mainOutflow1, mainInflow2, mainOutflow2, mediumInflow,
+             mediumOutflow, smallInflow, smallOutflow }) {
+        if (amount != 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
+{
+    switch (sortField) {
+    case 14:
+        if (isMissing(now) || isMissing(preClose))
+            return std::nullopt;
+        return (double(now) - preClose) / preClose;
+    case 9:
+        return traded() ? std::optional<double>(speed) : std::nullopt;
+    case 39:
+        if (!flowed())
+            return std::nullopt;
+        return (double(mainInflow1) + mainInflow2) - (double(mainOutflow1) + mainOutflow2);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField)
+{
+    for (int i = 1; i < rows.size(); ++i) {
+        if (rows.at(i).rankedFigure(sortField) != rows.first().rankedFigure(sortField))
+            return true;
+    }
+    // A ranking of one row orders nothing, but shows its figure once it has one.
+    return rows.size() == 1 && rows.first().rankedFigure(sortField).has_value();
+}
+
 void RDQuoteSortDescModel::caculate()
 {
     const bool priced = !isMissing(now);
@@ -52,7 +92,7 @@ void RDQuoteSortDescModel::caculate()
     const float inflow = mainInflow1 + mainInflow2;
     const float outflow = mainOutflow1 + mainOutflow2;
     netMoneyText
-        = hasTrades ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
+        = flowed() ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
 
     turnoverText = hasTrades ? percentTextZeroFixed(turnoverRate * 100) : TEXT_MISSING;
     turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
@@ -90,7 +130,9 @@ void RDQuoteSortDescModel::caculate()
     else
         amountRatioText = percentText(amount * 100 / circValue);
 
-    netVolumeText = netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4);
+    netVolumeText = flowed()
+        ? netVolumeText64(orderVolume1, orderVolume2, orderVolume3, orderVolume4)
+        : TEXT_MISSING;
 }
 
 } // namespace Viroz

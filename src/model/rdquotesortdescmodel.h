@@ -4,8 +4,11 @@
 #include "model/plateinfomodel.h"
 #include "model/rdquoteleadcodemodel.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
+
+#include <optional>
 
 namespace Viroz {
 
@@ -22,6 +25,14 @@ public:
     // auction, the price is only indicative and the figures of trades (speed, money flow,
     // turnover) do not exist yet: they read "--", never a measured zero.
     bool traded() const;
+    // Whether money has flowed: flows are of the continuous trades by their side, which the call
+    // auction's match is not. Until the first of them every flow amount is 0 and the flows (the
+    // main net amount and the big orders' net volume) read "--", as before the first trade.
+    bool flowed() const;
+    // The figure a ranking by sort field 14 (change %), 9 (speed) or 39 (main net amount) orders
+    // the row by; nothing while the row has none (no price, no trade, no flow), or for another
+    // field.
+    std::optional<double> rankedFigure(int sortField) const;
 
     QString dtSecCode; // ten-character security code, key of the row
     QString name;
@@ -126,5 +137,11 @@ public:
     QString amountRatioText;
     QString netVolumeText;
 };
+
+// Whether a ranking of rows by sort field (as rankedFigure) has anything to order: whether their
+// figures differ (a single row: whether it has one). Until they do (before the trades a figure is
+// of), the server's order is no ranking, and a rising and a falling list would show the same rows
+// in the same order.
+bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField);
 
 } // namespace Viroz

@@ -135,8 +135,8 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
                 + QLatin1Char(':') + QString::number(row.fallCount),
             grey);
     case 39: {
-        // Money flows with trades: none before the first.
-        if (!row.traded())
+        // Money flows with the continuous trades: none before the first.
+        if (!row.flowed())
             return missing(field);
         const double in = double(row.moneyFlow[0]) + row.moneyFlow[2];
         const double out = double(row.moneyFlow[1]) + row.moneyFlow[3];

@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 namespace Viroz {
@@ -69,6 +70,14 @@ public:
     // Whether the day's first trade has happened (a price and an open): before it the price is
     // the call auction's indicative one, and the figures of trades read "--".
     bool traded() const { return price != 0 && open != 0; }
+    // Whether money has flowed: flows are of the continuous trades by their side, which the call
+    // auction's match is not; until the first of them every flow is 0 and reads "--".
+    bool flowed() const
+    {
+        return traded() && std::any_of(moneyFlow.cbegin(), moneyFlow.cend(), [](auto flow) {
+            return flow != 0;
+        });
+    }
 };
 
 } // namespace Viroz

@@ -85,8 +85,8 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
     case 31:
         return simpleCell(field, row.leadName, grey, Right, FONT_FAMILY_REGULAR);
     case 39: {
-        // Money flows with trades: none before the first.
-        if (!row.traded())
+        // Money flows with the continuous trades: none before the first.
+        if (!row.flowed())
             return simpleCell(field, QStringLiteral("--"), grey, Right);
         const double in = row.moneyFlow[0] + row.moneyFlow[2];
         const double out = row.moneyFlow[1] + row.moneyFlow[3];

@@ -100,6 +100,8 @@ private slots:
     void caculate_data();
     void caculate();
     void caculateChangesOnlyTexts();
+    void rankingsNeedFiguresThatDiffer_data();
+    void rankingsNeedFiguresThatDiffer();
     void getColorBySign_data();
     void getColorBySign();
     void textSignColor_data();
@@ -280,9 +282,17 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("net money 亿") << "now=10;open=10;mainInflow1=100000000;mainInflow2=23456789"
                                   << "netMoneyText"
                                   << "1.23亿";
-    QTest::newRow("net money zero") << "now=10;open=10"
+    QTest::newRow("net money zero") << "now=10;open=10;mainInflow1=5000;mainOutflow1=5000"
                                     << "netMoneyText"
                                     << "0.00";
+    // Flows are of the continuous trades by their side: after the opening match and before the
+    // first of them every flow is 0, and none has flowed.
+    QTest::newRow("opened, nothing flowed: net money") << "now=10;open=10"
+                                                       << "netMoneyText"
+                                                       << "--";
+    QTest::newRow("opened, nothing flowed: net volume") << "now=10;open=10"
+                                                        << "netVolumeText"
+                                                        << "--";
     // Money flows and speeds are of trades: before the first there is no price, and none.
     QTest::newRow("no price: net money") << "now=0;mainInflow1=100000000"
                                          << "netMoneyText"
@@ -355,12 +365,13 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("amount ratio without value") << "amount=5000;circValue=0"
                                                 << "amountRatioText"
                                                 << "--";
-    QTest::newRow("net volume")
-        << "orderVolume1=100;orderVolume2=600;orderVolume3=200;orderVolume4=1200"
-        << "netVolumeText"
-        << "1500.00";
+    QTest::newRow("net volume") << "now=10;open=10;mainInflow2=1;orderVolume1=100;orderVolume2=600;"
+                                   "orderVolume3=200;orderVolume4=1200"
+                                << "netVolumeText"
+                                << "1500.00";
     QTest::newRow("net volume of absurd counters")
-        << "orderVolume2=9223372036854775807;orderVolume4=9223372036854775807"
+        << "now=10;open=10;mainInflow2=1;orderVolume2=9223372036854775807;"
+           "orderVolume4=9223372036854775807"
         << "netVolumeText"
         << "-2.00";
 }
@@ -497,6 +508,51 @@ void tst_DisplayRules::pcSortField()
     QFETCH(int, field);
     QFETCH(int, sortField);
     QCOMPARE(getPcSortFieldByStockField(field), sortField);
+}
+
+void tst_DisplayRules::rankingsNeedFiguresThatDiffer_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("ranked");
+    const QString opened = "preClose=10;open=10;now=10";
+    QTest::newRow("change: no prices yet")
+        << 14 << QStringList { "preClose=10", "preClose=10" } << false;
+    QTest::newRow("change: indicative prices")
+        << 14 << QStringList { "preClose=10;now=10.2", "preClose=10;now=9.8" } << true;
+    QTest::newRow("change: one priced")
+        << 14 << QStringList { "preClose=10;now=10.2", "preClose=10" } << true;
+    QTest::newRow("speed: the call auction")
+        << 9 << QStringList { "preClose=10;now=10.2;speed=0.01", "preClose=10;now=9.8" } << false;
+    QTest::newRow("speed: all still after the match")
+        << 9 << QStringList { opened + ";speed=0", opened + ";speed=0" } << false;
+    QTest::newRow("speed: moved") << 9
+                                  << QStringList { opened + ";speed=0.01", opened + ";speed=0" }
+                                  << true;
+    QTest::newRow("main net: nothing flowed yet") << 39 << QStringList { opened, opened } << false;
+    QTest::newRow("main net: flowed")
+        << 39 << QStringList { opened + ";mainInflow1=5000", opened + ";mainOutflow1=5000" }
+        << true;
+    QTest::newRow("one row with its figure")
+        << 39 << QStringList { opened + ";mainInflow1=5000" } << true;
+    QTest::newRow("one row without") << 39 << QStringList { opened } << false;
+    QTest::newRow("no rows") << 39 << QStringList() << false;
+}
+
+// A ranking by a figure has something to order once its rows' figures differ: until then the
+// server's order is no ranking, and a rising and a falling list would show the same rows in the
+// same order.
+void tst_DisplayRules::rankingsNeedFiguresThatDiffer()
+{
+    QFETCH(int, field);
+    QFETCH(QStringList, rows);
+    QList<RDQuoteSortDescModel> models;
+    for (const QString &numbers : qAsConst(rows)) {
+        RDQuoteSortDescModel row;
+        assign(row, numbers);
+        models.append(row);
+    }
+    QTEST(somethingToRank(models, field), "ranked");
 }
 
 QTEST_GUILESS_MAIN(tst_DisplayRules)

@@ -48,11 +48,15 @@ RDQuoteSortDescModel quoteRow(const QString &code, float now, float preClose)
     row.limitUpCount = 7;
     row.shortTrendTag.kind = 20;
     row.shortTrendTag.number = 3;
+    // Traded on: money has flowed in and out alike.
+    row.mainInflow1 = row.mainOutflow1 = 5e6f;
     row.caculate();
     return row;
 }
 
-ModelInternal::RDQuoteSortDesc plateRow(const QString &code, float now, float preClose)
+// flowed: traded on, money has flowed in and out alike.
+ModelInternal::RDQuoteSortDesc plateRow(
+    const QString &code, float now, float preClose, bool flowed = false)
 {
     RDQuoteSortDesc wire;
     wire.sDtSecCode = code;
@@ -60,6 +64,8 @@ ModelInternal::RDQuoteSortDesc plateRow(const QString &code, float now, float pr
     wire.fNow = now;
     wire.fOpen = now; // traded, when it has a price
     wire.fPreClose = preClose;
+    if (flowed)
+        wire.fMainBuy1 = wire.fMainSell1 = 5e6f;
     ModelInternal::RDQuoteSortDesc row;
     row = wire;
     return row;
@@ -106,6 +112,8 @@ private slots:
     void plateListServerSortField();
 
     void plateChanceCells();
+    void plateChanceFiguresOfTrades_data();
+    void plateChanceFiguresOfTrades();
     void plateChanceSortAndFind();
     void plateChanceSortKeepsTiesInOrder_data();
     void plateChanceSortKeepsTiesInOrder();
@@ -318,22 +326,29 @@ void tst_QuoteTableModels::plateListCells_data()
 }
 
 // The call auction: an indicative price but no trade (no open), so no speed, money flow or
-// turnover yet, however the row's numbers read.
+// turnover yet, however the row's numbers read. Money flows with the continuous trades by side,
+// which the opening match is not: until the first none has flowed, open or not.
 void tst_QuoteTableModels::plateListCallAuctionCells_data()
 {
     QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("opened");
     QTest::addColumn<QString>("display");
-    QTest::newRow("speed") << 1020 << "--";
-    QTest::newRow("main net money") << 1005 << "--";
-    QTest::newRow("turnover") << 1022 << "--";
-    QTest::newRow("indicative change") << 1006 << "2.00%";
+    QTest::newRow("speed") << 1020 << false << "--";
+    QTest::newRow("main net money") << 1005 << false << "--";
+    QTest::newRow("turnover") << 1022 << false << "--";
+    QTest::newRow("indicative change") << 1006 << false << "2.00%";
+    QTest::newRow("opened, nothing flowed: main net money") << 1005 << true << "--";
+    QTest::newRow("opened, nothing flowed: net volume") << 1004 << true << "--";
+    QTest::newRow("opened: turnover") << 1022 << true << "0.00%";
 }
 
 void tst_QuoteTableModels::plateListCallAuctionCells()
 {
     QFETCH(int, field);
+    QFETCH(bool, opened);
     RDQuoteSortDesc wire;
     wire.sDtSecCode = wire.sSecName = QStringLiteral("A");
+    wire.fOpen = opened ? 10.2f : 0.0f;
     wire.fNow = 10.2f;
     wire.fPreClose = 10;
     wire.lVolumn = 500;
@@ -354,7 +369,7 @@ void tst_QuoteTableModels::plateListCells()
     RDQuotePlateSortModel model;
     model.setColumnCount(1);
     model.bindField(0, field);
-    ModelInternal::RDQuoteSortDesc row = plateRow("A", now, 10);
+    ModelInternal::RDQuoteSortDesc row = plateRow("A", now, 10, true);
     model.appendItem(row);
     QTEST(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "display");
     QTEST(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), "foreground");
@@ -651,8 +666,9 @@ void tst_QuoteTableModels::plateChanceCells()
         QCOMPARE(colour(*model, 4), grey);
         QCOMPARE(text(*model, 5), QString("--"));
     }
-    QCOMPARE(text(plates, 3), QString("0.00"));
-    QCOMPARE(text(extended, 3), QString("12.35万"));
+    // Nor a flow: a big orders' net volume is of trades too.
+    QCOMPARE(text(plates, 3), QString("--"));
+    QCOMPARE(text(extended, 3), QString("--"));
     QCOMPARE(text(plates, 6), QString("0.00"));
     QCOMPARE(text(plates, 7), QString("0.00"));
     QCOMPARE(plates.data(plates.index(0, 8)).value<LongShortTagModel>().kind, 0);
@@ -668,10 +684,51 @@ void tst_QuoteTableModels::plateChanceCells()
     // Once it trades, a change that rounds to nothing is unchanged, as in the quote rows: never
     // "-0.00%".
     plates.rows[0].lVolumn = 120000;
+    extended.rows[0].lVolumn = 120000;
     QCOMPARE(text(plates, 4), QString("0.00%"));
     QCOMPARE(colour(plates, 4), grey);
     QCOMPARE(text(plates, 5), QString("0.00%"));
     QCOMPARE(colour(plates, 5), grey);
+    QCOMPARE(text(plates, 3), QString("0.00"));
+    QCOMPARE(text(extended, 3), QString("12.35万"));
+}
+
+void tst_QuoteTableModels::plateChanceFiguresOfTrades_data()
+{
+    QTest::addColumn<bool>("flowed"); // its members' continuous trades have begun
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    // In the call auction (and after the opening match, which is neither bought nor sold) a
+    // plate has a volume but no flow: the figures of trades read "--", never a measured zero.
+    QTest::newRow("no flow yet: net volume") << false << 1004 << "--";
+    QTest::newRow("no flow yet: net money") << false << 1005 << "--";
+    QTest::newRow("no flow yet: speed") << false << 1020 << "--";
+    QTest::newRow("no flow yet: turnover") << false << 1022 << "--";
+    QTest::newRow("no flow yet: change") << false << 1006 << "2.00%";
+    QTest::newRow("flowed: net volume") << true << 1004 << "1200.00";
+    QTest::newRow("flowed: net money") << true << 1005 << "150.00万";
+    QTest::newRow("flowed: speed") << true << 1020 << "0.00%";
+    QTest::newRow("flowed: turnover") << true << 1022 << "1.23%";
+}
+
+void tst_QuoteTableModels::plateChanceFiguresOfTrades()
+{
+    QFETCH(bool, flowed);
+    QFETCH(int, field);
+    TSSModel plates;
+    plates.setColumnCount(1);
+    plates.bindFields({ field });
+    ProPlateChanceItem item;
+    item.sDtSecCode = "0120881001";
+    item.lVolumn = 500;
+    item.fChgRatio = 0.02f;
+    item.fHSL = flowed ? 0.0123f : 0.00004f;
+    if (flowed) {
+        item.fNetMoney = 1.5e6f;
+        item.fNetVolumn = 1200;
+    }
+    plates.appendItem(item);
+    QTEST(plates.data(plates.index(0, 0), Qt::DisplayRole).toString(), "text");
 }
 
 void tst_QuoteTableModels::plateChanceSortAndFind()

@@ -3,6 +3,7 @@
 #include "fixtures/marketanalysisfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
+#include "fixtures/sidepanelfixtures.h"
 #include "fixtures/strategysupport.h"
 #include "localserver/localserver.h"
 
@@ -88,6 +89,59 @@ int longestOneWayRun(const QList<TickDesc> &ticks)
     return longest;
 }
 
+// A code's tape up to a moment, oldest trade first, as running figures: after each trade the
+// day's highest and lowest trade, its lots and what they cost so far.
+struct TapeSoFar
+{
+    QVector<int> time; // hhmmss
+    QVector<float> high;
+    QVector<float> low;
+    QVector<qint64> volume;
+    QVector<double> amount;
+    // What the continuous trades bought at the ask and sold at the bid cost.
+    double bought = 0;
+    double sold = 0;
+
+    // The figures after the trade that takes the day's lots to lots; -1 for none.
+    int tradeAt(qint64 lots) const
+    {
+        const auto it = std::lower_bound(volume.cbegin(), volume.cend(), lots);
+        return it != volume.cend() && *it == lots ? int(it - volume.cbegin()) : -1;
+    }
+    // What the trades up to and including the time cost.
+    double amountBy(int hhmmssTime) const
+    {
+        const int k = int(std::upper_bound(time.cbegin(), time.cend(), hhmmssTime) - time.cbegin());
+        return k > 0 ? amount.at(k - 1) : 0;
+    }
+};
+
+// trades newest first, as the trades reply gives them; each costs its lots at its own price.
+TapeSoFar tapeSoFar(const QList<TickDesc> &trades, int lotSize)
+{
+    TapeSoFar tape;
+    for (int k = int(trades.size()) - 1; k >= 0; --k) {
+        const TickDesc &trade = trades.at(k);
+        const double cost = double(trade.fPrice) * double(trade.lVolumn) * lotSize;
+        const bool first = tape.time.isEmpty();
+        tape.time.push_back(trade.iTime);
+        tape.high.push_back(first ? trade.fPrice : std::max(tape.high.last(), trade.fPrice));
+        tape.low.push_back(first ? trade.fPrice : std::min(tape.low.last(), trade.fPrice));
+        tape.volume.push_back((first ? 0 : tape.volume.last()) + trade.lVolumn);
+        tape.amount.push_back((first ? 0 : tape.amount.last()) + cost);
+        if (trade.eDirection == 0)
+            tape.bought += cost;
+        else if (trade.eDirection == 1)
+            tape.sold += cost;
+    }
+    return tape;
+}
+
+bool nearAmount(double a, double b)
+{
+    return std::abs(a - b) <= 1e-6 * std::max(std::abs(a), std::abs(b)) + 1;
+}
+
 } // namespace
 
 class TestQuoteFixtures : public QObject
@@ -157,6 +211,10 @@ private slots:
     void tradesHappenAtTheirTime();
     void printedTradesStay_data();
     void printedTradesStay();
+    void dayFiguresAreThoseOfTheTape_data();
+    void dayFiguresAreThoseOfTheTape();
+    void oneTurnoverPerMoment_data();
+    void oneTurnoverPerMoment();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -1093,6 +1151,185 @@ void TestQuoteFixtures::printedTradesStay()
                                .arg(times.at(t).toString())
                                .arg(later.at(k).lVolumn)));
         earlier = later;
+    }
+}
+
+void TestQuoteFixtures::dayFiguresAreThoseOfTheTape_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("09:25:30, the match stands") << QTime(9, 25, 30);
+    QTest::newRow("09:30:05") << QTime(9, 30, 5);
+    QTest::newRow("09:30:40") << QTime(9, 30, 40);
+    QTest::newRow("10:30") << QTime(10, 30);
+    QTest::newRow("13:00:20") << QTime(13, 0, 20);
+}
+
+// Every code's day so far is its tape so far: its highest and lowest trade, its lots and what they
+// cost (an index's or a plate's, what its members' trades cost), on the snapshot, on each push a
+// client one minute behind is sent, on its list row and on the rankings; and the money flows of a
+// list row are what its continuous trades bought at the ask and sold at the bid.
+void TestQuoteFixtures::dayFiguresAreThoseOfTheTape()
+{
+    QFETCH(QTime, time);
+    const MarketClock clock = exchangeAt(time);
+    QVector<const Security *> codes;
+    for (const Security &security : market().securities())
+        codes.push_back(&security);
+    codes += market().plates();
+    codes += market().newSharesOn(clock.date);
+    for (const Security &security : fundAndBond())
+        codes.push_back(&security);
+
+    QHash<QString, TapeSoFar> tapes;
+    for (const Security *security : qAsConst(codes)) {
+        TickReq request;
+        request.sDtSecCode = security->code;
+        request.iCount = 100000;
+        tapes.insert(
+            security->code, tapeSoFar(tickReply(request, clock).vTickDesc, security->lotSize));
+    }
+    // An index's or a plate's lots are its members', at what those cost.
+    const auto amountBy = [&](const Security &security, int hhmmssTime) {
+        if (market().memberStocks(security).isEmpty())
+            return tapes.value(security.code).amountBy(hhmmssTime);
+        double amount = 0;
+        for (const Security *member : market().memberStocks(security))
+            amount += tapes.value(member->code).amountBy(hhmmssTime);
+        return amount;
+    };
+
+    QHash<QString, RDQuoteSortDesc> ranked;
+    for (const int set : { 1, 8, 100 }) {
+        RDQuoteSortReq ranking;
+        ranking.eSortSet = set;
+        ranking.eSortField = 39;
+        for (const RDQuoteSortDesc &row : quoteSortReply(ranking, clock).vRDQuoteSortDesc)
+            ranked.insert(row.sDtSecCode, row);
+    }
+
+    for (const Security *security : qAsConst(codes)) {
+        const QString &code = security->code;
+        const TapeSoFar &tape = tapes[code];
+        QVERIFY2(!tape.time.isEmpty(), qPrintable(code));
+        const int last = tape.time.size() - 1;
+        const QString what = QStringLiteral("%1 at %2").arg(code, time.toString());
+        const auto compare
+            = [&](const char *where, float high, float low, qint64 volume, double cost, int k) {
+                  QVERIFY2(high == tape.high.at(k) && low == tape.low.at(k),
+                      qPrintable(QStringLiteral("%1, %2: %3 to %4, the tape %5 to %6")
+                                     .arg(what, where)
+                                     .arg(double(low))
+                                     .arg(double(high))
+                                     .arg(double(tape.low.at(k)))
+                                     .arg(double(tape.high.at(k)))));
+                  QVERIFY2(volume == tape.volume.at(k),
+                      qPrintable(QStringLiteral("%1, %2: %3 lots, the tape %4")
+                                     .arg(what, where)
+                                     .arg(volume)
+                                     .arg(tape.volume.at(k))));
+                  QVERIFY2(nearAmount(cost, amountBy(*security, tape.time.at(k))),
+                      qPrintable(QStringLiteral("%1, %2: %3 yuan, the tape %4")
+                                     .arg(what, where)
+                                     .arg(cost, 0, 'f', 0)
+                                     .arg(amountBy(*security, tape.time.at(k)), 0, 'f', 0)));
+              };
+
+        const SecQuote quote = snapshot(code, clock);
+        compare("snapshot", quote.fHigh, quote.fLow, quote.lVolumn, quote.fAmount, last);
+        if (QTest::currentTestFailed())
+            return;
+        RDQuoteSortDesc row;
+        QVERIFY(quoteSortRowOf(code, clock, &row));
+        compare("list row", row.fHigh, row.fLow, row.lVolumn, row.fAmount, last);
+        if (ranked.contains(code)) {
+            const RDQuoteSortDesc &ranking = ranked[code];
+            compare("ranking", ranking.fHigh, ranking.fLow, ranking.lVolumn, ranking.fAmount, last);
+        }
+        // A client that has seen nothing of the minute under way is sent its trades one by one.
+        for (const SecQuote &push : pushesFrom(quote, clock, 0)) {
+            const int k = tape.tradeAt(push.lVolumn);
+            QVERIFY2(k >= 0, qPrintable(what));
+            compare("push", push.fHigh, push.fLow, push.lVolumn, push.fAmount, k);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        if (!market().memberStocks(*security).isEmpty())
+            continue;
+        // Inflows are the trades bought at the ask, outflows those sold at the bid, by order
+        // size; none before the first continuous trade.
+        const double in = double(row.fMainBuy1) + row.fMainBuy2 + row.fMidBuy + row.fSmallBuy;
+        const double out = double(row.fMainSell1) + row.fMainSell2 + row.fMidSell + row.fSmallSell;
+        QVERIFY2(nearAmount(in, tape.bought) && nearAmount(out, tape.sold),
+            qPrintable(QStringLiteral("%1: flows %2 in and %3 out, the tape %4 bought and %5 sold")
+                           .arg(what)
+                           .arg(in, 0, 'f', 0)
+                           .arg(out, 0, 'f', 0)
+                           .arg(tape.bought, 0, 'f', 0)
+                           .arg(tape.sold, 0, 'f', 0)));
+        // The big orders' lots are some of those bought and sold.
+        QVERIFY(row.lBuyVol1 + row.lBuyVol2 <= quote.lOuterVolumn);
+        QVERIFY(row.lSellVol1 + row.lSellVol2 <= quote.lInnerVolumn);
+    }
+}
+
+void TestQuoteFixtures::oneTurnoverPerMoment_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QTime>("time");
+    for (const QTime &time : { QTime(9, 25, 30), QTime(10, 30, 20), QTime(15, 5) }) {
+        const QString at = time.toString();
+        QTest::addRow("index, %s", qPrintable(at)) << kIndex << time;
+        QTest::addRow("plate, %s", qPrintable(at)) << kPlate << time;
+        QTest::addRow("stock, %s", qPrintable(at)) << kStock << time;
+    }
+}
+
+// A code's turnover rate (换手率) is one figure at a moment: the shares its day has traded over
+// its float, an index's or a plate's over its members' together, on its snapshot (the side
+// panel), its list row and its day bar; and each minute bar turns over its own shares, as the
+// chart works it out from the snapshot's float for the bar that pushes build.
+void TestQuoteFixtures::oneTurnoverPerMoment()
+{
+    QFETCH(QString, code);
+    QFETCH(QTime, time);
+    const MarketClock clock = exchangeAt(time);
+    const Security &security = *market().security(code);
+    const QVector<const Security *> members = market().memberStocks(security);
+    double floatShares = members.isEmpty() ? double(security.floatShares) : 0;
+    for (const Security *member : members)
+        floatShares += double(member->floatShares);
+
+    const SecQuote quote = snapshot(code, clock);
+    QVERIFY(quote.lVolumn > 0);
+    const float rate = float(double(quote.lVolumn) * security.lotSize / floatShares);
+    QCOMPARE(quote.fHSL, rate);
+    RDQuoteSortDesc row;
+    QVERIFY(quoteSortRowOf(code, clock, &row));
+    QCOMPARE(row.fHSL, rate);
+    KLineReq days;
+    days.sDtSecCode = code;
+    days.eKLineType = 4;
+    days.iCount = 3;
+    const KLineRsp bars = ask<KLineRsp>(days, clock);
+    QCOMPARE(bars.vKLineDesc.value(2).lDate, qint64(clock.date));
+    QCOMPARE(bars.vKLineDesc.value(2).fHSL, rate);
+    // The days before turn over theirs too.
+    QVERIFY(bars.vKLineDesc.value(0).fHSL > 0);
+
+    KLineReq minutes = days;
+    minutes.eKLineType = 7;
+    minutes.iCount = 20;
+    const KLineRsp minuteBars = ask<KLineRsp>(minutes, clock);
+    QVERIFY(!minuteBars.vKLineDesc.isEmpty());
+    // The charts count a stock's bars in shares, any other's in lots of its snapshot.
+    const double lot = members.isEmpty() ? 1 : security.lotSize;
+    for (const KLineDesc &bar : minuteBars.vKLineDesc) {
+        QCOMPARE(bar.fHSL, float(double(bar.lVolumn) * lot / floatShares));
+        QVERIFY2(std::abs(double(bar.lVolumn) / (double(quote.fLTGB) * 10000) - bar.fHSL)
+                <= 1e-6 * bar.fHSL,
+            qPrintable(QStringLiteral("%1 against %2")
+                           .arg(double(bar.lVolumn) / (double(quote.fLTGB) * 10000))
+                           .arg(double(bar.fHSL))));
     }
 }
 

@@ -58,6 +58,8 @@ private slots:
     void reportsNameSourceAndAuthor();
     void newsStandsByTheMarket_data();
     void newsStandsByTheMarket();
+    void indicesAndPlatesSpeakOfTheMarket_data();
+    void indicesAndPlatesSpeakOfTheMarket();
 
 private:
     RestService m_service { RestServiceConfig {} };
@@ -269,6 +271,42 @@ void tst_RestWebPages::newsStandsByTheMarket()
     }
     QVERIFY(moves > 5);
     RestService::setNewsClock(kNow);
+}
+
+void tst_RestWebPages::indicesAndPlatesSpeakOfTheMarket_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("names"); // how its items name it
+    QTest::newRow("an index") << "0105000001" << QStringLiteral("上证指数");
+    const Fixtures::Security &plate = *Fixtures::market().plates().first();
+    QTest::newRow("an industry plate") << plate.code << plate.name + QStringLiteral("板块");
+}
+
+// An index measures a market and a plate groups a trade: their news, announcements and reports
+// speak of that, never as of a company with holders, a board, orders of its own or a price limit.
+void tst_RestWebPages::indicesAndPlatesSpeakOfTheMarket()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, names);
+    const Fixtures::Security &security = *Fixtures::market().security(code);
+    const QStringList companyWords { QStringLiteral("控股股东"), QStringLiteral("公司股份"),
+        QStringLiteral("董事会"), QStringLiteral("在手订单"), QStringLiteral("投资者提问"),
+        QStringLiteral("涨停"), QStringLiteral("跌停"), QStringLiteral("本公司") };
+    int naming = 0;
+    for (int type = 1; type <= 4; ++type) {
+        for (int index = 0; index < 12; ++index) {
+            QStringList texts = NewsTexts::paragraphs(security, type, index);
+            texts << NewsTexts::title(security, type, index, kNow)
+                  << NewsTexts::digest(security, type, index);
+            for (const QString &text : qAsConst(texts)) {
+                for (const QString &word : companyWords)
+                    QVERIFY2(!text.contains(word), qPrintable(text));
+            }
+            naming += texts.at(texts.size() - 2).contains(names) ? 1 : 0;
+        }
+    }
+    // Its items are about it.
+    QVERIFY(naming > 24);
 }
 
 QTEST_GUILESS_MAIN(tst_RestWebPages)

@@ -179,11 +179,11 @@ private slots:
         const auto older = ask<StraPCDetailRsp>(req);
         QVERIFY(!older.vStockData.isEmpty());
         QCOMPARE(older.vDate, rsp.vDate);
-        // Asking for a day whose pool is not out yet gives the latest one out.
+        // A day whose pool is not out yet has none: the page shows the date it asked for.
         req.iDate = 20200813;
         const auto unpublished = ask<StraPCDetailRsp>(req, kBeforeOpen);
-        req.iDate = 20200812;
-        QVERIFY(unpublished.vStockData == ask<StraPCDetailRsp>(req).vStockData);
+        QVERIFY(unpublished.vStockData.isEmpty());
+        QCOMPARE(unpublished.vDate.first(), 20200812);
 
         req.iStrategyId = 99;
         QVERIFY(ask<StraPCDetailRsp>(req).vStockData.isEmpty());
@@ -262,9 +262,15 @@ private slots:
             QCOMPARE(card.sUpdateDate, QString::number(poolDay));
             const StraPCDetailRsp pool = poolAt(card.iStrategyId, poolDay, clock);
             QCOMPARE(pool.vDate.value(0), poolDay);
-            // Today asked before its pool is out gives the latest one out.
-            QCOMPARE(codesOf(poolAt(card.iStrategyId, ChinaTime::dateNumber(date), clock)),
-                codesOf(pool));
+            // The day asked is the day shown: a day whose pool is not out (today before the
+            // opening match, a day off) has no picks, not another day's under its date.
+            const StraPCDetailRsp asked
+                = poolAt(card.iStrategyId, ChinaTime::dateNumber(date), clock);
+            if (ChinaTime::dateNumber(date) == poolDay)
+                QCOMPARE(codesOf(asked), codesOf(pool));
+            else
+                QVERIFY(asked.vStockData.isEmpty());
+            QCOMPARE(asked.vDate, pool.vDate);
             QCOMPARE(card.vCodeItem.size(), 3);
             for (int i = 0; i < card.vCodeItem.size(); ++i) {
                 const stCodeItem &pick = card.vCodeItem[i];

@@ -161,8 +161,12 @@ void tst_CompactList::cells_data()
         << 36 << 10.f << 10.2f << 0.f << 0.00004f << QStringLiteral("--") << grey;
     QTest::newRow("opened: zero speed")
         << 9 << 10.f << 10.2f << 10.2f << 0.f << QStringLiteral("0.00%") << grey;
-    QTest::newRow("opened: no money flow")
-        << 39 << 10.f << 10.2f << 10.2f << 0.f << QStringLiteral("0.00") << grey;
+    // Money flows with the continuous trades by side, which the opening match is not: until the
+    // first, every flow is 0 and none has flowed.
+    QTest::newRow("opened, nothing flowed yet")
+        << 39 << 10.f << 10.2f << 10.2f << 0.f << QStringLiteral("--") << grey;
+    QTest::newRow("opened: money flow") << 39 << 10.f << 10.2f << 10.2f << 5e6f
+                                        << QStringLiteral("500.00万") << QStringLiteral("rise");
     QTest::newRow("opened: turnover") << 36 << 10.f << 10.2f << 10.2f << 0.00004f
                                       << QStringLiteral("0.00%") << QStringLiteral("#f5a623");
     QTest::newRow("change rounding to nothing")

@@ -272,13 +272,15 @@ void tst_SimpleList::tradeFiguresWaitForTheOpen_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("color");
     // The call auction: an indicative price but no trade (no open), so no speed and no money
-    // flow yet, not zeros. After the open a zero is a figure.
+    // flow yet, not zeros. After the open a zero speed is a figure; money flows with the
+    // continuous trades by side, which the opening match is not: until the first, every flow is
+    // 0 and none has flowed (a flow of equal sides reads 0.00, "flow even" in cells).
     QTest::newRow("call auction: speed") << 9 << 0.f << QStringLiteral("--") << "grey";
     QTest::newRow("call auction: money flow") << 39 << 0.f << QStringLiteral("--") << "grey";
     QTest::newRow("call auction: indicative price")
         << 5 << 0.f << QStringLiteral("10.20") << "rise";
     QTest::newRow("opened: zero speed") << 9 << 10.2f << QStringLiteral("0.00%") << "grey";
-    QTest::newRow("opened: no money flow") << 39 << 10.2f << QStringLiteral("0.00") << "grey";
+    QTest::newRow("opened, nothing flowed yet") << 39 << 10.2f << QStringLiteral("--") << "grey";
 }
 
 void tst_SimpleList::tradeFiguresWaitForTheOpen()

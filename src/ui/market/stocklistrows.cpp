@@ -214,8 +214,8 @@ bool fillQuoteCell(
     case 39: {
         const float inflow = row.mainInflow1 + row.mainInflow2;
         const float outflow = row.mainOutflow1 + row.mainOutflow2;
-        if (!row.traded()) {
-            // Money flows with trades: none before the first.
+        if (!row.flowed()) {
+            // Money flows with the continuous trades: none before the first.
             data = record(39, TEXT_MISSING, grey, Right);
             return true;
         }

@@ -173,7 +173,8 @@ void ChangeStatView::paintEvent(QPaintEvent *)
         painter.setPen(palette[Tone::Neutral]);
         if (m_type == LimitCompareView) {
             painter.drawText(QRect(5, 25, 100, 20), kTopLeft, QString::number(qint64(m_maximum)));
-        } else {
+        } else if (m_maximum > 0) {
+            // Without a flow yet there is no scale to label: not "0.00亿" above "-0.00亿".
             const QString scale = ListFormat::twoDecimals(m_maximum) + QStringLiteral("亿");
             painter.drawText(QRect(5, 25, 100, 20), kTopLeft, scale);
             painter.drawText(QRect(5, h - 40, 100, 20), kTopLeft, QLatin1Char('-') + scale);

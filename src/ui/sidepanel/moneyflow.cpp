@@ -39,6 +39,12 @@ void MoneyFlow::setStockBaseData(RDQuoteSortDescModel row)
 {
     m_nets = { net(row.mainInflow1, row.mainOutflow1), net(row.mainInflow2, row.mainOutflow2),
         net(row.mediumInflow, row.mediumOutflow), net(row.smallInflow, row.smallOutflow) };
+    // Flows are of the continuous trades by their side: until the first every amount is 0.
+    m_flowed = false;
+    for (const float amount :
+        { row.mainInflow1, row.mainOutflow1, row.mainInflow2, row.mainOutflow2, row.mediumInflow,
+            row.mediumOutflow, row.smallInflow, row.smallOutflow })
+        m_flowed = m_flowed || (std::isfinite(amount) && amount != 0);
     m_scale = 0;
     for (double value : m_nets)
         m_scale = std::max(m_scale, std::fabs(value));
@@ -91,7 +97,7 @@ void MoneyFlow::paintEvent(QPaintEvent *)
             painter.drawRect(barRect(i));
         }
         painter.drawText(QRectF(x - 8, h - 43, w + 16, 20), Qt::AlignCenter | Qt::TextDontClip,
-            ListFormat::formatAmount(value));
+            m_flowed ? ListFormat::formatAmount(value) : QStringLiteral("--"));
     }
     font.setPixelSize(13);
     painter.setFont(font);

@@ -21,13 +21,16 @@ class MoneyFlow : public QWidget
 public:
     explicit MoneyFlow(QWidget *parent = nullptr);
 
-    // Takes the row's eight flow amounts; the largest net sets the scale.
+    // Takes the row's eight flow amounts; the largest net sets the scale. A row without any (no
+    // continuous trade yet) has no flow: its nets read "--".
     void setStockBaseData(RDQuoteSortDescModel row);
     // Takes the current skin's colours for its title.
     void reloadStyle();
 
     // Inflow minus outflow of the super-large, large, medium and small orders.
     const std::array<double, 4> &nets() const { return m_nets; }
+    // Whether the last row given had any flow.
+    bool flowed() const { return m_flowed; }
     double scale() const { return m_scale; }
     float barWidth() const { return m_barWidth; }
     // The bar of a class in view pixels; empty for a net of 0.
@@ -39,6 +42,7 @@ protected:
 
 private:
     std::array<double, 4> m_nets {};
+    bool m_flowed = false;
     double m_scale = 0;
     float m_barWidth = 0;
     QLabel *m_title = nullptr;

@@ -427,7 +427,13 @@ void StockBaseView::fillTable(int which)
     auto *delegate = new SimpleStockListItemDelegate(table);
     delegate->showBottomLine = false;
 
+    // The rising and the falling plates, and the fastest and the slowest stocks, are rankings:
+    // until their figures differ there is nothing to rank, and both lists of a pair would show
+    // the same rows in the same order.
+    const bool ranked = which == PlateStocks || somethingToRank(rows, spec.plates ? 14 : 9);
     for (const RDQuoteSortDescModel &row : rows) {
+        if (!ranked)
+            break;
         auto *item = new SimpleModel;
         item->name = row.name;
         item->secCode = row.dtSecCode;

@@ -12,6 +12,7 @@
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
 #include "localserver/httpserver.h"
+#include "localserver/localserver.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/home/homepanel.h"
@@ -319,50 +320,55 @@ void tst_PortletContainer::rankingsInTheCallAuction_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("field");
-    QTest::addColumn<bool>("auction");
-    QTest::newRow("speeds at 09:20") << 5 << 9 << true;
-    QTest::newRow("speeds at 09:26") << 5 << 9 << false;
-    QTest::newRow("capital flows at 09:20") << 6 << 39 << true;
-    QTest::newRow("capital flows at 09:26") << 6 << 39 << false;
+    QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<bool>("ranked"); // whether the tile has anything to rank yet
+    QTest::newRow("speeds at 09:20") << 5 << 9 << QTime(9, 20) << false;
+    // The match alone moves no price: every speed is 0, and there is nothing to rank yet.
+    QTest::newRow("speeds at 09:26") << 5 << 9 << QTime(9, 26) << false;
+    QTest::newRow("speeds at 09:40") << 5 << 9 << QTime(9, 40) << true;
+    QTest::newRow("capital flows at 09:20") << 6 << 39 << QTime(9, 20) << false;
+    // The opening match is neither bought nor sold: money flows with the continuous trades.
+    QTest::newRow("capital flows at 09:26") << 6 << 39 << QTime(9, 26) << false;
+    QTest::newRow("capital flows at 09:30:20") << 6 << 39 << QTime(9, 30, 20) << true;
 }
 
-// In the call auction the rankings' rows have an indicative price but no trade: their speeds and
-// money flows read "--", not zeros. After the opening match they are figures.
+// Speeds are of trades and money flows of the continuous trades: until the rows' figures differ
+// there is nothing to rank, and the tile lists nothing rather than the same codes in the same
+// order in both its lists. Once ranked, the figures are figures, never "--".
 void tst_PortletContainer::rankingsInTheCallAuction()
 {
     QFETCH(int, kind);
     QFETCH(int, field);
-    QFETCH(bool, auction);
-    Fixtures::MarketClock clock = HomeTesting::clock();
-    clock.minutesElapsed = 0;
-    if (auction)
-        clock.auctionSecond = 9 * 3600 + 20 * 60;
-    else
-        clock.tradingSecond = 9 * 3600 + 26 * 60;
+    QFETCH(QTime, time);
+    QFETCH(bool, ranked);
+    const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime(
+        QDate::fromString(QString::number(HomeTesting::clock().date), QStringLiteral("yyyyMMdd")),
+        time, Qt::OffsetFromUTC, 8 * 3600));
     m_session.fixture.tcp.setFixedClock(clock);
     const auto restore
         = qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
     auto tile = makeTile(PortletPanelType(kind), QSize(601, 231));
-    const auto rows = [](const QAbstractItemView *list) {
-        return list->model() ? list->model()->rowCount() : 0;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(rows(tile->leftList()) > 0 && rows(tile->rightList()) > 0, TIMEOUT);
+    // Each list gets its model with its first ranking.
+    QTRY_VERIFY_WITH_TIMEOUT(tile->leftList()->model() && tile->rightList()->model(), TIMEOUT);
     m_session.waitForQuiet();
-    int shown = 0;
-    for (const QAbstractItemView *list : { tile->leftList(), tile->rightList() }) {
+    // The speed tile's left list ranks the change, which the auction's indicative price has.
+    if (kind == 5)
+        QVERIFY(tile->leftList()->model()->rowCount() > 0);
+    const QList<const QAbstractItemView *> ranking = kind == 5
+        ? QList<const QAbstractItemView *> { tile->rightList() }
+        : QList<const QAbstractItemView *> { tile->leftList(), tile->rightList() };
+    for (const QAbstractItemView *list : ranking) {
         const QAbstractItemModel *model = list->model();
+        QCOMPARE(model->rowCount() > 0, ranked);
         for (int row = 0; row < model->rowCount(); ++row) {
             for (int column = 0; column < model->columnCount(); ++column) {
                 const auto cell
                     = model->index(row, column).data(Qt::UserRole).value<SimpleItemData>();
-                if (cell.field != field)
-                    continue;
-                ++shown;
-                QVERIFY2((cell.text == QLatin1String("--")) == auction, qPrintable(cell.text));
+                if (cell.field == field)
+                    QVERIFY2(cell.text != QLatin1String("--"), qPrintable(cell.text));
             }
         }
     }
-    QVERIFY(shown > 0);
 }
 
 void tst_PortletContainer::rankingSelection()

@@ -194,9 +194,11 @@ void tst_StockListRows::quoteCells_data()
         << RowChange([](RDQuoteSortDescModel &r) { r.speed = 0; }) << false << 9 << "0.00%"
         << "grey"
         << "";
-    QTest::newRow("opened: no main net money") << none << false << 39 << "0.00"
-                                               << "grey"
-                                               << "";
+    // Money flows with the continuous trades by side, which the opening match is not: until the
+    // first, every flow is 0 and none has flowed ("balanced flows" read 0.00).
+    QTest::newRow("opened, nothing flowed yet: main net money") << none << false << 39 << "--"
+                                                                << "grey"
+                                                                << "";
     QTest::newRow("no volume ratio")
         << RowChange([](RDQuoteSortDescModel &r) { r.volumeRatio = 0; }) << false << 12 << "--"
         << "grey"

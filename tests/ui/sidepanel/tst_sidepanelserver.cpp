@@ -9,6 +9,7 @@
 #include "domain/marketbreadth.h"
 #include "domain/quotesort.h"
 #include "fixtures/quotefixtures.h"
+#include "localserver/localserver.h"
 #include "model/klineadapter.h"
 #include "model/tickdescadapter.h"
 #include "sidepaneltesting.h"
@@ -18,6 +19,7 @@
 #include "ui/sidepanel/moneyflow.h"
 #include "ui/sidepanel/platechangestatview.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/simplemodel.h"
 #include "widgets/simplestocklistview.h"
 
 #include <QApplication>
@@ -77,6 +79,8 @@ private slots:
     void sealedStock();
     void fundAndBond();
     void indexPanes();
+    void indexPanesBeforeTheTrades_data();
+    void indexPanesBeforeTheTrades();
     void plate();
     void paneReplyDispatch();
     void chipPane();
@@ -400,6 +404,69 @@ void tst_SidePanelServer::indexPanes()
     QVERIFY(host.open(QStringLiteral("0005399001"), m_servers.clock()));
     QCOMPARE(panel.selectedIndexPane(), 1);
     QVERIFY(panel.fundPane()->isVisible());
+}
+
+void tst_SidePanelServer::indexPanesBeforeTheTrades_data()
+{
+    QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<bool>("priced"); // the plates have a price, the auction's indicative one on
+    QTest::addColumn<bool>("moved"); // the stocks' prices have moved since the match
+    QTest::addColumn<bool>("flowed"); // the continuous trades have begun
+    QTest::newRow("09:00, before the auction") << QTime(9, 0) << false << false << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true << false << false;
+    QTest::newRow("09:26, the match stands") << QTime(9, 26) << true << false << false;
+    QTest::newRow("09:30:20") << QTime(9, 30, 20) << true << true << true;
+}
+
+// An index's rising and falling plates are ranked by their change and its fastest and slowest
+// stocks by their speed, and its capital flow is its constituents' continuous trades by side:
+// before the figures differ the two tables of a pair list nothing, rather than the same rows in
+// the same order, and before the first continuous trade the 资金 pane shows no flow, rather than
+// four zeros.
+void tst_SidePanelServer::indexPanesBeforeTheTrades()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, priced);
+    QFETCH(bool, moved);
+    QFETCH(bool, flowed);
+    const QDate day = QDate::fromString(
+        QString::number(BoxTesting::Server::clock().date), QStringLiteral("yyyyMMdd"));
+    const Fixtures::MarketClock clock
+        = LocalServer::clockAt(QDateTime(day, time, Qt::OffsetFromUTC, 8 * 3600));
+    m_servers.tcp.server->setFixedClock(clock);
+    Host host;
+    QVERIFY(host.open(kIndex, clock));
+    StockBaseView &panel = host.panel;
+    // Each table gets its model with its first reply.
+    const auto filled = [&] {
+        for (int i = 0; i < 4; ++i) {
+            if (!panel.indexTable(i) || !panel.indexTable(i)->model())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(filled(), BoxTesting::Server::TIMEOUT);
+    panel.indexFundButton()->click();
+    m_servers.tcp.waitForQuiet();
+    QCOMPARE(rowsOf(panel.indexTable(0)), priced ? 5 : 0);
+    QCOMPARE(rowsOf(panel.indexTable(1)), priced ? 5 : 0);
+    QCOMPARE(rowsOf(panel.indexTable(2)), moved ? 5 : 0);
+    QCOMPARE(rowsOf(panel.indexTable(3)), moved ? 5 : 0);
+    // (tst_smallviews shows how a flow view draws a row without a flow.)
+    QCOMPARE(panel.fundFlowView()->flowed(), flowed);
+    QCOMPARE(panel.fundFlowView()->scale() > 0, flowed);
+    if (priced) {
+        // Ranked: the rising plates lead with the largest change, the falling with the least.
+        const auto change = [&](int which) {
+            return panel.indexTable(which)
+                ->model()
+                ->index(0, 1)
+                .data(Qt::UserRole)
+                .value<SimpleItemData>()
+                .text;
+        };
+        QVERIFY2(change(0) != change(1), qPrintable(change(0)));
+    }
 }
 
 void tst_SidePanelServer::plate()

@@ -115,8 +115,11 @@ void tst_SmallViews::flowBars_data()
                            << QStringList { "3.00亿", "-1.50亿", "0.00", "2000.00万" };
     QTest::addRow("one class") << QList<double> { 0, 0, 1234.5, 0 } << QList<double> { 0, 0, 52, 0 }
                                << QStringList { "0.00", "0.00", "1234.5", "0.00" };
-    QTest::addRow("nothing flows") << QList<double> { 0, 0, 0, 0 } << QList<double> { 0, 0, 0, 0 }
-                                   << QStringList { "0.00", "0.00", "0.00", "0.00" };
+    // Flows are of the continuous trades by their side: before the first (the call auction, the
+    // opening match) every amount is 0, and there is no flow to show, not four zeros.
+    QTest::addRow("nothing flowed yet")
+        << QList<double> { 0, 0, 0, 0 } << QList<double> { 0, 0, 0, 0 }
+        << QStringList { "--", "--", "--", "--" };
 }
 
 void tst_SmallViews::flowBars()
@@ -372,6 +375,17 @@ void tst_SmallViews::chartWithoutScaleOrPastTheDay()
     view.setChangeStatDesc(
         { point("930", 0, 0), point("931", 0, 0) }, { point("930", 0, 0), point("931", 0, 0) });
     QCOMPARE(ofKind(record(view), RecordedOp::Line).size(), 3);
+
+    // Connect flows of nothing yet: no scale, and no labels of one ("-0.00亿").
+    ChangeStatView still;
+    still.show();
+    still.resize(251, 130);
+    still.setViewType(ConnectFlowView);
+    still.setCapitalInfo({ flow(0, 0), flow(0, 0) });
+    const QVector<RecordedOp> stillOps = record(still);
+    QCOMPARE(ofKind(stillOps, RecordedOp::Line).size(), 3);
+    QVERIFY(!textOp(stillOps, QStringLiteral("0.00亿")));
+    QVERIFY(!textOp(stillOps, QStringLiteral("-0.00亿")));
 
     // 300 points: the segments stop at the day's last slot.
     std::vector<SHZHCapitalFlowTrendInfo> points;
