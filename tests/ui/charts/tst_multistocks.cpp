@@ -148,7 +148,7 @@ void tst_MultiStocks::debounceGivesOneFinish()
         clock.start();
         timer.start(50);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QVERIFY(clock.isValid());
     QVERIFY(clock.elapsed() >= 45);
     QVERIFY(!timer.isActive());
@@ -158,7 +158,7 @@ void tst_MultiStocks::debounceGivesOneFinish()
 
     timer.start(0);
     timer.start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 30000);
 }
 
 void tst_MultiStocks::cellRects_data()

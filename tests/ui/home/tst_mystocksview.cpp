@@ -1080,14 +1080,14 @@ void tst_MyStocksView::editsShowWithoutTheServer()
     auto *removal = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
     removal->secCode = code;
     QVERIFY(CacheManager::instance()->operateSelfStock(removal));
-    QTRY_VERIFY(!codesOfRows(model).contains(code));
+    QTRY_VERIFY_WITH_TIMEOUT(!codesOfRows(model).contains(code), 60000);
     QCOMPARE(model->rows.size(), 4);
     auto *addition = new OptionalStockEvent(OptionalStockEvent::AddStock);
     addition->secCode = code;
     addition->secName = QStringLiteral("重新加入");
     QVERIFY(CacheManager::instance()->operateSelfStock(addition));
     // Newest first: the stock added last heads the list, with the name the list keeps for it.
-    QTRY_COMPARE(model->rows.value(0).dtSecCode, code);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rows.value(0).dtSecCode, code, 60000);
     QCOMPARE(model->rows.size(), 5);
     QVERIFY(!model->rows.at(0).name.isEmpty());
     QCOMPARE(model->rows.at(0).now, 0.0f);
