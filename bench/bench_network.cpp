@@ -24,6 +24,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "comparisonreporter.h"
+#include "cpuclock.h"
 #include "domain/accountticket.h"
 #include "domain/heartbeat.h"
 #include "fixtures/quotefixtures.h"
@@ -374,48 +375,6 @@ bool subscribeThreadClock(clockid_t *clock)
     return false;
 }
 
-// The CPU time of the threads a round of pushes passes through, on both sides the same two: the
-// subscribe connection's (which idles while the reference reads) and the GUI thread's, which
-// writes both sides' rounds, reads the reference's bytes and takes the program's pushes. A thread
-// waiting to be woken or to get a core counts nothing.
-class RoundClock
-{
-public:
-    explicit RoundClock(const std::vector<clockid_t> &clocks)
-        : m_clocks(clocks)
-    {
-        if (!m_clocks.empty())
-            m_last = now();
-    }
-
-    bool isValid() const { return m_last >= 0; }
-
-    // Seconds of CPU time since the last lap, or since the clock was made.
-    double lap()
-    {
-        const double at = now();
-        const double seconds = at - m_last;
-        m_last = at;
-        return std::max(0.0, seconds);
-    }
-
-private:
-    double now() const
-    {
-        double total = 0;
-        for (const clockid_t clock : m_clocks) {
-            timespec time {};
-            if (clock_gettime(clock, &time) != 0)
-                return -1;
-            total += double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
-        }
-        return total;
-    }
-
-    std::vector<clockid_t> m_clocks;
-    double m_last = -1;
-};
-
 QString rowCode(int row)
 {
     return QStringLiteral("0101%1").arg(600000 + row, 6, 10, QLatin1Char('0'));
@@ -705,13 +664,15 @@ double clockUs(clockid_t clock)
     return double(time.tv_sec) * 1e6 + double(time.tv_nsec) * 1e-3;
 }
 
-// The clock of a side's rounds: see RoundClock.
-RoundClock roundClock()
+// The CPU time of the threads a round of pushes passes through, on both sides the same two: the
+// subscribe connection's (which idles while the reference reads) and the GUI thread's, which
+// writes both sides' rounds, reads the reference's bytes and takes the program's pushes.
+CpuClock roundClock()
 {
     clockid_t gui = 0;
     if (pthread_getcpuclockid(pthread_self(), &gui) != 0)
-        return RoundClock({});
-    return RoundClock({ connectionClock, gui });
+        return CpuClock({});
+    return CpuClock({ connectionClock, gui });
 }
 
 // Counts a side's timed rounds alone under callgrind, and dumps them apart.
@@ -793,7 +754,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         return;
     }
     bytes = 0;
-    RoundClock clock = roundClock();
+    CpuClock clock = roundClock();
     if (!clock.isValid()) {
         state.SkipWithError("no CPU-time clock of the threads");
         return;
@@ -868,7 +829,7 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
     }
     setNoDelay(server);
     qint64 bytes = 0;
-    RoundClock clock = roundClock();
+    CpuClock clock = roundClock();
     if (!clock.isValid()) {
         state.SkipWithError("no CPU-time clock of the threads");
     } else {
@@ -992,7 +953,7 @@ BENCHMARK(echoRoundTrips<16>)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 // Registers a case of pushed quotes, the program's side and the reference's, each round timed by
-// its CPU time (RoundClock).
+// its CPU time (roundClock).
 void registerPushes(const PushCase *pushes)
 {
     constexpr int kCountedRounds = 20;
