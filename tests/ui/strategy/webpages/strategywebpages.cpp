@@ -49,6 +49,8 @@ QString title(WebContent *content)
 }
 
 using WebPageTesting::kGreeting;
+using WebPageTesting::onScreen;
+using WebPageTesting::saveShown;
 
 QString greeting(WebContent *content)
 {
@@ -61,15 +63,6 @@ QString screens()
         = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
     QDir().mkpath(folder);
     return folder;
-}
-
-// What the display shows of widget now, as the user sees it (the browser's own surface too).
-QImage onScreen(QWidget *widget)
-{
-    const QPoint at = widget->mapTo(widget->window(), QPoint());
-    return widget->screen()
-        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
-        .toImage();
 }
 
 // The share of the picture's pixels (every fourth row and column) that are near white.
@@ -183,7 +176,7 @@ void tst_StrategyWebPages::firstOpeningShowsTheSkinAtOnce()
         white.first().save(screens() + QStringLiteral("/advisor-first-opening-white.png"));
     QVERIFY2(white.isEmpty(), qPrintable(QStringLiteral("%1 white pictures").arg(white.size())));
     QCOMPARE(greeting(page->webView()), kGreeting);
-    QVERIFY(stack.grab().save(screens() + QStringLiteral("/advisor-first-opening.png")));
+    QVERIFY(saveShown(&stack, screens() + QStringLiteral("/advisor-first-opening.png")));
     m_browserStarted = true;
 
     // A skin switch reaches what shows behind the site's page.
@@ -209,6 +202,8 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     // The account reaches the page's script as data.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("session.ticket")).toString(),
         QStringLiteral("ticket-1"), 60000);
+    // Before the windows it opens cover it.
+    QVERIFY(saveShown(&page, screens() + QStringLiteral("/advisor-page.png")));
 
     // The advice on a security opens in a window of its own.
     evaluate(view, QStringLiteral("document.querySelector('a.detail').click()"));
@@ -236,7 +231,6 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 60000);
     QCOMPARE(desktop.opened.first().host(), QStringLiteral("www.example.org"));
     QCOMPARE(page.webHost()->openWindows().size(), 1);
-    QVERIFY(page.grab().save(screens() + QStringLiteral("/advisor-page.png")));
 }
 
 void tst_StrategyWebPages::foreignPageGetsNothing()
@@ -306,7 +300,7 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
     EventManager::instance()->post(new TokenRefreshedEvent);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(second, QStringLiteral("session.token")).toString(),
         QStringLiteral("after-the-second-click"), 60000);
-    QVERIFY(dialog->grab().save(screens() + QStringLiteral("/strategy-advisor-window.png")));
+    QVERIFY(saveShown(dialog, screens() + QStringLiteral("/strategy-advisor-window.png")));
 }
 
 // The user clicks the bridge's test page on the advisor page with the mouse, again and again
