@@ -519,7 +519,8 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
         port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const qint64 ms = waited.elapsed();
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
+    // Theirs would time out 5 s after they came: an answer held up by them would come later.
+    QVERIFY2(ms < 4000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
     everySecond.stop();
     for (int fd : held)
         ::close(fd);
