@@ -23,6 +23,7 @@
 #include "app/mainwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "callgrindcount.h"
 #include "comparisonreporter.h"
 #include "cpuclock.h"
 #include "domain/accountticket.h"
@@ -60,16 +61,6 @@
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
-#define RUNNING_ON_VALGRIND 0
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -678,16 +669,13 @@ CpuClock roundClock()
 // Counts a side's timed rounds alone under callgrind, and dumps them apart.
 void startCountingRounds()
 {
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_START_INSTRUMENTATION;
+    startCounting();
 }
 
 void stopCountingRounds(const benchmark::State &state, const PushCase *pushes, const char *side)
 {
-    CALLGRIND_STOP_INSTRUMENTATION;
-    const std::string label = std::string(pushes->name) + "/" + side + " "
-        + std::to_string(state.iterations()) + " rounds";
-    CALLGRIND_DUMP_STATS_AT(label.c_str());
+    stopCounting(std::string(pushes->name) + "/" + side + " " + std::to_string(state.iterations())
+        + " rounds");
 }
 
 // The last push of the round being timed, and whether the subscribe manager has handed it to
@@ -963,7 +951,7 @@ void registerPushes(const PushCase *pushes)
             benchmark::RegisterBenchmark(
                 (name + "/reference").c_str(), pushedQuotes_reference, pushes) }) {
         pushCase->UseManualTime()->Unit(benchmark::kMicrosecond);
-        if (RUNNING_ON_VALGRIND)
+        if (underCallgrind())
             pushCase->Iterations(kCountedRounds);
     }
 }
