@@ -847,7 +847,13 @@ void tst_MyStocksView::eachGroupNameNamesOneGroup()
     QTRY_VERIFY_WITH_TIMEOUT(cache->nextWatchListVersion == cache->localWatchListVersion, TIMEOUT);
     const int saved = m_session.device.save(seededList());
     QVERIFY(saved > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(cache->localWatchListVersion, saved, TIMEOUT);
+    // The list comes down. An edit of the row before that the server refused, sent before the
+    // one ahead of it was answered, is held and goes up again on top of it, as a version of its
+    // own: this view has settled once it holds the server's newest version.
+    QTRY_VERIFY_WITH_TIMEOUT(cache->localWatchListVersion >= saved
+            && cache->nextWatchListVersion == cache->localWatchListVersion
+            && cache->localWatchListVersion == m_session.device.query().iVersion,
+        TIMEOUT);
     QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()),
         (QStringList { ":自选", "g1:科技", "g2:空组" }), TIMEOUT);
     m_view->groupButtons()->buttons().at(0)->click();
