@@ -225,9 +225,12 @@ function(viroz_tests)
     endif()
     add_test(NAME ${folder}/${base} COMMAND ${target})
     # The sanitizer allocator keeps freed pages rather than returning them: the same checks, with
-    # fewer page faults and TLB flushes.
+    # fewer page faults and TLB flushes. A test takes two minutes at most under the sanitizers on
+    # a machine to itself, and a few times that beside other work: ctest's limit and QTest's
+    # watchdog of a test function (five minutes of its own) stop only a test that has hung, on a
+    # machine ten times slower too.
     set_tests_properties(${folder}/${base} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;QTEST_FUNCTION_TIMEOUT=1200000"
+      TIMEOUT 1200)
   endforeach()
 endfunction()
