@@ -23,7 +23,9 @@
 #include "app/mainwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "callgrindcount.h"
 #include "comparisonreporter.h"
+#include "cpuclock.h"
 #include "domain/accountticket.h"
 #include "domain/heartbeat.h"
 #include "fixtures/quotefixtures.h"
@@ -59,16 +61,6 @@
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
-#define RUNNING_ON_VALGRIND 0
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -374,48 +366,6 @@ bool subscribeThreadClock(clockid_t *clock)
     return false;
 }
 
-// The CPU time of the threads a round of pushes passes through, on both sides the same two: the
-// subscribe connection's (which idles while the reference reads) and the GUI thread's, which
-// writes both sides' rounds, reads the reference's bytes and takes the program's pushes. A thread
-// waiting to be woken or to get a core counts nothing.
-class RoundClock
-{
-public:
-    explicit RoundClock(const std::vector<clockid_t> &clocks)
-        : m_clocks(clocks)
-    {
-        if (!m_clocks.empty())
-            m_last = now();
-    }
-
-    bool isValid() const { return m_last >= 0; }
-
-    // Seconds of CPU time since the last lap, or since the clock was made.
-    double lap()
-    {
-        const double at = now();
-        const double seconds = at - m_last;
-        m_last = at;
-        return std::max(0.0, seconds);
-    }
-
-private:
-    double now() const
-    {
-        double total = 0;
-        for (const clockid_t clock : m_clocks) {
-            timespec time {};
-            if (clock_gettime(clock, &time) != 0)
-                return -1;
-            total += double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
-        }
-        return total;
-    }
-
-    std::vector<clockid_t> m_clocks;
-    double m_last = -1;
-};
-
 QString rowCode(int row)
 {
     return QStringLiteral("0101%1").arg(600000 + row, 6, 10, QLatin1Char('0'));
@@ -705,28 +655,27 @@ double clockUs(clockid_t clock)
     return double(time.tv_sec) * 1e6 + double(time.tv_nsec) * 1e-3;
 }
 
-// The clock of a side's rounds: see RoundClock.
-RoundClock roundClock()
+// The CPU time of the threads a round of pushes passes through, on both sides the same two: the
+// subscribe connection's (which idles while the reference reads) and the GUI thread's, which
+// writes both sides' rounds, reads the reference's bytes and takes the program's pushes.
+CpuClock roundClock()
 {
     clockid_t gui = 0;
     if (pthread_getcpuclockid(pthread_self(), &gui) != 0)
-        return RoundClock({});
-    return RoundClock({ connectionClock, gui });
+        return CpuClock({});
+    return CpuClock({ connectionClock, gui });
 }
 
 // Counts a side's timed rounds alone under callgrind, and dumps them apart.
 void startCountingRounds()
 {
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_START_INSTRUMENTATION;
+    startCounting();
 }
 
 void stopCountingRounds(const benchmark::State &state, const PushCase *pushes, const char *side)
 {
-    CALLGRIND_STOP_INSTRUMENTATION;
-    const std::string label = std::string(pushes->name) + "/" + side + " "
-        + std::to_string(state.iterations()) + " rounds";
-    CALLGRIND_DUMP_STATS_AT(label.c_str());
+    stopCounting(std::string(pushes->name) + "/" + side + " " + std::to_string(state.iterations())
+        + " rounds");
 }
 
 // The last push of the round being timed, and whether the subscribe manager has handed it to
@@ -793,7 +742,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         return;
     }
     bytes = 0;
-    RoundClock clock = roundClock();
+    CpuClock clock = roundClock();
     if (!clock.isValid()) {
         state.SkipWithError("no CPU-time clock of the threads");
         return;
@@ -868,7 +817,7 @@ void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
     }
     setNoDelay(server);
     qint64 bytes = 0;
-    RoundClock clock = roundClock();
+    CpuClock clock = roundClock();
     if (!clock.isValid()) {
         state.SkipWithError("no CPU-time clock of the threads");
     } else {
@@ -992,7 +941,7 @@ BENCHMARK(echoRoundTrips<16>)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 // Registers a case of pushed quotes, the program's side and the reference's, each round timed by
-// its CPU time (RoundClock).
+// its CPU time (roundClock).
 void registerPushes(const PushCase *pushes)
 {
     constexpr int kCountedRounds = 20;
@@ -1002,7 +951,7 @@ void registerPushes(const PushCase *pushes)
             benchmark::RegisterBenchmark(
                 (name + "/reference").c_str(), pushedQuotes_reference, pushes) }) {
         pushCase->UseManualTime()->Unit(benchmark::kMicrosecond);
-        if (RUNNING_ON_VALGRIND)
+        if (underCallgrind())
             pushCase->Iterations(kCountedRounds);
     }
 }

@@ -5,8 +5,8 @@
 // - "ranked/sort": the local sort of 3,000 rows by each of the 23 columns, as a header click
 //   does it (the bounded stable merge sort, which asks every comparator both ways, so that the
 //   name pair's non-strict one keeps equal rows in order too, in the room the page keeps for
-//   its sorts), against std::stable_sort with strict comparators of the same keys. Seven
-//   repetitions in one process; the medians are compared.
+//   its sorts), against std::stable_sort with strict comparators of the same keys, each side
+//   timed by its thread's CPU time. Seven repetitions in one process; the medians are compared.
 // - "ranked/push": one pushed quote applied to a ranking of 3,000 rows: the page searches and
 //   repaints only the rows in view; the reference does the same work but walks every row for
 //   the code. "ranked/push-100" is the page at 100 rows: a push should cost about the same
@@ -50,6 +50,7 @@
 #include "cache/cachemanager.h"
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
+#include "cpuclock.h"
 #include "domain/hshkholding.h"
 #include "domain/secquote.h"
 #include "domain/unusualrecord.h"
@@ -143,12 +144,15 @@ void rankedSort_viroz(benchmark::State &state)
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
     QVector<HSHKSortDescModel> rows(source.size());
     std::vector<HSHKSortDescModel> buffer;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         for (const StockRanked::Column &column : StockRanked::columns()) {
             std::copy(source.begin(), source.end(), rows.begin());
             StockRanked::sortRows(rows, { column.ascending, column.descending }, 0, buffer);
             benchmark::DoNotOptimize(rows.data());
         }
+        state.SetIterationTime(clock.lap());
     }
     state.SetItemsProcessed(state.iterations() * kRankedRows * StockRanked::columns().size());
 }
@@ -161,7 +165,9 @@ void rankedSort_reference(benchmark::State &state)
     const auto strictNameDesc = [](const HSHKSortDescModel &a, const HSHKSortDescModel &b) {
         return ChineseNameOrder::compare(a.secName, b.secName) > 0;
     };
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         for (const StockRanked::Column &column : StockRanked::columns()) {
             std::copy(source.begin(), source.end(), rows.begin());
             if (column.field == 1)
@@ -170,6 +176,7 @@ void rankedSort_reference(benchmark::State &state)
                 std::stable_sort(rows.begin(), rows.end(), column.descending);
             benchmark::DoNotOptimize(rows.data());
         }
+        state.SetIterationTime(clock.lap());
     }
     state.SetItemsProcessed(state.iterations() * kRankedRows * StockRanked::columns().size());
 }
@@ -337,12 +344,16 @@ BENCHMARK_CAPTURE(rankedPush, walk, kRankedRows, false)->Name("ranked/push/refer
 BENCHMARK_CAPTURE(rankedPush, page100, 100, true)->Name("ranked/push-100/viroz");
 // Several repetitions in one process, the median of each side compared: a sort's first runs
 // and the allocator's state would otherwise decide the figure.
+// Each side's CPU time: a sort does not wait, so that any difference of its wall time would be
+// the time the machine's other work took its core.
 BENCHMARK(rankedSort_viroz)
     ->Name("ranked/sort/viroz")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7);
 BENCHMARK(rankedSort_reference)
     ->Name("ranked/sort/reference")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7);
 

@@ -13,7 +13,16 @@
 //   100 to 5,000 rows: it is the price of not telling the view which cells changed.
 //
 // Either way the paint is most of a push: the delegate draws each cell's text anew.
+//
+// Timed, each side's time per push follows what else the machine runs: the reference walks the
+// pixels of the whole visible table (some 6.6 MB) on every push, the program a row's cells, and
+// how much a core shared with other work and its caches slow either down differs from one
+// repetition to the next, so that the ratio moves with the load (by CPU time as much as by wall
+// time). Under valgrind --tool=callgrind --instr-atstart=no, each case runs a fixed number of
+// pushes and only they are counted, each case dumped apart under its name: instruction counts
+// that compare from run to run whatever the load.
 
+#include "callgrindcount.h"
 #include "comparisonreporter.h"
 #include "quoterows.h"
 
@@ -30,6 +39,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -73,6 +83,8 @@ void pushes(benchmark::State &state, int rows, bool refill)
     RDQuoteData *model = screen.view.quoteModel();
     const RDQuoteSortDescAdapter adapter;
     int n = 0;
+    if (underCallgrind())
+        startCounting();
     for (auto _ : state) {
         const SecQuote quote = pushOf(n % kVisibleRows, n);
         if (refill) {
@@ -85,6 +97,9 @@ void pushes(benchmark::State &state, int rows, bool refill)
         QApplication::processEvents();
         ++n;
     }
+    if (underCallgrind())
+        stopCounting("watchPush" + std::to_string(rows) + (refill ? "/reference " : "/viroz ")
+            + std::to_string(state.iterations()) + " pushes");
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -102,20 +117,22 @@ public:
     }
 };
 
-} // namespace
+// Registers a case at a number of rows, the program's side and the reference's.
+void registerPushes(int rows)
+{
+    // Seven pushes to each visible row, one at each of the prices its pushes take in turn.
+    constexpr int kCountedPushes = 7 * kVisibleRows;
+    const std::string name = "watchPush" + std::to_string(rows);
+    for (auto *pushCase :
+        { benchmark::RegisterBenchmark((name + "/viroz").c_str(), pushes, rows, false),
+            benchmark::RegisterBenchmark((name + "/reference").c_str(), pushes, rows, true) }) {
+        pushCase->Unit(benchmark::kMicrosecond);
+        if (underCallgrind())
+            pushCase->Iterations(kCountedPushes);
+    }
+}
 
-BENCHMARK_CAPTURE(pushes, push5000, 5000, false)
-    ->Name("watchPush5000/viroz")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushes, refill5000, 5000, true)
-    ->Name("watchPush5000/reference")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushes, push100, 100, false)
-    ->Name("watchPush100/viroz")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(pushes, refill100, 100, true)
-    ->Name("watchPush100/reference")
-    ->Unit(benchmark::kMicrosecond);
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -123,6 +140,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CacheManager::instance()->setDeepStyle();
+    registerPushes(5000);
+    registerPushes(100);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -124,9 +124,54 @@ function(viroz_library name)
 endfunction()
 
 # Most of a test source's compile time went into parsing the standard library's and Qt's
-# headers again for every test. The tests of a folder link the same libraries, so they are
-# compiled with the same flags and can share one precompiled header of them.
-option(VIROZ_TEST_PCH "The tests of a folder share a precompiled header of Qt and the standard library" ON)
+# headers again for every test. Tests compiled with the same definitions and options (those of
+# the libraries they link) share one precompiled header of them: a handful for all the folders.
+option(VIROZ_TEST_PCH "Tests compiled alike share a precompiled header of Qt and the standard library" ON)
+
+# viroz_usage_key(<out> <targets>...): the compile definitions and options that linking the
+# targets gives a source, sorted, with those of everything they link in turn: what a precompiled
+# header has to agree with.
+function(viroz_usage_key out)
+  set(seen "")
+  set(key "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    # An imported target of another folder (a pkg-config package) is out of sight here: its name
+    # stands for its flags.
+    if(NOT TARGET ${item})
+      if(item MATCHES "::")
+        list(APPEND key ${item})
+      endif()
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(values ${item} ${property})
+      if(values)
+        list(APPEND key ${values})
+      endif()
+    endforeach()
+    get_target_property(linked ${item} INTERFACE_LINK_LIBRARIES)
+    if(linked)
+      # A static library's private dependencies come as $<LINK_ONLY:...>: they give no flags.
+      list(FILTER linked EXCLUDE REGEX "^\\$<LINK_ONLY:")
+      list(APPEND queue ${linked})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES key)
+  list(SORT key)
+  string(MD5 digest "${key}")
+  set(${out} ${digest} PARENT_SCOPE)
+endfunction()
 
 # viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the
 # calling folder. The tests run headless.
@@ -134,20 +179,40 @@ function(viroz_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(pch_owner "")
+  viroz_usage_key(usage ${ARG_LIBS} Qt5::Test)
+  get_property(pch_owner GLOBAL PROPERTY VIROZ_TEST_PCH_${usage})
   foreach(source ${tests})
     get_filename_component(base ${source} NAME_WE)
     set(target ${folder}_${base})
     add_executable(${target} ${source})
     # One source each: a unity batch would only wrap it.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+    # A test's Qt object classes are in its source, which includes their moc output at its end
+    # ("tst_<name>.moc"): moc runs on that one file. AUTOMOC cost a scan and a compiler run per
+    # test, then a compile of its empty mocs_compilation.cpp, and held each test's moc until the
+    # libraries it links were built. moc reads the project's headers, for their macros, and not
+    # Qt's: a test's classes make the same output without them, in a tenth of the time.
+    set(moc_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    set(moc_out ${moc_dir}/${base}.moc)
+    set(defines "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+    add_custom_command(
+      OUTPUT ${moc_out}
+      COMMAND Qt5::moc "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>"
+              -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests
+              --output-dep-file --dep-file-path ${moc_out}.d ${source} -o ${moc_out}
+      DEPENDS ${source} Qt5::moc
+      DEPFILE ${moc_out}.d
+      COMMENT "moc ${folder}/${base}.cpp"
+      COMMAND_EXPAND_LISTS VERBATIM)
+    target_sources(${target} PRIVATE ${moc_out})
+    target_include_directories(${target} PRIVATE ${moc_dir})
     # A test's own code is glue around the libraries it tests, which keep their optimisation;
     # optimising it would take most of its compile time and save the run next to nothing.
     target_compile_options(${target} PRIVATE -O0)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    # The folder's first test builds the header, the others reuse it: nothing in this loop may
-    # give one test flags that the others lack.
+    # The first test of its usage key builds the header, the others reuse it: nothing in this
+    # loop may give one test compile flags that the others lack.
     if(VIROZ_TEST_PCH)
       if(pch_owner)
         target_precompile_headers(${target} REUSE_FROM ${pch_owner})
@@ -155,17 +220,17 @@ function(viroz_tests)
         target_precompile_headers(${target} PRIVATE
                                   $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/tests/common/testpch.h>)
         set(pch_owner ${target})
+        set_property(GLOBAL PROPERTY VIROZ_TEST_PCH_${usage} ${target})
       endif()
-      # The tests include their own moc output, which leaves this file empty: loading the header
-      # would cost more than it saves.
-      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     add_test(NAME ${folder}/${base} COMMAND ${target})
     # The sanitizer allocator keeps freed pages rather than returning them: the same checks, with
-    # fewer page faults and TLB flushes.
+    # fewer page faults and TLB flushes. A test takes two minutes at most under the sanitizers on
+    # a machine to itself, and a few times that beside other work: ctest's limit and QTest's
+    # watchdog of a test function (five minutes of its own) stop only a test that has hung, on a
+    # machine ten times slower too.
     set_tests_properties(${folder}/${base} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;QTEST_FUNCTION_TIMEOUT=1200000"
+      TIMEOUT 1200)
   endforeach()
 endfunction()

@@ -34,7 +34,7 @@ inline bool beginDemoSession(const SessionTesting::Fixture &server)
             return Viroz::SourceManager::instance()->isConnected()
                 && Viroz::QuoteManager::instance()->isConnected();
         },
-        10000);
+        60000);
 }
 
 // Holds the server's market clock at the fixture's moment of the session, whatever a test set it

@@ -549,7 +549,7 @@ void tst_MainWindow::wakeRefreshesOnlyAfterLongSleeps()
                                          return call.value(2).toString()
                                              == QLatin1String("getTradingTime");
                                      }),
-            5000);
+            60000);
     }
 }
 

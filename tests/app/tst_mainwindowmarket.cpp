@@ -199,7 +199,7 @@ void tst_MainWindowMarket::routedKeys()
     // Page Down moves the list a screen on.
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QVERIFY(m_window->keyPressed(&pageDown));
-    QTRY_VERIFY(board->firstRowInView() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(board->firstRowInView() > 0, 60000);
 
     // Insert adds the selected stock to the watch list, Delete takes it out.
     const QString code = centre->listRows().at(2).dtSecCode;

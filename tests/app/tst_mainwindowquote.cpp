@@ -497,7 +497,7 @@ void tst_MainWindowQuote::functionKeysOpenTheirPages()
         QCOMPARE(w.keyPressed(&press), taken);
     } else {
         QTest::keyClicks(w.searchBox(), searchCode);
-        QTRY_COMPARE(w.keyboardFairy()->rows().value(0).code, searchCode);
+        QTRY_COMPARE_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).code, searchCode, 60000);
         QTest::keyClick(w.searchBox(), Qt::Key_Return);
     }
     if (page == -1) {
@@ -851,7 +851,7 @@ void tst_MainWindowQuote::keyboardJourneys()
         QCOMPARE(rowBefore, expected);
         QVERIFY(!codeBefore.isEmpty());
         QCOMPARE(watchedBefore, !watch);
-        QTRY_COMPARE(CacheManager::instance()->isStockIn(codeBefore), watch);
+        QTRY_COMPARE_WITH_TIMEOUT(CacheManager::instance()->isStockIn(codeBefore), watch, 60000);
         break;
     }
     }

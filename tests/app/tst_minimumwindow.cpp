@@ -645,7 +645,7 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     // 13:29: the market is trading.
     QTRY_VERIFY_WITH_TIMEOUT(
         spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
-        10000);
+        60000);
     save(name, QStringLiteral("discover-connect"));
     // The price and change, which the amount leaves no room for, are whole once the tables are
     // scrolled to them; so is the net buying.
@@ -1200,7 +1200,7 @@ void tst_MinimumWindow::detailPageAtEachSize()
                 }
                 return false;
             }(),
-            10000);
+            60000);
         {
             const QList<PaintedText> painted = paintedTexts(candles);
             double baseline = -1;
@@ -1253,7 +1253,7 @@ void tst_MinimumWindow::detailPageAtEachSize()
         }
         return !baselines.isEmpty();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(datesPainted(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(datesPainted(), 60000);
     for (double baseline : qAsConst(baselines)) {
         // The date's digits stand a little apart from the other texts' base line.
         const QList<PaintedText> row = onLine(painted, baseline, 5);
@@ -1288,10 +1288,10 @@ void tst_MinimumWindow::detailPageAtEachSize()
     // From 1280 pixels on the names and codes stay in place beside the other columns, also
     // where the style makes the columns wider than here.
     if (size.width() >= 1280) {
-        QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(info->plateStockTable->frozenColumnsShown(), 2, 30000);
         for (int column = 0; column < 24; ++column)
             info->plateStockTable->setColumnWidth(column, 106);
-        QTRY_COMPARE(info->plateStockTable->frozenColumnsShown(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(info->plateStockTable->frozenColumnsShown(), 2, 30000);
     }
     checkEveryColumnWhole(info->plateStockTable);
 }

@@ -4,14 +4,18 @@
 // For the tests that run the real browser on a (virtual) display.
 
 #include "app/webenginewall.h"
+#include "common/pixelshare.h"
 
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QPoint>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -71,6 +75,31 @@ inline QString awaitText(
             patience = qMin(2 * patience, 16000);
         }
     }
+}
+
+// What the display shows of the widget. The browser draws through a surface of its own, which
+// the widget's grab() leaves blank: a picture of a page is taken from the screen.
+inline QImage onScreen(QWidget *widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage();
+}
+
+// Saves at path what the display shows of the widget, once that is more than one colour (a
+// browser that has not painted yet shows its background alone); false, with nothing saved, when
+// it shows one colour for all of timeoutMs.
+inline bool saveShown(QWidget *widget, const QString &path, int timeoutMs = 60000)
+{
+    QImage shown;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            shown = onScreen(widget);
+            return !shown.isNull() && shareOfColour(shown, shown.pixelColor(0, 0)) < 1;
+        },
+        timeoutMs);
+    return painted && shown.save(path);
 }
 
 // What the site's page says to the demo user once it has the account.

@@ -205,7 +205,7 @@ private slots:
         bus->regist(workerReceiver.get(), Event::SavePortfolio);
         bus->post(new CountingEvent(Event::SavePortfolio));
 
-        QTRY_COMPARE(workerReceiver->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(workerReceiver->count(), 1, 60000);
         QCOMPARE(workerReceiver->deliveries().first().thread, &worker);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(guiReceiver.count(), 1);
@@ -224,9 +224,9 @@ private slots:
         std::unique_ptr<QThread> poster(QThread::create(
             [] { EventManager::instance()->post(new CountingEvent(Event::TokenNotRecognized)); }));
         poster->start();
-        QVERIFY(poster->wait(5000));
+        QVERIFY(poster->wait(60000));
         QCOMPARE(guiReceiver.count(), 0);
-        QTRY_COMPARE(guiReceiver.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(guiReceiver.count(), 1, 60000);
         QCOMPARE(guiReceiver.deliveries().first().thread, QThread::currentThread());
     }
 

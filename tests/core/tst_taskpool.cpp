@@ -68,11 +68,11 @@ private slots:
         const InvokerFunction function = [&ranOn] { ranOn = QThread::currentThread(); };
         QVERIFY(QMetaObject::invokeMethod(
             &pool, "onCallbackExcute", Qt::QueuedConnection, Q_ARG(InvokerFunction, function)));
-        QTRY_VERIFY(ranOn.load() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(ranOn.load() != nullptr, 60000);
         QCOMPARE(ranOn.load(), &thread);
 
         thread.quit();
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(60000));
     }
 
     void emptyCallbackThrows()

@@ -43,7 +43,7 @@ QList<QVariant> signIn(LoginDialog &dialog, const QString &phone, const QString 
     dialog.rememberBox()->setChecked(remember);
     dialog.autoLoginBox()->setChecked(automatic);
     QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
-    if (finished.isEmpty() && !finished.wait(20000))
+    if (finished.isEmpty() && !finished.wait(60000))
         return {};
     return finished.takeFirst();
 }
@@ -218,8 +218,8 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
     });
     renewal->QThread::start();
     // Not a spy on finished, which the thread would write as it ends while this one reads it.
-    QVERIFY(QTest::qWaitFor([&renewal] { return renewal->isFinished(); }, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(renewed && information, 20000);
+    QVERIFY(QTest::qWaitFor([&renewal] { return renewal->isFinished(); }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(renewed && information, 60000);
     QVERIFY(TokenRefresh::keepTokens(*renewed));
     QVERIFY(cache->accessToken != oldToken);
     QVERIFY(ticket && *ticket == *cache->accountTicket);
@@ -251,7 +251,7 @@ void tst_LoginDialog::automaticSignInFromTheSavedLogin()
     QVERIFY(dialog.autoLoginBox()->isChecked());
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     dialog.show();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
@@ -282,12 +282,12 @@ void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
         form->phoneEdit()->setText(phone);
         QSignalSpy sent(form->smsTool(), &SendSmsTool::finished);
         QTest::mouseClick(form->codeButton(), Qt::LeftButton);
-        QVERIFY(sent.wait(20000));
+        QVERIFY(sent.wait(60000));
         form->codeEdit()->setText(m_server.http->service().sentSmsCode(phone));
         form->autoLoginBox()->setChecked(true);
         QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
         QTest::mouseClick(form->loginButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QCOMPARE(lastGrant(), QStringLiteral("mobile"));
     }
@@ -312,7 +312,7 @@ void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
     QVERIFY(next.smsForm()->codeEdit()->text().isEmpty());
     QSignalSpy finished(&next, &LoginDialog::signInFinished);
     next.show();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(lastGrant(), QStringLiteral("refresh_token"));
     const QUrlQuery sentForm(QString::fromUtf8(
@@ -361,7 +361,7 @@ void tst_LoginDialog::smsPageKeptSignInRefused()
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     dialog.show();
     if (page == LoginDialog::SmsPage)
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
     // An automatic sign-in would start from the first turn of the event loop after showing.
     QCoreApplication::processEvents();
     if (clickWithoutCode) {
@@ -372,7 +372,7 @@ void tst_LoginDialog::smsPageKeptSignInRefused()
     QCOMPARE(dialog.smsForm()->errorText(), error);
     QCOMPARE(finished.count(), error.isEmpty() || clickWithoutCode ? 0 : 1);
     // The refusal is reported before its sign-in thread has ended.
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isBusy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isBusy(), 60000);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(cache->account, before);
     QCOMPARE(lastGrant(), page == LoginDialog::SmsPage ? QStringLiteral("refresh_token") : "");
@@ -387,7 +387,7 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
         LoginDialog dialog;
         QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
         dialog.show();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
         QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
     }
 

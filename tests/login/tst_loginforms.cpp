@@ -184,7 +184,7 @@ bool tst_LoginForms::requestCode(SendSmsTool *tool, QPushButton *button, bool *s
 {
     QSignalSpy finished(tool, &SendSmsTool::finished);
     QTest::mouseClick(button, Qt::LeftButton);
-    if (!finished.wait(20000))
+    if (!finished.wait(60000))
         return false;
     if (success)
         *success = finished.at(0).at(0).toBool();
@@ -214,7 +214,7 @@ bool tst_LoginForms::registerThroughForm(
     QuestionAnswerer answer(-1);
     QSignalSpy completed(form, &AccountForm::completed);
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-    return completed.wait(20000) && answer.text == QStringLiteral("注册成功")
+    return completed.wait(60000) && answer.text == QStringLiteral("注册成功")
         && dialog.currentPage() == LoginDialog::PasswordPage;
 }
 
@@ -275,7 +275,7 @@ void tst_LoginForms::smsStepSendsTokenThenCode()
             list.append(exchange.path);
         return list;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(paths().contains(loginInfo), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains(loginInfo), 60000);
     QCOMPARE(paths().size(), 3);
     QCOMPARE(paths().count(loginInfo), 1);
     const QList<RestExchange> received = service().received();
@@ -311,7 +311,7 @@ void tst_LoginForms::smsStepReportsTheDailyLimit()
     for (int i = 0; i < 5; ++i) {
         QSignalSpy finished(&other, &SendSmsTool::finished);
         QVERIFY(other.sendCode(phone));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
         QCOMPARE(finished.at(0).at(1).toString(), QString());
     }
     form->phoneEdit()->setText(phone);
@@ -362,7 +362,7 @@ void tst_LoginForms::smsSignIn()
             : QStringLiteral("%1").arg((sent.toInt() + 1) % 1000000, 6, 10, QChar('0')));
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     QTest::mouseClick(form->loginButton(), Qt::LeftButton);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), error.isEmpty());
     QCOMPARE(finished.at(0).at(1).toString(), error);
     QCOMPARE(dialog.errorText(), error);
@@ -441,7 +441,7 @@ void tst_LoginForms::registrationChecksAndRefusals()
 
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
     if (sent)
-        QTRY_VERIFY_WITH_TIMEOUT(form->submitButton()->isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->submitButton()->isEnabled(), 60000);
     QCOMPARE(form->errorText(), error);
     QCOMPARE(
         !service().lastReceived(QStringLiteral("/user/account/doFinishResigter")).path.isEmpty(),
@@ -474,7 +474,7 @@ void tst_LoginForms::registrationSignsInWithTheNewPassword()
     QuestionAnswerer answer(0);
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(answer.text, QStringLiteral("注册成功"));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -518,7 +518,7 @@ void tst_LoginForms::resetSignsInWithTheNewPassword()
     QuestionAnswerer answer(0);
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(answer.text, QStringLiteral("设置成功"));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->sPhoneNum, phone);
@@ -543,7 +543,7 @@ void tst_LoginForms::passwordWithSpacesAtItsEndsSignsInAgainAutomatically()
         QVERIFY(dialog.rememberBox()->isChecked());
         QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
         QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
     }
     const std::unique_ptr<LoginModel> saved(cache->getUserInfo(phone));
@@ -561,7 +561,7 @@ void tst_LoginForms::passwordWithSpacesAtItsEndsSignsInAgainAutomatically()
     QCOMPARE(again.passwordEdit()->text(), password);
     QSignalSpy finished(&again, &LoginDialog::signInFinished);
     again.show();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(1).toString(), QString());
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->sPhoneNum, phone);
@@ -609,7 +609,7 @@ void tst_LoginForms::refusalGivesTheKeyboardBack()
 
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Space);
@@ -652,7 +652,7 @@ void tst_LoginForms::resetRefused()
     if (lateBy > 0)
         service().setClock([lateBy] { return QDateTime::currentSecsSinceEpoch() + lateBy; });
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(form->submitButton()->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->submitButton()->isEnabled(), 60000);
     QCOMPARE(form->errorText(), error);
     QVERIFY(!service().passwordMatches(phone, QStringLiteral("taken-over")));
     QVERIFY(service().passwordMatches(RestService::demoPhone(), RestService::demoPassword()));
@@ -667,7 +667,7 @@ void tst_LoginForms::qrSignInEndToEnd()
     QCOMPARE(panel->pollInterval(), 3000);
     QTest::mouseClick(dialog.qrCodeButton(), Qt::LeftButton);
     QCOMPARE(dialog.currentPage(), LoginDialog::QrCodePage);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 60000);
     const QString token = panel->scanToken();
     QVERIFY(!token.isEmpty());
     QCOMPARE(panel->symbolText(), cache->shortLinkPrefix + token);
@@ -679,7 +679,7 @@ void tst_LoginForms::qrSignInEndToEnd()
     QTRY_VERIFY_WITH_TIMEOUT(service()
                                  .lastReceived(QStringLiteral("/user/account/getAccountByToken"))
                                  .body.contains(token.toUtf8()),
-        10000);
+        60000);
     QCOMPARE(panel->state(), QrCodePanel::State::Showing);
 
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
@@ -688,7 +688,7 @@ void tst_LoginForms::qrSignInEndToEnd()
             { QStringLiteral("token"), token, QStringLiteral("phoneNum"), RestService::demoPhone(),
                 QStringLiteral("password"), RestService::demoPassword() });
     QCOMPARE(confirmed.value(QStringLiteral("code")).toInt(-1), 0);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(panel->state(), QrCodePanel::State::Confirmed);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
@@ -698,7 +698,7 @@ void tst_LoginForms::qrSignInEndToEnd()
     QrCodeTool tool;
     QSignalSpy status(&tool, &QrCodeTool::scanStatus);
     tool.checkStatus(cache->accessToken, token);
-    QVERIFY(status.wait(20000));
+    QVERIFY(status.wait(60000));
     QCOMPARE(status.at(0).at(0).toInt(), int(QrCodeTool::Expired));
     OAuthThread again;
     again.grant_type = QStringLiteral("account_id");
@@ -717,18 +717,18 @@ void tst_LoginForms::qrCodeExpiresAndRenews()
     dialog.show();
     QrCodePanel *panel = dialog.qrCodePanel();
     dialog.showPage(LoginDialog::QrCodePage);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 60000);
     const QString first = panel->scanToken();
     QVERIFY(!panel->expiredOverlay()->isVisible());
     // 121 seconds on: the next poll finds the token expired.
     const qint64 later = QDateTime::currentSecsSinceEpoch() + 121;
     service().setClock([later] { return later; });
-    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Expired, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Expired, 60000);
     QVERIFY(panel->expiredOverlay()->isVisible());
     QCOMPARE(panel->statusLabel()->text(), QStringLiteral("二维码已失效，请点击刷新"));
     service().setClock(nullptr);
     QTest::mouseClick(panel->expiredOverlay(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 60000);
     QVERIFY(panel->scanToken() != first);
     QVERIFY(!panel->expiredOverlay()->isVisible());
     // Leaving the page stops the cycle.
@@ -744,14 +744,14 @@ void tst_LoginForms::qrErrorPanelAndRetry()
     QrCodePanel *panel = dialog.qrCodePanel();
     m_server.http->setFault(HttpServer::Fault::ServerError);
     dialog.showPage(LoginDialog::QrCodePage);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Failed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Failed, 60000);
     QVERIFY(panel->errorPanel()->isVisible());
     QVERIFY(panel->retryButton()->isVisible());
     QVERIFY(!panel->symbolLabel()->isVisible());
     QVERIFY(!panel->errorText().isEmpty());
     m_server.http->setFault(HttpServer::Fault::None);
     QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->state(), QrCodePanel::State::Showing, 60000);
     QVERIFY(!panel->errorPanel()->isVisible());
     QVERIFY(panel->symbolLabel()->isVisible());
 }
@@ -836,7 +836,7 @@ void tst_LoginForms::thirdPartyHandOver()
         QCOMPARE(tokenRequests(QStringLiteral("third_party")), 0);
         return;
     }
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
     const QUrlQuery grant(
@@ -1079,7 +1079,7 @@ void tst_LoginForms::everyPageInBothSkins()
         }
         QSignalSpy refused(&dialog, &LoginDialog::signInFinished);
         QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
-        QVERIFY(refused.wait(20000));
+        QVERIFY(refused.wait(60000));
 
         const QList<QPair<LoginDialog::Page, QString>> pages {
             { LoginDialog::PasswordPage, QStringLiteral("password") },
@@ -1092,7 +1092,7 @@ void tst_LoginForms::everyPageInBothSkins()
             dialog.showPage(page.first);
             if (page.first == LoginDialog::QrCodePage)
                 QTRY_COMPARE_WITH_TIMEOUT(
-                    dialog.qrCodePanel()->state(), QrCodePanel::State::Showing, 20000);
+                    dialog.qrCodePanel()->state(), QrCodePanel::State::Showing, 60000);
             const QImage picture = dialog.grab().toImage();
             QCOMPARE(QColor(picture.pixel(3, 3)), ground);
             QVERIFY(
@@ -1101,17 +1101,17 @@ void tst_LoginForms::everyPageInBothSkins()
         // The QR page's other states.
         m_server.http->setFault(HttpServer::Fault::ServerError);
         dialog.qrCodePanel()->start();
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.qrCodePanel()->state(), QrCodePanel::State::Failed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.qrCodePanel()->state(), QrCodePanel::State::Failed, 60000);
         QVERIFY(
             dialog.grab().save(folder + QStringLiteral("/login-qrcode-error-%1.png").arg(suffix)));
         m_server.http->setFault(HttpServer::Fault::None);
         dialog.qrCodePanel()->start();
         QTRY_COMPARE_WITH_TIMEOUT(
-            dialog.qrCodePanel()->state(), QrCodePanel::State::Showing, 20000);
+            dialog.qrCodePanel()->state(), QrCodePanel::State::Showing, 60000);
         const qint64 later = QDateTime::currentSecsSinceEpoch() + 121;
         service().setClock([later] { return later; });
         QTRY_COMPARE_WITH_TIMEOUT(
-            dialog.qrCodePanel()->state(), QrCodePanel::State::Expired, 20000);
+            dialog.qrCodePanel()->state(), QrCodePanel::State::Expired, 60000);
         service().setClock(nullptr);
         QVERIFY(dialog.grab().save(
             folder + QStringLiteral("/login-qrcode-expired-%1.png").arg(suffix)));

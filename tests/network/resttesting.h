@@ -54,7 +54,7 @@ inline void pointCacheAt(const QString &host)
 // thread is waited for, so its run() has ended when this returns.
 template<typename Thread, typename Reply>
 std::unique_ptr<Reply> runThread(
-    Thread *thread, void (Thread::*signal)(Reply *), int timeoutMs = 20000)
+    Thread *thread, void (Thread::*signal)(Reply *), int timeoutMs = 60000)
 {
     std::unique_ptr<Reply> result;
     bool arrived = false;

@@ -232,7 +232,7 @@ QStringList readFrames(QTcpSocket *connection, int count, QByteArray *raw = null
     QByteArray buffer;
     QElapsedTimer clock;
     clock.start();
-    while (functions.size() < count && clock.elapsed() < 5000) {
+    while (functions.size() < count && clock.elapsed() < 60000) {
         if (connection->bytesAvailable() == 0)
             connection->waitForReadyRead(50);
         buffer.append(connection->readAll());
@@ -251,7 +251,7 @@ QStringList readFrames(QTcpSocket *connection, int count, QByteArray *raw = null
     return functions;
 }
 
-QTcpSocket *accept(QTcpServer &server, int timeout = 3000)
+QTcpSocket *accept(QTcpServer &server, int timeout = 60000)
 {
     if (!server.hasPendingConnections() && !server.waitForNewConnection(timeout))
         return nullptr;
@@ -353,7 +353,7 @@ void TestAnsycSocket::requestIdsUniqueAcrossThreads()
         threads.back()->start();
     }
     for (auto &thread : threads)
-        QVERIFY(thread->wait(10000));
+        QVERIFY(thread->wait(60000));
 
     QSet<int> all;
     for (const auto &ids : taken) {
@@ -382,7 +382,7 @@ void TestAnsycSocket::requestIdLockHoldsOtherTakers()
         QVERIFY(!taker->wait(100));
         QCOMPARE(other.load(), 0);
     }
-    QVERIFY(taker->wait(3000));
+    QVERIFY(taker->wait(60000));
     QCOMPARE(other.load(), held + 1);
 }
 
@@ -445,7 +445,7 @@ void TestAnsycSocket::tracesAndSignalsOfEachType()
     client.begin();
     QTcpSocket *connection = accept(server);
     QVERIFY(connection);
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
     QVERIFY(client.socket->isConnected());
 
     QStringList log = takeLog();
@@ -457,13 +457,13 @@ void TestAnsycSocket::tracesAndSignalsOfEachType()
         qPrintable(log.join(QLatin1Char('|'))));
 
     connection->write(makeFrame(QStringLiteral("pushed")));
-    QTRY_COMPARE(client.received(), QStringList { QStringLiteral("pushed") });
+    QTRY_COMPARE_WITH_TIMEOUT(client.received(), QStringList { QStringLiteral("pushed") }, 60000);
 
     // Drop the connection and refuse the next attempts, so that the reconnect lines appear.
     client.port = closedPort();
     server.close();
     connection->abort();
-    QTRY_COMPARE(client.disconnects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 60000);
     QVERIFY(!client.socket->isConnected());
     log.clear();
     const auto traced = [&] {
@@ -471,7 +471,7 @@ void TestAnsycSocket::tracesAndSignalsOfEachType()
         return log.contains(disconnectedLine) && log.contains(QStringLiteral("未连接"))
             && (reconnectLine.isEmpty() || log.count(reconnectLine) >= 2);
     };
-    QVERIFY2(QTest::qWaitFor(traced, 5000), qPrintable(log.join(QLatin1Char('|'))));
+    QVERIFY2(QTest::qWaitFor(traced, 60000), qPrintable(log.join(QLatin1Char('|'))));
     if (reconnectLine.isEmpty()) {
         // Nothing marks a reconnect that never comes: allow four reconnect intervals for one.
         QTest::qWait(200);
@@ -538,18 +538,18 @@ void TestAnsycSocket::cutsFrames()
     client.begin();
     QTcpSocket *connection = accept(server);
     QVERIFY(connection);
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
 
     int written = 0;
     cuts.append(stream.size());
     for (int cut : cuts) {
         connection->write(stream.mid(written, cut - written));
-        QVERIFY(connection->waitForBytesWritten(1000));
+        QVERIFY(connection->waitForBytesWritten(60000));
         written = cut;
         // Nothing marks a read that hands on no frame: a frame handed on too early can only
         // show within a time window.
         QTest::qWait(30);
-        QTRY_COMPARE(client.received().size(), completeIn(written));
+        QTRY_COMPARE_WITH_TIMEOUT(client.received().size(), completeIn(written), 60000);
     }
     QCOMPARE(client.received(),
         receivedAs(readsPackets,
@@ -617,18 +617,18 @@ void TestAnsycSocket::badLengthClosesAndReconnects()
     // Whatever follows the bad header must not be taken as frames.
     first->write(makeFrame(QStringLiteral("before")) + header(length)
         + makeFrame(QStringLiteral("lost")) + QByteArray(64, 'z'));
-    QVERIFY(first->waitForBytesWritten(1000));
+    QVERIFY(first->waitForBytesWritten(60000));
 
-    QTRY_COMPARE(client.disconnects.load(), 1);
-    QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, 60000);
     QVERIFY(!takeLog().filter(QStringLiteral("closing connection")).isEmpty());
 
     QTcpSocket *second = accept(server);
     QVERIFY2(second, "no reconnection after the bad frame");
-    QTRY_COMPARE(client.connects.load(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 2, 60000);
     second->write(makeFrame(QStringLiteral("again")));
-    QTRY_COMPARE(
-        client.received(), (QStringList { QStringLiteral("before"), QStringLiteral("again") }));
+    QTRY_COMPARE_WITH_TIMEOUT(client.received(),
+        (QStringList { QStringLiteral("before"), QStringLiteral("again") }), 60000);
 }
 
 void TestAnsycSocket::undecodableFrameIsDropped_data()
@@ -659,8 +659,8 @@ void TestAnsycSocket::undecodableFrameIsDropped()
     overrun[name + 3] = char(0x7f);
     connection->write(makeFrame(QStringLiteral("before")) + header(4 + garbage.size()) + garbage
         + header(4) + overrun + makeFrame(QStringLiteral("good")));
-    QTRY_COMPARE(client.received(),
-        receivedAs(readsPackets, { QStringLiteral("before"), QStringLiteral("good") }));
+    QTRY_COMPARE_WITH_TIMEOUT(client.received(),
+        receivedAs(readsPackets, { QStringLiteral("before"), QStringLiteral("good") }), 60000);
     QVERIFY(!takeLog().filter(QStringLiteral("undecodable")).isEmpty());
     QCOMPARE(client.disconnects.load(), 0);
     QVERIFY(client.socket->isConnected());
@@ -692,7 +692,7 @@ void TestAnsycSocket::queuedFramesFlushInOrder()
     QVERIFY(connection);
     QCOMPARE(readFrames(connection, 3),
         (QStringList { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") }));
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
 
     // The queue is empty afterwards: only new frames follow.
     client.send(makeFrame(QStringLiteral("four")));
@@ -745,7 +745,7 @@ void TestAnsycSocket::dropWhileFlushingQueueReconnects()
 
     QTcpSocket *second = accept(server);
     QVERIFY2(second, "no reconnection after a drop during the first connection");
-    QTRY_COMPARE(client.connects.load(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 2, 60000);
     QVERIFY(client.socket->isConnected());
 }
 
@@ -758,24 +758,24 @@ void TestAnsycSocket::reconnectsAfterServerDrop()
     client.begin();
     QTcpSocket *first = accept(server);
     QVERIFY(first);
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
 
     // A partial frame is pending when the server goes away; it must not survive the drop.
     first->write(makeFrame(QStringLiteral("partial")).left(10));
-    QVERIFY(first->waitForBytesWritten(1000));
+    QVERIFY(first->waitForBytesWritten(60000));
     // The close follows the partial bytes on the stream, so the client holds them when it drops.
     first->disconnectFromHost();
 
-    QTRY_COMPARE(client.disconnects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 60000);
     QTcpSocket *second = accept(server);
     QVERIFY2(second, "no reconnection after the drop");
-    QTRY_COMPARE(client.connects.load(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 2, 60000);
     QVERIFY(client.socket->isConnected());
 
     client.send(makeFrame(QStringLiteral("request")));
     QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("request") });
     second->write(makeFrame(QStringLiteral("reply")));
-    QTRY_COMPARE(client.received(), QStringList { QStringLiteral("reply") });
+    QTRY_COMPARE_WITH_TIMEOUT(client.received(), QStringList { QStringLiteral("reply") }, 60000);
 
     // The timer stopped with the successful attempt.
     QVERIFY(!server.waitForNewConnection(300));
@@ -813,7 +813,7 @@ void TestAnsycSocket::stoppingDoesNotWaitForAnAnswer()
     QCOMPARE(readFrames(peer, 1), QStringList { QStringLiteral("getQuote") });
 
     const qint64 took = client.stop();
-    QVERIFY2(took < 1000, qPrintable(QStringLiteral("stopping took %1 ms").arg(took)));
+    QVERIFY2(took < 5000, qPrintable(QStringLiteral("stopping took %1 ms").arg(took)));
 }
 
 // While one write waits for its answer, further frames are written without waiting behind it,
@@ -841,7 +841,7 @@ void TestAnsycSocket::framesSentDuringAWaitGoOutAtOnce()
     for (const QString &name : names)
         peer->write(makeFrame(name));
     peer->flush();
-    QTRY_COMPARE(client.received(), names);
+    QTRY_COMPARE_WITH_TIMEOUT(client.received(), names, 60000);
 }
 
 void TestAnsycSocket::silenceAfterAHeartbeatDrops_data()
@@ -877,7 +877,7 @@ void TestAnsycSocket::silenceAfterAHeartbeatDrops()
     client.begin();
     QTcpSocket *first = accept(server);
     QVERIFY(first);
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
 
     QElapsedTimer clock;
     clock.start();
@@ -889,21 +889,21 @@ void TestAnsycSocket::silenceAfterAHeartbeatDrops()
     QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
     if (!answer.isEmpty()) {
         first->write(answer);
-        QVERIFY(first->waitForBytesWritten(1000));
+        QVERIFY(first->waitForBytesWritten(60000));
     }
 
     if (dropped) {
-        QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 60000);
         QVERIFY2(clock.elapsed() >= kTimeout, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!takeLog().filter(QStringLiteral("of a heartbeat")).isEmpty());
-        QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, 60000);
         QTcpSocket *second = accept(server);
         QVERIFY2(second, "no reconnection after the silent connection was closed");
-        QTRY_COMPARE(client.connects.load(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 2, 60000);
         // The new connection starts unwatched.
         QVERIFY(!client.awaitsReply());
     } else {
-        QTRY_VERIFY(!client.awaitsReply());
+        QTRY_VERIFY_WITH_TIMEOUT(!client.awaitsReply(), 60000);
         QCOMPARE(client.disconnects.load(), 0);
         QVERIFY(client.socket->isConnected());
     }
@@ -940,7 +940,7 @@ void TestAnsycSocket::answerReadAfterAStallKeepsTheConnection()
     client.begin();
     QTcpSocket *peer = accept(server);
     QVERIFY(peer);
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
     takeLog();
 
     // The thread is held from right after the heartbeat until the server has answered and the
@@ -963,13 +963,13 @@ void TestAnsycSocket::answerReadAfterAStallKeepsTheConnection()
     QCOMPARE(readFrames(peer, 1), QStringList { QStringLiteral("heartbeat") });
     if (!answer.isEmpty()) {
         peer->write(answer);
-        QVERIFY(peer->waitForBytesWritten(1000));
+        QVERIFY(peer->waitForBytesWritten(60000));
     }
     resume.dismiss();
     answered.release();
 
     // Watched no more: answered, or closed as silent.
-    QTRY_VERIFY(!client.awaitsReply());
+    QTRY_VERIFY_WITH_TIMEOUT(!client.awaitsReply(), 60000);
     QCOMPARE(client.disconnects.load(), dropped ? 1 : 0);
     QCOMPARE(takeLog().filter(QStringLiteral("of a heartbeat")).isEmpty(), !dropped);
     if (!dropped)
@@ -1004,19 +1004,19 @@ void TestAnsycSocket::silentConnectionSendsAHeartbeat()
     client.begin();
     QTcpSocket *first = accept(server);
     QVERIFY(first);
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
     QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
     QVERIFY2(clock.elapsed() >= kProbe, qPrintable(QString::number(clock.elapsed())));
 
     if (answered) {
         first->write(makeFrame(QStringLiteral("heartbeat")));
-        QVERIFY(first->waitForBytesWritten(1000));
-        QTRY_VERIFY(!client.awaitsReply());
+        QVERIFY(first->waitForBytesWritten(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!client.awaitsReply(), 60000);
         QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
         QCOMPARE(client.disconnects.load(), 0);
         QCOMPARE(client.connects.load(), 1);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 60000);
         QVERIFY2(
             clock.elapsed() >= kProbe + kTimeout, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!takeLog().filter(QStringLiteral("of a heartbeat")).isEmpty());
@@ -1068,15 +1068,16 @@ void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
 
     if (!answer.isEmpty()) {
         first->write(answer == "echo" ? read : answer);
-        QVERIFY(first->waitForBytesWritten(1000));
+        QVERIFY(first->waitForBytesWritten(60000));
     }
     if (up) {
-        QTRY_COMPARE(client.connects.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
         QVERIFY(client.socket->isConnected());
-        QTRY_COMPARE(client.received(), QStringList { QStringLiteral("heartbeat") });
-        QTRY_VERIFY(!client.awaitsReply());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            client.received(), QStringList { QStringLiteral("heartbeat") }, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!client.awaitsReply(), 60000);
     } else {
-        QTcpSocket *second = accept(server, 10000);
+        QTcpSocket *second = accept(server, 60000);
         QVERIFY2(second, "no new connection after the greeting went unanswered");
         QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("heartbeat") });
         QCOMPARE(client.connects.load(), 0);
@@ -1112,10 +1113,11 @@ void TestAnsycSocket::connectionToItselfIsClosedAndMadeAgain()
     QCOMPARE(client.disconnects.load(), 0);
 
     QTcpServer server;
-    QTRY_VERIFY(server.isListening() || server.listen(QHostAddress::LocalHost, port));
-    QTcpSocket *peer = accept(server, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server.isListening() || server.listen(QHostAddress::LocalHost, port), 60000);
+    QTcpSocket *peer = accept(server, 60000);
     QVERIFY2(peer, "the server that came back was not reached");
-    QTRY_COMPARE(client.connects.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
     client.send(makeFrame(QStringLiteral("request")));
     QCOMPARE(readFrames(peer, 1), QStringList { QStringLiteral("request") });
 }

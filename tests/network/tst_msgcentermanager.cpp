@@ -149,7 +149,7 @@ void tst_MsgCenterManager::portfolioSavedElsewhereBecomesVersionEvent()
     // Another device of the same user saves its watch list.
     QTcpSocket device;
     device.connectToHost(QHostAddress::LocalHost, server.port(LocalServer::Connection::Source));
-    QVERIFY(device.waitForConnected(5000));
+    QVERIFY(device.waitForConnected(60000));
     SavePortfolioReq save;
     save.iAccountId = kUserNumber.toUInt();
     save.stUserInfo.iAccountId = save.iAccountId;
@@ -237,7 +237,8 @@ void tst_MsgCenterManager::pushedMessagesBecomeEvents()
     SavePortfolioRsp marker;
     marker.iVersion = -4242;
     EventManager::instance()->post(new SavePortfolioEvent(&marker));
-    QTRY_VERIFY(!recorder->versions.isEmpty() && recorder->versions.last() == marker.iVersion);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !recorder->versions.isEmpty() && recorder->versions.last() == marker.iVersion, 60000);
     recorder->versions.removeLast();
     QCOMPARE(recorder->subscriptions, subscriptions);
     QCOMPARE(recorder->versions, versions);

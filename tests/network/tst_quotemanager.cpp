@@ -433,7 +433,7 @@ void tst_QuoteManager::undecodableReplyHandsOverNothing()
     deliver(kQuote, requestId, good);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped an undecodable getQuote"));
     deliver(kQuote, requestId, QStringLiteral("not a quote reply"));
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 2, 60000);
     QVERIFY(!std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
 }
 
@@ -451,7 +451,7 @@ void tst_QuoteManager::newestStoredReplyWins()
         reply.vSecQuote[0].sDtSecCode = stockCode(i);
         deliver(kQuote, requestId, reply);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 2, 60000);
 
     // The replaced record is freed (the leak checker watches), the newer one handed over once.
     const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(winId, kQuote));
@@ -464,7 +464,7 @@ void tst_QuoteManager::newestStoredReplyWins()
     TickReq tick;
     manager->sendTick(tick, winId);
     deliver(QStringLiteral("getTick"), tickId, TickRsp());
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, QStringLiteral("getTick")), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, QStringLiteral("getTick")), 1, 60000);
     QVERIFY(!std::unique_ptr<KLineRsp>(manager->getKlinesResult(winId, QStringLiteral("getTick"))));
     QVERIFY(!std::unique_ptr<TickRsp>(manager->getTickResult(winId, QStringLiteral("getTick"))));
 }

@@ -284,7 +284,7 @@ void tst_RestAccount::qrCycleEndToEnd()
     QSignalSpy ready(&tool, &QrCodeTool::scanTokenReady);
     QSignalSpy status(&tool, &QrCodeTool::scanStatus);
     tool.start();
-    QVERIFY(ready.wait(20000));
+    QVERIFY(ready.wait(60000));
     const QString scanToken = ready.at(0).at(0).toString();
     const QString accessToken = CacheManager::instance()->accessToken;
     QVERIFY(!accessToken.isEmpty());
@@ -309,7 +309,7 @@ void tst_RestAccount::qrCycleEndToEnd()
     QCOMPARE(confirmed.value(QStringLiteral("code")).toInt(-1), 0);
 
     tool.checkStatus(accessToken, scanToken);
-    QVERIFY(status.wait(20000));
+    QVERIFY(status.wait(60000));
     QCOMPARE(status.last().at(0).toInt(), int(QrCodeTool::Confirmed));
     const int accountId = status.last().at(1).toInt();
     QCOMPARE(accountId, RestService::demoAccountId());
@@ -338,7 +338,7 @@ void tst_RestAccount::qrCycleEndToEnd()
 
     // A used or unknown token has expired.
     tool.checkStatus(accessToken, scanToken);
-    QVERIFY(status.wait(20000));
+    QVERIFY(status.wait(60000));
     QCOMPARE(status.last().at(0).toInt(), int(QrCodeTool::Expired));
 }
 

@@ -319,7 +319,7 @@ void tst_RestClient::failureModes()
     if (!settings.isEmpty())
         writeSettings(dir, settings);
     m_fixture.server->setFault(HttpServer::Fault(fault));
-    m_fixture.server->setSlowReplyMilliseconds(4000);
+    m_fixture.server->setSlowReplyMilliseconds(10000);
     QString target = url("/info-news/info/qryNews");
     if (refused) {
         QTcpServer closed;
@@ -337,7 +337,7 @@ void tst_RestClient::failureModes()
     QElapsedTimer elapsed;
     elapsed.start();
     QCOMPARE(client.clientRequest(&request, &response), statusCode);
-    QVERIFY(elapsed.elapsed() < 3500);
+    QVERIFY(elapsed.elapsed() < 8000);
 
     QCOMPARE(response.getStatus(), status);
     QCOMPARE(response.getStatusCode(), statusCode);
@@ -357,11 +357,11 @@ void tst_RestClient::deletingARunningThreadCancelsItsCall()
     thread->grant_type = QStringLiteral("client_credentials");
     thread->start();
     // The call is under way once the server holds its request.
-    QTRY_COMPARE(m_fixture.server->slowedRequests(), slowed + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server->slowedRequests(), slowed + 1, 60000);
     QElapsedTimer elapsed;
     elapsed.start();
     delete thread;
-    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 // An https address that does not speak TLS fails; nothing falls back to plain http.

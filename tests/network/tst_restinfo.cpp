@@ -330,7 +330,7 @@ void tst_RestInfo::heartbeatLine()
     // Nothing receives the reply: the thread frees it itself. (A spy on finished would be
     // written by the thread as it ends while this one reads it.)
     thread.start();
-    QVERIFY(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 60000));
     QCOMPARE(collectedOn, &thread);
 
     const QJsonDocument body = QJsonDocument::fromJson(lastBody("/burypoint/postBuryPointInfo"));
@@ -389,7 +389,7 @@ void tst_RestInfo::repliesAreAnnouncedOnTheStartersThread()
             },
             Qt::DirectConnection);
         thread->start();
-        QTRY_VERIFY_WITH_TIMEOUT(reply, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(reply, 60000);
         QCOMPARE(announcedOn, QThread::currentThread());
         QCOMPARE(reply->newsList.size(), 5);
     }
@@ -405,7 +405,7 @@ void tst_RestInfo::repliesAreAnnouncedOnTheStartersThread()
                 delete rsp;
             });
         thread->start();
-        QVERIFY(thread->wait(20000));
+        QVERIFY(thread->wait(60000));
         receiver.reset();
         QCoreApplication::processEvents();
         QVERIFY(!called);
@@ -418,7 +418,7 @@ void tst_RestInfo::repliesAreAnnouncedOnTheStartersThread()
         connect(thread.get(), &QueryNewsThread::queryNewsResults, &receiver,
             [](QueryNewsRsp *rsp) { delete rsp; });
         thread->start();
-        QVERIFY(thread->wait(20000));
+        QVERIFY(thread->wait(60000));
         thread.reset();
         QCoreApplication::processEvents();
     }

@@ -52,7 +52,7 @@ SignIn signIn(OAuthThread *thread)
     });
     thread->start();
     // Not a spy on finished, which the thread would write as it ends while this one reads it.
-    const bool ended = QTest::qWaitFor([thread] { return thread->isFinished(); }, 20000);
+    const bool ended = QTest::qWaitFor([thread] { return thread->isFinished(); }, 60000);
     Q_UNUSED(ended)
     QCoreApplication::processEvents();
     return result;

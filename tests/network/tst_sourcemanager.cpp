@@ -524,12 +524,12 @@ void tst_SourceManager::reconnectsAfterServerRestart()
     Listener listener(manager);
 
     server->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.disconnects, 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.disconnects, 1, 60000);
     QVERIFY(!manager->isConnected());
 
     QVERIFY2(server->restart(), qPrintable(server->errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(listener.connects, 1, 30000);
-    QVERIFY(roundTrip(301, 3000));
+    QVERIFY(roundTrip(301, 60000));
     QCOMPARE(listener.disconnects, 1);
 }
 
@@ -548,11 +548,11 @@ void tst_SourceManager::survivesBrokenFrames()
     if (oversized) {
         server->sendOversizedLength(LocalServer::Connection::Source);
         // No frame boundary can be found after it: the connection is dropped and made again.
-        QTRY_COMPARE_WITH_TIMEOUT(listener.disconnects, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.disconnects, 1, 60000);
     } else {
         server->sendMalformedFrame(LocalServer::Connection::Source);
     }
-    QVERIFY(roundTrip(401, 5000));
+    QVERIFY(roundTrip(401, 60000));
     QVERIFY(manager->isConnected());
 }
 
@@ -567,7 +567,7 @@ void tst_SourceManager::heartbeatsFlow()
             n += args.at(2).toString() == QLatin1String("heartbeat");
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(heartbeats() >= 3, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeats() >= 3, 60000);
     // Their replies find no pending request and are not announced.
     QCOMPARE(listener.replies.count(), 0);
 }

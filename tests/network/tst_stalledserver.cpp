@@ -220,16 +220,16 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
     clock.start();
     // Each connection in turn: one found down after another was found down already went down no
     // later than it is found.
-    QTRY_VERIFY_WITH_TIMEOUT(!subscribe->isConnected(), 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!subscribe->isConnected(), 60000);
     const qint64 subscribeDown = clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(!push->isConnected(), 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!push->isConnected(), 60000);
     const qint64 pushDown = clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(!source->isConnected() && !quote->isConnected(), 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(!source->isConnected() && !quote->isConnected(), 60000);
     // Nothing answers a new connection either: none of them counts as up again.
     QVERIFY(!subscribe->isConnected() && !push->isConnected());
     // The managers announce a drop from their connection threads: the signals may still be on
     // their way when the sockets already read as closed.
-    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.downs >= 1 && quoteSeen.downs >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.downs >= 1 && quoteSeen.downs >= 1, 60000);
     QCOMPARE(sourceSeen.downs, 1);
     QCOMPARE(quoteSeen.downs, 1);
     // Not before the reply timeout of a heartbeat sent after the stall began, and within 20 s on
@@ -245,7 +245,7 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
     // bytes are let through to open connections as well as to closed ones.
     for (const HoldingProxy *proxy :
         { m_source.get(), m_quote.get(), m_subscribe.get(), m_push.get() })
-        QTRY_VERIFY_WITH_TIMEOUT(proxy->openSessions() > 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(proxy->openSessions() > 0, 60000);
 
     // The server answers again: every connection comes back on its reconnect cycle and works.
     m_source->release();
@@ -254,12 +254,12 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
     m_push->release();
     QTRY_VERIFY_WITH_TIMEOUT(source->isConnected() && quote->isConnected()
             && subscribe->isConnected() && push->isConnected(),
-        15000);
-    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.ups == 2 && quoteSeen.ups == 2, 15000);
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.ups == 2 && quoteSeen.ups == 2, 60000);
     constexpr ulong kWindow = 4711;
     QSignalSpy replies(source, &SourceManager::onSourceReceiveData);
     source->send(RDQuoteSortReq(), kWindow);
-    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), 60000);
     QCOMPARE(replies.first().first().toULongLong(), quint64(kWindow));
     const std::unique_ptr<RDQuoteSortRsp> rsp(
         source->getQuoteSort(kWindow, QStringLiteral("getPCQuoteSort")));

@@ -290,7 +290,7 @@ void tst_SubscribeManager::initTestCase()
     manager->setReconnectInterval(100);
     QSignalSpy connected(manager, &SubscribeManager::subscribeConnected);
     manager->start();
-    QVERIFY(connected.wait(5000));
+    QVERIFY(connected.wait(60000));
     QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 30000);
 }
 
@@ -393,7 +393,7 @@ void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
     if (newConnection) {
         QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
         QVERIFY(server.restart());
-        QVERIFY(reconnected.wait(5000));
+        QVERIFY(reconnected.wait(60000));
         QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 30000);
     } else {
         // The indices are pushed on this connection already.
@@ -502,7 +502,7 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
     QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
     recorder.clear();
     QVERIFY(server.restart());
-    QVERIFY(reconnected.wait(5000));
+    QVERIFY(reconnected.wait(60000));
     // Subscribed again, and the snapshots fetched again, the indices' too, without the page's
     // help.
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);

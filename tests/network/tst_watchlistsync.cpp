@@ -80,11 +80,12 @@ public:
             QHostAddress::LocalHost, server.port(LocalServer::Connection::Source));
         m_push.connectToHost(
             QHostAddress::LocalHost, server.port(LocalServer::Connection::MessagePush));
-        if (!m_source.waitForConnected(5000) || !m_push.waitForConnected(5000))
+        if (!m_source.waitForConnected(60000) || !m_push.waitForConnected(60000))
             return false;
         write(m_push, SubPushReq(QString::number(kUser)));
         tars::MapProtoLite answer;
-        return m_pushes.next(answer, 5000) && answer.getFuncName() == QLatin1String("doSubscrible");
+        return m_pushes.next(answer, 60000)
+            && answer.getFuncName() == QLatin1String("doSubscrible");
     }
 
     ProSecInfoList query()
@@ -144,7 +145,7 @@ private:
     {
         write(m_source, request);
         tars::MapProtoLite packet;
-        QVERIFY(m_replies.next(packet, 5000));
+        QVERIFY(m_replies.next(packet, 60000));
         QCOMPARE(packet.getRequestId(), m_requestId);
         packet.read(QStringLiteral("rsp"), reply);
     }

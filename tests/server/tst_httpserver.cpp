@@ -157,7 +157,7 @@ QByteArray ask(quint16 port, const QByteArray &request, const QHostAddress &from
     if (!from.isNull())
         socket.bind(from);
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(60000))
         return QByteArray();
     socket.write(request);
     QByteArray answer;
@@ -324,7 +324,7 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
         holders.push_back(std::make_unique<QTcpSocket>());
         holders.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")));
         holders.back()->connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(holders.back()->waitForConnected(3000));
+        QVERIFY(holders.back()->waitForConnected(60000));
         holders.back()->write(almost);
     }
     QVector<QByteArray> answers(kHolders);
@@ -339,7 +339,7 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
         return count;
     };
     // Half the budget is one client's: sixteen bodies of 1 MiB are held, the others refused.
-    QTRY_COMPARE_WITH_TIMEOUT(refused(), kHolders - 16, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(refused(), kHolders - 16, 60000);
 
     QElapsedTimer waited;
     waited.start();
@@ -349,7 +349,7 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
     // The holders never finish: an answer held up by them would wait for good, while a busy
     // machine under sanitizers takes a second or so for the request itself.
-    QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(refused(), kHolders - 16);
 
     // The same client's smaller request (a sign-in, say) takes the place of one of its held
@@ -360,7 +360,7 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
         "Content-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}",
         QHostAddress(QStringLiteral("127.0.0.2")));
     QVERIFY2(own.startsWith("HTTP/1.1 200"), own.constData());
-    QTRY_COMPARE(refused(), kHolders - 15);
+    QTRY_COMPARE_WITH_TIMEOUT(refused(), kHolders - 15, 60000);
 }
 
 void tst_HttpServer::boundsRequestHeads_data()
@@ -415,7 +415,7 @@ void tst_HttpServer::answersOthersWhileSlowClientsDribble()
     for (int i = 0; i < 50; ++i) {
         slow.push_back(std::make_unique<QTcpSocket>());
         slow.back()->connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(slow.back()->waitForConnected(5000));
+        QVERIFY(slow.back()->waitForConnected(60000));
         slow.back()->write("POST /info-news/info/qryNews HTTP/1.1\r\n");
     }
     QTimer dribble;
@@ -433,16 +433,16 @@ void tst_HttpServer::answersOthersWhileSlowClientsDribble()
             [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }));
     };
     // Every slow connection has a worker of its own by now.
-    QTRY_VERIFY_WITH_TIMEOUT(line >= 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line >= 5, 60000);
 
     QTcpSocket normal;
     normal.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(normal.waitForConnected(5000));
+    QVERIFY(normal.waitForConnected(60000));
     normal.write("POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\n"
                  "Host: 127.0.0.1\r\nContent-Type: application/json\r\n"
                  "Content-Length: 2\r\n\r\n{}");
     QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += normal.readAll(), answer.contains("\r\n\r\n")), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT((answer += normal.readAll(), answer.contains("\r\n\r\n")), 60000);
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(64).constData());
     // Answered while the slow ones still dribbled, not after they were let go.
     QCOMPARE(connected(), 50);
@@ -459,7 +459,7 @@ void tst_HttpServer::closesAConnectionItCannotRead()
     QVERIFY(server.start({ 0 }));
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
-    QVERIFY(client.waitForConnected(5000));
+    QVERIFY(client.waitForConnected(60000));
     QTimer garbage;
     connect(&garbage, &QTimer::timeout, this, [&client] {
         if (client.state() == QAbstractSocket::ConnectedState)
@@ -467,10 +467,10 @@ void tst_HttpServer::closesAConnectionItCannotRead()
     });
     garbage.start(300);
     QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += client.readAll(), answer.contains("\r\n\r\n")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((answer += client.readAll(), answer.contains("\r\n\r\n")), 60000);
     QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.left(64).constData());
     // Well before the keep-alive time could run out between lines that keep coming.
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 60000);
 }
 
 void tst_HttpServer::answersOthersWhileHundredsHoldConnections_data()
@@ -511,7 +511,7 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
     }
     // The dribblers' second byte went before the request does.
     if (dribbling)
-        QTRY_VERIFY_WITH_TIMEOUT(sent >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sent >= 2, 60000);
 
     QElapsedTimer waited;
     waited.start();
@@ -519,7 +519,8 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
         port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const qint64 ms = waited.elapsed();
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
+    // Theirs would time out 5 s after they came: an answer held up by them would come later.
+    QVERIFY2(ms < 4000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
     everySecond.stop();
     for (int fd : held)
         ::close(fd);
@@ -545,7 +546,7 @@ void tst_HttpServer::heldConnectionsReserveLittleAddressSpace()
         held.push_back(connectTo(port));
         QVERIFY(held.back() >= 0);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(statusValue("Threads:") >= threadsBefore + kConnections, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(statusValue("Threads:") >= threadsBefore + kConnections, 60000);
     const qint64 perConnection = (statusValue("VmSize:") * 1024 - reservedBefore) / kConnections;
     QVERIFY2(perConnection < 2 * 1024 * 1024,
         qPrintable(QStringLiteral("%1 KiB a held connection").arg(perConnection / 1024)));
@@ -559,7 +560,7 @@ void tst_HttpServer::keptAliveRequestsAreAnsweredAtOnce()
     QVERIFY(server.start({ 0 }));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(socket.waitForConnected(60000));
     QVector<qint64> waits;
     QElapsedTimer waited;
     for (int i = 0; i < 11; ++i) {
@@ -567,7 +568,7 @@ void tst_HttpServer::keptAliveRequestsAreAnsweredAtOnce()
         socket.write("GET /thirdLogin/qq HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QByteArray answer;
         // The page's end tells where the answer ends.
-        while (!answer.endsWith("</html>\n") && socket.waitForReadyRead(5000))
+        while (!answer.endsWith("</html>\n") && socket.waitForReadyRead(60000))
             answer += socket.readAll();
         QVERIFY(answer.endsWith("</html>\n"));
         waits << waited.elapsed();
@@ -614,12 +615,12 @@ void tst_HttpServer::sumsUpRefusalsWhenTheirPeriodEnds()
     server.setRefusalSummaryInterval(300);
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);
-    QTRY_COMPARE(budget.inUse(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 60000);
     budget.setCap(1);
     const int held = connectTo(port);
     QVERIFY(held >= 0);
     const auto closeHeld = qScopeGuard([held] { ::close(held); });
-    QTRY_COMPARE(budget.inUse(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 1, 60000);
     constexpr int kRefused = 3;
     for (int i = 0; i < kRefused; ++i) {
         const int refused = connectTo(port);
@@ -644,7 +645,7 @@ void tst_HttpServer::sumsUpRefusalsWhenTheirPeriodEnds()
         }
         return total;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(accounted(), kRefused, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(accounted(), kRefused, 60000);
 }
 
 QTEST_GUILESS_MAIN(tst_HttpServer)

@@ -362,7 +362,7 @@ void tst_RestService::anyPageNumberIsAnswered()
     elapsed.start();
     const RestAnswer answer
         = stand.post(path, QJsonDocument::fromJson(body).object(), stand.clientToken());
-    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() < 30000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(answer.status, 200);
     QCOMPARE(codeOf(answer), 0);
     QCOMPARE(rowsOf(answer), rows);

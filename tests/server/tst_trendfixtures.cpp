@@ -165,7 +165,7 @@ void tst_TrendFixtures::pushesTradesAtAnUnchangedPrice()
 
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port(LocalServer::Connection::Subscribe));
-    QVERIFY(socket.waitForConnected(3000));
+    QVERIFY(socket.waitForConnected(60000));
     SubInfoReq subscription;
     subscription.vDtSecCode = { stock().code };
     tars::MapProtoLite packet;

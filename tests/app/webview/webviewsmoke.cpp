@@ -893,6 +893,8 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     WebViewInQt view;
     view.resize(400, 300);
     view.show();
+    QElapsedTimer opening;
+    opening.start();
     view.loadRequest(resolve(QStringLiteral("%SITE%blank")));
     QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("opened"), 60000);
     const auto windows
@@ -900,8 +902,16 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     QVERIFY(waitForQuiet([&windows] { return QString::number(windows()); }, 1000));
     QVERIFY2(windows() <= held, qPrintable(QString::number(windows())));
     // Written out or summed up: a page that opens windows by the hundred does not fill the log.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        console.written(QtWarningMsg, QStringLiteral("warnings")), dropped, 30000);
+    // A window older than its lifetime goes by age before a newer one pushes it out: a machine
+    // that took that long to open them drops fewer for newer ones, and says so for each.
+    if (opening.elapsed() - 1000 < WebViewInQt::kBlankWindowLifetimeMs) {
+        QTRY_COMPARE_WITH_TIMEOUT(
+            console.written(QtWarningMsg, QStringLiteral("warnings")), dropped, 30000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            console.written(QtWarningMsg, QStringLiteral("warnings")) > 0 || dropped == 0, 30000);
+        QVERIFY(console.written(QtWarningMsg, QStringLiteral("warnings")) <= dropped);
+    }
     QCOMPARE(
         console.lines
             .filter(QStringLiteral("keeps at most %1 windows").arg(WebViewInQt::kMaxBlankWindows))

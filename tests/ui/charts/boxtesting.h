@@ -83,7 +83,7 @@ public:
                 return QuoteManager::instance()->isConnected()
                     && SourceManager::instance()->isConnected();
             },
-            5000);
+            60000);
     }
 
     int count(const QString &function) const
@@ -221,7 +221,7 @@ inline void settleHubs()
             return answered(quotes, QStringLiteral("getQuote"))
                 && answered(sources, QStringLiteral("getTradingTime"));
         },
-        10000);
+        60000);
     delete QuoteManager::instance()->getQuoteResult(1, QStringLiteral("getQuote"));
     delete SourceManager::instance()->getTradingTime(1, QStringLiteral("getTradingTime"));
 }

@@ -45,7 +45,7 @@ inline bool connectHubs(LocalServer &server)
         [sourcePort] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), sourcePort); });
     quotes->start();
     source->start();
-    return QTest::qWaitFor([&] { return quotes->isConnected() && sourceUp; }, 5000);
+    return QTest::qWaitFor([&] { return quotes->isConnected() && sourceUp; }, 60000);
 }
 
 // The request record carried by LocalServer::requestHandled.

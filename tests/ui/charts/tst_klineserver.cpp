@@ -54,7 +54,7 @@ SecQuoteModel snapshotOf(const Fixtures::Security &security)
     return snapshot;
 }
 
-bool waitForBars(KlineView *view, int period, int timeout = 10000)
+bool waitForBars(KlineView *view, int period, int timeout = 60000)
 {
     QSignalSpy received(view, &KlineView::klineDataReceived);
     view->getData(view->secCode, 0, period);
@@ -167,7 +167,7 @@ void tst_KlineServer::barsLoadAndPage()
     view->candleView->drawIndex = 3;
     QSignalSpy received(view.get(), &KlineView::klineDataReceived);
     QTest::keyClick(view.get(), Qt::Key_Left);
-    QVERIFY(received.wait(10000));
+    QVERIFY(received.wait(60000));
     QCOMPARE(view->bars.size(), 1000);
     QVERIFY(ascending(view->bars));
     QCOMPARE(view->bars.at(500).date, oldest);
@@ -200,7 +200,7 @@ void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
     QSignalSpy received(backward.get(), &KlineView::klineDataReceived);
     backward->klineType = E_KLT_DAY;
     backward->fuquanCurrentSelect(2);
-    QVERIFY(received.wait(10000));
+    QVERIFY(received.wait(60000));
     QTRY_COMPARE_WITH_TIMEOUT(backward->dividendCode, m_stock->code, 30000);
     const float raw = forward->bars.last().close;
     const float adjusted = backward->bars.last().close;

@@ -168,7 +168,8 @@ bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
     day.vTrendDesc << point;
     reply.vRtMinDesc << day;
     deliverSource(QStringLiteral("kline"), QStringLiteral("getRtMinEx"), requestId, reply);
-    return QTest::qWaitFor([&view] { return view.historyTrend && view.historyTrend->isVisible(); });
+    return QTest::qWaitFor(
+        [&view] { return view.historyTrend && view.historyTrend->isVisible(); }, 60000);
 }
 
 } // namespace
@@ -1112,7 +1113,7 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     QVERIFY(reported != QRegion(view.rect()));
     QVERIFY(!reported.contains(QPoint(100, view.candleView->height() / 2)));
     QVERIFY(reported.boundingRect().left() == 0); // the legend lines span the width
-    QTRY_VERIFY(!candle.regions.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!candle.regions.isEmpty(), 30000);
     QRegion painted;
     for (const QRegion &region : candle.regions)
         painted += region;

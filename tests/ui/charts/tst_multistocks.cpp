@@ -148,7 +148,7 @@ void tst_MultiStocks::debounceGivesOneFinish()
         clock.start();
         timer.start(50);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QVERIFY(clock.isValid());
     QVERIFY(clock.elapsed() >= 45);
     QVERIFY(!timer.isActive());
@@ -158,7 +158,7 @@ void tst_MultiStocks::debounceGivesOneFinish()
 
     timer.start(0);
     timer.start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 30000);
 }
 
 void tst_MultiStocks::cellRects_data()
@@ -228,18 +228,35 @@ void tst_MultiStocks::wheelPagesBack()
 
 void tst_MultiStocks::wheelBurstRequestsOnce()
 {
-    MultiStocksView *grid = open(0, stockRows(20), MultiStocks4);
+    const QList<RDQuoteSortDescModel> rows = stockRows(20);
+    MultiStocksView *grid = open(0, rows, MultiStocks4);
     QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 4));
     server.waitForQuiet();
-    server.seen.clear();
+    server.records.clear();
     wheel(grid, -120);
     wheel(grid, -120);
     wheel(grid, -120);
     QTRY_COMPARE_WITH_TIMEOUT(grid->firstRow(), 12, BoxTesting::Server::TIMEOUT);
-    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), 4));
-    // One page of four cells for the whole burst, not one per wheel step.
+    // The opening page's requests may still be on their way on a slow machine: the codes asked
+    // for tell the burst's apart.
+    const QStringList opening = codesOf(rows.mid(0, 4));
+    const auto askedSinceTheBurst = [&] {
+        QStringList asked;
+        for (const QByteArray &bytes : server.requests(QStringLiteral("getTrend"))) {
+            const QString code = decodeRequest<TrendReq>(bytes).sDtSecCode;
+            if (!opening.contains(code))
+                asked.append(code);
+        }
+        asked.sort();
+        return asked;
+    };
+    QStringList page = codesOf(rows.mid(12, 4));
+    page.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(askedSinceTheBurst(), page, BoxTesting::Server::TIMEOUT);
+    // One page of four cells for the whole burst, not one per wheel step: the rows passed over
+    // are never asked for.
     server.waitForQuiet();
-    QCOMPARE(server.count(QStringLiteral("getTrend")), 4);
+    QCOMPARE(askedSinceTheBurst(), page);
 }
 
 void tst_MultiStocks::repliesReachTheirCells()

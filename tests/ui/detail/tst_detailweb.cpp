@@ -349,7 +349,7 @@ void tst_DetailWeb::oneRefreshAtATime()
     QPointer<OAuthThread> running = m_page->oauthThread;
     QVERIFY(running);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 30000);
-    QTRY_VERIFY(running.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(running.isNull(), 60000);
     QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
     // The next show may refresh again.
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
@@ -380,7 +380,7 @@ void tst_DetailWeb::refreshedTokensAreKept()
     QCOMPARE(stored->refreshToken, cache->refreshToken);
 
     // The new refresh token serves the next refresh; the old one is spent.
-    QTRY_VERIFY(!m_page->oauthThread);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     m_page->refreshCode();
     QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 2, 30000);
 }
@@ -394,11 +394,11 @@ void tst_DetailWeb::forcedLogoutOncePerPage()
     // The REST layer reports the reply; the page adds its own report once.
     QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 30000);
     QVERIFY(m_page->forcedLogoutPosted);
-    QTRY_VERIFY(!m_page->oauthThread);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     const QString access = CacheManager::instance()->accessToken;
     m_page->refreshCode();
     QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 30000);
-    QTRY_VERIFY(!m_page->oauthThread);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     // A fourth report would already be posted to the counter: a call posted now comes after it.
     bool flushed = false;
     QMetaObject::invokeMethod(

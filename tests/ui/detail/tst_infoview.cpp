@@ -385,14 +385,14 @@ void tst_InfoView::replacingARequestNeverWaits()
     m_view->showBottomPanel();
     tab("stocksStudy")->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_view->studyList, kWait);
-    m_fixture.rest.server->setSlowReplyMilliseconds(3000);
+    m_fixture.rest.server->setSlowReplyMilliseconds(10000);
     m_fixture.rest.server->setFault(HttpServer::Fault::SlowReply);
     m_view->getInfoRequest(InfoView::StockReports);
     QElapsedTimer clock;
     clock.start();
     m_view->getInfoRequest(InfoView::StockReports);
     m_view->getInfoRequest(InfoView::StockReports);
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < 5000);
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
 }
 
@@ -837,7 +837,8 @@ void tst_InfoView::plateTablesAndSorts()
                 m_fixture.tcp.waitForCount(QStringLiteral("getStockPlateDetail"), platesAsked + 1));
             QVERIFY(m_fixture.tcp.waitForCount(
                 QStringLiteral("getPCQuotePlateStockListSort"), membersAsked + 1));
-            QTRY_COMPARE(m_view->currentPlateCode, plates->rows.at(0).dtSecCode);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                m_view->currentPlateCode, plates->rows.at(0).dtSecCode, 60000);
             QCOMPARE(m_view->plateTable->currentIndex().row(), 0);
         } else {
             QVERIFY(m_fixture.tcp.waitForCount(

@@ -479,11 +479,11 @@ void tst_QuotePanel::watchListKeys()
     QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
     m_page->keyPressed(&insert);
     QVERIFY(m_page->stockBaseView->inWatchList());
-    QTRY_VERIFY(cache->isStockIn(code));
+    QTRY_VERIFY_WITH_TIMEOUT(cache->isStockIn(code), 60000);
     QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     m_page->keyPressed(&remove);
     QVERIFY(!m_page->stockBaseView->inWatchList());
-    QTRY_VERIFY(!cache->isStockIn(code));
+    QTRY_VERIFY_WITH_TIMEOUT(!cache->isStockIn(code), 60000);
 }
 
 void tst_QuotePanel::indexNewsAskedOnce()
@@ -600,7 +600,7 @@ void tst_QuotePanel::pushRepaintsOneRow()
     quote.fNow = rows.at(3).now + 0.002f;
     quote.iTime = int(chinaSeconds(QTime(10, 0)));
     m_page->quotePushed(quote);
-    QTRY_VERIFY(!log.region.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!log.region.isEmpty(), 30000);
     const QRect row
         = m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 0))
               .united(m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 2)));

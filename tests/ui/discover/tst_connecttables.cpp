@@ -716,7 +716,7 @@ void tst_ConnectTables::rowsInView()
     ranked->setHSHKSortDesc(&rows);
     StocksRankedModel *model = ranked->model();
     QCOMPARE(SubscribeManager::instance()->codesOf(ranked), codes(model, 0, 10));
-    QTRY_VERIFY(ranked->table()->verticalScrollBar()->maximum() >= 300);
+    QTRY_VERIFY_WITH_TIMEOUT(ranked->table()->verticalScrollBar()->maximum() >= 300, 60000);
     ranked->table()->verticalScrollBar()->setValue(300);
     QCOMPARE(ranked->table()->verticalScrollBar()->value(), 300);
     QCOMPARE(SubscribeManager::instance()->codesOf(ranked), codes(model, 10, 10));

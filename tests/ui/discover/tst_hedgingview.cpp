@@ -271,7 +271,8 @@ void tst_HedgingView::overviewLayout()
     for (int i = 0; i < 3; ++i) {
         SimpleStockListView *table = m_page->topTable(i);
         QCOMPARE(table->columnWidth(0), 40);
-        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            table->horizontalHeader()->length(), table->viewport()->width(), 30000);
         QCOMPARE(table->columnWidth(1), (table->viewport()->width() - 40) / 3);
         QCOMPARE(table->columnWidth(2), table->columnWidth(1));
         QVERIFY(!table->horizontalScrollBar()->isVisible());
@@ -304,7 +305,7 @@ void tst_HedgingView::legendsInOneSizeAndClearOfTheSearch()
 
     QTest::mouseClick(m_page->stockButton(), Qt::LeftButton);
     HedgingChartView *chart = m_page->stockChart();
-    QTRY_VERIFY(chart->isVisible() && chart->recordCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->isVisible() && chart->recordCount() > 0, 60000);
     // In the chart's coordinates, through the page that holds both.
     const QRect search(
         chart->mapFrom(m_page.get(), m_page->searchBox()->mapTo(m_page.get(), QPoint())),

@@ -429,7 +429,7 @@ void tst_LGTView::reload()
     m_log->clear();
     // When it fires, the trading days are asked for again.
     m_page->reloadTimer()->start(0);
-    QTRY_COMPARE(m_log->functions(), QStringList { "getGgtTradeDate" });
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->functions(), QStringList { "getGgtTradeDate" }, 60000);
 }
 
 void tst_LGTView::tradeDateReplies()

@@ -261,7 +261,7 @@ void tst_NewStockView::pagingAppends()
     for (int page = 2; page <= 3; ++page) {
         const int before = m_servers.restCount(kPath);
         // Scrolling to the last rows held asks for the next page.
-        QTRY_VERIFY(list->verticalScrollBar()->maximum() > scrolled);
+        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->maximum() > scrolled, 60000);
         scrolled = list->verticalScrollBar()->maximum();
         list->verticalScrollBar()->setValue(scrolled);
         QVERIFY(m_servers.waitForRest(kPath, before + 1));
@@ -502,7 +502,7 @@ void tst_NewStockView::everyColumnReadsWhole()
     const QRect whole(
         list->columnViewportPosition(column), 0, list->columnWidth(column), area->height());
     QCOMPARE(whole.right(), area->width() - 1);
-    QTRY_VERIFY(painted.painted().contains(whole));
+    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(whole), 30000);
 
     // Dragged to the end: the columns beside the frozen ones stand whole, the last one too.
     bar->setSliderDown(true);

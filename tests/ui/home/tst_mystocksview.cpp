@@ -847,7 +847,13 @@ void tst_MyStocksView::eachGroupNameNamesOneGroup()
     QTRY_VERIFY_WITH_TIMEOUT(cache->nextWatchListVersion == cache->localWatchListVersion, TIMEOUT);
     const int saved = m_session.device.save(seededList());
     QVERIFY(saved > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(cache->localWatchListVersion, saved, TIMEOUT);
+    // The list comes down. An edit of the row before that the server refused, sent before the
+    // one ahead of it was answered, is held and goes up again on top of it, as a version of its
+    // own: this view has settled once it holds the server's newest version.
+    QTRY_VERIFY_WITH_TIMEOUT(cache->localWatchListVersion >= saved
+            && cache->nextWatchListVersion == cache->localWatchListVersion
+            && cache->localWatchListVersion == m_session.device.query().iVersion,
+        TIMEOUT);
     QTRY_COMPARE_WITH_TIMEOUT(buttonsOf(m_view->groupButtons()),
         (QStringList { ":自选", "g1:科技", "g2:空组" }), TIMEOUT);
     m_view->groupButtons()->buttons().at(0)->click();
@@ -1080,14 +1086,14 @@ void tst_MyStocksView::editsShowWithoutTheServer()
     auto *removal = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
     removal->secCode = code;
     QVERIFY(CacheManager::instance()->operateSelfStock(removal));
-    QTRY_VERIFY(!codesOfRows(model).contains(code));
+    QTRY_VERIFY_WITH_TIMEOUT(!codesOfRows(model).contains(code), 60000);
     QCOMPARE(model->rows.size(), 4);
     auto *addition = new OptionalStockEvent(OptionalStockEvent::AddStock);
     addition->secCode = code;
     addition->secName = QStringLiteral("重新加入");
     QVERIFY(CacheManager::instance()->operateSelfStock(addition));
     // Newest first: the stock added last heads the list, with the name the list keeps for it.
-    QTRY_COMPARE(model->rows.value(0).dtSecCode, code);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rows.value(0).dtSecCode, code, 60000);
     QCOMPARE(model->rows.size(), 5);
     QVERIFY(!model->rows.at(0).name.isEmpty());
     QCOMPARE(model->rows.at(0).now, 0.0f);

@@ -748,9 +748,9 @@ void tst_MarketCentre::pagesJoinWithoutRepeatingARow()
     });
     QVERIFY2(repeated > 0, "no minute moves a row across the seam");
 
+    centre->stopTimer();
     session.settle();
     session.server.server->setFixedClock(later);
-    centre->stopTimer();
     board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
     QCOMPARE(session.rankingRequests().last().iStart, 100);
@@ -827,6 +827,9 @@ void tst_MarketCentre::nineRankings()
     waitForRows(centre->boardStockList(), 100);
     session.settle();
     panel->getStockInfo(PlateTypeRankings, 0);
+    // The test makes the ticks: one of the timer's, on a slow machine, would ask the nine again
+    // between its steps.
+    centre->stopTimer();
     QCOMPARE(centre->mode(), 4);
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
     // Once each, the first time too.
@@ -851,6 +854,7 @@ void tst_MarketCentre::nineRankings()
     // 沪深B股: all nine again with set 8; its button chosen; the container remembers the set.
     session.settle();
     panel->getStockInfo(PlateTypeRankings, 1);
+    centre->stopTimer();
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
     for (const RDQuoteSortReq &request : session.rankingRequests())
         QCOMPARE(request.eSortSet, 8);
@@ -869,6 +873,7 @@ void tst_MarketCentre::nineRankings()
     // Back from another tab to the board chosen last: the nine at once, not at the next tick.
     centre->initStockList(1);
     waitForRows(centre->boardStockList(), 100);
+    centre->stopTimer();
     session.settle();
     centre->initRankingList(8);
     centre->stopTimer();

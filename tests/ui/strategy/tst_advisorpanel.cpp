@@ -84,7 +84,7 @@ void tst_AdvisorPanel::init()
     m_page->resize(1200, 800);
     // The page makes its view once it is on screen.
     m_page->show();
-    QTRY_VERIFY(m_page->webView());
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->webView(), 60000);
     m_fixture.rest.server->service().clearReceived();
 }
 
@@ -208,7 +208,7 @@ void tst_AdvisorPanel::refreshedTokenReachesWindowsThenThePage()
     CacheManager::instance()->accessToken = QStringLiteral("tok\"en");
     EventManager::instance()->post(new TokenRefreshedEvent);
     const QString script = AdvisorWebHost::tokenScript(QStringLiteral("tok\"en"));
-    QTRY_COMPARE(view->scripts, QStringList { script });
+    QTRY_COMPARE_WITH_TIMEOUT(view->scripts, QStringList { script }, 60000);
     for (WebPanel *window : windows)
         QCOMPARE(stubOf(window->centralWidget())->scripts, QStringList { script });
 }
@@ -223,10 +223,10 @@ void tst_AdvisorPanel::quickRefreshesStartOne()
     QVERIFY(running);
     view->askRefresh(QStringLiteral("cb2"));
     QCOMPARE(m_page->webHost()->refreshThread(), running.data());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 15000);
-    QTRY_VERIFY(running.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(running.isNull(), 60000);
     QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->scripts.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->scripts.isEmpty(), 60000);
 
     // Asked again at once, the page gets the token it has without a new request.
     view->scripts.clear();
@@ -259,8 +259,8 @@ void tst_AdvisorPanel::failedRefreshAnswersNothing()
         view->askRefresh(QStringLiteral("cb%1").arg(asked));
         QPointer<OAuthThread> running = m_page->webHost()->refreshThread();
         QVERIFY2(running, qPrintable(QStringLiteral("request %1 started no refresh").arg(asked)));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 15000);
-        QTRY_VERIFY(running.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(running.isNull(), 60000);
         QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), asked);
     }
     QCoreApplication::processEvents();
@@ -272,7 +272,7 @@ void tst_AdvisorPanel::failedRefreshAnswersNothing()
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     signIn();
     view->askRefresh(QStringLiteral("cb3"));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->scripts.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->scripts.isEmpty(), 60000);
     QVERIFY(!cache->accessToken.isEmpty() && cache->accessToken != before);
     QCOMPARE(view->scripts, QStringList { AdvisorWebHost::tokenScript(cache->accessToken) });
 }
@@ -291,7 +291,7 @@ void tst_AdvisorPanel::rotatedRefreshTokenIsStored()
     m_page->webHost()->setRefreshSpacing(0);
 
     m_page->refreshToken();
-    QTRY_VERIFY_WITH_TIMEOUT(!stubOf(m_page->webView())->scripts.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!stubOf(m_page->webView())->scripts.isEmpty(), 60000);
     QVERIFY(cache->accessToken != oldAccess);
     QCOMPARE(cache->account->sAccessToken, cache->accessToken);
     QVERIFY(cache->refreshToken != oldRefresh && !cache->refreshToken.isEmpty());
@@ -299,10 +299,10 @@ void tst_AdvisorPanel::rotatedRefreshTokenIsStored()
     QCOMPARE(stored->refreshToken, cache->refreshToken);
 
     // The new refresh token serves the next refresh.
-    QTRY_VERIFY(!m_page->webHost()->refreshThread());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 60000);
     const QString second = cache->accessToken;
     m_page->refreshToken();
-    QTRY_VERIFY_WITH_TIMEOUT(cache->accessToken != second, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(cache->accessToken != second, 60000);
 }
 
 void tst_AdvisorPanel::forcedLogoutOncePerPage()
@@ -313,12 +313,12 @@ void tst_AdvisorPanel::forcedLogoutOncePerPage()
     m_fixture.rest.server->setFault(HttpServer::Fault::ForcedLogout);
     m_page->refreshToken();
     // The REST layer reports the reply; the page adds its own report once.
-    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 60000);
     QVERIFY(m_page->webHost()->logoutPosted());
-    QTRY_VERIFY(!m_page->webHost()->refreshThread());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 60000);
     m_page->refreshToken();
-    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 15000);
-    QTRY_VERIFY(!m_page->webHost()->refreshThread());
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->webHost()->refreshThread(), 60000);
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 3);
     QVERIFY(stubOf(m_page->webView())->scripts.isEmpty());
@@ -396,7 +396,7 @@ void tst_AdvisorPanel::strategyBadgeOpensOneWindow()
     QCOMPARE(advisor->webHost()->openWindows().size(), 2);
 
     EventManager::instance()->post(new TokenRefreshedEvent);
-    QTRY_COMPARE(view->scripts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(view->scripts.size(), 1, 60000);
     for (WebPanel *window : advisor->webHost()->openWindows())
         QCOMPARE(stubOf(window->centralWidget())->scripts.size(), 1);
 }

@@ -119,7 +119,7 @@ void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
     for (int row = 0; row < plates->rowCount(); ++row)
         plateCodes.append(plateCodeAt(row));
     QCOMPARE(page->platePushCodes(), plateCodes);
-    QTRY_COMPARE(page->plateStockPushCodes(), memberCodes());
+    QTRY_COMPARE_WITH_TIMEOUT(page->plateStockPushCodes(), memberCodes(), 60000);
     for (const QString &code : memberCodes())
         QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(code));
 

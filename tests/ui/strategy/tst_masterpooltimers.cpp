@@ -79,7 +79,7 @@ void tst_MasterPoolTimers::pushesFollowTheRowsInViewAndTheHour()
 {
     auto page = openPanel();
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
-    QTRY_VERIFY(!page->pushCodes().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->pushCodes().isEmpty(), 60000);
     const QPair<int, int> range = page->poolTable()->visibileRow();
     QCOMPARE(page->pushCodes().size(), range.second - range.first);
     QVERIFY(range.second <= page->poolModel()->rowCount());

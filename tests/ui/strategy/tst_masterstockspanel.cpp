@@ -279,10 +279,10 @@ void tst_MasterStocksPanel::cardsFollowTheListsWidth()
             return end <= area->width() - 10 + 0.5;
         });
     };
-    QTRY_VERIFY(cardsFit());
+    QTRY_VERIFY_WITH_TIMEOUT(cardsFit(), 30000);
     list.resize(250, 600);
     QTRY_COMPARE(list.viewport()->width(), 250 - 2 * list.frameWidth());
-    QTRY_VERIFY(cardsFit());
+    QTRY_VERIFY_WITH_TIMEOUT(cardsFit(), 30000);
 }
 
 void tst_MasterStocksPanel::summaryPaintsBadgeAfterTheNameAndTheCount()
@@ -965,7 +965,7 @@ void tst_MasterStocksPanel::shorterListDropsSurplusRows()
         page->onRefreshStartegyTimeout();
     QVERIFY(server.waitForCount(kList, 1, kSlowWait));
     QVERIFY(server.waitForCount(kDetail, 1, kSlowWait));
-    QTRY_COMPARE(model->rowCount(), rows);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), rows, 60000);
     QCOMPARE(page->stockOpList()->currentIndex().row(), 0);
 }
 
@@ -1062,7 +1062,7 @@ void tst_MasterStocksPanel::savesScreens()
         auto page = openPanel();
         QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
         f.barrier();
-        QTRY_VERIFY(page->poolTable()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page->poolTable()->isVisible(), 60000);
         // The screen shows once every reply asked for so far has landed.
         BoxTesting::settleHubs();
         const QImage image = page->grab().toImage();

@@ -451,7 +451,7 @@ void tst_StrategySidePages::analysisTitlesWhole()
         emit page.table()->horizontalHeader()->sectionClicked(sorted);
     QCOMPARE(page.sortSection(), sorted);
     SimpleStockHeaderView *header = page.table()->horizontalHeader();
-    QTRY_COMPARE(header->length(), page.table()->viewport()->width());
+    QTRY_COMPARE_WITH_TIMEOUT(header->length(), page.table()->viewport()->width(), 30000);
     RecordingPaintDevice device(header->viewport()->size());
     {
         QPainter painter(&device);

@@ -29,6 +29,7 @@ QVariant evaluate(WebViewInQt *view, const QString &expression)
 }
 
 using WebPageTesting::kGreeting;
+using WebPageTesting::saveShown;
 
 QString greeting(WebViewInQt *view)
 {
@@ -67,6 +68,9 @@ void tst_DetailWebPages::advisorPage()
     auto *view = qobject_cast<WebViewInQt *>(page.advisorWebView);
     QVERIFY(view);
     QCOMPARE(greeting(view), kGreeting);
+    // Before the windows it opens cover it.
+    QVERIFY(saveShown(
+        page.advisorWindow, QCoreApplication::applicationDirPath() + "/detail-advisor.png"));
 
     view->runJavaScription(QStringLiteral("document.querySelector('a.detail').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 30000);
@@ -92,8 +96,6 @@ void tst_DetailWebPages::advisorPage()
         desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/investor-education")));
     QCOMPARE(page.webWindows.size(), 1);
     QVERIFY(page.grab().save(QCoreApplication::applicationDirPath() + "/detail-webpages.png"));
-    QVERIFY(page.advisorWindow->grab().save(
-        QCoreApplication::applicationDirPath() + "/detail-advisor.png"));
 }
 
 void tst_DetailWebPages::foreignPageGetsNothing()
@@ -149,7 +151,7 @@ void tst_DetailWebPages::newsPageShowsTheListItem()
                  .section(QChar(0x3000), 0, 1),
         NewsTexts::source(3, 7) + QChar(0x3000) + NewsTexts::author(3, 7));
     QCOMPARE(greeting(view), kGreeting);
-    QVERIFY(view->grab().save(QCoreApplication::applicationDirPath() + "/detail-news.png"));
+    QVERIFY(saveShown(view, QCoreApplication::applicationDirPath() + "/detail-news.png"));
 }
 
 int main(int argc, char **argv)

@@ -49,6 +49,8 @@ QString title(WebContent *content)
 }
 
 using WebPageTesting::kGreeting;
+using WebPageTesting::onScreen;
+using WebPageTesting::saveShown;
 
 QString greeting(WebContent *content)
 {
@@ -61,15 +63,6 @@ QString screens()
         = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
     QDir().mkpath(folder);
     return folder;
-}
-
-// What the display shows of widget now, as the user sees it (the browser's own surface too).
-QImage onScreen(QWidget *widget)
-{
-    const QPoint at = widget->mapTo(widget->window(), QPoint());
-    return widget->screen()
-        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
-        .toImage();
 }
 
 // The share of the picture's pixels (every fourth row and column) that are near white.
@@ -144,7 +137,7 @@ void tst_StrategyWebPages::firstOpeningShowsTheSkinAtOnce()
     stack.resize(1000, 700);
     stack.show();
     QVERIFY(QTest::qWaitForWindowExposed(&stack));
-    QTRY_COMPARE(onScreen(&stack).pixelColor(500, 350), last);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(&stack).pixelColor(500, 350), last, 60000);
 
     QElapsedTimer clicked;
     clicked.start();
@@ -183,7 +176,7 @@ void tst_StrategyWebPages::firstOpeningShowsTheSkinAtOnce()
         white.first().save(screens() + QStringLiteral("/advisor-first-opening-white.png"));
     QVERIFY2(white.isEmpty(), qPrintable(QStringLiteral("%1 white pictures").arg(white.size())));
     QCOMPARE(greeting(page->webView()), kGreeting);
-    QVERIFY(stack.grab().save(screens() + QStringLiteral("/advisor-first-opening.png")));
+    QVERIFY(saveShown(&stack, screens() + QStringLiteral("/advisor-first-opening.png")));
     m_browserStarted = true;
 
     // A skin switch reaches what shows behind the site's page.
@@ -202,17 +195,19 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     page.resize(1200, 800);
     page.show();
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
-    QTRY_VERIFY(page.webView());
+    QTRY_VERIFY_WITH_TIMEOUT(page.webView(), 60000);
     WebContent *view = page.webView();
     QVERIFY(qobject_cast<WebViewInQt *>(view));
     QCOMPARE(greeting(view), kGreeting);
     // The account reaches the page's script as data.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("session.ticket")).toString(),
-        QStringLiteral("ticket-1"), 15000);
+        QStringLiteral("ticket-1"), 60000);
+    // Before the windows it opens cover it.
+    QVERIFY(saveShown(&page, screens() + QStringLiteral("/advisor-page.png")));
 
     // The advice on a security opens in a window of its own.
     evaluate(view, QStringLiteral("document.querySelector('a.detail').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 60000);
     WebContent *window
         = qobject_cast<WebContent *>(page.webHost()->openWindows().first()->centralWidget());
     QCOMPARE(greeting(window), kGreeting);
@@ -222,21 +217,20 @@ void tst_StrategyWebPages::advisorPageGetsDataAndOpensWindows()
     CacheManager::instance()->accessToken = QStringLiteral("a\"b'c</script>\\d");
     EventManager::instance()->post(new TokenRefreshedEvent);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("session.token")).toString(),
-        CacheManager::instance()->accessToken, 15000);
+        CacheManager::instance()->accessToken, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(window, QStringLiteral("session.token")).toString(),
-        CacheManager::instance()->accessToken, 15000);
+        CacheManager::instance()->accessToken, 60000);
 
     // Securities the page names open; links outside the site open outside.
     evaluate(view, QStringLiteral("document.querySelector('a.quote').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 60000);
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
     // Another site's window opens after the user's own click, never a script's.
     evaluate(view, QStringLiteral("document.getElementById('education').click()"));
     QVERIFY(WebPageTesting::clickOn(*browserOf(view), QStringLiteral("education")));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 60000);
     QCOMPARE(desktop.opened.first().host(), QStringLiteral("www.example.org"));
     QCOMPARE(page.webHost()->openWindows().size(), 1);
-    QVERIFY(page.grab().save(screens() + QStringLiteral("/advisor-page.png")));
 }
 
 void tst_StrategyWebPages::foreignPageGetsNothing()
@@ -246,7 +240,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
     page.resize(1000, 700);
     page.show();
     QSignalSpy named(&page, &AdvisorPanel::receiveCode);
-    QTRY_VERIFY(page.webView());
+    QTRY_VERIFY_WITH_TIMEOUT(page.webView(), 60000);
     WebContent *view = page.webView();
     QCOMPARE(greeting(view), kGreeting);
     auto *browser = qobject_cast<WebViewInQt *>(view);
@@ -290,8 +284,8 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
     QCOMPARE(greeting(first), kGreeting);
     // A window whose address names a security opens it and the window.
     evaluate(first, QStringLiteral("document.querySelector('a.detail').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(advisor->webHost()->openWindows().size(), 1, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(advisor->webHost()->openWindows().size(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 60000);
     QCOMPARE(named.first().first().toString(), stock(0).code);
 
     // A second click shows the same window and view with the page loaded afresh, which takes
@@ -305,8 +299,8 @@ void tst_StrategyWebPages::strategyAdvisorWindow()
     CacheManager::instance()->accessToken = QStringLiteral("after-the-second-click");
     EventManager::instance()->post(new TokenRefreshedEvent);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(second, QStringLiteral("session.token")).toString(),
-        QStringLiteral("after-the-second-click"), 15000);
-    QVERIFY(dialog->grab().save(screens() + QStringLiteral("/strategy-advisor-window.png")));
+        QStringLiteral("after-the-second-click"), 60000);
+    QVERIFY(saveShown(dialog, screens() + QStringLiteral("/strategy-advisor-window.png")));
 }
 
 // The user clicks the bridge's test page on the advisor page with the mouse, again and again
@@ -320,7 +314,7 @@ void tst_StrategyWebPages::advisorPageAnswersEveryClick()
     page.resize(1000, 700);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(page.webView());
+    QTRY_VERIFY_WITH_TIMEOUT(page.webView(), 60000);
     WebContent *view = page.webView();
     QCOMPARE(greeting(view), kGreeting);
     view->loadRequest(CacheManager::instance()->webBaseUrl + QStringLiteral("stand-in/web-bridge"));
@@ -335,16 +329,16 @@ void tst_StrategyWebPages::advisorPageAnswersEveryClick()
     for (int click = 1; click <= 3; ++click) {
         QVERIFY(WebPageTesting::clickAt(*browserOf(view), refresh));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(view, QStringLiteral("requests.length")).toInt(), click, 15000);
+            evaluate(view, QStringLiteral("requests.length")).toInt(), click, 60000);
     }
     QVERIFY(WebPageTesting::clickAt(*browserOf(view), window));
-    QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.webHost()->openWindows().size(), 1, 60000);
     page.activateWindow();
     QVERIFY(WebPageTesting::clickAt(*browserOf(view), outside));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 60000);
     QCOMPARE(desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/in-frame")));
     QVERIFY(WebPageTesting::clickAt(*browserOf(view), refresh));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("requests.length")).toInt(), 4, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("requests.length")).toInt(), 4, 60000);
     QCOMPARE(page.webHost()->openWindows().size(), 1);
     QCOMPARE(desktop.opened.size(), 1);
     page.webHost()->closeAll();
