@@ -687,6 +687,14 @@ httplib::Server::HandlerResponse screen(
     int status = known ? 0 : 405;
     if (!known)
         response.set_header("Allow", kServedMethods);
+    // Every path takes JSON, or nothing: a multipart body is refused before it is read (the
+    // library would hand it to a reader that cannot take it, and answer 500 with nothing said).
+    const bool multipart = QByteArray::fromStdString(request.get_header_value("Content-Type"))
+                               .trimmed()
+                               .toLower()
+                               .startsWith("multipart/");
+    if (status == 0 && multipart)
+        status = 415;
     const std::string length = request.get_header_value("Content-Length");
     const size_t limit = size_t(RestService::bodyLimit(QString::fromStdString(request.path)));
     // What the body may take of the budget: its length, or all its path takes when it comes in
@@ -716,6 +724,7 @@ httplib::Server::HandlerResponse screen(
     response.set_header("Connection", "close");
     const RestAnswer answer = RestReply::fail(status,
         status == 413       ? QStringLiteral("请求过大")
+            : status == 415 ? QStringLiteral("不支持的请求格式，请以 JSON 发送")
             : status == 503 ? QStringLiteral("服务器繁忙，请稍后再试")
                             : QStringLiteral("请求错误"));
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());

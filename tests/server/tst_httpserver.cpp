@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -194,6 +196,8 @@ private slots:
     void keptAliveRequestsAreAnsweredAtOnce();
     void unknownMethodsAreNotAllowed_data();
     void unknownMethodsAreNotAllowed();
+    void refusesBodiesItDoesNotRead_data();
+    void refusesBodiesItDoesNotRead();
     void sumsUpRefusalsWhenTheirPeriodEnds();
 };
 
@@ -600,6 +604,61 @@ void tst_HttpServer::unknownMethodsAreNotAllowed()
               "Host: 127.0.0.1\r\n\r\n");
     QVERIFY2(head.startsWith("HTTP/1.1 405"), head.constData());
     QVERIFY2(head.contains("Allow: GET, HEAD, POST"), head.constData());
+    QVERIFY(server.service().received().isEmpty());
+}
+
+void tst_HttpServer::refusesBodiesItDoesNotRead_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("contentType");
+    const QByteArray form = "multipart/form-data; boundary=----viroz";
+    QTest::newRow("form upload to sign-in")
+        << QByteArray("POST") << QByteArray("/auth/oauth/token") << form;
+    QTest::newRow("form upload to news")
+        << QByteArray("POST") << QByteArray("/info-news/info/qryNews") << form;
+    QTest::newRow("form upload by PUT")
+        << QByteArray("PUT") << QByteArray("/user/login/loginInfo") << form;
+    QTest::newRow("type in capitals") << QByteArray("POST") << QByteArray("/info-news/info/qryNews")
+                                      << QByteArray("Multipart/Form-Data; boundary=----viroz");
+    QTest::newRow("mixed parts") << QByteArray("POST") << QByteArray("/auth/oauth/token")
+                                 << QByteArray("multipart/mixed; boundary=----viroz");
+}
+
+// A well-formed multipart upload is told that its format is not taken (415, with the reason),
+// not answered with an empty server error; nothing of it reaches the service.
+void tst_HttpServer::refusesBodiesItDoesNotRead()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, contentType);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const QByteArray body = "------viroz\r\n"
+                            "Content-Disposition: form-data; name=\"username\"\r\n\r\n"
+                            "13800000001\r\n"
+                            "------viroz--\r\n";
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(method + ' ' + path
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // The connection ends after the answer.
+    QByteArray answer;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 30000) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 415"), answer.constData());
+    const QJsonObject reply
+        = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    QCOMPARE(reply.value(QStringLiteral("code")).toInt(), 415);
+    QCOMPARE(reply.value(QStringLiteral("msg")).toString(),
+        QStringLiteral("不支持的请求格式，请以 JSON 发送"));
     QVERIFY(server.service().received().isEmpty());
 }
 
