@@ -1,8 +1,10 @@
 #include "localserver/serverkeys.h"
 
+#include "localserver/ownfiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QSaveFile>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -69,21 +71,11 @@ bool writeAll(int fd, const QByteArray &bytes)
 // not); an error otherwise.
 bool readOwnKeyFile(int fd, const QString &path, QByteArray *text, QString *error)
 {
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *error = QStringLiteral("%1 is no plain file").arg(path);
-        return false;
-    }
     // Whoever else made it knows the key: the passwords sent under it would be theirs to read.
-    if (status.st_uid != ::geteuid()) {
-        *error = QStringLiteral("%1 belongs to another user; remove it to have a key of your own "
-                                "made")
-                     .arg(path);
+    if (!OwnFiles::checkFile(fd, path, error))
         return false;
-    }
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    if (status.st_size > kMaxKeyFileBytes) {
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || status.st_size > kMaxKeyFileBytes) {
         *error = QStringLiteral("%1 holds no RSA private key").arg(path);
         return false;
     }
@@ -142,6 +134,8 @@ ServerKeys ServerKeys::inFolder(const QString &folder, QString *error)
         *error = QStringLiteral("cannot make the folder %1").arg(folder);
         return ServerKeys();
     }
+    if (!OwnFiles::checkFolder(folder, error))
+        return ServerKeys();
     const QString path = QDir(folder).absoluteFilePath(fileName());
     const QByteArray nativePath = QFile::encodeName(path);
     // Two tries: a server starting beside this one may make the pair first.
