@@ -989,20 +989,25 @@ QString HttpServer::baseUrl(int index) const
     return QStringLiteral("http://%1:%2").arg(d->address).arg(d->listeners.at(size_t(index)).port);
 }
 
-QList<quint16> HttpServer::portsFromSettings(const QString &environment)
+QList<quint16> HttpServer::portsFromSettings(
+    const QString &environment, const QString &clientSettings)
 {
+    const auto value = [&clientSettings](const QString &key, const QVariant &fallback = {}) {
+        return clientSettings.isEmpty()
+            ? DeploymentSettings::value(key, fallback)
+            : DeploymentSettings::valueIn(clientSettings, key, fallback);
+    };
     const bool test = environment == QLatin1String("test");
-    const QString scheme = DeploymentSettings::value(
-        environment + QStringLiteral("/apiScheme"), QStringLiteral("http://"))
-                               .toString();
+    const QString scheme
+        = value(environment + QStringLiteral("/apiScheme"), QStringLiteral("http://")).toString();
     QStringList addresses;
     if (test) {
-        addresses << scheme + DeploymentSettings::value(QStringLiteral("test/apiHost")).toString()
-                  << DeploymentSettings::value(QStringLiteral("test/loginInfoBaseUrl")).toString();
+        addresses << scheme + value(QStringLiteral("test/apiHost")).toString()
+                  << value(QStringLiteral("test/loginInfoBaseUrl")).toString();
     } else {
         for (const char *key :
             { "production/accountApiHost", "production/infoApiHost", "production/logApiHost" })
-            addresses << scheme + DeploymentSettings::value(QLatin1String(key)).toString();
+            addresses << scheme + value(QLatin1String(key)).toString();
     }
     QList<quint16> ports;
     for (const QString &address : qAsConst(addresses)) {

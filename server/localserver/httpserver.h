@@ -50,7 +50,9 @@ public:
 
     // The loopback ports the settings give the REST services of an environment ("production"
     // or "test"): those of its REST hosts and, for test, of its sign-in information address.
-    static QList<quint16> portsFromSettings(const QString &environment);
+    // With clientSettings, those a client whose override file that is reaches.
+    static QList<quint16> portsFromSettings(
+        const QString &environment, const QString &clientSettings = QString());
 
     void setFault(Fault fault);
     Fault fault() const;
