@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,8 @@ private slots:
     void answersOthersWhileHundredsHoldConnections_data();
     void answersOthersWhileHundredsHoldConnections();
     void heldConnectionsReserveLittleAddressSpace();
+    void connectionThreadsLeaveTheServerItsRoom_data();
+    void connectionThreadsLeaveTheServerItsRoom();
     void keptAliveRequestsAreAnsweredAtOnce();
     void unknownMethodsAreNotAllowed_data();
     void unknownMethodsAreNotAllowed();
@@ -553,6 +556,36 @@ void tst_HttpServer::heldConnectionsReserveLittleAddressSpace()
     const qint64 perConnection = (statusValue("VmSize:") * 1024 - reservedBefore) / kConnections;
     QVERIFY2(perConnection < 2 * 1024 * 1024,
         qPrintable(QStringLiteral("%1 KiB a held connection").arg(perConnection / 1024)));
+}
+
+void tst_HttpServer::connectionThreadsLeaveTheServerItsRoom_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("inUse");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    constexpr qint64 MiB = 1 << 20;
+    QTest::newRow("no limit: each port's 2,048") << 0LL << 300 * MiB << 2048 << INT_MAX;
+    // What the server takes at its start, libraries and arenas.
+    QTest::newRow("1 GiB") << 1024 * MiB << 310 * MiB << 800 << 1000;
+    QTest::newRow("64 GiB: 2,048 in all") << 65536 * MiB << 310 * MiB << 2048 << 2048;
+    QTest::newRow("nothing to spare: one still") << 512 * MiB << 500 * MiB << 1 << 1;
+}
+
+// Under a limit of its address space, the server made threads for held connections until an
+// allocation failed and ended it (1,422 threads under 1 GiB): they stop where the room the
+// server keeps for what it holds begins, and further connections wait for one of them.
+void tst_HttpServer::connectionThreadsLeaveTheServerItsRoom()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, inUse);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    const int bound = HttpServer::connectionThreadBound(limit, inUse);
+    QVERIFY2(bound >= least && bound <= most, qPrintable(QString::number(bound)));
+    // Each thread's stack is half a megabyte: a quarter of a gigabyte stays free of them.
+    if (limit > 0 && bound > 1)
+        QVERIFY(inUse + qint64(bound) * 516 * 1024 <= limit - (256 << 20));
 }
 
 // Kept-alive requests are answered as soon as they are ready, not after the peer's delayed
