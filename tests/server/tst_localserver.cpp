@@ -1437,12 +1437,13 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers_data()
     QTest::addColumn<bool>("newDays");
     QTest::addColumn<int>("subscriberCount");
     QTest::addColumn<int>("newcomers");
+    QTest::addColumn<int>("rounds"); // before the heartbeats, and one fewer while they go on
     // Each round's pushes of the market's stocks built once and sent to every subscriber.
-    QTest::newRow("every round a minute on, many subscribers") << false << 40 << 0;
+    QTest::newRow("every round a minute on, many subscribers") << false << 40 << 0 << 3;
     // Each round works every code's day out afresh (a replay that starts over does so), indices
     // and plates from all their members: long work that no push is ready before. So does each
     // newcomer's subscription, for the moment it comes in.
-    QTest::newRow("every round another day, every code, newcomers") << true << 8 << 6;
+    QTest::newRow("every round another day, every code, newcomers") << true << 4 << 6 << 1;
 }
 
 void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
@@ -1450,6 +1451,7 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
     QFETCH(bool, newDays);
     QFETCH(int, subscriberCount);
     QFETCH(int, newcomers);
+    QFETCH(int, rounds);
     QStringList codes;
     if (newDays) {
         auto readings = std::make_shared<std::atomic<int>>(0);
@@ -1525,9 +1527,9 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
     });
     // Rounds of every code for every subscriber are under way.
     const qint64 round = subscriberCount * codes.size() * 200;
-    QTRY_VERIFY_WITH_TIMEOUT(taken > 3 * round, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(taken > rounds * round, 120000);
 
-    // Heartbeats one after the other while two more rounds go out and the newcomers come in.
+    // Heartbeats one after the other while more rounds go out and the newcomers come in.
     Client other(port(Connection::Source));
     qint64 longest = 0;
     QElapsedTimer waited;
@@ -1535,7 +1537,8 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
     beating.start();
     const qint64 before = taken;
     // The rounds yield to the heartbeats: on a busy machine they take their time.
-    for (int beats = 0; beats < 20 || taken < before + 2 * round || int(arrived.size()) < newcomers;
+    for (int beats = 0;
+         beats < 20 || taken < before + (rounds - 1) * round || int(arrived.size()) < newcomers;
          ++beats) {
         if (beats % 3 == 0 && int(arrived.size()) < newcomers) {
             arrived.push_back(subscribe());

@@ -24,6 +24,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +121,13 @@ quint16 freePort()
     return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
 }
 
+// A program that ends with this test, however the test ends.
+class ChildProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
+
 // The server program of this build tree, started as the run command starts it (a data folder of
 // its own, its HTTP side on httpPort, the market's ports free ones) from a build tree of its own
 // whose client folder is clientDir; stopped when it goes.
@@ -159,7 +167,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     QString m_said;
 };
 
