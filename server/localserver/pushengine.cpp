@@ -56,12 +56,12 @@ struct PushEngine::Round
     };
 
     Fixtures::MarketClock clock;
-    QHash<int, Code> codes; // by security
+    QHash<QString, Code> codes;
     QList<quint64> waiting;
     // The subscriber being served, the codes it held when its turn came, how many of them are
     // done and their frames so far.
     quint64 serving = 0;
-    QVector<int> servingCodes;
+    QVector<QString> servingCodes;
     int nextCode = 0;
     QVector<QByteArray> frames;
 };
@@ -115,11 +115,11 @@ PushEngine::Sent PushEngine::sentAt(const QString &code, const Fixtures::MarketC
     return *it;
 }
 
-PushEngine::Held *PushEngine::Subscriber::find(int security)
+PushEngine::Held *PushEngine::Subscriber::find(const QString &code)
 {
-    const auto it = std::lower_bound(codes.begin(), codes.end(), security,
-        [](const Held &held, int wanted) { return held.security < wanted; });
-    return it != codes.end() && it->security == security ? it : nullptr;
+    const auto it = std::lower_bound(codes.begin(), codes.end(), code,
+        [](const Held &held, const QString &wanted) { return held.code < wanted; });
+    return it != codes.end() && it->code == code ? it : nullptr;
 }
 
 qint64 PushEngine::heldBy(const QStringList &codes)
@@ -146,19 +146,13 @@ void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStr
     });
     Subscriber &subscriber = m_subscribers[target->id];
     subscriber.target = target;
-    const Fixtures::SyntheticMarket &market = Fixtures::market();
-    const auto indexOf = [&market](const Fixtures::Security *security) {
-        return int(security - market.securities().constData());
-    };
     if (operation != 0) {
         for (const QString &code : codes) {
-            if (const Fixtures::Security *security = market.security(code)) {
-                if (Held *held = subscriber.find(indexOf(security)))
-                    held->security = -1;
-            }
+            if (Held *held = subscriber.find(code))
+                held->code.clear();
         }
         subscriber.codes.erase(std::remove_if(subscriber.codes.begin(), subscriber.codes.end(),
-                                   [](const Held &held) { return held.security < 0; }),
+                                   [](const Held &held) { return held.code.isEmpty(); }),
             subscriber.codes.end());
         return;
     }
@@ -166,19 +160,19 @@ void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStr
     for (const QString &code : Fixtures::distinctCodes(codes)) {
         if (subscriber.codes.size() + added.size() >= Fixtures::kMaxCodesPerRequest)
             break;
-        const Fixtures::Security *security = market.security(code);
+        const Fixtures::Security *security = Fixtures::market().security(code);
         // Nothing is ever pushed for a code the market does not know (as nothing is answered
         // for it): kept, it would only cost memory and the rounds' time.
-        if (!security || subscriber.find(indexOf(security)))
+        if (!security || subscriber.find(code))
             continue;
         // The client asks for snapshots itself; pushes start with the next trade.
-        added.append(Held { indexOf(security), sentAt(security->code, clock) });
+        added.append(Held { security->code, sentAt(security->code, clock) });
     }
     if (added.isEmpty())
         return;
     subscriber.codes += added;
     std::sort(subscriber.codes.begin(), subscriber.codes.end(),
-        [](const Held &a, const Held &b) { return a.security < b.security; });
+        [](const Held &a, const Held &b) { return a.code < b.code; });
 }
 
 void PushEngine::remove(quint64 id)
@@ -188,15 +182,12 @@ void PushEngine::remove(quint64 id)
 
 QStringList PushEngine::subscribedCodes() const
 {
-    const QVector<Fixtures::Security> &securities = Fixtures::market().securities();
-    QSet<int> held;
+    QSet<QString> held;
     for (const Subscriber &subscriber : m_subscribers) {
         for (const Held &code : subscriber.codes)
-            held.insert(code.security);
+            held.insert(code.code);
     }
-    QStringList sorted;
-    for (const int security : held)
-        sorted << securities.at(security).code;
+    QStringList sorted(held.cbegin(), held.cend());
     sorted.sort();
     return sorted;
 }
@@ -287,22 +278,19 @@ void PushEngine::pushSlice()
             round.servingCodes.clear();
             round.servingCodes.reserve(subscriber->codes.size());
             for (const Held &held : qAsConst(subscriber->codes))
-                round.servingCodes.append(held.security);
+                round.servingCodes.append(held.code);
             round.nextCode = 0;
             round.frames.clear();
         }
         // Codes dropped since the turn came are skipped; codes added wait for the next round.
         while (round.nextCode < round.servingCodes.size() && spent.elapsed() < kSliceMs) {
-            const int security = round.servingCodes.at(round.nextCode++);
-            Held *held = subscriber->find(security);
+            const QString &key = round.servingCodes.at(round.nextCode++);
+            Held *held = subscriber->find(key);
             if (!held)
                 continue;
-            auto code = round.codes.find(security);
+            auto code = round.codes.find(key);
             if (code == round.codes.end())
-                code = round.codes.insert(security,
-                    { Fixtures::realtimeQuote(
-                          Fixtures::market().securities().at(security).code, round.clock),
-                        {} });
+                code = round.codes.insert(key, { Fixtures::realtimeQuote(key, round.clock), {} });
             // A trade at the same price moves the volume: it is pushed too.
             if (code->quote.fNow == held->sent.price && code->quote.lVolumn == held->sent.volume)
                 continue;

@@ -99,19 +99,19 @@ private:
         float price = 0;
         qint64 volume = 0;
     };
-    // A subscribed code, by its place in the market's securities.
+    // A subscribed code, in the market's own text, which every subscriber shares.
     struct Held
     {
-        int security = 0;
+        QString code;
         Sent sent;
     };
     struct Subscriber
     {
         std::shared_ptr<PushTarget> target;
-        // In the order of the market's securities: thousands of subscribers of 2,000 codes each
-        // hold a few bytes a code.
+        // In the order of the codes: thousands of subscribers of 2,000 codes each hold a few
+        // bytes a code.
         QVector<Held> codes;
-        Held *find(int security);
+        Held *find(const QString &code);
     };
     struct Round;
 

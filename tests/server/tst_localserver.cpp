@@ -1462,6 +1462,11 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
                 - readings->fetch_add(1) % 2000);
             return clock;
         });
+        // The plates first: they are securities of their own, not of the market's list.
+        for (const Fixtures::Security *plate : Fixtures::market().plates()) {
+            if (codes.size() < 100)
+                codes << plate->code;
+        }
         for (const Fixtures::Security &security : Fixtures::market().securities()) {
             if (codes.size() < 2000)
                 codes << security.code;
