@@ -147,12 +147,11 @@ void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStr
     Subscriber &subscriber = m_subscribers[target->id];
     subscriber.target = target;
     if (operation != 0) {
-        for (const QString &code : codes) {
-            if (Held *held = subscriber.find(code))
-                held->code.clear();
-        }
+        const QSet<QString> cancelled(codes.cbegin(), codes.cend());
         subscriber.codes.erase(std::remove_if(subscriber.codes.begin(), subscriber.codes.end(),
-                                   [](const Held &held) { return held.code.isEmpty(); }),
+                                   [&cancelled](const Held &held) {
+                                       return cancelled.contains(held.code);
+                                   }),
             subscriber.codes.end());
         return;
     }
