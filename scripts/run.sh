@@ -21,6 +21,7 @@ while [ $# -gt 0 ]; do
 done
 cd "$(dirname "$0")/.."
 . scripts/portowners.sh
+. scripts/clientkey.sh
 
 # The ports of both environments of the shipped settings: the client starts in production and
 # its skin menu switches to test, so the local server serves both.
@@ -73,7 +74,7 @@ else
   rm -f "$log"
   (umask 077 && : >"$log")
   # Accounts, sessions and watch lists outlive the server in its data file, kept with the build,
-  # beside its key pair; it hands the client its public key in the viroz.ini beside the client.
+  # beside its key pair.
   "$server" --data-dir "$build" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
@@ -87,6 +88,11 @@ else
   kill -0 "$server_pid" 2>/dev/null || { echo "viroz: the local server did not start:"; cat "$log"; exit 1; }
   echo "viroz: local server started (log: $log)"
 fi
+
+# The client signs in to the server that answers on these ports, whichever started it: it takes
+# that server's key.
+sign_in_address=$(setting production accountApiHost)
+hand_client_key "${sign_in_address##*:}" "$build/src/app/viroz.ini" || exit 1
 
 # The embedded browser's sandbox cannot run as root; only then is it switched off.
 if [ "$(id -u)" -eq 0 ]; then

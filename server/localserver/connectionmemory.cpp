@@ -63,6 +63,12 @@ void ConnectionMemory::update(ServerConnection *connection, qint64 bytes)
     const qint64 change = bytes - found->bytes;
     if (change == 0)
         return;
+    std::set<std::pair<qint64, ServerConnection *>> &bySize = m_bySize[found->holder];
+    bySize.erase({ found->bytes, connection });
+    if (bytes > 0)
+        bySize.insert({ bytes, connection });
+    if (bySize.empty())
+        m_bySize.remove(found->holder);
     found->bytes = bytes;
     m_held += change;
     qint64 &byHolder = m_byHolder[found->holder];
@@ -122,15 +128,8 @@ ServerConnection *ConnectionMemory::largest() const
             holder = it.key();
         }
     }
-    ServerConnection *victim = nullptr;
-    qint64 bytes = 0;
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        if (it->bytes > bytes && it->holder == holder) {
-            bytes = it->bytes;
-            victim = it.key();
-        }
-    }
-    return victim;
+    const auto held = m_bySize.constFind(holder);
+    return held == m_bySize.cend() || held->empty() ? nullptr : held->crbegin()->second;
 }
 
 void ConnectionMemory::scheduleShed()

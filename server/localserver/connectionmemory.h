@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <set>
+#include <utility>
+
 class QObject;
 
 namespace Viroz {
@@ -77,6 +80,9 @@ private:
     qint64 m_released = 0;
     QHash<ServerConnection *, Entry> m_connections;
     QHash<QString, qint64> m_byHolder;
+    // Each holder's connections that hold anything, by what they hold: the largest is found
+    // without going through thousands of them.
+    QHash<QString, std::set<std::pair<qint64, ServerConnection *>>> m_bySize;
     QHash<QString, int> m_count; // connections by holder
     QSet<ServerConnection *> m_waiting; // for room to read
     bool m_shedScheduled = false;

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
@@ -16,6 +17,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -71,6 +74,28 @@ constexpr size_t kMaxConnectionThreads = 2048;
 // frames: a tenfold margin. The system's default of 8 MiB would have a thousand held connections
 // reserve gigabytes of address space.
 constexpr size_t kWorkerStackBytes = 512 * 1024;
+// Of a limited address space, what stays for everything but the connection threads' stacks: the
+// market's days worked out, the budgets of bodies and frames, the allocator's arenas. Without
+// it, threads would be made until an allocation failed and ended the server.
+constexpr qint64 kAddressReserve = 256 << 20;
+// The connection threads of all ports, and how many there may be.
+std::atomic<int> g_connectionThreads { 0 };
+
+int processThreadBound()
+{
+    static const int bound = [] {
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return HttpServer::connectionThreadBound(0, 0);
+        qint64 inUse = 0;
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (statm.open(QIODevice::ReadOnly))
+            inUse = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+        return HttpServer::connectionThreadBound(qint64(limit.rlim_cur), inUse);
+    }();
+    return bound;
+}
+
 // A thread without a connection for this long ends.
 constexpr auto kThreadIdleTime = std::chrono::seconds(10);
 // A connection refused in the middle of its body is drained this long before it is closed, so
@@ -462,7 +487,8 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_tasks.push_back(Task { std::move(counted), Clock::now() });
         reapFinished();
-        if (m_idle >= m_tasks.size() || m_threads.size() >= kMaxConnectionThreads) {
+        if (m_idle >= m_tasks.size() || m_threads.size() >= kMaxConnectionThreads
+            || g_connectionThreads.load() >= processThreadBound()) {
             m_ready.notify_one();
             return;
         }
@@ -482,6 +508,7 @@ public:
             return;
         }
         m_threads.emplace(serial, std::move(thread));
+        ++g_connectionThreads;
     }
 
     void shutdown() override
@@ -494,8 +521,10 @@ public:
             m_finished.clear();
         }
         m_ready.notify_all();
-        for (auto &entry : threads)
+        for (auto &entry : threads) {
             entry.second.join();
+            --g_connectionThreads;
+        }
     }
 
 private:
@@ -540,6 +569,7 @@ private:
                 continue;
             found->second.join();
             m_threads.erase(found);
+            --g_connectionThreads;
         }
         m_finished.clear();
     }
@@ -687,6 +717,14 @@ httplib::Server::HandlerResponse screen(
     int status = known ? 0 : 405;
     if (!known)
         response.set_header("Allow", kServedMethods);
+    // Every path takes JSON, or nothing: a multipart body is refused before it is read (the
+    // library would hand it to a reader that cannot take it, and answer 500 with nothing said).
+    const bool multipart = QByteArray::fromStdString(request.get_header_value("Content-Type"))
+                               .trimmed()
+                               .toLower()
+                               .startsWith("multipart/");
+    if (status == 0 && multipart)
+        status = 415;
     const std::string length = request.get_header_value("Content-Length");
     const size_t limit = size_t(RestService::bodyLimit(QString::fromStdString(request.path)));
     // What the body may take of the budget: its length, or all its path takes when it comes in
@@ -716,6 +754,7 @@ httplib::Server::HandlerResponse screen(
     response.set_header("Connection", "close");
     const RestAnswer answer = RestReply::fail(status,
         status == 413       ? QStringLiteral("请求过大")
+            : status == 415 ? QStringLiteral("不支持的请求格式，请以 JSON 发送")
             : status == 503 ? QStringLiteral("服务器繁忙，请稍后再试")
                             : QStringLiteral("请求错误"));
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
@@ -980,20 +1019,37 @@ QString HttpServer::baseUrl(int index) const
     return QStringLiteral("http://%1:%2").arg(d->address).arg(d->listeners.at(size_t(index)).port);
 }
 
-QList<quint16> HttpServer::portsFromSettings(const QString &environment)
+int HttpServer::connectionThreadBound(qint64 addressLimit, qint64 addressInUse)
 {
+    if (addressLimit <= 0)
+        return std::numeric_limits<int>::max(); // each port's own bound holds
+
+    // A stack and its guard page.
+    const qint64 perThread = qint64(kWorkerStackBytes) + 4096;
+    const qint64 room = addressLimit - addressInUse - kAddressReserve;
+    // One at least: a connection waits for a thread, never for ever.
+    return int(std::clamp<qint64>(room / perThread, 1, qint64(kMaxConnectionThreads)));
+}
+
+QList<quint16> HttpServer::portsFromSettings(
+    const QString &environment, const QString &clientSettings)
+{
+    const auto value = [&clientSettings](const QString &key, const QVariant &fallback = {}) {
+        return clientSettings.isEmpty()
+            ? DeploymentSettings::value(key, fallback)
+            : DeploymentSettings::valueIn(clientSettings, key, fallback);
+    };
     const bool test = environment == QLatin1String("test");
-    const QString scheme = DeploymentSettings::value(
-        environment + QStringLiteral("/apiScheme"), QStringLiteral("http://"))
-                               .toString();
+    const QString scheme
+        = value(environment + QStringLiteral("/apiScheme"), QStringLiteral("http://")).toString();
     QStringList addresses;
     if (test) {
-        addresses << scheme + DeploymentSettings::value(QStringLiteral("test/apiHost")).toString()
-                  << DeploymentSettings::value(QStringLiteral("test/loginInfoBaseUrl")).toString();
+        addresses << scheme + value(QStringLiteral("test/apiHost")).toString()
+                  << value(QStringLiteral("test/loginInfoBaseUrl")).toString();
     } else {
         for (const char *key :
             { "production/accountApiHost", "production/infoApiHost", "production/logApiHost" })
-            addresses << scheme + DeploymentSettings::value(QLatin1String(key)).toString();
+            addresses << scheme + value(QLatin1String(key)).toString();
     }
     QList<quint16> ports;
     for (const QString &address : qAsConst(addresses)) {

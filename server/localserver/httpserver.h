@@ -48,9 +48,17 @@ public:
 
     RestService &service();
 
+    // How many connection threads the process may have, all ports together, when its address
+    // space is limited to addressLimit bytes (0: not limited, and only each port's bound holds)
+    // of which addressInUse are taken: each thread's stack takes its part, and a quarter of a
+    // gigabyte stays for what the server holds.
+    static int connectionThreadBound(qint64 addressLimit, qint64 addressInUse);
+
     // The loopback ports the settings give the REST services of an environment ("production"
     // or "test"): those of its REST hosts and, for test, of its sign-in information address.
-    static QList<quint16> portsFromSettings(const QString &environment);
+    // With clientSettings, those a client whose override file that is reaches.
+    static QList<quint16> portsFromSettings(
+        const QString &environment, const QString &clientSettings = QString());
 
     void setFault(Fault fault);
     Fault fault() const;

@@ -293,6 +293,12 @@ void LocalServer::setConnectionMemoryBudget(qint64 bytes)
     d->call([core, bytes] { core->setConnectionMemoryBudget(bytes); });
 }
 
+void LocalServer::setQuietRelease(int milliseconds)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, milliseconds] { core->setQuietRelease(milliseconds); });
+}
+
 void LocalServer::setRefusalSummaryInterval(int milliseconds)
 {
     LocalServerCore *core = d->core;

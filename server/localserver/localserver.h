@@ -27,8 +27,9 @@ struct LocalServerPorts
 // The local stand-in for the vendor's servers: four loopback listeners (source, quote,
 // subscribe and message push) that speak the client's frames and answer from the reply
 // fixtures. Its sockets live on a thread of its own, so that a client blocking the caller's
-// thread (waiting for a reply) is still answered; tests run it in-process on free ports. Call
-// its functions from the thread that created it; its signals arrive there, queued.
+// thread (waiting for a reply) is still answered, and the quote pushes are worked out on
+// another, so that no round of them holds up a heartbeat; tests run it in-process on free
+// ports. Call its functions from the thread that created it; its signals arrive there, queued.
 class LocalServer : public QObject
 {
     Q_OBJECT
@@ -39,8 +40,8 @@ public:
 
     using Ports = LocalServerPorts;
 
-    // The market moment replies and pushes are built for; called on the server's own thread
-    // whenever one is needed.
+    // The market moment replies and pushes are built for; called whenever one is needed, on
+    // the server's own thread and on the thread that works out the pushes.
     using ClockSource = std::function<Fixtures::MarketClock()>;
 
     explicit LocalServer(QObject *parent = nullptr);
@@ -123,6 +124,9 @@ public:
     // How often the refusals not written to the log one by one (all but the first of each kind)
     // are summed up there; a minute by default.
     void setRefusalSummaryInterval(int milliseconds);
+    // How long the server goes with no subscriber and no request for market data before it
+    // forgets the market's days it worked out and gives their memory back (default 30 s).
+    void setQuietRelease(int milliseconds);
     // What the connections may hold in memory together (unfinished frames, requests waiting to
     // be built, replies not taken), beyond which the largest holders' largest connections are
     // closed; 0 goes back to the default. For tests.

@@ -5,11 +5,13 @@
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
 #include "fixtures/allfixtures.h"
+#include "fixtures/boundedmemo.h"
 #include "fixtures/listfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/requestlimits.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/connectionbudget.h"
+#include "localserver/pushengine.h"
 #include "localserver/serverconnection.h"
 #include "localserver/serverdata.h"
 #include "localserver/serverlogging.h"
@@ -23,6 +25,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <exception>
@@ -52,7 +56,8 @@ constexpr int kBuilders = 2;
 // tries again.
 constexpr int kAcceptRetryMs = 200;
 
-// How long a push round runs before it lets the requests that arrived meanwhile be answered.
+// How long the writing of pushes runs before it lets the requests that arrived meanwhile be
+// answered.
 constexpr qint64 kPushSliceMs = 5;
 
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
@@ -113,48 +118,35 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 
 } // namespace
 
-// A push round: the market at one moment, each code's pushes built once for it, and the
-// subscribers still to be served, who are served a slice at a time.
-struct LocalServerCore::PushRound
-{
-    // A code's push depends only on its snapshot and on the volume its subscriber saw last: it
-    // is built and encoded once a round for each such volume, and every subscriber in step
-    // (nearly all of them) is handed the same bytes.
-    struct Push
-    {
-        ServerConnection::Sent sent;
-        QByteArray frame;
-    };
-    struct Code
-    {
-        SecQuote quote;
-        QHash<qint64, Push> pushes; // by the volume last sent
-    };
-
-    Fixtures::MarketClock clock;
-    QHash<QString, Code> codes;
-    QList<QPointer<ServerConnection>> waiting;
-    // The subscriber being served, the codes it held when its turn came, how many of them are
-    // done and their frames so far.
-    QPointer<ServerConnection> serving;
-    QStringList servingCodes;
-    int nextCode = 0;
-    QVector<QByteArray> frames;
-};
-
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
     , m_memory(this)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
-    , m_pushTimer(new QTimer(this))
+    , m_push(new PushEngine)
+    , m_quietCheck(new QTimer(this))
     , m_summary(new RefusalSummary(&m_refusals, this))
     , m_replyLimit(tars::kMaxFrameLength)
 {
     m_builders.setMaxThreadCount(kBuilders);
     setData(std::make_shared<ServerData>());
-    m_pushTimer->setInterval(1000);
-    connect(m_pushTimer, &QTimer::timeout, this, &LocalServerCore::pushQuotes);
+    m_push->moveToThread(&m_pushThread);
+    m_pushThread.setObjectName(QStringLiteral("viroz-push"));
+    connect(m_push, &PushEngine::batchesReady, this, &LocalServerCore::sendPushes,
+        Qt::QueuedConnection);
+    connect(
+        m_push, &PushEngine::subscribed, this,
+        [this](quint64 id, qint64 held) {
+            if (ServerConnection *connection = m_subscribers.value(id))
+                connection->releaseElsewhere(held);
+        },
+        Qt::QueuedConnection);
+    connect(&m_pushThread, &QThread::finished, m_push, &QObject::deleteLater);
+    m_pushThread.start();
+    m_sinceMarketWork.start();
+    m_quietCheck->setInterval(m_quietRelease / 3);
+    connect(m_quietCheck, &QTimer::timeout, this, &LocalServerCore::releaseWhenQuiet);
+    m_quietCheck->start();
 }
 
 void LocalServerCore::setData(std::shared_ptr<ServerData> data)
@@ -171,6 +163,8 @@ LocalServerCore::~LocalServerCore()
     m_builders.clear();
     m_builders.waitForDone();
     stop();
+    m_pushThread.quit();
+    m_pushThread.wait();
 }
 
 bool LocalServerCore::start(const LocalServer::Ports &ports, const QHostAddress &address)
@@ -188,7 +182,7 @@ bool LocalServerCore::start(const LocalServer::Ports &ports, const QHostAddress 
         m_servers[i] = server;
     }
     m_running = true;
-    m_pushTimer->start();
+    QMetaObject::invokeMethod(m_push, &PushEngine::start, Qt::QueuedConnection);
     const LocalServer::Ports bound = this->ports();
     qCInfo(lcLocalServer).noquote()
         << QStringLiteral("listening on %1: source %2, quote %3, subscribe %4, message push %5")
@@ -261,8 +255,7 @@ bool LocalServerCore::listenAlso(const LocalServer::Ports &ports, const QHostAdd
 
 void LocalServerCore::stop()
 {
-    m_pushTimer->stop();
-    m_pushRound.reset();
+    QMetaObject::invokeMethod(m_push, &PushEngine::stop, Qt::QueuedConnection);
     for (QTcpServer *&server : m_servers) {
         delete server;
         server = nullptr;
@@ -304,17 +297,12 @@ qint64 LocalServerCore::unsentBytes(LocalServer::Connection connection) const
 
 QStringList LocalServerCore::subscribedCodes() const
 {
-    QSet<QString> codes;
-    for (ServerConnection *c : m_connections) {
-        if (c->kind() == LocalServer::Connection::Subscribe) {
-            const QHash<QString, ServerConnection::Sent> &held = c->subscriptions();
-            for (auto it = held.cbegin(); it != held.cend(); ++it)
-                codes.insert(it.key());
-        }
-    }
-    QStringList sorted(codes.cbegin(), codes.cend());
-    sorted.sort();
-    return sorted;
+    // The push thread never waits for this one.
+    QStringList codes;
+    PushEngine *push = m_push;
+    QMetaObject::invokeMethod(
+        m_push, [push] { return push->subscribedCodes(); }, Qt::BlockingQueuedConnection, &codes);
+    return codes;
 }
 
 void LocalServerCore::setClockSource(LocalServer::ClockSource source)
@@ -323,6 +311,9 @@ void LocalServerCore::setClockSource(LocalServer::ClockSource source)
         m_clock = std::move(source);
     else
         m_clock = [] { return LocalServer::realClock(); };
+    PushEngine *push = m_push;
+    QMetaObject::invokeMethod(
+        m_push, [push, clock = m_clock] { push->setClockSource(clock); }, Qt::QueuedConnection);
 }
 
 Fixtures::MarketClock LocalServerCore::clock() const
@@ -340,12 +331,16 @@ void LocalServerCore::setConnectionTimeouts(int idleMilliseconds, int frameMilli
 
 void LocalServerCore::setPushInterval(int milliseconds)
 {
-    m_pushTimer->setInterval(qMax(1, milliseconds));
+    m_pushInterval = qMax(1, milliseconds);
+    PushEngine *push = m_push;
+    QMetaObject::invokeMethod(
+        m_push, [push, interval = m_pushInterval] { push->setInterval(interval); },
+        Qt::QueuedConnection);
 }
 
 int LocalServerCore::pushInterval() const
 {
-    return m_pushTimer->interval();
+    return m_pushInterval;
 }
 
 void LocalServerCore::closeAllConnections()
@@ -361,6 +356,24 @@ void LocalServerCore::sendToAll(LocalServer::Connection kind, const QByteArray &
         if (connection->kind() == kind)
             connection->send(bytes);
     }
+}
+
+void LocalServerCore::setQuietRelease(int milliseconds)
+{
+    m_quietRelease = qMax(1, milliseconds);
+    m_quietCheck->start(qMax(1, m_quietRelease / 3));
+}
+
+void LocalServerCore::releaseWhenQuiet()
+{
+    if (m_released || !m_subscribers.isEmpty() || m_sinceMarketWork.elapsed() < m_quietRelease)
+        return;
+    m_released = true;
+    Fixtures::ForgettingMemo::forgetAll();
+    // Freed in many small blocks among others: without this, their pages stay the process's.
+    ::malloc_trim(0);
+    qCInfo(lcLocalServer, "nobody asked for market data for %d s: its worked-out days forgotten",
+        m_quietRelease / 1000);
 }
 
 void LocalServerCore::setRefusalSummaryInterval(int milliseconds)
@@ -401,6 +414,11 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         connect(connection, &ServerConnection::closed, this, &LocalServerCore::onClosed);
         connect(connection, &ServerConnection::drained, this, &LocalServerCore::buildNext);
         connection->setTimeouts(m_idleTimeout, m_frameDeadline);
+        if (kind == LocalServer::Connection::Subscribe) {
+            auto target = std::make_shared<PushTarget>(++m_lastPushId);
+            connection->setPushTarget(target);
+            m_subscribers.insert(target->id, connection);
+        }
         m_connections.append(connection);
         qCDebug(lcTrace) << nameOf(kind) << "client connected";
         emit clientConnected(kind);
@@ -425,6 +443,13 @@ void LocalServerCore::onClosed(ServerConnection *connection)
 {
     if (!m_connections.removeOne(connection))
         return;
+    if (const std::shared_ptr<PushTarget> &target = connection->pushTarget()) {
+        m_subscribers.remove(target->id);
+        const quint64 id = target->id;
+        PushEngine *push = m_push;
+        QMetaObject::invokeMethod(
+            m_push, [push, id] { push->remove(id); }, Qt::QueuedConnection);
+    }
     ConnectionBudget::process().release(connection->place());
     qCDebug(lcTrace) << nameOf(connection->kind()) << "client disconnected";
     emit clientDisconnected(connection->kind());
@@ -452,6 +477,10 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     // Keep-alives and push subscriptions are cheap and change the connection: answered here.
     const bool heartbeat
         = servant == QLatin1String("quote") && function == QLatin1String("heartbeat");
+    if (!heartbeat) {
+        m_sinceMarketWork.restart();
+        m_released = false;
+    }
     if (kind == LocalServer::Connection::MessagePush && servant == kMessagePushServant
         && function == kDoSubscribe && failure == 0) {
         subscribeMessages(connection, request, clock);
@@ -462,8 +491,11 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
         const QByteArray frame = replyFrame(kind, request, clock, failure);
         if (frame.isEmpty())
             return;
-        if (failure == 0)
-            applySubscription(connection, request, clock);
+        // A quote subscription's reply goes out from the push thread, once it holds.
+        if (failure == 0 && applySubscription(connection, request, clock, frame)) {
+            reportHandled(connection, request);
+            return;
+        }
         deliver(connection, request, frame, failure);
         return;
     }
@@ -616,18 +648,20 @@ void LocalServerCore::deliver(ServerConnection *connection, const tars::MapProto
     } else {
         connection->send(frame);
     }
-    const QString servant = request.getServantName();
-    const QString function = request.getFuncName();
-    // The report copies the request's values and crosses threads: not for nobody.
-    if (!m_requestWatched || m_requestWatched()) {
-        const std::string body = request.namedValues().values().value(QStringLiteral("req"));
-        emit requestHandled(
-            connection->kind(), servant, function, QByteArray(body.data(), int(body.size())));
-    }
-
-    if (failure == 0 && servant == QLatin1String("portfo")
-        && function == QLatin1String("savePortfolio"))
+    reportHandled(connection, request);
+    if (failure == 0 && request.getServantName() == QLatin1String("portfo")
+        && request.getFuncName() == QLatin1String("savePortfolio"))
         pushPortfolio(connection, request);
+}
+
+void LocalServerCore::reportHandled(ServerConnection *connection, const tars::MapProtoLite &request)
+{
+    // The report copies the request's values and crosses threads: not for nobody.
+    if (m_requestWatched && !m_requestWatched())
+        return;
+    const std::string body = request.namedValues().values().value(QStringLiteral("req"));
+    emit requestHandled(connection->kind(), request.getServantName(), request.getFuncName(),
+        QByteArray(body.data(), int(body.size())));
 }
 
 void LocalServerCore::setReplyLimit(quint32 bytes)
@@ -669,13 +703,12 @@ bool LocalServerCore::buildReply(LocalServer::Connection kind, const tars::MapPr
     return true;
 }
 
-void LocalServerCore::applySubscription(ServerConnection *connection,
-    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock)
+bool LocalServerCore::applySubscription(ServerConnection *connection,
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock, const QByteArray &reply)
 {
-    if (request.getFuncName() != kDoSubscribe)
-        return;
-    if (request.getServantName() == kQuoteSubscribeServant)
-        updateSubscriptions(connection, request, clock);
+    if (request.getFuncName() != kDoSubscribe || request.getServantName() != kQuoteSubscribeServant)
+        return false;
+    return updateSubscriptions(connection, request, clock, reply);
 }
 
 void LocalServerCore::subscribeMessages(ServerConnection *connection,
@@ -725,27 +758,27 @@ void LocalServerCore::endMessageSubscriptions(qint32 accountId)
         qCInfo(lcLocalServer, "ended %d message-push subscriptions of user %d", ended, accountId);
 }
 
-void LocalServerCore::updateSubscriptions(ServerConnection *connection,
-    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock)
+bool LocalServerCore::updateSubscriptions(ServerConnection *connection,
+    const tars::MapProtoLite &request, const Fixtures::MarketClock &clock, const QByteArray &reply)
 {
+    const std::shared_ptr<PushTarget> &target = connection->pushTarget();
+    if (!target)
+        return false;
+    // A reply held back on purpose (setReplyDelay) goes out from here, after its delay.
+    const QByteArray handed = m_replyDelay > 0 ? QByteArray() : reply;
     SubInfoReq subscription;
     request.read(kReq, subscription);
-    QHash<QString, ServerConnection::Sent> &subscribed = connection->subscriptions();
-    for (const QString &code : Fixtures::distinctCodes(subscription.vDtSecCode)) {
-        if (subscription.eOperation != 0) {
-            subscribed.remove(code);
-        } else if (subscribed.size() >= Fixtures::kMaxCodesPerRequest) {
-            break;
-        } else if (!Fixtures::market().security(code)) {
-            // Nothing is ever pushed for a code the market does not know (as nothing is answered
-            // for it): kept, it would only cost memory and the push round's time.
-            continue;
-        } else if (!subscribed.contains(code)) {
-            // The client asks for snapshots itself; pushes start with the next trade.
-            const SecQuote quote = Fixtures::realtimeQuote(code, clock);
-            subscribed.insert(code, { quote.fNow, quote.lVolumn });
-        }
-    }
+    // Each new code's snapshot is worked out for it there, not here, where heartbeats wait. The
+    // request counts as one waiting to be built until then.
+    const qint64 held = PushEngine::heldBy(subscription.vDtSecCode);
+    connection->holdElsewhere(held);
+    PushEngine *push = m_push;
+    QMetaObject::invokeMethod(
+        m_push,
+        [push, target, codes = subscription.vDtSecCode, operation = subscription.eOperation, clock,
+            held, handed] { push->subscribe(target, codes, operation, clock, held, handed); },
+        Qt::QueuedConnection);
+    return !handed.isEmpty();
 }
 
 void LocalServerCore::pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request)
@@ -766,85 +799,22 @@ void LocalServerCore::pushPortfolio(ServerConnection *sender, const tars::MapPro
     }
 }
 
-void LocalServerCore::pushQuotes()
+void LocalServerCore::sendPushes()
 {
-    // A round still under way takes this tick's place.
-    if (m_pushRound)
-        return;
-    auto round = std::make_unique<PushRound>();
-    for (ServerConnection *connection : qAsConst(m_connections)) {
-        if (!connection->subscriptions().isEmpty())
-            round->waiting.append(connection);
-    }
-    if (round->waiting.isEmpty())
-        return;
-    round->clock = m_clock();
-    m_pushRound = std::move(round);
-    pushSlice();
-}
-
-void LocalServerCore::pushSlice()
-{
-    if (!m_pushRound)
-        return;
-    PushRound &round = *m_pushRound;
     QElapsedTimer spent;
     spent.start();
     while (spent.elapsed() < kPushSliceMs) {
-        if (round.serving && !m_connections.contains(round.serving.data()))
-            round.serving.clear();
-        if (!round.serving) {
-            if (round.waiting.isEmpty())
-                break;
-            round.serving = round.waiting.takeFirst();
-            // A client still behind with earlier pushes gets each code's latest move once it
-            // has caught up: what was last sent stays as it was until then.
-            if (!round.serving || !m_connections.contains(round.serving.data())
-                || round.serving->unsentBytes() > 0) {
-                round.serving.clear();
-                continue;
-            }
-            round.servingCodes = round.serving->subscriptions().keys();
-            round.nextCode = 0;
-            round.frames.clear();
-        }
-        // Codes dropped since the turn came are skipped; codes added wait for the next round.
-        QHash<QString, ServerConnection::Sent> &subscribed = round.serving->subscriptions();
-        while (round.nextCode < round.servingCodes.size() && spent.elapsed() < kPushSliceMs) {
-            const QString &key = round.servingCodes.at(round.nextCode++);
-            const auto it = subscribed.find(key);
-            if (it == subscribed.end())
-                continue;
-            auto code = round.codes.find(key);
-            if (code == round.codes.end())
-                code = round.codes.insert(key, { Fixtures::realtimeQuote(key, round.clock), {} });
-            // A trade at the same price moves the volume: it is pushed too.
-            if (code->quote.fNow == it.value().price && code->quote.lVolumn == it.value().volume)
-                continue;
-            auto push = code->pushes.find(it.value().volume);
-            if (push == code->pushes.end()) {
-                // One trade a round: a client takes a burst of one code's pushes as its last
-                // alone.
-                const SecQuote trade
-                    = Fixtures::nextTradePush(code->quote, round.clock, it.value().volume);
-                push = code->pushes.insert(it.value().volume,
-                    { { trade.fNow, trade.lVolumn }, Fixtures::realtimePush(trade) });
-            }
-            it.value() = push->sent;
-            round.frames.append(push->frame);
-        }
-        if (round.nextCode < round.servingCodes.size())
-            break;
-        round.serving->send(round.frames);
-        round.serving.clear();
+        std::optional<PushEngine::Batch> batch = m_push->takeBatch();
+        if (!batch)
+            return;
+        ServerConnection *connection = m_subscribers.value(batch->target->id);
+        if (connection)
+            connection->send(batch->frames);
+        batch->target->queued = false;
     }
-    if (!round.serving && round.waiting.isEmpty()) {
-        m_pushRound.reset();
-        return;
-    }
-    // The rest after whatever arrived meanwhile: hundreds of subscribers, and each code's build,
-    // hold up another client's heartbeat for a slice, not for the whole round.
-    QTimer::singleShot(0, this, &LocalServerCore::pushSlice);
+    // The rest after whatever arrived meanwhile: hundreds of subscribers' pushes hold up
+    // another client's heartbeat for a slice, not for the whole round.
+    QTimer::singleShot(0, this, &LocalServerCore::sendPushes);
 }
 
 } // namespace Viroz

@@ -9,10 +9,12 @@
 #include "localserver/refusalsummary.h"
 #include "localserver/serverconnection.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QThread>
 #include <QThreadPool>
 
 #include <array>
@@ -29,10 +31,12 @@ class MapProtoLite;
 
 namespace Viroz {
 
+class PushEngine;
 class ServerData;
 
 // The working part of LocalServer, living on the server's thread: the four listeners, the client
-// connections, the replies and the pushes. Every function runs on that thread.
+// connections, the replies, and the writing of the pushes that a thread of their own works out.
+// Every function runs on the server's thread.
 class LocalServerCore : public QObject
 {
     Q_OBJECT
@@ -64,6 +68,7 @@ public:
     void closeAllConnections();
     // How often the refusals not written out one by one are summed up in the log.
     void setRefusalSummaryInterval(int milliseconds);
+    void setQuietRelease(int milliseconds);
     void sendToAll(LocalServer::Connection connection, const QByteArray &bytes);
     void setReplyDelay(int milliseconds) { m_replyDelay = qMax(0, milliseconds); }
     int replyDelay() const { return m_replyDelay; }
@@ -119,20 +124,25 @@ private:
     // Sends a built frame (after the reply delay) and does what follows a handled request.
     void deliver(ServerConnection *connection, const tars::MapProtoLite &request,
         const QByteArray &frame, int failure);
-    void applySubscription(ServerConnection *connection, const tars::MapProtoLite &request,
-        const Fixtures::MarketClock &clock);
+    // Tells whoever watches that request was handled.
+    void reportHandled(ServerConnection *connection, const tars::MapProtoLite &request);
+    // Applies a quote subscription on the push thread; true when that thread sends its reply
+    // too.
+    bool applySubscription(ServerConnection *connection, const tars::MapProtoLite &request,
+        const Fixtures::MarketClock &clock, const QByteArray &reply);
     // Answers a message-push subscription, which names its user by number: the connection gets
     // that user's pushes only when the request's token is the user's.
     void subscribeMessages(ServerConnection *connection, const tars::MapProtoLite &request,
         const Fixtures::MarketClock &clock);
-    void updateSubscriptions(ServerConnection *connection, const tars::MapProtoLite &request,
-        const Fixtures::MarketClock &clock);
+    bool updateSubscriptions(ServerConnection *connection, const tars::MapProtoLite &request,
+        const Fixtures::MarketClock &clock, const QByteArray &reply);
     void pushPortfolio(ServerConnection *sender, const tars::MapProtoLite &request);
-    // Starts a push round, unless one is under way.
-    void pushQuotes();
-    // Pushes to the round's next subscribers for a few milliseconds, then lets the thread answer
-    // what arrived before it goes on.
-    void pushSlice();
+    // Writes the push thread's batches for a few milliseconds, then lets the thread answer what
+    // arrived before it goes on.
+    void sendPushes();
+    // Forgets the market's worked-out days once nobody has asked for them for a while: a replay
+    // that ran through a day for hundreds of subscribers leaves a hundred megabytes of them.
+    void releaseWhenQuiet();
 
     std::array<QTcpServer *, 4> m_servers {};
     // Listeners of further ports, by connection.
@@ -145,9 +155,17 @@ private:
     std::shared_ptr<Fixtures::PortfolioStore> m_store;
     LocalServer::ClockSource m_clock;
     LocalServer::TokenOwner m_tokenOwner;
-    struct PushRound;
-    std::unique_ptr<PushRound> m_pushRound; // the round under way
-    QTimer *m_pushTimer;
+    // Works the quote pushes out on a thread of its own; this thread writes them.
+    QThread m_pushThread;
+    PushEngine *m_push;
+    int m_pushInterval = 1000;
+    // The subscribe connections, by their push target's id.
+    QHash<quint64, ServerConnection *> m_subscribers;
+    quint64 m_lastPushId = 0;
+    QTimer *m_quietCheck;
+    int m_quietRelease = 30000;
+    QElapsedTimer m_sinceMarketWork; // since the last request for market data
+    bool m_released = false;
     // Shared with the builders, which refuse requests too.
     mutable RefusalLog m_refusals;
     RefusalSummary *m_summary;

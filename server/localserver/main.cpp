@@ -39,16 +39,31 @@ bool readPort(const QCommandLineParser &parser, const QString &option, quint16 &
     return true;
 }
 
-// Hands the client of this build tree, when there is one, the public key that its sign-ins
-// must be enciphered with: in the settings file beside it, which overrides the shipped one key
-// by key.
-void tellClientTheKey(const Viroz::ServerKeys &keys)
+// Hands the client of this build tree, when there is one and it signs in here (its settings
+// name this server's HTTP ports, in either environment), the public key that its sign-ins must
+// be enciphered with: in the settings file beside it, which overrides the shipped one key by
+// key. A server on other ports leaves it to the server the client does sign in to.
+void tellClientTheKey(const Viroz::ServerKeys &keys, const QList<quint16> &httpPorts)
 {
     const QDir clientDir(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VIROZ_CLIENT_DIR)));
     if (!QFileInfo(clientDir.filePath(QStringLiteral("viroz"))).isExecutable())
         return;
     const QString settings = QDir::cleanPath(clientDir.filePath(QStringLiteral("viroz.ini")));
+    bool signsInHere = false;
+    for (const QString &environment : { QStringLiteral("production"), QStringLiteral("test") }) {
+        const QList<quint16> wanted = Viroz::HttpServer::portsFromSettings(environment, settings);
+        signsInHere = signsInHere
+            || (!wanted.isEmpty() && std::all_of(wanted.cbegin(), wanted.cend(), [&](quint16 port) {
+                   return httpPorts.contains(port);
+               }));
+    }
+    if (!signsInHere) {
+        qCInfo(lcLocalServer,
+            "the client beside this server signs in elsewhere: %s keeps its public key",
+            qPrintable(settings));
+        return;
+    }
     QString error;
     if (keys.writeClientSettings(settings, &error))
         qCInfo(lcLocalServer, "the client beside this server takes its public key from %s",
@@ -192,7 +207,7 @@ int main(int argc, char *argv[])
     service.setSessionsEnded(
         [&server](qint32 account) { server.endMessageSubscriptions(account); });
     // Only a server that listens on every port takes the client's key over.
-    tellClientTheKey(keys);
+    tellClientTheKey(keys, http.ports());
     const int status = app.exec();
     // The TCP side asks the REST side, which goes first: nothing may ask it any more.
     server.stop();

@@ -6,6 +6,7 @@
 #include "core/tracelog.h"
 #include "localserver/authorizationpages.h"
 #include "localserver/localserver.h"
+#include "localserver/serverkeys.h"
 #include "localserver/serverlogging.h"
 
 #include <QJsonDocument>
@@ -28,6 +29,8 @@ constexpr int kMaxReceived = 200;
 const QString kTokenPath = QStringLiteral("/auth/oauth/token");
 const QString kQrConfirmPath = QStringLiteral("/stand-in/qr/confirm");
 const QString kAuthorizePath = QStringLiteral("/stand-in/third-party/authorize");
+// Where a program that starts the client asks for the public key its sign-ins go under.
+const QString kPublicKeyPath = QStringLiteral("/stand-in/rsa-public-key");
 // Server codes the client knows.
 constexpr int kCodeFailed = 1;
 constexpr int kCodeWrongSmsCode = 1000;
@@ -173,6 +176,7 @@ RestService::RestService(const RestServiceConfig &config, std::shared_ptr<Server
     , m_data(data ? std::move(data) : std::make_shared<ServerData>())
     , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
     , m_smsCodes(SmsCodeBook::Rules { config.smsDailyLimit, config.smsCodeLifetimeSeconds })
+    , m_publicPem(ServerKeys::fromPrivateKey(config.rsaPrivateKey).publicPem())
 {
     m_users = m_data->accounts();
     if (m_users.isEmpty()) {
@@ -337,6 +341,13 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
         return authorizeThirdParty(body, locker);
     if (path == kHeartbeatPath)
         return heartbeat(body);
+    if (path == kPublicKeyPath && exchange.method == QLatin1String("GET")
+        && !m_publicPem.isEmpty()) {
+        RestAnswer answer;
+        answer.contentType = "application/x-pem-file";
+        answer.body = m_publicPem;
+        return answer;
+    }
 
     const QStringList &bearerPaths = accountPaths();
     if (bearerPaths.contains(path)) {

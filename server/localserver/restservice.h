@@ -323,6 +323,8 @@ private:
     QHash<QString, ScanToken> m_scanTokens;
     IssueOrders m_scanOrder;
     SmsCodeBook m_smsCodes;
+    // The public half of the key pair, served to the program that starts the client.
+    QByteArray m_publicPem;
     QList<RestExchange> m_received;
     ClockSource m_marketClock;
     RefusalLog m_refusals;

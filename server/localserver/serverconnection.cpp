@@ -2,6 +2,7 @@
 
 #include "core/socketwrite.h"
 #include "localserver/connectionmemory.h"
+#include "localserver/pushengine.h"
 #include "localserver/refusallog.h"
 #include "localserver/serverlogging.h"
 #include "tars/mapprotolite.h"
@@ -51,7 +52,15 @@ ServerConnection::ServerConnection(
     connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerConnection::onBytesWritten);
     m_idleTimer->setSingleShot(true);
     m_frameTimer->setSingleShot(true);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] { onTimeout("nothing arrived"); });
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        // Restarted only here: with thousands of connections, restarting a timer at every read
+        // would cost each read a search through all of the thread's timers.
+        const qint64 left = m_idleTimeout - m_lastHeard.elapsed();
+        if (left > 0)
+            m_idleTimer->start(int(left));
+        else
+            onTimeout("nothing arrived");
+    });
     connect(
         m_frameTimer, &QTimer::timeout, this, [this] { onTimeout("a frame stayed unfinished"); });
     setTimeouts(kDefaultIdleTimeout, kDefaultFrameDeadline);
@@ -59,7 +68,9 @@ ServerConnection::ServerConnection(
 
 void ServerConnection::setTimeouts(int idleMilliseconds, int frameMilliseconds)
 {
-    m_idleTimer->start(qMax(1, idleMilliseconds));
+    m_idleTimeout = qMax(1, idleMilliseconds);
+    m_lastHeard.start();
+    m_idleTimer->start(m_idleTimeout);
     m_frameTimer->setInterval(qMax(1, frameMilliseconds));
 }
 
@@ -109,9 +120,30 @@ ServerConnection::Queued ServerConnection::takeQueued()
     return request;
 }
 
+void ServerConnection::holdElsewhere(qint64 bytes)
+{
+    if (!m_open)
+        return;
+    ++m_elsewhere;
+    m_queuedBytes += bytes;
+    reportHeld();
+}
+
+void ServerConnection::releaseElsewhere(qint64 bytes)
+{
+    if (!m_open)
+        return;
+    const bool wasHeld = readingHeld();
+    --m_elsewhere;
+    m_queuedBytes -= bytes;
+    reportHeld();
+    if (wasHeld && !readingHeld())
+        resumeLater();
+}
+
 bool ServerConnection::readingHeld() const
 {
-    return m_queue.size() >= kMaxQueuedRequests || m_queuedBytes >= kMaxQueuedBytes
+    return m_queue.size() + m_elsewhere >= kMaxQueuedRequests || m_queuedBytes >= kMaxQueuedBytes
         || isBacklogged() || m_waitingForMemory;
 }
 
@@ -137,11 +169,24 @@ void ServerConnection::resumeLater()
         Qt::QueuedConnection);
 }
 
+void ServerConnection::setPushTarget(std::shared_ptr<PushTarget> target)
+{
+    m_pushTarget = std::move(target);
+    notePending();
+}
+
+void ServerConnection::notePending()
+{
+    if (m_pushTarget)
+        m_pushTarget->behind = m_socket->bytesToWrite() > 0;
+}
+
 void ServerConnection::onBytesWritten()
 {
     // A client that takes what it is sent is alive, even while its requests are held back.
-    m_idleTimer->start();
+    m_lastHeard.start();
     reportHeld();
+    notePending();
     if (m_wasBacklogged && !isBacklogged()) {
         m_wasBacklogged = false;
         resumeLater();
@@ -169,6 +214,7 @@ void ServerConnection::send(const QByteArray &bytes)
     if (isBacklogged())
         m_wasBacklogged = true;
     reportHeld();
+    notePending();
 }
 
 void ServerConnection::send(const QVector<QByteArray> &frames)
@@ -261,7 +307,7 @@ void ServerConnection::readFrames()
     if (!m_open)
         return;
     if (m_socket->bytesAvailable() > 0)
-        m_idleTimer->start();
+        m_lastHeard.start();
     int offset = 0;
     bool completed = false;
     try {
@@ -316,7 +362,7 @@ void ServerConnection::readFrames()
     reportHeld();
     // A request read late because earlier ones were still waiting here is news as well.
     if (completed)
-        m_idleTimer->start();
+        m_lastHeard.start();
     // Only the client's own slowness counts against a frame's deadline, not requests held here;
     // a client that wants more room than the others leave it has the time a frame has.
     const bool started
@@ -365,6 +411,7 @@ void ServerConnection::onDisconnected()
     // Given back now, not when the object goes.
     m_buffer.clear();
     m_queue.clear();
+    m_elsewhere = 0;
     m_queuedBytes = 0;
     if (m_memory)
         m_memory->remove(this);

@@ -3,10 +3,13 @@
 #include "localserver/localserver.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QQueue>
 #include <QVector>
+
+#include <memory>
 
 class QTcpSocket;
 class QTimer;
@@ -18,10 +21,11 @@ class MapProtoLite;
 namespace Viroz {
 
 class ConnectionMemory;
+struct PushTarget;
 class RefusalLog;
 
 // One accepted client connection of the local server: cuts the byte stream into frames, decodes
-// each into a packet and remembers who the client is and what it subscribed to. A stream that
+// each into a packet and remembers who the client is. A stream that
 // does not make valid frames closes the connection, and so does a frame longer than any request
 // or left unfinished past its deadline, or a client silent for three of its heartbeat intervals.
 // What one client may make the server hold is bounded: its requests are read only while fewer
@@ -91,14 +95,10 @@ public:
     QString userNumber() const { return m_userNumber; }
     void setUserNumber(const QString &userNumber) { m_userNumber = userNumber; }
 
-    // What a subscribed code last looked like when it was sent.
-    struct Sent
-    {
-        float price = 0;
-        qint64 volume = 0;
-    };
-    // Subscribed codes with the price and cumulative volume last sent for each.
-    QHash<QString, Sent> &subscriptions() { return m_subscriptions; }
+    // What the push thread knows of this connection's writing (a subscribe connection's):
+    // kept up to date from now on.
+    void setPushTarget(std::shared_ptr<PushTarget> target);
+    const std::shared_ptr<PushTarget> &pushTarget() const { return m_pushTarget; }
 
     // Bytes sent that the client has not taken yet, beyond what the system buffers for it.
     qint64 unsentBytes() const;
@@ -109,6 +109,10 @@ public:
     bool hasQueued() const { return !m_queue.isEmpty(); }
     // The oldest queued request; reading resumes when that makes room.
     Queued takeQueued();
+    // A request of bytes is being dealt with on another thread (a subscription); it counts
+    // as one waiting to be built until done.
+    void holdElsewhere(qint64 bytes);
+    void releaseElsewhere(qint64 bytes);
     // Whether one of its requests is being built.
     bool isBuilding() const { return m_building; }
     void setBuilding(bool building) { m_building = building; }
@@ -130,6 +134,8 @@ private:
     bool readingHeld() const;
     // Tells the connections' memory what this one holds now.
     void reportHeld();
+    // Tells the push thread whether the client is behind.
+    void notePending();
     // Reads on from the event loop: the frames may not be handed out inside a send.
     void resumeLater();
     void onBytesWritten();
@@ -144,14 +150,17 @@ private:
     QByteArray m_buffer;
     bool m_open = true;
     QString m_userNumber;
-    QHash<QString, Sent> m_subscriptions;
+    std::shared_ptr<PushTarget> m_pushTarget;
     QQueue<Queued> m_queue;
+    int m_elsewhere = 0; // requests dealt with on another thread
     qint64 m_queuedBytes = 0;
     bool m_building = false;
     bool m_resumePosted = false;
     bool m_waitingForMemory = false;
     bool m_wasBacklogged = false;
     QTimer *m_idleTimer;
+    int m_idleTimeout = kDefaultIdleTimeout;
+    QElapsedTimer m_lastHeard; // since the client last sent or took something
     QTimer *m_frameTimer;
 };
 

@@ -1,6 +1,7 @@
 #include "localserver/serverdata.h"
 
 #include "cache/sqlstatement.h"
+#include "localserver/ownfiles.h"
 #include "localserver/serverlogging.h"
 #include "tars/basestream.h"
 
@@ -200,18 +201,26 @@ bool ServerData::open(const QString &folder)
         m_error = QStringLiteral("cannot make the folder %1").arg(folder);
         return false;
     }
-    // It holds password digests: its owner's only.
+    // It holds password digests: its owner's only, in a folder where nobody else can put
+    // another file (or a link) in its place.
+    if (!OwnFiles::checkFolder(folder, &m_error))
+        return false;
     const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(
+        nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         m_error = QStringLiteral("cannot open %1: %2").arg(path, qt_error_string(errno));
         return false;
     }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    const bool own = OwnFiles::checkFile(fd, path, &m_error);
     ::close(fd);
+    if (!own)
+        return false;
 
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+    if (sqlite3_open_v2(
+            nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr)
+            != SQLITE_OK
         || sqlite3_db_readonly(db, "main") != 0 || !setUp(db)) {
         m_error = QStringLiteral("cannot use %1: %2")
                       .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());

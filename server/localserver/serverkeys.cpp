@@ -1,8 +1,10 @@
 #include "localserver/serverkeys.h"
 
+#include "localserver/ownfiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QSaveFile>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -69,21 +71,11 @@ bool writeAll(int fd, const QByteArray &bytes)
 // not); an error otherwise.
 bool readOwnKeyFile(int fd, const QString &path, QByteArray *text, QString *error)
 {
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *error = QStringLiteral("%1 is no plain file").arg(path);
-        return false;
-    }
     // Whoever else made it knows the key: the passwords sent under it would be theirs to read.
-    if (status.st_uid != ::geteuid()) {
-        *error = QStringLiteral("%1 belongs to another user; remove it to have a key of your own "
-                                "made")
-                     .arg(path);
+    if (!OwnFiles::checkFile(fd, path, error))
         return false;
-    }
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    if (status.st_size > kMaxKeyFileBytes) {
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || status.st_size > kMaxKeyFileBytes) {
         *error = QStringLiteral("%1 holds no RSA private key").arg(path);
         return false;
     }
@@ -142,6 +134,8 @@ ServerKeys ServerKeys::inFolder(const QString &folder, QString *error)
         *error = QStringLiteral("cannot make the folder %1").arg(folder);
         return ServerKeys();
     }
+    if (!OwnFiles::checkFolder(folder, error))
+        return ServerKeys();
     const QString path = QDir(folder).absoluteFilePath(fileName());
     const QByteArray nativePath = QFile::encodeName(path);
     // Two tries: a server starting beside this one may make the pair first.
@@ -197,14 +191,62 @@ ServerKeys ServerKeys::inFolder(const QString &folder, QString *error)
 
 bool ServerKeys::writeClientSettings(const QString &path, QString *error) const
 {
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.setValue(QStringLiteral("crypto/rsaPublicKey"), QString::fromLatin1(m_public));
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    *error = QStringLiteral("cannot write %1").arg(path);
-    return false;
+    // The key's line, in the form the settings read (a quoted text with its line ends escaped);
+    // every other line of the file, the user's comments too, stays as it is.
+    const QByteArray keyLine
+        = "rsaPublicKey=\"" + m_public.trimmed().replace('\n', "\\n") + "\\n\"";
+    QFile current(path);
+    QList<QByteArray> lines;
+    if (current.exists()) {
+        if (!current.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1").arg(path);
+            return false;
+        }
+        lines = current.readAll().split('\n');
+        current.close();
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+    }
+    const auto isSection = [](const QByteArray &line) { return line.trimmed().startsWith('['); };
+    const auto isKey = [](const QByteArray &line) {
+        const int equals = line.indexOf('=');
+        return equals > 0 && line.left(equals).trimmed() == "rsaPublicKey";
+    };
+    QByteArray section;
+    int sectionEnd = -1; // where the key goes when the [crypto] section has none
+    bool written = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (isSection(lines.at(i))) {
+            section = lines.at(i).trimmed();
+            if (section == "[crypto]")
+                sectionEnd = i + 1;
+        } else if (section == "[crypto]") {
+            if (isKey(lines.at(i))) {
+                if (written) {
+                    lines.removeAt(i--);
+                    continue;
+                }
+                lines[i] = keyLine;
+                written = true;
+            } else if (!lines.at(i).trimmed().isEmpty()) {
+                sectionEnd = i + 1;
+            }
+        }
+    }
+    if (!written && sectionEnd >= 0) {
+        lines.insert(sectionEnd, keyLine);
+    } else if (!written) {
+        if (!lines.isEmpty())
+            lines.append(QByteArray());
+        lines << "[crypto]" << keyLine;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join('\n') + '\n') < 0
+        || !file.commit()) {
+        *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace Viroz

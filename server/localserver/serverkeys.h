@@ -34,7 +34,8 @@ public:
     QByteArray publicPem() const { return m_public; }
 
     // Writes publicPem() as [crypto] rsaPublicKey into the settings file path (a viroz.ini
-    // beside a client), keeping the file's other keys; false, with *error set, when it cannot.
+    // beside a client), keeping every other line of it, comments too; false, with *error set,
+    // when it cannot.
     bool writeClientSettings(const QString &path, QString *error) const;
 
 private:

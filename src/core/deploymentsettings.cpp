@@ -96,6 +96,20 @@ QVariant DeploymentSettings::value(const QString &key, const QVariant &defaultVa
     return s.defaults->value(key, defaultValue);
 }
 
+QVariant DeploymentSettings::valueIn(
+    const QString &overridesFile, const QString &key, const QVariant &defaultValue)
+{
+    if (QFileInfo::exists(overridesFile)) {
+        const std::unique_ptr<QSettings> overrides = openIni(overridesFile);
+        if (overrides->contains(key))
+            return overrides->value(key);
+    }
+    State &s = deploymentState();
+    QMutexLocker locker(&s.mutex);
+    ensureLoaded(s);
+    return s.defaults->value(key, defaultValue);
+}
+
 QString DeploymentSettings::appGuid()
 {
     return value(QStringLiteral("identity/appGuid")).toString();

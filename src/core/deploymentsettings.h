@@ -19,6 +19,10 @@ public:
     static QString settingsFile();
 
     static QVariant value(const QString &key, const QVariant &defaultValue = QVariant());
+    // What a program whose override file is overridesFile (none when it does not exist) reads
+    // for key: another program's view of its settings.
+    static QVariant valueIn(const QString &overridesFile, const QString &key,
+        const QVariant &defaultValue = QVariant());
 
     // The application GUID that requests carry as context "GUID".
     static QString appGuid();

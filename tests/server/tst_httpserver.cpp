@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -191,9 +194,13 @@ private slots:
     void answersOthersWhileHundredsHoldConnections_data();
     void answersOthersWhileHundredsHoldConnections();
     void heldConnectionsReserveLittleAddressSpace();
+    void connectionThreadsLeaveTheServerItsRoom_data();
+    void connectionThreadsLeaveTheServerItsRoom();
     void keptAliveRequestsAreAnsweredAtOnce();
     void unknownMethodsAreNotAllowed_data();
     void unknownMethodsAreNotAllowed();
+    void refusesBodiesItDoesNotRead_data();
+    void refusesBodiesItDoesNotRead();
     void sumsUpRefusalsWhenTheirPeriodEnds();
 };
 
@@ -552,6 +559,36 @@ void tst_HttpServer::heldConnectionsReserveLittleAddressSpace()
         qPrintable(QStringLiteral("%1 KiB a held connection").arg(perConnection / 1024)));
 }
 
+void tst_HttpServer::connectionThreadsLeaveTheServerItsRoom_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("inUse");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    constexpr qint64 MiB = 1 << 20;
+    QTest::newRow("no limit: each port's 2,048") << 0LL << 300 * MiB << 2048 << INT_MAX;
+    // What the server takes at its start, libraries and arenas.
+    QTest::newRow("1 GiB") << 1024 * MiB << 310 * MiB << 800 << 1000;
+    QTest::newRow("64 GiB: 2,048 in all") << 65536 * MiB << 310 * MiB << 2048 << 2048;
+    QTest::newRow("nothing to spare: one still") << 512 * MiB << 500 * MiB << 1 << 1;
+}
+
+// Under a limit of its address space, the server made threads for held connections until an
+// allocation failed and ended it (1,422 threads under 1 GiB): they stop where the room the
+// server keeps for what it holds begins, and further connections wait for one of them.
+void tst_HttpServer::connectionThreadsLeaveTheServerItsRoom()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, inUse);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    const int bound = HttpServer::connectionThreadBound(limit, inUse);
+    QVERIFY2(bound >= least && bound <= most, qPrintable(QString::number(bound)));
+    // Each thread's stack is half a megabyte: a quarter of a gigabyte stays free of them.
+    if (limit > 0 && bound > 1)
+        QVERIFY(inUse + qint64(bound) * 516 * 1024 <= limit - (256 << 20));
+}
+
 // Kept-alive requests are answered as soon as they are ready, not after the peer's delayed
 // acknowledgement of the answer's first part.
 void tst_HttpServer::keptAliveRequestsAreAnsweredAtOnce()
@@ -601,6 +638,61 @@ void tst_HttpServer::unknownMethodsAreNotAllowed()
               "Host: 127.0.0.1\r\n\r\n");
     QVERIFY2(head.startsWith("HTTP/1.1 405"), head.constData());
     QVERIFY2(head.contains("Allow: GET, HEAD, POST"), head.constData());
+    QVERIFY(server.service().received().isEmpty());
+}
+
+void tst_HttpServer::refusesBodiesItDoesNotRead_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("contentType");
+    const QByteArray form = "multipart/form-data; boundary=----viroz";
+    QTest::newRow("form upload to sign-in")
+        << QByteArray("POST") << QByteArray("/auth/oauth/token") << form;
+    QTest::newRow("form upload to news")
+        << QByteArray("POST") << QByteArray("/info-news/info/qryNews") << form;
+    QTest::newRow("form upload by PUT")
+        << QByteArray("PUT") << QByteArray("/user/login/loginInfo") << form;
+    QTest::newRow("type in capitals") << QByteArray("POST") << QByteArray("/info-news/info/qryNews")
+                                      << QByteArray("Multipart/Form-Data; boundary=----viroz");
+    QTest::newRow("mixed parts") << QByteArray("POST") << QByteArray("/auth/oauth/token")
+                                 << QByteArray("multipart/mixed; boundary=----viroz");
+}
+
+// A well-formed multipart upload is told that its format is not taken (415, with the reason),
+// not answered with an empty server error; nothing of it reaches the service.
+void tst_HttpServer::refusesBodiesItDoesNotRead()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, contentType);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    const QByteArray body = "------viroz\r\n"
+                            "Content-Disposition: form-data; name=\"username\"\r\n\r\n"
+                            "13800000001\r\n"
+                            "------viroz--\r\n";
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(method + ' ' + path
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // The connection ends after the answer.
+    QByteArray answer;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 30000) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 415"), answer.constData());
+    const QJsonObject reply
+        = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    QCOMPARE(reply.value(QStringLiteral("code")).toInt(), 415);
+    QCOMPARE(reply.value(QStringLiteral("msg")).toString(),
+        QStringLiteral("不支持的请求格式，请以 JSON 发送"));
     QVERIFY(server.service().received().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
+#include "fixtures/boundedmemo.h"
 #include "fixtures/quotefixtures.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
@@ -308,6 +309,8 @@ private slots:
     void holdsBackAClientThatNeverReads();
     void buildsForConnectionsInTurn();
     void keepsOnlyTheLatestPushesForASlowSubscriber();
+    void forgetsTheMarketsDaysWhenNobodyAsks();
+    void answersHeartbeatsWhilePushingToManySubscribers_data();
     void answersHeartbeatsWhilePushingToManySubscribers();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
@@ -1394,36 +1397,120 @@ void TestLocalServer::keepsOnlyTheLatestPushesForASlowSubscriber()
         qPrintable(QStringLiteral("%1 bytes unsent, %2 a round").arg(unsent()).arg(round)));
 }
 
+// A replay running through a day for its subscribers works every code's minutes and tapes out
+// as it goes; once they have left and nobody asks for more, the server forgets them, and what
+// they held is the process's no more.
+void TestLocalServer::forgetsTheMarketsDaysWhenNobodyAsks()
+{
+    Fixtures::ForgettingMemo::forgetAll();
+    const qint64 before = liveHeapBytes();
+    m_server->setQuietRelease(300);
+    movingClock(*m_server);
+    m_server->setPushInterval(5);
+    QStringList codes;
+    for (const Fixtures::Security &security : Fixtures::market().securities()) {
+        if (codes.size() < 2000)
+            codes << security.code;
+    }
+    constexpr qint64 kGrown = 16 << 20;
+    qint64 grown = 0;
+    {
+        Client subscriber(port(Connection::Subscribe));
+        subscriber.send(quoteSubscription(codes, 0));
+        // Round after round, each a minute on, until the days worked out hold megabytes.
+        QElapsedTimer waited;
+        waited.start();
+        while (liveHeapBytes() - before < kGrown && waited.elapsed() < 120000)
+            subscriber.nextFrame(100);
+        grown = liveHeapBytes() - before;
+        QVERIFY2(grown >= kGrown, qPrintable(QStringLiteral("grew %1 bytes").arg(grown)));
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(liveHeapBytes() - before < grown / 4,
+        qPrintable(
+            QStringLiteral("%1 of %2 bytes still held").arg(liveHeapBytes() - before).arg(grown)),
+        60000);
+}
+
 // Pushes to many subscribers of the whole market, each minute anew, hold up another client's
 // heartbeat for moments, not for the whole round: each code's push is built once a round for
 // all of them, and the round lets the heartbeats in as it goes.
+void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers_data()
+{
+    QTest::addColumn<bool>("newDays");
+    QTest::addColumn<int>("subscriberCount");
+    QTest::addColumn<int>("newcomers");
+    QTest::addColumn<int>("rounds"); // before the heartbeats, and one fewer while they go on
+    // Each round's pushes of the market's stocks built once and sent to every subscriber.
+    QTest::newRow("every round a minute on, many subscribers") << false << 40 << 0 << 3;
+    // Each round works every code's day out afresh (a replay that starts over does so), indices
+    // and plates from all their members: long work that no push is ready before. So does each
+    // newcomer's subscription, for the moment it comes in.
+    QTest::newRow("every round another day, every code, newcomers") << true << 4 << 6 << 1;
+}
+
 void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
 {
-    movingClock(*m_server);
-    m_server->setPushInterval(20);
+    QFETCH(bool, newDays);
+    QFETCH(int, subscriberCount);
+    QFETCH(int, newcomers);
+    QFETCH(int, rounds);
     QStringList codes;
-    for (const Fixtures::Security *stock : Fixtures::market().stocks())
-        codes << stock->code;
+    if (newDays) {
+        auto readings = std::make_shared<std::atomic<int>>(0);
+        m_server->setClockSource([readings] {
+            Fixtures::MarketClock clock = fixedClock();
+            clock.date = Fixtures::SyntheticMarket::tradingDayAt(
+                Fixtures::SyntheticMarket::tradingDaysSinceFirst(clock.date)
+                - readings->fetch_add(1) % 2000);
+            return clock;
+        });
+        // The plates first: they are securities of their own, not of the market's list.
+        for (const Fixtures::Security *plate : Fixtures::market().plates()) {
+            if (codes.size() < 100)
+                codes << plate->code;
+        }
+        for (const Fixtures::Security &security : Fixtures::market().securities()) {
+            if (codes.size() < 2000)
+                codes << security.code;
+        }
+    } else {
+        movingClock(*m_server);
+        for (const Fixtures::Security *stock : Fixtures::market().stocks())
+            codes << stock->code;
+    }
+    m_server->setPushInterval(20);
     tars::MapProtoLite packet;
     packet.setServantName(QStringLiteral("SubscribleObj"));
     packet.setFuncName(QStringLiteral("doSubscrible"));
     packet.write(kReq, quoteSubscription(codes, 0));
     const QByteArray subscription = packet.encode();
 
-    // Subscribers that take everything pushed to them, on a thread of their own.
-    constexpr int kSubscribers = 40;
-    std::vector<pollfd> subscribers;
-    for (int i = 0; i < kSubscribers; ++i) {
+    const auto subscribe = [this, &subscription] {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port(Connection::Subscribe));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        QVERIFY(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        QCOMPARE(::send(fd, subscription.constData(), size_t(subscription.size()), MSG_NOSIGNAL),
-            ssize_t(subscription.size()));
-        subscribers.push_back({ fd, POLLIN, 0 });
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::send(fd, subscription.constData(), size_t(subscription.size()), MSG_NOSIGNAL)
+                != ssize_t(subscription.size())) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    // Subscribers that take everything pushed to them, on a thread of their own.
+    std::vector<pollfd> subscribers;
+    for (int i = 0; i < subscriberCount; ++i) {
+        subscribers.push_back({ subscribe(), POLLIN, 0 });
+        QVERIFY(subscribers.back().fd >= 0);
     }
+    // Newcomers subscribe while the heartbeats go on, and read nothing.
+    std::vector<int> arrived;
+    const auto closeArrived = qScopeGuard([&arrived] {
+        for (int fd : arrived)
+            ::close(fd);
+    });
     std::atomic_bool done { false };
     std::atomic<qint64> taken { 0 };
     std::thread drain([&] {
@@ -1446,20 +1533,29 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
             ::close(subscriber.fd);
     });
     // Rounds of every code for every subscriber are under way.
-    const qint64 round = kSubscribers * codes.size() * 200;
-    QTRY_VERIFY_WITH_TIMEOUT(taken > 3 * round, 30000);
+    const qint64 round = subscriberCount * codes.size() * 200;
+    QTRY_VERIFY_WITH_TIMEOUT(taken > rounds * round, 120000);
 
-    // Heartbeats one after the other while two more rounds go out.
+    // Heartbeats one after the other while more rounds go out and the newcomers come in.
     Client other(port(Connection::Source));
     qint64 longest = 0;
     QElapsedTimer waited;
+    QElapsedTimer beating;
+    beating.start();
     const qint64 before = taken;
-    for (int beats = 0; beats < 20 || taken < before + 2 * round; ++beats) {
+    // The rounds yield to the heartbeats: on a busy machine they take their time.
+    for (int beats = 0;
+         beats < 20 || taken < before + (rounds - 1) * round || int(arrived.size()) < newcomers;
+         ++beats) {
+        if (beats % 3 == 0 && int(arrived.size()) < newcomers) {
+            arrived.push_back(subscribe());
+            QVERIFY(arrived.back() >= 0);
+        }
         waited.start();
         other.sendHeartbeat();
         QCOMPARE(other.nextFunction(), QStringLiteral("heartbeat"));
         longest = std::max(longest, waited.elapsed());
-        QVERIFY(beats < 10000);
+        QVERIFY(beating.elapsed() < 180000);
     }
     QVERIFY2(longest < 250, qPrintable(QStringLiteral("a heartbeat waited %1 ms").arg(longest)));
 }

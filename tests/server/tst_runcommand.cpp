@@ -1,10 +1,21 @@
 // The run command's check of who listens on the local server's ports (scripts/portowners.sh,
-// which scripts/run.sh sources before it builds and again before it starts the client).
+// which scripts/run.sh sources before it builds and again before it starts the client), and the
+// key it hands the client (scripts/clientkey.sh).
 
 #include "common/sourcedir.h"
+#include "core/deploymentsettings.h"
+#include "core/rsacry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -13,6 +24,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +114,108 @@ Verdict check(const QList<quint16> &ports)
     return { bash.exitCode(), QString::fromLocal8Bit(bash.readAllStandardError()) };
 }
 
+// A port that was free a moment ago.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+// A program that ends with this test, however the test ends.
+class ChildProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
+
+// The server program of this build tree, started as the run command starts it (a data folder of
+// its own, its HTTP side on httpPort, the market's ports free ones) from a build tree of its own
+// whose client folder is clientDir; stopped when it goes.
+class ServerProcess
+{
+public:
+    ServerProcess(const QString &program, const QString &dataDir, quint16 httpPort)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(program,
+            { QStringLiteral("--environment"), QStringLiteral("production"),
+                QStringLiteral("--data-dir"), dataDir, QStringLiteral("--http-port"),
+                QString::number(httpPort), QStringLiteral("--source-port"), QStringLiteral("0"),
+                QStringLiteral("--quote-port"), QStringLiteral("0"),
+                QStringLiteral("--subscribe-port"), QStringLiteral("0"),
+                QStringLiteral("--message-push-port"), QStringLiteral("0") });
+    }
+    ~ServerProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+    // Waits until the server listens and has dealt with the client beside it; what it said.
+    QString awaitStarted()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_said.contains(QStringLiteral("the client beside this server"))
+            && m_process.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+            m_process.waitForReadyRead(100);
+            m_said += QString::fromLocal8Bit(m_process.readAll());
+        }
+        return m_said;
+    }
+
+private:
+    ChildProcess m_process;
+    QString m_said;
+};
+
+// Signs the demo user in at the server on port as the client does, its password and client
+// secret enciphered with key; the access token, empty when refused.
+QString signIn(quint16 port, const QByteArray &key)
+{
+    const auto field = [](const char *name, const QString &value) -> QByteArray {
+        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
+    };
+    const QString clientId
+        = Viroz::DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
+    const QString secret = Viroz::RSACry::rsa_pub_encrypt(
+        Viroz::DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(),
+        key);
+    const QByteArray form = field("grant_type", QStringLiteral("password")) + '&'
+        + field("username", QStringLiteral("13800000001")) + '&'
+        + field("password", Viroz::RSACry::rsa_pub_encrypt(QByteArrayLiteral("viroz-demo-1"), key));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(30000))
+        return QString();
+    socket.write("POST /auth/oauth/token HTTP/1.0\r\nHost: 127.0.0.1\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nAuthorization: basic "
+        + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64()
+        + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    QByteArray answer;
+    while (socket.waitForReadyRead(30000) || socket.bytesAvailable() > 0)
+        answer += socket.readAll();
+    const QJsonObject reply
+        = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    return reply.value(QStringLiteral("data"))
+        .toObject()
+        .value(QStringLiteral("access_token"))
+        .toString();
+}
+
+// Runs the run command's step that hands the client the key of the server on port.
+int handClientKey(quint16 port, const QString &settings)
+{
+    QProcess bash;
+    bash.start(QStringLiteral("bash"),
+        { QStringLiteral("-c"), QStringLiteral(". \"$0\"; hand_client_key \"$1\" \"$2\""),
+            TestPaths::sourcePath(QStringLiteral("scripts/clientkey.sh")), QString::number(port),
+            settings });
+    return bash.waitForFinished(60000) ? bash.exitCode() : -1;
+}
+
 } // namespace
 
 class tst_RunCommand : public QObject
@@ -111,6 +225,7 @@ class tst_RunCommand : public QObject
 private slots:
     void usesOnlyServersOfItsOwnUser_data();
     void usesOnlyServersOfItsOwnUser();
+    void clientTakesTheKeyOfTheServerItSignsInTo();
 };
 
 enum class Listener { Own, OtherIpv4, OtherIpv6, None };
@@ -161,6 +276,96 @@ void tst_RunCommand::usesOnlyServersOfItsOwnUser()
         qPrintable(verdict.said));
     QVERIFY2(!verdict.said.contains(QStringLiteral("port %1 ").arg(own.serverPort())),
         qPrintable(verdict.said));
+}
+
+// Two servers of one build tree, each with a data folder and a key pair of its own: the client
+// beside them holds the key of the server it signs in to, whichever of them started last, and
+// signs in to either once the run command has handed it that server's key (which it does for a
+// server it starts and for one it finds running). The user's lines in the client's settings
+// stay.
+void tst_RunCommand::clientTakesTheKeyOfTheServerItSignsInTo()
+{
+    const QString built = QDir(QCoreApplication::applicationDirPath())
+                              .filePath(QStringLiteral("../../server/localserver/viroz-server"));
+    if (!QFileInfo(built).isExecutable())
+        QSKIP("the server program is not built in this tree");
+    // A build tree of its own: the server hands its key to the client beside it.
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("server/localserver")));
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("src/app")));
+    const QString program = tree.filePath(QStringLiteral("server/localserver/viroz-server"));
+    QVERIFY(QFile::copy(built, program));
+    QFile client(tree.filePath(QStringLiteral("src/app/viroz")));
+    QVERIFY(client.open(QIODevice::WriteOnly));
+    client.close();
+    QVERIFY(client.setPermissions(client.permissions() | QFile::ExeOwner));
+
+    const quint16 first = freePort();
+    const quint16 second = freePort();
+    QVERIFY(first != 0 && second != 0 && first != second);
+    const QString settings = tree.filePath(QStringLiteral("src/app/viroz.ini"));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray address = "127.0.0.1:" + QByteArray::number(first);
+    const QByteArray usersLines = "; my own servers\n[production]\naccountApiHost=" + address
+        + "\ninfoApiHost=" + address + "\nlogApiHost=" + address
+        + "\n\n[crypto]\n; kept by hand, do not lose\n";
+    file.write(usersLines);
+    file.close();
+    Viroz::DeploymentSettings::setSettingsFile(settings);
+    const auto restore = qScopeGuard([] { Viroz::DeploymentSettings::setSettingsFile(QString()); });
+    const auto clientKey = [&settings] {
+        Viroz::DeploymentSettings::setSettingsFile(settings); // read afresh
+        return Viroz::DeploymentSettings::value(QStringLiteral("crypto/rsaPublicKey"))
+            .toByteArray();
+    };
+    const auto keptUsersLines = [&settings, &usersLines] {
+        QFile kept(settings);
+        if (!kept.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = kept.readAll().split('\n');
+        for (const QByteArray &line : usersLines.split('\n')) {
+            if (!lines.contains(line))
+                return false;
+        }
+        return true;
+    };
+
+    QTemporaryDir firstData;
+    QTemporaryDir secondData;
+    QVERIFY(firstData.isValid() && secondData.isValid());
+    // The server the client signs in to (its settings name its port) hands it its key.
+    ServerProcess one(program, firstData.path(), first);
+    const QString saidFirst = one.awaitStarted();
+    QVERIFY2(
+        saidFirst.contains(QStringLiteral("takes its public key from")), qPrintable(saidFirst));
+    const QByteArray firstKey = clientKey();
+    QVERIFY(firstKey.startsWith("-----BEGIN PUBLIC KEY-----"));
+    QVERIFY(!signIn(first, firstKey).isEmpty());
+    QVERIFY(keptUsersLines());
+
+    // A second server of the same build, elsewhere, leaves the client the first one's key.
+    ServerProcess two(program, secondData.path(), second);
+    const QString saidSecond = two.awaitStarted();
+    QVERIFY2(saidSecond.contains(QStringLiteral("signs in elsewhere")), qPrintable(saidSecond));
+    QCOMPARE(clientKey(), firstKey);
+    QVERIFY(!signIn(first, clientKey()).isEmpty());
+    QVERIFY(signIn(second, clientKey()).isEmpty());
+
+    // The run command hands the client the key of the server it goes to, either one.
+    QCOMPARE(handClientKey(second, settings), 0);
+    QVERIFY(clientKey() != firstKey);
+    QVERIFY(!signIn(second, clientKey()).isEmpty());
+    QVERIFY(signIn(first, clientKey()).isEmpty());
+    QCOMPARE(handClientKey(first, settings), 0);
+    QCOMPARE(clientKey(), firstKey);
+    QVERIFY(!signIn(first, clientKey()).isEmpty());
+    QVERIFY(keptUsersLines());
+
+    // A port where no server answers gives no key, and the client keeps the one it has.
+    QCOMPARE(handClientKey(freePort(), settings), 1);
+    QCOMPARE(clientKey(), firstKey);
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)

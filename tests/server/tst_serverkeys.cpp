@@ -1,6 +1,7 @@
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
+#include "localserver/serverdata.h"
 #include "localserver/serverkeys.h"
 
 #include <QDir>
@@ -56,6 +57,8 @@ private slots:
     void keptFileIsCheckedBeforeUse_data();
     void keptFileIsCheckedBeforeUse();
     void clientBesideSignsInWithThePublicKey();
+    void dataIsKeptWhereOnlyItsOwnerWrites_data();
+    void dataIsKeptWhereOnlyItsOwnerWrites();
 
 private:
     QTemporaryDir m_home;
@@ -180,6 +183,76 @@ void tst_ServerKeys::clientBesideSignsInWithThePublicKey()
         cache->clientSecret.toUtf8(), QByteArray::fromStdString(cache->rsaPublicKey));
     QCOMPARE(RSACry::rsa_pri_decrypt_base64(cipher, QString::fromLatin1(keys.privatePem())),
         cache->clientSecret);
+}
+
+enum class Planted { Nothing, OwnLoose, OtherUsers, Link };
+Q_DECLARE_METATYPE(Planted)
+
+void tst_ServerKeys::dataIsKeptWhereOnlyItsOwnerWrites_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<Planted>("planted");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the owner's folder") << 0700 << Planted::Nothing << true;
+    QTest::newRow("the owner's folder, others read") << 0755 << Planted::Nothing << true;
+    QTest::newRow("a folder all may write to, as /tmp") << 01777 << Planted::Nothing << false;
+    QTest::newRow("a folder all may write to") << 0777 << Planted::Nothing << false;
+    QTest::newRow("the owner's database, others read it") << 0700 << Planted::OwnLoose << true;
+    QTest::newRow("a database of another user's") << 0700 << Planted::OtherUsers << false;
+    QTest::newRow("a link in the database's place") << 0700 << Planted::Link << false;
+}
+
+// The database holds the accounts' password digests and sessions, the key file the key their
+// passwords travel under: neither is taken from a folder where another user could have put a
+// file of theirs in its place, nor from a file that is not the owner's own.
+void tst_ServerKeys::dataIsKeptWhereOnlyItsOwnerWrites()
+{
+    QFETCH(int, folderMode);
+    QFETCH(Planted, planted);
+    QFETCH(bool, taken);
+    if (planted == Planted::OtherUsers && ::geteuid() != 0)
+        QSKIP("giving the file to another user needs root");
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString folder = parent.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    const QString path = QDir(folder).filePath(ServerData::fileName());
+    const QString elsewhere = parent.filePath(QStringLiteral("owners-file"));
+    const mode_t loose = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    if (planted != Planted::Nothing) {
+        QFile file(planted == Planted::Link ? elsewhere : path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(file.fileName()).constData(), loose), 0);
+        if (planted == Planted::OtherUsers)
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        if (planted == Planted::Link)
+            QVERIFY(QFile::link(elsewhere, path));
+    }
+
+    ServerData data;
+    const bool opened = data.open(folder);
+    QCOMPARE(opened, taken);
+    QCOMPARE(data.errorString().isEmpty(), taken);
+    if (!taken)
+        QVERIFY2(data.errorString().contains(folderMode == 0700 ? path : folder),
+            qPrintable(data.errorString()));
+    QString error;
+    const ServerKeys keys = ServerKeys::inFolder(folder, &error);
+    // The key file has checks of its own; the folder's are the same.
+    if (planted == Planted::Nothing)
+        QCOMPARE(keys.isValid(), taken);
+    if (taken) {
+        QCOMPARE(modeOf(path), mode_t(S_IRUSR | S_IWUSR));
+        QCOMPARE(data.filePath(), path);
+    } else if (planted == Planted::Nothing) {
+        // Nothing was made where others could have put something.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System), QStringList());
+    } else {
+        // Another's file, or the one a link leads to, is left as it was.
+        QCOMPARE(modeOf(planted == Planted::Link ? elsewhere : path), loose);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ServerKeys)

@@ -1,0 +1,85 @@
+#include "localserver/ownfiles.h"
+
+#include <QFile>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace Viroz::OwnFiles {
+
+namespace {
+
+// Whether group gid is the private group of the user uid: named as the user and with nobody
+// else listed in it.
+bool isPrivateGroupOf(gid_t gid, uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    passwd user {};
+    passwd *foundUser = nullptr;
+    if (::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser
+        || foundUser->pw_gid != gid)
+        return false;
+    const QByteArray userName(foundUser->pw_name);
+    std::vector<char> groupBuffer(16384);
+    group entry {};
+    group *found = nullptr;
+    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &found) != 0 || !found
+        || userName != found->gr_name)
+        return false;
+    for (char **member = found->gr_mem; member && *member; ++member) {
+        if (userName != *member)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool checkFolder(const QString &folder, QString *error)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        *error = QStringLiteral("cannot use the folder %1").arg(folder);
+        return false;
+    }
+    // Whoever may write to the folder may put a file of theirs in place of the server's (a
+    // database with accounts of their making, a journal that rewrites it, a link).
+    const bool othersWrite = (status.st_mode & S_IWOTH) != 0
+        || ((status.st_mode & S_IWGRP) != 0 && !isPrivateGroupOf(status.st_gid, status.st_uid))
+        || (status.st_uid != ::geteuid() && status.st_uid != 0);
+    if (othersWrite) {
+        *error = QStringLiteral("other users can write to the folder %1: keep the server's data "
+                                "in a folder of your own (--data-dir)")
+                     .arg(folder);
+        return false;
+    }
+    return true;
+}
+
+bool checkFile(int fd, const QString &path, QString *error)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = QStringLiteral("%1 is no plain file").arg(path);
+        return false;
+    }
+    // Whoever else made it knows what it holds, and may change it.
+    if (status.st_uid != ::geteuid()) {
+        *error = QStringLiteral("%1 belongs to another user; remove it to have one of your own "
+                                "made")
+                     .arg(path);
+        return false;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        *error = QStringLiteral("cannot make %1 its owner's only").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Viroz::OwnFiles

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Viroz {
+
+// The checks a file that holds secrets (password digests, a private key) passes before the server
+// uses it: nobody but its owner may have planted it, read it or swap it for another.
+namespace OwnFiles {
+
+// Whether folder is fit to keep such files: owned by this user (or the system's), and nobody
+// else may create, replace or remove a file in it. A group of the owner alone (a user's private
+// group) counts as the owner. False, with *error set, when others can write to it.
+bool checkFolder(const QString &folder, QString *error);
+
+// Whether the open file fd (named path) is a plain file of this user's; one that others could
+// read or write is made its owner's only. False, with *error set, otherwise.
+bool checkFile(int fd, const QString &path, QString *error);
+
+} // namespace OwnFiles
+
+} // namespace Viroz

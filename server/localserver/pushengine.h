@@ -1,0 +1,143 @@
+#pragma once
+
+#include "domain/secquote.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace Viroz {
+
+// What the connections' thread and the push thread share of one subscribe connection.
+struct PushTarget
+{
+    explicit PushTarget(quint64 id)
+        : id(id)
+    { }
+
+    const quint64 id;
+    // Bytes sent to it wait in the connection's buffer: its client is behind. Set by the
+    // connections' thread.
+    std::atomic<bool> behind { false };
+    // A batch of its pushes waits to be sent. Set by the push thread, cleared by the
+    // connections' thread once the batch is written.
+    std::atomic<bool> queued { false };
+};
+
+// The quote pushes of the subscribe connections, worked out on a thread of their own: the
+// thread that reads the connections and answers their heartbeats only writes what is ready.
+// Each round takes the market at one moment, builds each code's push once, and hands every
+// subscriber that has taken all it was sent a batch of the pushes of its codes that moved; the
+// connections' thread takes the batches (takeBatch()) when told (batchesReady()). A subscriber
+// still behind is skipped, so it gets each code's latest move once it catches up. What waits to
+// be written is bounded: a round goes on once the connections' thread has taken most of it.
+// Lives on its own thread; its functions but takeBatch() are called there (queued).
+class PushEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Batch
+    {
+        std::shared_ptr<PushTarget> target;
+        QVector<QByteArray> frames;
+    };
+
+    explicit PushEngine(QObject *parent = nullptr);
+    ~PushEngine() override;
+
+    // The market moment of each round; called on the push thread.
+    void setClockSource(LocalServer::ClockSource source);
+    // How often a round starts (one still under way takes the tick's place).
+    void setInterval(int milliseconds);
+    // Starts the rounds, or stops them (the subscriptions stay). The rounds yield to the
+    // connections' thread when both want the same processor.
+    void start();
+    void stop();
+
+    // Applies a subscription request of target's connection (operation 0 subscribes, any other
+    // cancels), read at clock: codes the market does not know are dropped, and a connection
+    // holds at most Fixtures::kMaxCodesPerRequest. A new code's pushes start with its next move.
+    // held is what the request holds in memory until then, which subscribed() hands back. The
+    // reply frame, when given, goes out once the subscription holds, after the pushes worked
+    // out before it and before any after it: a client sees no push of a code after the reply
+    // to its cancellation.
+    void subscribe(const std::shared_ptr<PushTarget> &target, const QStringList &codes,
+        int operation, const Fixtures::MarketClock &clock, qint64 held, const QByteArray &reply);
+    // What a subscription request of codes holds in memory while it waits to be applied.
+    static qint64 heldBy(const QStringList &codes);
+    // The connection is gone.
+    void remove(quint64 id);
+    // The codes the connections hold subscribed, sorted.
+    QStringList subscribedCodes() const;
+
+    // Any thread: the oldest batch waiting to be written, none when none waits.
+    std::optional<Batch> takeBatch();
+
+signals:
+    // Batches wait where there were none.
+    void batchesReady();
+    // A subscription of held bytes (subscribe()) is applied.
+    void subscribed(quint64 id, qint64 held);
+
+private:
+    // What a subscribed code last looked like when it was sent.
+    struct Sent
+    {
+        float price = 0;
+        qint64 volume = 0;
+    };
+    // A subscribed code, in the market's own text, which every subscriber shares.
+    struct Held
+    {
+        QString code;
+        Sent sent;
+    };
+    struct Subscriber
+    {
+        std::shared_ptr<PushTarget> target;
+        // In the order of the codes: thousands of subscribers of 2,000 codes each hold a few
+        // bytes a code.
+        QVector<Held> codes;
+        Held *find(const QString &code);
+    };
+    struct Round;
+
+    // How a code stands at clock, worked out once while the market stands so, however many
+    // subscribers ask.
+    Sent sentAt(const QString &code, const Fixtures::MarketClock &clock);
+    void startRound();
+    // Serves the round's next subscribers for a few milliseconds, then lets subscriptions in.
+    void pushSlice();
+    // Called queued once the connections' thread has taken most of what waited.
+    void resumeRound();
+    // Whether another batch may wait; when not, the round rests until resumeRound().
+    bool mayQueue();
+    void queue(const std::shared_ptr<PushTarget> &target, QVector<QByteArray> frames);
+
+    LocalServer::ClockSource m_clock;
+    QTimer *m_timer;
+    QHash<quint64, Subscriber> m_subscribers;
+    std::unique_ptr<Round> m_round;
+    // How the codes asked for stand at the latest moment asked for.
+    Fixtures::MarketClock m_quotesClock;
+    QHash<QString, Sent> m_quotes;
+
+    mutable QMutex m_outboxMutex;
+    std::deque<Batch> m_outbox;
+    bool m_roundWaits = false; // for the outbox to drain
+};
+
+} // namespace Viroz
