@@ -192,6 +192,8 @@ private slots:
     void klineDayBarMatchesSnapshot();
     void barsAddUpTheirMinutes_data();
     void barsAddUpTheirMinutes();
+    void minuteBarsSpanTheirTrades_data();
+    void minuteBarsSpanTheirTrades();
     void pushesEachTrade_data();
     void pushesEachTrade();
     void indexAmountsFollowTheSharesTraded();
@@ -416,6 +418,80 @@ void TestQuoteFixtures::barsAddUpTheirMinutes()
     for (const SecQuote &push : pushes)
         pushed += push.lCurVolumn;
     QCOMPARE(pushed, today.vTrendDesc.last().lVolumn);
+}
+
+void TestQuoteFixtures::minuteBarsSpanTheirTrades_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("stock, 1 minute") << kStock << 1;
+    QTest::newRow("stock, 5 minutes") << kStock << 5;
+    QTest::newRow("index, 1 minute") << kIndex << 1;
+    QTest::newRow("plate, 1 minute") << QStringLiteral("0120881001") << 1;
+}
+
+// A minute bar opens at the first trade printed in it, closes at the last and reaches the highest
+// and lowest of them, the minute under way's too: not a dash at each minute's last price.
+void TestQuoteFixtures::minuteBarsSpanTheirTrades()
+{
+    QFETCH(QString, code);
+    QFETCH(int, minutes);
+    const MarketClock clock = exchangeAt(QTime(10, 30, 20));
+    TickReq request;
+    request.sDtSecCode = code;
+    request.iCount = 100000;
+    const TickRsp ticks = ask<TickRsp>(request, clock);
+    struct Span
+    {
+        float open = 0, high = 0, low = 0, close = 0;
+    };
+    QMap<qint64, Span> spans;
+    // Oldest first: the trades come newest first.
+    for (auto tick = ticks.vTickDesc.crbegin(); tick != ticks.vTickDesc.crend(); ++tick) {
+        const int minute = tick->iTime / 10000 * 60 + tick->iTime / 100 % 100;
+        // The opening match belongs to the day's first bar, as each trade to the bar of the
+        // minute it ends.
+        const int ended = std::max(minute + 1, 9 * 60 + 31);
+        const int barEnd
+            = 9 * 60 + 30 + ((ended - (9 * 60 + 30) + minutes - 1) / minutes) * minutes;
+        Span &span = spans[barEnd];
+        if (span.open == 0)
+            span = { tick->fPrice, tick->fPrice, tick->fPrice, tick->fPrice };
+        span.high = std::max(span.high, tick->fPrice);
+        span.low = std::min(span.low, tick->fPrice);
+        span.close = tick->fPrice;
+    }
+    QVERIFY(spans.size() > 10);
+
+    KLineReq bars;
+    bars.sDtSecCode = code;
+    bars.eKLineType = minutes == 1 ? 7 : 0;
+    bars.iCount = 240;
+    int compared = 0;
+    for (const KLineDesc &bar : ask<KLineRsp>(bars, clock).vKLineDesc) {
+        if (bar.lDate != clock.date)
+            continue;
+        QVERIFY2(spans.contains(bar.lMinute), qPrintable(QString::number(bar.lMinute)));
+        const Span &span = spans.value(bar.lMinute);
+        const QString what = QStringLiteral("%1 bar ending %2:%3: %4 %5 %6 %7, the trades %8 %9 "
+                                            "%10 %11")
+                                 .arg(code)
+                                 .arg(bar.lMinute / 60)
+                                 .arg(bar.lMinute % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(double(bar.fOpen))
+                                 .arg(double(bar.fHigh))
+                                 .arg(double(bar.fLow))
+                                 .arg(double(bar.fClose))
+                                 .arg(double(span.open))
+                                 .arg(double(span.high))
+                                 .arg(double(span.low))
+                                 .arg(double(span.close));
+        QVERIFY2(bar.fOpen == span.open && bar.fHigh == span.high && bar.fLow == span.low
+                && bar.fClose == span.close,
+            qPrintable(what));
+        ++compared;
+    }
+    QCOMPARE(compared, spans.size());
 }
 
 void TestQuoteFixtures::pushesEachTrade_data()
