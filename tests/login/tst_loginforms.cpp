@@ -99,6 +99,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override { event->accept(); }
 };
 
+// The dialog's third-party sign-in opens a View, which view then points at.
+template<class View>
+void openInto(LoginDialog &dialog, QPointer<View> &view)
+{
+    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
+        view = new View(parent);
+        return view.data();
+    });
+}
+
 } // namespace
 
 class tst_LoginForms : public QObject
@@ -789,10 +799,7 @@ void tst_LoginForms::thirdPartyHandOver()
     LoginDialog dialog;
     QVERIFY(!dialog.weChatButton()->isEnabled());
     QPointer<FakeAuthorizationView> view;
-    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
-        view = new FakeAuthorizationView(parent);
-        return view.data();
-    });
+    openInto(dialog, view);
     dialog.show();
     QVERIFY(dialog.weChatButton()->isEnabled());
     const auto service = static_cast<ThirdPartyLoginDialog::Service>(kind);
@@ -857,10 +864,7 @@ void tst_LoginForms::thirdPartyHintFollowsTheLoads()
 {
     LoginDialog dialog;
     QPointer<FakeAuthorizationView> view;
-    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
-        view = new FakeAuthorizationView(parent);
-        return view.data();
-    });
+    openInto(dialog, view);
     dialog.show();
     QTest::mouseClick(dialog.weChatButton(), Qt::LeftButton);
     QVERIFY(view);
@@ -880,10 +884,7 @@ void tst_LoginForms::thirdPartyRefusedByTheUser()
 {
     LoginDialog dialog;
     QPointer<FakeAuthorizationView> view;
-    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
-        view = new FakeAuthorizationView(parent);
-        return view.data();
-    });
+    openInto(dialog, view);
     dialog.show();
     QTest::mouseClick(dialog.qqButton(), Qt::LeftButton);
     QVERIFY(view);
@@ -898,10 +899,7 @@ void tst_LoginForms::escapeClosesTheThirdPartyDialog()
 {
     LoginDialog dialog;
     QPointer<KeyTakingAuthorizationView> view;
-    dialog.setAuthorizationViewFactory([&view](QWidget *parent) {
-        view = new KeyTakingAuthorizationView(parent);
-        return view.data();
-    });
+    openInto(dialog, view);
     dialog.show();
     QTest::mouseClick(dialog.weChatButton(), Qt::LeftButton);
     QPointer<ThirdPartyLoginDialog> third = dialog.thirdPartyDialog();
