@@ -15,6 +15,7 @@
 #include "localserver/serverconnection.h"
 #include "localserver/serverdata.h"
 #include "localserver/serverlogging.h"
+#include "localserver/threadniceness.h"
 #include "tars/mapprotolite.h"
 
 #include <QDateTime>
@@ -25,8 +26,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <exception>
@@ -120,7 +119,7 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
-    , m_memory(this)
+    , m_memory(this, &m_pageReturn)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
     , m_push(new PushEngine)
@@ -369,9 +368,9 @@ void LocalServerCore::releaseWhenQuiet()
     if (m_released || !m_subscribers.isEmpty() || m_sinceMarketWork.elapsed() < m_quietRelease)
         return;
     m_released = true;
-    Fixtures::ForgettingMemo::forgetAll();
-    // Freed in many small blocks among others: without this, their pages stay the process's.
-    ::malloc_trim(0);
+    // Freed in many small blocks among others: without returning the allocator's free pages,
+    // they stay the process's. Both take long enough to hold up a heartbeat: not here.
+    m_pageReturn.request(&Fixtures::ForgettingMemo::forgetAll);
     qCInfo(lcLocalServer, "nobody asked for market data for %d s: its worked-out days forgotten",
         m_quietRelease / 1000);
 }
@@ -538,6 +537,8 @@ void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queu
     const QPointer<ServerConnection> target(connection);
     const LocalServer::Connection kind = connection->kind();
     m_builders.start([this, target, kind, queued = std::move(queued)]() mutable {
+        // A long build is done a little later rather than a heartbeat answered late.
+        yieldToConnections();
         const auto copy = std::make_shared<tars::MapProtoLite>();
         QByteArray frame;
         QString error;
