@@ -13,13 +13,14 @@ namespace Viroz {
 namespace {
 
 // Once closed connections (or emptied buffers) have given back this much, the allocator is asked
-// to return its free pages to the system, once they give back less than that in a moment: the
-// buffers are many small blocks, and freed ones left in the arenas' middles stay resident. Not
-// while connections keep closing by the hundred, whose blocks the next ones take again at once:
-// the allocator holds each of its arenas for the whole of a return, hundreds of milliseconds
-// with a large heap, and a thread that needs memory meanwhile (the connections' one, to read a
-// heartbeat) waits for it.
+// to return its free pages to the system, after a moment in which they gave back less than
+// kTrimQuietBytes: the buffers are many small blocks, and freed ones left in the arenas' middles
+// stay resident. Not while connections keep closing, whose blocks the next ones take again at
+// once: the allocator holds each of its arenas for the whole of a return, hundreds of
+// milliseconds with a large heap, and a thread that needs memory meanwhile (the connections'
+// one, to read a heartbeat) waits for it.
 constexpr qint64 kTrimAfterBytes = 8 << 20;
+constexpr qint64 kTrimQuietBytes = 1 << 20;
 constexpr int kTrimDelayMs = 1000;
 
 } // namespace
@@ -179,7 +180,7 @@ void ConnectionMemory::scheduleTrim()
 void ConnectionMemory::trimWhenQuiet(qint64 releasedBefore)
 {
     QTimer::singleShot(kTrimDelayMs, m_context, [this, releasedBefore] {
-        if (m_released - releasedBefore >= kTrimAfterBytes) {
+        if (m_released - releasedBefore >= kTrimQuietBytes) {
             trimWhenQuiet(m_released);
             return;
         }

@@ -73,8 +73,8 @@ private:
     void scheduleShed();
     void scheduleResume();
     void scheduleTrim();
-    // Has the allocator's free pages returned a moment from now, unless the connections give
-    // back as much again by then (released counts from releasedBefore).
+    // Has the allocator's free pages returned a moment from now, unless the connections keep
+    // giving memory back meanwhile (m_released counted releasedBefore when the moment began).
     void trimWhenQuiet(qint64 releasedBefore);
 
     QObject *m_context;

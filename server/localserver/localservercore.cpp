@@ -15,7 +15,6 @@
 #include "localserver/serverconnection.h"
 #include "localserver/serverdata.h"
 #include "localserver/serverlogging.h"
-#include "localserver/threadniceness.h"
 #include "tars/mapprotolite.h"
 
 #include <QDateTime>
@@ -537,8 +536,6 @@ void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queu
     const QPointer<ServerConnection> target(connection);
     const LocalServer::Connection kind = connection->kind();
     m_builders.start([this, target, kind, queued = std::move(queued)]() mutable {
-        // A long build is done a little later rather than a heartbeat answered late.
-        yieldToConnections();
         const auto copy = std::make_shared<tars::MapProtoLite>();
         QByteArray frame;
         QString error;

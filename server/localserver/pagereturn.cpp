@@ -1,7 +1,5 @@
 #include "localserver/pagereturn.h"
 
-#include "localserver/threadniceness.h"
-
 #include <QMutexLocker>
 
 #include <malloc.h>
@@ -38,7 +36,6 @@ void PageReturn::waitForDone()
 
 void PageReturn::run()
 {
-    yieldToConnections();
     QList<std::function<void()>> releases;
     {
         QMutexLocker locker(&m_mutex);

@@ -11,7 +11,9 @@ namespace Viroz {
 // Gives the allocator's free pages back to the system, on a thread of its own. With a few hundred
 // megabytes in use the allocator takes hundreds of milliseconds to go through its free blocks:
 // done where the connections are served, that is as long that no heartbeat is answered. Requests
-// made while one is pending join it; one made while one runs starts one more after it.
+// made while one is pending join it; one made while one runs starts one more after it. At the
+// connections' own priority: the allocator holds each arena for its part of the return, and a
+// thread that needs memory from it meanwhile waits as long as the return is kept from running.
 class PageReturn
 {
 public:

@@ -2,10 +2,9 @@
 
 namespace Viroz {
 
-// The scheduling niceness of the server's threads that work for many clients at once: the quote
-// pushes, the replies' builders, the return of free pages. Busy at once with the connections'
-// thread, each gets about a quarter of a processor that thread wants, so that a heartbeat waits
-// for none of them.
+// The scheduling niceness of the thread that works out the quote pushes for every subscriber:
+// busy at once with the connections' thread, it gets about a quarter of a processor that thread
+// wants, so that a heartbeat waits for no round.
 constexpr int kBackgroundNiceness = 5;
 
 // Gives the calling thread kBackgroundNiceness, once: later calls on the same thread cost
