@@ -1,11 +1,10 @@
 #include "localserver/connectionmemory.h"
 
+#include "localserver/pagereturn.h"
 #include "localserver/serverconnection.h"
 
 #include <QObject>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <utility>
 
@@ -14,15 +13,21 @@ namespace Viroz {
 namespace {
 
 // Once closed connections (or emptied buffers) have given back this much, the allocator is asked
-// to return its free pages to the system, a moment later and at most once in that moment: the
-// buffers are many small blocks, and freed ones left in the arenas' middles stay resident.
+// to return its free pages to the system, after a moment in which they gave back less than
+// kTrimQuietBytes: the buffers are many small blocks, and freed ones left in the arenas' middles
+// stay resident. Not while connections keep closing, whose blocks the next ones take again at
+// once: the allocator holds each of its arenas for the whole of a return, hundreds of
+// milliseconds with a large heap, and a thread that needs memory meanwhile (the connections'
+// one, to read a heartbeat) waits for it.
 constexpr qint64 kTrimAfterBytes = 8 << 20;
+constexpr qint64 kTrimQuietBytes = 1 << 20;
 constexpr int kTrimDelayMs = 1000;
 
 } // namespace
 
-ConnectionMemory::ConnectionMemory(QObject *context)
+ConnectionMemory::ConnectionMemory(QObject *context, PageReturn *pages)
     : m_context(context)
+    , m_pages(pages)
 { }
 
 ConnectionMemory::~ConnectionMemory() = default;
@@ -169,10 +174,19 @@ void ConnectionMemory::scheduleTrim()
         return;
     m_trimScheduled = true;
     // The closed connections' objects go with the event loop's next turns.
-    QTimer::singleShot(kTrimDelayMs, m_context, [this] {
+    trimWhenQuiet(m_released);
+}
+
+void ConnectionMemory::trimWhenQuiet(qint64 releasedBefore)
+{
+    QTimer::singleShot(kTrimDelayMs, m_context, [this, releasedBefore] {
+        if (m_released - releasedBefore >= kTrimQuietBytes) {
+            trimWhenQuiet(m_released);
+            return;
+        }
         m_trimScheduled = false;
         m_released = 0;
-        ::malloc_trim(0);
+        m_pages->request();
     });
 }
 

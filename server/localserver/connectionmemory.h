@@ -12,6 +12,7 @@ class QObject;
 
 namespace Viroz {
 
+class PageReturn;
 class ServerConnection;
 
 // What the TCP connections hold in memory together: their unfinished frames, the requests
@@ -24,7 +25,7 @@ class ServerConnection;
 // connections filling their buffers gets no more read, and loses its largest, while a client
 // holding a few bytes keeps being served.
 // The connections' buffers are given back as they close, and the allocator's free pages with
-// them. Lives on the connections' thread.
+// them (by pages, off this thread). Lives on the connections' thread.
 class ConnectionMemory
 {
 public:
@@ -33,8 +34,8 @@ public:
     static constexpr qint64 kDefaultBudget = 32 << 20;
 
     // context is where a budget overrun found outside a read is dealt with, from its event
-    // loop; it must outlive this.
-    explicit ConnectionMemory(QObject *context);
+    // loop; it and pages must outlive this.
+    ConnectionMemory(QObject *context, PageReturn *pages);
     ~ConnectionMemory();
 
     qint64 budget() const { return m_budget; }
@@ -72,8 +73,12 @@ private:
     void scheduleShed();
     void scheduleResume();
     void scheduleTrim();
+    // Has the allocator's free pages returned a moment from now, unless the connections keep
+    // giving memory back meanwhile (m_released counted releasedBefore when the moment began).
+    void trimWhenQuiet(qint64 releasedBefore);
 
     QObject *m_context;
+    PageReturn *m_pages;
     qint64 m_budget = kDefaultBudget;
     qint64 m_held = 0;
     // Bytes the closed connections gave back since the allocator last returned its free pages.

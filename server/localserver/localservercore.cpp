@@ -26,8 +26,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -120,7 +118,7 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
-    , m_memory(this)
+    , m_memory(this, &m_pageReturn)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
     , m_push(new PushEngine)
@@ -369,9 +367,9 @@ void LocalServerCore::releaseWhenQuiet()
     if (m_released || !m_subscribers.isEmpty() || m_sinceMarketWork.elapsed() < m_quietRelease)
         return;
     m_released = true;
-    Fixtures::ForgettingMemo::forgetAll();
-    // Freed in many small blocks among others: without this, their pages stay the process's.
-    ::malloc_trim(0);
+    // Freed in many small blocks among others: without returning the allocator's free pages,
+    // they stay the process's. Both take long enough to hold up a heartbeat: not here.
+    m_pageReturn.request(&Fixtures::ForgettingMemo::forgetAll);
     qCInfo(lcLocalServer, "nobody asked for market data for %d s: its worked-out days forgotten",
         m_quietRelease / 1000);
 }

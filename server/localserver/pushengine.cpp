@@ -2,15 +2,13 @@
 
 #include "fixtures/quotefixtures.h"
 #include "fixtures/requestlimits.h"
+#include "localserver/threadniceness.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -22,9 +20,6 @@ namespace {
 constexpr qint64 kSliceMs = 5;
 // Batches waiting to be written, at most; a round rests beyond, until half of them are.
 constexpr size_t kMaxWaitingBatches = 64;
-// The push thread's scheduling niceness: busy at once, it gets about a quarter of a processor
-// that the connections' thread wants.
-constexpr int kNiceness = 5;
 
 // Whether the market stands the same at a and b: its prices and volumes do, whenever the clocks
 // were read.
@@ -91,7 +86,7 @@ void PushEngine::start()
 {
     // A round is done a little later; a heartbeat answered late may take the client's
     // connection down.
-    ::setpriority(PRIO_PROCESS, ::gettid(), kNiceness);
+    yieldToConnections();
     m_timer->start();
 }
 

@@ -260,11 +260,20 @@ void ServerConnection::send(const QVector<QByteArray> &frames)
                 break;
         }
     }
-    // What the system did not take waits in the socket's buffer, in order.
+    if (first == frames.size())
+        return;
+    // What the system did not take waits in the socket's buffer, in order, for the socket to
+    // write once the client takes more. The system took no more just now: asking it again for
+    // each frame (a new subscriber's first batch holds thousands) would cost a call each.
     for (int i = first; i < frames.size(); ++i) {
         const QByteArray &frame = frames.at(i);
-        send(i == first && offset > 0 ? frame.mid(int(offset)) : frame);
+        const qint64 skip = i == first ? qint64(offset) : 0;
+        m_socket->write(frame.constData() + skip, frame.size() - skip);
     }
+    if (isBacklogged())
+        m_wasBacklogged = true;
+    reportHeld();
+    notePending();
 }
 
 void ServerConnection::close()
