@@ -18,10 +18,13 @@ namespace {
 // stay resident. Not while connections keep closing, whose blocks the next ones take again at
 // once: the allocator holds each of its arenas for the whole of a return, hundreds of
 // milliseconds with a large heap, and a thread that needs memory meanwhile (the connections'
-// one, to read a heartbeat) waits for it.
+// one, to read a heartbeat) waits for it. Nor for kTrimAfterShedMs after a connection was closed
+// for the budget: a client losing connections that way opens them again, and the gaps between
+// its closures can be quiet enough for a second.
 constexpr qint64 kTrimAfterBytes = 8 << 20;
 constexpr qint64 kTrimQuietBytes = 1 << 20;
 constexpr int kTrimDelayMs = 1000;
+constexpr qint64 kTrimAfterShedMs = 5000;
 
 } // namespace
 
@@ -117,6 +120,7 @@ bool ConnectionMemory::shed(qint64 extra, ServerConnection *spare)
                 && asking->bytes + extra > m_byHolder.value(holder) / m_count.value(holder, 1)))
             return false;
         victim->closeForMemory();
+        m_sinceShed.start();
         // Closed connections leave on their own; one that did not is let go here.
         remove(victim);
     }
@@ -180,7 +184,8 @@ void ConnectionMemory::scheduleTrim()
 void ConnectionMemory::trimWhenQuiet(qint64 releasedBefore)
 {
     QTimer::singleShot(kTrimDelayMs, m_context, [this, releasedBefore] {
-        if (m_released - releasedBefore >= kTrimQuietBytes) {
+        if (m_released - releasedBefore >= kTrimQuietBytes
+            || (m_sinceShed.isValid() && m_sinceShed.elapsed() < kTrimAfterShedMs)) {
             trimWhenQuiet(m_released);
             return;
         }
