@@ -18,13 +18,13 @@ namespace {
 // stay resident. Not while connections keep closing, whose blocks the next ones take again at
 // once: the allocator holds each of its arenas for the whole of a return, hundreds of
 // milliseconds with a large heap, and a thread that needs memory meanwhile (the connections'
-// one, to read a heartbeat) waits for it. Nor for kTrimAfterShedMs after a connection was closed
-// for the budget: a client losing connections that way opens them again, and the gaps between
-// its closures can be quiet enough for a second.
+// one, to read a heartbeat) waits for it. Nor for kTrimAfterCloseMs after a connection closed: a
+// client losing connections for the budget or its deadlines opens them again, and the gaps
+// between its closures can be quiet enough for a second.
 constexpr qint64 kTrimAfterBytes = 8 << 20;
 constexpr qint64 kTrimQuietBytes = 1 << 20;
 constexpr int kTrimDelayMs = 1000;
-constexpr qint64 kTrimAfterShedMs = 5000;
+constexpr qint64 kTrimAfterCloseMs = 5000;
 
 } // namespace
 
@@ -56,6 +56,7 @@ void ConnectionMemory::remove(ServerConnection *connection)
     if (found == m_connections.end())
         return;
     update(connection, 0);
+    m_sinceClose.start();
     m_waiting.remove(connection);
     const auto count = m_count.find(found->holder);
     if (count != m_count.end() && --*count <= 0)
@@ -120,7 +121,6 @@ bool ConnectionMemory::shed(qint64 extra, ServerConnection *spare)
                 && asking->bytes + extra > m_byHolder.value(holder) / m_count.value(holder, 1)))
             return false;
         victim->closeForMemory();
-        m_sinceShed.start();
         // Closed connections leave on their own; one that did not is let go here.
         remove(victim);
     }
@@ -185,7 +185,7 @@ void ConnectionMemory::trimWhenQuiet(qint64 releasedBefore)
 {
     QTimer::singleShot(kTrimDelayMs, m_context, [this, releasedBefore] {
         if (m_released - releasedBefore >= kTrimQuietBytes
-            || (m_sinceShed.isValid() && m_sinceShed.elapsed() < kTrimAfterShedMs)) {
+            || (m_sinceClose.isValid() && m_sinceClose.elapsed() < kTrimAfterCloseMs)) {
             trimWhenQuiet(m_released);
             return;
         }

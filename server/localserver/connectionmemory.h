@@ -76,7 +76,7 @@ private:
     void scheduleTrim();
     // Has the allocator's free pages returned a moment from now, unless the connections keep
     // giving memory back meanwhile (m_released counted releasedBefore when the moment began) or
-    // one was closed for the budget a few seconds before.
+    // one closed a few seconds before.
     void trimWhenQuiet(qint64 releasedBefore);
 
     QObject *m_context;
@@ -85,7 +85,7 @@ private:
     qint64 m_held = 0;
     // Bytes the closed connections gave back since the allocator last returned its free pages.
     qint64 m_released = 0;
-    QElapsedTimer m_sinceShed; // since a connection was last closed for the budget
+    QElapsedTimer m_sinceClose; // since a connection last closed
     QHash<ServerConnection *, Entry> m_connections;
     QHash<QString, qint64> m_byHolder;
     // Each holder's connections that hold anything, by what they hold: the largest is found
