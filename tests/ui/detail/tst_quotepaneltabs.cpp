@@ -183,7 +183,10 @@ void tst_QuotePanelTabs::selectKlineType()
     QFETCH(int, period);
     QFETCH(int, tab);
 
-    open(Stock);
+    // A stock no later case opens: the bars these pages ask for, and what their replies ask for
+    // next, may reach the server after the page has gone, on a loaded machine after the next
+    // case's quiet spell, and must not be taken for that case's page asking.
+    open(Stock, { stock(1).code });
     m_page->selectKlineType(period);
     QCOMPARE(m_page->tabIndex, tab);
     if (tab != 0)
