@@ -37,6 +37,14 @@ using namespace Viroz;
 
 namespace {
 
+// Shows the sign-in dialog with the browser its third-party services open.
+void showWithBrowser(LoginDialog &dialog)
+{
+    dialog.setAuthorizationViewFactory(
+        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
+    dialog.show();
+}
+
 // Opens the service's dialog and waits for its page; the browser of the dialog, or null.
 AuthorizationViewInQt *openService(LoginDialog &dialog, QPushButton *button)
 {
@@ -119,9 +127,7 @@ void tst_ThirdPartySignIn::cleanup()
 void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
 {
     LoginDialog dialog;
-    dialog.setAuthorizationViewFactory(
-        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
-    dialog.show();
+    showWithBrowser(dialog);
     AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
     QVERIFY(view);
     // A real authorisation, handed over by a page of another host of the same server.
@@ -162,9 +168,7 @@ void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
 void tst_ThirdPartySignIn::aPageThatLoadsTakesTheFailureBack()
 {
     LoginDialog dialog;
-    dialog.setAuthorizationViewFactory(
-        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
-    dialog.show();
+    showWithBrowser(dialog);
     AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
     QVERIFY(view);
     const QLabel *status = dialog.thirdPartyDialog()->statusLabel();
@@ -192,9 +196,7 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
     QFETCH(bool, byReturn);
     const QString pictures = QCoreApplication::applicationDirPath();
     LoginDialog dialog;
-    dialog.setAuthorizationViewFactory(
-        [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
-    dialog.show();
+    showWithBrowser(dialog);
 
     // The QQ page, looked at and left.
     AuthorizationViewInQt *qq = openService(dialog, dialog.qqButton());
