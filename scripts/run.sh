@@ -49,13 +49,8 @@ all_answer() {
 refuse_others_listeners "${ports[@]}" || exit 1
 
 bash scripts/install-deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
+bash scripts/build-release.sh viroz viroz-server
 build=build/release
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
-    -DVIROZ_BUILD_BENCH=ON -DVIROZ_WERROR=ON >/dev/null
-fi
-cmake --build "$build" --target viroz viroz-server
 
 client="$build/src/app/viroz"
 server="$build/server/localserver/viroz-server"

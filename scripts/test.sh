@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Viroz twice from this checkout and runs every test headless
-# (unit, widget, end-to-end and a short fuzz run), printing ctest's summary:
-#  - build/release: the configuration that scripts/run.sh and scripts/bench.sh use, with the
-#    default compiler and no sanitizers, so that a run after the tests starts at once and a
-#    change that only one compiler rejects cannot land;
-#  - build/test: clang with AddressSanitizer and UndefinedBehaviorSanitizer, where the tests run.
-# Both treat a warning in Viroz's own code as an error.
+# Installs what is missing, builds Viroz from this checkout with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer (build/test; a warning in Viroz's own code is an error) and runs every
+# test headless (unit, widget, end-to-end, each benchmark once briefly, and a short fuzz run),
+# printing ctest's summary. The optimised tree that scripts/run.sh starts is not built here:
+# scripts/build-release.sh builds it, and CI runs both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,24 +13,18 @@ export CCACHE_DIR="${CCACHE_DIR:-/var/cache/viroz-ccache}"
 mkdir -p "$CCACHE_DIR"
 ccache --max-size=8G >/dev/null
 
-# Keep these flags equal to those of scripts/run.sh and scripts/bench.sh: any difference would
-# make the next run reconfigure and rebuild the tree.
-release=build/release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIROZ_BUILD_TESTS=OFF \
-  -DVIROZ_BUILD_BENCH=ON -DVIROZ_WERROR=ON >/dev/null
-cmake --build "$release"
-
-# The test tree is built for speed of building: shared libraries (each test links only itself),
-# line tables only as debug information (enough for the sanitizers' stack traces), and no
-# benchmarks of its own: ctest runs those of build/release briefly instead.
+# The test tree is built for speed of building: shared libraries (each test links only itself)
+# and line tables only as debug information (enough for the sanitizers' stack traces). Its
+# benchmarks run once each, briefly, under the sanitizers: a benchmark that no longer runs, or
+# whose code misuses memory, fails the tests.
 build=build/test
 debug_info="-O2 -gline-tables-only -DNDEBUG"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$debug_info" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$debug_info" \
-  -DBUILD_SHARED_LIBS=ON -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=OFF \
-  -DVIROZ_BENCH_TREE="$PWD/$release" -DVIROZ_WERROR=ON >/dev/null
+  -DBUILD_SHARED_LIBS=ON -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=ON \
+  -DVIROZ_WERROR=ON >/dev/null
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
