@@ -282,7 +282,8 @@ void tst_StockPaneModel::gridBeforeAndAfterTheOpen()
     const StockPaneTexts &untraded = b.build(1, false);
     QCOMPARE(untraded.left[0].text, QStringLiteral("--"));
     for (const PaneText &value : { untraded.left[3], untraded.left[4], untraded.left[7],
-             untraded.right[7], untraded.indexLeft[3], untraded.indexRight[3] }) {
+             untraded.right[4], untraded.right[7], untraded.indexLeft[2], untraded.indexLeft[3],
+             untraded.indexRight[3] }) {
         QCOMPARE(value.text, QStringLiteral("--"));
         QCOMPARE(value.tone, Tone::Neutral);
     }
