@@ -21,10 +21,17 @@ namespace {
 // one, to read a heartbeat) waits for it. Nor for kTrimAfterCloseMs after a connection closed: a
 // client losing connections for the budget or its deadlines opens them again, and the gaps
 // between its closures can be quiet enough for a second.
+//
+// Nor while more connections are open than clients of a local server hold: that many are a
+// flood, whose next connections take the freed blocks again, and whose churn leaves quiet
+// moments enough for a return every 10 to 40 s, each holding up the other clients' reads for as
+// long (a heartbeat waited a second). Its buffers stay within the budget meanwhile; the pages go
+// back once it has closed.
 constexpr qint64 kTrimAfterBytes = 8 << 20;
 constexpr qint64 kTrimQuietBytes = 1 << 20;
 constexpr int kTrimDelayMs = 1000;
 constexpr qint64 kTrimAfterCloseMs = 5000;
+constexpr int kTrimMostConnections = 256;
 
 } // namespace
 
@@ -185,7 +192,8 @@ void ConnectionMemory::trimWhenQuiet(qint64 releasedBefore)
 {
     QTimer::singleShot(kTrimDelayMs, m_context, [this, releasedBefore] {
         if (m_released - releasedBefore >= kTrimQuietBytes
-            || (m_sinceClose.isValid() && m_sinceClose.elapsed() < kTrimAfterCloseMs)) {
+            || (m_sinceClose.isValid() && m_sinceClose.elapsed() < kTrimAfterCloseMs)
+            || m_connections.size() > kTrimMostConnections) {
             trimWhenQuiet(m_released);
             return;
         }
