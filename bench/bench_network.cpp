@@ -63,6 +63,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -666,6 +667,12 @@ CpuClock roundClock()
     return CpuClock({ connectionClock, gui });
 }
 
+// Connections lost since the session was set up. One that comes back asks for the page's rows
+// again, and the reply puts the server's rows in the list: rounds after it would no longer time
+// pushes to the rows on screen. Under valgrind, whose threads take turns, a busy machine can hold
+// a heartbeat's answer past the connection's limit. Counted from the connections' threads.
+std::atomic<int> connectionsLost { 0 };
+
 // Counts a side's timed rounds alone under callgrind, and dumps them apart.
 void startCountingRounds()
 {
@@ -675,7 +682,8 @@ void startCountingRounds()
 void stopCountingRounds(const benchmark::State &state, const PushCase *pushes, const char *side)
 {
     stopCounting(std::string(pushes->name) + "/" + side + " " + std::to_string(state.iterations())
-        + " rounds");
+        + " rounds"
+        + (connectionsLost != 0 ? " (a connection was lost: not a count of the rounds)" : ""));
 }
 
 // The last push of the round being timed, and whether the subscribe manager has handed it to
@@ -765,6 +773,11 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     }
     const double wallUs = double(wall.nsecsElapsed()) / 1e3;
     stopCountingRounds(state, pushes, "viroz");
+    if (connectionsLost != 0) {
+        state.SkipWithError(
+            "a connection was lost: the rounds after it did not time the rows on screen");
+        return;
+    }
     // What a quote costs on all threads together (writer, connection and GUI thread), on the
     // connection's thread alone and on the GUI thread alone; how often the list painted.
     const double quotes = double(std::max<int64_t>(1, state.iterations() * pushes->quotes));
@@ -879,6 +892,9 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
         return false;
     QObject::connect(
         SubscribeManager::instance(), &SubscribeManager::quotesArrived, &lookForAwaitedPush);
+    const auto lost = [] { ++connectionsLost; };
+    QObject::connect(SourceManager::instance(), &SourceManager::sourceDisconnected, lost);
+    QObject::connect(QuoteManager::instance(), &QuoteManager::quoteDisconnected, lost);
     if (!subscribeThreadClock(&connectionClock))
         return false;
 
@@ -919,6 +935,9 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
             listCellsChanged += qint64(bottomRight.row() - topLeft.row() + 1)
                 * (bottomRight.column() - topLeft.column() + 1);
         });
+    // The subscribe connection says when it is back; its first time has been said by now.
+    QObject::connect(SubscribeManager::instance(), &SubscribeManager::subscribeConnected,
+        [] { ++connectionsLost; });
     return list->loadedRowCount() == kModelRows && !rowsOnScreen.ring.isEmpty();
 }
 
