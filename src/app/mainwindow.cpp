@@ -198,8 +198,7 @@ MainWindow::~MainWindow()
     // The post ends before the thread object goes: a thread that has only just started must
     // still find its whole object when it begins to run.
     if (m_heartLogThread) {
-        m_heartLogThread->cancel();
-        m_heartLogThread->wait();
+        m_heartLogThread->cancelAndWait();
         delete m_heartLogThread;
     }
 }

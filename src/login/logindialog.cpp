@@ -121,8 +121,7 @@ LoginDialog::~LoginDialog()
     bus->unregist(this, Event::ThirdPartyLogin);
     if (m_thread) {
         m_thread->disconnect(this);
-        m_thread->cancel();
-        m_thread->wait();
+        m_thread->cancelAndWait();
         delete m_thread;
     }
 }

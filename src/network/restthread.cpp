@@ -23,6 +23,12 @@ void RestThread::cancel()
     m_cancel = true;
 }
 
+void RestThread::cancelAndWait()
+{
+    cancel();
+    wait();
+}
+
 void RestThread::startOneShot(RestThread *thread)
 {
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -18,9 +18,11 @@ class RestResponse;
 // Base of the one-shot REST worker threads. It copies the endpoint values of the cache
 // manager when it is constructed (on the GUI thread), so run() never reads the shared
 // strings. Deleting a thread that is still running cancels its call and waits for it, which
-// takes at most a few tens of milliseconds; a starter that wants to wait() for an old thread
-// calls cancel() first. Subclasses whose run() reads their fields after the first call end
-// the thread in their own destructor.
+// takes at most a few tens of milliseconds, but only once the subclass's part is destroyed,
+// while run() may still be reading its fields (as it starts, it builds its request from
+// them): an owner that deletes a thread that may still run calls cancelAndWait() first, as
+// Qt's deleting a parent's children does not. Subclasses whose run() reads their fields after
+// the first call end the thread in their own destructor.
 class RestThread : public QThread
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
 
     // Ends the running call as a network error; the thread still emits its reply.
     void cancel();
+    // Cancels the call and waits for the thread to finish: before its owner deletes it.
+    void cancelAndWait();
 
     // Starts thread, which deletes itself once it has finished: for starters that keep no
     // pointer to it.

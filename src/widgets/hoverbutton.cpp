@@ -76,6 +76,12 @@ HoverButton::HoverButton(QWidget *parent)
     m_circleThread->start(QThread::InheritPriority);
 }
 
+HoverButton::~HoverButton()
+{
+    // The lookup is a child, deleted after this: it must not still be reading its fields then.
+    m_circleThread->cancelAndWait();
+}
+
 void HoverButton::closeWidget()
 {
     hide();

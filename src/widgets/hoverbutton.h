@@ -21,6 +21,7 @@ class HoverButton : public QWidget
 
 public:
     explicit HoverButton(QWidget *parent = nullptr);
+    ~HoverButton() override;
 
     QPushButton *closeButton() const { return m_closeButton; }
 

@@ -68,8 +68,7 @@ InfoView::~InfoView()
     // The wait comes before delete: a thread still starting would otherwise enter run() on an
     // object whose own part is already destroyed.
     const auto end = [](QueryNewsThread *thread) {
-        thread->cancel();
-        thread->wait();
+        thread->cancelAndWait();
         delete thread;
     };
     for (QueryNewsThread *&thread : m_threads) {

@@ -42,8 +42,7 @@ void RestThreadKeeper::settle()
     for (const QPointer<RestThread> &thread : qAsConst(m_threads)) {
         if (!thread)
             continue;
-        thread->cancel();
-        thread->wait();
+        thread->cancelAndWait();
         // Replies are announced on the thread object's own (this) thread.
         QCoreApplication::sendPostedEvents(thread, QEvent::MetaCall);
     }

@@ -517,6 +517,7 @@ void PortletContainer::endNewsThread(QueryRollNewsThread *&thread)
     if (!thread)
         return;
     thread->disconnect();
+    thread->cancelAndWait();
     delete thread;
     thread = nullptr;
 }

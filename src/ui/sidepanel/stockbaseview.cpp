@@ -91,10 +91,12 @@ StockBaseView::~StockBaseView()
     EventManager::instance()->unregist(this, Event::UplimitChanged);
     if (m_refreshTimer)
         m_refreshTimer->stop();
-    // A limit-up request still running ends with its child object; unconnected, it frees its
-    // reply itself, also one already announced but not yet handed over.
-    for (RealTimeUplimitDataThread *thread : findChildren<RealTimeUplimitDataThread *>())
+    // A limit-up request still running ends before its child object goes; unconnected, it
+    // frees its reply itself, also one already announced but not yet handed over.
+    for (RealTimeUplimitDataThread *thread : findChildren<RealTimeUplimitDataThread *>()) {
         disconnect(thread, nullptr, this, nullptr);
+        thread->cancelAndWait();
+    }
     // Replies still on their way for this panel would otherwise wait with the managers forever.
     QuoteManager::instance()->releaseWindow(windowId());
     SourceManager::instance()->releaseWindow(windowId());
