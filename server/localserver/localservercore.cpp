@@ -640,13 +640,15 @@ int LocalServerCore::ticketRefusal(const tars::MapProtoLite &request) const
 void LocalServerCore::deliver(ServerConnection *connection, const tars::MapProtoLite &request,
     const QByteArray &frame, int failure)
 {
+    // Reported before the reply goes: whoever watches the requests hears of this one before the
+    // client can act on its reply, however the threads are scheduled.
+    reportHandled(connection, request);
     if (m_replyDelay > 0) {
         QTimer::singleShot(
             m_replyDelay, connection, [connection, frame] { connection->send(frame); });
     } else {
         connection->send(frame);
     }
-    reportHandled(connection, request);
     if (failure == 0 && request.getServantName() == QLatin1String("portfo")
         && request.getFuncName() == QLatin1String("savePortfolio"))
         pushPortfolio(connection, request);
