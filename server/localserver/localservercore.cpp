@@ -490,10 +490,8 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
         if (frame.isEmpty())
             return;
         // A quote subscription's reply goes out from the push thread, once it holds.
-        if (failure == 0 && applySubscription(connection, request, clock, frame)) {
-            reportHandled(connection, request);
+        if (failure == 0 && applySubscription(connection, request, clock, frame))
             return;
-        }
         deliver(connection, request, frame, failure);
         return;
     }
@@ -772,6 +770,9 @@ bool LocalServerCore::updateSubscriptions(ServerConnection *connection,
     // request counts as one waiting to be built until then.
     const qint64 held = PushEngine::heldBy(subscription.vDtSecCode);
     connection->holdElsewhere(held);
+    // Reported before the push thread can send the reply it is handed.
+    if (!handed.isEmpty())
+        reportHandled(connection, request);
     PushEngine *push = m_push;
     QMetaObject::invokeMethod(
         m_push,

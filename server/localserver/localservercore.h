@@ -128,7 +128,7 @@ private:
     // Tells whoever watches that request was handled.
     void reportHandled(ServerConnection *connection, const tars::MapProtoLite &request);
     // Applies a quote subscription on the push thread; true when that thread sends its reply
-    // too.
+    // too, the request reported already.
     bool applySubscription(ServerConnection *connection, const tars::MapProtoLite &request,
         const Fixtures::MarketClock &clock, const QByteArray &reply);
     // Answers a message-push subscription, which names its user by number: the connection gets
