@@ -3,11 +3,14 @@
 #include "fixtures/marginfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/signalfixtures.h"
+#include "fixtures/signalsupport.h"
 #include "localserver/localserver.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -577,6 +580,128 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1: %2 against %3").arg(day.iDate).arg(sum / 1e8).arg(flow)));
         }
+    }
+
+    // Each trading day of a month, seen the next morning (its holdings just out): a stock's connect
+    // figures read the same in 十大成交股, 个股排名, the holdings pane and the flows, and fit the
+    // day's own trading. A net buy is the holding's change at the day's close, 买卖总额 holds it
+    // and is no more than a part of the day's 成交额, and the top ten are the day's largest.
+    void connectFiguresOfADayAgree()
+    {
+        QVector<double> netShares; // of the day's volume, every connect stock and day
+        for (const int date : SyntheticMarket::tradingDays(20261214, 22)) {
+            const MarketClock morning {
+                SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(date) + 1), 0
+            };
+            const QString day = QString::number(date);
+
+            HSHKSortReq ranking;
+            ranking.eSortSet = E_HSHK_SORT_ALL;
+            ranking.eSortField = 0;
+            QHash<QString, HSHKSortDesc> ranked;
+            for (const HSHKSortDesc &row : ask<HSHKSortRsp>(m_registry, ranking, morning).vSortDesc)
+                ranked.insert(row.sDtSecCode, row);
+            QVERIFY(ranked.size() > 100);
+
+            // The flows of the day, by the day and by the minute, are its stocks' net buys.
+            HSHKCapitalFlowKlineReq daily;
+            daily.iType = 4;
+            daily.iCount = 2;
+            const auto flows = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, morning);
+            QCOMPARE(flows.vCapitalFlowKline.size(), 2);
+            const HSHKCapitalFlowKline flow = flows.vCapitalFlowKline.first();
+            QCOMPARE(flow.iDate, date);
+            SHZHCapitalFlowHisReq past;
+            past.iDate = date;
+            const auto minutes = ask<SHZHCapitalFlowTrendRsp>(m_registry, past, morning);
+            QCOMPARE(minutes.vFlowTrend.size(), size_t(241));
+            QCOMPARE(minutes.vFlowTrend.back().fSHNetInflow, flow.fSHNetInflow);
+            QCOMPARE(minutes.vFlowTrend.back().fSZNetInflow, flow.fSZNetInflow);
+            double sums[2] = {};
+            for (const HSHKSortDesc &row : qAsConst(ranked)) {
+                const Security &stock = *market().security(row.sDtSecCode);
+                sums[stock.market] += row.fLastOnlyAmount;
+                const qint64 volume = market().day(stock, date).volume;
+                netShares.append(std::abs(double(row.lLastOnlyVol)) / double(volume));
+                QVERIFY2(std::abs(row.lLastOnlyVol) <= volume / 3,
+                    qPrintable(day + QLatin1Char(' ') + stock.code));
+            }
+            for (const auto &[sum, inflow] : { std::pair { sums[1], flow.fSHNetInflow },
+                     std::pair { sums[0], flow.fSZNetInflow } })
+                QVERIFY2(std::abs(sum / 1e8 - inflow) < 0.01 + 1e-5 * std::abs(inflow),
+                    qPrintable(day + QStringLiteral(": %1 against %2").arg(sum / 1e8).arg(inflow)));
+
+            GgtTopTenReq deals;
+            deals.iDate = date;
+            const auto tables = ask<GgtTopTenRsp>(m_registry, deals, morning);
+            for (const auto &[key, exchange] : { std::pair { 1, 1 }, std::pair { 3, 0 } }) {
+                const QList<GgtItem> rows = tables.mTopTen.value(key).vGgtItem;
+                QCOMPARE(rows.size(), 10);
+                QSet<QString> listed;
+                for (const GgtItem &item : rows) {
+                    const QString what = day + QLatin1Char(' ') + item.sDtSecCode;
+                    listed.insert(item.sDtSecCode);
+                    QVERIFY2(ranked.contains(item.sDtSecCode), qPrintable(what));
+                    const HSHKSortDesc row = ranked.value(item.sDtSecCode);
+                    const Security &stock = *market().security(item.sDtSecCode);
+                    QCOMPARE(stock.market, exchange);
+                    // The day as its quotes and its day bar print it.
+                    const DayBar bar = market().dayOfMinutes(stock, date);
+                    QCOMPARE(item.fNowPrice, float(bar.close));
+                    QCOMPARE(item.fNowPrice, float(market().day(stock, date).close));
+                    QCOMPARE(item.fChgRate, float(SignalSupport::changeOf(bar) * 100));
+                    // One net buy, one holding.
+                    QCOMPARE(item.fJMoney, row.fLastOnlyAmount);
+                    QCOMPARE(item.lPosition, row.lPosition);
+                    QCOMPARE(item.fPositionInARate, row.fRatioInCA);
+                    QVERIFY2(std::abs(double(row.lLastOnlyVol) * bar.close - item.fJMoney)
+                            <= 1e-6 * std::abs(item.fJMoney) + 1,
+                        qPrintable(what));
+                    QVERIFY2(std::abs(double(row.fHoldStockCZ) - double(item.lPosition) * bar.close)
+                            <= 1e-6 * double(row.fHoldStockCZ),
+                        qPrintable(what));
+                    const double before = double(item.lPosition - row.lLastOnlyVol);
+                    QVERIFY2(std::abs(row.fLastIncPositionRatio - row.lLastOnlyVol / before) < 1e-6,
+                        qPrintable(what));
+                    // The holdings pane of the stock's K-line: the day's and the one before.
+                    HSHKPositionKlineReq held;
+                    held.sDtSecCode = item.sDtSecCode;
+                    held.iDate = date;
+                    held.iCount = 2;
+                    const auto pane
+                        = ask<HSHKPositionKlineRsp>(m_registry, held, morning).vPositionKline;
+                    QCOMPARE(pane.size(), 2);
+                    QCOMPARE(pane.last().iDate, date);
+                    QCOMPARE(pane.last().lHoldVolume, item.lPosition);
+                    QCOMPARE(pane.last().lHoldVolume - pane.first().lHoldVolume, row.lLastOnlyVol);
+                    QCOMPARE(float(pane.last().holdingRatio() / 100), item.fPositionInARate);
+                    // Bought less sold is the net buy, both the 买卖总额: no less than the net buy,
+                    // no more than a part of what the whole day traded.
+                    QVERIFY2(std::abs(item.fBuyMoney - item.fSellMoney - item.fJMoney)
+                            <= 1e-6 * item.fAllMoney + 1,
+                        qPrintable(what));
+                    QVERIFY2(std::abs(item.fBuyMoney + item.fSellMoney - item.fAllMoney)
+                            <= 1e-6 * item.fAllMoney + 1,
+                        qPrintable(what));
+                    QVERIFY2(item.fBuyMoney >= 0 && item.fSellMoney >= 0, qPrintable(what));
+                    QVERIFY2(item.fAllMoney >= std::abs(item.fJMoney), qPrintable(what));
+                    QVERIFY2(
+                        item.fAllMoney >= 0.01 * bar.amount && item.fAllMoney <= 0.6 * bar.amount,
+                        qPrintable(what
+                            + QStringLiteral(": %1 of %2").arg(item.fAllMoney).arg(bar.amount)));
+                }
+                // No stock left out turned over more: none bought or sold more on balance.
+                for (const HSHKSortDesc &row : qAsConst(ranked))
+                    if (market().security(row.sDtSecCode)->market == exchange
+                        && !listed.contains(row.sDtSecCode))
+                        QVERIFY2(std::abs(row.fLastOnlyAmount) <= rows.last().fAllMoney,
+                            qPrintable(day + QLatin1Char(' ') + row.sDtSecCode));
+            }
+        }
+        // Usually a few percent of the day's trading.
+        std::sort(netShares.begin(), netShares.end());
+        const double median = netShares.at(netShares.size() / 2);
+        QVERIFY2(median > 0.005 && median < 0.1, qPrintable(QString::number(median)));
     }
 
     void dragonTigerList()
