@@ -360,6 +360,19 @@ private slots:
         const GgtTopTenRsp out = ask<GgtTopTenRsp>(m_registry, deals, clock);
         QCOMPARE(out.mTopTen.value(1).vGgtItem.size(), 10);
         QCOMPARE(out.mTopTen.value(3).vGgtItem.size(), 10);
+        // The deals show the holding out with them, the trading day's before theirs, as the
+        // holdings pane has it: never one the pane does not show yet.
+        HSHKPositionKlineReq before;
+        before.iDate = SyntheticMarket::previousTradingDay(topTen);
+        before.iCount = 1;
+        for (const GgtItem &item : out.mTopTen.value(1).vGgtItem + out.mTopTen.value(3).vGgtItem) {
+            before.sDtSecCode = item.sDtSecCode;
+            const auto pane = ask<HSHKPositionKlineRsp>(m_registry, before, clock).vPositionKline;
+            QCOMPARE(pane.size(), 1);
+            QVERIFY2(pane.first().lHoldVolume > 0, qPrintable(item.sDtSecCode));
+            QCOMPARE(item.lPosition, pane.first().lHoldVolume);
+            QCOMPARE(item.fPositionInARate, float(pane.first().holdingRatio() / 100));
+        }
         deals.iDate
             = SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(topTen) + 1);
         QVERIFY(ask<GgtTopTenRsp>(m_registry, deals, clock).mTopTen.isEmpty());
@@ -585,7 +598,8 @@ private slots:
     // Each trading day of a month, seen the next morning (its holdings just out): a stock's connect
     // figures read the same in 十大成交股, 个股排名, the holdings pane and the flows, and fit the
     // day's own trading. A net buy is the holding's change at the day's close, 买卖总额 holds it
-    // and is no more than a part of the day's 成交额, and the top ten are the day's largest.
+    // and is no more than a part of the day's 成交额, and the top ten are the day's largest; their
+    // holding is the one out with them, the day before's.
     void connectFiguresOfADayAgree()
     {
         QVector<double> netShares; // of the day's volume, every connect stock and day
@@ -650,18 +664,19 @@ private slots:
                     QCOMPARE(item.fNowPrice, float(bar.close));
                     QCOMPARE(item.fNowPrice, float(market().day(stock, date).close));
                     QCOMPARE(item.fChgRate, float(SignalSupport::changeOf(bar) * 100));
-                    // One net buy, one holding.
+                    // One net buy, one holding: the table, out the evening before the day's
+                    // holding, shows the day before's.
                     QCOMPARE(item.fJMoney, row.fLastOnlyAmount);
-                    QCOMPARE(item.lPosition, row.lPosition);
-                    QCOMPARE(item.fPositionInARate, row.fRatioInCA);
+                    QCOMPARE(item.lPosition, row.lPosition - row.lLastOnlyVol);
                     QVERIFY2(std::abs(double(row.lLastOnlyVol) * bar.close - item.fJMoney)
                             <= 1e-6 * std::abs(item.fJMoney) + 1,
                         qPrintable(what));
-                    QVERIFY2(std::abs(double(row.fHoldStockCZ) - double(item.lPosition) * bar.close)
+                    QVERIFY2(std::abs(double(row.fHoldStockCZ) - double(row.lPosition) * bar.close)
                             <= 1e-6 * double(row.fHoldStockCZ),
                         qPrintable(what));
-                    const double before = double(item.lPosition - row.lLastOnlyVol);
-                    QVERIFY2(std::abs(row.fLastIncPositionRatio - row.lLastOnlyVol / before) < 1e-6,
+                    QVERIFY2(std::abs(row.fLastIncPositionRatio
+                                 - double(row.lLastOnlyVol) / double(item.lPosition))
+                            < 1e-6,
                         qPrintable(what));
                     // The holdings pane of the stock's K-line: the day's and the one before.
                     HSHKPositionKlineReq held;
@@ -672,9 +687,11 @@ private slots:
                         = ask<HSHKPositionKlineRsp>(m_registry, held, morning).vPositionKline;
                     QCOMPARE(pane.size(), 2);
                     QCOMPARE(pane.last().iDate, date);
-                    QCOMPARE(pane.last().lHoldVolume, item.lPosition);
+                    QCOMPARE(pane.last().lHoldVolume, row.lPosition);
+                    QCOMPARE(float(pane.last().holdingRatio() / 100), row.fRatioInCA);
+                    QCOMPARE(pane.first().lHoldVolume, item.lPosition);
+                    QCOMPARE(float(pane.first().holdingRatio() / 100), item.fPositionInARate);
                     QCOMPARE(pane.last().lHoldVolume - pane.first().lHoldVolume, row.lLastOnlyVol);
-                    QCOMPARE(float(pane.last().holdingRatio() / 100), item.fPositionInARate);
                     // Bought less sold is the net buy, both the 买卖总额: no less than the net buy,
                     // no more than a part of what the whole day traded.
                     QVERIFY2(std::abs(item.fBuyMoney - item.fSellMoney - item.fJMoney)
