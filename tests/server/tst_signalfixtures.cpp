@@ -721,6 +721,116 @@ private slots:
         QVERIFY2(median > 0.005 && median < 0.1, qPrintable(QString::number(median)));
     }
 
+    void northboundMinutesFollowTheDaysTrading_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("points"); // of the day's minutes that have ended
+        // Monday 2026-12-14, China time.
+        QTest::newRow("09:20, the call auction") << QTime(9, 20) << 0;
+        QTest::newRow("09:27, after the opening match") << QTime(9, 27) << 0;
+        QTest::newRow("09:30, the opening point") << QTime(9, 30) << 1;
+        QTest::newRow("10:30") << QTime(10, 30) << 61;
+        QTest::newRow("11:30, the morning's close") << QTime(11, 30) << 121;
+        QTest::newRow("12:30, lunch") << QTime(12, 30) << 121;
+        QTest::newRow("13:30") << QTime(13, 30, 40) << 151;
+        QTest::newRow("14:59, the last minute under way") << QTime(14, 59, 30) << 240;
+        QTest::newRow("15:00, the close") << QTime(15, 0) << 241;
+        QTest::newRow("20:00") << QTime(20, 0) << 241;
+    }
+
+    // The northbound minute flows at a moment of the day are the connect stocks' net buys of the
+    // day, each in the part its amount traded up to the minute (its minutes') is of the day's:
+    // nothing before the first minute has ended, the morning's over lunch, and at the close the
+    // day's flow, which the next day's history and 个股排名's 昨日净买入额 give. The day's record
+    // of the history, whose net inflow the preview shows and its quota left (剩余额度) comes from,
+    // is the curve's newest point at every moment.
+    void northboundMinutesFollowTheDaysTrading()
+    {
+        QFETCH(QTime, time);
+        QFETCH(int, points);
+        constexpr int kDate = 20261214;
+        const MarketClock clock = LocalServer::clockAt(
+            QDateTime(QDate(2026, 12, 14), time, Qt::OffsetFromUTC, 8 * 3600));
+        QCOMPARE(clock.date, kDate);
+
+        // Each connect stock's day, from 个股排名 the next morning: its net buy of the day in
+        // shares, and its amount traded up to each minute point.
+        struct StockDay
+        {
+            int exchange = 0;
+            double netBuy = 0; // 亿 yuan
+            QVector<double> traded; // yuan, up to and including each point
+        };
+        static QVector<StockDay> stocks;
+        static double dayFlow[2] = {}; // 个股排名's 昨日净买入额 added up
+        const MarketClock nextMorning {
+            SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(kDate) + 1), 0
+        };
+        if (stocks.isEmpty()) {
+            HSHKSortReq ranking;
+            ranking.eSortSet = E_HSHK_SORT_ALL;
+            QVector<StockDay> ranked;
+            double flows[2] = {};
+            for (const HSHKSortDesc &row :
+                ask<HSHKSortRsp>(m_registry, ranking, nextMorning).vSortDesc) {
+                const Security &security = *market().security(row.sDtSecCode);
+                StockDay stock;
+                stock.exchange = security.market;
+                stock.netBuy = double(row.lLastOnlyVol) * market().day(security, kDate).close / 1e8;
+                double sum = 0;
+                for (const MinutePoint &point : market().minutes(security, kDate))
+                    stock.traded.append(sum += point.amount);
+                QCOMPARE(stock.traded.size(), 241);
+                QVERIFY(sum > 0);
+                ranked.append(stock);
+                flows[security.market] += row.fLastOnlyAmount / 1e8;
+            }
+            QVERIFY(ranked.size() > 100);
+            stocks = ranked;
+            std::copy(std::begin(flows), std::end(flows), std::begin(dayFlow));
+        }
+
+        SHZHCapitalFlowTrendReq now;
+        const auto minutes = ask<SHZHCapitalFlowTrendRsp>(m_registry, now, clock).vFlowTrend;
+        QCOMPARE(int(minutes.size()), points);
+        double sums[2] = {};
+        for (int i = 0; i < points; ++i) {
+            const SHZHCapitalFlowTrendInfo &minute = minutes.at(size_t(i));
+            const int hhmm = minute.iExtra;
+            QCOMPARE(hhmm / 100 * 60 + hhmm % 100, SyntheticMarket::minuteOfDay(i));
+            sums[0] = sums[1] = 0;
+            for (const StockDay &stock : qAsConst(stocks))
+                sums[stock.exchange] += stock.netBuy * stock.traded.at(i) / stock.traded.last();
+            for (const auto &[flow, sum] : { std::pair { minute.fSHNetInflow, sums[1] },
+                     std::pair { minute.fSZNetInflow, sums[0] } })
+                QVERIFY2(std::abs(flow - sum) < 1e-4 + 1e-5 * std::abs(sum),
+                    qPrintable(QStringLiteral("%1: %2 against %3").arg(hhmm).arg(flow).arg(sum)));
+        }
+
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 2;
+        const auto days = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock).vCapitalFlowKline;
+        QCOMPARE(days.size(), 2);
+        const HSHKCapitalFlowKline &today = days.last();
+        QCOMPARE(today.iDate, kDate);
+        QCOMPARE(today.fSHNetInflow, points > 0 ? minutes.back().fSHNetInflow : 0.0f);
+        QCOMPARE(today.fSZNetInflow, points > 0 ? minutes.back().fSZNetInflow : 0.0f);
+        if (points < 241)
+            return;
+        // The day's flow: the stocks' net buys, as the history of the days after gives it and
+        // 个股排名 adds it up.
+        const auto after
+            = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, nextMorning).vCapitalFlowKline;
+        QCOMPARE(after.first().iDate, kDate);
+        QCOMPARE(after.first().fSHNetInflow, today.fSHNetInflow);
+        QCOMPARE(after.first().fSZNetInflow, today.fSZNetInflow);
+        for (const auto &[flow, sum] : { std::pair { today.fSHNetInflow, dayFlow[1] },
+                 std::pair { today.fSZNetInflow, dayFlow[0] } })
+            QVERIFY2(std::abs(flow - sum) < 0.01 + 1e-5 * std::abs(sum),
+                qPrintable(QStringLiteral("%1 against %2").arg(flow).arg(sum)));
+    }
+
     void dragonTigerList()
     {
         const auto dates = ask<LHBHistoryDateRsp>(m_registry,
