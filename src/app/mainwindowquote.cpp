@@ -88,8 +88,6 @@ void MainWindow::enterQuotePanel(QList<RDQuoteSortDescModel> list, int row)
 
 void MainWindow::openQuotePage(const RDQuoteSortDescModel &shown)
 {
-    if (m_platePage)
-        m_platePage->stopTimer();
     QuotePanel *page = _getQuotePage();
     showQuotePage();
     CacheManager::instance()->updateRecentStockList(shown.dtSecCode);

@@ -5,8 +5,10 @@
 
 #include "app/keyboardfairy.h"
 #include "app/livepagestesting.h"
+#include "core/constants.h"
 #include "core/globalapplication.h"
 #include "domain/pushmessage.h"
+#include "domain/quotesort.h"
 #include "domain/tick.h"
 #include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
@@ -15,6 +17,7 @@
 #include "widgets/searchlist.h"
 
 #include <QKeySequence>
+#include <QSet>
 #include <QStandardItemModel>
 
 using namespace Viroz;
@@ -71,6 +74,8 @@ private slots:
     void searchOpensASecurityWithOneOfEach();
     void stockJustWatchedChartsAtItsFiguresOnF6_data();
     void stockJustWatchedChartsAtItsFiguresOnF6();
+    void sidePanelLeftBehindAsksNothing_data();
+    void sidePanelLeftBehindAsksNothing();
 
 private:
     // One key (a QKeySequence name) to the window that has the keyboard, through the application
@@ -94,6 +99,10 @@ private:
     // The subscriptions the server received since the mark: each code with the number of
     // requests that subscribed it.
     QHash<QString, int> subscribedSinceMark() const;
+    // The functions of the replies the client took since the mark for one of the window ids.
+    QStringList repliesSinceMark(const QSet<ulong> &windows) const;
+
+    int m_repliesMark = 0;
 
     QList<QPair<int, QByteArray>> m_subscriptions; // (records index at arrival, request)
 };
@@ -300,6 +309,16 @@ QHash<QString, int> tst_LivePagePaths::subscribedSinceMark() const
             ++times[code];
     }
     return times;
+}
+
+QStringList tst_LivePagePaths::repliesSinceMark(const QSet<ulong> &windows) const
+{
+    QStringList functions;
+    for (int i = m_repliesMark; i < m_session.replies.size(); ++i) {
+        if (windows.contains(m_session.replies.at(i).second))
+            functions.append(m_session.replies.at(i).first);
+    }
+    return functions;
 }
 
 void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
@@ -648,6 +667,120 @@ void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6()
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/pagepaths-watched-f6-%1%2.png")
               .arg(time.toString(QStringLiteral("HHmm")), nextDay ? "-nextday" : "")));
+}
+
+// The side panel of an index's or a plate's detail page refreshes its panes every minute while
+// shown. Left by any way, it asks nothing more of that security: hidden behind another page it
+// asks nothing at all; still shown, for another security, nothing of the one it showed.
+void tst_LivePagePaths::sidePanelLeftBehindAsksNothing_data()
+{
+    QTest::addColumn<bool>("plate");
+    // A key (a QKeySequence name), a left-bar page ("首页", "策略"), or "search " and what is
+    // typed: a function code or a stock's code, then Return.
+    QTest::addColumn<QString>("leave");
+    // The panel is still on screen afterwards, showing another security.
+    QTest::addColumn<bool>("stillShown");
+
+    for (const bool plate : { false, true }) {
+        const char *kind = plate ? "plate" : "index";
+        QTest::addRow("%s: 首页", kind) << plate << "首页" << false;
+        QTest::addRow("%s: 策略", kind) << plate << "策略" << false;
+        QTest::addRow("%s: F6", kind) << plate << "F6" << false;
+        QTest::addRow("%s: 60 in the search", kind) << plate << "search 60" << false;
+    }
+    QTest::newRow("plate: F3") << true << "F3" << true;
+    QTest::newRow("plate: F4") << true << "F4" << true;
+    QTest::newRow("plate: a stock in the search") << true << "search stock" << true;
+}
+
+void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
+{
+    QFETCH(bool, plate);
+    QFETCH(QString, leave);
+    QFETCH(bool, stillShown);
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+
+    const Fixtures::Security &shown
+        = plate ? *Fixtures::market().plates().first() : security(SH_INDEX_000001);
+    RDQuoteSortDescModel row;
+    row.dtSecCode = shown.code;
+    row.name = shown.name;
+    w.enterQuotePanel(&row);
+    QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+    StockBaseView *panel = w.quotePage()->stockBaseView;
+    // An index's 资金 pane: the capital flows and rise-fall counts of the market.
+    if (!plate)
+        QTest::mouseClick(panel->indexFundButton(), Qt::LeftButton);
+    QVERIFY(m_session.settleRequests());
+
+    // Each of the panel's panes answers to a window id of its own.
+    QSet<ulong> windows = { panel->windowId() };
+    for (const QObject *child : panel->findChildren<QObject *>()) {
+        bool number = false;
+        const ulong id = child->objectName().toULong(&number);
+        if (number)
+            windows.insert(id);
+    }
+    // What the security's panes ask for: for a plate its stocks and its own row, named by its
+    // code; for an index the market's figures, told by the window they come back to.
+    const auto plateAsked = [&] {
+        int n = 0;
+        for (int i = m_mark; i < m_session.records.size(); ++i) {
+            const auto &[function, bytes] = m_session.records.at(i);
+            if (function == QLatin1String("getPCQuotePlateStockListSort"))
+                n += HomeTesting::decodeRequest<RDQuotePlateStockListReq>(bytes).sPlateCode
+                        == shown.code
+                    ? 1
+                    : 0;
+            else if (function == QLatin1String("getPCQuotePortfiliSort"))
+                n += codesOf(function, bytes) == QStringList { shown.code } ? 1 : 0;
+        }
+        return n;
+    };
+    const auto panesAsked
+        = [&] { return plate ? plateAsked() : int(repliesSinceMark(windows).size()); };
+
+    // The minute hurried: while shown, the panes come again.
+    QTimer *refresh = panel->refreshTimer();
+    QVERIFY(refresh && refresh->isActive());
+    QVERIFY(markWhenSettled());
+    m_repliesMark = int(m_session.replies.size());
+    refresh->start(200);
+    QTRY_VERIFY_WITH_TIMEOUT(panesAsked() > 0, TIMEOUT);
+    refresh->stop();
+    QVERIFY(markWhenSettled());
+    m_repliesMark = int(m_session.replies.size());
+    refresh->start(200);
+
+    if (leave.startsWith(QLatin1String("search "))) {
+        QString typed = leave.mid(7);
+        if (typed == QLatin1String("stock"))
+            typed = Fixtures::market().stocks().at(5)->shortCode();
+        QVERIFY(typeCode(typed));
+        press(QStringLiteral("Return"));
+    } else if (leave == QStringLiteral("首页") || leave == QStringLiteral("策略")) {
+        const int page
+            = leave == QStringLiteral("首页") ? MainWindow::HomePage : MainWindow::StrategyPage;
+        QTest::mouseClick(w.navigationButtons().at(page), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w.currentPage(), page, TIMEOUT);
+    } else {
+        press(leave);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent() == stillShown
+            && (!stillShown || panel->shownRow().dtSecCode != shown.code),
+        TIMEOUT);
+    QCOMPARE(panel->isVisible(), stillShown);
+    if (!stillShown)
+        QVERIFY(!refresh->isActive());
+    // Several of the hurried minutes pass.
+    QVERIFY(m_session.settleRequests());
+    m_session.waitForQuiet(1000);
+    // The home page's bar asks for the index's row itself.
+    if (plate)
+        QCOMPARE(plateAsked(), 0);
+    if (!stillShown)
+        QCOMPARE(repliesSinceMark(windows), QStringList());
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.
