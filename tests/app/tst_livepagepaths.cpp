@@ -10,6 +10,7 @@
 #include "domain/pushmessage.h"
 #include "domain/quotesort.h"
 #include "domain/tick.h"
+#include "login/sessionstart.h"
 #include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
 #include "widgets/inputcontrol.h"
@@ -33,6 +34,7 @@ enum class Path {
     Search, // its function code typed, then its row of the search's pop-up clicked
     BackFromDetail, // the detail page opened from the page's list, then the page's way back
     BackFromGrid, // the multi-stock grid opened from the page's list, then Escape
+    FKeyFromDetail, // the detail page opened from the page's list, then F6
 };
 
 // The visible texts of a table's rows on screen: what a user sees move.
@@ -76,6 +78,7 @@ private slots:
     void stockJustWatchedChartsAtItsFiguresOnF6();
     void sidePanelLeftBehindAsksNothing_data();
     void sidePanelLeftBehindAsksNothing();
+    void signingInAsksOnceForEach();
 
 private:
     // One key (a QKeySequence name) to the window that has the keyboard, through the application
@@ -97,14 +100,14 @@ private:
     // The detail page shows the security it opened: the chart in front holds its data.
     bool detailShown() const;
     // The subscriptions the server received since the mark: each code with the number of
-    // requests that subscribed it.
-    QHash<QString, int> subscribedSinceMark() const;
+    // requests that subscribed it (or, cancelled, that cancelled it).
+    QHash<QString, int> subscribedSinceMark(bool cancelled = false) const;
     // The functions of the replies the client took since the mark for one of the window ids.
     QStringList repliesSinceMark(const QSet<ulong> &windows) const;
 
     int m_repliesMark = 0;
 
-    QList<QPair<int, QByteArray>> m_subscriptions; // (records index at arrival, request)
+    QList<QPair<int, QByteArray>> m_subscriptions; // (index in records, request)
 };
 
 void tst_LivePagePaths::initTestCase()
@@ -113,8 +116,9 @@ void tst_LivePagePaths::initTestCase()
     connect(&m_session.fixture.tcp, &LocalServer::requestHandled, this,
         [this](LocalServer::Connection connection, const QString &, const QString &function,
             const QByteArray &request) {
+            // After the session's own record of it.
             if (connection == LocalServer::Connection::Subscribe && function == kDoSubscrible)
-                m_subscriptions.append({ int(m_session.records.size()), request });
+                m_subscriptions.append({ int(m_session.records.size()) - 1, request });
         });
 }
 
@@ -279,6 +283,7 @@ bool tst_LivePagePaths::reach(Page page, Path path)
         press(QStringLiteral("Return"));
         return true;
     case Path::FKey:
+    case Path::FKeyFromDetail:
         press(QStringLiteral("F6"));
         return true;
     case Path::Search: {
@@ -296,14 +301,14 @@ bool tst_LivePagePaths::reach(Page page, Path path)
     return false;
 }
 
-QHash<QString, int> tst_LivePagePaths::subscribedSinceMark() const
+QHash<QString, int> tst_LivePagePaths::subscribedSinceMark(bool cancelled) const
 {
     QHash<QString, int> times;
     for (const auto &[arrival, bytes] : m_subscriptions) {
         if (arrival < m_mark)
             continue;
         const SubInfoReq request = HomeTesting::decodeRequest<SubInfoReq>(bytes);
-        if (request.eOperation != 0)
+        if ((request.eOperation != 0) != cancelled)
             continue;
         for (const QString &code : request.vDtSecCode)
             ++times[code];
@@ -377,6 +382,8 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
         << watch << int(Path::Search) << true << watchList;
     QTest::newRow("watch list: back from the detail page")
         << watch << int(Path::BackFromDetail) << true << watchList;
+    QTest::newRow("watch list: F6 from the detail page")
+        << watch << int(Path::FKeyFromDetail) << true << watchList;
     QTest::newRow("home: 首页 again") << home << int(Path::LeftBar) << true << homePage;
     QTest::newRow("home: back from the detail page")
         << home << int(Path::BackFromDetail) << true << homePage;
@@ -401,7 +408,7 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
         else if (shown != Page::Home)
             QVERIFY(reach(shown, Path::LeftBar));
         QVERIFY(settledOn(shown));
-        if (way == Path::BackFromDetail) {
+        if (way == Path::BackFromDetail || way == Path::FKeyFromDetail) {
             QVERIFY(openDetailFromList());
         } else if (way == Path::BackFromGrid) {
             press(QStringLiteral("Ctrl+4"));
@@ -595,6 +602,33 @@ void tst_LivePagePaths::searchOpensASecurityWithOneOfEach()
     QCOMPARE(trades, 1);
     // A stock of the recent list the page held already is on the wire already.
     QCOMPARE(subscribedSinceMark().value(stock.code), held ? 0 : 1);
+    // One subscription of what the page shows, with one request for its snapshots: no code is
+    // subscribed twice, nor taken up only to be let go (a page left behind lets its codes go
+    // before the detail page takes them up).
+    QStringList snapshotRequests;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        const auto &[function, bytes] = m_session.records.at(i);
+        if (function == QLatin1String("getQuote"))
+            snapshotRequests.append(codesOf(function, bytes).join(QLatin1Char(' ')));
+    }
+    QVERIFY2(snapshotRequests.size() == 1, qPrintable(snapshotRequests.join(QStringLiteral("; "))));
+    QSet<QString> taken;
+    for (const auto &[arrival, bytes] : qAsConst(m_subscriptions)) {
+        if (arrival < m_mark)
+            continue;
+        const SubInfoReq request = HomeTesting::decodeRequest<SubInfoReq>(bytes);
+        for (const QString &code : request.vDtSecCode) {
+            // Every subscription names the indices too.
+            if (SubscribeManager::indexCodes().contains(code))
+                continue;
+            const bool subscribing = request.eOperation == 0;
+            QVERIFY2(!taken.contains(code),
+                qPrintable(
+                    code + (subscribing ? " subscribed twice" : " subscribed, then let go")));
+            if (subscribing)
+                taken.insert(code);
+        }
+    }
 }
 
 // A stock added to the watch list on its detail page and shown at once with F6, on the page's
@@ -781,6 +815,58 @@ void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
         QCOMPARE(plateAsked(), 0);
     if (!stillShown)
         QCOMPARE(repliesSinceMark(windows), QStringList());
+}
+
+// Signed in, the main window made at once as the program makes it, before the connections are
+// up: the watch list downloaded once, each code subscribed once and its snapshot asked once.
+void tst_LivePagePaths::signingInAsksOnceForEach()
+{
+    QVERIFY(settledOn(Page::Home));
+    static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SubscribeManager::instance()->isConnected(), TIMEOUT);
+    m_session.waitForQuiet();
+    m_mark = mark();
+
+    m_session.beginSession();
+    m_window = quietWindow();
+    static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
+    HomePanel *home = m_window->_getHomePage();
+    QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
+            && !CacheManager::instance()->watchListDownloadPending
+            && home->myStocksView()->quoteModel()->rows.size() == 3
+            && !home->portlet(PortletOther)->getStockCode().isEmpty(),
+        TIMEOUT);
+    // Longer than a download lost with a connection waits to be asked again.
+    m_session.waitForQuiet(3000);
+    // Counted before the test's own requests, which ask for the watch list too.
+    QCOMPARE(asked(QStringLiteral("queryPortfolio")), 1);
+    QVERIFY(m_session.settleRequests());
+    QVERIFY(subscriptionsSettled());
+    m_session.waitForQuiet(800);
+
+    // The connection's first subscription asks for the snapshots of all its codes, the indices
+    // among them; a tile that shows a code subscribed before it came asks for its own.
+    int connectionSnapshots = 0;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        const auto &[function, bytes] = m_session.records.at(i);
+        if (function != QLatin1String("getQuote"))
+            continue;
+        const QStringList codes = codesOf(function, bytes);
+        connectionSnapshots += std::all_of(SubscribeManager::indexCodes().cbegin(),
+                                   SubscribeManager::indexCodes().cend(),
+                                   [&codes](const QString &code) { return codes.contains(code); })
+            ? 1
+            : 0;
+    }
+    QCOMPARE(connectionSnapshots, 1);
+    const QHash<QString, int> subscribed = subscribedSinceMark();
+    QVERIFY(!subscribed.isEmpty());
+    for (auto code = subscribed.cbegin(); code != subscribed.cend(); ++code) {
+        QVERIFY2(code.value() == 1,
+            qPrintable(QStringLiteral("%1 subscribed %2 times").arg(code.key()).arg(code.value())));
+    }
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.
