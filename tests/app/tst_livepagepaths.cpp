@@ -783,15 +783,20 @@ void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
     refresh->start(200);
     QTRY_VERIFY_WITH_TIMEOUT(panesAsked() > 0, TIMEOUT);
     refresh->stop();
-    QVERIFY(markWhenSettled());
-    m_repliesMark = int(m_session.replies.size());
-    refresh->start(200);
-
-    if (leave.startsWith(QLatin1String("search "))) {
+    // What is searched is typed first: the panel asks on while its pop-up is open over it.
+    const bool searched = leave.startsWith(QLatin1String("search "));
+    if (searched) {
         QString typed = leave.mid(7);
         if (typed == QLatin1String("stock"))
             typed = Fixtures::market().stocks().at(5)->shortCode();
         QVERIFY(typeCode(typed));
+    }
+    QVERIFY(markWhenSettled());
+    m_repliesMark = int(m_session.replies.size());
+    // Left at once, before the hurried minute can pass.
+    refresh->start(200);
+
+    if (searched) {
         press(QStringLiteral("Return"));
     } else if (leave == QStringLiteral("首页") || leave == QStringLiteral("策略")) {
         const int page
