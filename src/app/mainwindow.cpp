@@ -965,10 +965,6 @@ void MainWindow::homePageclicked()
 
 void MainWindow::myStockPageclicked()
 {
-    if (m_platePage)
-        m_platePage->stopTimer();
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
     // As on the home page: coming back, the page asks for its rows and charts as it is shown
     // (F6 and its code reach it the same way); already on it, the click does.
     const bool current = m_myStockPage && m_pageStack->currentWidget() == m_myStockPage;
@@ -1087,8 +1083,6 @@ MasterStocksPanel *MainWindow::shownStrategyPage() const
 
 void MainWindow::quotePageclicked()
 {
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
     // Each page holds its own codes with the subscribe manager, so opening this one leaves the
     // others' subscriptions alone. Shown, the page asks for its list itself, whichever way it
     // came on screen; already on it, the click asks again.
@@ -1102,10 +1096,7 @@ void MainWindow::quotePageclicked()
 
 void MainWindow::advisorPageClicked()
 {
-    if (m_platePage)
-        m_platePage->stopTimer();
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
+    // The pages left behind stop their refreshes as they are hidden, whichever way they go.
     showPage(AdvisorPage);
 }
 
@@ -1126,8 +1117,6 @@ FinderPanel *MainWindow::_getFinderPage()
 
 void MainWindow::findPageClicked()
 {
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
     showPage(FindPage);
     m_finderPanel->hideLHBControl();
 }
