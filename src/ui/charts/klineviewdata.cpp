@@ -398,8 +398,6 @@ void KlineView::quotePushed(SecQuote pushed)
         lastQuote = pushed;
     else if (pushed.lVolumn == lastQuote.lVolumn)
         return;
-    const bool stock = secCodeModel.type == 1 || secCodeModel.type == 7;
-    const qint64 lot = stock ? (pushed.iLotSize > 0 ? pushed.iLotSize : 100) : 1;
     // Back-adjusted prices use the ex-rights factor of the shown code only.
     if (fuquanType == 2 && dividendCode == secCode) {
         const XRfactor &factor = dividendInfo.stBackFactor;
@@ -421,7 +419,7 @@ void KlineView::quotePushed(SecQuote pushed)
             + QStringLiteral(";prev_desc.lMinute:") + QString::number(bars.last().lMinute));
     }
     const KlineBars::PushResult result
-        = KlineBars::applyPush(bars, pushed, period, secCodeModel.type, lot, moment);
+        = KlineBars::applyPush(bars, pushed, period, secCodeModel.type, moment);
     if (period == E_KLT_120_MIN && result != KlineBars::PushResult::Ignored) {
         qCDebug(lcTrace).noquote() << (result == KlineBars::PushResult::Updated
                 ? QStringLiteral("行情推送-E_KLT_120_MIN:更新")

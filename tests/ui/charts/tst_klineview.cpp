@@ -1048,7 +1048,7 @@ void tst_KlineView::pushesApplyAdjustmentAndLot()
     view.quotePushed(quoteAt(code, 10, 3, 1000, 20200813, QTime(9, 31)));
     QCOMPARE(view.bars.size(), 2);
     QCOMPARE(view.bars.last().close, 20.5f);
-    QCOMPARE(view.bars.last().volume, qint64(300));
+    QCOMPARE(view.bars.last().volume, qint64(100000)); // the day's 1,000 lots, in shares
     // Same cumulative volume: nothing traded, nothing changes.
     view.quotePushed(quoteAt(code, 11, 3, 1000, 20200813, QTime(9, 32)));
     QCOMPARE(view.bars.last().close, 20.5f);
@@ -1056,14 +1056,14 @@ void tst_KlineView::pushesApplyAdjustmentAndLot()
     view.dividendCode = QStringLiteral("0101600001");
     view.quotePushed(quoteAt(code, 11, 2, 1200, 20200813, QTime(9, 33)));
     QCOMPARE(view.bars.last().close, 11.0f);
-    QCOMPARE(view.bars.last().volume, qint64(500));
+    QCOMPARE(view.bars.last().volume, qint64(120000));
     // Outside the trading windows: ignored.
     view.quotePushed(quoteAt(code, 12, 2, 1400, 20200813, QTime(12, 0)));
     QCOMPARE(view.bars.last().close, 11.0f);
-    // An index counts shares one to one.
+    // An index's bars count lots, as its quotes do.
     view.secCodeModel.type = 5;
     view.quotePushed(quoteAt(code, 11.5f, 2, 1600, 20200813, QTime(13, 1)));
-    QCOMPARE(view.bars.last().volume, qint64(502));
+    QCOMPARE(view.bars.last().volume, qint64(1600));
     // Other codes pass by.
     view.quotePushed(quoteAt(QStringLiteral("0101600001"), 15, 2, 9000, 20200813, QTime(13, 2)));
     QCOMPARE(view.bars.last().close, 11.5f);
@@ -1106,8 +1106,8 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     PaintSpy volume(view.bottomView->panes.at(0));
     const int date = int(view.bars.last().date);
     const float inside = (view.bars.last().high + view.bars.last().low) / 2;
-    view.quotePushed(quoteAt(code, inside, 1, 1000, date, QTime(10, 0)));
-    view.quotePushed(quoteAt(code, inside, 1, 1100, date, QTime(10, 1)));
+    view.quotePushed(quoteAt(code, inside, 1, 100, date, QTime(10, 0)));
+    view.quotePushed(quoteAt(code, inside, 1, 110, date, QTime(10, 1)));
     // The panel reports what it invalidated: the newest columns and the legend lines only.
     const QRegion reported = view.lastPushRegion;
     QVERIFY(reported != QRegion(view.rect()));
