@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -158,7 +159,7 @@ void KlineView::getData(const QString &code, int offset, int period)
         request.bForwardAdjust = false;
         request.bBackwardAdjust = true;
     }
-    QuoteManager::instance()->sendKlines(request, panelId());
+    askForBars(request);
 
     if (fuquanType == 2 && dividendCode != code) {
         const int market = secCodeModel.market == 1 ? 257 : (secCodeModel.market == 0 ? 258 : 0);
@@ -218,6 +219,41 @@ void KlineView::getData(const QString &code, int offset, int period)
     }
 }
 
+namespace {
+
+bool sameBars(const KLineReq &a, const KLineReq &b)
+{
+    return a.sDtSecCode == b.sDtSecCode && a.eKLineType == b.eKLineType && a.iStart == b.iStart
+        && a.iCount == b.iCount && a.bForwardAdjust == b.bForwardAdjust
+        && a.bBackwardAdjust == b.bBackwardAdjust;
+}
+
+} // namespace
+
+void KlineView::askForBars(const KLineReq &request)
+{
+    if (m_barsAsked) {
+        // Its reply answers this one too, or is dropped for it when it comes.
+        if (sameBars(*m_barsAsked, request))
+            m_barsWanted.reset();
+        else
+            m_barsWanted = request;
+        return;
+    }
+    m_barsAsked = request;
+    QuoteManager::instance()->sendKlines(request, panelId());
+}
+
+void KlineView::askForBarsAgain()
+{
+    if (!m_barsAsked)
+        return;
+    const KLineReq request = m_barsWanted.value_or(*m_barsAsked);
+    m_barsAsked.reset();
+    m_barsWanted.reset();
+    askForBars(request);
+}
+
 void KlineView::getDataForInducatorView(const QString &code, int offset, int period)
 {
     KLineReq request;
@@ -266,6 +302,7 @@ void KlineView::forgetBars()
     lastQuote = SecQuote();
     candleView->setKLineDesc(bars, false);
     bottomView->clearKlineData();
+    hideCursor();
 }
 
 void KlineView::clearKlineData()
@@ -293,6 +330,15 @@ void KlineView::getQuoteData(ulong winId, QString function)
     QuoteManager *quotes = QuoteManager::instance();
     if (winId == panelId()) {
         std::unique_ptr<KLineRsp> reply(quotes->getKlinesResult(winId, function));
+        m_barsAsked.reset();
+        if (m_barsWanted) {
+            // Bars of a period, page or security left while they were on their way: the panel
+            // shows none of them, and asks for what was chosen since.
+            if (reply)
+                quotes->keepKlinesResult(winId, std::move(reply));
+            askForBars(*std::exchange(m_barsWanted, std::nullopt));
+            return;
+        }
         if (!reply)
             return;
         const QVector<KlineDescModel> converted = KlineBars::fromWire(reply->vKLineDesc);

@@ -85,6 +85,46 @@ bool ascending(const QVector<KlineDescModel> &bars)
     return true;
 }
 
+// The period a bar list is of, by the spacing of its bars: the step between a day's minute bars
+// (120 minutes: the two half-days), else whether every bar starts another year, month, ISO week
+// or day. -1 for fewer than three bars.
+int periodOf(const QVector<KlineDescModel> &bars)
+{
+    if (bars.size() < 3)
+        return -1;
+    if (bars.last().lMinute < 24 * 60) {
+        qint64 step = 24 * 60;
+        for (int i = 1; i < bars.size(); ++i) {
+            if (bars.at(i).date == bars.at(i - 1).date)
+                step = std::min(step, bars.at(i).lMinute - bars.at(i - 1).lMinute);
+        }
+        const QMap<qint64, int> periods = { { 1, E_KLT_1_MIN }, { 5, E_KLT_5_MIN },
+            { 15, E_KLT_15_MIN }, { 30, E_KLT_30_MIN }, { 60, E_KLT_60_MIN } };
+        return step >= 120 ? int(E_KLT_120_MIN) : periods.value(step, -1);
+    }
+    bool years = true, months = true, weeks = true;
+    for (int i = 1; i < bars.size(); ++i) {
+        const QDate a = QDate::fromString(QString::number(bars.at(i - 1).date), "yyyyMMdd");
+        const QDate b = QDate::fromString(QString::number(bars.at(i).date), "yyyyMMdd");
+        years = years && a.year() != b.year();
+        months = months && (a.year() != b.year() || a.month() != b.month());
+        int yearA = 0, yearB = 0;
+        const int weekA = a.weekNumber(&yearA), weekB = b.weekNumber(&yearB);
+        weeks = weeks && (yearA != yearB || weekA != weekB);
+    }
+    return years ? E_KLT_YEAR : months ? E_KLT_MONTH : weeks ? E_KLT_WEEK : E_KLT_DAY;
+}
+
+// What the screen shows of a widget: its window's backing store, as painted so far.
+QImage screenOf(QWidget *widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_KlineServer : public QObject
@@ -100,6 +140,7 @@ private slots:
     void backAdjustedBarsAgreeWithPushes();
     void pushedBarsKeepTheQuotesFigures_data();
     void pushedBarsKeepTheQuotesFigures();
+    void periodsSteppedThroughSettleOnTheLast();
     void eachModeSendsItsRequests_data();
     void eachModeSendsItsRequests();
     void modeRepliesReachTheirPanes();
@@ -319,6 +360,76 @@ void tst_KlineServer::pushedBarsKeepTheQuotesFigures()
     QCOMPARE(dayVolume, snapshot.lVolumn * unit);
     QVERIFY2(std::fabs(double(dayAmount) - double(snapshot.fAmount)) <= slack,
         qPrintable(QStringLiteral("%1 against %2").arg(dayAmount).arg(double(snapshot.fAmount))));
+}
+
+// The period tabs stepped through quickly on an index, whose bars take the server a while: each
+// tab shows its own period's legend over nothing until its bars come, never another period's
+// bars; the server is asked for the first period and then for the one settled on only.
+void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
+{
+    auto view = makeView(*m_index);
+    view->setInducatorType(0x1);
+    QVERIFY(waitForBars(view.get(), E_KLT_5_MIN));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+
+    QList<int> asked;
+    QElapsedTimer sinceLastAsked;
+    connect(&m_server, &LocalServer::requestHandled, this,
+        [&](LocalServer::Connection, const QString &, const QString &function,
+            const QByteArray &request) {
+            if (function != QLatin1String("getKLine"))
+                return;
+            asked << decodeRequest<KLineReq>(request).eKLineType;
+            sinceLastAsked.start();
+        });
+    // Whenever the chart holds bars, they are of the period it names; once it has painted, the
+    // screen shows what it would paint now.
+    QStringList wrong;
+    const auto check = [&](const char *when, bool painted) {
+        const int held = periodOf(view->bars);
+        if (held != -1 && held != view->candleView->klineType)
+            wrong << QStringLiteral("%1: bars of period %2 under period %3")
+                         .arg(QLatin1String(when))
+                         .arg(held)
+                         .arg(view->candleView->klineType);
+        if (!painted)
+            return;
+        // The paints asked for so far, and nothing else: no reply comes in between.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (screenOf(view.get()) != view->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            wrong << QStringLiteral("%1: the screen shows what the chart no longer holds")
+                         .arg(QLatin1String(when));
+    };
+    QSignalSpy received(view.get(), &KlineView::klineDataReceived);
+    connect(view.get(), &KlineView::klineDataReceived, this, [&] { check("a reply", false); });
+    // Five keys, 80 ms apart.
+    const QList<int> tabs = { E_KLT_15_MIN, E_KLT_30_MIN, E_KLT_60_MIN, E_KLT_120_MIN, E_KLT_WEEK };
+    for (int period : tabs) {
+        QElapsedTimer pressed;
+        pressed.start();
+        view->getData(m_index->code, 0, period);
+        check("after a key", true);
+        QTest::qWait(std::max<int>(0, 80 - int(pressed.elapsed())));
+    }
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(screenOf(view.get()).save(folder + QStringLiteral("/kline_index_week_asked.png")));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return periodOf(view->bars) == E_KLT_WEEK && !received.isEmpty(); }, 60000));
+    const qint64 settled = sinceLastAsked.elapsed();
+    disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
+    check("settled", true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(view->candleView->klineType, int(E_KLT_WEEK));
+    QVERIFY2(asked.size() <= 2 && asked.last() == E_KLT_WEEK,
+        qPrintable(QStringLiteral("asked for %1").arg([&] {
+            QStringList l;
+            for (int p : asked)
+                l << QString::number(p);
+            return l.join(' ');
+        }())));
+    // From the server's reply on, the week bars are in within a second.
+    QVERIFY2(settled < 1000, qPrintable(QString::number(settled)));
+    QVERIFY(screenOf(view.get()).save(folder + QStringLiteral("/kline_index_week_settled.png")));
 }
 
 void tst_KlineServer::eachModeSendsItsRequests_data()

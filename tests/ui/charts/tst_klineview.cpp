@@ -10,6 +10,7 @@
 #include "model/index/boolmodel.h"
 #include "model/index/klinetestbars.h"
 #include "model/index/mamodel.h"
+#include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -150,6 +151,61 @@ SecQuote quoteAt(
     return q;
 }
 
+// The bar requests among the frames a spy on QuoteManager::sendQuoteMessage caught, with their
+// request ids, in the order sent.
+QList<std::pair<int, KLineReq>> barRequests(const QSignalSpy &frames)
+{
+    QList<std::pair<int, KLineReq>> requests;
+    for (const QList<QVariant> &arguments : frames) {
+        tars::MapProtoLite packet;
+        packet.decode(arguments.first().toByteArray(), int(tars::kFrameHeaderLength));
+        if (packet.getFuncName() != QLatin1String("getKLine"))
+            continue;
+        KLineReq request;
+        packet.read(QStringLiteral("req"), request);
+        requests.append({ packet.getRequestId(), request });
+    }
+    return requests;
+}
+
+// Twenty bars of the period as the server sends them: 5-minute bars of one morning, or week
+// bars a week apart.
+QVector<KLineDesc> wireBars(int period)
+{
+    QVector<KLineDesc> bars;
+    const QDate monday(2019, 1, 7);
+    for (int i = 0; i < 20; ++i) {
+        KLineDesc bar;
+        if (period == E_KLT_WEEK) {
+            const QDate day = monday.addDays(7 * i);
+            bar.lDate = bar.lMinute = day.year() * 10000 + day.month() * 100 + day.day();
+        } else {
+            bar.lDate = 20200813;
+            bar.lMinute = 575 + 5 * i;
+        }
+        bar.fOpen = bar.fHigh = bar.fLow = bar.fClose = 10.0f + 0.1f * float(i);
+        bar.lVolumn = 1000;
+        bars << bar;
+    }
+    return bars;
+}
+
+// The reply to a bar request, as the quote connection delivers it.
+void deliverBars(int requestId, int period)
+{
+    KLineRsp rsp;
+    rsp.vKLineDesc = wireBars(period);
+    rsp.eKLineType = period;
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("quote"));
+    reply.setFuncName(QStringLiteral("getKLine"));
+    reply.setRequestId(requestId);
+    reply.write(QStringLiteral("rsp"), rsp);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    QuoteManager::instance()->onQuoteReciveData(&received);
+}
+
 // Opens the history pop-up of the bar under the cursor at index with Space and answers its
 // request with one point of date (empty: the reply names no day).
 bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
@@ -205,6 +261,7 @@ private slots:
     void leftPagesAtTheOldestBar();
     void newSecurityStartsAFreshBarList_data();
     void newSecurityStartsAFreshBarList();
+    void onePeriodRequestInFlight();
     void popUpOpensAtTheLowerRight();
     void popUpOfAPastDayKeepsItsClose();
     void popUpOfADayReadableAndClosed_data();
@@ -839,6 +896,59 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
     view.setKLineDesc(next);
     QCOMPARE(view.bars.size(), 20);
     QCOMPARE(view.bars.first().date, next.first().date);
+}
+
+// Periods chosen while a bar request is on its way wait for its reply, which the panel drops,
+// and only the last of them is asked for; a new connection asks again for what is wanted.
+void tst_KlineView::onePeriodRequestInFlight()
+{
+    const QString code = QStringLiteral("0105000001");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(800, 500)));
+    view.setStockNameAndCode(QStringLiteral("指数"), code);
+    QSignalSpy frames(QuoteManager::instance(), &QuoteManager::sendQuoteMessage);
+    view.getData(code, 0, E_KLT_5_MIN);
+    QCOMPARE(barRequests(frames).size(), 1);
+    for (int period : { E_KLT_15_MIN, E_KLT_30_MIN, E_KLT_DAY, E_KLT_WEEK }) {
+        view.getData(code, 0, period);
+        QCOMPARE(view.candleView->klineType, period);
+        QVERIFY(view.bars.isEmpty());
+    }
+    QCOMPARE(barRequests(frames).size(), 1);
+    QSignalSpy installed(&view, &KlineView::klineDataReceived);
+    deliverBars(barRequests(frames).at(0).first, E_KLT_5_MIN);
+    QVERIFY(view.bars.isEmpty());
+    QCOMPARE(installed.count(), 0);
+    QCOMPARE(barRequests(frames).size(), 2);
+    const auto [weekId, week] = barRequests(frames).at(1);
+    QCOMPARE(week.eKLineType, int(E_KLT_WEEK));
+    // The same period asked for again rides on the request under way.
+    view.getData(code, 0, E_KLT_WEEK);
+    QCOMPARE(barRequests(frames).size(), 2);
+    deliverBars(weekId, E_KLT_WEEK);
+    QCOMPARE(installed.count(), 1);
+    QCOMPARE(view.bars.size(), 20);
+    QCOMPARE(view.bars.at(1).date, qint64(20190114));
+
+    // A period chosen back before the reply came: that reply is the one wanted.
+    view.getData(code, 0, E_KLT_5_MIN);
+    view.getData(code, 0, E_KLT_DAY);
+    view.getData(code, 0, E_KLT_5_MIN);
+    QCOMPARE(barRequests(frames).size(), 3);
+    // A connection made anew: the request may have gone with the old one.
+    emit QuoteManager::instance()->quoteConnected();
+    QCOMPARE(barRequests(frames).size(), 4);
+    const auto [againId, again] = barRequests(frames).at(3);
+    QCOMPARE(again.eKLineType, int(E_KLT_5_MIN));
+    // The old request's reply, should it come, answers nothing: the new one's is installed.
+    deliverBars(barRequests(frames).at(2).first, E_KLT_5_MIN);
+    QCOMPARE(installed.count(), 1);
+    deliverBars(againId, E_KLT_5_MIN);
+    QCOMPARE(installed.count(), 2);
+    QCOMPARE(view.bars.size(), 20);
+    QCOMPARE(view.bars.last().lMinute, qint64(670));
+    emit QuoteManager::instance()->quoteConnected();
+    QCOMPARE(barRequests(frames).size(), 4); // nothing in flight, nothing asked
 }
 
 void tst_KlineView::popUpOpensAtTheLowerRight()
