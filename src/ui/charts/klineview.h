@@ -357,9 +357,9 @@ private:
     // one bar request in flight, so that periods or securities passed on the way cost the
     // server nothing.
     void askForBars(const KLineReq &request);
-    // On a (new) connection: the request in flight may have gone with the old one, so what is
-    // wanted now is asked for again.
-    void askForBarsAgain();
+    // The connection went with the request in flight: no reply will come. What was chosen
+    // since goes out now and waits for the connection; the hosts ask again once it is back.
+    void barsRequestLost();
     void applyPushedBars(bool appended);
 
     // Cursor helpers shared by hover, keys and zoom.

@@ -244,14 +244,11 @@ void KlineView::askForBars(const KLineReq &request)
     QuoteManager::instance()->sendKlines(request, panelId());
 }
 
-void KlineView::askForBarsAgain()
+void KlineView::barsRequestLost()
 {
-    if (!m_barsAsked)
-        return;
-    const KLineReq request = m_barsWanted.value_or(*m_barsAsked);
     m_barsAsked.reset();
-    m_barsWanted.reset();
-    askForBars(request);
+    if (m_barsWanted)
+        askForBars(*std::exchange(m_barsWanted, std::nullopt));
 }
 
 void KlineView::getDataForInducatorView(const QString &code, int offset, int period)

@@ -168,16 +168,16 @@ QList<std::pair<int, KLineReq>> barRequests(const QSignalSpy &frames)
     return requests;
 }
 
-// Twenty bars of the period as the server sends them: 5-minute bars of one morning, or week
-// bars a week apart.
+// Twenty bars of the period as the server sends them: 5-minute bars of one morning, or day or
+// week bars a day or a week apart.
 QVector<KLineDesc> wireBars(int period)
 {
     QVector<KLineDesc> bars;
     const QDate monday(2019, 1, 7);
     for (int i = 0; i < 20; ++i) {
         KLineDesc bar;
-        if (period == E_KLT_WEEK) {
-            const QDate day = monday.addDays(7 * i);
+        if (isDayOrLonger(period)) {
+            const QDate day = monday.addDays(period == E_KLT_WEEK ? 7 * i : i);
             bar.lDate = bar.lMinute = day.year() * 10000 + day.month() * 100 + day.day();
         } else {
             bar.lDate = 20200813;
@@ -899,7 +899,7 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
 }
 
 // Periods chosen while a bar request is on its way wait for its reply, which the panel drops,
-// and only the last of them is asked for; a new connection asks again for what is wanted.
+// and only the last of them is asked for; a request lost with its connection holds up nothing.
 void tst_KlineView::onePeriodRequestInFlight()
 {
     const QString code = QStringLiteral("0105000001");
@@ -932,23 +932,25 @@ void tst_KlineView::onePeriodRequestInFlight()
 
     // A period chosen back before the reply came: that reply is the one wanted.
     view.getData(code, 0, E_KLT_5_MIN);
-    view.getData(code, 0, E_KLT_DAY);
+    view.getData(code, 0, E_KLT_WEEK);
     view.getData(code, 0, E_KLT_5_MIN);
     QCOMPARE(barRequests(frames).size(), 3);
-    // A connection made anew: the request may have gone with the old one.
-    emit QuoteManager::instance()->quoteConnected();
+    // The connection goes with that request on its way: what was chosen since goes out at once,
+    // and so does what the page asks for when the connection is back.
+    view.getData(code, 0, E_KLT_DAY);
+    QCOMPARE(barRequests(frames).size(), 3);
+    emit QuoteManager::instance()->quoteDisconnected();
     QCOMPARE(barRequests(frames).size(), 4);
-    const auto [againId, again] = barRequests(frames).at(3);
-    QCOMPARE(again.eKLineType, int(E_KLT_5_MIN));
-    // The old request's reply, should it come, answers nothing: the new one's is installed.
-    deliverBars(barRequests(frames).at(2).first, E_KLT_5_MIN);
-    QCOMPARE(installed.count(), 1);
-    deliverBars(againId, E_KLT_5_MIN);
+    const auto [dayId, day] = barRequests(frames).at(3);
+    QCOMPARE(day.eKLineType, int(E_KLT_DAY));
+    deliverBars(dayId, E_KLT_DAY);
     QCOMPARE(installed.count(), 2);
-    QCOMPARE(view.bars.size(), 20);
-    QCOMPARE(view.bars.last().lMinute, qint64(670));
-    emit QuoteManager::instance()->quoteConnected();
-    QCOMPARE(barRequests(frames).size(), 4); // nothing in flight, nothing asked
+    QCOMPARE(view.bars.at(1).date, qint64(20190108));
+    emit QuoteManager::instance()->quoteDisconnected();
+    view.getData(code, 0, E_KLT_WEEK);
+    emit QuoteManager::instance()->quoteDisconnected();
+    view.getData(code, 0, E_KLT_WEEK);
+    QCOMPARE(barRequests(frames).size(), 6);
 }
 
 void tst_KlineView::popUpOpensAtTheLowerRight()
