@@ -66,8 +66,7 @@ QVector<KlineDescModel> mergeHourPairs(
     while (i < n) {
         const KlineDescModel &first = hours.at(i);
         const bool paired = i + 1 < n && hours.at(i + 1).date == first.date
-            && halfDay(hours.at(i + 1)) == halfDay(first)
-            && hours.at(i + 1).lMinute > first.lMinute;
+            && halfDay(hours.at(i + 1)) == halfDay(first) && hours.at(i + 1).lMinute > first.lMinute;
         if (paired) {
             result.append(mergeTwo(first, hours.at(i + 1)));
             used += 2;
@@ -110,19 +109,20 @@ const QStringList &longShortKeys()
 
 const QStringList &longShortBuySellKeys()
 {
-    static const QStringList keys
-        = { "ACT_ASC_GT_0", "BU", "BUYCONTINUE", "BUYSIG", "BUYTRIG_ACT_ASC", "BUY_GT_EQ_SEL",
-              "BUY_GT_SEL", "DUOFANG_ZL", "SEL", "SELCONTINUE", "SELSIG" };
+    static const QStringList keys = { "ACT_ASC_GT_0", "BU", "BUYCONTINUE", "BUYSIG",
+        "BUYTRIG_ACT_ASC", "BUY_GT_EQ_SEL", "BUY_GT_SEL", "DUOFANG_ZL", "SEL", "SELCONTINUE",
+        "SELSIG" };
     return keys;
 }
 
 const QStringList &controlKeys()
 {
-    static const QStringList keys = { "A10", "BU", "CLOSE", "COST", "DATE", "HIGH_KONGPAN_COND1",
-        "HIGH_KONGPAN_COND2", "HIGH_KONGPAN_COND3", "KONGPAN", "KONGPANGREEN", "KONGPANRED",
-        "KONGPANVIOLET", "KONGPAN_GT_0", "KONGPAN_HIGH", "KONGPAN_MID", "MID_KONGPAN_COND1",
-        "MID_KONGPAN_COND2", "REAL_GREEN", "REAL_RED", "REAL_VIOLET", "TRIG_KP_GT_0",
-        "TRIG_REAL_RED", "TRIG_REAL_VIOLET", "VAR1", "VA21", "WINNER" };
+    static const QStringList keys = { "A10", "BU", "CLOSE", "COST", "DATE",
+        "HIGH_KONGPAN_COND1", "HIGH_KONGPAN_COND2", "HIGH_KONGPAN_COND3", "KONGPAN",
+        "KONGPANGREEN", "KONGPANRED", "KONGPANVIOLET", "KONGPAN_GT_0", "KONGPAN_HIGH",
+        "KONGPAN_MID", "MID_KONGPAN_COND1", "MID_KONGPAN_COND2", "REAL_GREEN", "REAL_RED",
+        "REAL_VIOLET", "TRIG_KP_GT_0", "TRIG_REAL_RED", "TRIG_REAL_VIOLET", "VAR1", "VA21",
+        "WINNER" };
     return keys;
 }
 
@@ -230,12 +230,12 @@ float turnoverOf(qint64 volume, float capital)
     return float(volume) / (capital * 10000.0f);
 }
 
-// What one unit of a quote's volume counts in a bar of a security of this kind: a stock's quotes
-// count lots and its bars shares; an index's or a plate's count lots in both.
+// What one unit of a quote's volume counts in a bar of a security of this kind.
 qint64 barUnitsPerQuoteUnit(int securityType, const SecQuote &quote)
 {
-    const bool stock = securityType == 1 || securityType == 7;
-    return stock ? (quote.iLotSize > 0 ? quote.iLotSize : 100) : 1;
+    if (!barsCountShares(securityType))
+        return 1;
+    return quote.iLotSize > 0 ? quote.iLotSize : 100;
 }
 
 // volume × unit, 0 for a negative volume or a product beyond 64 bits.

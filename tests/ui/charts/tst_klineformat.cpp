@@ -47,8 +47,7 @@ SecQuote push(float price, qint64 current, qint64 total)
 
 qint64 secs(int date)
 {
-    return ChinaTime::toSecsSinceEpoch(
-        QDate(date / 10000, date / 100 % 100, date % 100), QTime(0, 0));
+    return ChinaTime::toSecsSinceEpoch(QDate(date / 10000, date / 100 % 100, date % 100), QTime(0, 0));
 }
 
 } // namespace
@@ -228,9 +227,8 @@ void tst_KlineFormat::infoRows()
     SecCodeModel stock;
     stock.type = 1;
     const QStringList labels = getLabelList(b, nullptr, E_KLT_DAY, stock);
-    QCOMPARE(labels,
-        QStringList({ "20200813", "10.00", "10.50", "11.00", "9.50", "5.00%", "15.00%",
-            "123.46万手", "15.00亿", "1.23%" }));
+    QCOMPARE(labels, QStringList({ "20200813", "10.00", "10.50", "11.00", "9.50", "5.00%",
+                         "15.00%", "123.46万手", "15.00亿", "1.23%" }));
     SecCodeModel index;
     index.type = 5;
     QCOMPARE(getLabelList(b, nullptr, E_KLT_DAY, index).at(7), QStringLiteral("1.23亿手"));
@@ -243,8 +241,7 @@ void tst_KlineFormat::infoRows()
     for (int row = 6; row < 10; ++row)
         QCOMPARE(colours.at(row), cache->orangeTextColor);
     const KlineDescModel minute = bar(813, 575, 1, 1, 1, 1);
-    QCOMPARE(
-        getLabelList(minute, nullptr, E_KLT_5_MIN, stock).first(), QStringLiteral("08-13 09:35"));
+    QCOMPARE(getLabelList(minute, nullptr, E_KLT_5_MIN, stock).first(), QStringLiteral("08-13 09:35"));
 }
 
 void tst_KlineFormat::infoRowsWithoutBaseDivideNothing()
@@ -327,8 +324,8 @@ void tst_KlineFormat::completionAddsFillersNewestFirst()
         p.mValue.insert(QStringLiteral("BUYSIG"), d);
         list << p;
     }
-    const QList<BullBearTrendSigParam> stored = KlineBars::reversed(
-        KlineBars::completeSignals(list, bars, KlineBars::trendBuySellKeys()));
+    const QList<BullBearTrendSigParam> stored
+        = KlineBars::reversed(KlineBars::completeSignals(list, bars, KlineBars::trendBuySellKeys()));
     QCOMPARE(stored.size(), 5);
     QCOMPARE(stored.at(0).iDate, 20200810);
     QCOMPARE(stored.at(1).iDate, 20200811);
@@ -385,8 +382,7 @@ void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
         flow << e;
     }
     const qint64 evening = secs(20200814) + 20 * 3600;
-    const QList<CapitalDDZDesc> aligned
-        = KlineBars::alignCapitalFlow(flow, days, E_KLT_DAY, evening);
+    const QList<CapitalDDZDesc> aligned = KlineBars::alignCapitalFlow(flow, days, E_KLT_DAY, evening);
     QCOMPARE(aligned.size(), 5);
     const float expected[] = { 0, 11, 0, 13, 14 };
     for (int i = 0; i < 5; ++i) {
@@ -404,8 +400,7 @@ void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
     monday.lTime = secs(20200810);
     monday.fExtra1 = 7;
     all << monday;
-    const QList<CapitalAllDDZDesc> weekly
-        = KlineBars::alignCapitalFlow(all, weeks, E_KLT_WEEK, morning);
+    const QList<CapitalAllDDZDesc> weekly = KlineBars::alignCapitalFlow(all, weeks, E_KLT_WEEK, morning);
     QCOMPARE(weekly.size(), 2);
     QCOMPARE(weekly.at(1).fExtra1, 7.0f);
     QCOMPARE(weekly.at(0).fExtra1, 0.0f);
