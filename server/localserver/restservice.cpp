@@ -304,8 +304,14 @@ RestAnswer RestService::handle(const RestExchange &exchange)
 {
     const QString path = pathOnly(exchange.path);
     QJsonObject body;
-    if (exchange.contentType.startsWith("application/json"))
-        body = QJsonDocument::fromJson(exchange.body).object();
+    // A number beyond any double makes the parser give up on the whole body: refused, as a
+    // member out of its range is, rather than answered from the defaults of an empty one.
+    bool outOfRange = false;
+    if (exchange.contentType.startsWith("application/json")) {
+        QJsonParseError error;
+        body = QJsonDocument::fromJson(exchange.body, &error).object();
+        outOfRange = error.error == QJsonParseError::IllegalNumber;
+    }
 
     QMutexLocker locker(&m_mutex);
     // Kept for tests and looking back: a bounded log, whatever the requests' size.
@@ -319,6 +325,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         m_received.removeFirst();
 
     try {
+        if (outOfRange)
+            throw BadParameter { QStringLiteral("(a number beyond any double)") };
         return route(exchange, path, body, locker);
     } catch (const BadParameter &bad) {
         if (m_refusals.note(RefusalLog::BadParameter))

@@ -86,11 +86,18 @@ public:
 
     RestAnswer post(const QString &path, const QJsonObject &body, const QString &token = QString())
     {
+        return postRaw(path, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
+    }
+
+    // A JSON body sent as it stands.
+    RestAnswer postRaw(
+        const QString &path, const QByteArray &body, const QString &token = QString())
+    {
         RestExchange exchange;
         exchange.method = QStringLiteral("POST");
         exchange.path = path;
         exchange.contentType = "application/json";
-        exchange.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        exchange.body = body;
         if (!token.isEmpty()) {
             exchange.authorization = "Bearer " + token.toUtf8();
             exchange.hasAuthorization = true;
@@ -842,6 +849,11 @@ void tst_RestService::numbersOutOfTheirRangeAreBadParameters_data()
     QTest::newRow("margin offset 1e19")
         << details << QByteArray(R"({"securitycode":"0101600000","start":1e19})");
     QTest::newRow("margin ranking type 1e300") << top << QByteArray(R"({"type":1e300})");
+    // Beyond any double: the parser takes none of the body, which is no reason to answer from
+    // the defaults.
+    QTest::newRow("page 1e999") << ipo << QByteArray(R"({"pageNo":1e999})");
+    QTest::newRow("news page size -1e999")
+        << news << QByteArray(R"({"relateCode":"0101600000","pageSize":-1e999})");
 }
 
 // Refused as a bad request, not clamped into something else, and never undefined.
@@ -850,8 +862,7 @@ void tst_RestService::numbersOutOfTheirRangeAreBadParameters()
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     Stand stand;
-    const RestAnswer answer
-        = stand.post(path, QJsonDocument::fromJson(body).object(), stand.clientToken());
+    const RestAnswer answer = stand.postRaw(path, body, stand.clientToken());
     QCOMPARE(answer.status, 400);
     QCOMPARE(codeOf(answer), 400);
     QCOMPARE(bodyOf(answer).value(QStringLiteral("success")).toBool(true), false);
