@@ -760,11 +760,10 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
-    // No SMS is sent: the code goes to the log, for the person trying the program. Each code of
-    // the number's own devices is written; of the others', which anybody may ask for numbers by
-    // the thousand, the first of a minute, and the rest counted.
-    if (byOwnerDevice || m_refusals.note(RefusalLog::SmsCodeSent))
-        qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
+    // No SMS is sent: the code goes to the log, for the person trying the program, every one of
+    // them: a code left out would be the one the form waits for, while the one before it is
+    // refused as replaced. The lines stay bounded with the codes the numbers get a day.
+    qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
     return ok();
 }
 

@@ -1151,8 +1151,10 @@ void tst_RestService::accountIdGrantOnlyForTheScanningDevice()
 }
 
 // Each scan token's line names the device that asked for it, so that nobody confirms a
-// stranger's token for the owner's; the codes and tokens that anybody may ask for by the
-// thousand are written once a minute and counted, those of the account's own devices each.
+// stranger's token for the owner's; the tokens that anybody may ask for by the thousand are
+// written once a minute and counted, those of the account's own devices each. Every SMS code is
+// written, a second one for the same number within the minute too: it is the one the form then
+// takes.
 void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
 {
     Stand stand;
@@ -1171,9 +1173,20 @@ void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
         QVERIFY(!strangers.last().isEmpty());
         QCOMPARE(stand.sendCode(QStringLiteral("1390000000%1").arg(i), stranger), 0);
     }
+    QStringList codeLines;
+    for (int i = 0; i < 3; ++i) {
+        const QString number = QStringLiteral("1390000000%1").arg(i);
+        codeLines << QStringLiteral("rest: SMS code for %1: %2")
+                         .arg(number, stand.service.sentSmsCode(number));
+    }
+    // The same stranger's device asks again for its number: the code before is replaced.
+    QCOMPARE(stand.sendCode(QStringLiteral("13900000000"), QStringLiteral("stranger-0")), 0);
+    const QString again = stand.service.sentSmsCode(QStringLiteral("13900000000"));
+    codeLines << QStringLiteral("rest: SMS code for 13900000000: ") + again;
     const QString owners = stand.scanToken(kOwnerDevice);
     QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
     const QString ownersCode = stand.service.sentSmsCode(phone);
+    codeLines << QStringLiteral("rest: SMS code for %1: %2").arg(phone, ownersCode);
     stand.service.refusals().flush();
 
     const QStringList lines = log.lines();
@@ -1186,15 +1199,13 @@ void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
             .arg(named(kOwnerDevice), owners)
     };
     QCOMPARE(linesWith(QStringLiteral("scan token issued")), scanLines);
-    QCOMPARE(linesWith(QStringLiteral("SMS code for")),
-        (QStringList { QStringLiteral("rest: SMS code for 13900000000: ")
-                + stand.service.sentSmsCode(QStringLiteral("13900000000")),
-            QStringLiteral("rest: SMS code for %1: %2").arg(phone, ownersCode) }));
+    QCOMPARE(linesWith(QStringLiteral("SMS code for")), codeLines);
     QCOMPARE(log.count(QRegularExpression(QStringLiteral("not written out one by one"))), 1);
     QCOMPARE(log.count(QRegularExpression(
-                 QStringLiteral("^4 more in the last [0-9.]+ s, not written out one by one: "
-                                "2 SMS codes sent, 2 scan tokens issued$"))),
+                 QStringLiteral("^2 more in the last [0-9.]+ s, not written out one by one: "
+                                "2 scan tokens issued$"))),
         1);
+
     for (const QString &line : lines)
         QVERIFY2(!line.contains(kOwnerDevice) && !line.contains(QStringLiteral("stranger-")),
             qPrintable(line));
