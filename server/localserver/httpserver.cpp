@@ -933,6 +933,7 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
     exchange.authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
     exchange.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
     exchange.body = QByteArray::fromStdString(reader ? body : request.body);
+    exchange.holder = t_holder;
 
     const bool standIn = exchange.path.startsWith(QLatin1String("/stand-in/"));
     const Fault current = standIn ? Fault::None : Fault(fault.load());

@@ -9,6 +9,7 @@
 #include "core/rsacry.h"
 #include "core/tc_des.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/attemptthrottle.h"
 #include "localserver/localserver.h"
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
@@ -107,7 +108,9 @@ public:
 
     // A token request with the client's credentials; fields are the form's, the password in
     // plain text (it travels enciphered).
-    RestAnswer grant(const QString &type, QMap<QString, QString> fields)
+    // ... from the machine user or address holder, when given.
+    RestAnswer grant(
+        const QString &type, QMap<QString, QString> fields, const QString &holder = QString())
     {
         const QByteArray key = publicKey();
         const QString clientId
@@ -131,6 +134,7 @@ public:
         exchange.authorization
             = "basic " + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64();
         exchange.hasAuthorization = true;
+        exchange.holder = holder;
         return service.handle(exchange);
     }
 
@@ -162,11 +166,11 @@ public:
                 { "GUID", guid } });
     }
 
-    RestAnswer passwordSignIn(
-        const QString &phone, const QString &password, const QString &guid = QString())
+    RestAnswer passwordSignIn(const QString &phone, const QString &password,
+        const QString &guid = QString(), const QString &holder = QString())
     {
         return grant(QStringLiteral("password"),
-            { { "username", phone }, { "password", password }, { "GUID", guid } });
+            { { "username", phone }, { "password", password }, { "GUID", guid } }, holder);
     }
 
     RestAnswer renew(const QString &refreshToken)
@@ -286,6 +290,7 @@ private slots:
     void wrongPasswordsSlowDownOnlyTheirPath();
     void strangersWrongPasswordsLeaveTheOwnersDeviceIn_data();
     void strangersWrongPasswordsLeaveTheOwnersDeviceIn();
+    void onlyAnsweredWrongPasswordsCount();
     void numbersOutOfTheirRangeAreBadParameters_data();
     void numbersOutOfTheirRangeAreBadParameters();
     void sessionTicketsAreRandomAndLastWithTheSession();
@@ -821,6 +826,57 @@ void tst_RestService::strangersWrongPasswordsLeaveTheOwnersDeviceIn()
         QCOMPARE(messageOf(stand.tryPassword(guessedAt, QStringLiteral("typo"), kOwnerDevice)),
             QStringLiteral("账号或密码错误"));
     QCOMPARE(codeOf(stand.tryPassword(guessedAt, right, kOwnerDevice)), 0);
+}
+
+// A right password is never refused for the checks still under way beside it, nor for another
+// client's guesses (another machine user's, another address's), though it comes from a device
+// the account never signed in on: only answered wrong passwords count, each client's apart. And
+// guesses sent together are not all checked before the first is answered: the guesser stays
+// slowed down.
+void tst_RestService::onlyAnsweredWrongPasswordsCount()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const QString right = RestService::demoPassword();
+    const auto atOnce = [&stand, &phone](int count, const QString &password,
+                            const QString &devicePrefix, const QString &holder) {
+        std::vector<RestAnswer> answers;
+        answers.resize(size_t(count));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&, i] {
+                answers[size_t(i)] = stand.passwordSignIn(
+                    phone, password, devicePrefix + QString::number(i), holder);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        return answers;
+    };
+
+    // New devices of one client sign in together: none is kept out by the others' checks.
+    for (const RestAnswer &answer : atOnce(12, right, QStringLiteral("new-"), "owner"))
+        QCOMPARE(messageOf(answer), QStringLiteral("ok"));
+
+    // A stranger guesses, many at once, while the owner signs in on a new device of its own.
+    std::vector<RestAnswer> guesses;
+    std::thread stranger(
+        [&] { guesses = atOnce(12, QStringLiteral("guess"), "stranger-", "nobody"); });
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(
+            messageOf(stand.passwordSignIn(phone, right, QStringLiteral("owners-new"), "owner")),
+            QStringLiteral("ok"));
+    stranger.join();
+    const auto told = [&guesses](const QString &start) {
+        return std::count_if(guesses.cbegin(), guesses.cend(),
+            [&start](const RestAnswer &answer) { return messageOf(answer).startsWith(start); });
+    };
+    // Four guesses were answered; the others had to wait, and then came too soon.
+    QCOMPARE(told(QStringLiteral("账号或密码错误")), AttemptThrottle::kFreeFailures);
+    QCOMPARE(told(QStringLiteral("密码错误次数过多")), 12 - AttemptThrottle::kFreeFailures);
+    QVERIFY(messageOf(stand.passwordSignIn(phone, right, QStringLiteral("stranger-new"), "nobody"))
+                .startsWith(QStringLiteral("密码错误次数过多")));
+    QCOMPARE(messageOf(stand.passwordSignIn(phone, right, QStringLiteral("owners-next"), "owner")),
+        QStringLiteral("ok"));
 }
 
 void tst_RestService::numbersOutOfTheirRangeAreBadParameters_data()
