@@ -34,6 +34,10 @@ const QString kAuthorizePath = QStringLiteral("/stand-in/third-party/authorize")
 const QString kPublicKeyPath = QStringLiteral("/stand-in/rsa-public-key");
 // Server codes the client knows.
 constexpr int kCodeFailed = 1;
+// A sign-in that has ended: a token the account paths no longer take, and a refresh token that
+// renews nothing any more (spent, expired, or its session ended by a password reset). The client
+// asks for the sign-in again, where the plain failure could be a passing fault.
+constexpr int kCodeSignInEnded = 401;
 constexpr int kCodeWrongSmsCode = 1000;
 constexpr int kCodeSmsDailyLimit = 18211;
 constexpr int kCodeScanWaiting = 18301;
@@ -362,7 +366,7 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
     if (bearerPaths.contains(path)) {
         Token token;
         if (!bearer(exchange, token)) {
-            RestAnswer answer = fail(401, QStringLiteral("登录已失效，请重新登录"));
+            RestAnswer answer = fail(kCodeSignInEnded, QStringLiteral("登录已失效，请重新登录"));
             answer.status = 401;
             return answer;
         }
@@ -659,7 +663,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         const QString refresh = form.value(QStringLiteral("refresh_token"));
         const User *owner = userById(m_data->refreshSession(refresh, now(), &ticket));
         if (!owner || (!username.isEmpty() && owner->phone != username))
-            return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
+            return fail(kCodeSignInEnded, QStringLiteral("登录已过期，请重新登录"));
         spentRefresh = refresh;
         accountId = owner->id;
     } else if (grant == QLatin1String("account_id")) {

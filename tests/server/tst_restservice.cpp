@@ -259,6 +259,8 @@ public:
 constexpr int kWrongCode = 1000;
 constexpr int kDailyLimit = 18211;
 constexpr int kScanWaiting = 18301;
+// A sign-in that has ended: the client asks for the sign-in again.
+constexpr int kSignInEnded = 401;
 // The device the owner signs in on in these tests.
 const QString kOwnerDevice = QStringLiteral("00112233445566778899aabbccddeeff");
 
@@ -750,10 +752,10 @@ void tst_RestService::refreshTokensRenewOnceAndExpire()
     QVERIFY(!Stand::tokenOf(renewed).isEmpty());
     QVERIFY(!second.isEmpty() && second != first);
     // The used one is spent.
-    QCOMPARE(codeOf(renew(first)), 1);
+    QCOMPARE(codeOf(renew(first)), kSignInEnded);
     // The new one lives 30 days.
     stand.now += 30 * 24 * 3600 + 1;
-    QCOMPARE(codeOf(renew(second)), 1);
+    QCOMPARE(codeOf(renew(second)), kSignInEnded);
 }
 
 void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath_data()
@@ -1481,9 +1483,14 @@ void tst_RestService::passwordResetEndsEverySessionAndToken()
     QCOMPARE(codeOf(stand.resetPassword(
                  phone, stand.service.sentSmsCode(phone), QStringLiteral("after-reset-1"))),
         0);
+    // A client renewing its tokens is told that its sign-in has ended, not a failure that
+    // could pass.
     for (const RestAnswer &signIn : { first, second }) {
         QVERIFY(!stand.accepts(Stand::tokenOf(signIn)));
-        QVERIFY(Stand::tokenOf(stand.renew(Stand::tokenOf(signIn, "refresh_token"))).isEmpty());
+        const RestAnswer renewal = stand.renew(Stand::tokenOf(signIn, "refresh_token"));
+        QVERIFY(Stand::tokenOf(renewal).isEmpty());
+        QCOMPARE(codeOf(renewal), kSignInEnded);
+        QCOMPARE(messageOf(renewal), QStringLiteral("登录已过期，请重新登录"));
     }
     for (const AccountTicket &ticket : tickets)
         QCOMPARE(data->ticketAccount(ticket, stand.now), 0);
