@@ -2,10 +2,10 @@
 
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
+#include "localserver/backgroundrelease.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/connectionmemory.h"
 #include "localserver/localserver.h"
-#include "localserver/backgroundrelease.h"
 #include "localserver/refusallog.h"
 #include "localserver/refusalsummary.h"
 #include "localserver/serverconnection.h"
