@@ -118,7 +118,7 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
-    , m_memory(this, &m_pageReturn)
+    , m_memory(this)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
     , m_push(new PushEngine)
@@ -367,9 +367,8 @@ void LocalServerCore::releaseWhenQuiet()
     if (m_released || !m_subscribers.isEmpty() || m_sinceMarketWork.elapsed() < m_quietRelease)
         return;
     m_released = true;
-    // Freed in many small blocks among others: without returning the allocator's free pages,
-    // they stay the process's. Both take long enough to hold up a heartbeat: not here.
-    m_pageReturn.request(&Fixtures::ForgettingMemo::forgetAll);
+    // Freed in many small blocks, long enough to hold up a heartbeat: not here.
+    m_release.request(&Fixtures::ForgettingMemo::forgetAll);
     qCInfo(lcLocalServer, "nobody asked for market data for %d s: its worked-out days forgotten",
         m_quietRelease / 1000);
 }

@@ -2,10 +2,10 @@
 
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
+#include "localserver/backgroundrelease.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/connectionmemory.h"
 #include "localserver/localserver.h"
-#include "localserver/pagereturn.h"
 #include "localserver/refusallog.h"
 #include "localserver/refusalsummary.h"
 #include "localserver/serverconnection.h"
@@ -149,8 +149,8 @@ private:
     // Listeners of further ports, by connection.
     std::array<QList<QTcpServer *>, 4> m_extraServers;
     QList<ServerConnection *> m_connections;
-    // Before the memory that asks it: the last to go.
-    PageReturn m_pageReturn;
+    // Frees the market's worked-out days off this thread.
+    BackgroundRelease m_release;
     // What they hold together.
     ConnectionMemory m_memory;
     Fixtures::FixtureRegistry m_registry;
