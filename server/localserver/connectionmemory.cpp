@@ -1,43 +1,15 @@
 #include "localserver/connectionmemory.h"
 
-#include "localserver/pagereturn.h"
 #include "localserver/serverconnection.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <utility>
 
 namespace Viroz {
 
-namespace {
-
-// Once closed connections (or emptied buffers) have given back this much, the allocator is asked
-// to return its free pages to the system, after a moment in which they gave back less than
-// kTrimQuietBytes: the buffers are many small blocks, and freed ones left in the arenas' middles
-// stay resident. Not while connections keep closing, whose blocks the next ones take again at
-// once: the allocator holds each of its arenas for the whole of a return, hundreds of
-// milliseconds with a large heap, and a thread that needs memory meanwhile (the connections'
-// one, to read a heartbeat) waits for it. Nor for kTrimAfterCloseMs after a connection closed: a
-// client losing connections for the budget or its deadlines opens them again, and the gaps
-// between its closures can be quiet enough for a second.
-//
-// Nor while more connections are open than clients of a local server hold: that many are a
-// flood, whose next connections take the freed blocks again, and whose churn leaves quiet
-// moments enough for a return every 10 to 40 s, each holding up the other clients' reads for as
-// long (a heartbeat waited a second). Its buffers stay within the budget meanwhile; the pages go
-// back once it has closed.
-constexpr qint64 kTrimAfterBytes = 8 << 20;
-constexpr qint64 kTrimQuietBytes = 1 << 20;
-constexpr int kTrimDelayMs = 1000;
-constexpr qint64 kTrimAfterCloseMs = 5000;
-constexpr int kTrimMostConnections = 256;
-
-} // namespace
-
-ConnectionMemory::ConnectionMemory(QObject *context, PageReturn *pages)
+ConnectionMemory::ConnectionMemory(QObject *context)
     : m_context(context)
-    , m_pages(pages)
 { }
 
 ConnectionMemory::~ConnectionMemory() = default;
@@ -63,7 +35,6 @@ void ConnectionMemory::remove(ServerConnection *connection)
     if (found == m_connections.end())
         return;
     update(connection, 0);
-    m_sinceClose.start();
     m_waiting.remove(connection);
     const auto count = m_count.find(found->holder);
     if (count != m_count.end() && --*count <= 0)
@@ -92,9 +63,6 @@ void ConnectionMemory::update(ServerConnection *connection, qint64 bytes)
     if (byHolder <= 0)
         m_byHolder.remove(found->holder);
     if (change < 0) {
-        m_released -= change;
-        if (m_released >= kTrimAfterBytes)
-            scheduleTrim();
         if (!m_waiting.isEmpty() && m_held <= m_budget / 2)
             scheduleResume();
     } else if (m_held > m_budget) {
@@ -177,30 +145,6 @@ void ConnectionMemory::scheduleResume()
                 connection->resumeReading();
         },
         Qt::QueuedConnection);
-}
-
-void ConnectionMemory::scheduleTrim()
-{
-    if (m_trimScheduled)
-        return;
-    m_trimScheduled = true;
-    // The closed connections' objects go with the event loop's next turns.
-    trimWhenQuiet(m_released);
-}
-
-void ConnectionMemory::trimWhenQuiet(qint64 releasedBefore)
-{
-    QTimer::singleShot(kTrimDelayMs, m_context, [this, releasedBefore] {
-        if (m_released - releasedBefore >= kTrimQuietBytes
-            || (m_sinceClose.isValid() && m_sinceClose.elapsed() < kTrimAfterCloseMs)
-            || m_connections.size() > kTrimMostConnections) {
-            trimWhenQuiet(m_released);
-            return;
-        }
-        m_trimScheduled = false;
-        m_released = 0;
-        m_pages->request();
-    });
 }
 
 } // namespace Viroz

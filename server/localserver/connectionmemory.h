@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -13,7 +12,6 @@ class QObject;
 
 namespace Viroz {
 
-class PageReturn;
 class ServerConnection;
 
 // What the TCP connections hold in memory together: their unfinished frames, the requests
@@ -25,8 +23,7 @@ class ServerConnection;
 // buffers, its deadlines run on) until half the budget is free again. So a client with many
 // connections filling their buffers gets no more read, and loses its largest, while a client
 // holding a few bytes keeps being served.
-// The connections' buffers are given back as they close, and the allocator's free pages with
-// them (by pages, off this thread). Lives on the connections' thread.
+// The connections' buffers are given back as they close. Lives on the connections' thread.
 class ConnectionMemory
 {
 public:
@@ -35,8 +32,8 @@ public:
     static constexpr qint64 kDefaultBudget = 32 << 20;
 
     // context is where a budget overrun found outside a read is dealt with, from its event
-    // loop; it and pages must outlive this.
-    ConnectionMemory(QObject *context, PageReturn *pages);
+    // loop; it must outlive this.
+    explicit ConnectionMemory(QObject *context);
     ~ConnectionMemory();
 
     qint64 budget() const { return m_budget; }
@@ -73,19 +70,10 @@ private:
     ServerConnection *largest() const;
     void scheduleShed();
     void scheduleResume();
-    void scheduleTrim();
-    // Has the allocator's free pages returned a moment from now, unless the connections keep
-    // giving memory back meanwhile (m_released counted releasedBefore when the moment began) or
-    // one closed a few seconds before.
-    void trimWhenQuiet(qint64 releasedBefore);
 
     QObject *m_context;
-    PageReturn *m_pages;
     qint64 m_budget = kDefaultBudget;
     qint64 m_held = 0;
-    // Bytes the closed connections gave back since the allocator last returned its free pages.
-    qint64 m_released = 0;
-    QElapsedTimer m_sinceClose; // since a connection last closed
     QHash<ServerConnection *, Entry> m_connections;
     QHash<QString, qint64> m_byHolder;
     // Each holder's connections that hold anything, by what they hold: the largest is found
@@ -95,7 +83,6 @@ private:
     QSet<ServerConnection *> m_waiting; // for room to read
     bool m_shedScheduled = false;
     bool m_resumeScheduled = false;
-    bool m_trimScheduled = false;
 };
 
 } // namespace Viroz

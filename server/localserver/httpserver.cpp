@@ -123,6 +123,9 @@ thread_local bool t_closeAfterResponse = false;
 thread_local Clock::time_point t_acceptedAt;
 // Set when the service itself answered the request, not the library.
 thread_local bool t_answeredByService = false;
+// Set once the request's head was read whole and screened: a refusal after that is no longer
+// the library's of a line it could not read.
+thread_local bool t_screened = false;
 // Who holds the worker's connection, and what its request's body holds of the body budget.
 thread_local QString t_holder;
 thread_local size_t t_bodyBytes = 0;
@@ -681,6 +684,7 @@ private:
             bool closedByClient = false;
             t_closeAfterResponse = false;
             t_answeredByService = false;
+            t_screened = false;
             bool answered = process_request(stream, last, closedByClient, nullptr);
             // A request line beyond the head's bound leaves the library nothing to answer.
             if (!answered && stream.headTooLarge())
@@ -703,11 +707,42 @@ private:
     }
 };
 
-// Refuses, before its body is read, a request the server would not take whole, and one whose
-// method the service does not serve.
+// Why the body of request cannot be told apart from what follows it, empty when it can: one
+// length in decimal digits, or chunks, and nothing else. The library takes the first of two
+// lengths and reads a body of another coding to the connection's end; a proxy in front may
+// read either another way, and the next request would then be hidden in this one's body.
+QString framingFault(const httplib::Request &request)
+{
+    const size_t lengths = request.get_header_value_count("Content-Length");
+    const size_t codings = request.get_header_value_count("Transfer-Encoding");
+    if (lengths > 0 && codings > 0)
+        return QStringLiteral("Content-Length 与 Transfer-Encoding 不能同时出现");
+    if (codings > 1
+        || (codings == 1
+            && QByteArray::fromStdString(request.get_header_value("Transfer-Encoding"))
+                    .trimmed()
+                    .toLower()
+                != "chunked"))
+        return QStringLiteral("Transfer-Encoding 只能是 chunked");
+    const std::string first = request.get_header_value("Content-Length");
+    for (size_t i = 0; i < lengths; ++i) {
+        const std::string length = request.get_header_value("Content-Length", i);
+        if (length.empty() || !std::all_of(length.cbegin(), length.cend(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            return QStringLiteral("Content-Length 必须是十进制数字");
+        if (length != first)
+            return QStringLiteral("Content-Length 出现多次且不一致");
+    }
+    return QString();
+}
+
+// Refuses, before its body is read, a request the server would not take whole, one whose
+// framing it cannot read one way only, and one whose method the service does not serve.
 httplib::Server::HandlerResponse screen(
     const httplib::Request &request, httplib::Response &response)
 {
+    t_screened = true;
     if (t_stream)
         t_stream->endHead();
     static const char *const served[]
@@ -725,16 +760,19 @@ httplib::Server::HandlerResponse screen(
                                .startsWith("multipart/");
     if (status == 0 && multipart)
         status = 415;
+    QString framing;
+    if (status == 0) {
+        framing = framingFault(request);
+        if (!framing.isEmpty())
+            status = 400;
+    }
     const std::string length = request.get_header_value("Content-Length");
     const size_t limit = size_t(RestService::bodyLimit(QString::fromStdString(request.path)));
     // What the body may take of the budget: its length, or all its path takes when it comes in
     // chunks.
     size_t bytes = 0;
     if (status == 0 && !length.empty()) {
-        if (!std::all_of(
-                length.cbegin(), length.cend(), [](char c) { return c >= '0' && c <= '9'; }))
-            status = 400;
-        else if (length.size() > 9 || (bytes = std::stoull(length)) > limit)
+        if (length.size() > 9 || (bytes = std::stoull(length)) > limit)
             status = 413;
     } else if (status == 0 && request.has_header("Transfer-Encoding")) {
         bytes = limit;
@@ -753,17 +791,20 @@ httplib::Server::HandlerResponse screen(
     response.status = status;
     response.set_header("Connection", "close");
     const RestAnswer answer = RestReply::fail(status,
-        status == 413       ? QStringLiteral("请求过大")
-            : status == 415 ? QStringLiteral("不支持的请求格式，请以 JSON 发送")
-            : status == 503 ? QStringLiteral("服务器繁忙，请稍后再试")
-                            : QStringLiteral("请求错误"));
+        status == 413            ? QStringLiteral("请求过大")
+            : status == 415      ? QStringLiteral("不支持的请求格式，请以 JSON 发送")
+            : status == 503      ? QStringLiteral("服务器繁忙，请稍后再试")
+            : !framing.isEmpty() ? QStringLiteral("请求错误：%1").arg(framing)
+                                 : QStringLiteral("请求错误"));
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     return httplib::Server::HandlerResponse::Handled;
 }
 
 // The library refuses a request line whose method it does not know with 400 before anything of
-// ours sees it: a well-formed line with a method nobody serves is told so, as any other. And a
-// head cut off at its bound is answered as too large, not as one the library could not read.
+// ours sees it: a well-formed line with a method nobody serves is told so, as any other. Any
+// other line or head it cannot read is told that, with 400. And a head cut off at its bound is
+// answered as too large, not as one the library could not read. What the screen or the service
+// answered stays as they answered it.
 httplib::Server::HandlerResponse refusal(
     const httplib::Request &request, httplib::Response &response)
 {
@@ -775,17 +816,27 @@ httplib::Server::HandlerResponse refusal(
         response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
         return httplib::Server::HandlerResponse::Handled;
     }
-    const bool token = !request.method.empty()
-        && std::all_of(request.method.cbegin(), request.method.cend(),
-            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'; });
-    if (t_answeredByService || response.status != 400 || !token
-        || (request.version != "HTTP/1.1" && request.version != "HTTP/1.0"))
+    if (t_answeredByService || t_screened || response.status != 400)
         return httplib::Server::HandlerResponse::Unhandled;
+    // The methods the library reads: a line with one of them it refused for something else.
+    static const char *const known[]
+        = { "GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI" };
+    const bool unknownMethod = !request.method.empty()
+        && std::none_of(std::begin(known), std::end(known),
+            [&request](const char *method) { return request.method == method; })
+        && std::all_of(request.method.cbegin(), request.method.cend(),
+            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'; })
+        && (request.version == "HTTP/1.1" || request.version == "HTTP/1.0");
     t_closeAfterResponse = true;
-    response.status = 405;
-    response.set_header("Allow", kServedMethods);
     response.set_header("Connection", "close");
-    const RestAnswer answer = RestReply::fail(405, QStringLiteral("请求错误"));
+    RestAnswer answer;
+    if (unknownMethod) {
+        response.status = 405;
+        response.set_header("Allow", kServedMethods);
+        answer = RestReply::fail(405, QStringLiteral("请求错误"));
+    } else {
+        answer = RestReply::fail(400, QStringLiteral("请求错误：请求行或请求头格式错误"));
+    }
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     return httplib::Server::HandlerResponse::Handled;
 }
@@ -835,6 +886,11 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
 {
     t_answeredByService = true;
     std::string body;
+    // Without a length or chunks a request has no body; the library would read one up to the
+    // connection's end, which a client keeping the connection for its next request never
+    // reaches.
+    if (reader && !request.has_header("Content-Length") && !request.has_header("Transfer-Encoding"))
+        reader = nullptr;
     if (reader) {
         // Within what the request took of the body budget, which its length, or its path's
         // limit for a chunked body, decided.
@@ -877,6 +933,7 @@ void HttpServer::Private::serve(const httplib::Request &request, httplib::Respon
     exchange.authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
     exchange.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
     exchange.body = QByteArray::fromStdString(reader ? body : request.body);
+    exchange.holder = t_holder;
 
     const bool standIn = exchange.path.startsWith(QLatin1String("/stand-in/"));
     const Fault current = standIn ? Fault::None : Fault(fault.load());

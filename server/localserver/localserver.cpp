@@ -317,6 +317,12 @@ void LocalServer::setFailure(const QString &function, int resultCode)
     d->call([core, function, resultCode] { core->setFailure(function, resultCode); });
 }
 
+void LocalServer::setBuildDelay(const QString &function, int milliseconds)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, function, milliseconds] { core->setBuildDelay(function, milliseconds); });
+}
+
 Fixtures::MarketClock LocalServer::realClock()
 {
     return clockAt(QDateTime::currentDateTimeUtc());

@@ -118,6 +118,9 @@ public:
     // Answers every request of function with resultCode as its status and no reply record, and
     // carries nothing out (a failed save stores nothing); 0 answers normally again.
     void setFailure(const QString &function, int resultCode);
+    // Holds a reply builder this much longer on every request of function it builds, as a
+    // costlier request would; 0 builds as usual.
+    void setBuildDelay(const QString &function, int milliseconds);
     // Refuses, with a failure status and no reply record, every reply whose frame would be
     // longer than bytes; the frame limit, the default, is the most.
     void setReplyLimit(quint32 bytes);

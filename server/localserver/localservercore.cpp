@@ -47,7 +47,7 @@ constexpr int kReplyTooLarge = -3;
 constexpr int kTicketRefused = -4;
 
 // Replies built at once, each for another connection: a client whose long builds hold one
-// builder leaves the other to everyone else.
+// builder leaves the other to everyone else (BuildTurns).
 constexpr int kBuilders = 2;
 
 // How long a listener that could not accept (the process out of descriptors) rests before it
@@ -118,12 +118,13 @@ void startReply(tars::MapProtoLite &reply, const tars::MapProtoLite &request)
 
 LocalServerCore::LocalServerCore(QObject *parent)
     : QObject(parent)
-    , m_memory(this, &m_pageReturn)
+    , m_memory(this)
     , m_registry(Fixtures::allFixtures())
     , m_clock([] { return LocalServer::realClock(); })
     , m_push(new PushEngine)
     , m_quietCheck(new QTimer(this))
     , m_summary(new RefusalSummary(&m_refusals, this))
+    , m_turns(kBuilders)
     , m_replyLimit(tars::kMaxFrameLength)
 {
     m_builders.setMaxThreadCount(kBuilders);
@@ -367,9 +368,8 @@ void LocalServerCore::releaseWhenQuiet()
     if (m_released || !m_subscribers.isEmpty() || m_sinceMarketWork.elapsed() < m_quietRelease)
         return;
     m_released = true;
-    // Freed in many small blocks among others: without returning the allocator's free pages,
-    // they stay the process's. Both take long enough to hold up a heartbeat: not here.
-    m_pageReturn.request(&Fixtures::ForgettingMemo::forgetAll);
+    // Freed in many small blocks, long enough to hold up a heartbeat: not here.
+    m_release.request(&Fixtures::ForgettingMemo::forgetAll);
     qCInfo(lcLocalServer, "nobody asked for market data for %d s: its worked-out days forgotten",
         m_quietRelease / 1000);
 }
@@ -405,6 +405,7 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         auto *connection = new ServerConnection(kind, socket, &m_refusals, this);
         connection->setPlace(place);
         connection->countIn(&m_memory, holder);
+        m_turns.opened(connection, holder);
         connect(connection, &ServerConnection::packetReceived, this, &LocalServerCore::handlePacket,
             Qt::DirectConnection);
         connect(connection, &ServerConnection::malformed, this,
@@ -441,6 +442,7 @@ void LocalServerCore::onClosed(ServerConnection *connection)
 {
     if (!m_connections.removeOne(connection))
         return;
+    m_turns.closed(connection);
     if (const std::shared_ptr<PushTarget> &target = connection->pushTarget()) {
         m_subscribers.remove(target->id);
         const quint64 id = target->id;
@@ -506,24 +508,25 @@ void LocalServerCore::answer(ServerConnection *connection, const tars::MapProtoL
     }
 
     // The packet lives only while it is being handed out; the builder gets its own.
-    connection->enqueue({ frameOf(request, nullptr), clock, failure });
+    connection->enqueue(
+        { frameOf(request, nullptr), clock, failure, m_buildDelays.value(function) });
     buildNext();
 }
 
 void LocalServerCore::buildNext()
 {
-    // Connections take turns, one request each and one at a time, so that a connection's
-    // replies keep their order: a client with many requests queued holds up another's for one
-    // build at most, not for all of its own. One that does not take its replies gets nothing
-    // more built until it does.
-    const int count = int(m_connections.size());
-    for (int i = 0; i < count && m_building < kBuilders; ++i) {
-        const int turn = (m_nextTurn + i) % count;
-        ServerConnection *connection = m_connections.at(turn);
-        if (!connection->hasQueued() || connection->isBuilding() || connection->isBacklogged())
-            continue;
-        m_nextTurn = (turn + 1) % count;
-        build(connection, connection->takeQueued());
+    // A connection's requests are built one at a time, so that its replies keep their order;
+    // one that does not take its replies gets nothing more built until it does.
+    while (m_building < kBuilders) {
+        QList<ServerConnection *> waiting;
+        for (ServerConnection *connection : qAsConst(m_connections)) {
+            if (connection->hasQueued() && !connection->isBuilding() && !connection->isBacklogged())
+                waiting.append(connection);
+        }
+        ServerConnection *next = m_turns.next(waiting, m_building);
+        if (!next)
+            return;
+        build(next, next->takeQueued());
     }
 }
 
@@ -531,9 +534,15 @@ void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queu
 {
     ++m_building;
     connection->setBuilding(true);
+    const QString holder = m_turns.started(connection);
     const QPointer<ServerConnection> target(connection);
+    const ServerConnection *charged = connection;
     const LocalServer::Connection kind = connection->kind();
-    m_builders.start([this, target, kind, queued = std::move(queued)]() mutable {
+    m_builders.start([this, target, charged, holder, kind, queued = std::move(queued)]() mutable {
+        QElapsedTimer spent;
+        spent.start();
+        if (queued.buildDelay > 0)
+            QThread::msleep(ulong(queued.buildDelay));
         const auto copy = std::make_shared<tars::MapProtoLite>();
         QByteArray frame;
         QString error;
@@ -544,10 +553,12 @@ void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queu
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
+        const qint64 milliseconds = spent.elapsed();
         QMetaObject::invokeMethod(
             this,
-            [this, target, copy, frame, error, failure] {
+            [this, target, charged, holder, milliseconds, copy, frame, error, failure] {
                 --m_building;
+                m_turns.finished(charged, holder, milliseconds);
                 if (target)
                     target->setBuilding(false);
                 if (target && m_connections.contains(target.data())) {
@@ -673,6 +684,14 @@ void LocalServerCore::setFailure(const QString &function, int resultCode)
         m_failures.remove(function);
     else
         m_failures.insert(function, resultCode);
+}
+
+void LocalServerCore::setBuildDelay(const QString &function, int milliseconds)
+{
+    if (milliseconds <= 0)
+        m_buildDelays.remove(function);
+    else
+        m_buildDelays.insert(function, milliseconds);
 }
 
 bool LocalServerCore::buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,

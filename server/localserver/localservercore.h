@@ -2,10 +2,11 @@
 
 #include "fixtures/fixtureregistry.h"
 #include "fixtures/portfoliofixtures.h"
+#include "localserver/backgroundrelease.h"
+#include "localserver/buildturns.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/connectionmemory.h"
 #include "localserver/localserver.h"
-#include "localserver/pagereturn.h"
 #include "localserver/refusallog.h"
 #include "localserver/refusalsummary.h"
 #include "localserver/serverconnection.h"
@@ -74,6 +75,7 @@ public:
     void setReplyDelay(int milliseconds) { m_replyDelay = qMax(0, milliseconds); }
     int replyDelay() const { return m_replyDelay; }
     void setFailure(const QString &function, int resultCode);
+    void setBuildDelay(const QString &function, int milliseconds);
     void setReplyLimit(quint32 bytes);
     void setConnectionMemoryBudget(qint64 bytes) { m_memory.setBudget(bytes); }
     // Where sessions' tickets are checked and watch lists kept; call before start().
@@ -118,8 +120,8 @@ private:
     // Fills reply for request; false when this kind of connection does not answer the function.
     bool buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,
         tars::MapProtoLite &reply, const Fixtures::MarketClock &clock) const;
-    // Starts building the next queued requests, taking connections in turn, while a builder is
-    // free.
+    // Starts building the next queued requests, as m_turns shares the builders out, while one
+    // is free.
     void buildNext();
     void build(ServerConnection *connection, ServerConnection::Queued queued);
     // Sends a built frame (after the reply delay) and does what follows a handled request.
@@ -149,8 +151,8 @@ private:
     // Listeners of further ports, by connection.
     std::array<QList<QTcpServer *>, 4> m_extraServers;
     QList<ServerConnection *> m_connections;
-    // Before the memory that asks it: the last to go.
-    PageReturn m_pageReturn;
+    // Frees the market's worked-out days off this thread.
+    BackgroundRelease m_release;
     // What they hold together.
     ConnectionMemory m_memory;
     Fixtures::FixtureRegistry m_registry;
@@ -174,11 +176,12 @@ private:
     RefusalSummary *m_summary;
     int m_replyDelay = 0;
     QHash<QString, int> m_failures; // function -> result code
+    QHash<QString, int> m_buildDelays; // function -> milliseconds
     // Builds the replies of the source and quote connections, so that a long request never
     // holds up the heartbeats this thread answers.
     QThreadPool m_builders;
     int m_building = 0;
-    int m_nextTurn = 0;
+    BuildTurns m_turns;
     int m_idleTimeout = ServerConnection::kDefaultIdleTimeout;
     int m_frameDeadline = ServerConnection::kDefaultFrameDeadline;
     std::atomic<quint32> m_replyLimit; // read by the builders

@@ -81,8 +81,11 @@ int main(int argc, char *argv[])
     // to itself, the allocator raises its threshold for mapping large blocks after the first one
     // is freed and then keeps such blocks in the arenas: hundreds of megabytes held for nothing.
     // Fixed, large blocks go back to the system when freed; and the threads share a few arenas
-    // instead of one each, up to eight per core, each holding freed memory of its own.
+    // instead of one each, up to eight per core, each holding freed memory of its own. What is
+    // freed at the top of an arena beyond the fixed threshold goes back with the free itself,
+    // a step at a time; the rest is kept for what comes next (BackgroundRelease says why).
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     mallopt(M_ARENA_MAX, 4);
     // Every client connection costs a descriptor: take all the system allows, and keep the
     // connections under it.

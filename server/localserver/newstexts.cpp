@@ -1,6 +1,8 @@
 #include "localserver/newstexts.h"
 
+#include "core/chinatime.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -150,26 +152,25 @@ QString fill(QString text, const Fixtures::Security &security, int index)
         .replace(QStringLiteral("{q}"), QStringLiteral("一二三四").mid(seed % 4, 1));
 }
 
-// The session an item published at a moment reports on: the day's minutes up to that moment,
-// or the whole of the trading day before when nothing has traded yet that day.
+// What a headline published at a moment may report: what the market has done by then. That is
+// the session under way (its minutes ended by the moment, the opening match from 09:30, the
+// morning's over lunch) or the last one closed: the day's own from 15:00; before the day's open,
+// and on a day without trading, the trading day's before.
 struct Session
 {
     int date = 0;
-    int minutes = 0;
+    int minutes = 0; // 241 once closed
+    bool earlier = false; // a trading day before the moment's
 };
 
 Session sessionBefore(qint64 moment)
 {
-    const QDateTime china = QDateTime::fromSecsSinceEpoch(moment, QTimeZone(8 * 3600));
-    const int date = china.date().year() * 10000 + china.date().month() * 100 + china.date().day();
-    const int minute = china.time().hour() * 60 + china.time().minute();
-    const int day = Fixtures::SyntheticMarket::tradingDayOnOrBefore(date);
-    if (day != date || minute <= 9 * 60 + 30)
-        return { day == date ? Fixtures::SyntheticMarket::previousTradingDay(day) : day, 241 };
-    int elapsed = 0;
-    while (elapsed < 241 && Fixtures::SyntheticMarket::minuteOfDay(elapsed) <= minute)
-        ++elapsed;
-    return { date, elapsed };
+    const Fixtures::MarketClock clock
+        = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(moment, Qt::UTC));
+    if (clock.minutesElapsed <= 0)
+        return { Fixtures::SyntheticMarket::previousTradingDay(clock.date), 241, true };
+    const int today = ChinaTime::dateNumber(ChinaTime::fromSecsSinceEpoch(moment).date());
+    return { clock.date, std::min(clock.minutesElapsed, 241), clock.date != today };
 }
 
 // What an item is about: a company, the market an index measures, or the trade a plate groups.
@@ -182,25 +183,32 @@ Subject subjectOf(const Fixtures::Security &security)
     return security.board == Fixtures::Board::Plate ? Subject::Plate : Subject::Company;
 }
 
-// How far the security rose or fell in the session before the moment, as a news headline puts
-// it: the figure is no more than its move, so within its price limits. An index or a plate has
-// none: its headline speaks of the market's or its trade's move.
+// A headline on the security's move in the session it reports on: a session under way by the
+// farthest its trades went so far ("盘中"), a closed one by its close ("收"), a trading day before
+// the item's named as such. The figure is no more than the move, so within its price limits. An
+// index or a plate has none: its headline speaks of the market's or its trade's move.
 QString moveText(const Fixtures::Security &security, qint64 moment)
 {
     const Session session = sessionBefore(moment);
-    const double preClose = Fixtures::market().day(security, session.date).preClose;
-    double high = preClose;
-    double low = preClose;
-    for (const Fixtures::MinutePoint &point :
-        Fixtures::market().minutes(security, session.date, session.minutes)) {
-        high = std::max(high, point.price);
-        low = std::min(low, point.price);
+    const Fixtures::DayBar bar = Fixtures::market().day(security, session.date);
+    const bool closed = session.minutes >= 241;
+    double high = closed ? bar.close : bar.preClose;
+    double low = high;
+    if (!closed) {
+        for (const Fixtures::MinutePoint &point :
+            Fixtures::market().minutes(security, session.date, session.minutes)) {
+            high = std::max(high, point.price);
+            low = std::min(low, point.price);
+        }
     }
-    const double rise = preClose > 0 ? high / preClose - 1 : 0;
-    const double fall = preClose > 0 ? 1 - low / preClose : 0;
+    const double rise = bar.preClose > 0 ? high / bar.preClose - 1 : 0;
+    const double fall = bar.preClose > 0 ? 1 - low / bar.preClose : 0;
+    const QString when = closed ? QStringLiteral("收") : QStringLiteral("盘中");
     // "逾" is more than: the figure is cut, never rounded up, to a tenth of a percent.
-    const auto percent
-        = [](double move) { return QString::number(std::floor(move * 1000 - 1e-6) / 10, 'f', 1); };
+    const auto percent = [](double move) -> QString {
+        return QString::number(std::floor(move * 1000 - 1e-6) / 10, 'f', 1) + QLatin1Char('%');
+    };
+    const QString text = session.earlier ? QStringLiteral("上一交易日") : QString();
     const Subject subject = subjectOf(security);
     if (subject != Subject::Company) {
         const QString who
@@ -208,27 +216,39 @@ QString moveText(const Fixtures::Security &security, qint64 moment)
         const QString what
             = subject == Subject::Index ? QStringLiteral("{name}") : QStringLiteral("板块指数");
         if (rise >= 0.005 && rise >= fall)
-            return who + QStringLiteral("走强，") + what + QStringLiteral("盘中涨逾")
-                + percent(rise) + QLatin1Char('%');
+            return text + who + QStringLiteral("走强，") + what + when + QStringLiteral("涨逾")
+                + percent(rise);
         if (fall >= 0.005)
-            return who + QStringLiteral("走弱，") + what + QStringLiteral("盘中跌逾")
-                + percent(fall) + QLatin1Char('%');
-        return who + QStringLiteral("窄幅震荡，") + what + QStringLiteral("表现平稳");
+            return text + who + QStringLiteral("走弱，") + what + when + QStringLiteral("跌逾")
+                + percent(fall);
+        return text
+            + (closed ? who + QStringLiteral("窄幅震荡，") + what + QStringLiteral("收盘基本持平")
+                      : who + QStringLiteral("盘中窄幅震荡，") + what + QStringLiteral("表现平稳"));
     }
-    const double ratio = security.limitRatio();
+    // A limit of 0 is none: a new share's first day on ChiNext and STAR.
+    const auto atLimit = [&](double price, bool up) {
+        const double limit
+            = Fixtures::market().limitPriceOn(security, session.date, bar.preClose, up);
+        return limit > 0 && (up ? price >= limit : price <= limit);
+    };
+    const QString reached = closed ? QStringLiteral("收盘") : QStringLiteral("盘中触及");
     if (rise >= 0.01 && rise >= fall) {
-        if (high >= Fixtures::SyntheticMarket::limitPrice(preClose, ratio, true))
-            return QStringLiteral("{industry}板块走强，{name}盘中触及涨停");
-        return QStringLiteral("{industry}板块走强，{name}盘中涨逾") + percent(rise)
-            + QLatin1Char('%');
+        if (atLimit(high, true))
+            return text + QStringLiteral("{industry}板块走强，{name}") + reached
+                + QStringLiteral("涨停");
+        return text + QStringLiteral("{industry}板块走强，{name}") + when + QStringLiteral("涨逾")
+            + percent(rise);
     }
     if (fall >= 0.01) {
-        if (low <= Fixtures::SyntheticMarket::limitPrice(preClose, ratio, false))
-            return QStringLiteral("{industry}板块走弱，{name}盘中触及跌停");
-        return QStringLiteral("{industry}板块走弱，{name}盘中跌逾") + percent(fall)
-            + QLatin1Char('%');
+        if (atLimit(low, false))
+            return text + QStringLiteral("{industry}板块走弱，{name}") + reached
+                + QStringLiteral("跌停");
+        return text + QStringLiteral("{industry}板块走弱，{name}") + when + QStringLiteral("跌逾")
+            + percent(fall);
     }
-    return QStringLiteral("{name}盘中窄幅震荡，{industry}板块表现平稳");
+    return text
+        + (closed ? QStringLiteral("{name}收盘基本持平，{industry}板块表现平稳")
+                  : QStringLiteral("{name}盘中窄幅震荡，{industry}板块表现平稳"));
 }
 
 QString templateOf(const Fixtures::Security &security, int infoType, int index)

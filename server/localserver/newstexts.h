@@ -17,7 +17,8 @@ namespace NewsTexts {
 
 // infoType: 1 news, 2 announcements, 3 company reports, 4 industry reports; index from 0, the
 // newest first; now: the server's moment, in seconds since 1970. A headline on a price move
-// reports the security's move in the session before the item's publishing moment.
+// reports only what the market has done by the item's publishing moment: the session under way,
+// or the last one closed (before the open and on days without trading, the trading day's before).
 QString title(const Fixtures::Security &security, int infoType, int index, qint64 now);
 QString digest(const Fixtures::Security &security, int infoType, int index);
 QStringList paragraphs(const Fixtures::Security &security, int infoType, int index);

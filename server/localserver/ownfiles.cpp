@@ -1,6 +1,9 @@
 #include "localserver/ownfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <grp.h>
 #include <pwd.h>
@@ -38,6 +41,34 @@ bool isPrivateGroupOf(gid_t gid, uid_t uid)
     return true;
 }
 
+// Whether a user other than this one (or the system) may change what the folder of status
+// holds: its owner, its group unless the owner's private one, or everybody. In a sticky folder
+// (a shared /tmp) nobody may rename or remove another's entry, which is enough for the folders
+// above the data, not for the data's own, where a newcomer's file would take a missing one's
+// place.
+bool othersMayChange(const struct stat &status, bool stickyKeepsEntries)
+{
+    if (status.st_uid != ::geteuid() && status.st_uid != 0)
+        return true;
+    if (stickyKeepsEntries && (status.st_mode & S_ISVTX) != 0)
+        return false;
+    return (status.st_mode & S_IWOTH) != 0
+        || ((status.st_mode & S_IWGRP) != 0 && !isPrivateGroupOf(status.st_gid, status.st_uid));
+}
+
+// The folders above path (an absolute, clean one), nearest first, up to the root.
+QStringList foldersAbove(const QString &path)
+{
+    QStringList folders;
+    QString folder = path;
+    while (folder != QLatin1String("/")) {
+        const int slash = folder.lastIndexOf(QLatin1Char('/'));
+        folder = slash <= 0 ? QStringLiteral("/") : folder.left(slash);
+        folders << folder;
+    }
+    return folders;
+}
+
 } // namespace
 
 bool checkFolder(const QString &folder, QString *error)
@@ -49,14 +80,34 @@ bool checkFolder(const QString &folder, QString *error)
     }
     // Whoever may write to the folder may put a file of theirs in place of the server's (a
     // database with accounts of their making, a journal that rewrites it, a link).
-    const bool othersWrite = (status.st_mode & S_IWOTH) != 0
-        || ((status.st_mode & S_IWGRP) != 0 && !isPrivateGroupOf(status.st_gid, status.st_uid))
-        || (status.st_uid != ::geteuid() && status.st_uid != 0);
-    if (othersWrite) {
+    if (othersMayChange(status, false)) {
         *error = QStringLiteral("other users can write to the folder %1: keep the server's data "
                                 "in a folder of your own (--data-dir)")
                      .arg(folder);
         return false;
+    }
+    // And whoever may change a folder above it may put another folder, or a link, in its place
+    // before the next start: each of them up to the root, as the path names them and as the
+    // links it goes through lead.
+    const QString named = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList above = foldersAbove(named);
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && real != named) {
+        for (const QString &other : foldersAbove(real)) {
+            if (!above.contains(other))
+                above << other;
+        }
+    }
+    for (const QString &parent : qAsConst(above)) {
+        struct stat parentStatus = {};
+        if (::stat(QFile::encodeName(parent).constData(), &parentStatus) != 0
+            || othersMayChange(parentStatus, true)) {
+            *error = QStringLiteral("other users can change the folder %1 above %2: keep the "
+                                    "server's data in a folder that only you and the system "
+                                    "can reach (--data-dir)")
+                         .arg(parent, folder);
+            return false;
+        }
     }
     return true;
 }

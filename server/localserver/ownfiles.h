@@ -9,8 +9,10 @@ namespace Viroz {
 namespace OwnFiles {
 
 // Whether folder is fit to keep such files: owned by this user (or the system's), and nobody
-// else may create, replace or remove a file in it. A group of the owner alone (a user's private
-// group) counts as the owner. False, with *error set, when others can write to it.
+// else may create, replace or remove a file in it; nor may anybody else replace it, or a folder
+// above it up to the root, each owned by this user or the system and written by nobody else
+// (but in a sticky folder, where nobody may take another's entry). A group of the owner alone
+// (a user's private group) counts as the owner. False, with *error set, when others can.
 bool checkFolder(const QString &folder, QString *error);
 
 // Whether the open file fd (named path) is a plain file of this user's; one that others could

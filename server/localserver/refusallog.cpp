@@ -23,11 +23,10 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "HTTP connections left waiting for a thread",
     "REST requests with a parameter out of range",
     "message-push subscriptions without their user's live token",
-    "SMS codes sent",
     "scan tokens issued",
 };
 
-constexpr int kFirstNotice = RefusalLog::SmsCodeSent;
+constexpr int kFirstNotice = RefusalLog::ScanTokenIssued;
 
 // The refusals in one line, what the server handed out in another.
 void writeSummary(const QVector<int> &counted, qint64 elapsedMs)

@@ -5,10 +5,10 @@
 namespace Viroz {
 
 // The server's refusals of broken or hostile clients, and the lines any client can have written
-// at will (the SMS codes and scan tokens it asks for), written to its log without letting such a
-// client fill it: the first of each kind in a period (a minute) is written in full, the others
-// are counted and summed up, the refusals in one line and the rest in another, once the period
-// is over. Thread-safe.
+// at will (the scan tokens it asks for), written to its log without letting such a client fill
+// it: the first of each kind in a period (a minute) is written in full, the others are counted
+// and summed up, the refusals in one line and the rest in another, once the period is over.
+// Thread-safe.
 class RefusalLog
 {
 public:
@@ -28,7 +28,6 @@ public:
         BadParameter, // a REST request with a parameter out of range
         PushRefused, // a message-push subscription without its user's live token
         // Not refusals: what the server hands out to anyone who asks.
-        SmsCodeSent, // an SMS code asked for by a device the number's account does not know
         ScanTokenIssued, // a scan token asked for by a device no account knows
         KindCount
     };

@@ -9,6 +9,7 @@
 #include "localserver/serverkeys.h"
 #include "localserver/serverlogging.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -33,6 +34,10 @@ const QString kAuthorizePath = QStringLiteral("/stand-in/third-party/authorize")
 const QString kPublicKeyPath = QStringLiteral("/stand-in/rsa-public-key");
 // Server codes the client knows.
 constexpr int kCodeFailed = 1;
+// A sign-in that has ended: a token the account paths no longer take, and a refresh token that
+// renews nothing any more (spent, expired, or its session ended by a password reset). The client
+// asks for the sign-in again, where the plain failure could be a passing fault.
+constexpr int kCodeSignInEnded = 401;
 constexpr int kCodeWrongSmsCode = 1000;
 constexpr int kCodeSmsDailyLimit = 18211;
 constexpr int kCodeScanWaiting = 18301;
@@ -304,8 +309,14 @@ RestAnswer RestService::handle(const RestExchange &exchange)
 {
     const QString path = pathOnly(exchange.path);
     QJsonObject body;
-    if (exchange.contentType.startsWith("application/json"))
-        body = QJsonDocument::fromJson(exchange.body).object();
+    // A number beyond any double makes the parser give up on the whole body: refused, as a
+    // member out of its range is, rather than answered from the defaults of an empty one.
+    bool outOfRange = false;
+    if (exchange.contentType.startsWith("application/json")) {
+        QJsonParseError error;
+        body = QJsonDocument::fromJson(exchange.body, &error).object();
+        outOfRange = error.error == QJsonParseError::IllegalNumber;
+    }
 
     QMutexLocker locker(&m_mutex);
     // Kept for tests and looking back: a bounded log, whatever the requests' size.
@@ -319,6 +330,8 @@ RestAnswer RestService::handle(const RestExchange &exchange)
         m_received.removeFirst();
 
     try {
+        if (outOfRange)
+            throw BadParameter { QStringLiteral("(a number beyond any double)") };
         return route(exchange, path, body, locker);
     } catch (const BadParameter &bad) {
         if (m_refusals.note(RefusalLog::BadParameter))
@@ -336,9 +349,9 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
     if (path == kTokenPath)
         return oauthToken(exchange, locker);
     if (path == kQrConfirmPath)
-        return confirmScan(body, locker);
+        return confirmScan(body, exchange.holder, locker);
     if (path == kAuthorizePath)
-        return authorizeThirdParty(body, locker);
+        return authorizeThirdParty(body, exchange.holder, locker);
     if (path == kHeartbeatPath)
         return heartbeat(body);
     if (path == kPublicKeyPath && exchange.method == QLatin1String("GET")
@@ -353,7 +366,7 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
     if (bearerPaths.contains(path)) {
         Token token;
         if (!bearer(exchange, token)) {
-            RestAnswer answer = fail(401, QStringLiteral("登录已失效，请重新登录"));
+            RestAnswer answer = fail(kCodeSignInEnded, QStringLiteral("登录已失效，请重新登录"));
             answer.status = 401;
             return answer;
         }
@@ -587,9 +600,11 @@ bool RestService::isDeviceOf(qint32 accountId, const QString &device) const
     return !device.isEmpty() && m_knownDevices.value(accountId).contains(device);
 }
 
-QString RestService::attemptBucket(qint32 accountId, const QString &device) const
+QString RestService::attemptBucket(
+    qint32 accountId, const QString &device, const QString &holder) const
 {
-    return isDeviceOf(accountId, device) ? device : QString();
+    // A device's digest is hexadecimal: no holder's count takes its name.
+    return isDeviceOf(accountId, device) ? device : QStringLiteral("of ") + holder;
 }
 
 RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &locker)
@@ -628,7 +643,8 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         const User *user = userByPhone(username);
         if (!user)
             return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
-        const PasswordCheck check = checkPassword(*user, password, kTokenPath, device, locker);
+        const PasswordCheck check
+            = checkPassword(*user, password, kTokenPath, device, exchange.holder, locker);
         if (check.result != PasswordCheck::Right)
             return passwordRefusal(check);
         accountId = check.accountId;
@@ -647,7 +663,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
         const QString refresh = form.value(QStringLiteral("refresh_token"));
         const User *owner = userById(m_data->refreshSession(refresh, now(), &ticket));
         if (!owner || (!username.isEmpty() && owner->phone != username))
-            return fail(kCodeFailed, QStringLiteral("登录已过期，请重新登录"));
+            return fail(kCodeSignInEnded, QStringLiteral("登录已过期，请重新登录"));
         spentRefresh = refresh;
         accountId = owner->id;
     } else if (grant == QLatin1String("account_id")) {
@@ -752,11 +768,10 @@ RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
-    // No SMS is sent: the code goes to the log, for the person trying the program. Each code of
-    // the number's own devices is written; of the others', which anybody may ask for numbers by
-    // the thousand, the first of a minute, and the rest counted.
-    if (byOwnerDevice || m_refusals.note(RefusalLog::SmsCodeSent))
-        qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
+    // No SMS is sent: the code goes to the log, for the person trying the program, every one of
+    // them: a code left out would be the one the form waits for, while the one before it is
+    // refused as replaced. The lines stay bounded with the codes the numbers get a day.
+    qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
     return ok();
 }
 
@@ -880,7 +895,8 @@ RestAnswer RestService::accountByToken(const QJsonObject &body)
         QJsonObject { { QStringLiteral("accountId"), QString::number(found->confirmedAccount) } });
 }
 
-RestAnswer RestService::confirmScan(const QJsonObject &body, QMutexLocker &locker)
+RestAnswer RestService::confirmScan(
+    const QJsonObject &body, const QString &holder, QMutexLocker &locker)
 {
     const QString scan = field(body, QStringLiteral("token"));
     const auto isLive = [this, &scan] {
@@ -896,7 +912,7 @@ RestAnswer RestService::confirmScan(const QJsonObject &body, QMutexLocker &locke
     // The device to be signed in is the one that asked for the scan token.
     const QString device = m_scanTokens.value(scan).creatorDevice;
     const PasswordCheck check = checkPassword(
-        *user, field(body, QStringLiteral("password")), kQrConfirmPath, device, locker);
+        *user, field(body, QStringLiteral("password")), kQrConfirmPath, device, holder, locker);
     if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
     // The lock was let go for the check: the scan may have gone meanwhile.
@@ -906,7 +922,8 @@ RestAnswer RestService::confirmScan(const QJsonObject &body, QMutexLocker &locke
     return ok();
 }
 
-RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocker &locker)
+RestAnswer RestService::authorizeThirdParty(
+    const QJsonObject &body, const QString &holder, QMutexLocker &locker)
 {
     const User *user = userByPhone(field(body, QStringLiteral("phoneNum")));
     if (!user || user->openId.isEmpty())
@@ -919,11 +936,11 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocke
         return answer;
     }
     const PasswordCheck check = checkPassword(*user, field(body, QStringLiteral("password")),
-        kAuthorizePath, ServerData::deviceDigest(guid), locker);
+        kAuthorizePath, ServerData::deviceDigest(guid), holder, locker);
     if (check.result != PasswordCheck::Right)
         return passwordRefusal(check);
-    const User *holder = userById(check.accountId);
-    if (!holder)
+    const User *owner = userById(check.accountId);
+    if (!owner)
         return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
     // Expired ones go; live ones stay, and a newcomer beyond the bound is refused.
     while (!m_thirdPartyOrder.empty()) {
@@ -938,10 +955,10 @@ RestAnswer RestService::authorizeThirdParty(const QJsonObject &body, QMutexLocke
         return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     const QString token = newSecret();
     m_thirdPartyTokens.insert(
-        token, ThirdPartyToken { holder->openId, now() + m_config.thirdPartyTokenLifetimeSeconds });
+        token, ThirdPartyToken { owner->openId, now() + m_config.thirdPartyTokenLifetimeSeconds });
     m_thirdPartyOrder.push_back(token);
     return ok(QJsonObject { { QStringLiteral("access_token"), token },
-        { QStringLiteral("open_id"), holder->openId },
+        { QStringLiteral("open_id"), owner->openId },
         { QStringLiteral("expires_in"),
             QString::number(m_config.thirdPartyTokenLifetimeSeconds) } });
 }
@@ -953,21 +970,34 @@ QSemaphoreReleaser RestService::takeDigestSlot()
 }
 
 RestService::PasswordCheck RestService::checkPassword(const User &user, const QString &password,
-    const QString &path, const QString &device, QMutexLocker &locker)
+    const QString &path, const QString &device, const QString &holder, QMutexLocker &locker)
 {
-    // Each path counts on its own, and each device the account signed in on: guesses at one path,
-    // or from any other device, never slow the owner's device down.
+    // Each path counts on its own, and each device the account signed in on, and the other
+    // devices of each holder: guesses at one path, from any other device or from another user,
+    // never slow the owner's device down, nor a new one of the owner's.
     const QPair<qint32, QString> key(
-        user.id, path + QLatin1Char('\n') + attemptBucket(user.id, device));
+        user.id, path + QLatin1Char('\n') + attemptBucket(user.id, device, holder));
     PasswordCheck check;
     check.accountId = user.id;
-    AttemptThrottle &throttle = m_passwordThrottles[key];
-    check.waitSeconds = throttle.waitSeconds(now());
-    if (check.waitSeconds > 0) {
-        check.result = PasswordCheck::TooSoon;
-        return check;
+    // A check under way is no wrong answer yet: an attempt that must wait for the answers of
+    // those under way waits for them, not told that it came too soon.
+    const QDeadlineTimer patience(kCheckWaitMs);
+    for (;;) {
+        AttemptThrottle &throttle = m_passwordThrottles[key];
+        check.waitSeconds = throttle.waitSeconds(now());
+        if (check.waitSeconds > 0) {
+            check.result = PasswordCheck::TooSoon;
+            return check;
+        }
+        if (throttle.mayStart(now())) {
+            throttle.start();
+            break;
+        }
+        if (!m_passwordChecked.wait(locker.mutex(), patience)) {
+            check.result = PasswordCheck::Busy;
+            return check;
+        }
     }
-    throttle.fail(now());
     const User snapshot = user;
     locker.unlock();
     bool right = false;
@@ -978,12 +1008,13 @@ RestService::PasswordCheck RestService::checkPassword(const User &user, const QS
     locker.relock();
     // A reset meanwhile makes the password checked an old one.
     const User *current = userById(snapshot.id);
-    if (!right || !current || current->passwordHash != snapshot.passwordHash) {
-        check.result = PasswordCheck::Wrong;
-        return check;
-    }
-    m_passwordThrottles.remove(key);
-    check.result = PasswordCheck::Right;
+    right = right && current && current->passwordHash == snapshot.passwordHash;
+    AttemptThrottle &throttle = m_passwordThrottles[key];
+    throttle.finish(!right, now());
+    if (throttle.isIdle())
+        m_passwordThrottles.remove(key);
+    m_passwordChecked.wakeAll();
+    check.result = right ? PasswordCheck::Right : PasswordCheck::Wrong;
     return check;
 }
 
@@ -992,6 +1023,8 @@ RestAnswer RestService::passwordRefusal(const PasswordCheck &check)
     if (check.result == PasswordCheck::TooSoon)
         return fail(
             kCodeFailed, QStringLiteral("密码错误次数过多，请%1秒后再试").arg(check.waitSeconds));
+    if (check.result == PasswordCheck::Busy)
+        return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     return fail(kCodeFailed, QStringLiteral("账号或密码错误"));
 }
 

@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QSemaphore>
 #include <QString>
+#include <QWaitCondition>
 
 #include <deque>
 #include <functional>
@@ -33,6 +34,9 @@ struct RestExchange
     bool hasAuthorization = false;
     QByteArray contentType;
     QByteArray body;
+    // Who holds the connection it came on (ConnectionBudget::holderOf: the machine user at the
+    // other end of loopback, or the peer's address); empty in process.
+    QString holder;
 };
 
 struct RestAnswer
@@ -95,9 +99,10 @@ struct RestServiceConfig
 //   owner's device what it had;
 // - wrong passwords slow the next attempts at that path (the token endpoint, the stand-in QR
 //   confirmation, the stand-in authorisation page) down, never locking the account: each known
-//   device of the account counts its own, every other device shares one count, so that a
-//   stranger's guesses never slow the owner's device down; passwords are checked outside the
-//   lock that every request takes;
+//   device of the account counts its own, the other devices of each holder (the machine user
+//   or address a request comes from) share one count, so that a stranger's guesses never slow
+//   the owner's devices down, a new one included; only answered wrong passwords count, and
+//   passwords are checked outside the lock that every request takes;
 // - a device (GUID) is named by at most kMaxGuidLength characters, or the token is refused; it
 //   is known, here as in the data, by its digest (ServerData::deviceDigest) alone;
 // - the account id grant is honoured once per scan token confirmed through the stand-in path
@@ -149,6 +154,8 @@ public:
     static int bodyLimit(const QString &path);
 
     static constexpr int kConcurrentDigests = 2;
+    // How long a password attempt waits for the answers of the checks under way before it.
+    static constexpr int kCheckWaitMs = 30000;
     static constexpr int kThirdPartyTokens = 1024;
     static constexpr int kKnownDevicesPerAccount = 8;
     // Live tokens a known device holds of its own: its oldest go first.
@@ -207,7 +214,8 @@ private:
     };
     struct PasswordCheck
     {
-        enum Result { Right, Wrong, TooSoon } result = Wrong;
+        // Busy: the checks under way before it were not answered within kCheckWaitMs.
+        enum Result { Right, Wrong, TooSoon, Busy } result = Wrong;
         int waitSeconds = 0; // before the next attempt is heard, when too soon
         qint32 accountId = 0; // of the user checked
     };
@@ -224,8 +232,9 @@ private:
     RestAnswer modifyAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
     RestAnswer scanToken(const Token &token);
     RestAnswer accountByToken(const QJsonObject &body);
-    RestAnswer confirmScan(const QJsonObject &body, QMutexLocker &locker);
-    RestAnswer authorizeThirdParty(const QJsonObject &body, QMutexLocker &locker);
+    RestAnswer confirmScan(const QJsonObject &body, const QString &holder, QMutexLocker &locker);
+    RestAnswer authorizeThirdParty(
+        const QJsonObject &body, const QString &holder, QMutexLocker &locker);
     RestAnswer heartbeat(const QJsonObject &body);
 
     // Information services (restinfoservice.cpp); they need no lock.
@@ -280,13 +289,15 @@ private:
     // The device (its digest) as the log names it: a few of its digits and the accounts that
     // signed in on it lately.
     QString describeDevice(const QString &device) const;
-    // Whose count of wrong passwords an attempt from device at accountId joins: the device's own
-    // when the account signed in on it lately, else the one that every other device shares.
-    QString attemptBucket(qint32 accountId, const QString &device) const;
+    // Whose count of wrong passwords an attempt from device of holder at accountId joins: the
+    // device's own when the account signed in on it lately, else the one that the holder's other
+    // devices share.
+    QString attemptBucket(qint32 accountId, const QString &device, const QString &holder) const;
     // Whether password is user's, counting wrong ones at path (the sign-in path asked) for the
-    // device trying it; the digest is computed with the lock let go.
+    // device of holder trying it; the digest is computed with the lock let go. An attempt made
+    // while the checks under way of its count are to be answered first waits for them.
     PasswordCheck checkPassword(const User &user, const QString &password, const QString &path,
-        const QString &device, QMutexLocker &locker);
+        const QString &device, const QString &holder, QMutexLocker &locker);
     static RestAnswer passwordRefusal(const PasswordCheck &check);
     // One of the few slots for a password digest, held until the releaser goes: dozens of
     // sign-ins at once take their turns rather than all the processor from everybody else.
@@ -308,6 +319,8 @@ private:
     QList<User> m_users;
     // By account, and by path and attemptBucket() joined by a line break.
     QHash<QPair<qint32, QString>, AttemptThrottle> m_passwordThrottles;
+    // Woken, with m_mutex, when a password check is answered.
+    QWaitCondition m_passwordChecked;
     qint32 m_nextAccountId = 10002;
     std::function<qint64()> m_clock;
     // Client tokens; the sessions' tokens are kept in m_data.

@@ -54,6 +54,7 @@ public:
         QByteArray frame;
         Fixtures::MarketClock clock;
         int failure = 0;
+        int buildDelay = 0; // milliseconds (LocalServer::setBuildDelay)
     };
 
     // refusals, when given, must outlive the connection; it writes why a connection is cut off.

@@ -123,6 +123,8 @@ int ApplicationShell::run(GlobalApplication &app)
         std::unique_ptr<LoginDialog> login(new LoginDialog);
         login->setAuthorizationViewFactory(
             [](QWidget *parent) { return new AuthorizationViewInQt(parent); });
+        if (code == MainWindow::SignInEnded)
+            login->showSignInEnded();
         new FirstFrameLog(login.get(), QStringLiteral("First frame of the sign-in window."));
         if (login->exec() != QDialog::Accepted) {
             code = 0;
@@ -142,7 +144,7 @@ int ApplicationShell::run(GlobalApplication &app)
         app.releaseWindowInstance();
         window.reset();
         login.reset();
-        if (code != 1)
+        if (code != MainWindow::SwitchAccount && code != MainWindow::SignInEnded)
             break;
     }
     // Logging ends when no thread of the program runs any more.

@@ -169,6 +169,7 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     connect(notificationmanager::instance(), &notificationmanager::SendNotice, this,
         &MainWindow::onSendNotice);
     EventManager::instance()->regist(this, Event::TokenNotRecognized);
+    EventManager::instance()->regist(this, Event::SignInEnded);
 
     CacheManager::instance()->initUserSetting();
     // The function codes are found by the code search like the indicators.
@@ -194,6 +195,7 @@ MainWindow::~MainWindow()
     m_searchBox->disconnect(this);
     m_keyboardFairy->disconnect(this);
     EventManager::instance()->unregist(this, Event::TokenNotRecognized);
+    EventManager::instance()->unregist(this, Event::SignInEnded);
     SourceManager::instance()->releaseWindow(m_windowId);
     // The post ends before the thread object goes: a thread that has only just started must
     // still find its whole object when it begins to run.
@@ -965,10 +967,6 @@ void MainWindow::homePageclicked()
 
 void MainWindow::myStockPageclicked()
 {
-    if (m_platePage)
-        m_platePage->stopTimer();
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
     // As on the home page: coming back, the page asks for its rows and charts as it is shown
     // (F6 and its code reach it the same way); already on it, the click does.
     const bool current = m_myStockPage && m_pageStack->currentWidget() == m_myStockPage;
@@ -1087,8 +1085,6 @@ MasterStocksPanel *MainWindow::shownStrategyPage() const
 
 void MainWindow::quotePageclicked()
 {
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
     // Each page holds its own codes with the subscribe manager, so opening this one leaves the
     // others' subscriptions alone. Shown, the page asks for its list itself, whichever way it
     // came on screen; already on it, the click asks again.
@@ -1102,10 +1098,7 @@ void MainWindow::quotePageclicked()
 
 void MainWindow::advisorPageClicked()
 {
-    if (m_platePage)
-        m_platePage->stopTimer();
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
+    // The pages left behind stop their refreshes as they are hidden, whichever way they go.
     showPage(AdvisorPage);
 }
 
@@ -1126,8 +1119,6 @@ FinderPanel *MainWindow::_getFinderPage()
 
 void MainWindow::findPageClicked()
 {
-    if (m_quotePanel)
-        m_quotePanel->stopStockBaseTimer();
     showPage(FindPage);
     m_finderPanel->hideLHBControl();
 }
@@ -1191,6 +1182,10 @@ bool MainWindow::event(QEvent *event)
         onForcedLogout();
         return true;
     }
+    if (event->type() == QEvent::Type(Event::SignInEnded)) {
+        onSignInEnded();
+        return true;
+    }
     if (event->type() == QEvent::ApplicationDeactivate)
         hideKeyboardFairy();
     return QMainWindow::event(event);
@@ -1213,6 +1208,14 @@ void MainWindow::onForcedLogout()
         switchAccount();
     else
         quit();
+}
+
+void MainWindow::onSignInEnded()
+{
+    if (m_forcedLogoutOpen || m_closeQuestionOpen)
+        return;
+    logmanager::instance()->logInfo(QStringLiteral("Sign-in ended: the server renews it no more."));
+    leaveForSignIn(SignInEnded);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -1252,15 +1255,21 @@ void MainWindow::askToClose()
 
 void MainWindow::switchAccount()
 {
+    if (!m_leaving)
+        logmanager::instance()->logInfo(QStringLiteral("Switch account."));
+    leaveForSignIn(SwitchAccount);
+}
+
+void MainWindow::leaveForSignIn(Leave how)
+{
     if (m_leaving)
         return;
     m_leaving = true;
     m_heartbeatTimer->stop();
     m_reconnectTimer->stop();
     m_sleepWake->stop();
-    logmanager::instance()->logInfo(QStringLiteral("Switch account."));
     SessionStart::end();
-    m_platform.leave(1);
+    m_platform.leave(how);
 }
 
 void MainWindow::quit()
@@ -1273,7 +1282,7 @@ void MainWindow::quit()
     m_sleepWake->stop();
     if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance()))
         app->releaseWindowInstance();
-    m_platform.leave(0);
+    m_platform.leave(Quit);
 }
 
 #include "moc_mainwindow.cpp"

@@ -86,9 +86,15 @@ public:
         Viroz::SleepWakeMonitor::Clock wallClock;
         Viroz::SleepWakeMonitor::Clock monotonicClock;
         Question question;
-        // Leaves the session's event loop with a code (1: switch account); QCoreApplication::exit
-        // by default.
+        // Leaves the session's event loop with a code (a Leave); QCoreApplication::exit by
+        // default.
         std::function<void(int code)> leave;
+    };
+    // How the session's event loop ends.
+    enum Leave {
+        Quit = 0,
+        SwitchAccount = 1, // the sign-in dialog
+        SignInEnded = 2, // the sign-in dialog, saying that the sign-in has ended
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -203,8 +209,12 @@ public slots:
     void onSendNotice(Viroz::NoticeType notice);
     // Asks once, while no such question is open, whether to sign in again.
     void onForcedLogout();
-    // Ends the session and leaves the event loop with 1, which opens the sign-in dialog.
+    // Ends the session and leaves the event loop with SwitchAccount, which opens the sign-in
+    // dialog.
     void switchAccount();
+    // The server renews the session no more: ends it at once and leaves the event loop with
+    // SignInEnded, unless a question of the user's is open (whose answer leaves it anyway).
+    void onSignInEnded();
 
 signals:
     // The visible page is asked to reload its data (after a long sleep or a reconnection).
@@ -270,6 +280,8 @@ private:
     void showSearchRows();
     int ask(const QString &text, const QStringList &buttons);
     void quit();
+    // Ends the session (the saved automatic sign-in with it) and leaves the event loop with how.
+    void leaveForSignIn(Leave how);
     // The question of a close request, asked once the request itself has been turned down.
     void askToClose();
     // Lets a strategy page's boxes open the pages they lead to.

@@ -70,8 +70,35 @@ void MainWindow::enterQuotePanel(RDQuoteSortDescModel *row)
         return;
     // The row may live in the sender's model, which the calls below can change.
     const RDQuoteSortDescModel shown = *row;
+    // Opened from one row, the page lists the securities visited last beside the chart. It takes
+    // their codes at once, the rows it listed already keeping their figures until the recent
+    // rows come: coming on screen, it subscribes the list it is going to show once, with the
+    // security, where the list it showed before would be subscribed only to be let go when the
+    // recent rows come, and those rows subscribed after them. A page on screen already holds its
+    // list, and takes the new one after the security, whose snapshot the subscription brings.
+    CacheManager::instance()->updateRecentStockList(shown.dtSecCode);
+    m_recentCodes = CacheManager::instance()->getRecentStockList();
+    QuotePanel *page = _getQuotePage();
+    QList<RDQuoteSortDescModel> rows;
+    if (!m_recentCodes.isEmpty()) {
+        QHash<QString, RDQuoteSortDescModel> known;
+        for (const RDQuoteSortDescModel &listed : qAsConst(page->stockList))
+            known.insert(listed.dtSecCode, listed);
+        known.insert(shown.dtSecCode, shown);
+        rows.reserve(m_recentCodes.size());
+        for (const QString &code : qAsConst(m_recentCodes)) {
+            RDQuoteSortDescModel listed = known.value(code);
+            listed.dtSecCode = code;
+            rows.append(listed);
+        }
+    }
+    const int shownRow = int(m_recentCodes.indexOf(shown.dtSecCode));
+    const bool onScreen = isQuotePageCurrent() && page->isVisible();
+    if (!rows.isEmpty() && !onScreen)
+        page->setStockListData(rows, shownRow);
     openQuotePage(shown);
-    // Opened from one row, the page lists the securities visited last beside the chart.
+    if (!rows.isEmpty() && onScreen)
+        page->setStockListData(rows, shownRow);
     requestRecentStocks();
 }
 
@@ -79,6 +106,7 @@ void MainWindow::enterQuotePanel(QList<RDQuoteSortDescModel> list, int row)
 {
     if (row < 0 || row >= list.size())
         return;
+    CacheManager::instance()->updateRecentStockList(list.at(row).dtSecCode);
     _getQuotePage()->setStockListData(list, row);
     // The list the page was opened with stays; a recent-stock reply still on its way does not
     // replace it.
@@ -88,11 +116,8 @@ void MainWindow::enterQuotePanel(QList<RDQuoteSortDescModel> list, int row)
 
 void MainWindow::openQuotePage(const RDQuoteSortDescModel &shown)
 {
-    if (m_platePage)
-        m_platePage->stopTimer();
     QuotePanel *page = _getQuotePage();
     showQuotePage();
-    CacheManager::instance()->updateRecentStockList(shown.dtSecCode);
     page->getData(shown.dtSecCode, shown.name);
     page->setStockBaseData(shown);
     page->getInfoRequest();
@@ -104,7 +129,6 @@ void MainWindow::openQuotePage(const RDQuoteSortDescModel &shown)
 
 void MainWindow::requestRecentStocks()
 {
-    m_recentCodes = CacheManager::instance()->getRecentStockList();
     if (m_recentCodes.isEmpty())
         return;
     RDQuoteportfiliReq request;

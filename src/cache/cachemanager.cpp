@@ -124,7 +124,7 @@ void CacheManager::connectSourceManager(QObject *sourceManager)
         SLOT(getSourceData(ulong, QString)), Qt::UniqueConnection);
     // A request on its way when the connection dropped is never answered.
     if (sourceManager->metaObject()->indexOfSignal("sourceConnected()") >= 0)
-        connect(sourceManager, SIGNAL(sourceConnected()), this, SLOT(retryWatchListDownload()),
+        connect(sourceManager, SIGNAL(sourceConnected()), this, SLOT(watchListConnectionUp()),
             Qt::UniqueConnection);
 }
 

@@ -214,6 +214,9 @@ public slots:
     // Asks again for a download that has not answered, or for one to carry up edits the server
     // has not confirmed; does nothing otherwise.
     void retryWatchListDownload();
+    // The source connection is up: what a dropped connection took with it is asked again, unless
+    // its answer comes first.
+    void watchListConnectionUp();
 
 private:
     CacheManager();
@@ -232,6 +235,7 @@ private:
     qint64 lastHeldWatchListEdit();
     void replayHeldWatchListEdits();
     void releaseConfirmedWatchListEdits();
+    void ensureWatchListRetryTimer();
     void scheduleWatchListRetry();
     bool _addStock(const QString &code, const QString &name);
     bool _deleteStock(const QString &code);

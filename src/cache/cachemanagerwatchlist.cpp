@@ -196,13 +196,18 @@ void CacheManager::releaseConfirmedWatchListEdits()
             { account->iAccountId, confirmed });
 }
 
+void CacheManager::ensureWatchListRetryTimer()
+{
+    if (watchListRetryTimer)
+        return;
+    watchListRetryTimer = new QTimer(this);
+    watchListRetryTimer->setSingleShot(true);
+    connect(watchListRetryTimer, &QTimer::timeout, this, &CacheManager::retryWatchListDownload);
+}
+
 void CacheManager::scheduleWatchListRetry()
 {
-    if (!watchListRetryTimer) {
-        watchListRetryTimer = new QTimer(this);
-        watchListRetryTimer->setSingleShot(true);
-        connect(watchListRetryTimer, &QTimer::timeout, this, &CacheManager::retryWatchListDownload);
-    }
+    ensureWatchListRetryTimer();
     watchListRetryDelay = watchListRetryDelay == 0
         ? s_firstRetryDelay.load()
         : qMin(watchListRetryDelay * 2, s_longestRetryDelay.load());
@@ -215,6 +220,20 @@ void CacheManager::retryWatchListDownload()
         return;
     if (watchListDownloadPending || lastHeldWatchListEdit() > 0)
         _queryPortfolio();
+}
+
+void CacheManager::watchListConnectionUp()
+{
+    if (!account || !s_portfolioTransport.load())
+        return;
+    if (!watchListDownloadPending && lastHeldWatchListEdit() <= 0)
+        return;
+    // A request handed over while the connection was down goes out with it now, and the sign-in's
+    // download always is: asked again at once, it would go twice. Only one that went down with a
+    // dropped connection stays unanswered, and the retry asks for it then.
+    ensureWatchListRetryTimer();
+    if (!watchListRetryTimer->isActive())
+        watchListRetryTimer->start(s_firstRetryDelay.load());
 }
 
 bool CacheManager::_addStock(const QString &code, const QString &name)

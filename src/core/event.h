@@ -25,6 +25,7 @@ public:
         TokenNotRecognized = 1013,
         UplimitChanged = 1014,
         TokenRefreshed = 1015,
+        SignInEnded = 1016,
     };
 
     explicit Event(EventType type);

@@ -347,6 +347,11 @@ void LoginDialog::chooseFromLogoMenu(int entry)
     }
 }
 
+void LoginDialog::showSignInEnded()
+{
+    currentForm()->setError(QStringLiteral("登录已过期，请重新登录"));
+}
+
 void LoginDialog::loadSavedLogin()
 {
     const std::unique_ptr<LoginModel> saved(CacheManager::instance()->getUserInfo(QString()));

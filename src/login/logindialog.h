@@ -76,6 +76,9 @@ public:
     QMenu *logoMenu() const { return m_logoMenu; }
     // Rebuilds the look from the skin of the cache manager.
     void reloadStyle();
+    // Says on the page shown that the last session's sign-in has ended, the server renewing it
+    // no more: "登录已过期，请重新登录".
+    void showSignInEnded();
 
 public slots:
     // Signs in with the password page's phone number and password.

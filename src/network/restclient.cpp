@@ -108,6 +108,11 @@ bool RestClient::isForcedLogoutCode(int code)
     return code == 10007 || code == 10008 || code == 1002;
 }
 
+bool RestClient::isSignInEndedCode(int code)
+{
+    return code == 401;
+}
+
 bool RestClient::isSafeHeaderValue(const QString &text)
 {
     return std::none_of(text.cbegin(), text.cend(),

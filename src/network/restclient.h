@@ -45,6 +45,10 @@ public:
     // A JSON object with one of the envelope's members ("code", "success", "ret").
     static bool hasEnvelope(const QByteArray &body);
     static bool isForcedLogoutCode(int code);
+    // The server's code for a sign-in that has ended: a refresh token it no longer renews (spent,
+    // expired, or its session ended by a password reset elsewhere). Unlike the plain failure, no
+    // passing fault: the user has to sign in again.
+    static bool isSignInEndedCode(int code);
     // Whether text may travel as an HTTP header value: no control character (one could end the
     // header and start another).
     static bool isSafeHeaderValue(const QString &text);

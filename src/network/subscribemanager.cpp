@@ -124,6 +124,7 @@ void SubscribeManager::start()
     if (thread)
         return;
 
+    m_unionOnWire = false;
     thread = new SubscribeThread;
     socket = new AnsycSocket;
     socket->setSocketType(AnsycSocket::SubscribeSocket);
@@ -252,6 +253,11 @@ QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &
         watchOwner(owner);
     }
 
+    // A connection just up (or still down) gets the whole union at once from resubscribe, with
+    // the snapshots of all of it: sent before it as well, the codes would go twice, and their
+    // snapshots with them.
+    if (socket && !m_unionOnWire)
+        return added;
     if (!dropped.isEmpty())
         pushService(dropped, 1);
     return added.isEmpty() ? QStringList() : pushService(added, 0);
@@ -573,6 +579,7 @@ void SubscribeManager::resubscribe()
         return; // lost again meanwhile; the next connection subscribes
     // A new connection pushes nothing yet, the indices included.
     m_indicesSubscribed = false;
+    m_unionOnWire = true;
     if (!m_union.isEmpty())
         pushService(m_union, 0);
     emit subscribeConnected();
@@ -591,6 +598,9 @@ void SubscribeManager::heartBeat()
 
 void SubscribeManager::onSubscribeSocketDisconnected()
 {
+    // Queued after any resubscribe of the connection lost, before that of the next one.
+    QMetaObject::invokeMethod(
+        this, [this] { m_unionOnWire = false; }, Qt::QueuedConnection);
     if (!heartbeatTimer)
         return;
     heartbeatTimer->stop();

@@ -16,5 +16,16 @@ OAuthThread *newThread();
 // no access token.
 bool keepTokens(const OAuthRsp &reply);
 
+enum class Outcome {
+    Renewed, // the tokens are kept
+    Ended, // the server renews nothing any more: the sign-in has ended (SignInEndedEvent)
+    Failed, // no tokens this time
+};
+// Takes the reply to thread (one of newThread()), on the GUI thread: keeps its tokens, or, when
+// the server says that the session's sign-in has ended, posts SignInEndedEvent once no other
+// refresh of the same token is under way that could still renew it (two pages asking at once
+// send the same token, and the server renews it once).
+Outcome take(const OAuthThread *thread, const OAuthRsp &reply);
+
 } // namespace TokenRefresh
 } // namespace Viroz

@@ -155,11 +155,33 @@ protected:
 
     // Marks once every request the client sent so far has reached the server: one still on its
     // way (a busy machine holds one well past a quiet spell) is not counted against the step.
+    // The subscribe connection answers apart from the two that carry requests, on a thread of
+    // its own: its frames are in once the server holds the codes the client holds.
     bool markWhenSettled()
     {
-        if (!m_session.settleRequests())
+        if (!m_session.settleRequests() || !subscriptionsSettled())
             return false;
         m_mark = mark();
+        return true;
+    }
+
+    // Returns once the server holds the codes the client holds, its report of the last
+    // subscription taken.
+    bool subscriptionsSettled()
+    {
+        // Each subscription names the indices, and no cancellation does.
+        const auto held = [] {
+            QStringList codes = SubscribeManager::instance()->subscribedCodes();
+            codes += SubscribeManager::indexCodes();
+            codes.removeDuplicates();
+            codes.sort();
+            return codes;
+        };
+        if (!QTest::qWaitFor(
+                [&] { return m_session.fixture.tcp.subscribedCodes() == held(); }, TIMEOUT))
+            return false;
+        // The server reports a subscription before it applies it: the report is on its way here.
+        QCoreApplication::processEvents();
         return true;
     }
 

@@ -5,9 +5,12 @@
 
 #include "app/keyboardfairy.h"
 #include "app/livepagestesting.h"
+#include "core/constants.h"
 #include "core/globalapplication.h"
 #include "domain/pushmessage.h"
+#include "domain/quotesort.h"
 #include "domain/tick.h"
+#include "login/sessionstart.h"
 #include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
 #include "widgets/inputcontrol.h"
@@ -15,6 +18,7 @@
 #include "widgets/searchlist.h"
 
 #include <QKeySequence>
+#include <QSet>
 #include <QStandardItemModel>
 
 using namespace Viroz;
@@ -30,6 +34,7 @@ enum class Path {
     Search, // its function code typed, then its row of the search's pop-up clicked
     BackFromDetail, // the detail page opened from the page's list, then the page's way back
     BackFromGrid, // the multi-stock grid opened from the page's list, then Escape
+    FKeyFromDetail, // the detail page opened from the page's list, then F6
 };
 
 // The visible texts of a table's rows on screen: what a user sees move.
@@ -71,6 +76,9 @@ private slots:
     void searchOpensASecurityWithOneOfEach();
     void stockJustWatchedChartsAtItsFiguresOnF6_data();
     void stockJustWatchedChartsAtItsFiguresOnF6();
+    void sidePanelLeftBehindAsksNothing_data();
+    void sidePanelLeftBehindAsksNothing();
+    void signingInAsksOnceForEach();
 
 private:
     // One key (a QKeySequence name) to the window that has the keyboard, through the application
@@ -92,10 +100,14 @@ private:
     // The detail page shows the security it opened: the chart in front holds its data.
     bool detailShown() const;
     // The subscriptions the server received since the mark: each code with the number of
-    // requests that subscribed it.
-    QHash<QString, int> subscribedSinceMark() const;
+    // requests that subscribed it (or, cancelled, that cancelled it).
+    QHash<QString, int> subscribedSinceMark(bool cancelled = false) const;
+    // The functions of the replies the client took since the mark for one of the window ids.
+    QStringList repliesSinceMark(const QSet<ulong> &windows) const;
 
-    QList<QPair<int, QByteArray>> m_subscriptions; // (records index at arrival, request)
+    int m_repliesMark = 0;
+
+    QList<QPair<int, QByteArray>> m_subscriptions; // (index in records, request)
 };
 
 void tst_LivePagePaths::initTestCase()
@@ -104,8 +116,9 @@ void tst_LivePagePaths::initTestCase()
     connect(&m_session.fixture.tcp, &LocalServer::requestHandled, this,
         [this](LocalServer::Connection connection, const QString &, const QString &function,
             const QByteArray &request) {
+            // After the session's own record of it.
             if (connection == LocalServer::Connection::Subscribe && function == kDoSubscrible)
-                m_subscriptions.append({ int(m_session.records.size()), request });
+                m_subscriptions.append({ int(m_session.records.size()) - 1, request });
         });
 }
 
@@ -270,6 +283,7 @@ bool tst_LivePagePaths::reach(Page page, Path path)
         press(QStringLiteral("Return"));
         return true;
     case Path::FKey:
+    case Path::FKeyFromDetail:
         press(QStringLiteral("F6"));
         return true;
     case Path::Search: {
@@ -287,19 +301,29 @@ bool tst_LivePagePaths::reach(Page page, Path path)
     return false;
 }
 
-QHash<QString, int> tst_LivePagePaths::subscribedSinceMark() const
+QHash<QString, int> tst_LivePagePaths::subscribedSinceMark(bool cancelled) const
 {
     QHash<QString, int> times;
     for (const auto &[arrival, bytes] : m_subscriptions) {
         if (arrival < m_mark)
             continue;
         const SubInfoReq request = HomeTesting::decodeRequest<SubInfoReq>(bytes);
-        if (request.eOperation != 0)
+        if ((request.eOperation != 0) != cancelled)
             continue;
         for (const QString &code : request.vDtSecCode)
             ++times[code];
     }
     return times;
+}
+
+QStringList tst_LivePagePaths::repliesSinceMark(const QSet<ulong> &windows) const
+{
+    QStringList functions;
+    for (int i = m_repliesMark; i < m_session.replies.size(); ++i) {
+        if (windows.contains(m_session.replies.at(i).second))
+            functions.append(m_session.replies.at(i).first);
+    }
+    return functions;
 }
 
 void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
@@ -358,6 +382,8 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
         << watch << int(Path::Search) << true << watchList;
     QTest::newRow("watch list: back from the detail page")
         << watch << int(Path::BackFromDetail) << true << watchList;
+    QTest::newRow("watch list: F6 from the detail page")
+        << watch << int(Path::FKeyFromDetail) << true << watchList;
     QTest::newRow("home: 首页 again") << home << int(Path::LeftBar) << true << homePage;
     QTest::newRow("home: back from the detail page")
         << home << int(Path::BackFromDetail) << true << homePage;
@@ -382,7 +408,7 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
         else if (shown != Page::Home)
             QVERIFY(reach(shown, Path::LeftBar));
         QVERIFY(settledOn(shown));
-        if (way == Path::BackFromDetail) {
+        if (way == Path::BackFromDetail || way == Path::FKeyFromDetail) {
             QVERIFY(openDetailFromList());
         } else if (way == Path::BackFromGrid) {
             press(QStringLiteral("Ctrl+4"));
@@ -576,6 +602,33 @@ void tst_LivePagePaths::searchOpensASecurityWithOneOfEach()
     QCOMPARE(trades, 1);
     // A stock of the recent list the page held already is on the wire already.
     QCOMPARE(subscribedSinceMark().value(stock.code), held ? 0 : 1);
+    // One subscription of what the page shows, with one request for its snapshots: no code is
+    // subscribed twice, nor taken up only to be let go (a page left behind lets its codes go
+    // before the detail page takes them up).
+    QStringList snapshotRequests;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        const auto &[function, bytes] = m_session.records.at(i);
+        if (function == QLatin1String("getQuote"))
+            snapshotRequests.append(codesOf(function, bytes).join(QLatin1Char(' ')));
+    }
+    QVERIFY2(snapshotRequests.size() == 1, qPrintable(snapshotRequests.join(QStringLiteral("; "))));
+    QSet<QString> taken;
+    for (const auto &[arrival, bytes] : qAsConst(m_subscriptions)) {
+        if (arrival < m_mark)
+            continue;
+        const SubInfoReq request = HomeTesting::decodeRequest<SubInfoReq>(bytes);
+        for (const QString &code : request.vDtSecCode) {
+            // Every subscription names the indices too.
+            if (SubscribeManager::indexCodes().contains(code))
+                continue;
+            const bool subscribing = request.eOperation == 0;
+            QVERIFY2(!taken.contains(code),
+                qPrintable(
+                    code + (subscribing ? " subscribed twice" : " subscribed, then let go")));
+            if (subscribing)
+                taken.insert(code);
+        }
+    }
 }
 
 // A stock added to the watch list on its detail page and shown at once with F6, on the page's
@@ -648,6 +701,177 @@ void tst_LivePagePaths::stockJustWatchedChartsAtItsFiguresOnF6()
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/pagepaths-watched-f6-%1%2.png")
               .arg(time.toString(QStringLiteral("HHmm")), nextDay ? "-nextday" : "")));
+}
+
+// The side panel of an index's or a plate's detail page refreshes its panes every minute while
+// shown. Left by any way, it asks nothing more of that security: hidden behind another page it
+// asks nothing at all; still shown, for another security, nothing of the one it showed.
+void tst_LivePagePaths::sidePanelLeftBehindAsksNothing_data()
+{
+    QTest::addColumn<bool>("plate");
+    // A key (a QKeySequence name), a left-bar page ("首页", "策略"), or "search " and what is
+    // typed: a function code or a stock's code, then Return.
+    QTest::addColumn<QString>("leave");
+    // The panel is still on screen afterwards, showing another security.
+    QTest::addColumn<bool>("stillShown");
+
+    for (const bool plate : { false, true }) {
+        const char *kind = plate ? "plate" : "index";
+        QTest::addRow("%s: 首页", kind) << plate << "首页" << false;
+        QTest::addRow("%s: 策略", kind) << plate << "策略" << false;
+        QTest::addRow("%s: F6", kind) << plate << "F6" << false;
+        QTest::addRow("%s: 60 in the search", kind) << plate << "search 60" << false;
+    }
+    QTest::newRow("plate: F3") << true << "F3" << true;
+    QTest::newRow("plate: F4") << true << "F4" << true;
+    QTest::newRow("plate: a stock in the search") << true << "search stock" << true;
+}
+
+void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
+{
+    QFETCH(bool, plate);
+    QFETCH(QString, leave);
+    QFETCH(bool, stillShown);
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+
+    const Fixtures::Security &shown
+        = plate ? *Fixtures::market().plates().first() : security(SH_INDEX_000001);
+    RDQuoteSortDescModel row;
+    row.dtSecCode = shown.code;
+    row.name = shown.name;
+    w.enterQuotePanel(&row);
+    QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+    StockBaseView *panel = w.quotePage()->stockBaseView;
+    // An index's 资金 pane: the capital flows and rise-fall counts of the market.
+    if (!plate)
+        QTest::mouseClick(panel->indexFundButton(), Qt::LeftButton);
+    QVERIFY(m_session.settleRequests());
+
+    // Each of the panel's panes answers to a window id of its own.
+    QSet<ulong> windows = { panel->windowId() };
+    for (const QObject *child : panel->findChildren<QObject *>()) {
+        bool number = false;
+        const ulong id = child->objectName().toULong(&number);
+        if (number)
+            windows.insert(id);
+    }
+    // What the security's panes ask for: for a plate its stocks and its own row, named by its
+    // code; for an index the market's figures, told by the window they come back to.
+    const auto plateAsked = [&] {
+        int n = 0;
+        for (int i = m_mark; i < m_session.records.size(); ++i) {
+            const auto &[function, bytes] = m_session.records.at(i);
+            if (function == QLatin1String("getPCQuotePlateStockListSort"))
+                n += HomeTesting::decodeRequest<RDQuotePlateStockListReq>(bytes).sPlateCode
+                        == shown.code
+                    ? 1
+                    : 0;
+            else if (function == QLatin1String("getPCQuotePortfiliSort"))
+                n += codesOf(function, bytes) == QStringList { shown.code } ? 1 : 0;
+        }
+        return n;
+    };
+    const auto panesAsked
+        = [&] { return plate ? plateAsked() : int(repliesSinceMark(windows).size()); };
+
+    // The minute hurried: while shown, the panes come again.
+    QTimer *refresh = panel->refreshTimer();
+    QVERIFY(refresh && refresh->isActive());
+    QVERIFY(markWhenSettled());
+    m_repliesMark = int(m_session.replies.size());
+    refresh->start(200);
+    QTRY_VERIFY_WITH_TIMEOUT(panesAsked() > 0, TIMEOUT);
+    refresh->stop();
+    // What is searched is typed first: the panel asks on while its pop-up is open over it.
+    const bool searched = leave.startsWith(QLatin1String("search "));
+    if (searched) {
+        QString typed = leave.mid(7);
+        if (typed == QLatin1String("stock"))
+            typed = Fixtures::market().stocks().at(5)->shortCode();
+        QVERIFY(typeCode(typed));
+    }
+    QVERIFY(markWhenSettled());
+    m_repliesMark = int(m_session.replies.size());
+    // Left at once, before the hurried minute can pass.
+    refresh->start(200);
+
+    if (searched) {
+        press(QStringLiteral("Return"));
+    } else if (leave == QStringLiteral("首页") || leave == QStringLiteral("策略")) {
+        const int page
+            = leave == QStringLiteral("首页") ? MainWindow::HomePage : MainWindow::StrategyPage;
+        QTest::mouseClick(w.navigationButtons().at(page), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w.currentPage(), page, TIMEOUT);
+    } else {
+        press(leave);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent() == stillShown
+            && (!stillShown || panel->shownRow().dtSecCode != shown.code),
+        TIMEOUT);
+    QCOMPARE(panel->isVisible(), stillShown);
+    if (!stillShown)
+        QVERIFY(!refresh->isActive());
+    // Several of the hurried minutes pass.
+    QVERIFY(m_session.settleRequests());
+    m_session.waitForQuiet(1000);
+    // The home page's bar asks for the index's row itself.
+    if (plate)
+        QCOMPARE(plateAsked(), 0);
+    if (!stillShown)
+        QCOMPARE(repliesSinceMark(windows), QStringList());
+}
+
+// Signed in, the main window made at once as the program makes it, before the connections are
+// up: the watch list downloaded once, each code subscribed once and its snapshot asked once.
+void tst_LivePagePaths::signingInAsksOnceForEach()
+{
+    QVERIFY(settledOn(Page::Home));
+    static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
+    m_window.reset();
+    SessionStart::end();
+    QTRY_VERIFY_WITH_TIMEOUT(!SubscribeManager::instance()->isConnected(), TIMEOUT);
+    m_session.waitForQuiet();
+    m_mark = mark();
+
+    m_session.beginSession();
+    m_window = quietWindow();
+    static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
+    HomePanel *home = m_window->_getHomePage();
+    QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
+            && !CacheManager::instance()->watchListDownloadPending
+            && home->myStocksView()->quoteModel()->rows.size() == 3
+            && !home->portlet(PortletOther)->getStockCode().isEmpty(),
+        TIMEOUT);
+    // Longer than a download lost with a connection waits to be asked again.
+    m_session.waitForQuiet(3000);
+    // Counted before the test's own requests, which ask for the watch list too.
+    QCOMPARE(asked(QStringLiteral("queryPortfolio")), 1);
+    QVERIFY(m_session.settleRequests());
+    QVERIFY(subscriptionsSettled());
+    m_session.waitForQuiet(800);
+
+    // The connection's first subscription asks for the snapshots of all its codes, the indices
+    // among them; a tile that shows a code subscribed before it came asks for its own.
+    int connectionSnapshots = 0;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        const auto &[function, bytes] = m_session.records.at(i);
+        if (function != QLatin1String("getQuote"))
+            continue;
+        const QStringList codes = codesOf(function, bytes);
+        connectionSnapshots += std::all_of(SubscribeManager::indexCodes().cbegin(),
+                                   SubscribeManager::indexCodes().cend(),
+                                   [&codes](const QString &code) { return codes.contains(code); })
+            ? 1
+            : 0;
+    }
+    QCOMPARE(connectionSnapshots, 1);
+    const QHash<QString, int> subscribed = subscribedSinceMark();
+    QVERIFY(!subscribed.isEmpty());
+    for (auto code = subscribed.cbegin(); code != subscribed.cend(); ++code) {
+        QVERIFY2(code.value() == 1,
+            qPrintable(QStringLiteral("%1 subscribed %2 times").arg(code.key()).arg(code.value())));
+    }
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.

@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWindow>
 #include <QtTest>
 
@@ -80,6 +81,7 @@ private slots:
     void wakeRefreshesOnlyAfterLongSleeps();
     void droppedConnectionIsCheckedUntilBack();
     void forcedLogoutAsksOnceAndSignsInAgain();
+    void endedSignInLeavesForTheSignInAtOnce();
     void closeQuestion_data();
     void closeQuestion();
     void closeRequestsWhileAskingStackNoQuestion();
@@ -610,6 +612,29 @@ void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
     QVERIFY(saved);
     QCOMPARE(saved->autoLoginType, -1);
     Q_UNUSED(w)
+}
+
+// A session whose sign-in the server has ended (a password reset on another device ends every
+// session of the account) learns it from its next token refresh, here the detail page's as it
+// opens: the window leaves for the sign-in at once, saying so, without a question; the saved
+// automatic sign-in, whose token renews nothing any more, goes with the session.
+void tst_MainWindow::endedSignInLeavesForTheSignInAtOnce()
+{
+    MainWindow &w = *m_window;
+    CacheManager *cache = CacheManager::instance();
+    // A refresh token of a session the server has ended: it knows it no more.
+    cache->refreshToken = QStringLiteral("refresh-token-of-an-ended-session");
+    w.enterQuotePanelByStockcode(QStringLiteral("0101600000"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { MainWindow::SignInEnded }, 60000);
+    QVERIFY(m_questions.isEmpty());
+    const QUrlQuery sent(QString::fromUtf8(
+        m_server.http->service().lastReceived(QStringLiteral("/auth/oauth/token")).body));
+    QCOMPARE(sent.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    const std::unique_ptr<LoginModel> saved(
+        CacheManager::instance()->getUserInfo(QStringLiteral("13800000001")));
+    QVERIFY(saved);
+    QCOMPARE(saved->autoLoginType, -1);
 }
 
 void tst_MainWindow::closeQuestion_data()

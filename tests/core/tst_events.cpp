@@ -4,6 +4,7 @@
 #include "core/msgpushreusltevent.h"
 #include "core/optionalstockevent.h"
 #include "core/saveportfolioevent.h"
+#include "core/signinendedevent.h"
 #include "core/thirdlogininfo.h"
 #include "core/tokennotrecognizedevent.h"
 #include "core/tokenrefreshedevent.h"
@@ -104,6 +105,8 @@ private slots:
         QCOMPARE(int(refreshedCopy->type()), 1015);
         QVERIFY(cloneAs<TokenNotRecognizedEvent>(TokenNotRecognizedEvent()));
         QCOMPARE(int(TokenNotRecognizedEvent().type()), 1013);
+        QVERIFY(cloneAs<SignInEndedEvent>(SignInEndedEvent()));
+        QCOMPARE(int(SignInEndedEvent().type()), 1016);
     }
 
     void pushEventsReadOnlyTheirRecordClass()

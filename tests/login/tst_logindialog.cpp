@@ -407,6 +407,11 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
     QVERIFY(finished.isEmpty());
     QCOMPARE(next.passwordEdit()->text(), RestService::demoPassword());
     QVERIFY(!next.autoLoginBox()->isChecked());
+    // Left so because the server had ended the sign-in, the dialog says so on its page.
+    next.showSignInEnded();
+    QCOMPARE(next.errorText(), QStringLiteral("登录已过期，请重新登录"));
+    QVERIFY(next.grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/logindialog-signin-ended.png")));
 
     // A new session starts from the same singletons.
     const QList<QVariant> outcome

@@ -201,6 +201,8 @@ private slots:
     void unknownMethodsAreNotAllowed();
     void refusesBodiesItDoesNotRead_data();
     void refusesBodiesItDoesNotRead();
+    void refusesFramingItCannotReadOneWay_data();
+    void refusesFramingItCannotReadOneWay();
     void sumsUpRefusalsWhenTheirPeriodEnds();
 };
 
@@ -694,6 +696,88 @@ void tst_HttpServer::refusesBodiesItDoesNotRead()
     QCOMPARE(reply.value(QStringLiteral("msg")).toString(),
         QStringLiteral("不支持的请求格式，请以 JSON 发送"));
     QVERIFY(server.service().received().isEmpty());
+}
+
+void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
+{
+    QTest::addColumn<QByteArray>("line"); // the request line
+    QTest::addColumn<QByteArray>("head"); // after the common header lines, up to the empty line
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason"); // the answer's "msg"
+
+    const QByteArray post = "POST /market/stockDraught HTTP/1.1";
+    const QString ok = QStringLiteral("ok");
+    const QString notDecimal = QStringLiteral("请求错误：Content-Length 必须是十进制数字");
+    QTest::newRow("one length") << post << QByteArray("Content-Length: 2\r\n") << QByteArray("{}")
+                                << 200 << ok;
+    QTest::newRow("the same length twice")
+        << post << QByteArray("Content-Length: 2\r\nContent-Length: 2\r\n") << QByteArray("{}")
+        << 200 << ok;
+    QTest::newRow("chunks") << post << QByteArray("Transfer-Encoding: chunked\r\n")
+                            << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 200 << ok;
+    // Nothing says a body follows: there is none, and nothing waits for one.
+    QTest::newRow("neither") << post << QByteArray() << QByteArray() << 200 << ok;
+    QTest::newRow("two lengths") << post << QByteArray("Content-Length: 2\r\nContent-Length: 5\r\n")
+                                 << QByteArray("{}") << 400
+                                 << QStringLiteral("请求错误：Content-Length 出现多次且不一致");
+    QTest::newRow("two lengths in one line")
+        << post << QByteArray("Content-Length: 2, 2\r\n") << QByteArray("{}") << 400 << notDecimal;
+    QTest::newRow("a length with its sign")
+        << post << QByteArray("Content-Length: +2\r\n") << QByteArray("{}") << 400 << notDecimal;
+    QTest::newRow("a length below zero")
+        << post << QByteArray("Content-Length: -1\r\n") << QByteArray() << 400 << notDecimal;
+    QTest::newRow("a length and chunks")
+        << post << QByteArray("Content-Length: 2\r\nTransfer-Encoding: chunked\r\n")
+        << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
+        << QStringLiteral("请求错误：Content-Length 与 Transfer-Encoding 不能同时出现");
+    QTest::newRow("a coding read to the end")
+        << post << QByteArray("Transfer-Encoding: gzip\r\n") << QByteArray("{}") << 400
+        << QStringLiteral("请求错误：Transfer-Encoding 只能是 chunked");
+    QTest::newRow("chunks twice")
+        << post << QByteArray("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n")
+        << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
+        << QStringLiteral("请求错误：Transfer-Encoding 只能是 chunked");
+    QTest::newRow("a version the library does not read")
+        << QByteArray("POST /market/stockDraught HTTP/9.9") << QByteArray("Content-Length: 2\r\n")
+        << QByteArray("{}") << 400 << QStringLiteral("请求错误：请求行或请求头格式错误");
+}
+
+// A body the server could read more than one way, or not at all, is refused with 400 and the
+// reason, before any of it is read, and never taken for a method it does not serve: a proxy in
+// front could read it the other way, with another request hidden in it.
+void tst_HttpServer::refusesFramingItCannotReadOneWay()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(socket.waitForConnected(60000));
+    socket.write(line
+        + "\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\n" + head
+        + "\r\n" + body);
+    QByteArray answer;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    const int headEnd = answer.indexOf("\r\n\r\n");
+    QVERIFY2(headEnd > 0, answer.constData());
+    const QByteArray answerHead = answer.left(headEnd);
+    QVERIFY2(
+        answerHead.startsWith("HTTP/1.1 " + QByteArray::number(status)), answerHead.constData());
+    QVERIFY2(!answerHead.contains("Allow:"), answerHead.constData());
+    const QJsonObject reply = QJsonDocument::fromJson(answer.mid(headEnd + 4)).object();
+    QCOMPARE(reply.value(QStringLiteral("msg")).toString(), reason);
+    QCOMPARE(server.service().received().size(), status == 200 ? 1 : 0);
 }
 
 // The refusals not written out one by one are summed up once their period is over, though no

@@ -4,6 +4,7 @@
 #include "domain/kline.h"
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
+#include "domain/quotesort.h"
 #include "domain/secquote.h"
 #include "fixtures/boundedmemo.h"
 #include "fixtures/quotefixtures.h"
@@ -308,6 +309,8 @@ private slots:
     void closesStalledConnections();
     void holdsBackAClientThatNeverReads();
     void buildsForConnectionsInTurn();
+    void answersOtherClientsListsThroughout_data();
+    void answersOtherClientsListsThroughout();
     void keepsOnlyTheLatestPushesForASlowSubscriber();
     void forgetsTheMarketsDaysWhenNobodyAsks();
     void answersHeartbeatsWhilePushingToManySubscribers_data();
@@ -802,6 +805,21 @@ void TestLocalServer::boundsTheWorkOfARequest()
     QVERIFY(quote.next(small));
     QCOMPARE(small.getRequestId(), smallId);
     QCOMPARE(small.getTotalResultCode(), 0);
+
+    // Minute bars come from the days of their page only, a year's at most, however many are
+    // asked for: of 20,000 hourly bars of an index, those of 260 days (the first in part).
+    m_server->setReplyLimit(tars::kMaxFrameLength);
+    bars.sDtSecCode = QStringLiteral("0005399300");
+    bars.eKLineType = 3; // 60 minutes
+    bars.iStart = 10000;
+    bars.iCount = 20000;
+    quote.send(bars);
+    tars::MapProtoLite hours;
+    QVERIFY(quote.next(hours));
+    KLineRsp hourly;
+    hours.read(kRsp, hourly);
+    QVERIFY2(hourly.vKLineDesc.size() > 259 * 4 && hourly.vKLineDesc.size() <= 260 * 4,
+        qPrintable(QString::number(hourly.vKLineDesc.size())));
 }
 
 // A code the market does not know is never pushed, so it is not kept either, however long it is
@@ -1370,6 +1388,76 @@ void TestLocalServer::buildsForConnectionsInTurn()
     while (handled.at(before).at(0).value<Connection>() != Connection::Source)
         ++before;
     QVERIFY2(before <= 3, qPrintable(QString::number(before)));
+}
+
+void TestLocalServer::answersOtherClientsListsThroughout_data()
+{
+    QTest::addColumn<int>("buildDelay"); // added to each of the stranger's builds
+    QTest::newRow("old bars of an index") << 0;
+    // Whatever one request costs, the others' requests do not wait for it.
+    QTest::newRow("bars taking seconds each") << 3000;
+}
+
+// A stranger's four quote connections ask ever older pages of an index's hourly bars (the
+// 120-minute tab's) without pause; meanwhile the owner's market list, a ranking on its source
+// connection, is answered within 2 s each time, and the stranger's bars keep coming.
+void TestLocalServer::answersOtherClientsListsThroughout()
+{
+    QFETCH(int, buildDelay);
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // Here the clients, all of this test's user, are told apart by their addresses.
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
+    m_server->setBuildDelay(QStringLiteral("getKLine"), buildDelay);
+    QSignalSpy handled(m_server.get(), &LocalServer::requestHandled);
+    const auto barsHandled = [&handled] {
+        return std::count_if(handled.cbegin(), handled.cend(), [](const QList<QVariant> &h) {
+            return h.at(2).toString() == QLatin1String("getKLine");
+        });
+    };
+
+    Client owner(port(Connection::Source));
+    RDQuoteSortReq ranking;
+    ranking.eSortSet = 1;
+    ranking.eSortField = 39;
+    ranking.iCount = 50;
+    // The first ranking of the day works out every stock's day so far, which takes what it
+    // takes: asked before the stranger comes.
+    owner.send(ranking);
+    QCOMPARE(owner.nextFunction(), RDQuoteSortReq::kFunction);
+
+    const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<Client>> stranger;
+    const int connections = 4;
+    const int pagesEach = 16;
+    for (int c = 0; c < connections; ++c)
+        stranger.push_back(std::make_unique<Client>(port(Connection::Quote), elsewhere));
+    KLineReq bars;
+    bars.sDtSecCode = QStringLiteral("0005399300"); // 沪深300, of every stock
+    bars.eKLineType = 3; // 60 minutes
+    bars.iCount = 1000;
+    for (int page = 0; page < pagesEach; ++page) {
+        for (int c = 0; c < connections; ++c) {
+            bars.iStart = (page * connections + c) * bars.iCount;
+            stranger.at(size_t(c))->send(bars);
+        }
+    }
+
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const int id = owner.send(ranking);
+        tars::MapProtoLite reply;
+        QVERIFY(owner.next(reply, 60000));
+        QCOMPARE(reply.getRequestId(), id);
+        QCOMPARE(reply.getTotalResultCode(), 0);
+        QVERIFY2(timer.elapsed() < 2000,
+            qPrintable(QStringLiteral("ranking %1 after %2 ms").arg(i).arg(timer.elapsed())));
+    }
+    // The stranger was still asking, and is answered too.
+    QVERIFY2(barsHandled() < connections * pagesEach, qPrintable(QString::number(barsHandled())));
+    QTRY_VERIFY_WITH_TIMEOUT(barsHandled() > 0, 60000);
+    m_server->setBuildDelay(QStringLiteral("getKLine"), 0);
 }
 
 void TestLocalServer::keepsOnlyTheLatestPushesForASlowSubscriber()

@@ -1,4 +1,5 @@
 #include "core/chinatime.h"
+#include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/marketanalysisfixtures.h"
 #include "fixtures/quotefixtures.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 #include <algorithm>
+
+#include <time.h>
 
 using namespace Viroz;
 using namespace Viroz::Fixtures;
@@ -40,11 +43,11 @@ MarketClock clockAt(int minutesElapsed)
     return clock;
 }
 
-// The exchange's clock at a time of the fixtures' trading day.
-MarketClock exchangeAt(const QTime &time)
+// The exchange's clock at a time of the fixtures' trading day, or of another.
+MarketClock exchangeAt(const QTime &time, const QDate &date = QDate(2020, 8, 13))
 {
-    return LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
-        ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), time), Qt::UTC));
+    return LocalServer::clockAt(
+        QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(date, time), Qt::UTC));
 }
 
 QTime chinaTimeOf(qint64 seconds)
@@ -217,6 +220,8 @@ private slots:
     void dayFiguresAreThoseOfTheTape();
     void oneTurnoverPerMoment_data();
     void oneTurnoverPerMoment();
+    void compositeBarsCostAboutAStocks_data();
+    void compositeBarsCostAboutAStocks();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -288,29 +293,40 @@ void TestQuoteFixtures::quoteSnapshots()
 
 void TestQuoteFixtures::klineBars_data()
 {
+    QTest::addColumn<QString>("code");
     QTest::addColumn<int>("period");
     QTest::addColumn<int>("minutesElapsed");
-    QTest::newRow("day") << 4 << 241;
-    QTest::newRow("week") << 5 << 241;
-    QTest::newRow("month") << 6 << 120;
-    QTest::newRow("one minute") << 7 << 241;
-    QTest::newRow("five minutes, day in progress") << 0 << 37;
-    QTest::newRow("sixty minutes") << 3 << 241;
+    QTest::addColumn<int>("start"); // the newest bars left out of the pages
+    QTest::newRow("day") << kStock << 4 << 241 << 0;
+    QTest::newRow("week") << kStock << 5 << 241 << 0;
+    QTest::newRow("month") << kStock << 6 << 120 << 0;
+    QTest::newRow("one minute") << kStock << 7 << 241 << 0;
+    QTest::newRow("five minutes, day in progress") << kStock << 0 << 37 << 0;
+    QTest::newRow("sixty minutes") << kStock << 3 << 241 << 0;
+    // Back past the ten days whose minutes are an index's or a plate's members'.
+    QTest::newRow("index, sixty minutes") << kIndex << 3 << 150 << 0;
+    QTest::newRow("plate, thirty minutes") << kPlate << 2 << 241 << 0;
+    // Pages far back, which build only their own days.
+    QTest::newRow("index, sixty minutes, months back") << kIndex << 3 << 150 << 800;
+    QTest::newRow("stock, five minutes, a year back") << kStock << 0 << 37 << 12000;
 }
 
 void TestQuoteFixtures::klineBars()
 {
+    QFETCH(QString, code);
     QFETCH(int, period);
     QFETCH(int, minutesElapsed);
+    QFETCH(int, start);
     const MarketClock clock = clockAt(minutesElapsed);
     KLineReq request;
-    request.sDtSecCode = kStock;
+    request.sDtSecCode = code;
     request.eKLineType = period;
+    request.iStart = start;
     request.iCount = 60;
     const KLineRsp first = ask<KLineRsp>(request, clock);
-    request.iStart = 60;
+    request.iStart = start + 60;
     const KLineRsp second = ask<KLineRsp>(request, clock);
-    request.iStart = 0;
+    request.iStart = start;
     request.iCount = 120;
     const KLineRsp both = ask<KLineRsp>(request, clock);
 
@@ -333,6 +349,14 @@ void TestQuoteFixtures::klineBars()
             QVERIFY(bar.lMinute >= 570 && bar.lMinute <= 900);
     }
     QVERIFY(both.vKLineDesc.last().lDate <= clock.date);
+    if (start > 0) {
+        // The same bars as the oldest of all those newer asked at once.
+        request.iStart = 0;
+        request.iCount = start + 120;
+        const KLineRsp all = ask<KLineRsp>(request, clock);
+        QCOMPARE(all.vKLineDesc.size(), start + 120);
+        QCOMPARE(all.vKLineDesc.mid(0, 120), both.vKLineDesc);
+    }
 
     // Paging back ends with the history.
     request.iStart = 1'000'000;
@@ -418,6 +442,39 @@ void TestQuoteFixtures::barsAddUpTheirMinutes()
     for (const SecQuote &push : pushes)
         pushed += push.lCurVolumn;
     QCOMPARE(pushed, today.vTrendDesc.last().lVolumn);
+
+    // A day before the ten whose minutes are an index's or a plate's members' stands on its own
+    // day bar, which its hourly bars add up to as well, as a stock's do.
+    days.iStart = 30;
+    days.iCount = 1;
+    const KLineDesc old = ask<KLineRsp>(days, clock).vKLineDesc.value(0);
+    KLineReq hours;
+    hours.sDtSecCode = code;
+    hours.eKLineType = 3;
+    hours.iCount = 4 * 32;
+    QVector<KLineDesc> itsHours;
+    for (const KLineDesc &bar : ask<KLineRsp>(hours, clock).vKLineDesc) {
+        if (bar.lDate == old.lDate)
+            itsHours.push_back(bar);
+    }
+    QCOMPARE(itsHours.size(), 4);
+    qint64 volume = 0;
+    qint64 amount = 0;
+    float high = itsHours.first().fHigh;
+    float low = itsHours.first().fLow;
+    for (const KLineDesc &bar : qAsConst(itsHours)) {
+        volume += bar.lVolumn;
+        amount += bar.lAmount;
+        high = std::max(high, bar.fHigh);
+        low = std::min(low, bar.fLow);
+    }
+    QCOMPARE(volume, old.lVolumn);
+    QVERIFY2(std::abs(double(amount - old.lAmount)) <= 4 + 1e-9 * double(old.lAmount),
+        qPrintable(QStringLiteral("%1 against %2").arg(amount).arg(old.lAmount)));
+    QCOMPARE(itsHours.first().fOpen, old.fOpen);
+    QCOMPARE(itsHours.last().fClose, old.fClose);
+    QCOMPARE(high, old.fHigh);
+    QCOMPARE(low, old.fLow);
 }
 
 void TestQuoteFixtures::minuteBarsSpanTheirTrades_data()
@@ -1407,6 +1464,59 @@ void TestQuoteFixtures::oneTurnoverPerMoment()
                            .arg(double(bar.lVolumn) / (double(quote.fLTGB) * 10000))
                            .arg(double(bar.fHSL))));
     }
+}
+
+void TestQuoteFixtures::compositeBarsCostAboutAStocks_data()
+{
+    QTest::addColumn<int>("period");
+    // The K-line tabs' periods; the 120-minute tab asks for hourly bars.
+    QTest::newRow("1 minute") << 7;
+    QTest::newRow("5 minutes") << 0;
+    QTest::newRow("15 minutes") << 1;
+    QTest::newRow("30 minutes") << 2;
+    QTest::newRow("60 minutes") << 3;
+    QTest::newRow("day") << 4;
+    QTest::newRow("week") << 5;
+    QTest::newRow("month") << 6;
+    QTest::newRow("year") << 8;
+}
+
+// The first 1,000 bars of an index or a plate on a cold day cost about what a stock's do: at
+// most five times as much, or 2 s. 沪深300 holds every stock, so that no index costs more; a
+// plate's levels come from its members' closes. Timed in the CPU time of the thread that builds
+// them, which follows their work rather than the machine's load.
+void TestQuoteFixtures::compositeBarsCostAboutAStocks()
+{
+    QFETCH(int, period);
+    // A Monday morning.
+    const MarketClock clock = exchangeAt(QTime(10, 30), QDate(2026, 12, 14));
+    const auto cpuMilliseconds = [] {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+    };
+    const auto firstRequest = [&](const QString &code) {
+        ForgettingMemo::forgetAll();
+        KLineReq request;
+        request.sDtSecCode = code;
+        request.eKLineType = period;
+        request.iCount = 1000;
+        const qint64 start = cpuMilliseconds();
+        const int bars = ask<KLineRsp>(request, clock).vKLineDesc.size();
+        return bars > 0 ? cpuMilliseconds() - start : -1;
+    };
+    // The composites first: the days' limit seals, the whole market's, stay worked out for the
+    // stock.
+    const qint64 index = firstRequest(QStringLiteral("0005399300"));
+    const qint64 plate = firstRequest(kPlate);
+    const qint64 stock = firstRequest(kStock);
+    QVERIFY(index >= 0 && plate >= 0 && stock >= 0);
+    const qint64 bound = std::max<qint64>(5 * stock, 2000);
+    QVERIFY2(index <= bound && plate <= bound,
+        qPrintable(QStringLiteral("沪深300 %1 ms, a plate %2 ms, a stock %3 ms")
+                       .arg(index)
+                       .arg(plate)
+                       .arg(stock)));
 }
 
 QTEST_GUILESS_MAIN(TestQuoteFixtures)

@@ -9,6 +9,7 @@
 #include "core/rsacry.h"
 #include "core/tc_des.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/attemptthrottle.h"
 #include "localserver/localserver.h"
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
@@ -86,11 +87,18 @@ public:
 
     RestAnswer post(const QString &path, const QJsonObject &body, const QString &token = QString())
     {
+        return postRaw(path, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
+    }
+
+    // A JSON body sent as it stands.
+    RestAnswer postRaw(
+        const QString &path, const QByteArray &body, const QString &token = QString())
+    {
         RestExchange exchange;
         exchange.method = QStringLiteral("POST");
         exchange.path = path;
         exchange.contentType = "application/json";
-        exchange.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        exchange.body = body;
         if (!token.isEmpty()) {
             exchange.authorization = "Bearer " + token.toUtf8();
             exchange.hasAuthorization = true;
@@ -100,7 +108,9 @@ public:
 
     // A token request with the client's credentials; fields are the form's, the password in
     // plain text (it travels enciphered).
-    RestAnswer grant(const QString &type, QMap<QString, QString> fields)
+    // ... from the machine user or address holder, when given.
+    RestAnswer grant(
+        const QString &type, QMap<QString, QString> fields, const QString &holder = QString())
     {
         const QByteArray key = publicKey();
         const QString clientId
@@ -124,6 +134,7 @@ public:
         exchange.authorization
             = "basic " + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64();
         exchange.hasAuthorization = true;
+        exchange.holder = holder;
         return service.handle(exchange);
     }
 
@@ -155,11 +166,11 @@ public:
                 { "GUID", guid } });
     }
 
-    RestAnswer passwordSignIn(
-        const QString &phone, const QString &password, const QString &guid = QString())
+    RestAnswer passwordSignIn(const QString &phone, const QString &password,
+        const QString &guid = QString(), const QString &holder = QString())
     {
         return grant(QStringLiteral("password"),
-            { { "username", phone }, { "password", password }, { "GUID", guid } });
+            { { "username", phone }, { "password", password }, { "GUID", guid } }, holder);
     }
 
     RestAnswer renew(const QString &refreshToken)
@@ -248,6 +259,8 @@ public:
 constexpr int kWrongCode = 1000;
 constexpr int kDailyLimit = 18211;
 constexpr int kScanWaiting = 18301;
+// A sign-in that has ended: the client asks for the sign-in again.
+constexpr int kSignInEnded = 401;
 // The device the owner signs in on in these tests.
 const QString kOwnerDevice = QStringLiteral("00112233445566778899aabbccddeeff");
 
@@ -279,6 +292,7 @@ private slots:
     void wrongPasswordsSlowDownOnlyTheirPath();
     void strangersWrongPasswordsLeaveTheOwnersDeviceIn_data();
     void strangersWrongPasswordsLeaveTheOwnersDeviceIn();
+    void onlyAnsweredWrongPasswordsCount();
     void numbersOutOfTheirRangeAreBadParameters_data();
     void numbersOutOfTheirRangeAreBadParameters();
     void sessionTicketsAreRandomAndLastWithTheSession();
@@ -738,10 +752,10 @@ void tst_RestService::refreshTokensRenewOnceAndExpire()
     QVERIFY(!Stand::tokenOf(renewed).isEmpty());
     QVERIFY(!second.isEmpty() && second != first);
     // The used one is spent.
-    QCOMPARE(codeOf(renew(first)), 1);
+    QCOMPARE(codeOf(renew(first)), kSignInEnded);
     // The new one lives 30 days.
     stand.now += 30 * 24 * 3600 + 1;
-    QCOMPARE(codeOf(renew(second)), 1);
+    QCOMPARE(codeOf(renew(second)), kSignInEnded);
 }
 
 void tst_RestService::wrongPasswordsSlowDownOnlyTheirPath_data()
@@ -816,6 +830,57 @@ void tst_RestService::strangersWrongPasswordsLeaveTheOwnersDeviceIn()
     QCOMPARE(codeOf(stand.tryPassword(guessedAt, right, kOwnerDevice)), 0);
 }
 
+// A right password is never refused for the checks still under way beside it, nor for another
+// client's guesses (another machine user's, another address's), though it comes from a device
+// the account never signed in on: only answered wrong passwords count, each client's apart. And
+// guesses sent together are not all checked before the first is answered: the guesser stays
+// slowed down.
+void tst_RestService::onlyAnsweredWrongPasswordsCount()
+{
+    Stand stand;
+    const QString phone = RestService::demoPhone();
+    const QString right = RestService::demoPassword();
+    const auto atOnce = [&stand, &phone](int count, const QString &password,
+                            const QString &devicePrefix, const QString &holder) {
+        std::vector<RestAnswer> answers;
+        answers.resize(size_t(count));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&, i] {
+                answers[size_t(i)] = stand.passwordSignIn(
+                    phone, password, devicePrefix + QString::number(i), holder);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        return answers;
+    };
+
+    // New devices of one client sign in together: none is kept out by the others' checks.
+    for (const RestAnswer &answer : atOnce(12, right, QStringLiteral("new-"), "owner"))
+        QCOMPARE(messageOf(answer), QStringLiteral("ok"));
+
+    // A stranger guesses, many at once, while the owner signs in on a new device of its own.
+    std::vector<RestAnswer> guesses;
+    std::thread stranger(
+        [&] { guesses = atOnce(12, QStringLiteral("guess"), "stranger-", "nobody"); });
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(
+            messageOf(stand.passwordSignIn(phone, right, QStringLiteral("owners-new"), "owner")),
+            QStringLiteral("ok"));
+    stranger.join();
+    const auto told = [&guesses](const QString &start) {
+        return std::count_if(guesses.cbegin(), guesses.cend(),
+            [&start](const RestAnswer &answer) { return messageOf(answer).startsWith(start); });
+    };
+    // Four guesses were answered; the others had to wait, and then came too soon.
+    QCOMPARE(told(QStringLiteral("账号或密码错误")), AttemptThrottle::kFreeFailures);
+    QCOMPARE(told(QStringLiteral("密码错误次数过多")), 12 - AttemptThrottle::kFreeFailures);
+    QVERIFY(messageOf(stand.passwordSignIn(phone, right, QStringLiteral("stranger-new"), "nobody"))
+                .startsWith(QStringLiteral("密码错误次数过多")));
+    QCOMPARE(messageOf(stand.passwordSignIn(phone, right, QStringLiteral("owners-next"), "owner")),
+        QStringLiteral("ok"));
+}
+
 void tst_RestService::numbersOutOfTheirRangeAreBadParameters_data()
 {
     QTest::addColumn<QString>("path");
@@ -842,6 +907,11 @@ void tst_RestService::numbersOutOfTheirRangeAreBadParameters_data()
     QTest::newRow("margin offset 1e19")
         << details << QByteArray(R"({"securitycode":"0101600000","start":1e19})");
     QTest::newRow("margin ranking type 1e300") << top << QByteArray(R"({"type":1e300})");
+    // Beyond any double: the parser takes none of the body, which is no reason to answer from
+    // the defaults.
+    QTest::newRow("page 1e999") << ipo << QByteArray(R"({"pageNo":1e999})");
+    QTest::newRow("news page size -1e999")
+        << news << QByteArray(R"({"relateCode":"0101600000","pageSize":-1e999})");
 }
 
 // Refused as a bad request, not clamped into something else, and never undefined.
@@ -850,8 +920,7 @@ void tst_RestService::numbersOutOfTheirRangeAreBadParameters()
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     Stand stand;
-    const RestAnswer answer
-        = stand.post(path, QJsonDocument::fromJson(body).object(), stand.clientToken());
+    const RestAnswer answer = stand.postRaw(path, body, stand.clientToken());
     QCOMPARE(answer.status, 400);
     QCOMPARE(codeOf(answer), 400);
     QCOMPARE(bodyOf(answer).value(QStringLiteral("success")).toBool(true), false);
@@ -1140,8 +1209,10 @@ void tst_RestService::accountIdGrantOnlyForTheScanningDevice()
 }
 
 // Each scan token's line names the device that asked for it, so that nobody confirms a
-// stranger's token for the owner's; the codes and tokens that anybody may ask for by the
-// thousand are written once a minute and counted, those of the account's own devices each.
+// stranger's token for the owner's; the tokens that anybody may ask for by the thousand are
+// written once a minute and counted, those of the account's own devices each. Every SMS code is
+// written, a second one for the same number within the minute too: it is the one the form then
+// takes.
 void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
 {
     Stand stand;
@@ -1160,9 +1231,20 @@ void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
         QVERIFY(!strangers.last().isEmpty());
         QCOMPARE(stand.sendCode(QStringLiteral("1390000000%1").arg(i), stranger), 0);
     }
+    QStringList codeLines;
+    for (int i = 0; i < 3; ++i) {
+        const QString number = QStringLiteral("1390000000%1").arg(i);
+        codeLines << QStringLiteral("rest: SMS code for %1: %2")
+                         .arg(number, stand.service.sentSmsCode(number));
+    }
+    // The same stranger's device asks again for its number: the code before is replaced.
+    QCOMPARE(stand.sendCode(QStringLiteral("13900000000"), QStringLiteral("stranger-0")), 0);
+    const QString again = stand.service.sentSmsCode(QStringLiteral("13900000000"));
+    codeLines << QStringLiteral("rest: SMS code for 13900000000: ") + again;
     const QString owners = stand.scanToken(kOwnerDevice);
     QCOMPARE(stand.sendCode(phone, kOwnerDevice), 0);
     const QString ownersCode = stand.service.sentSmsCode(phone);
+    codeLines << QStringLiteral("rest: SMS code for %1: %2").arg(phone, ownersCode);
     stand.service.refusals().flush();
 
     const QStringList lines = log.lines();
@@ -1175,15 +1257,13 @@ void tst_RestService::logNamesTheAskingDeviceAndSumsUpStrangers()
             .arg(named(kOwnerDevice), owners)
     };
     QCOMPARE(linesWith(QStringLiteral("scan token issued")), scanLines);
-    QCOMPARE(linesWith(QStringLiteral("SMS code for")),
-        (QStringList { QStringLiteral("rest: SMS code for 13900000000: ")
-                + stand.service.sentSmsCode(QStringLiteral("13900000000")),
-            QStringLiteral("rest: SMS code for %1: %2").arg(phone, ownersCode) }));
+    QCOMPARE(linesWith(QStringLiteral("SMS code for")), codeLines);
     QCOMPARE(log.count(QRegularExpression(QStringLiteral("not written out one by one"))), 1);
     QCOMPARE(log.count(QRegularExpression(
-                 QStringLiteral("^4 more in the last [0-9.]+ s, not written out one by one: "
-                                "2 SMS codes sent, 2 scan tokens issued$"))),
+                 QStringLiteral("^2 more in the last [0-9.]+ s, not written out one by one: "
+                                "2 scan tokens issued$"))),
         1);
+
     for (const QString &line : lines)
         QVERIFY2(!line.contains(kOwnerDevice) && !line.contains(QStringLiteral("stranger-")),
             qPrintable(line));
@@ -1403,9 +1483,14 @@ void tst_RestService::passwordResetEndsEverySessionAndToken()
     QCOMPARE(codeOf(stand.resetPassword(
                  phone, stand.service.sentSmsCode(phone), QStringLiteral("after-reset-1"))),
         0);
+    // A client renewing its tokens is told that its sign-in has ended, not a failure that
+    // could pass.
     for (const RestAnswer &signIn : { first, second }) {
         QVERIFY(!stand.accepts(Stand::tokenOf(signIn)));
-        QVERIFY(Stand::tokenOf(stand.renew(Stand::tokenOf(signIn, "refresh_token"))).isEmpty());
+        const RestAnswer renewal = stand.renew(Stand::tokenOf(signIn, "refresh_token"));
+        QVERIFY(Stand::tokenOf(renewal).isEmpty());
+        QCOMPARE(codeOf(renewal), kSignInEnded);
+        QCOMPARE(messageOf(renewal), QStringLiteral("登录已过期，请重新登录"));
     }
     for (const AccountTicket &ticket : tickets)
         QCOMPARE(data->ticketAccount(ticket, stand.now), 0);

@@ -58,6 +58,8 @@ private slots:
     void reportsNameSourceAndAuthor();
     void newsStandsByTheMarket_data();
     void newsStandsByTheMarket();
+    void moveHeadlinesFitTheirStamp_data();
+    void moveHeadlinesFitTheirStamp();
     void indicesAndPlatesSpeakOfTheMarket_data();
     void indicesAndPlatesSpeakOfTheMarket();
 
@@ -236,7 +238,10 @@ void tst_RestWebPages::newsStandsByTheMarket()
 {
     QFETCH(QDateTime, now);
     RestService::setNewsClock(now.toSecsSinceEpoch());
-    static const QRegularExpression move(QStringLiteral("盘中(涨|跌)逾([0-9.]+)%"));
+    // A session under way ("盘中"), or a closed one ("收"), the trading day's before the item's
+    // when it says so.
+    static const QRegularExpression move(
+        QStringLiteral("^(上一交易日)?.*(盘中|收)(涨|跌)逾([0-9.]+)%$"));
     int moves = 0;
     const auto stocks = Fixtures::market().stocks();
     // Every tenth stock: some of each board.
@@ -250,27 +255,123 @@ void tst_RestWebPages::newsStandsByTheMarket()
                 QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
             QVERIFY(published.isValid());
             QVERIFY2(published <= now, qPrintable(row.value("publishTime").toString()));
-            const QRegularExpressionMatch match = move.match(row.value("title").toString());
+            const QString title = row.value("title").toString();
+            const QRegularExpressionMatch match = move.match(title);
             if (!match.hasMatch())
                 continue;
             ++moves;
-            const double figure = match.captured(2).toDouble() / 100;
-            QVERIFY2(figure < stock->limitRatio(), qPrintable(row.value("title").toString()));
-            // The session before the item: its day's, or the trading day's before the open.
+            const double figure = match.captured(4).toDouble() / 100;
+            QVERIFY2(figure < stock->limitRatio(), qPrintable(title));
             const QDateTime china = published.toOffsetFromUtc(8 * 3600);
             int day = china.date().year() * 10000 + china.date().month() * 100 + china.date().day();
-            if (Fixtures::SyntheticMarket::tradingDayOnOrBefore(day) != day
-                || china.time() <= QTime(9, 30))
+            if (!match.captured(1).isEmpty())
                 day = Fixtures::SyntheticMarket::previousTradingDay(day);
             const Fixtures::DayBar bar = Fixtures::market().day(*stock, day);
-            const double reached = match.captured(1) == QStringLiteral("涨")
-                ? bar.high / bar.preClose - 1
-                : 1 - bar.low / bar.preClose;
-            QVERIFY2(figure <= reached, qPrintable(row.value("title").toString()));
+            const bool rise = match.captured(3) == QStringLiteral("涨");
+            const double reached = match.captured(2) == QStringLiteral("盘中")
+                ? (rise ? bar.high / bar.preClose - 1 : 1 - bar.low / bar.preClose)
+                : (rise ? 1 : -1) * (bar.close / bar.preClose - 1);
+            QVERIFY2(figure <= reached, qPrintable(title));
         }
     }
     QVERIFY(moves > 5);
     RestService::setNewsClock(kNow);
+}
+
+void tst_RestWebPages::moveHeadlinesFitTheirStamp_data()
+{
+    QTest::addColumn<QDateTime>("stamp");
+    QTest::addColumn<int>("session"); // the day the headline reports on
+    QTest::addColumn<int>("minutes"); // of it that have traded, 241 once closed
+    QTest::addColumn<QString>("prefix"); // how it names that day
+    const auto at = [](int day, QTime time) {
+        return QDateTime(QDate(2026, 12, day), time, Qt::OffsetFromUTC, 8 * 3600);
+    };
+    // Monday 2026-12-14, China time: before the open the news speak of Friday's close, in the
+    // session of the trades so far (the opening match from 09:30, the morning's over lunch),
+    // after the close of the day's close; at the weekend of Friday's close again.
+    const QString before = QStringLiteral("上一交易日");
+    QTest::newRow("01:30, at night") << at(14, QTime(1, 30)) << 20261211 << 241 << before;
+    QTest::newRow("08:30, before the auction") << at(14, QTime(8, 30)) << 20261211 << 241 << before;
+    QTest::newRow("09:30, the opening match") << at(14, QTime(9, 30)) << 20261214 << 1 << QString();
+    QTest::newRow("10:30") << at(14, QTime(10, 30)) << 20261214 << 61 << QString();
+    QTest::newRow("11:30, the morning's close")
+        << at(14, QTime(11, 30)) << 20261214 << 121 << QString();
+    QTest::newRow("12:30, lunch") << at(14, QTime(12, 30)) << 20261214 << 121 << QString();
+    QTest::newRow("13:30") << at(14, QTime(13, 30)) << 20261214 << 151 << QString();
+    QTest::newRow("14:30") << at(14, QTime(14, 30)) << 20261214 << 211 << QString();
+    QTest::newRow("15:30, after the close")
+        << at(14, QTime(15, 30)) << 20261214 << 241 << QString();
+    QTest::newRow("23:30") << at(14, QTime(23, 30)) << 20261214 << 241 << QString();
+    QTest::newRow("Saturday 12:30") << at(19, QTime(12, 30)) << 20261218 << 241 << before;
+    QTest::newRow("Sunday 23:30") << at(20, QTime(23, 30)) << 20261218 << 241 << before;
+}
+
+// A headline on a move speaks only of what the market has done by its stamp: a session under way
+// by its trades so far, a closed one by its close, and the trading day's before the item's as such,
+// for an index, a plate and stocks of each board alike. Its figure is the move cut to a tenth of a
+// percent.
+void tst_RestWebPages::moveHeadlinesFitTheirStamp()
+{
+    QFETCH(QDateTime, stamp);
+    QFETCH(int, session);
+    QFETCH(int, minutes);
+    QFETCH(QString, prefix);
+    // News item 5 of a security is its move; the newest item is stamped on the last full hour
+    // before the moment, each older one 90 minutes before the next.
+    constexpr int kMoveItem = 5;
+    const qint64 now = stamp.toSecsSinceEpoch() + kMoveItem * 5400;
+    QCOMPARE(NewsTexts::publishTime(kMoveItem, now),
+        stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+
+    QVector<const Fixtures::Security *> securities { Fixtures::market().security(
+                                                         QStringLiteral("0105000001")),
+        Fixtures::market().plates().first() };
+    const auto stocks = Fixtures::market().stocks();
+    for (int i = 0; i < stocks.size(); i += 15)
+        securities.append(stocks.at(i));
+    static const QRegularExpression figure(QStringLiteral("(涨|跌)逾([0-9.]+)%$"));
+    const bool closed = minutes == 241;
+    for (const Fixtures::Security *security : qAsConst(securities)) {
+        const QString title = NewsTexts::title(*security, 1, kMoveItem, now);
+        const QString what = security->code + QLatin1Char(' ') + title;
+        QCOMPARE(title.startsWith(QStringLiteral("上一交易日")), !prefix.isEmpty());
+        QVERIFY2(title.contains(QStringLiteral("盘中")) != closed, qPrintable(what));
+        QVERIFY2(title.contains(QStringLiteral("收")) == closed, qPrintable(what));
+        // The move: the session's close against the close before, or the farthest its trades so
+        // far went.
+        const Fixtures::DayBar bar = Fixtures::market().day(*security, session);
+        double rise = bar.close / bar.preClose - 1;
+        double fall = -rise;
+        if (!closed) {
+            rise = fall = 0;
+            for (const Fixtures::MinutePoint &point :
+                Fixtures::market().minutes(*security, session, minutes)) {
+                rise = std::max(rise, point.price / bar.preClose - 1);
+                fall = std::max(fall, 1 - point.price / bar.preClose);
+            }
+        }
+        const QRegularExpressionMatch match = figure.match(title);
+        if (!match.hasMatch()) {
+            // At a limit, or hardly moved.
+            const bool up = title.contains(QStringLiteral("涨停"));
+            if (up || title.contains(QStringLiteral("跌停"))) {
+                const double limit
+                    = Fixtures::market().limitPriceOn(*security, session, bar.preClose, up);
+                const double price = bar.preClose * (up ? 1 + rise : 1 - fall);
+                QVERIFY2(limit > 0 && (up ? price >= limit - 1e-9 : price <= limit + 1e-9),
+                    qPrintable(what));
+            } else {
+                QVERIFY2(std::max(rise, fall) < 0.01, qPrintable(what));
+            }
+            continue;
+        }
+        const double moved = match.captured(1) == QStringLiteral("涨") ? rise : fall;
+        QVERIFY2(moved >= std::max(rise, fall) - 1e-12, qPrintable(what));
+        const double shown = match.captured(2).toDouble();
+        QVERIFY2(shown < moved * 100 && moved * 100 < shown + 0.1 + 1e-9,
+            qPrintable(what + QStringLiteral(": moved %1%").arg(moved * 100)));
+    }
 }
 
 void tst_RestWebPages::indicesAndPlatesSpeakOfTheMarket_data()

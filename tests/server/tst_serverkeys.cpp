@@ -59,6 +59,8 @@ private slots:
     void clientBesideSignsInWithThePublicKey();
     void dataIsKeptWhereOnlyItsOwnerWrites_data();
     void dataIsKeptWhereOnlyItsOwnerWrites();
+    void foldersAboveTheDataAreCheckedToo_data();
+    void foldersAboveTheDataAreCheckedToo();
 
 private:
     QTemporaryDir m_home;
@@ -252,6 +254,72 @@ void tst_ServerKeys::dataIsKeptWhereOnlyItsOwnerWrites()
     } else {
         // Another's file, or the one a link leads to, is left as it was.
         QCOMPARE(modeOf(planted == Planted::Link ? elsewhere : path), loose);
+    }
+}
+
+void tst_ServerKeys::foldersAboveTheDataAreCheckedToo_data()
+{
+    QTest::addColumn<int>("aboveMode"); // of the folder above the data's own
+    QTest::addColumn<bool>("aboveOthers"); // owned by another user
+    QTest::addColumn<int>("elsewhereMode"); // 0: the data's folder is itself; else a link, in
+                                            // the folder above, to one in a folder of this mode
+    QTest::addColumn<QString>("refusedFor"); // the folder named by the refusal; empty: taken
+    QTest::newRow("under the owner's folder") << 0755 << false << 0 << QString();
+    QTest::newRow("under a shared folder where each keeps its own, as /tmp")
+        << 01777 << false << 0 << QString();
+    QTest::newRow("under a folder all may write to") << 0777 << false << 0 << "above";
+    QTest::newRow("under another user's folder") << 0755 << true << 0 << "above";
+    QTest::newRow("a link to it in the owner's folder") << 0755 << false << 0755 << QString();
+    QTest::newRow("a link to it in a folder all may write to") << 0777 << false << 0755 << "above";
+    QTest::newRow("a link to it under a folder all may write to")
+        << 0755 << false << 0777 << "elsewhere";
+}
+
+// A data folder of the owner's own is no safer than the folders above it: whoever may change
+// one of them may put another folder, or a link, in its place before the next start. Each of
+// them, up to the root, along the path as given and along the links it goes through, is owned
+// by the user or the system and written by nobody else (but a sticky one, where nobody takes
+// another's entry). The key pair's folder and the database's are checked alike; the database
+// takes no path through a link at all.
+void tst_ServerKeys::foldersAboveTheDataAreCheckedToo()
+{
+    QFETCH(int, aboveMode);
+    QFETCH(bool, aboveOthers);
+    QFETCH(int, elsewhereMode);
+    QFETCH(QString, refusedFor);
+    if (aboveOthers && ::geteuid() != 0)
+        QSKIP("giving the folder to another user needs root");
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString above = tree.filePath(QStringLiteral("above"));
+    const QString elsewhere = tree.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(above));
+    const bool linked = elsewhereMode != 0;
+    const QString data = QDir(linked ? elsewhere : above).filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    QCOMPARE(::chmod(QFile::encodeName(data).constData(), 0700), 0);
+    const QString folder = QDir(above).filePath(QStringLiteral("data"));
+    if (linked) {
+        QVERIFY(QFile::link(data, folder));
+        QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), mode_t(elsewhereMode)), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(above).constData(), mode_t(aboveMode)), 0);
+    if (aboveOthers)
+        QCOMPARE(::chown(QFile::encodeName(above).constData(), kNobody, kNobody), 0);
+
+    QString error;
+    const bool keysTaken = ServerKeys::inFolder(folder, &error).isValid();
+    QVERIFY2(keysTaken == refusedFor.isEmpty(), qPrintable(error));
+    ServerData kept;
+    const bool dataTaken = kept.open(folder);
+    QVERIFY2(dataTaken == (refusedFor.isEmpty() && !linked), qPrintable(kept.errorString()));
+    if (!refusedFor.isEmpty()) {
+        const QString named = refusedFor == QLatin1String("above") ? above : elsewhere;
+        QVERIFY2(error.contains(QStringLiteral("folder %1 above").arg(named)), qPrintable(error));
+        QVERIFY2(kept.errorString().contains(QStringLiteral("folder %1 above").arg(named)),
+            qPrintable(kept.errorString()));
+        // Nothing was made where another could have put something in its place.
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::System), QStringList());
     }
 }
 

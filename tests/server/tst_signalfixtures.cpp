@@ -3,11 +3,14 @@
 #include "fixtures/marginfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/signalfixtures.h"
+#include "fixtures/signalsupport.h"
 #include "localserver/localserver.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -357,6 +360,19 @@ private slots:
         const GgtTopTenRsp out = ask<GgtTopTenRsp>(m_registry, deals, clock);
         QCOMPARE(out.mTopTen.value(1).vGgtItem.size(), 10);
         QCOMPARE(out.mTopTen.value(3).vGgtItem.size(), 10);
+        // The deals show the holding out with them, the trading day's before theirs, as the
+        // holdings pane has it: never one the pane does not show yet.
+        HSHKPositionKlineReq before;
+        before.iDate = SyntheticMarket::previousTradingDay(topTen);
+        before.iCount = 1;
+        for (const GgtItem &item : out.mTopTen.value(1).vGgtItem + out.mTopTen.value(3).vGgtItem) {
+            before.sDtSecCode = item.sDtSecCode;
+            const auto pane = ask<HSHKPositionKlineRsp>(m_registry, before, clock).vPositionKline;
+            QCOMPARE(pane.size(), 1);
+            QVERIFY2(pane.first().lHoldVolume > 0, qPrintable(item.sDtSecCode));
+            QCOMPARE(item.lPosition, pane.first().lHoldVolume);
+            QCOMPARE(item.fPositionInARate, float(pane.first().holdingRatio() / 100));
+        }
         deals.iDate
             = SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(topTen) + 1);
         QVERIFY(ask<GgtTopTenRsp>(m_registry, deals, clock).mTopTen.isEmpty());
@@ -577,6 +593,242 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1: %2 against %3").arg(day.iDate).arg(sum / 1e8).arg(flow)));
         }
+    }
+
+    // Each trading day of a month, seen the next morning (its holdings just out): a stock's connect
+    // figures read the same in 十大成交股, 个股排名, the holdings pane and the flows, and fit the
+    // day's own trading. A net buy is the holding's change at the day's close, 买卖总额 holds it
+    // and is no more than a part of the day's 成交额, and the top ten are the day's largest; their
+    // holding is the one out with them, the day before's.
+    void connectFiguresOfADayAgree()
+    {
+        QVector<double> netShares; // of the day's volume, every connect stock and day
+        for (const int date : SyntheticMarket::tradingDays(20261214, 22)) {
+            const MarketClock morning {
+                SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(date) + 1), 0
+            };
+            const QString day = QString::number(date);
+
+            HSHKSortReq ranking;
+            ranking.eSortSet = E_HSHK_SORT_ALL;
+            ranking.eSortField = 0;
+            QHash<QString, HSHKSortDesc> ranked;
+            for (const HSHKSortDesc &row : ask<HSHKSortRsp>(m_registry, ranking, morning).vSortDesc)
+                ranked.insert(row.sDtSecCode, row);
+            QVERIFY(ranked.size() > 100);
+
+            // The flows of the day, by the day and by the minute, are its stocks' net buys.
+            HSHKCapitalFlowKlineReq daily;
+            daily.iType = 4;
+            daily.iCount = 2;
+            const auto flows = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, morning);
+            QCOMPARE(flows.vCapitalFlowKline.size(), 2);
+            const HSHKCapitalFlowKline flow = flows.vCapitalFlowKline.first();
+            QCOMPARE(flow.iDate, date);
+            SHZHCapitalFlowHisReq past;
+            past.iDate = date;
+            const auto minutes = ask<SHZHCapitalFlowTrendRsp>(m_registry, past, morning);
+            QCOMPARE(minutes.vFlowTrend.size(), size_t(241));
+            QCOMPARE(minutes.vFlowTrend.back().fSHNetInflow, flow.fSHNetInflow);
+            QCOMPARE(minutes.vFlowTrend.back().fSZNetInflow, flow.fSZNetInflow);
+            double sums[2] = {};
+            for (const HSHKSortDesc &row : qAsConst(ranked)) {
+                const Security &stock = *market().security(row.sDtSecCode);
+                sums[stock.market] += row.fLastOnlyAmount;
+                const qint64 volume = market().day(stock, date).volume;
+                netShares.append(std::abs(double(row.lLastOnlyVol)) / double(volume));
+                QVERIFY2(std::abs(row.lLastOnlyVol) <= volume / 3,
+                    qPrintable(day + QLatin1Char(' ') + stock.code));
+            }
+            for (const auto &[sum, inflow] : { std::pair { sums[1], flow.fSHNetInflow },
+                     std::pair { sums[0], flow.fSZNetInflow } })
+                QVERIFY2(std::abs(sum / 1e8 - inflow) < 0.01 + 1e-5 * std::abs(inflow),
+                    qPrintable(day + QStringLiteral(": %1 against %2").arg(sum / 1e8).arg(inflow)));
+
+            GgtTopTenReq deals;
+            deals.iDate = date;
+            const auto tables = ask<GgtTopTenRsp>(m_registry, deals, morning);
+            for (const auto &[key, exchange] : { std::pair { 1, 1 }, std::pair { 3, 0 } }) {
+                const QList<GgtItem> rows = tables.mTopTen.value(key).vGgtItem;
+                QCOMPARE(rows.size(), 10);
+                QSet<QString> listed;
+                for (const GgtItem &item : rows) {
+                    const QString what = day + QLatin1Char(' ') + item.sDtSecCode;
+                    listed.insert(item.sDtSecCode);
+                    QVERIFY2(ranked.contains(item.sDtSecCode), qPrintable(what));
+                    const HSHKSortDesc row = ranked.value(item.sDtSecCode);
+                    const Security &stock = *market().security(item.sDtSecCode);
+                    QCOMPARE(stock.market, exchange);
+                    // The day as its quotes and its day bar print it.
+                    const DayBar bar = market().dayOfMinutes(stock, date);
+                    QCOMPARE(item.fNowPrice, float(bar.close));
+                    QCOMPARE(item.fNowPrice, float(market().day(stock, date).close));
+                    QCOMPARE(item.fChgRate, float(SignalSupport::changeOf(bar) * 100));
+                    // One net buy, one holding: the table, out the evening before the day's
+                    // holding, shows the day before's.
+                    QCOMPARE(item.fJMoney, row.fLastOnlyAmount);
+                    QCOMPARE(item.lPosition, row.lPosition - row.lLastOnlyVol);
+                    QVERIFY2(std::abs(double(row.lLastOnlyVol) * bar.close - item.fJMoney)
+                            <= 1e-6 * std::abs(item.fJMoney) + 1,
+                        qPrintable(what));
+                    QVERIFY2(std::abs(double(row.fHoldStockCZ) - double(row.lPosition) * bar.close)
+                            <= 1e-6 * double(row.fHoldStockCZ),
+                        qPrintable(what));
+                    QVERIFY2(std::abs(row.fLastIncPositionRatio
+                                 - double(row.lLastOnlyVol) / double(item.lPosition))
+                            < 1e-6,
+                        qPrintable(what));
+                    // The holdings pane of the stock's K-line: the day's and the one before.
+                    HSHKPositionKlineReq held;
+                    held.sDtSecCode = item.sDtSecCode;
+                    held.iDate = date;
+                    held.iCount = 2;
+                    const auto pane
+                        = ask<HSHKPositionKlineRsp>(m_registry, held, morning).vPositionKline;
+                    QCOMPARE(pane.size(), 2);
+                    QCOMPARE(pane.last().iDate, date);
+                    QCOMPARE(pane.last().lHoldVolume, row.lPosition);
+                    QCOMPARE(float(pane.last().holdingRatio() / 100), row.fRatioInCA);
+                    QCOMPARE(pane.first().lHoldVolume, item.lPosition);
+                    QCOMPARE(float(pane.first().holdingRatio() / 100), item.fPositionInARate);
+                    QCOMPARE(pane.last().lHoldVolume - pane.first().lHoldVolume, row.lLastOnlyVol);
+                    // Bought less sold is the net buy, both the 买卖总额: no less than the net buy,
+                    // no more than a part of what the whole day traded.
+                    QVERIFY2(std::abs(item.fBuyMoney - item.fSellMoney - item.fJMoney)
+                            <= 1e-6 * item.fAllMoney + 1,
+                        qPrintable(what));
+                    QVERIFY2(std::abs(item.fBuyMoney + item.fSellMoney - item.fAllMoney)
+                            <= 1e-6 * item.fAllMoney + 1,
+                        qPrintable(what));
+                    QVERIFY2(item.fBuyMoney >= 0 && item.fSellMoney >= 0, qPrintable(what));
+                    QVERIFY2(item.fAllMoney >= std::abs(item.fJMoney), qPrintable(what));
+                    QVERIFY2(
+                        item.fAllMoney >= 0.01 * bar.amount && item.fAllMoney <= 0.6 * bar.amount,
+                        qPrintable(what
+                            + QStringLiteral(": %1 of %2").arg(item.fAllMoney).arg(bar.amount)));
+                }
+                // No stock left out turned over more: none bought or sold more on balance.
+                for (const HSHKSortDesc &row : qAsConst(ranked))
+                    if (market().security(row.sDtSecCode)->market == exchange
+                        && !listed.contains(row.sDtSecCode))
+                        QVERIFY2(std::abs(row.fLastOnlyAmount) <= rows.last().fAllMoney,
+                            qPrintable(day + QLatin1Char(' ') + row.sDtSecCode));
+            }
+        }
+        // Usually a few percent of the day's trading.
+        std::sort(netShares.begin(), netShares.end());
+        const double median = netShares.at(netShares.size() / 2);
+        QVERIFY2(median > 0.005 && median < 0.1, qPrintable(QString::number(median)));
+    }
+
+    void northboundMinutesFollowTheDaysTrading_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("points"); // of the day's minutes that have ended
+        // Monday 2026-12-14, China time.
+        QTest::newRow("09:20, the call auction") << QTime(9, 20) << 0;
+        QTest::newRow("09:27, after the opening match") << QTime(9, 27) << 0;
+        QTest::newRow("09:30, the opening point") << QTime(9, 30) << 1;
+        QTest::newRow("10:30") << QTime(10, 30) << 61;
+        QTest::newRow("11:30, the morning's close") << QTime(11, 30) << 121;
+        QTest::newRow("12:30, lunch") << QTime(12, 30) << 121;
+        QTest::newRow("13:30") << QTime(13, 30, 40) << 151;
+        QTest::newRow("14:59, the last minute under way") << QTime(14, 59, 30) << 240;
+        QTest::newRow("15:00, the close") << QTime(15, 0) << 241;
+        QTest::newRow("20:00") << QTime(20, 0) << 241;
+    }
+
+    // The northbound minute flows at a moment of the day are the connect stocks' net buys of the
+    // day, each in the part its amount traded up to the minute (its minutes') is of the day's:
+    // nothing before the first minute has ended, the morning's over lunch, and at the close the
+    // day's flow, which the next day's history and 个股排名's 昨日净买入额 give. The day's record
+    // of the history, whose net inflow the preview shows and its quota left (剩余额度) comes from,
+    // is the curve's newest point at every moment.
+    void northboundMinutesFollowTheDaysTrading()
+    {
+        QFETCH(QTime, time);
+        QFETCH(int, points);
+        constexpr int kDate = 20261214;
+        const MarketClock clock = LocalServer::clockAt(
+            QDateTime(QDate(2026, 12, 14), time, Qt::OffsetFromUTC, 8 * 3600));
+        QCOMPARE(clock.date, kDate);
+
+        // Each connect stock's day, from 个股排名 the next morning: its net buy of the day in
+        // shares, and its amount traded up to each minute point.
+        struct StockDay
+        {
+            int exchange = 0;
+            double netBuy = 0; // 亿 yuan
+            QVector<double> traded; // yuan, up to and including each point
+        };
+        static QVector<StockDay> stocks;
+        static double dayFlow[2] = {}; // 个股排名's 昨日净买入额 added up
+        const MarketClock nextMorning {
+            SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(kDate) + 1), 0
+        };
+        if (stocks.isEmpty()) {
+            HSHKSortReq ranking;
+            ranking.eSortSet = E_HSHK_SORT_ALL;
+            QVector<StockDay> ranked;
+            double flows[2] = {};
+            for (const HSHKSortDesc &row :
+                ask<HSHKSortRsp>(m_registry, ranking, nextMorning).vSortDesc) {
+                const Security &security = *market().security(row.sDtSecCode);
+                StockDay stock;
+                stock.exchange = security.market;
+                stock.netBuy = double(row.lLastOnlyVol) * market().day(security, kDate).close / 1e8;
+                double sum = 0;
+                for (const MinutePoint &point : market().minutes(security, kDate))
+                    stock.traded.append(sum += point.amount);
+                QCOMPARE(stock.traded.size(), 241);
+                QVERIFY(sum > 0);
+                ranked.append(stock);
+                flows[security.market] += row.fLastOnlyAmount / 1e8;
+            }
+            QVERIFY(ranked.size() > 100);
+            stocks = ranked;
+            std::copy(std::begin(flows), std::end(flows), std::begin(dayFlow));
+        }
+
+        SHZHCapitalFlowTrendReq now;
+        const auto minutes = ask<SHZHCapitalFlowTrendRsp>(m_registry, now, clock).vFlowTrend;
+        QCOMPARE(int(minutes.size()), points);
+        double sums[2] = {};
+        for (int i = 0; i < points; ++i) {
+            const SHZHCapitalFlowTrendInfo &minute = minutes.at(size_t(i));
+            const int hhmm = minute.iExtra;
+            QCOMPARE(hhmm / 100 * 60 + hhmm % 100, SyntheticMarket::minuteOfDay(i));
+            sums[0] = sums[1] = 0;
+            for (const StockDay &stock : qAsConst(stocks))
+                sums[stock.exchange] += stock.netBuy * stock.traded.at(i) / stock.traded.last();
+            for (const auto &[flow, sum] : { std::pair { minute.fSHNetInflow, sums[1] },
+                     std::pair { minute.fSZNetInflow, sums[0] } })
+                QVERIFY2(std::abs(flow - sum) < 1e-4 + 1e-5 * std::abs(sum),
+                    qPrintable(QStringLiteral("%1: %2 against %3").arg(hhmm).arg(flow).arg(sum)));
+        }
+
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 2;
+        const auto days = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock).vCapitalFlowKline;
+        QCOMPARE(days.size(), 2);
+        const HSHKCapitalFlowKline &today = days.last();
+        QCOMPARE(today.iDate, kDate);
+        QCOMPARE(today.fSHNetInflow, points > 0 ? minutes.back().fSHNetInflow : 0.0f);
+        QCOMPARE(today.fSZNetInflow, points > 0 ? minutes.back().fSZNetInflow : 0.0f);
+        if (points < 241)
+            return;
+        // The day's flow: the stocks' net buys, as the history of the days after gives it and
+        // 个股排名 adds it up.
+        const auto after
+            = ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, nextMorning).vCapitalFlowKline;
+        QCOMPARE(after.first().iDate, kDate);
+        QCOMPARE(after.first().fSHNetInflow, today.fSHNetInflow);
+        QCOMPARE(after.first().fSZNetInflow, today.fSZNetInflow);
+        for (const auto &[flow, sum] : { std::pair { today.fSHNetInflow, dayFlow[1] },
+                 std::pair { today.fSZNetInflow, dayFlow[0] } })
+            QVERIFY2(std::abs(flow - sum) < 0.01 + 1e-5 * std::abs(sum),
+                qPrintable(QStringLiteral("%1 against %2").arg(flow).arg(sum)));
     }
 
     void dragonTigerList()

@@ -46,8 +46,9 @@ KlineDescModel mergeTwo(const KlineDescModel &first, const KlineDescModel &secon
     bar.value8 = first.value8 + second.value8;
     bar.value9 = first.value9 + second.value9;
     bar.value10 = first.value10 + second.value10;
-    bar.value11 = first.value11 + second.value11;
-    bar.value12 = first.value12 + second.value12;
+    // The day's figures as of the bar's end, not a sum: pushes add what the day gained since.
+    bar.value11 = second.value11;
+    bar.value12 = second.value12;
     bar.turnoverRate = first.turnoverRate + second.turnoverRate;
     bar.value202 = second.value202;
     return bar;
@@ -229,52 +230,77 @@ float turnoverOf(qint64 volume, float capital)
     return float(volume) / (capital * 10000.0f);
 }
 
+// What one unit of a quote's volume counts in a bar of a security of this kind.
+qint64 barUnitsPerQuoteUnit(int securityType, const SecQuote &quote)
+{
+    if (!barsCountShares(securityType))
+        return 1;
+    return quote.iLotSize > 0 ? quote.iLotSize : 100;
+}
+
+// volume × unit, 0 for a negative volume or a product beyond 64 bits.
+qint64 scaled(qint64 volume, qint64 unit)
+{
+    qint64 product = 0;
+    if (volume < 0 || __builtin_mul_overflow(volume, unit, &product))
+        return 0;
+    return product;
+}
+
+// What the day's cumulative figure gained since the bar last took one; nothing when it did not
+// grow.
+qint64 gained(qint64 now, qint64 before)
+{
+    return now > before ? now - before : 0;
+}
+
 } // namespace
 
 PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
-    int securityType, qint64 lot, const QDateTime &chinaTime)
+    int securityType, const QDateTime &chinaTime)
 {
     if (bars.isEmpty())
         return PushResult::Ignored;
     const float price = quote.fNow;
-    const qint64 current = quote.lCurVolumn;
-    const qint64 tradedVolume = lot * current;
-    const float tradedAmount = price * float(current) * float(lot);
+    // The day's figures so far, in the bars' units. A bar is built from these, never from price ×
+    // volume: an index's or a plate's price is a level in points, not a price per share.
+    const qint64 dayVolume = scaled(quote.lVolumn, barUnitsPerQuoteUnit(securityType, quote));
+    const qint64 dayAmount = truncated(quote.fAmount);
     const qint64 pushDate = ChinaTime::dateNumber(chinaTime.date());
     KlineDescModel &last = bars.last();
 
-    auto updateLast = [&](bool dayKind) {
+    // Tags 11 and 12 hold the day's volume and amount as of the bar's latest figures (the
+    // server's, then each push's): what a push adds to a bar is what the day gained since, so
+    // that the day's bars add up to the quote's own figures whenever the pushes come.
+    auto updateLast = [&](bool sameDay) {
         if (price > last.high)
             last.high = price;
         if (price < last.low)
             last.low = price;
         last.close = price;
-        last.volume += tradedVolume;
-        last.amount = truncated(float(last.amount) + tradedAmount);
-        if (dayKind) {
-            last.value11 = quote.lVolumn;
-            last.value12 = truncated(quote.fAmount);
-            last.turnoverRate
-                = period == E_KLT_DAY ? quote.fHSL : turnoverOf(last.volume, quote.fLTGB);
+        if (period == E_KLT_DAY) {
+            last.volume = dayVolume;
+            last.amount = dayAmount;
         } else {
-            last.value11 = last.volume;
-            last.value12 = last.amount;
-            last.turnoverRate = turnoverOf(last.volume, quote.fLTGB);
+            last.volume += gained(dayVolume, sameDay ? last.value11 : 0);
+            last.amount += gained(dayAmount, sameDay ? last.value12 : 0);
         }
+        last.value11 = dayVolume;
+        last.value12 = dayAmount;
+        last.turnoverRate = period == E_KLT_DAY ? quote.fHSL : turnoverOf(last.volume, quote.fLTGB);
     };
-    auto newBar = [&](qint64 date, qint64 minute, bool dayKind) {
+    auto newBar = [&](qint64 date, qint64 minute, bool sameDay) {
         KlineDescModel bar;
         bar.date = date;
         bar.lMinute = minute;
         bar.open = bar.high = bar.low = bar.close = price;
-        bar.volume = tradedVolume;
-        bar.amount = truncated(tradedAmount);
-        bar.value11 = quote.lVolumn;
-        bar.value12 = truncated(quote.fAmount);
+        bar.volume = gained(dayVolume, sameDay ? last.value11 : 0);
+        bar.amount = gained(dayAmount, sameDay ? last.value12 : 0);
+        bar.value11 = dayVolume;
+        bar.value12 = dayAmount;
         bar.preClose = last.close;
         bar.value202 = last.value202;
-        bar.turnoverRate = dayKind && period == E_KLT_DAY ? quote.fHSL
-                                                          : turnoverOf(bar.volume, quote.fLTGB);
+        bar.turnoverRate = period == E_KLT_DAY ? quote.fHSL : turnoverOf(bar.volume, quote.fLTGB);
         bars.append(bar);
     };
 
@@ -286,19 +312,20 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
         const qint64 pushDay = last.date < 1000000 ? pushDate % 10000 : pushDate;
         if (last.date > pushDay)
             return PushResult::Ignored;
+        const bool sameDay = last.date == pushDay;
         qint64 end = m + step;
         if (securityType != 7)
             end = std::min<qint64>(end, 900);
-        if (last.date == pushDay) {
+        if (sameDay) {
             const bool onBoundary = time.second() == 0 && time.msec() == 0;
             if (last.lMinute > m || (last.lMinute == m && onBoundary) || end == last.lMinute) {
                 if (m < last.lMinute - step)
                     return PushResult::Ignored; // older than the newest bar's interval
-                updateLast(false);
+                updateLast(true);
                 return PushResult::Updated;
             }
         }
-        newBar(pushDay, end, false);
+        newBar(pushDay, end, sameDay);
         return PushResult::Appended;
     }
 
@@ -307,12 +334,13 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
         if (last.date > pushDate)
             return PushResult::Ignored;
         if (samePeriod(last.date, pushDate, period)) {
+            const bool sameDay = last.date == pushDate;
             last.date = pushDate;
             last.lMinute = pushDate;
-            updateLast(true);
+            updateLast(sameDay);
             return PushResult::Updated;
         }
-        newBar(pushDate, pushDate, true);
+        newBar(pushDate, pushDate, false);
         return PushResult::Appended;
     }
     return PushResult::Ignored;

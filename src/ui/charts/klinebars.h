@@ -60,10 +60,13 @@ bool isTradingTime(const QTime &time);
 enum class PushResult { Ignored, Updated, Appended };
 
 // The pushed quote applied to the newest bar (bars oldest first, not empty): the quote's prices
-// are used as given (the caller back-adjusts them); lot is the shares per trading unit the
-// volume counts in; chinaTime the quote's moment in China time.
+// are used as given (the caller back-adjusts them); its day's cumulative volume and amount make
+// the bars' figures: a day bar takes them, any other bar adds what they gained since its own
+// day's figures (tags 11 and 12). The security's kind (securityType) decides the unit a
+// quote's volume counts in the bars and the last bar's end; chinaTime is the quote's moment in
+// China time.
 PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
-    int securityType, qint64 lot, const QDateTime &chinaTime);
+    int securityType, const QDateTime &chinaTime);
 
 // The capital-flow series (received newest first) made to run oldest first with one entry per
 // bar; serverTime in seconds since the epoch. Minute periods get an empty series: the server

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "ui/charts/klinelayout.h"
+#include "ui/charts/klinetypes.h"
 
 #include <QResizeEvent>
 
@@ -25,7 +26,7 @@ KlineBottomView::KlineBottomView(quint32 type, QWidget *parent)
 
 int KlineBottomView::handsFor() const
 {
-    return (secCodeModel.type == 1 || secCodeModel.type == 7) ? 100 : 1;
+    return barsCountShares(secCodeModel.type) ? 100 : 1;
 }
 
 void KlineBottomView::layoutPanes()

@@ -116,7 +116,7 @@ QStringList getLabelList(
     const QString time = isMinutePeriod(period)
         ? formatKlineDate(qint32(bar.date)) + QLatin1Char(' ') + formatKlineTime(qint32(bar.lMinute))
         : QString::number(bar.date);
-    const qint64 divisor = (security.type == 1 || security.type == 7) ? 100 : 1;
+    const qint64 divisor = barsCountShares(security.type) ? 100 : 1;
     return { time, fixed2(bar.open), fixed2(bar.close), fixed2(bar.high), fixed2(bar.low),
         percentOf(float(bar.close - float(base)), base),
         percentOf(std::fabs(bar.high - bar.low), base),

@@ -62,4 +62,12 @@ int periodMinutes(int period);
 // "5分" … "120分"; empty for an unknown period.
 QString klinePeriodName(int period);
 
+// Whether the bars of a security of this kind count their volume in shares: a stock's (types 1
+// and 7) do, and its quotes count lots; an index's, a plate's and any other's count lots, as
+// their quotes do.
+inline bool barsCountShares(int securityType)
+{
+    return securityType == 1 || securityType == 7;
+}
+
 } // namespace Viroz

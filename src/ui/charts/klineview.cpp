@@ -171,6 +171,8 @@ KlineView::KlineView(QWidget *parent)
         &KlineView::getSourceData);
     connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
         &KlineView::getQuoteData);
+    connect(QuoteManager::instance(), &QuoteManager::quoteDisconnected, this,
+        &KlineView::barsRequestLost);
 }
 
 KlineView::~KlineView()

@@ -13,6 +13,7 @@
 #include "domain/capitalddz.h"
 #include "domain/duokong.h"
 #include "domain/hshkholding.h"
+#include "domain/kline.h"
 #include "domain/secquote.h"
 #include "domain/stockpolicy.h"
 #include "domain/widthindicator.h"
@@ -28,6 +29,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -346,8 +348,18 @@ private:
     void sendWidthRequest(quint32 bit);
     void repaintAll();
     // A new security or period: the bars held, the paging state and the last push are dropped
-    // from the panel and its panes, so nothing of the previous one is joined to the next.
+    // from the panel and its panes, so nothing of the previous one is joined to the next, and
+    // the panel shows the new one's legend over no bars until its bars come.
     void forgetBars();
+    // The cross-hair, its labels and the info box go, with nothing selected.
+    void hideCursor();
+    // Sends the bar request, or keeps it for when the one in flight is answered: a panel has
+    // one bar request in flight, so that periods or securities passed on the way cost the
+    // server nothing.
+    void askForBars(const KLineReq &request);
+    // The connection went with the request in flight: no reply will come. What was chosen
+    // since goes out now and waits for the connection; the hosts ask again once it is back.
+    void barsRequestLost();
     void applyPushedBars(bool appended);
 
     // Cursor helpers shared by hover, keys and zoom.
@@ -373,6 +385,9 @@ private:
     qint32 nextPageOffset() const;
 
     QHash<QString, QString> m_sentFor;
+    // The bar request in flight, and the one to send once it is answered.
+    std::optional<KLineReq> m_barsAsked;
+    std::optional<KLineReq> m_barsWanted;
 
     // ---- Indicator masks, keyboard choice and analysis modes (klineviewmodes.cpp) ------------
 public:

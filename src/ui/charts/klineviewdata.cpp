@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -158,7 +159,7 @@ void KlineView::getData(const QString &code, int offset, int period)
         request.bForwardAdjust = false;
         request.bBackwardAdjust = true;
     }
-    QuoteManager::instance()->sendKlines(request, panelId());
+    askForBars(request);
 
     if (fuquanType == 2 && dividendCode != code) {
         const int market = secCodeModel.market == 1 ? 257 : (secCodeModel.market == 0 ? 258 : 0);
@@ -218,6 +219,38 @@ void KlineView::getData(const QString &code, int offset, int period)
     }
 }
 
+namespace {
+
+bool sameBars(const KLineReq &a, const KLineReq &b)
+{
+    return a.sDtSecCode == b.sDtSecCode && a.eKLineType == b.eKLineType && a.iStart == b.iStart
+        && a.iCount == b.iCount && a.bForwardAdjust == b.bForwardAdjust
+        && a.bBackwardAdjust == b.bBackwardAdjust;
+}
+
+} // namespace
+
+void KlineView::askForBars(const KLineReq &request)
+{
+    if (m_barsAsked) {
+        // Its reply answers this one too, or is dropped for it when it comes.
+        if (sameBars(*m_barsAsked, request))
+            m_barsWanted.reset();
+        else
+            m_barsWanted = request;
+        return;
+    }
+    m_barsAsked = request;
+    QuoteManager::instance()->sendKlines(request, panelId());
+}
+
+void KlineView::barsRequestLost()
+{
+    m_barsAsked.reset();
+    if (m_barsWanted)
+        askForBars(*std::exchange(m_barsWanted, std::nullopt));
+}
+
 void KlineView::getDataForInducatorView(const QString &code, int offset, int period)
 {
     KLineReq request;
@@ -266,6 +299,7 @@ void KlineView::forgetBars()
     lastQuote = SecQuote();
     candleView->setKLineDesc(bars, false);
     bottomView->clearKlineData();
+    hideCursor();
 }
 
 void KlineView::clearKlineData()
@@ -293,6 +327,15 @@ void KlineView::getQuoteData(ulong winId, QString function)
     QuoteManager *quotes = QuoteManager::instance();
     if (winId == panelId()) {
         std::unique_ptr<KLineRsp> reply(quotes->getKlinesResult(winId, function));
+        m_barsAsked.reset();
+        if (m_barsWanted) {
+            // Bars of a period, page or security left while they were on their way: the panel
+            // shows none of them, and asks for what was chosen since.
+            if (reply)
+                quotes->keepKlinesResult(winId, std::move(reply));
+            askForBars(*std::exchange(m_barsWanted, std::nullopt));
+            return;
+        }
         if (!reply)
             return;
         const QVector<KlineDescModel> converted = KlineBars::fromWire(reply->vKLineDesc);
@@ -398,8 +441,6 @@ void KlineView::quotePushed(SecQuote pushed)
         lastQuote = pushed;
     else if (pushed.lVolumn == lastQuote.lVolumn)
         return;
-    const bool stock = secCodeModel.type == 1 || secCodeModel.type == 7;
-    const qint64 lot = stock ? (pushed.iLotSize > 0 ? pushed.iLotSize : 100) : 1;
     // Back-adjusted prices use the ex-rights factor of the shown code only.
     if (fuquanType == 2 && dividendCode == secCode) {
         const XRfactor &factor = dividendInfo.stBackFactor;
@@ -421,7 +462,7 @@ void KlineView::quotePushed(SecQuote pushed)
             + QStringLiteral(";prev_desc.lMinute:") + QString::number(bars.last().lMinute));
     }
     const KlineBars::PushResult result
-        = KlineBars::applyPush(bars, pushed, period, secCodeModel.type, lot, moment);
+        = KlineBars::applyPush(bars, pushed, period, secCodeModel.type, moment);
     if (period == E_KLT_120_MIN && result != KlineBars::PushResult::Ignored) {
         qCDebug(lcTrace).noquote() << (result == KlineBars::PushResult::Updated
                 ? QStringLiteral("行情推送-E_KLT_120_MIN:更新")

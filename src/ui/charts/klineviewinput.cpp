@@ -463,6 +463,12 @@ bool KlineView::eventFilter(QObject *watched, QEvent *event)
 
 void KlineView::hoverLeave()
 {
+    hideCursor();
+    emit selectedCandleChanged(int32_t(bars.size() - 1));
+}
+
+void KlineView::hideCursor()
+{
     vLine->hide();
     bottomView->setVLineVisible(false);
     hLine->hide();
@@ -475,7 +481,6 @@ void KlineView::hoverLeave()
     candleView->selectedIndex = -1;
     bottomView->setSelectedCandleIndex(-1);
     repaintAll();
-    emit selectedCandleChanged(int32_t(bars.size() - 1));
 }
 
 void KlineView::hoverMove(const QPointF &pos)

@@ -410,9 +410,6 @@ void QuotePanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!refreshTimer->isActive())
         refreshTimer->start(kRefreshIntervalMs);
-    // Leaving the page stopped the side panel's refresh; an index or plate shown again would
-    // otherwise keep its panes as they were.
-    stockBaseView->resumeTimer();
     // Its codes are pushed again, once the caller that shows the page has set what it shows:
     // the security being left would otherwise be subscribed only to be cancelled.
     QMetaObject::invokeMethod(this, &QuotePanel::resumeShown, Qt::QueuedConnection);

@@ -80,7 +80,6 @@ public:
     void keyDown() { }
     void setIndexFromKeyBoard(const SecCodeModel &entry);
     void quotePushed(SecQuote quote);
-    void stopStockBaseTimer();
 
     // Web pages (17.105).
     void refreshCode();

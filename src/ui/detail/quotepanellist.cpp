@@ -269,11 +269,6 @@ void QuotePanel::receiveFromBladeView(RDQuoteSortDescModel *row)
     emit gotoQuotePanel(row);
 }
 
-void QuotePanel::stopStockBaseTimer()
-{
-    stockBaseView->stopTimer();
-}
-
 // --- Pushes --------------------------------------------------------------------------------
 
 void QuotePanel::quotePushed(SecQuote quote)

@@ -132,17 +132,18 @@ void QuotePanel::authCodeSuccess(OAuthRsp *reply)
 {
     // The reply is this page's to free once read.
     const std::unique_ptr<OAuthRsp> owned(reply);
-    if (!reply || m_closing)
+    if (!reply)
         return;
     if (RestClient::isForcedLogoutCode(reply->code)) {
-        if (forcedLogoutPosted)
+        if (forcedLogoutPosted || m_closing)
             return;
         forcedLogoutPosted = true;
         logmanager::instance()->logInfo(QStringLiteral("QuotePanel 触发互踢下线"));
         EventManager::instance()->post(new TokenNotRecognizedEvent);
         return;
     }
-    if (!TokenRefresh::keepTokens(*reply))
+    // Taken even while the page closes: the tokens are the session's, and so is its end.
+    if (TokenRefresh::take(oauthThread, *reply) != TokenRefresh::Outcome::Renewed || m_closing)
         return;
     logmanager::instance()->logInfo(QStringLiteral("QuotePanel更新token"));
     EventManager::instance()->post(new TokenRefreshedEvent);

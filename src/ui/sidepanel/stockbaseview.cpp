@@ -158,8 +158,7 @@ void StockBaseView::setStockBaseData(RDQuoteSortDescModel row)
             (m_selectedIndexPane == 1 ? m_indexFundButton : m_indexPankouButton)->click();
             _initRefreshTimer();
         } else {
-            if (m_refreshTimer)
-                m_refreshTimer->stop();
+            stopTimer();
             hideIndexWidgets();
         }
     }
@@ -192,10 +191,9 @@ void StockBaseView::stopTimer()
         m_refreshTimer->stop();
 }
 
-void StockBaseView::resumeTimer()
+bool StockBaseView::refreshesPanes() const
 {
-    if (m_refreshTimer && !m_refreshTimer->isActive())
-        m_refreshTimer->start(kRefreshIntervalMs);
+    return kind() == 5 || kind() == 20;
 }
 
 void StockBaseView::_initRefreshTimer()
@@ -205,8 +203,26 @@ void StockBaseView::_initRefreshTimer()
         connect(m_refreshTimer, &QTimer::timeout, this, &StockBaseView::timerFired,
             Qt::DirectConnection);
     }
-    if (!m_refreshTimer->isActive())
+    // A minute from the panes' last asking, for the security shown now; a panel out of sight
+    // asks for nothing, and its showing starts the refresh.
+    if (isVisible())
         m_refreshTimer->start(kRefreshIntervalMs);
+}
+
+void StockBaseView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // However the panel comes on screen (its page shown by any path, the panel unfolded, the
+    // window restored), an index's or a plate's panes refresh again.
+    if (refreshesPanes())
+        _initRefreshTimer();
+}
+
+void StockBaseView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Whoever hides it (another page, a folded panel, a minimised window), it stops asking.
+    stopTimer();
 }
 
 void StockBaseView::timerFired()

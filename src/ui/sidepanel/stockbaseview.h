@@ -70,8 +70,6 @@ public:
     void quotePushed(SecQuote quote);
     // Asks the main window to open the tick window for the shown security.
     void showTickView();
-    void stopTimer();
-    void resumeTimer();
     void reloadStyle();
     void setNeedsDisplay();
     void setNeedsDisplay(const QRect &rect);
@@ -119,6 +117,8 @@ public:
     int tickDisplayMode() const { return m_tickDisplayMode; }
     int selectedIndexPane() const { return m_selectedIndexPane; }
     bool refreshTimerActive() const;
+    // The panes' refresh of an index or a plate, made on the first of them.
+    QTimer *refreshTimer() const { return m_refreshTimer; }
     const AnteDistribution &chipDistribution() const { return m_chouma; }
     // The stock pane's texts as the next paint draws them.
     const StockPaneTexts &stockTexts() const;
@@ -166,6 +166,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The panes' refresh runs while the panel is shown, whoever shows or hides it.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void takeOwnRow(const QVector<RDQuoteSortDesc> &rows);
@@ -175,7 +178,10 @@ private:
     static constexpr int IndexTableCount = 4;
 
     // Frame (stockbaseview.cpp).
+    // An index's and a plate's panes are asked for again every minute while shown.
+    bool refreshesPanes() const;
     void _initRefreshTimer();
+    void stopTimer();
     void updateWatchListIcon();
     void updateCheckBox();
     void styleSwitchButtons();

@@ -168,7 +168,7 @@ void AdvisorWebHost::authCodeSuccess(OAuthRsp *reply)
         EventManager::instance()->post(new TokenNotRecognizedEvent);
         return;
     }
-    if (!TokenRefresh::keepTokens(*reply))
+    if (TokenRefresh::take(m_pOAuthThread, *reply) != TokenRefresh::Outcome::Renewed)
         return;
     m_lastRefresh.start();
     EventManager::instance()->post(new TokenRefreshedEvent);

@@ -266,6 +266,11 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
               << bar(date, 840, 11, 11.5f, 10.8f, 11.2f) << bar(date, 900, 11.2f, 11.3f, 10, 10.1f);
     }
     hours << bar(20200814, 630, 10, 10.2f, 9.8f, 10.1f);
+    // Tags 11 and 12: the day's figures as of each hour's end.
+    for (KlineDescModel &hour : hours) {
+        hour.value11 = hour.lMinute * 10;
+        hour.value12 = hour.lMinute * 100;
+    }
     int used = 0;
     const QVector<KlineDescModel> merged = KlineBars::mergeHourPairs(hours, true, &used);
     QCOMPARE(merged.size(), 5);
@@ -278,6 +283,8 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
     QCOMPARE(merged.at(0).low, 9.0f);
     QCOMPARE(merged.at(0).volume, qint64(2000));
     QCOMPARE(merged.at(0).preClose, 10.0f); // the first hour's open
+    QCOMPARE(merged.at(0).value11, qint64(6900)); // the later hour's, not a sum
+    QCOMPARE(merged.at(0).value12, qint64(69000));
     QCOMPARE(merged.at(1).lMinute, qint64(900));
     QCOMPARE(merged.at(1).preClose, merged.at(0).close);
     QCOMPARE(merged.last().date, qint64(20200814)); // the hour in progress stays
@@ -285,7 +292,7 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
     // The next hour's pushes join it instead of opening a second morning bar.
     QVector<KlineDescModel> live = merged;
     QCOMPARE(KlineBars::applyPush(
-                 live, push(10.3f, 2, 900), E_KLT_120_MIN, 1, 100, china(20200814, QTime(10, 31))),
+                 live, push(10.3f, 2, 900), E_KLT_120_MIN, 1, china(20200814, QTime(10, 31))),
         KlineBars::PushResult::Updated);
     QCOMPARE(live.size(), merged.size());
     QCOMPARE(live.last().close, 10.3f);
@@ -296,8 +303,8 @@ void tst_KlineFormat::hourPairsMergeWithinTheDay()
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept.last().lMinute, qint64(900));
     QVector<KlineDescModel> afterLunch = kept;
-    QCOMPARE(KlineBars::applyPush(afterLunch, push(10.9f, 2, 900), E_KLT_120_MIN, 1, 100,
-                 china(20200814, QTime(14, 5))),
+    QCOMPARE(KlineBars::applyPush(
+                 afterLunch, push(10.9f, 2, 900), E_KLT_120_MIN, 1, china(20200814, QTime(14, 5))),
         KlineBars::PushResult::Updated);
     QCOMPARE(afterLunch.size(), 1);
     // An older page drops an unpaired hour at either end.
@@ -439,29 +446,41 @@ void tst_KlineFormat::minutePushes_data()
     QTest::addColumn<int>("expectedBars");
     QTest::addColumn<qint64>("newestMinute");
     QTest::addColumn<qint64>("newestDate");
+    QTest::addColumn<bool>("applied");
     QTest::newRow("inside the bar") << 0 << 1 << qint64(20200813) << qint64(575) << QTime(9, 34, 50)
-                                    << 1 << qint64(575) << qint64(20200813);
+                                    << 1 << qint64(575) << qint64(20200813) << true;
     QTest::newRow("next bar") << 0 << 1 << qint64(20200813) << qint64(575) << QTime(9, 35, 20) << 2
-                              << qint64(580) << qint64(20200813);
-    QTest::newRow("first push late") << 0 << 1 << qint64(20200813) << qint64(575)
-                                     << QTime(9, 36, 5) << 2 << qint64(581) << qint64(20200813);
+                              << qint64(580) << qint64(20200813) << true;
+    QTest::newRow("first push late") << 0 << 1 << qint64(20200813) << qint64(575) << QTime(9, 36, 5)
+                                     << 2 << qint64(581) << qint64(20200813) << true;
     QTest::newRow("afternoon") << 0 << 1 << qint64(20200813) << qint64(690) << QTime(13, 0) << 2
-                               << qint64(785) << qint64(20200813);
-    QTest::newRow("capped at the close") << 0 << 1 << qint64(20200813) << qint64(895)
-                                         << QTime(14, 58) << 2 << qint64(900) << qint64(20200813);
-    QTest::newRow("star board runs past") << 0 << 7 << qint64(20200813) << qint64(895)
-                                          << QTime(14, 58) << 2 << qint64(903) << qint64(20200813);
-    QTest::newRow("closing push joins the last bar") << 0 << 1 << qint64(20200813) << qint64(900)
-                                                     << QTime(15, 0) << 1 << qint64(900)
-                                                     << qint64(20200813);
-    QTest::newRow("a new day opens a bar dated today") << 0 << 1 << qint64(20200812) << qint64(900)
-                                                       << QTime(9, 31) << 2 << qint64(576)
-                                                       << qint64(20200813);
-    QTest::newRow("older than the newest bar") << 0 << 1 << qint64(20200813) << qint64(600)
-                                               << QTime(9, 40) << 1 << qint64(600)
-                                               << qint64(20200813);
-    QTest::newRow("a later bar date") << 0 << 1 << qint64(20200814) << qint64(600)
-                                      << QTime(9, 40) << 1 << qint64(600) << qint64(20200814);
+                               << qint64(785) << qint64(20200813) << true;
+    QTest::newRow("capped at the close")
+        << 0 << 1 << qint64(20200813) << qint64(895) << QTime(14, 58) << 2 << qint64(900)
+        << qint64(20200813) << true;
+    QTest::newRow("star board runs past")
+        << 0 << 7 << qint64(20200813) << qint64(895) << QTime(14, 58) << 2 << qint64(903)
+        << qint64(20200813) << true;
+    QTest::newRow("closing push joins the last bar")
+        << 0 << 1 << qint64(20200813) << qint64(900) << QTime(15, 0) << 1 << qint64(900)
+        << qint64(20200813) << true;
+    QTest::newRow("a new day opens a bar dated today")
+        << 0 << 1 << qint64(20200812) << qint64(900) << QTime(9, 31) << 2 << qint64(576)
+        << qint64(20200813) << true;
+    QTest::newRow("older than the newest bar")
+        << 0 << 1 << qint64(20200813) << qint64(600) << QTime(9, 40) << 1 << qint64(600)
+        << qint64(20200813) << false;
+    QTest::newRow("a later bar date") << 0 << 1 << qint64(20200814) << qint64(600) << QTime(9, 40)
+                                      << 1 << qint64(600) << qint64(20200814) << false;
+    // An index's and a plate's quotes and bars both count lots.
+    QTest::newRow("index, next bar")
+        << 0 << 5 << qint64(20200813) << qint64(575) << QTime(9, 35, 20) << 2 << qint64(580)
+        << qint64(20200813) << true;
+    QTest::newRow("plate, inside the bar")
+        << 0 << 20 << qint64(20200813) << qint64(575) << QTime(9, 34, 50) << 1 << qint64(575)
+        << qint64(20200813) << true;
+    QTest::newRow("index, a new day") << 0 << 5 << qint64(20200812) << qint64(900) << QTime(9, 31)
+                                      << 2 << qint64(576) << qint64(20200813) << true;
 }
 
 void tst_KlineFormat::minutePushes()
@@ -474,57 +493,99 @@ void tst_KlineFormat::minutePushes()
     QFETCH(int, expectedBars);
     QFETCH(qint64, newestMinute);
     QFETCH(qint64, newestDate);
+    QFETCH(bool, applied);
+    // A stock's bars count shares, its quotes lots.
+    const qint64 unit = securityType == 1 || securityType == 7 ? 100 : 1;
     QVector<KlineDescModel> bars;
     bars << bar(lastDate, lastMinute, 10, 10.5f, 9.5f, 10);
-    KlineBars::applyPush(bars, push(10.8f, 3, 5000), period, securityType, 100, china(20200813, time));
+    // The day had traded 4,000 lots for 900,000 when the bar was built; the push says 5,000 lots
+    // for 1,000,000.
+    bars.last().value11 = 4000 * unit;
+    bars.last().value12 = 900000;
+    KlineBars::applyPush(bars, push(10.8f, 3, 5000), period, securityType, china(20200813, time));
     QCOMPARE(bars.size(), expectedBars);
     QCOMPARE(bars.last().lMinute, newestMinute);
     QCOMPARE(bars.last().date, newestDate);
+    const bool sameDay = lastDate == 20200813;
+    const qint64 gainedVolume = (sameDay ? 1000 : 5000) * unit;
+    const qint64 gainedAmount = sameDay ? 100000 : 1000000;
     if (expectedBars == 2) {
         QCOMPARE(bars.last().open, 10.8f);
-        QCOMPARE(bars.last().volume, qint64(300));
+        QCOMPARE(bars.last().volume, gainedVolume);
+        QCOMPARE(bars.last().amount, gainedAmount);
         QCOMPARE(bars.last().preClose, 10.0f);
+    } else if (applied) {
+        QCOMPARE(bars.last().volume, 1000 + gainedVolume);
+        QCOMPARE(bars.last().amount, 10000 + gainedAmount);
+    } else {
+        QCOMPARE(bars.last().volume, qint64(1000));
+        QCOMPARE(bars.last().value11, 4000 * unit);
+        return;
     }
+    QCOMPARE(bars.last().value11, 5000 * unit);
+    QCOMPARE(bars.last().value12, qint64(1000000));
 }
 
 void tst_KlineFormat::dayWeekYearPushes()
 {
+    // A stock's day bar is the day's figures, in shares.
     QVector<KlineDescModel> days;
     days << bar(20200812, 20200812, 10, 10.5f, 9.5f, 10);
     SecQuote q = push(10.8f, 7, 5000);
-    QCOMPARE(KlineBars::applyPush(days, q, E_KLT_DAY, 1, 100, china(20200813, QTime(9, 31))),
+    QCOMPARE(KlineBars::applyPush(days, q, E_KLT_DAY, 1, china(20200813, QTime(9, 31))),
         KlineBars::PushResult::Appended);
     QCOMPARE(days.last().date, qint64(20200813));
     QCOMPARE(days.last().lMinute, qint64(20200813));
     QCOMPARE(days.last().preClose, 10.0f);
-    QCOMPARE(days.last().volume, qint64(700));
-    QCOMPARE(days.last().amount, qint64(7560));
+    QCOMPARE(days.last().volume, qint64(500000));
+    QCOMPARE(days.last().amount, qint64(1000000));
     QCOMPARE(days.last().turnoverRate, 0.05f);
     q.fNow = 11.0f;
-    QCOMPARE(KlineBars::applyPush(days, q, E_KLT_DAY, 1, 1, china(20200813, QTime(10, 0))),
+    q.lVolumn = 5100;
+    q.fAmount = 1.1e6f;
+    QCOMPARE(KlineBars::applyPush(days, q, E_KLT_DAY, 1, china(20200813, QTime(10, 0))),
         KlineBars::PushResult::Updated);
     QCOMPARE(days.size(), 2);
     QCOMPARE(days.last().high, 11.0f);
-    QCOMPARE(days.last().volume, qint64(707));
+    QCOMPARE(days.last().volume, qint64(510000));
+    QCOMPARE(days.last().amount, qint64(1100000));
+    // An index's price is a level in points: its bar's amount is the quote's, whatever the price.
+    q.fNow = 3300.0f;
+    QCOMPARE(KlineBars::applyPush(days, q, E_KLT_DAY, 5, china(20200813, QTime(10, 1))),
+        KlineBars::PushResult::Updated);
+    QCOMPARE(days.last().volume, qint64(5100));
+    QCOMPARE(days.last().amount, qint64(1100000));
 
-    // The same ISO week updates the week bar, which takes the push's date.
+    // A week bar keeps its earlier days and takes the day's figures once, however many pushes.
     QVector<KlineDescModel> weeks;
     weeks << bar(20200812, 20200812, 10, 10.5f, 9.5f, 10);
-    QCOMPARE(KlineBars::applyPush(weeks, q, E_KLT_WEEK, 1, 100, china(20200813, QTime(9, 31))),
+    weeks.last().value11 = 200; // the 12th's own lots
+    weeks.last().value12 = 2000;
+    q.fNow = 11.0f;
+    QCOMPARE(KlineBars::applyPush(weeks, q, E_KLT_WEEK, 5, china(20200813, QTime(9, 31))),
         KlineBars::PushResult::Updated);
     QCOMPARE(weeks.size(), 1);
     QCOMPARE(weeks.last().date, qint64(20200813));
     QCOMPARE(weeks.last().high, 11.0f);
-    QCOMPARE(KlineBars::applyPush(weeks, q, E_KLT_WEEK, 1, 100, china(20200817, QTime(9, 31))),
+    QCOMPARE(weeks.last().volume, qint64(1000 + 5100));
+    QCOMPARE(weeks.last().amount, qint64(10000 + 1100000));
+    q.lVolumn = 5200;
+    q.fAmount = 1.2e6f;
+    QCOMPARE(KlineBars::applyPush(weeks, q, E_KLT_WEEK, 5, china(20200813, QTime(9, 32))),
+        KlineBars::PushResult::Updated);
+    QCOMPARE(weeks.last().volume, qint64(1000 + 5200));
+    QCOMPARE(weeks.last().amount, qint64(10000 + 1200000));
+    QCOMPARE(KlineBars::applyPush(weeks, q, E_KLT_WEEK, 5, china(20200817, QTime(9, 31))),
         KlineBars::PushResult::Appended);
     QCOMPARE(weeks.size(), 2);
+    QCOMPARE(weeks.last().volume, qint64(5200));
 
     QVector<KlineDescModel> years;
     years << bar(20200102, 20200102, 10, 10.5f, 9.5f, 10);
-    QCOMPARE(KlineBars::applyPush(years, q, E_KLT_YEAR, 1, 100, china(20200813, QTime(9, 31))),
+    QCOMPARE(KlineBars::applyPush(years, q, E_KLT_YEAR, 1, china(20200813, QTime(9, 31))),
         KlineBars::PushResult::Updated);
     QCOMPARE(years.size(), 1);
-    QCOMPARE(KlineBars::applyPush(years, q, E_KLT_DAY, 1, 100, china(20200101, QTime(9, 31))),
+    QCOMPARE(KlineBars::applyPush(years, q, E_KLT_DAY, 1, china(20200101, QTime(9, 31))),
         KlineBars::PushResult::Ignored);
 }
 

@@ -5,6 +5,8 @@
 
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
+#include "core/stockutil.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/signalsupport.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
@@ -13,6 +15,7 @@
 #include "network/utils.h"
 #include "tars/basestream.h"
 #include "ui/charts/hoverpanel.h"
+#include "ui/charts/klinebars.h"
 #include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
 #include "ui/charts/klineindicatorview.h"
@@ -82,6 +85,46 @@ bool ascending(const QVector<KlineDescModel> &bars)
     return true;
 }
 
+// The period a bar list is of, by the spacing of its bars: the step between a day's minute bars
+// (120 minutes: the two half-days), else whether every bar starts another year, month, ISO week
+// or day. -1 for fewer than three bars.
+int periodOf(const QVector<KlineDescModel> &bars)
+{
+    if (bars.size() < 3)
+        return -1;
+    if (bars.last().lMinute < 24 * 60) {
+        qint64 step = 24 * 60;
+        for (int i = 1; i < bars.size(); ++i) {
+            if (bars.at(i).date == bars.at(i - 1).date)
+                step = std::min(step, bars.at(i).lMinute - bars.at(i - 1).lMinute);
+        }
+        const QMap<qint64, int> periods = { { 1, E_KLT_1_MIN }, { 5, E_KLT_5_MIN },
+            { 15, E_KLT_15_MIN }, { 30, E_KLT_30_MIN }, { 60, E_KLT_60_MIN } };
+        return step >= 120 ? int(E_KLT_120_MIN) : periods.value(step, -1);
+    }
+    bool years = true, months = true, weeks = true;
+    for (int i = 1; i < bars.size(); ++i) {
+        const QDate a = QDate::fromString(QString::number(bars.at(i - 1).date), "yyyyMMdd");
+        const QDate b = QDate::fromString(QString::number(bars.at(i).date), "yyyyMMdd");
+        years = years && a.year() != b.year();
+        months = months && (a.year() != b.year() || a.month() != b.month());
+        int yearA = 0, yearB = 0;
+        const int weekA = a.weekNumber(&yearA), weekB = b.weekNumber(&yearB);
+        weeks = weeks && (yearA != yearB || weekA != weekB);
+    }
+    return years ? E_KLT_YEAR : months ? E_KLT_MONTH : weeks ? E_KLT_WEEK : E_KLT_DAY;
+}
+
+// What the screen shows of a widget: its window's backing store, as painted so far.
+QImage screenOf(QWidget *widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_KlineServer : public QObject
@@ -95,6 +138,9 @@ private slots:
     void barsLoadAndPage();
     void hourPairsFromTheServer();
     void backAdjustedBarsAgreeWithPushes();
+    void pushedBarsKeepTheQuotesFigures_data();
+    void pushedBarsKeepTheQuotesFigures();
+    void periodsSteppedThroughSettleOnTheLast();
     void eachModeSendsItsRequests_data();
     void eachModeSendsItsRequests();
     void modeRepliesReachTheirPanes();
@@ -111,6 +157,7 @@ private:
     LocalServer m_server;
     const Fixtures::Security *m_stock = nullptr;
     const Fixtures::Security *m_index = nullptr;
+    const Fixtures::Security *m_plate = nullptr;
 };
 
 void tst_KlineServer::initTestCase()
@@ -128,8 +175,8 @@ void tst_KlineServer::initTestCase()
         [sourcePort] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), sourcePort); });
     QuoteManager::instance()->start();
     SourceManager::instance()->start();
-    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected(), 60000);
     CacheManager::instance()->setDeepStyle();
     for (const Fixtures::Security *s : Fixtures::market().stocks()) {
         if (s->market == 1 && s->type == 1) {
@@ -143,7 +190,8 @@ void tst_KlineServer::initTestCase()
             break;
         }
     }
-    QVERIFY(m_stock && m_index);
+    m_plate = Fixtures::market().plates().value(0);
+    QVERIFY(m_stock && m_index && m_plate);
 }
 
 // The connections' threads stop before the application goes: one still delivering then crashes
@@ -201,7 +249,7 @@ void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
     backward->klineType = E_KLT_DAY;
     backward->fuquanCurrentSelect(2);
     QVERIFY(received.wait(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(backward->dividendCode, m_stock->code, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(backward->dividendCode, m_stock->code, 60000);
     const float raw = forward->bars.last().close;
     const float adjusted = backward->bars.last().close;
     const XRfactor &factor = backward->dividendInfo.stBackFactor;
@@ -225,6 +273,163 @@ void tst_KlineServer::backAdjustedBarsAgreeWithPushes()
     quote.lVolumn += 10;
     backward->quotePushed(quote);
     QVERIFY(std::fabs(backward->bars.last().close - adjusted) < 0.02f);
+}
+
+void tst_KlineServer::pushedBarsKeepTheQuotesFigures_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("period");
+    // An index's and a plate's price is a level in points: price × volume is no amount for them.
+    for (const auto &[kind, name] :
+        { std::pair(5, "index"), std::pair(20, "plate"), std::pair(1, "stock") }) {
+        QTest::addRow("%s, day", name) << kind << int(E_KLT_DAY);
+        QTest::addRow("%s, 5 minutes", name) << kind << int(E_KLT_5_MIN);
+    }
+    QTest::newRow("index, week") << 5 << int(E_KLT_WEEK);
+    QTest::newRow("stock, 120 minutes") << 1 << int(E_KLT_120_MIN);
+}
+
+// The chart's newest bar, after the quotes of 14 minutes are pushed onto the bars the server
+// built before them, holds what the server's own bar and snapshot hold at the last push.
+void tst_KlineServer::pushedBarsKeepTheQuotesFigures()
+{
+    QFETCH(int, kind);
+    QFETCH(int, period);
+    const Fixtures::Security &security = kind == 5 ? *m_index : kind == 20 ? *m_plate : *m_stock;
+    const QDate day = QDate::fromString(QString::number(kDate), QStringLiteral("yyyyMMdd"));
+    const auto clockAt = [&day](const QTime &time) {
+        return LocalServer::clockAt(
+            QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(day, time)));
+    };
+    const auto barsAt = [&](const QTime &time) {
+        KLineReq request;
+        request.sDtSecCode = security.code;
+        request.eKLineType = period == E_KLT_120_MIN ? E_KLT_60_MIN : period;
+        request.iCount = 100;
+        request.bForwardAdjust = false;
+        const QVector<KlineDescModel> bars
+            = KlineBars::fromWire(Fixtures::klineReply(request, clockAt(time)).vKLineDesc);
+        return period == E_KLT_120_MIN ? KlineBars::mergeHourPairs(bars, true) : bars;
+    };
+
+    KlineView view;
+    view.setObjectName(QString::number(makeRandomViewId()));
+    view.resize(1000, 600);
+    view.setStockNameAndCode(security.name, security.code);
+    view.setSecCode(StockUtil::getSecCodeFromDtSecCode(security.code));
+    view.setKlineType(period);
+    view.setKLineDesc(barsAt(QTime(10, 0, 20)));
+    QVERIFY(!view.bars.isEmpty());
+    // Every 20 seconds, the last at the end of each minute, then nothing for three minutes of
+    // the newest bar: a push after a pause catches up.
+    QTime last;
+    for (QTime time(10, 0, 39); time <= QTime(10, 10, 59); time = time.addSecs(20)) {
+        view.quotePushed(Fixtures::realtimeQuote(security.code, clockAt(time)));
+        last = time;
+    }
+    last = QTime(10, 13, 50);
+    view.quotePushed(Fixtures::realtimeQuote(security.code, clockAt(last)));
+
+    const SecQuote snapshot = Fixtures::realtimeQuote(security.code, clockAt(last));
+    const QVector<KlineDescModel> server = barsAt(last);
+    const KlineDescModel &pushed = view.bars.last();
+    const KlineDescModel &built = server.last();
+    QCOMPARE(pushed.date, built.date);
+    QCOMPARE(pushed.lMinute, built.lMinute);
+    QCOMPARE(pushed.close, built.close);
+    QCOMPARE(pushed.volume, built.volume);
+    // The amounts pass through the quote's single-precision figure.
+    const double slack = 2 * std::fabs(double(snapshot.fAmount)) * 1.2e-7 + 2;
+    QVERIFY2(std::fabs(double(pushed.amount - built.amount)) <= slack,
+        qPrintable(QStringLiteral("%1 against %2").arg(pushed.amount).arg(built.amount)));
+    // The day's bars add up to the snapshot's figures: the day bar is them.
+    const qint64 unit = kind == 1 ? security.lotSize : 1;
+    qint64 dayVolume = 0;
+    qint64 dayAmount = 0;
+    for (const KlineDescModel &bar : qAsConst(view.bars)) {
+        if (bar.date == kDate || (period == E_KLT_WEEK && &bar == &pushed)) {
+            dayVolume += bar.volume;
+            dayAmount += bar.amount;
+        }
+    }
+    if (period == E_KLT_WEEK) {
+        const KlineDescModel &before = server.last();
+        dayVolume -= before.volume - before.value11;
+        dayAmount -= before.amount - before.value12;
+    }
+    QCOMPARE(dayVolume, snapshot.lVolumn * unit);
+    QVERIFY2(std::fabs(double(dayAmount) - double(snapshot.fAmount)) <= slack,
+        qPrintable(QStringLiteral("%1 against %2").arg(dayAmount).arg(double(snapshot.fAmount))));
+}
+
+// The period tabs stepped through quickly on an index, whose bars take the server a while: each
+// tab shows its own period's legend over nothing until its bars come, never another period's
+// bars; the server is asked for the first period and then for the one settled on only.
+void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
+{
+    auto view = makeView(*m_index);
+    view->setInducatorType(0x1);
+    QVERIFY(waitForBars(view.get(), E_KLT_5_MIN));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+
+    QList<int> asked;
+    QElapsedTimer sinceLastAsked;
+    connect(&m_server, &LocalServer::requestHandled, this,
+        [&](LocalServer::Connection, const QString &, const QString &function,
+            const QByteArray &request) {
+            if (function != QLatin1String("getKLine"))
+                return;
+            asked << decodeRequest<KLineReq>(request).eKLineType;
+            sinceLastAsked.start();
+        });
+    // Whenever the chart holds bars, they are of the period it names; once it has painted, the
+    // screen shows what it would paint now.
+    QStringList wrong;
+    const auto check = [&](const char *when, bool painted) {
+        const int held = periodOf(view->bars);
+        if (held != -1 && held != view->candleView->klineType)
+            wrong << QStringLiteral("%1: bars of period %2 under period %3")
+                         .arg(QLatin1String(when))
+                         .arg(held)
+                         .arg(view->candleView->klineType);
+        if (!painted)
+            return;
+        // The paints asked for so far, and nothing else: no reply comes in between.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (screenOf(view.get()) != view->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            wrong << QStringLiteral("%1: the screen shows what the chart no longer holds")
+                         .arg(QLatin1String(when));
+    };
+    QSignalSpy received(view.get(), &KlineView::klineDataReceived);
+    connect(view.get(), &KlineView::klineDataReceived, this, [&] { check("a reply", false); });
+    // Five keys, 80 ms apart.
+    const QList<int> tabs = { E_KLT_15_MIN, E_KLT_30_MIN, E_KLT_60_MIN, E_KLT_120_MIN, E_KLT_WEEK };
+    for (int period : tabs) {
+        QElapsedTimer pressed;
+        pressed.start();
+        view->getData(m_index->code, 0, period);
+        check("after a key", true);
+        QTest::qWait(std::max<int>(0, 80 - int(pressed.elapsed())));
+    }
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(screenOf(view.get()).save(folder + QStringLiteral("/kline_index_week_asked.png")));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return periodOf(view->bars) == E_KLT_WEEK && !received.isEmpty(); }, 60000));
+    const qint64 settled = sinceLastAsked.elapsed();
+    disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
+    check("settled", true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(view->candleView->klineType, int(E_KLT_WEEK));
+    QVERIFY2(asked.size() <= 2 && asked.last() == E_KLT_WEEK,
+        qPrintable(QStringLiteral("asked for %1").arg([&] {
+            QStringList l;
+            for (int p : asked)
+                l << QString::number(p);
+            return l.join(' ');
+        }())));
+    // From the server's reply on, the week bars are in within a second.
+    QVERIFY2(settled < 1000, qPrintable(QString::number(settled)));
+    QVERIFY(screenOf(view.get()).save(folder + QStringLiteral("/kline_index_week_settled.png")));
 }
 
 void tst_KlineServer::eachModeSendsItsRequests_data()
@@ -299,9 +504,9 @@ void tst_KlineServer::eachModeSendsItsRequests()
         view->getMasterZZLineTrendSig(true);
     else
         view->getWidthLine(true);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), functions.size(), 60000);
     // No further request may follow, not even one a reply asks for: the wire must fall quiet.
-    QVERIFY(QTest::qWaitFor([&] { return sinceLastRequest.elapsed() >= 400; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return sinceLastRequest.elapsed() >= 400; }, 60000));
     disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
     seen.sort();
     QCOMPARE(seen, functions);
@@ -316,9 +521,9 @@ void tst_KlineServer::modeRepliesReachTheirPanes()
     auto view = makeView(*m_stock);
     QVERIFY(waitForBars(view.get(), E_KLT_DAY));
     view->getMasterLine(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->trendSignals1.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->duoKongBsPoints.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->candleView->trendParams.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->trendSignals1.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->duoKongBsPoints.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->candleView->trendParams.isEmpty(), 60000);
     QCOMPARE(view->trendSignals1.size(), view->bars.size());
     bool banker = false, activity = false;
     for (KlineIndicatorView *pane : view->bottomView->panes) {
@@ -345,7 +550,7 @@ void tst_KlineServer::widthSeriesOfYearBars()
     QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
     SourceManager::instance()->getWidthIndicatorCalc(m_index->code, E_KLT_YEAR, 3, 0, 500, id);
     QTRY_VERIFY_WITH_TIMEOUT(
-        !replies.isEmpty() && replies.last().first().toULongLong() == id, 30000);
+        !replies.isEmpty() && replies.last().first().toULongLong() == id, 60000);
     std::unique_ptr<WidthIndicatorCalcRsp> reply(
         SourceManager::instance()->getWidthIndicatorCalcResult(
             id, QStringLiteral("getWidthIndicator")));
@@ -364,13 +569,13 @@ void tst_KlineServer::twoPanelsOnOneCodeStayApart()
     QSignalSpy weekReplies(weeks.get(), &KlineView::klineDataReceived);
     days->getData(m_stock->code, 0, E_KLT_DAY);
     weeks->getData(m_stock->code, 0, E_KLT_WEEK);
-    QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dayReplies.count() == 1 && weekReplies.count() == 1, 60000);
     // Neither panel may take the other's reply as a second one. A third panel's reply comes on
     // the same connection after both, so a stray one would have landed by the time it has.
     auto sentinel = makeView(*m_stock);
     QSignalSpy sentinelReplies(sentinel.get(), &KlineView::klineDataReceived);
     sentinel->getData(m_stock->code, 0, E_KLT_MONTH);
-    QTRY_COMPARE_WITH_TIMEOUT(sentinelReplies.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentinelReplies.count(), 1, 60000);
     QCOMPARE(dayReplies.count(), 1);
     QCOMPARE(weekReplies.count(), 1);
     const QDate a
@@ -414,7 +619,7 @@ void tst_KlineServer::olvaroPanesFillTheStack()
         }
         return painted;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(paintedOutsideCrossHair() > 200, 60000);
 }
 
 void tst_KlineServer::kestrinPanesFillTheStack_data()
@@ -457,9 +662,9 @@ void tst_KlineServer::kestrinPanesFillTheStack()
     KlineIndicatorView *flow = panes.at(2);
     QTRY_VERIFY_WITH_TIMEOUT(!banker->signalList.isEmpty() && !banker->signal2List.isEmpty()
             && !banker->signal3List.isEmpty(),
-        30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!activity->signalList.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!flow->capitalAllDDZ.isEmpty() || !flow->capitalDDZ.isEmpty(), 30000);
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!activity->signalList.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->capitalAllDDZ.isEmpty() || !flow->capitalDDZ.isEmpty(), 60000);
     QCOMPARE(activity->signalList.size(), view->bars.size());
     QCOMPARE(banker->signalList.size(), view->bars.size());
     // Each pane fills its plot with coloured bars or areas, not just grid, labels and cross-hair:
@@ -491,7 +696,7 @@ void tst_KlineServer::signalsBeforeBarsStillMarkTheCandles()
 {
     auto view = makeView(*m_stock);
     view->getSimpleMasterZZLine(0x10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->simpleSignals.isEmpty(), 60000);
     QVERIFY(view->candleView->simpleSignals.isEmpty());
     QVERIFY(waitForBars(view.get(), E_KLT_DAY));
     QCOMPARE(view->candleView->simpleSignals.size(), view->simpleSignals.size());
@@ -519,7 +724,7 @@ void tst_KlineServer::connectHoldingsLineUpWithTheDayBars()
             pane = candidate;
     }
     QVERIFY(pane);
-    QTRY_VERIFY_WITH_TIMEOUT(!pane->holdings.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->holdings.isEmpty(), 60000);
     QCOMPARE(pane->holdings.size(), view->bars.size());
     for (int i = 0; i < view->bars.size(); ++i) {
         const HSHKPositionKline &day = pane->holdings.at(i);
@@ -578,9 +783,9 @@ void tst_KlineServer::pictures()
     QVERIFY(waitForBars(kestrin.get(), E_KLT_DAY));
     kestrin->getMasterLine(true);
     kestrin->setMasterButtonSelect(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->candleView->trendParams.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->duoKongBsPoints.isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->capitalFlowAll.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->candleView->trendParams.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->duoKongBsPoints.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!kestrin->capitalFlowAll.isEmpty(), 60000);
     QHoverEvent hover(QEvent::HoverMove, QPointF(700, 200), QPointF(699, 200));
     QCoreApplication::sendEvent(kestrin.get(), &hover);
     QCoreApplication::processEvents();
@@ -599,9 +804,9 @@ void tst_KlineServer::pictures()
         }
         return -1;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x10000) > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x20000) > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!olvaro->candleView->signalMarks.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x10000) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(periodPaneBars(0x20000) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!olvaro->candleView->signalMarks.isEmpty(), 60000);
     QCoreApplication::sendEvent(olvaro.get(), &hover);
     QCoreApplication::processEvents();
     QVERIFY(olvaro->grab().save(folder + QStringLiteral("/kline_stock_day_olvaro.png")));

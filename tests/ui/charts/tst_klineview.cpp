@@ -10,6 +10,7 @@
 #include "model/index/boolmodel.h"
 #include "model/index/klinetestbars.h"
 #include "model/index/mamodel.h"
+#include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
@@ -150,6 +151,61 @@ SecQuote quoteAt(
     return q;
 }
 
+// The bar requests among the frames a spy on QuoteManager::sendQuoteMessage caught, with their
+// request ids, in the order sent.
+QList<std::pair<int, KLineReq>> barRequests(const QSignalSpy &frames)
+{
+    QList<std::pair<int, KLineReq>> requests;
+    for (const QList<QVariant> &arguments : frames) {
+        tars::MapProtoLite packet;
+        packet.decode(arguments.first().toByteArray(), int(tars::kFrameHeaderLength));
+        if (packet.getFuncName() != QLatin1String("getKLine"))
+            continue;
+        KLineReq request;
+        packet.read(QStringLiteral("req"), request);
+        requests.append({ packet.getRequestId(), request });
+    }
+    return requests;
+}
+
+// Twenty bars of the period as the server sends them: 5-minute bars of one morning, or day or
+// week bars a day or a week apart.
+QVector<KLineDesc> wireBars(int period)
+{
+    QVector<KLineDesc> bars;
+    const QDate monday(2019, 1, 7);
+    for (int i = 0; i < 20; ++i) {
+        KLineDesc bar;
+        if (isDayOrLonger(period)) {
+            const QDate day = monday.addDays(period == E_KLT_WEEK ? 7 * i : i);
+            bar.lDate = bar.lMinute = day.year() * 10000 + day.month() * 100 + day.day();
+        } else {
+            bar.lDate = 20200813;
+            bar.lMinute = 575 + 5 * i;
+        }
+        bar.fOpen = bar.fHigh = bar.fLow = bar.fClose = 10.0f + 0.1f * float(i);
+        bar.lVolumn = 1000;
+        bars << bar;
+    }
+    return bars;
+}
+
+// The reply to a bar request, as the quote connection delivers it.
+void deliverBars(int requestId, int period)
+{
+    KLineRsp rsp;
+    rsp.vKLineDesc = wireBars(period);
+    rsp.eKLineType = period;
+    tars::MapProtoLite reply;
+    reply.setServantName(QStringLiteral("quote"));
+    reply.setFuncName(QStringLiteral("getKLine"));
+    reply.setRequestId(requestId);
+    reply.write(QStringLiteral("rsp"), rsp);
+    tars::MapProtoLite received;
+    received.decode(reply.encode(), int(tars::kFrameHeaderLength));
+    QuoteManager::instance()->onQuoteReciveData(&received);
+}
+
 // Opens the history pop-up of the bar under the cursor at index with Space and answers its
 // request with one point of date (empty: the reply names no day).
 bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
@@ -205,6 +261,7 @@ private slots:
     void leftPagesAtTheOldestBar();
     void newSecurityStartsAFreshBarList_data();
     void newSecurityStartsAFreshBarList();
+    void onePeriodRequestInFlight();
     void popUpOpensAtTheLowerRight();
     void popUpOfAPastDayKeepsItsClose();
     void popUpOfADayReadableAndClosed_data();
@@ -841,6 +898,61 @@ void tst_KlineView::newSecurityStartsAFreshBarList()
     QCOMPARE(view.bars.first().date, next.first().date);
 }
 
+// Periods chosen while a bar request is on its way wait for its reply, which the panel drops,
+// and only the last of them is asked for; a request lost with its connection holds up nothing.
+void tst_KlineView::onePeriodRequestInFlight()
+{
+    const QString code = QStringLiteral("0105000001");
+    KlineView view;
+    QVERIFY(showPanel(view, QSize(800, 500)));
+    view.setStockNameAndCode(QStringLiteral("指数"), code);
+    QSignalSpy frames(QuoteManager::instance(), &QuoteManager::sendQuoteMessage);
+    view.getData(code, 0, E_KLT_5_MIN);
+    QCOMPARE(barRequests(frames).size(), 1);
+    for (int period : { E_KLT_15_MIN, E_KLT_30_MIN, E_KLT_DAY, E_KLT_WEEK }) {
+        view.getData(code, 0, period);
+        QCOMPARE(view.candleView->klineType, period);
+        QVERIFY(view.bars.isEmpty());
+    }
+    QCOMPARE(barRequests(frames).size(), 1);
+    QSignalSpy installed(&view, &KlineView::klineDataReceived);
+    deliverBars(barRequests(frames).at(0).first, E_KLT_5_MIN);
+    QVERIFY(view.bars.isEmpty());
+    QCOMPARE(installed.count(), 0);
+    QCOMPARE(barRequests(frames).size(), 2);
+    const auto [weekId, week] = barRequests(frames).at(1);
+    QCOMPARE(week.eKLineType, int(E_KLT_WEEK));
+    // The same period asked for again rides on the request under way.
+    view.getData(code, 0, E_KLT_WEEK);
+    QCOMPARE(barRequests(frames).size(), 2);
+    deliverBars(weekId, E_KLT_WEEK);
+    QCOMPARE(installed.count(), 1);
+    QCOMPARE(view.bars.size(), 20);
+    QCOMPARE(view.bars.at(1).date, qint64(20190114));
+
+    // A period chosen back before the reply came: that reply is the one wanted.
+    view.getData(code, 0, E_KLT_5_MIN);
+    view.getData(code, 0, E_KLT_WEEK);
+    view.getData(code, 0, E_KLT_5_MIN);
+    QCOMPARE(barRequests(frames).size(), 3);
+    // The connection goes with that request on its way: what was chosen since goes out at once,
+    // and so does what the page asks for when the connection is back.
+    view.getData(code, 0, E_KLT_DAY);
+    QCOMPARE(barRequests(frames).size(), 3);
+    emit QuoteManager::instance()->quoteDisconnected();
+    QCOMPARE(barRequests(frames).size(), 4);
+    const auto [dayId, day] = barRequests(frames).at(3);
+    QCOMPARE(day.eKLineType, int(E_KLT_DAY));
+    deliverBars(dayId, E_KLT_DAY);
+    QCOMPARE(installed.count(), 2);
+    QCOMPARE(view.bars.at(1).date, qint64(20190108));
+    emit QuoteManager::instance()->quoteDisconnected();
+    view.getData(code, 0, E_KLT_WEEK);
+    emit QuoteManager::instance()->quoteDisconnected();
+    view.getData(code, 0, E_KLT_WEEK);
+    QCOMPARE(barRequests(frames).size(), 6);
+}
+
 void tst_KlineView::popUpOpensAtTheLowerRight()
 {
     // The panel's own origin places the pop-up (not its position counted twice), and the
@@ -1048,7 +1160,7 @@ void tst_KlineView::pushesApplyAdjustmentAndLot()
     view.quotePushed(quoteAt(code, 10, 3, 1000, 20200813, QTime(9, 31)));
     QCOMPARE(view.bars.size(), 2);
     QCOMPARE(view.bars.last().close, 20.5f);
-    QCOMPARE(view.bars.last().volume, qint64(300));
+    QCOMPARE(view.bars.last().volume, qint64(100000)); // the day's 1,000 lots, in shares
     // Same cumulative volume: nothing traded, nothing changes.
     view.quotePushed(quoteAt(code, 11, 3, 1000, 20200813, QTime(9, 32)));
     QCOMPARE(view.bars.last().close, 20.5f);
@@ -1056,14 +1168,14 @@ void tst_KlineView::pushesApplyAdjustmentAndLot()
     view.dividendCode = QStringLiteral("0101600001");
     view.quotePushed(quoteAt(code, 11, 2, 1200, 20200813, QTime(9, 33)));
     QCOMPARE(view.bars.last().close, 11.0f);
-    QCOMPARE(view.bars.last().volume, qint64(500));
+    QCOMPARE(view.bars.last().volume, qint64(120000));
     // Outside the trading windows: ignored.
     view.quotePushed(quoteAt(code, 12, 2, 1400, 20200813, QTime(12, 0)));
     QCOMPARE(view.bars.last().close, 11.0f);
-    // An index counts shares one to one.
+    // An index's bars count lots, as its quotes do.
     view.secCodeModel.type = 5;
     view.quotePushed(quoteAt(code, 11.5f, 2, 1600, 20200813, QTime(13, 1)));
-    QCOMPARE(view.bars.last().volume, qint64(502));
+    QCOMPARE(view.bars.last().volume, qint64(1600));
     // Other codes pass by.
     view.quotePushed(quoteAt(QStringLiteral("0101600001"), 15, 2, 9000, 20200813, QTime(13, 2)));
     QCOMPARE(view.bars.last().close, 11.5f);
@@ -1106,8 +1218,8 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     PaintSpy volume(view.bottomView->panes.at(0));
     const int date = int(view.bars.last().date);
     const float inside = (view.bars.last().high + view.bars.last().low) / 2;
-    view.quotePushed(quoteAt(code, inside, 1, 1000, date, QTime(10, 0)));
-    view.quotePushed(quoteAt(code, inside, 1, 1100, date, QTime(10, 1)));
+    view.quotePushed(quoteAt(code, inside, 1, 100, date, QTime(10, 0)));
+    view.quotePushed(quoteAt(code, inside, 1, 110, date, QTime(10, 1)));
     // The panel reports what it invalidated: the newest columns and the legend lines only.
     const QRegion reported = view.lastPushRegion;
     QVERIFY(reported != QRegion(view.rect()));

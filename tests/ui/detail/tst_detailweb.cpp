@@ -8,6 +8,7 @@
 #include "core/eventmanager.h"
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
+#include "network/tokenrefresh.h"
 #include "ui/detail/infodata.h"
 #include "ui/detail/infodialog.h"
 #include "ui/detail/infoview.h"
@@ -24,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <memory>
 
 using namespace Viroz;
@@ -31,25 +33,39 @@ using namespace Viroz::DetailTesting;
 
 namespace {
 
-// Counts the token-refreshed events of the bus.
+// Counts the events of one type of the bus (token refreshed by default).
 class RefreshedCounter : public QObject
 {
 public:
-    RefreshedCounter() { EventManager::instance()->regist(this, Event::TokenRefreshed); }
-    ~RefreshedCounter() override
+    explicit RefreshedCounter(Event::EventType type = Event::TokenRefreshed)
+        : m_type(type)
     {
-        EventManager::instance()->unregist(this, Event::TokenRefreshed);
+        EventManager::instance()->regist(this, m_type);
     }
+    ~RefreshedCounter() override { EventManager::instance()->unregist(this, m_type); }
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::Type(Event::TokenRefreshed)) {
+        if (event->type() == QEvent::Type(m_type)) {
             ++count;
             return true;
         }
         return QObject::event(event);
     }
     int count = 0;
+
+private:
+    Event::EventType m_type;
 };
+
+// Runs the events posted so far.
+void flushPosted()
+{
+    bool flushed = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(flushed);
+}
 
 } // namespace
 
@@ -75,6 +91,7 @@ private slots:
     void oneRefreshAtATime();
     void refreshedTokensAreKept();
     void forcedLogoutOncePerPage();
+    void signInEndsOnlyWithTheSessionsToken();
 
 private:
     void signIn();
@@ -406,6 +423,45 @@ void tst_DetailWeb::forcedLogoutOncePerPage()
     QTRY_VERIFY(flushed);
     QCOMPARE(counter.count, 3);
     QCOMPARE(CacheManager::instance()->accessToken, access);
+}
+
+// Two pages refreshing at once send the same refresh token, which the server renews once and
+// then renews no more: the refusal, though it comes first, ends nothing while the other refresh
+// may still renew the token, and nothing once it has. A token the server renews no more, the
+// session's own, ends the sign-in.
+void tst_DetailWeb::signInEndsOnlyWithTheSessionsToken()
+{
+    signIn();
+    RefreshedCounter ended(Event::SignInEnded);
+    CacheManager *cache = CacheManager::instance();
+    const QString before = cache->refreshToken;
+    // Another page's refresh, renewed by the server, its reply not taken yet.
+    OAuthThread *other = TokenRefresh::newThread();
+    std::atomic<OAuthRsp *> renewal { nullptr };
+    connect(
+        other, &OAuthThread::oauthResults, other, [&renewal](OAuthRsp *reply) { renewal = reply; },
+        Qt::DirectConnection);
+    other->start();
+    QTRY_VERIFY_WITH_TIMEOUT(renewal.load(), 60000);
+    const std::unique_ptr<OAuthRsp> renewed(renewal.load());
+    QVERIFY(renewed->getStatus());
+
+    // This page's refresh of the same token is refused.
+    m_page->refreshCode();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
+    flushPosted();
+    QCOMPARE(ended.count, 0);
+    QCOMPARE(cache->refreshToken, before);
+    QCOMPARE(TokenRefresh::take(other, *renewed), TokenRefresh::Outcome::Renewed);
+    QVERIFY(other->wait(60000));
+    delete other;
+    flushPosted();
+    QCOMPARE(ended.count, 0);
+    QVERIFY(cache->refreshToken != before);
+
+    cache->refreshToken = QStringLiteral("refresh-token-of-an-ended-session");
+    m_page->refreshCode();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count, 1, 60000);
 }
 
 QTEST_MAIN(tst_DetailWeb)

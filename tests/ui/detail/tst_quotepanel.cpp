@@ -248,13 +248,17 @@ void tst_QuotePanel::sidePanelShowsTheSecurity()
     const QRect inner = QRect(QPoint(), panel->size()).adjusted(6, 6, -6, -6);
     QCOMPARE(image.copy(inner), own.copy(inner));
 
-    // Leaving the page stops the panes' refresh; coming back starts it again.
+    // Leaving the page stops the panes' refresh, and so does folding the panel; coming back
+    // starts it again.
     if (kind == Index) {
         QVERIFY(panel->refreshTimerActive());
-        m_page->stopStockBaseTimer();
-        QVERIFY(!panel->refreshTimerActive());
         m_page->hide();
+        QVERIFY(!panel->refreshTimerActive());
         m_page->show();
+        QVERIFY(panel->refreshTimerActive());
+        panel->hide();
+        QVERIFY(!panel->refreshTimerActive());
+        panel->show();
         QVERIFY(panel->refreshTimerActive());
     }
 }

@@ -7,6 +7,7 @@
 #include "discovertesting.h"
 #include "domain/capitalflow.h"
 #include "domain/trend.h"
+#include "fixtures/connectfixtures.h"
 #include "model/ggttoptenmodel.h"
 #include "model/stocksrankedmodel.h"
 #include "ui/charts/boxtesting.h"
@@ -154,6 +155,19 @@ void tst_DiscoverScreens::pageSettles()
 {
     openAndSettle(false);
     QCOMPARE(m_page->dateStrList().last(), QStringLiteral("2020-08-13"));
+    // The intraday chart draws the server's minute flows so far, and the preview's day figures
+    // (its net inflows, and the quota left that it writes from them) are their newest point.
+    SHZHCapitalFlowTrendReq today;
+    const std::vector<SHZHCapitalFlowTrendInfo> curve
+        = Fixtures::shzhCapitalFlowTrendReply(today, marketClock(false)).vFlowTrend;
+    QCOMPARE(int(curve.size()), marketClock(false).minutesElapsed);
+    const Northbound::Scale drawn
+        = Northbound::flowScale(QList<SHZHCapitalFlowTrendInfo>(curve.begin(), curve.end()));
+    BXCapitalPage *strip = m_page->capitalPage();
+    QCOMPARE(strip->trendView()->flowScale().lo, drawn.lo);
+    QCOMPARE(strip->trendView()->flowScale().hi, drawn.hi);
+    QCOMPARE(strip->preview()->capitalValue().fSHNetInflow, curve.back().fSHNetInflow);
+    QCOMPARE(strip->preview()->capitalValue().fSZNetInflow, curve.back().fSZNetInflow);
     // The day's top-ten deals come out in its evening: in the session the day before's show.
     QCOMPARE(m_page->tenDealPage()->dateButton()->text(), QStringLiteral("2020-08-12"));
     // The ranking is asked for only once it is opened.

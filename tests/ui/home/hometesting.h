@@ -256,7 +256,22 @@ public:
         Viroz::QuoteManager::instance()->setReconnectInterval(200);
         Viroz::SubscribeManager::instance()->setReconnectInterval(200);
         Viroz::MsgCenterManager::instance()->setReconnectInterval(200);
+        beginSession();
+        const bool up = QTest::qWaitFor(
+            [] {
+                return Viroz::SourceManager::instance()->isConnected()
+                    && Viroz::QuoteManager::instance()->isConnected()
+                    && Viroz::SubscribeManager::instance()->isConnected()
+                    && !Viroz::CacheManager::instance()->watchListDownloadPending;
+            },
+            TIMEOUT);
+        return up && settle();
+    }
 
+    // Signs the account in, as the sign-in dialog does once the server has accepted it, and
+    // returns at once: the connections come up after.
+    void beginSession()
+    {
         Viroz::SignInResult result;
         result.login.accountName = QStringLiteral("13800000030");
         result.account = new Viroz::Account;
@@ -273,23 +288,13 @@ public:
         Viroz::SessionStart::begin(result);
         Viroz::MsgCenterManager::instance()->setUserNumberProvider(
             [] { return QString::number(kAccountId); });
-        const bool up = QTest::qWaitFor(
-            [] {
-                return Viroz::SourceManager::instance()->isConnected()
-                    && Viroz::QuoteManager::instance()->isConnected()
-                    && Viroz::SubscribeManager::instance()->isConnected()
-                    && !Viroz::CacheManager::instance()->watchListDownloadPending;
-            },
-            TIMEOUT);
-        return up && settle();
     }
 
-    // Returns once every request the client sent so far is answered and its answer handled.
-    // The session asks for its watch list again as the source connection comes up, and the
-    // answer to the first request can end the wait above while the second is on its way: its
-    // reload would reach the pages made next as an edit of the list, and they would ask for
-    // their rows once more while a test counts requests. The source connection answers in
-    // order, so a request of our own sent now comes back after all of them.
+    // Returns once every request the client sent so far is answered and its answer handled:
+    // a reply still on its way after the wait above (the watch list's, which the pages made
+    // next would take as an edit of the list and ask for their rows again) would otherwise
+    // reach a test counting requests. The source connection answers in order, so a request of
+    // our own sent now comes back after all of them.
     bool settle()
     {
         const ulong window = ulong(makeRandomViewId());

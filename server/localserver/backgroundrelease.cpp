@@ -1,40 +1,39 @@
-#include "localserver/pagereturn.h"
+#include "localserver/backgroundrelease.h"
 
 #include <QMutexLocker>
-
-#include <malloc.h>
 
 #include <utility>
 
 namespace Viroz {
 
-PageReturn::PageReturn()
+BackgroundRelease::BackgroundRelease()
 {
     m_thread.setMaxThreadCount(1);
 }
 
-PageReturn::~PageReturn()
+BackgroundRelease::~BackgroundRelease()
 {
     m_thread.waitForDone();
 }
 
-void PageReturn::request(std::function<void()> release)
+void BackgroundRelease::request(std::function<void()> release)
 {
+    if (!release)
+        return;
     QMutexLocker locker(&m_mutex);
-    if (release)
-        m_releases.append(std::move(release));
+    m_releases.append(std::move(release));
     if (m_pending)
         return;
     m_pending = true;
     m_thread.start([this] { run(); });
 }
 
-void PageReturn::waitForDone()
+void BackgroundRelease::waitForDone()
 {
     m_thread.waitForDone();
 }
 
-void PageReturn::run()
+void BackgroundRelease::run()
 {
     QList<std::function<void()>> releases;
     {
@@ -44,7 +43,6 @@ void PageReturn::run()
     }
     for (const std::function<void()> &release : qAsConst(releases))
         release();
-    ::malloc_trim(0);
 }
 
 } // namespace Viroz

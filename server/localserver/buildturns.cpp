@@ -1,0 +1,102 @@
+#include "localserver/buildturns.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace Viroz {
+
+double BuildTurns::Usage::now(qint64 clock) const
+{
+    return milliseconds * std::exp2(-double(clock - at) / double(kHalfLife));
+}
+
+void BuildTurns::Usage::add(qint64 clock, double spent)
+{
+    milliseconds = now(clock) + spent;
+    at = clock;
+}
+
+BuildTurns::BuildTurns(int builders)
+    : m_builders(builders)
+{
+    m_clock.start();
+}
+
+void BuildTurns::opened(const ServerConnection *connection, const QString &holder)
+{
+    Connection &entry = m_connections[connection];
+    entry.holder = holder;
+    ++m_holders[holder].connections;
+}
+
+void BuildTurns::closed(const ServerConnection *connection)
+{
+    const auto it = m_connections.find(connection);
+    if (it == m_connections.end())
+        return;
+    const QString holder = it->holder;
+    m_connections.erase(it);
+    const auto owner = m_holders.find(holder);
+    if (owner != m_holders.end())
+        --owner->connections;
+    forgetIfIdle(holder);
+}
+
+ServerConnection *BuildTurns::next(const QList<ServerConnection *> &waiting, int building) const
+{
+    if (building >= m_builders)
+        return nullptr;
+    const bool lastBuilder = m_builders - building == 1;
+    const qint64 clock = m_clock.elapsed();
+    ServerConnection *chosen = nullptr;
+    std::tuple<double, double, quint64> best;
+    for (ServerConnection *connection : waiting) {
+        const auto entry = m_connections.constFind(connection);
+        if (entry == m_connections.constEnd())
+            continue;
+        const Holder holder = m_holders.value(entry->holder);
+        if (lastBuilder && holder.building > 0 && m_holders.size() > 1)
+            continue;
+        const std::tuple<double, double, quint64> rank(
+            holder.usage.now(clock), entry->usage.now(clock), entry->lastStart);
+        if (!chosen || rank < best) {
+            chosen = connection;
+            best = rank;
+        }
+    }
+    return chosen;
+}
+
+QString BuildTurns::started(const ServerConnection *connection)
+{
+    const auto entry = m_connections.find(connection);
+    if (entry == m_connections.end())
+        return QString();
+    entry->lastStart = ++m_starts;
+    ++m_holders[entry->holder].building;
+    return entry->holder;
+}
+
+void BuildTurns::finished(
+    const ServerConnection *connection, const QString &holder, qint64 milliseconds)
+{
+    const qint64 clock = m_clock.elapsed();
+    const auto owner = m_holders.find(holder);
+    if (owner != m_holders.end()) {
+        --owner->building;
+        owner->usage.add(clock, double(milliseconds));
+    }
+    const auto entry = m_connections.find(connection);
+    if (entry != m_connections.end() && entry->holder == holder)
+        entry->usage.add(clock, double(milliseconds));
+    forgetIfIdle(holder);
+}
+
+void BuildTurns::forgetIfIdle(const QString &holder)
+{
+    const auto owner = m_holders.find(holder);
+    if (owner != m_holders.end() && owner->connections <= 0 && owner->building <= 0)
+        m_holders.erase(owner);
+}
+
+} // namespace Viroz
