@@ -53,7 +53,7 @@ constexpr size_t kHolderBodyBudget = kBodyBudget / 2;
 // A request's head and body arrive within this (the first one's counted from the connection's
 // acceptance), or its connection is closed: a client that dribbles bytes holds a thread no
 // longer.
-constexpr auto kRequestDeadline = std::chrono::seconds(5);
+constexpr int kRequestDeadlineMs = 5000;
 // The library keeps a request's head whole in memory, and every line of it until the line ends,
 // however long either grows: within the deadline a client on loopback sends gigabytes. A head
 // goes no further than this many bytes and header lines (far above any the client sends), and a
@@ -594,7 +594,8 @@ private:
 class BoundedServer : public httplib::Server
 {
 public:
-    explicit BoundedServer(RefusalLog *refusals)
+    BoundedServer(RefusalLog *refusals, std::chrono::milliseconds requestDeadline)
+        : m_requestDeadline(requestDeadline)
     {
         new_task_queue = [refusals] { return new ConnectionThreads(refusals); };
         set_keep_alive_timeout(kKeepAliveSeconds);
@@ -679,7 +680,7 @@ private:
         for (size_t served = 0;
              served < keep_alive_max_count_ && awaitRequest(socket, stream, since); ++served) {
             budget.touch(t_place);
-            stream.startRequest((served == 0 ? since : Clock::now()) + kRequestDeadline);
+            stream.startRequest((served == 0 ? since : Clock::now()) + m_requestDeadline);
             const bool last = served + 1 == keep_alive_max_count_ || stopping();
             bool closedByClient = false;
             t_closeAfterResponse = false;
@@ -705,6 +706,8 @@ private:
         ::close(socket);
         return true;
     }
+
+    const std::chrono::milliseconds m_requestDeadline;
 };
 
 // Why the body of request cannot be told apart from what follows it, empty when it can: one
@@ -870,6 +873,7 @@ public:
     QString error;
     std::atomic<int> fault { int(Fault::None) };
     std::atomic<int> slowMs { 3000 };
+    std::atomic<int> requestDeadlineMs { kRequestDeadlineMs };
     std::atomic<int> slowed { 0 };
     std::atomic_bool stopping { false };
 };
@@ -983,7 +987,8 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
     const std::string host = address.toStdString();
     for (quint16 port : ports) {
         Private::Listener listener;
-        auto bounded = std::make_unique<BoundedServer>(&d->service.refusals());
+        auto bounded = std::make_unique<BoundedServer>(
+            &d->service.refusals(), std::chrono::milliseconds(d->requestDeadlineMs.load()));
         BoundedServer &server = *bounded;
         listener.server = std::move(bounded);
         // Address reuse only: a second server on the same port must fail, not share it.
@@ -1136,6 +1141,11 @@ HttpServer::Fault HttpServer::fault() const
 void HttpServer::setSlowReplyMilliseconds(int milliseconds)
 {
     d->slowMs = milliseconds;
+}
+
+void HttpServer::setRequestDeadline(int milliseconds)
+{
+    d->requestDeadlineMs = milliseconds;
 }
 
 int HttpServer::slowedRequests() const

@@ -63,6 +63,9 @@ public:
     void setFault(Fault fault);
     Fault fault() const;
     void setSlowReplyMilliseconds(int milliseconds);
+    // How long a request's head and body may take to arrive (5 s by default); from the next
+    // start on.
+    void setRequestDeadline(int milliseconds);
     // How many requests the slow-reply fault has held back so far, counted as they arrive.
     int slowedRequests() const;
 

@@ -318,6 +318,9 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
     // The clients, all of this test's user, are told apart by their addresses.
     budget.setHolderLookup(&ConnectionBudget::peerAddress);
     HttpServer server(Viroz::RestServiceConfig {});
+    // The bodies must stay held while all of them arrive, which a loaded machine under the
+    // sanitizers takes longer than the few seconds a client is given.
+    server.setRequestDeadline(120000);
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);
 

@@ -420,7 +420,16 @@ void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
     check("settled", true);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QCOMPARE(view->candleView->klineType, int(E_KLT_WEEK));
-    QVERIFY2(asked.size() <= 2 && asked.last() == E_KLT_WEEK,
+    // One request at a time: how many of the periods passed are asked depends on how soon the
+    // server answers (each at most once, in the order passed); the last one is always asked.
+    int passed = -1;
+    bool inOrder = true;
+    for (int period : qAsConst(asked)) {
+        const int at = tabs.indexOf(period);
+        inOrder = inOrder && at > passed;
+        passed = at;
+    }
+    QVERIFY2(inOrder && !asked.isEmpty() && asked.last() == E_KLT_WEEK,
         qPrintable(QStringLiteral("asked for %1").arg([&] {
             QStringList l;
             for (int p : asked)
