@@ -2,6 +2,8 @@
 
 #include "model/displayrules.h"
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -44,9 +46,10 @@ bool RDQuoteSortDescModel::flowed() const
 
 std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
 {
+    const bool priced = !isMissing(now);
     switch (sortField) {
     case 14:
-        if (isMissing(now) || isMissing(preClose))
+        if (!priced || isMissing(preClose))
             return std::nullopt;
         return (double(now) - preClose) / preClose;
     case 9:
@@ -55,6 +58,18 @@ std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
         if (!flowed())
             return std::nullopt;
         return (double(mainInflow1) + mainInflow2) - (double(mainOutflow1) + mainOutflow2);
+    case 15:
+        // The book's: from the call auction's first indicative match on.
+        return priced ? std::optional<double>(value19) : std::nullopt;
+    case 13:
+        // Of trades, as its cell: none in the call auction.
+        if (!traded() || isMissing(preClose))
+            return std::nullopt;
+        return (double(high) - low) / preClose;
+    case 12:
+        return volume != 0 ? std::optional<double>(volumeRatio) : std::nullopt;
+    case 22:
+        return volume != 0 ? std::optional<double>(amount) : std::nullopt;
     default:
         return std::nullopt;
     }
@@ -62,12 +77,13 @@ std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
 
 bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField)
 {
-    for (int i = 1; i < rows.size(); ++i) {
-        if (rows.at(i).rankedFigure(sortField) != rows.first().rankedFigure(sortField))
-            return true;
-    }
-    // A ranking of one row orders nothing, but shows its figure once it has one.
-    return rows.size() == 1 && rows.first().rankedFigure(sortField).has_value();
+    // Figures all 0 (no speed yet after the opening match) order nothing either; equal ones that
+    // are not (stocks sealed at a limit, each with the whole book on one side) stand at the top
+    // of the ranking indeed.
+    return std::any_of(rows.cbegin(), rows.cend(), [sortField](const RDQuoteSortDescModel &row) {
+        const std::optional<double> figure = row.rankedFigure(sortField);
+        return figure && *figure != 0;
+    });
 }
 
 void RDQuoteSortDescModel::caculate()
