@@ -1,6 +1,7 @@
 #include "model/rdquotesortdescmodel.h"
 
 #include "model/displayrules.h"
+#include "widgets/listformat.h"
 
 #include <algorithm>
 
@@ -108,7 +109,7 @@ void RDQuoteSortDescModel::caculate()
     const float inflow = mainInflow1 + mainInflow2;
     const float outflow = mainOutflow1 + mainOutflow2;
     netMoneyText
-        = flowed() ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
+        = flowed() ? ListFormat::formatNetAmount(double(inflow) - double(outflow)) : TEXT_MISSING;
 
     turnoverText = hasTrades ? percentTextZeroFixed(turnoverRate * 100) : TEXT_MISSING;
     turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
@@ -134,7 +135,8 @@ void RDQuoteSortDescModel::caculate()
     day10ChgText = sortDescDayChangeText(now, day10Base);
     day20ChgText = sortDescDayChangeText(now, day20Base);
 
-    volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
+    // A count of lots: without decimals, as every list writes it.
+    volumeText = volume == 0 ? TEXT_MISSING : ListFormat::volumeText(volume);
     amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
     circValueText
         = isMissing(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));

@@ -261,6 +261,9 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("no volume: amount") << "volume=0;amount=5000"
                                        << "amountText"
                                        << "--";
+    QTest::newRow("volume below 万: a count") << "volume=9383;amount=1"
+                                              << "volumeText"
+                                              << "9383";
     QTest::newRow("volume 万") << "volume=123456;amount=1"
                                << "volumeText"
                                << "12.35万";
@@ -279,13 +282,16 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("tiny negative net money")
         << "now=10;open=10;mainInflow1=0;mainOutflow1=0.0000001"
         << "netMoneyText"
-        << "-0.00";
+        << "0.00万";
+    QTest::newRow("net money below 万") << "now=10;open=10;mainOutflow1=9540"
+                                        << "netMoneyText"
+                                        << "-0.95万";
     QTest::newRow("net money 亿") << "now=10;open=10;mainInflow1=100000000;mainInflow2=23456789"
                                   << "netMoneyText"
                                   << "1.23亿";
     QTest::newRow("net money zero") << "now=10;open=10;mainInflow1=5000;mainOutflow1=5000"
                                     << "netMoneyText"
-                                    << "0.00";
+                                    << "0.00万";
     // Flows are of the continuous trades by their side: after the opening match and before the
     // first of them every flow is 0, and none has flowed.
     QTest::newRow("opened, nothing flowed: net money") << "now=10;open=10"
