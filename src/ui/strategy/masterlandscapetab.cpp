@@ -27,7 +27,6 @@
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -252,8 +251,7 @@ void MasterStocksPanel::styleLandscapeTable(FrozenTable *table, bool longHandle)
     // The last title (成交额占总流通市值) reads whole: it ends 10 pixels from the column's edge,
     // 9 more beside a sort arrow, and keeps a gap from the column before.
     const int last = table->model()->columnCount() - 1;
-    const SimpleStockHeaderView *header = table->horizontalHeader();
-    const int title = QFontMetrics(header->font()).horizontalAdvance(header->title().value(last));
+    const int title = table->horizontalHeader()->titleWidth(last);
     table->setColumnWidth(last, std::max(150, title + 10 + 9 + 12));
     table->verticalHeader()->hide();
     table->setItemDelegate(new StandardPaint(table));
