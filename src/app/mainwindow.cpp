@@ -520,7 +520,7 @@ void MainWindow::refreshVisiblePage()
     if (m_myStockPage && current == m_myStockPage)
         m_myStockPage->refreshData();
     if (m_platePage && currentPage() == QuotePage)
-        m_platePage->getStockInfo();
+        m_platePage->refresh();
     if (m_quotePanel && isQuotePageCurrent())
         m_quotePanel->refresh();
     if (MasterStocksPanel *strategy = shownStrategyPage())

@@ -155,7 +155,7 @@ bool isMissing(float x)
 QString textSignColor(const QString &text)
 {
     if (text == QLatin1String("0.00%") || text == QLatin1String("0.00") || text == TEXT_MISSING
-        || text == QLatin1String("0"))
+        || text == QLatin1String("0") || text == QStringLiteral("0.00万"))
         return COLOR_TEXT;
     const CacheManager *cache = CacheManager::instance();
     if (text.startsWith(QLatin1Char('-')))

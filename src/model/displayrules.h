@@ -53,8 +53,8 @@ QString netVolumeText64(qint64 v1, qint64 v2, qint64 v3, qint64 v4);
 float percentTextValue(const QString &text);
 // |x| <= 1e-6: the value counts as missing.
 bool isMissing(float x);
-// The text colour rule: "0.00%", "0.00", "--" and "0" neutral; a leading "-" fall; any other
-// text (the empty one too) rise. Returns a colour name of the active skin.
+// The text colour rule: "0.00%", "0.00", "0.00万", "--" and "0" neutral; a leading "-" fall; any
+// other text (the empty one too) rise. Returns a colour name of the active skin.
 QString textSignColor(const QString &text);
 
 } // namespace DisplayRules

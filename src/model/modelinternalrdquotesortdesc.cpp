@@ -2,6 +2,7 @@
 
 #include "domain/secquote.h"
 #include "model/displayrules.h"
+#include "widgets/listformat.h"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ QString netMoneyText(const RDQuoteSortDesc &r)
         return TEXT_MISSING;
     const float inflow = r.mainInflow1 + r.mainInflow2;
     const float outflow = r.mainOutflow1 + r.mainOutflow2;
-    return DisplayRules::amountText(double(inflow) - double(outflow));
+    return ListFormat::formatNetAmount(double(inflow) - double(outflow));
 }
 
 // The figures a pushed snapshot refreshes, as they were before it.
@@ -138,7 +139,7 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
     const bool amountChanged = changed(&QuoteFigures::amount, r.amount);
     const bool circChanged = changed(&QuoteFigures::circValue, r.circValue);
     if (volumeChanged)
-        r.volumeText = r.volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(r.volume));
+        r.volumeText = r.volume == 0 ? TEXT_MISSING : ListFormat::volumeText(r.volume);
     if (volumeChanged || amountChanged)
         r.amountText = r.volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(r.amount));
     if (circChanged) {

@@ -10,6 +10,7 @@
 #include "model/sortplatechance.h"
 #include "model/sortplatechanceitem.h"
 #include "model/stockfield.h"
+#include "widgets/listformat.h"
 
 #include <QColor>
 #include <QVariant>
@@ -85,7 +86,7 @@ QVariant text(const Row &row, int field)
     case StockFieldNetVolume:
         return flowed(row) ? netVolumeText(row.fNetVolumn) : TEXT_MISSING;
     case StockFieldNetMoney:
-        return flowed(row) ? amountText3(row.fNetMoney) : TEXT_MISSING;
+        return flowed(row) ? ListFormat::formatNetAmount(row.fNetMoney) : TEXT_MISSING;
     case StockFieldChange:
         return changePercentText(priced(row), row.fChgRatio * 100);
     case StockFieldDay5Change:
@@ -94,16 +95,18 @@ QVariant text(const Row &row, int field)
         return changePercentText(priced(row), row.fDay10 * 100);
     case StockFieldDay20Change:
         return changePercentText(priced(row), row.fDay20 * 100);
+    // The day's volume and amount: none before the call auction's first indicative match. A
+    // volume is a count of lots, without decimals.
     case StockFieldVolume:
-        return amountText3(double(row.lVolumn));
+        return priced(row) ? ListFormat::volumeText(row.lVolumn) : TEXT_MISSING;
     case StockFieldAmount:
-        return amountText3(row.fAmount);
+        return priced(row) ? amountText3(row.fAmount) : TEXT_MISSING;
     case StockFieldCircValue:
         return amountText3(row.fLTSZ);
     case StockFieldTotalValue:
         return amountText3(row.fZSZ);
     case StockFieldAmountRatio:
-        return percentText(row.fAmountRatio * 100);
+        return priced(row) ? percentText(row.fAmountRatio * 100) : TEXT_MISSING;
     case StockFieldShortTrend:
         return tag(row.stShortTrend);
     case StockFieldLongTrend:
@@ -156,12 +159,8 @@ QColor color(int field, const QString &text, bool *served)
     case StockFieldDay10Change:
     case StockFieldDay20Change:
     case StockFieldSpeed:
-    case StockFieldChangeValue: {
-        if (text == QLatin1String("0.00%") || text == QLatin1String("0.00") || text == TEXT_MISSING)
-            return QColor(COLOR_TEXT);
-        const CacheManager *cache = CacheManager::instance();
-        return QColor(text.startsWith(QLatin1Char('-')) ? cache->downColor : cache->upColor);
-    }
+    case StockFieldChangeValue:
+        return QColor(DisplayRules::textSignColor(text));
     case StockFieldName:
         if constexpr (isExtended<Row>)
             return QColor(CacheManager::instance()->orangeTextColor);

@@ -142,7 +142,8 @@ QVariant RDQuoteData::shown(const RDQuoteSortDescModel &row, int field, int role
         case StockFieldVolume:
             return row.volumeText;
         case StockFieldCurVolume:
-            return qint64(row.curVolume);
+            // "--" before the first trade, as in every other list.
+            return ListFormat::formatAmountZeroAsDash(double(row.curVolume));
         case StockFieldAmount:
             return row.amountText;
         case StockFieldCircValue:

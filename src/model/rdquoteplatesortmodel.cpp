@@ -116,10 +116,7 @@ bool comparatorsFor(int field, ComparatorPair *pair)
 // The text colour rule of this table: "0" is not among the neutral texts.
 QColor textColor(const QString &text)
 {
-    if (text == QLatin1String("0.00%") || text == QLatin1String("0.00") || text == TEXT_MISSING)
-        return QColor(COLOR_TEXT);
-    const CacheManager *cache = CacheManager::instance();
-    return QColor(text.startsWith(QLatin1Char('-')) ? cache->downColor : cache->upColor);
+    return QColor(DisplayRules::textSignColor(text));
 }
 
 QColor priceColor(const QString &text, const Row &row)

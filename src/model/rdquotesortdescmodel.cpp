@@ -1,6 +1,9 @@
 #include "model/rdquotesortdescmodel.h"
 
 #include "model/displayrules.h"
+#include "widgets/listformat.h"
+
+#include <algorithm>
 
 namespace Viroz {
 
@@ -44,9 +47,10 @@ bool RDQuoteSortDescModel::flowed() const
 
 std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
 {
+    const bool priced = !isMissing(now);
     switch (sortField) {
     case 14:
-        if (isMissing(now) || isMissing(preClose))
+        if (!priced || isMissing(preClose))
             return std::nullopt;
         return (double(now) - preClose) / preClose;
     case 9:
@@ -55,6 +59,18 @@ std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
         if (!flowed())
             return std::nullopt;
         return (double(mainInflow1) + mainInflow2) - (double(mainOutflow1) + mainOutflow2);
+    case 15:
+        // The book's: from the call auction's first indicative match on.
+        return priced ? std::optional<double>(value19) : std::nullopt;
+    case 13:
+        // Of trades, as its cell: none in the call auction.
+        if (!traded() || isMissing(preClose))
+            return std::nullopt;
+        return (double(high) - low) / preClose;
+    case 12:
+        return volume != 0 ? std::optional<double>(volumeRatio) : std::nullopt;
+    case 22:
+        return volume != 0 ? std::optional<double>(amount) : std::nullopt;
     default:
         return std::nullopt;
     }
@@ -62,12 +78,13 @@ std::optional<double> RDQuoteSortDescModel::rankedFigure(int sortField) const
 
 bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField)
 {
-    for (int i = 1; i < rows.size(); ++i) {
-        if (rows.at(i).rankedFigure(sortField) != rows.first().rankedFigure(sortField))
-            return true;
-    }
-    // A ranking of one row orders nothing, but shows its figure once it has one.
-    return rows.size() == 1 && rows.first().rankedFigure(sortField).has_value();
+    // Figures all 0 (no speed yet after the opening match) order nothing either; equal ones that
+    // are not (stocks sealed at a limit, each with the whole book on one side) stand at the top
+    // of the ranking indeed.
+    return std::any_of(rows.cbegin(), rows.cend(), [sortField](const RDQuoteSortDescModel &row) {
+        const std::optional<double> figure = row.rankedFigure(sortField);
+        return figure && *figure != 0;
+    });
 }
 
 void RDQuoteSortDescModel::caculate()
@@ -92,7 +109,7 @@ void RDQuoteSortDescModel::caculate()
     const float inflow = mainInflow1 + mainInflow2;
     const float outflow = mainOutflow1 + mainOutflow2;
     netMoneyText
-        = flowed() ? DisplayRules::amountText(double(inflow) - double(outflow)) : TEXT_MISSING;
+        = flowed() ? ListFormat::formatNetAmount(double(inflow) - double(outflow)) : TEXT_MISSING;
 
     turnoverText = hasTrades ? percentTextZeroFixed(turnoverRate * 100) : TEXT_MISSING;
     turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
@@ -118,7 +135,8 @@ void RDQuoteSortDescModel::caculate()
     day10ChgText = sortDescDayChangeText(now, day10Base);
     day20ChgText = sortDescDayChangeText(now, day20Base);
 
-    volumeText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(qint64(volume));
+    // A count of lots: without decimals, as every list writes it.
+    volumeText = volume == 0 ? TEXT_MISSING : ListFormat::volumeText(volume);
     amountText = volume == 0 ? TEXT_MISSING : DisplayRules::amountText(double(amount));
     circValueText
         = isMissing(circValue) ? TEXT_MISSING : DisplayRules::amountText(double(circValue));

@@ -29,9 +29,10 @@ public:
     // auction's match is not. Until the first of them every flow amount is 0 and the flows (the
     // main net amount and the big orders' net volume) read "--", as before the first trade.
     bool flowed() const;
-    // The figure a ranking by sort field 14 (change %), 9 (speed) or 39 (main net amount) orders
-    // the row by; nothing while the row has none (no price, no trade, no flow), or for another
-    // field.
+    // The figure a ranking by sort field 14 (change %), 9 (speed), 39 (main net amount), 15
+    // (order imbalance), 13 (amplitude), 12 (volume ratio) or 22 (amount) orders the row by;
+    // nothing while the row has none (no price, no trade, no flow, no volume: each as its cell
+    // reads "--"), or for another field.
     std::optional<double> rankedFigure(int sortField) const;
 
     QString dtSecCode; // ten-character security code, key of the row
@@ -138,10 +139,11 @@ public:
     QString netVolumeText;
 };
 
-// Whether a ranking of rows by sort field (as rankedFigure) has anything to order: whether their
-// figures differ (a single row: whether it has one). Until they do (before the trades a figure is
-// of), the server's order is no ranking, and a rising and a falling list would show the same rows
-// in the same order.
+// Whether a ranking of rows by sort field (as rankedFigure) has anything to order: whether a row
+// has a figure other than 0. Until one does (before the trades or the indicative matches a figure
+// is of), the server's order is no ranking, only the codes' order, and a rising and a falling
+// list would show the same rows in the same order. Every ranking list, on the home page, the
+// market centre and the side panel, lists rows only once this holds.
 bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField);
 
 } // namespace Viroz

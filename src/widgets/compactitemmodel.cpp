@@ -140,9 +140,7 @@ CompactItemData CompactItemModel::buildCell(const CompactModel &row, int field)
             return missing(field);
         const double in = double(row.moneyFlow[0]) + row.moneyFlow[2];
         const double out = double(row.moneyFlow[1]) + row.moneyFlow[3];
-        QString text = formatAmount(std::fabs(in - out));
-        if (out > in)
-            text.prepend(QLatin1Char('-'));
+        const QString text = ListFormat::formatNetAmount(in - out);
         const QString color = in > out ? WidgetSkin::riseColor()
             : out > in                 ? WidgetSkin::fallColor()
                                        : grey;

@@ -39,6 +39,15 @@ QString formatAmountZeroAsDash(double value)
     return value == 0 ? QStringLiteral("--") : formatAmount(value);
 }
 
+QString formatNetAmount(double value)
+{
+    const bool large = std::fabs(value) >= 1e8;
+    QString text = twoDecimals(value / (large ? 1e8 : 1e4));
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    return text + (large ? QStringLiteral("亿") : QStringLiteral("万"));
+}
+
 QString volumeText(qint64 volume)
 {
     if (volume >= 100000000)

@@ -16,6 +16,12 @@ QString formatAmountOrDash(double value);
 // formatAmount, with "--" for exactly 0: a zero in these cells means the figure is missing.
 QString formatAmountZeroAsDash(double value);
 
+// A net amount of money (a capital flow such as 主力净额), always with its unit, so that a
+// column of them reads in 万 and 亿 alike and a small one is not read as 万: from 1e8 in either
+// direction "亿", otherwise "万", each with two decimals ("0.95万" for 9540); a net that rounds
+// to nothing never reads "-0.00万".
+QString formatNetAmount(double value);
+
 // A volume, a count of hands or shares: its digits below 1e4 (no decimals, a count has none),
 // from 1e4 "万" and from 1e8 "亿" with two decimals.
 QString volumeText(qint64 volume);

@@ -277,12 +277,13 @@ void RowRepaintTableView::updateGeometries()
         return;
     // Qt sets the range to end with the last column at the viewport's edge, which may leave a
     // column half under the overlay; the range goes on to the next stop, past the columns'
-    // end. The value that range held is kept.
+    // end. The value that range held is kept; one past the new range (a wider view scrolled to
+    // its end), which Qt cut back to its own end, goes to the range's end, a stop.
     const int maximum = wholeColumnMaximum(bar->maximum(), stops);
     if (maximum > bar->maximum())
         bar->setMaximum(maximum);
-    if (value > bar->value() && value <= bar->maximum())
-        bar->setValue(value);
+    if (value > bar->value())
+        bar->setValue(std::min(value, bar->maximum()));
 }
 
 void RowRepaintTableView::stepSidewaysByColumns(int action)

@@ -90,9 +90,7 @@ SimpleItemData SimpleItemModel::buildCell(const SimpleModel &row, int field, int
             return simpleCell(field, QStringLiteral("--"), grey, Right);
         const double in = row.moneyFlow[0] + row.moneyFlow[2];
         const double out = row.moneyFlow[1] + row.moneyFlow[3];
-        QString text = formatAmount(std::abs(in - out));
-        if (out > in)
-            text.prepend(QLatin1Char('-'));
+        const QString text = ListFormat::formatNetAmount(in - out);
         const QString color = in > out ? WidgetSkin::riseColor()
             : out > in                 ? WidgetSkin::fallColor()
                                        : grey;

@@ -272,6 +272,20 @@ void SimpleStockHeaderView::clearImage()
         m_model->clearImages(section);
 }
 
+QFont SimpleStockHeaderView::titleFont(int section) const
+{
+    const QVariant stored = value(section, Qt::FontRole);
+    QFont font = stored.isValid() ? stored.value<QFont>() : QFont();
+    font.setFamily(FONT_FAMILY_REGULAR);
+    return font;
+}
+
+int SimpleStockHeaderView::titleWidth(int section) const
+{
+    return QFontMetrics(titleFont(section))
+        .horizontalAdvance(value(section, Qt::DisplayRole).toString());
+}
+
 int SimpleStockHeaderView::getAdjustWidth(int section) const
 {
     QFont font = QFont();
@@ -313,10 +327,7 @@ void SimpleStockHeaderView::paintSection(
     const int bottom = rect.bottom();
 
     const QString title = value(logicalIndex, Qt::DisplayRole).toString();
-    const QVariant storedFont = value(logicalIndex, Qt::FontRole);
-    const QFont sectionFont = storedFont.isValid() ? storedFont.value<QFont>() : QFont();
-    QFont font = sectionFont;
-    font.setFamily(FONT_FAMILY_REGULAR);
+    const QFont font = titleFont(logicalIndex);
     const QRect textRect = QFontMetrics(font).boundingRect(title);
     painter->setFont(font);
     // What the painter draws: the device's own metrics, which may round glyphs wider.

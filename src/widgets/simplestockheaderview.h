@@ -57,6 +57,9 @@ public:
     void clearImage();
 
     int getAdjustWidth(int section) const;
+    // The width of the section's title in the face it is painted in: a column that is to show
+    // it whole needs this and its offset.
+    int titleWidth(int section) const;
     virtual int sectionSize(int logicalIndex) const;
 
 signals:
@@ -82,6 +85,8 @@ private:
     };
 
     QVariant value(int section, int role) const;
+    // The face the section's title is painted in.
+    QFont titleFont(int section) const;
     void store(int section, int role, const QVariant &value);
     void clearImageRects();
 

@@ -99,6 +99,8 @@ inline QStringList codesOf(const QString &function, const QByteArray &bytes)
         return decodeRequest<QuoteReq>(bytes).vSecCode;
     if (function == QLatin1String("getPCQuotePortfiliSort"))
         return decodeRequest<RDQuoteportfiliReq>(bytes).vSecCode;
+    if (function == QLatin1String("getPCQuotePlateStockListSort"))
+        return { decodeRequest<RDQuotePlateStockListReq>(bytes).sPlateCode };
     if (function == QLatin1String("getBullBearSimpleSignal"))
         return { decodeRequest<BullBearSimpleSignalReq>(bytes).sDtSecCode };
     if (function == QLatin1String("getBullBearTrendSecSignal"))

@@ -19,6 +19,7 @@ private slots:
 
     void shownPageAsksAgainOncePerReconnection_data();
     void shownPageAsksAgainOncePerReconnection();
+    void hotSpotChoiceSurvivesAReconnection();
     void newMarketDayMakesTheShownPageAskAgain_data();
     void newMarketDayMakesTheShownPageAskAgain();
     void everyPageShowsOneMarketAtTheDaysEdges_data();
@@ -85,6 +86,67 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
             qPrintable(QStringLiteral("%1 %2 asked %3 times")
                            .arg(need.first, need.second.join(QLatin1Char(',')))
                            .arg(asked(need.first, need.second))));
+}
+
+// The hot spots with the third plate and its second member chosen, the server stopped and started
+// again: the page asks once more for the plates, the chosen plate's members and both charts, and
+// the third plate and its member stay chosen wherever the new order puts them, as a refresh
+// leaves them.
+void tst_LivePages::hotSpotChoiceSurvivesAReconnection()
+{
+    MainWindow &w = *m_window;
+    w.quotePageclicked();
+    PlatePanel *panel = w.platePage();
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    PlateContainer *centre = panel->container();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        centre->listRows().size() > 3 && !centre->memberRows().isEmpty(), TIMEOUT);
+    const QString plate = centre->listRows().at(2).dtSecCode;
+    centre->hotSpotPlateList()->selectRow(2);
+    QCOMPARE(centre->selectedPlate(), 2);
+    // Its members.
+    const QVector<const Fixtures::Security *> members
+        = Fixtures::market().memberStocks(security(plate));
+    const auto ofPlate = [&members](const QString &code) {
+        return std::any_of(members.cbegin(), members.cend(),
+            [&code](const Fixtures::Security *stock) { return stock->code == code; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        centre->memberRows().size() > 1 && ofPlate(centre->memberRows().at(1).dtSecCode), TIMEOUT);
+    centre->hotSpotStockList()->selectRow(1);
+    const QString member = centre->memberRows().at(1).dtSecCode;
+    QCOMPARE(centre->hotPlateChart()->code(), plate);
+    QCOMPARE(centre->hotStockChart()->code(), member);
+    m_session.waitForQuiet(800);
+
+    // The refresh stopped, before the reconnection and after it: whatever is asked from now on
+    // was asked for by the reconnection.
+    centre->stopTimer();
+    QVERIFY(markWhenSettled());
+    QVERIFY(reconnect());
+    centre->stopTimer();
+    const QList<QPair<QString, QStringList>> needs = { { QStringLiteral("getPCQuoteSort"), {} },
+        { QStringLiteral("getPCQuotePlateStockListSort"), { plate } },
+        { QStringLiteral("getTrend"), { plate } }, { QStringLiteral("getTrend"), { member } } };
+    for (const auto &need : needs)
+        QTRY_VERIFY_WITH_TIMEOUT(asked(need.first, need.second) >= 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    for (const auto &need : needs)
+        QVERIFY2(asked(need.first, need.second) == 1,
+            qPrintable(QStringLiteral("%1 %2 asked %3 times")
+                           .arg(need.first, need.second.join(QLatin1Char(',')))
+                           .arg(asked(need.first, need.second))));
+    // No other plate's members.
+    QCOMPARE(asked(QStringLiteral("getPCQuotePlateStockListSort")), 1);
+
+    QCOMPARE(centre->listRows().at(centre->selectedPlate()).dtSecCode, plate);
+    QCOMPARE(centre->hotSpotPlateList()->currentIndex().row(), centre->selectedPlate());
+    QCOMPARE(centre->hotPlateChart()->code(), plate);
+    QCOMPARE(centre->memberRows().at(centre->selectedMember()).dtSecCode, member);
+    QCOMPARE(centre->hotSpotStockList()->currentIndex().row(), centre->selectedMember());
+    QCOMPARE(centre->hotStockChart()->code(), member);
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/hotspot-after-reconnection.png")));
 }
 
 void tst_LivePages::newMarketDayMakesTheShownPageAskAgain_data()

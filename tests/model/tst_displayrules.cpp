@@ -37,7 +37,8 @@ void assign(RDQuoteSortDescModel &row, const QString &assignments)
         { "circValueZ", &RDQuoteSortDescModel::circValueZ },
         { "sealAmount", &RDQuoteSortDescModel::sealAmount },
         { "sealVolumeRatio", &RDQuoteSortDescModel::sealVolumeRatio },
-        { "sealRatio", &RDQuoteSortDescModel::sealRatio } };
+        { "sealRatio", &RDQuoteSortDescModel::sealRatio },
+        { "value19", &RDQuoteSortDescModel::value19 } };
     const QHash<QString, qint64 RDQuoteSortDescModel::*> integers
         = { { "volume", &RDQuoteSortDescModel::volume },
               { "orderVolume1", &RDQuoteSortDescModel::orderVolume1 },
@@ -100,8 +101,8 @@ private slots:
     void caculate_data();
     void caculate();
     void caculateChangesOnlyTexts();
-    void rankingsNeedFiguresThatDiffer_data();
-    void rankingsNeedFiguresThatDiffer();
+    void rankingsNeedFiguresToOrder_data();
+    void rankingsNeedFiguresToOrder();
     void getColorBySign_data();
     void getColorBySign();
     void textSignColor_data();
@@ -260,6 +261,9 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("no volume: amount") << "volume=0;amount=5000"
                                        << "amountText"
                                        << "--";
+    QTest::newRow("volume below 万: a count") << "volume=9383;amount=1"
+                                              << "volumeText"
+                                              << "9383";
     QTest::newRow("volume 万") << "volume=123456;amount=1"
                                << "volumeText"
                                << "12.35万";
@@ -278,13 +282,16 @@ void tst_DisplayRules::caculate_data()
     QTest::newRow("tiny negative net money")
         << "now=10;open=10;mainInflow1=0;mainOutflow1=0.0000001"
         << "netMoneyText"
-        << "-0.00";
+        << "0.00万";
+    QTest::newRow("net money below 万") << "now=10;open=10;mainOutflow1=9540"
+                                        << "netMoneyText"
+                                        << "-0.95万";
     QTest::newRow("net money 亿") << "now=10;open=10;mainInflow1=100000000;mainInflow2=23456789"
                                   << "netMoneyText"
                                   << "1.23亿";
     QTest::newRow("net money zero") << "now=10;open=10;mainInflow1=5000;mainOutflow1=5000"
                                     << "netMoneyText"
-                                    << "0.00";
+                                    << "0.00万";
     // Flows are of the continuous trades by their side: after the opening match and before the
     // first of them every flow is 0, and none has flowed.
     QTest::newRow("opened, nothing flowed: net money") << "now=10;open=10"
@@ -510,18 +517,21 @@ void tst_DisplayRules::pcSortField()
     QCOMPARE(getPcSortFieldByStockField(field), sortField);
 }
 
-void tst_DisplayRules::rankingsNeedFiguresThatDiffer_data()
+void tst_DisplayRules::rankingsNeedFiguresToOrder_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("ranked");
     const QString opened = "preClose=10;open=10;now=10";
+    const QString auction = "preClose=10;now=10.2;volume=58;amount=59160;volumeRatio=0.4";
     QTest::newRow("change: no prices yet")
         << 14 << QStringList { "preClose=10", "preClose=10" } << false;
     QTest::newRow("change: indicative prices")
         << 14 << QStringList { "preClose=10;now=10.2", "preClose=10;now=9.8" } << true;
     QTest::newRow("change: one priced")
         << 14 << QStringList { "preClose=10;now=10.2", "preClose=10" } << true;
+    QTest::newRow("change: every price at the previous close")
+        << 14 << QStringList { "preClose=10;now=10", "preClose=20;now=20" } << false;
     QTest::newRow("speed: the call auction")
         << 9 << QStringList { "preClose=10;now=10.2;speed=0.01", "preClose=10;now=9.8" } << false;
     QTest::newRow("speed: all still after the match")
@@ -533,16 +543,38 @@ void tst_DisplayRules::rankingsNeedFiguresThatDiffer_data()
     QTest::newRow("main net: flowed")
         << 39 << QStringList { opened + ";mainInflow1=5000", opened + ";mainOutflow1=5000" }
         << true;
+    QTest::newRow("order imbalance: a book before any price")
+        << 15 << QStringList { "preClose=10;value19=0.3", "preClose=10;value19=-0.2" } << false;
+    QTest::newRow("order imbalance: the call auction's book")
+        << 15 << QStringList { auction + ";value19=0.3", auction + ";value19=-0.2" } << true;
+    QTest::newRow("order imbalance: sealed at the limit, all alike")
+        << 15 << QStringList { opened + ";value19=1", opened + ";value19=1" } << true;
+    QTest::newRow("amplitude: the call auction")
+        << 13 << QStringList { auction + ";high=10.3;low=10.1", auction } << false;
+    QTest::newRow("amplitude: traded")
+        << 13 << QStringList { opened + ";high=10.3;low=9.9", opened + ";high=10;low=10" } << true;
+    QTest::newRow("volume ratio: no volume yet")
+        << 12 << QStringList { "preClose=10;volumeRatio=0.8", "preClose=10" } << false;
+    QTest::newRow("volume ratio: the call auction's volume")
+        << 12 << QStringList { auction, auction + ";volumeRatio=0.9" } << true;
+    QTest::newRow("amount: no volume yet")
+        << 22 << QStringList { "preClose=10", "preClose=10" } << false;
+    QTest::newRow("amount: the call auction's indicative match")
+        << 22 << QStringList { auction, "preClose=10" } << true;
     QTest::newRow("one row with its figure")
         << 39 << QStringList { opened + ";mainInflow1=5000" } << true;
     QTest::newRow("one row without") << 39 << QStringList { opened } << false;
     QTest::newRow("no rows") << 39 << QStringList() << false;
+    QTest::newRow("a field no ranking orders by") << 21 << QStringList { auction } << false;
 }
 
-// A ranking by a figure has something to order once its rows' figures differ: until then the
-// server's order is no ranking, and a rising and a falling list would show the same rows in the
-// same order.
-void tst_DisplayRules::rankingsNeedFiguresThatDiffer()
+// A ranking by a figure has something to order once a row has a figure other than 0: until then
+// the server's order is the codes' order, no ranking, and a rising and a falling list would show
+// the same rows in the same order. Each figure is there when its cell has one: the change and the
+// order imbalance from the call auction's indicative match, the volume ratio and the amount with
+// its volume, the amplitude and the speed from the day's first trade, the main net amount from
+// the first continuous trade.
+void tst_DisplayRules::rankingsNeedFiguresToOrder()
 {
     QFETCH(int, field);
     QFETCH(QStringList, rows);

@@ -44,7 +44,7 @@ RDQuoteSortDescModel quoteRow(const QString &code, float now, float preClose)
     row.amount = 1.5e8f;
     row.circValue = 2e10f;
     row.totalValue = 2.2e10f;
-    row.curVolume = 5000000000LL;
+    row.curVolume = now == 0 ? 0 : 5000000000LL;
     row.limitUpCount = 7;
     row.shortTrendTag.kind = 20;
     row.shortTrendTag.number = 3;
@@ -114,6 +114,8 @@ private slots:
     void plateChanceCells();
     void plateChanceFiguresOfTrades_data();
     void plateChanceFiguresOfTrades();
+    void plateChanceDayFigures_data();
+    void plateChanceDayFigures();
     void plateChanceSortAndFind();
     void plateChanceSortKeepsTiesInOrder_data();
     void plateChanceSortKeepsTiesInOrder();
@@ -207,12 +209,14 @@ void tst_QuoteTableModels::quoteDataCells_data()
     // Speeds and money flows are of trades: none before the first, where the price reads "--".
     QTest::newRow("speed without a price") << 1034 << 0.f << QVariant("--") << grey;
     QTest::newRow("main net money without a price") << 1005 << 0.f << QVariant("--") << grey;
-    QTest::newRow("main net money") << 1005 << 11.f << QVariant("0.00") << grey;
+    QTest::newRow("main net money") << 1005 << 11.f << QVariant("0.00万") << grey;
     QTest::newRow("price up") << 1007 << 11.f << QVariant("11.00") << rise;
     QTest::newRow("price flat") << 1007 << 10.f << QVariant("10.00") << grey;
     QTest::newRow("price down") << 1007 << 9.f << QVariant("9.00") << fall;
     QTest::newRow("change value") << 1024 << 9.f << QVariant("-1.00") << fall;
-    QTest::newRow("current volume") << 1012 << 9.f << QVariant(qint64(5000000000LL)) << grey;
+    QTest::newRow("current volume") << 1012 << 9.f << QVariant("50.00亿") << grey;
+    // Before the first trade no latest trade's volume: "--", as in every list.
+    QTest::newRow("current volume without a trade") << 1012 << 0.f << QVariant("--") << grey;
     QTest::newRow("limit-up count") << 1021 << 9.f << QVariant(7) << grey;
     QTest::newRow("volume") << 1011 << 9.f << QVariant("12.00万") << grey;
     QTest::newRow("amount") << 1013 << 9.f << QVariant("1.50亿") << grey;
@@ -322,7 +326,7 @@ void tst_QuoteTableModels::plateListCells_data()
     // Speeds and money flows are of trades: none before the first, where the price reads "--".
     QTest::newRow("speed without a price") << 1020 << 0.f << "--" << grey;
     QTest::newRow("main net money without a price") << 1005 << 0.f << "--" << grey;
-    QTest::newRow("main net money") << 1005 << 11.f << "0.00" << grey;
+    QTest::newRow("main net money") << 1005 << 11.f << "0.00万" << grey;
 }
 
 // The call auction: an indicative price but no trade (no open), so no speed, money flow or
@@ -669,8 +673,9 @@ void tst_QuoteTableModels::plateChanceCells()
     // Nor a flow: a big orders' net volume is of trades too.
     QCOMPARE(text(plates, 3), QString("--"));
     QCOMPARE(text(extended, 3), QString("--"));
-    QCOMPARE(text(plates, 6), QString("0.00"));
-    QCOMPARE(text(plates, 7), QString("0.00"));
+    // Nor a volume or an amount: "--", as beside them, not 0.00.
+    QCOMPARE(text(plates, 6), QString("--"));
+    QCOMPARE(text(plates, 7), QString("--"));
     QCOMPARE(plates.data(plates.index(0, 8)).value<LongShortTagModel>().kind, 0);
     QCOMPARE(plates.data(plates.index(0, 9)).value<LongShortTagModel>().kind, 52);
     // Name and code are served only by the extended model, the signal only by the other.
@@ -728,6 +733,47 @@ void tst_QuoteTableModels::plateChanceFiguresOfTrades()
         item.fNetVolumn = 1200;
     }
     plates.appendItem(item);
+    QTEST(plates.data(plates.index(0, 0), Qt::DisplayRole).toString(), "text");
+}
+
+void tst_QuoteTableModels::plateChanceDayFigures_data()
+{
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<float>("amount");
+    QTest::addColumn<float>("amountRatio");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    // Before the call auction nothing has been matched: no day figures, as no price.
+    QTest::newRow("before the auction: volume") << qint64(0) << 0.f << 0.f << 1011 << "--";
+    QTest::newRow("before the auction: amount") << qint64(0) << 0.f << 0.f << 1013 << "--";
+    QTest::newRow("before the auction: amount ratio") << qint64(0) << 0.f << 0.f << 1016 << "--";
+    // The auction's indicative matches: a volume is a count of lots, an amount has its unit.
+    QTest::newRow("call auction: volume") << qint64(9383) << 9.38e6f << 0.00004f << 1011 << "9383";
+    QTest::newRow("call auction: amount")
+        << qint64(9383) << 9.38e6f << 0.00004f << 1013 << "938.00万";
+    QTest::newRow("traded: volume") << qint64(2569400) << 1.6e10f << 0.0047f << 1011 << "256.94万";
+    QTest::newRow("traded: amount") << qint64(2569400) << 1.6e10f << 0.0047f << 1013 << "160.00亿";
+    QTest::newRow("traded: amount ratio")
+        << qint64(2569400) << 1.6e10f << 0.0047f << 1016 << "0.47%";
+}
+
+// 板块分析's day figures: "--" until the plate's first indicative match, never "0.00" beside the
+// dashes of its other figures; the volume a count.
+void tst_QuoteTableModels::plateChanceDayFigures()
+{
+    QFETCH(qint64, volume);
+    QFETCH(float, amount);
+    QFETCH(float, amountRatio);
+    QFETCH(int, field);
+    TSSZZModel plates;
+    plates.setColumnCount(1);
+    plates.bindFields({ field });
+    StPlateChance row;
+    row.sDtSecCode = "0120881001";
+    row.lVolumn = volume;
+    row.fAmount = amount;
+    row.fAmountRatio = amountRatio;
+    plates.appendItem(row);
     QTEST(plates.data(plates.index(0, 0), Qt::DisplayRole).toString(), "text");
 }
 

@@ -60,6 +60,8 @@ private slots:
     void amounts();
     void amountsOrDash_data();
     void amountsOrDash();
+    void netAmounts_data();
+    void netAmounts();
     void latestPrices_data();
     void latestPrices();
     void cells_data();
@@ -124,6 +126,27 @@ void tst_SimpleList::amountsOrDash()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(ListFormat::formatAmountOrDash(value), text);
+}
+
+void tst_SimpleList::netAmounts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    // A column of net amounts reads in 万 and 亿 alone: a small one is not taken for 万.
+    QTest::newRow("below 万") << 9540.0 << QStringLiteral("0.95万");
+    QTest::newRow("negative below 万") << -9540.0 << QStringLiteral("-0.95万");
+    QTest::newRow("balanced") << 0.0 << QStringLiteral("0.00万");
+    QTest::newRow("a tiny outflow, never -0.00万") << -12.0 << QStringLiteral("0.00万");
+    QTest::newRow("万") << 1234567.0 << QStringLiteral("123.46万");
+    QTest::newRow("亿") << 123456789.0 << QStringLiteral("1.23亿");
+    QTest::newRow("negative 亿") << -1e8 << QStringLiteral("-1.00亿");
+}
+
+void tst_SimpleList::netAmounts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ListFormat::formatNetAmount(value), text);
 }
 
 void tst_SimpleList::latestPrices_data()
@@ -218,7 +241,7 @@ void tst_SimpleList::cells_data()
     QTest::newRow("flow out") << 39 << n << c << 10.f << 10.f << 0.f << 1.0e4 << 3.0e4 << QString()
                               << QStringLiteral("-2.00万") << "fall" << 2;
     QTest::newRow("flow even") << 39 << n << c << 10.f << 10.f << 0.f << 5.0 << 5.0 << QString()
-                               << QStringLiteral("0.00") << "grey" << 2;
+                               << QStringLiteral("0.00万") << "grey" << 2;
     // Speeds and money flows are of trades: none before the first, where the price reads "--".
     QTest::newRow("speed without a price") << 9 << n << c << 10.f << 0.f << 0.f << 0.0 << 0.0
                                            << QString() << QStringLiteral("--") << "grey" << 2;
@@ -274,7 +297,7 @@ void tst_SimpleList::tradeFiguresWaitForTheOpen_data()
     // The call auction: an indicative price but no trade (no open), so no speed and no money
     // flow yet, not zeros. After the open a zero speed is a figure; money flows with the
     // continuous trades by side, which the opening match is not: until the first, every flow is
-    // 0 and none has flowed (a flow of equal sides reads 0.00, "flow even" in cells).
+    // 0 and none has flowed (a flow of equal sides reads 0.00万, "flow even" in cells).
     QTest::newRow("call auction: speed") << 9 << 0.f << QStringLiteral("--") << "grey";
     QTest::newRow("call auction: money flow") << 39 << 0.f << QStringLiteral("--") << "grey";
     QTest::newRow("call auction: indicative price")

@@ -157,8 +157,8 @@ void QuoteAdaptDDZModel::draw(QPainter *painter, int from, int count)
     const double right = originX + columnWidth;
     const ClipBounds frameClip(painter);
     frameClip.drawLine(painter, QLineF(originX, 19, right, 19));
-    frameClip.drawLine(painter,
-        QLineF(originX, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
+    frameClip.drawLine(
+        painter, QLineF(originX, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
     frameClip.drawLine(painter, QLineF(originX, 19, originX, 19 + gridCount * rowHeight));
     frameClip.drawLine(painter, QLineF(right, 19, right, 19 + gridCount * rowHeight));
 
@@ -216,10 +216,13 @@ void QuoteAdaptDDZModel::drawCandle(QPainter *painter, int from, int count)
     }
     if (idx < 0 || idx >= netList.size())
         return;
-    const double value = netList.at(int(idx));
-    painter->setPen(value > 0 ? palette.rise : palette.fallingBar);
+    // A net that rounds to nothing reads 0.00 in the neutral colour, never -0.00 as a fall.
+    const double value = DisplayRules::scaleLevel(netList.at(int(idx)));
+    painter->setPen(value > 0 ? palette.rise
+            : value < 0       ? palette.fallingBar
+                              : IndexColors::neutral());
     painter->drawText(QPoint(textWidth(painter, QStringLiteral("游资动向")) + 20, 13),
-        QStringLiteral("游资净量 ") + QString::number(value, 'f', 2));
+        QStringLiteral("游资净量 ") + DisplayRules::scaleText(value));
 }
 
 void QuoteAdaptDDZModel::drawMAText(QPainter *painter, int from, int count)
@@ -255,7 +258,7 @@ void QuoteAdaptDDZModel::drawMA(QPainter *painter, double value, long index)
         const double average = movingAverage(int(index), period);
         if (std::isnan(average))
             return label + QStringLiteral("--");
-        return label + QString::number(average, 'f', 2);
+        return label + DisplayRules::scaleText(average);
     };
     const QString ma5 = item(5);
     const QString ma10 = item(10);

@@ -244,7 +244,14 @@ void VolumnFSModel::_drawLeftScale(QPainter *painter)
 
 void VolumnFSModel::_drawRightScale(QPainter *painter)
 {
-    drawScale(painter, maxValue == UNSET_VOLUME ? 0.0 : std::trunc(maxValue), false);
+    const double topValue = maxValue == UNSET_VOLUME ? 0.0 : std::trunc(maxValue);
+    // In the call auction the pane's bars are its ticks, which the left scale measures: the
+    // minutes' scale has no figure yet, and a lone 0 beside the left's figures would read as
+    // one.
+    if (!(topValue > minValue) && openAutionTick && trendTickCount > 0
+        && autionMaxVolumn != UNSET_VOLUME && autionMaxVolumn > 0)
+        return;
+    drawScale(painter, topValue, false);
 }
 
 void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)

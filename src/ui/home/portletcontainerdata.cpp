@@ -256,9 +256,9 @@ void PortletContainer::fillRankingList(
         selection, &QItemSelectionModel::currentRowChanged, this, &PortletContainer::rowChanged);
     model->beginUpdate();
     model->clearModel();
-    // A ranking by a figure of trades has nothing to order until the rows' figures differ:
-    // before, the inflow and the outflow tiles would list the same codes in the same order.
-    const bool ranked = field == kChangeField || somethingToRank(rows, field);
+    // A ranking has nothing to order until a row has its figure: before, the rising and the
+    // falling lists would list the same codes in the same order.
+    const bool ranked = somethingToRank(rows, field);
     for (const RDQuoteSortDescModel &row : rows) {
         if (!ranked)
             break;

@@ -271,10 +271,12 @@ void ArrangeView::setQuoteSortDesc(const QList<RDQuoteSortDescModel> &list, ulon
         // Written over the rows shown: a figure that did not change repaints nothing.
         table->clearData();
         // The server sends what was asked for; more would only hide below the cell. A block
-        // shows each stock once.
+        // shows each stock once, and nothing while its rows have no figure to be ordered by
+        // (before the call auction, a speed before the trades): the codes' order is no ranking.
         int kept = -1;
         QSet<QString> listed;
-        for (int i = 0; i < list.size() && table->storedRows().size() < table->pageSize; ++i) {
+        const int shown = somethingToRank(list, table->sortField) ? int(list.size()) : 0;
+        for (int i = 0; i < shown && table->storedRows().size() < table->pageSize; ++i) {
             const RDQuoteSortDescModel &row = list.at(i);
             if (listed.contains(row.dtSecCode))
                 continue;

@@ -49,6 +49,9 @@ public:
     void initRankingList(int set);
     void initRankingList() { initRankingList(1); }
     void stopTimer();
+    // Asks again for what the shown mode shows, its choices kept (the hot spot's plate and
+    // member): after requests were lost to a dropped connection or a sleep.
+    void refreshShownMode();
     void quotePushed(const SecQuote &quote);
     // A copy of the selected row of the shown list; an empty row when there is none.
     RDQuoteSortDescModel getSelectedStock() const;

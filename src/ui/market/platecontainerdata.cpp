@@ -209,6 +209,19 @@ void PlateContainer::askForShownMode()
     }
 }
 
+void PlateContainer::refreshShownMode()
+{
+    if (!shown)
+        return;
+    askForShownMode();
+    // The list's reply finds the plate and member chosen where they are and leaves the charts
+    // with them: they ask for their own minutes again.
+    if (listMode == 3) {
+        plateChart->refresh();
+        stockChart->refresh();
+    }
+}
+
 void PlateContainer::reloadPlateStockList()
 {
     if (listMode != 3)

@@ -132,6 +132,11 @@ void PlatePanel::getStockInfo()
     plateContainer->reloadStockList();
 }
 
+void PlatePanel::refresh()
+{
+    plateContainer->refreshShownMode();
+}
+
 void PlatePanel::getPlateInfo()
 {
     plateContainer->initStockList(2);

@@ -38,8 +38,12 @@ public:
 
     // Opens a tab and, for boards and rankings, the board of that index.
     void getStockInfo(PlateType type, int index);
-    // Asks the container for the shown list again.
+    // Asks the container for the shown list again (the left-bar button on the page shown): the
+    // hot spots from their first plate.
     void getStockInfo();
+    // Brings what the page shows up to date after requests were lost (a reconnection, a wake),
+    // keeping the rows chosen.
+    void refresh();
     void getPlateInfo();
     RDQuoteSortDescModel getSelectedStock() const;
     void pageUp();

@@ -219,9 +219,7 @@ bool fillQuoteCell(
             data = record(39, TEXT_MISSING, grey, Right);
             return true;
         }
-        QString text = ListFormat::formatAmount(std::fabs(double(inflow - outflow)));
-        if (outflow > inflow)
-            text.prepend(QLatin1Char('-'));
+        const QString text = ListFormat::formatNetAmount(double(inflow) - double(outflow));
         const QString color = inflow > outflow ? cache->upColor
             : outflow > inflow                 ? cache->downColor
                                                : grey;

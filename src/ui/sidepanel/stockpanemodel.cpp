@@ -241,7 +241,10 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
         t.left[5].tone = Tone::Neutral;
     t.left[6] = traded && q.fLimitUp == 0 ? text(kDash, Tone::Neutral)
                                           : text(twoDecimals(q.fLimitUp), Tone::Rise);
-    t.left[7] = dayFigure(q.lVolumn, formatAmount(double(q.lOuterVolumn)) + kHands, t.left[6].tone);
+    // Trades by the side they took: the call auction's matches took none, so 外盘 and 内盘 read
+    // "--" until the first continuous trade, as the money flows do; then each side its lots.
+    const bool sided = q.lOuterVolumn != 0 || q.lInnerVolumn != 0;
+    t.left[7] = tradedValue(sided, ListFormat::volumeText(q.lOuterVolumn) + kHands, t.left[6].tone);
     t.left[8] = text(formatAmount(q.fZSZ), Tone::Accent);
     t.left[9] = text(formatAmount(double(q.stOtherData.lZGB)), Tone::Accent);
 
@@ -255,7 +258,7 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
     t.right[6] = traded && q.fLimitDown == 0 ? text(kDash, Tone::Neutral)
                                              : text(twoDecimals(q.fLimitDown), Tone::Fall);
     t.right[7]
-        = dayFigure(q.lVolumn, formatAmount(double(q.lInnerVolumn)) + kHands, t.right[6].tone);
+        = tradedValue(sided, ListFormat::volumeText(q.lInnerVolumn) + kHands, t.right[6].tone);
     t.right[8] = text(formatAmount(q.fLTSZ), Tone::Accent);
     t.right[9] = text(formatAmountOrDash(double(q.fLTGB) * 10000.0), Tone::Accent);
 

@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace Viroz {
@@ -247,7 +248,11 @@ void MasterStocksPanel::styleLandscapeTable(FrozenTable *table, bool longHandle)
 {
     table->frozenColumns(2);
     table->openCustonMenu();
-    table->setColumnWidth(table->model()->columnCount() - 1, 150);
+    // The last title (成交额占总流通市值) reads whole: it ends 10 pixels from the column's edge,
+    // 9 more beside a sort arrow, and keeps a gap from the column before.
+    const int last = table->model()->columnCount() - 1;
+    const int title = table->horizontalHeader()->titleWidth(last);
+    table->setColumnWidth(last, std::max(150, title + 10 + 9 + 12));
     table->verticalHeader()->hide();
     table->setItemDelegate(new StandardPaint(table));
     table->setShowGrid(false);

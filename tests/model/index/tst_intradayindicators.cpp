@@ -149,6 +149,7 @@ private slots:
     void volumeLabels_data();
     void volumeLabels();
     void auctionScale();
+    void auctionWithoutMinutesLabelsTheLeftAlone();
     void auctionTicksDrawn_data();
     void auctionTicksDrawn();
     void kdjWorkedExample();
@@ -275,6 +276,39 @@ void tst_IntradayIndicators::auctionScale()
     // Minute volumes in 万 do not lend their decimals to the auction's whole hands.
     model.calculate(ticks + QList<TrendDescModel> { minute(10, 50000) }, 0, 241);
     QCOMPARE(topLeftLabel(), QStringLiteral("960"));
+}
+
+// In the call auction the pane's bars are its ticks, measured on the left; no minute has a
+// volume yet, and the right scale shows no figure rather than a lone 0 beside the left's.
+void tst_IntradayIndicators::auctionWithoutMinutesLabelsTheLeftAlone()
+{
+    VolumnFSModel model;
+    layOut(model);
+    model.openAutionTick = true;
+    model.autionWidth = 60;
+    model.trendTickCount = 2;
+    model.calculate({ tick(91500, 200, 100, 0), tick(92030, 500, 0, 120) }, 0, 241);
+    RecordingPaintDevice device(QSize(600, 200));
+    {
+        QPainter painter(&device);
+        model.drawGrid(&painter);
+    }
+    QCOMPARE(texts(device), (QStringList { "744", "372", "0" }));
+    for (const RecordedOp &op : device.ops(RecordedOp::Text))
+        QVERIFY(op.point.x() < model.leftMargin);
+    // Before the auction's first match both sides label their foot alike.
+    model.trendTickCount = 0;
+    model.calculate({}, 0, 241);
+    RecordingPaintDevice before(QSize(600, 200));
+    {
+        QPainter painter(&before);
+        model.drawGrid(&painter);
+    }
+    // Each by itself: the two feet share a base line.
+    QStringList feet;
+    for (const RecordedOp &op : before.ops(RecordedOp::Text))
+        feet << op.text;
+    QCOMPARE(feet, (QStringList { "0", "0" }));
 }
 
 void tst_IntradayIndicators::auctionTicksDrawn_data()

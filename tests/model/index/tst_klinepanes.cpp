@@ -4,6 +4,7 @@
 #include "model/index/antedistribution.h"
 #include "model/index/boolmodel.h"
 #include "model/index/bullbearbsmodel.h"
+#include "model/index/indexpalette.h"
 #include "model/index/lgthoadstockmodel.h"
 #include "model/index/mamodel.h"
 #include "model/index/quoteadaptddzmodel.h"
@@ -85,6 +86,8 @@ private slots:
     void hotMoneyWithoutSnapshot();
     void hotMoneyLegendAverages_data();
     void hotMoneyLegendAverages();
+    void hotMoneyLegendNet_data();
+    void hotMoneyLegendNet();
     void volumeAverageRaisesTheScale();
     void widthSegments_data();
     void widthSegments();
@@ -367,6 +370,52 @@ void tst_KlinePanes::hotMoneyLegendAverages()
     const QStringList drawn = textsOf(device);
     for (const QString &text : texts)
         QVERIFY2(drawn.contains(text), qPrintable(drawn.join(QLatin1Char(' '))));
+}
+
+void tst_KlinePanes::hotMoneyLegendNet_data()
+{
+    QTest::addColumn<qint64>("bought"); // shares, less those sold
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sign"); // of the legend's colour
+    // net = shares × 2 / (100 × 1000)
+    QTest::newRow("bought") << qint64(100000) << "游资净量 2.00" << 1;
+    QTest::newRow("sold") << qint64(-100000) << "游资净量 -2.00" << -1;
+    QTest::newRow("a sale that rounds to nothing") << qint64(-200) << "游资净量 0.00" << 0;
+}
+
+// The legend's net of the bar shown reads its figure in its sign's colour; one that rounds to
+// nothing reads 0.00 in the neutral colour, never -0.00 as a fall.
+void tst_KlinePanes::hotMoneyLegendNet()
+{
+    QFETCH(qint64, bought);
+    QFETCH(QString, text);
+    QFETCH(int, sign);
+    QuoteAdaptDDZModel model;
+    layOut(model);
+    model.setBaseQuoteInfo(quote(10, 1000, 100));
+    CapitalAllDDZDesc record;
+    record.lBuy1 = std::max<qint64>(bought, 0);
+    record.lSell1 = std::max<qint64>(-bought, 0);
+    model.calculate(QList<CapitalAllDDZDesc> { record }, 0, 1);
+    RecordingPaintDevice device(QSize(670, 100));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, 0, 1);
+    }
+    const IndexPalette palette = IndexPalette::current();
+    const QColor colour = sign > 0 ? palette.rise
+        : sign < 0                 ? palette.fallingBar
+                                   : IndexColors::neutral();
+    int found = 0;
+    // Its runs of one base line joined.
+    for (const RecordedOp &op : device.texts()) {
+        if (!op.text.startsWith(QStringLiteral("游资净量")))
+            continue;
+        ++found;
+        QCOMPARE(op.text, text);
+        QCOMPARE(op.pen.color(), colour);
+    }
+    QCOMPARE(found, 1);
 }
 
 void tst_KlinePanes::volumeAverageRaisesTheScale()

@@ -50,6 +50,27 @@ InfoBriefRsp *reply(int pageNo, const QList<InfoBriefModel *> &rows, int pages =
     return rsp;
 }
 
+// The columns right of the frozen code and name that stand half under them; empty when none
+// does.
+QString halfUnderFrozen(const StockListView *list)
+{
+    int frozen = 0;
+    for (int column = 0; column < 3; ++column)
+        frozen += list->columnWidth(column);
+    QString found;
+    for (int c = 3; c < list->model()->columnCount(); ++c) {
+        const int left = list->columnViewportPosition(c);
+        const int right = left + list->columnWidth(c);
+        if (left < frozen && right > frozen)
+            found += QStringLiteral("column %1 at %2 … %3 under the frozen %4; ")
+                         .arg(c)
+                         .arg(left)
+                         .arg(right)
+                         .arg(frozen);
+    }
+    return found;
+}
+
 } // namespace
 
 class tst_NewStockView : public QObject
@@ -79,6 +100,7 @@ private slots:
     void stretch();
     void layout();
     void everyColumnReadsWhole();
+    void widerAtTheRightEndKeepsColumnsWhole();
 
 private:
     QJsonObject lastBody() const
@@ -511,16 +533,7 @@ void tst_NewStockView::everyColumnReadsWhole()
     QCOMPARE(bar->value(), bar->maximum());
     const int last = list->model()->columnCount() - 1;
     QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <= area->width());
-    for (int c = 3; c <= last; ++c) {
-        const int left = list->columnViewportPosition(c);
-        const int right = left + list->columnWidth(c);
-        QVERIFY2(right <= frozen || left >= frozen,
-            qPrintable(QStringLiteral("column %1 at %2 … %3 under the frozen %4")
-                           .arg(c)
-                           .arg(left)
-                           .arg(right)
-                           .arg(frozen)));
-    }
+    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
     const int date = 11; // 申购日期
     QVERIFY(list->columnViewportPosition(date) >= frozen);
     const QVector<RecordedOp> texts = PaintTesting::recordTexts(*area);
@@ -532,6 +545,42 @@ void tst_NewStockView::everyColumnReadsWhole()
     const QImage picture = page.grab().toImage();
     QVERIFY(picture.save(QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("newstock-right-end.png"))));
+}
+
+// Turned by the wheel to its right end, then made wider (a larger window): the table ends at a
+// whole column still, rather than where Qt cut its range back to, with 顶格申购需配市值 standing
+// half under the frozen code and name.
+void tst_NewStockView::widerAtTheRightEndKeepsColumnsWhole()
+{
+    NewStockView page;
+    page.resize(968, 590);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(settle(page));
+    StockListView *list = page.listView();
+    QWidget *area = list->viewport();
+    QScrollBar *bar = list->horizontalScrollBar();
+    // The columns' widths of the page, laid out.
+    QCoreApplication::processEvents();
+    for (int turns = 0; bar->value() < bar->maximum() && turns < 30; ++turns) {
+        const QPoint at = area->rect().center();
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
+
+    page.resize(1118, 590);
+    QCoreApplication::processEvents();
+    QCOMPARE(list->width(), 1118);
+    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
+    // Still at the end: the last column reads whole.
+    QCOMPARE(bar->value(), bar->maximum());
+    const int last = list->model()->columnCount() - 1;
+    QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <= area->width());
+    QVERIFY(page.grab().save(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("newstock-wider-at-right-end.png"))));
 }
 
 VIROZ_DISCOVER_TEST_MAIN(tst_NewStockView)

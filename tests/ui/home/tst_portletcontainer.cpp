@@ -88,8 +88,8 @@ private slots:
     void homeAsksOncePerIndexChart();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
-    void rankingsInTheCallAuction_data();
-    void rankingsInTheCallAuction();
+    void rankingsAtTheDaysStart_data();
+    void rankingsAtTheDaysStart();
     void rankingSelection();
     void rankingSelectionFollowsTheStock_data();
     void rankingSelectionFollowsTheStock();
@@ -316,12 +316,15 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
     QCOMPARE(tile->leftCombo()->geometry(), QRect(4, kind == 5 ? 2 : 3, 170, 20));
 }
 
-void tst_PortletContainer::rankingsInTheCallAuction_data()
+void tst_PortletContainer::rankingsAtTheDaysStart_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("field");
     QTest::addColumn<QTime>("time"); // China time
     QTest::addColumn<bool>("ranked"); // whether the tile has anything to rank yet
+    // Before the call auction no price: the change ranks nothing either.
+    QTest::newRow("changes at 09:05") << 5 << 14 << QTime(9, 5) << false;
+    QTest::newRow("changes at 09:20") << 5 << 14 << QTime(9, 20) << true;
     QTest::newRow("speeds at 09:20") << 5 << 9 << QTime(9, 20) << false;
     // The match alone moves no price: every speed is 0, and there is nothing to rank yet.
     QTest::newRow("speeds at 09:26") << 5 << 9 << QTime(9, 26) << false;
@@ -332,10 +335,11 @@ void tst_PortletContainer::rankingsInTheCallAuction_data()
     QTest::newRow("capital flows at 09:30:20") << 6 << 39 << QTime(9, 30, 20) << true;
 }
 
-// Speeds are of trades and money flows of the continuous trades: until the rows' figures differ
-// there is nothing to rank, and the tile lists nothing rather than the same codes in the same
-// order in both its lists. Once ranked, the figures are figures, never "--".
-void tst_PortletContainer::rankingsInTheCallAuction()
+// Changes come with the call auction's indicative prices, speeds with the trades and money flows
+// with the continuous trades: until a row has its figure there is nothing to rank, and the tile
+// lists nothing rather than the same codes in the same order in both its lists, as the market
+// centre's ranking blocks do. Once ranked, the figures are figures, never "--".
+void tst_PortletContainer::rankingsAtTheDaysStart()
 {
     QFETCH(int, kind);
     QFETCH(int, field);
@@ -351,12 +355,11 @@ void tst_PortletContainer::rankingsInTheCallAuction()
     // Each list gets its model with its first ranking.
     QTRY_VERIFY_WITH_TIMEOUT(tile->leftList()->model() && tile->rightList()->model(), TIMEOUT);
     m_session.waitForQuiet();
-    // The speed tile's left list ranks the change, which the auction's indicative price has.
-    if (kind == 5)
-        QVERIFY(tile->leftList()->model()->rowCount() > 0);
-    const QList<const QAbstractItemView *> ranking = kind == 5
-        ? QList<const QAbstractItemView *> { tile->rightList() }
-        : QList<const QAbstractItemView *> { tile->leftList(), tile->rightList() };
+    // The tile of changes and speeds ranks the change on the left, the speed on the right.
+    const QList<const QAbstractItemView *> ranking = kind == 6
+        ? QList<const QAbstractItemView *> { tile->leftList(), tile->rightList() }
+        : field == 14 ? QList<const QAbstractItemView *> { tile->leftList() }
+                      : QList<const QAbstractItemView *> { tile->rightList() };
     for (const QAbstractItemView *list : ranking) {
         const QAbstractItemModel *model = list->model();
         QCOMPARE(model->rowCount() > 0, ranked);

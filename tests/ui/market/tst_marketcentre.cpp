@@ -6,6 +6,7 @@
 
 #include "common/runaside.h"
 #include "fixtures/quotesortfixtures.h"
+#include "localserver/localserver.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/trendtesting.h"
@@ -94,6 +95,8 @@ private slots:
     void pagesJoinWithoutRepeatingARow();
     void aReplyOvertakenByANewerRequestWaitsForIt();
     void nineRankings();
+    void rankingBlocksListOnlyWhatTheyOrder_data();
+    void rankingBlocksListOnlyWhatTheyOrder();
     void rankingBlockShowsRankOneAfterARefresh_data();
     void rankingBlockShowsRankOneAfterARefresh();
     void anotherOwnersCodesSurviveATick();
@@ -880,6 +883,78 @@ void tst_MarketCentre::nineRankings()
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
     for (const RDQuoteSortReq &request : session.rankingRequests())
         QCOMPARE(request.eSortSet, 8);
+}
+
+void tst_MarketCentre::rankingBlocksListOnlyWhatTheyOrder_data()
+{
+    QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<QList<int>>("listed"); // the blocks with rows, by index
+    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << QList<int>();
+    // Indicative prices, books and matches: the changes, the order imbalances and the amounts
+    // rank; speeds and amplitudes are of trades, and no volume ratio has come yet.
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << QList<int> { 0, 2, 3, 5, 8 };
+    QTest::newRow("10:30") << QTime(10, 30) << QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8 };
+}
+
+// A block lists rows only once they have a figure to be ordered by: before it the server's order
+// is the codes' order, and the rising and the falling block would list the same codes with "--".
+// A block that ranks lists the server's ranking at that moment, every figure a figure.
+void tst_MarketCentre::rankingBlocksListOnlyWhatTheyOrder()
+{
+    QFETCH(QTime, time);
+    QFETCH(QList<int>, listed);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    panel->getStockInfo(PlateTypeRankings, 0);
+    centre->stopTimer();
+    const QList<StockListView *> tables = centre->rankingView()->tables();
+    // At 11:30 every block ranks.
+    for (StockListView *table : tables)
+        QTRY_COMPARE_WITH_TIMEOUT(table->storedRows().size(), 10, kWait);
+
+    const Fixtures::MarketClock clock = LocalServer::clockAt(
+        QDateTime(QDate::fromString(QString::number(BoxTesting::Server::clock().date),
+                      QStringLiteral("yyyyMMdd")),
+            time, Qt::OffsetFromUTC, 8 * 3600));
+    QList<RDQuoteSortReq> asked;
+    for (const StockListView *table : tables) {
+        RDQuoteSortReq request;
+        request.eSortField = table->sortField;
+        request.eSortDir = table->sortDirection;
+        request.eSortSet = table->boardSet;
+        request.iCount = table->pageSize;
+        asked.append(request);
+    }
+    // The server's rankings at that moment: whole-market sorts, made aside.
+    const QList<QStringList> served = Testing::runAside([asked, clock] {
+        QList<QStringList> orders;
+        for (const RDQuoteSortReq &request : asked) {
+            QStringList order;
+            for (const RDQuoteSortDesc &row :
+                Fixtures::quoteSortReply(request, clock).vRDQuoteSortDesc)
+                order << row.sDtSecCode;
+            orders.append(order);
+        }
+        return orders;
+    });
+    session.settle();
+    session.server.server->setFixedClock(clock);
+    centre->rankingView()->refresh();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 9));
+    for (int i = 0; i < tables.size(); ++i) {
+        const QStringList expected = listed.contains(i) ? served.at(i) : QStringList();
+        QTRY_COMPARE_WITH_TIMEOUT(codes(tables.at(i)->storedRows()), expected, kWait);
+        QCOMPARE(tables.at(i)->model()->rowCount(), int(expected.size()));
+        for (int row = 0; row < tables.at(i)->model()->rowCount(); ++row)
+            QVERIFY2(tables.at(i)->cellData(row, 3).text != QLatin1String("--"),
+                qPrintable(QStringLiteral("block %1 row %2").arg(i).arg(row)));
+    }
+    // Where the rising and the falling block list anything, they list others.
+    if (listed.contains(0))
+        QVERIFY(served.at(0).first() != served.at(3).first());
+    MarketTest::savePng(window->grab().toImage(),
+        QStringLiteral("rankings-%1.png").arg(time.toString(QStringLiteral("HHmm"))));
 }
 
 void tst_MarketCentre::rankingBlockShowsRankOneAfterARefresh_data()

@@ -195,7 +195,7 @@ void tst_StockListRows::quoteCells_data()
         << "grey"
         << "";
     // Money flows with the continuous trades by side, which the opening match is not: until the
-    // first, every flow is 0 and none has flowed ("balanced flows" read 0.00).
+    // first, every flow is 0 and none has flowed ("balanced flows" read 0.00万).
     QTest::newRow("opened, nothing flowed yet: main net money") << none << false << 39 << "--"
                                                                 << "grey"
                                                                 << "";
@@ -247,9 +247,17 @@ void tst_StockListRows::quoteCells_data()
     QTest::newRow("balanced flows") << RowChange([](RDQuoteSortDescModel &r) {
         r.mainInflow1 = 1e6f;
         r.mainOutflow2 = 1e6f;
-    }) << false << 39 << "0.00"
+    }) << false << 39 << "0.00万"
                                     << "grey"
                                     << "";
+    QTest::newRow("small inflow") << RowChange([](RDQuoteSortDescModel &r) {
+        r.mainInflow1 = 9540;
+        r.mainOutflow1 = 0;
+        r.mainInflow2 = 0;
+        r.mainOutflow2 = 0;
+    }) << false << 39 << "0.95万"
+                                  << "rise"
+                                  << "";
     QTest::newRow("amount to circulating value") << none << false << 23 << "2.60%"
                                                  << "highlight"
                                                  << "";

@@ -111,6 +111,8 @@ private slots:
     void sealBlockReplacesTheSealedSide();
     void sealRatiosWithoutDivisors();
     void gridBeforeAndAfterTheOpen();
+    void tradesBySide_data();
+    void tradesBySide();
     void gridBoxesAtTheLimit();
     void headerAndIndexGrid();
     void noTradeYetHasNoPriceAndNoSeal_data();
@@ -306,6 +308,48 @@ void tst_StockPaneModel::gridBeforeAndAfterTheOpen()
     QCOMPARE(n.left[5].text, QStringLiteral("--"));
     QCOMPARE(n.indexRight[2].text, QStringLiteral("--"));
     QCOMPARE(n.indexLeft[1].text, QStringLiteral("--"));
+}
+
+void tst_StockPaneModel::tradesBySide_data()
+{
+    QTest::addColumn<float>("open");
+    QTest::addColumn<qint64>("outer");
+    QTest::addColumn<qint64>("inner");
+    QTest::addColumn<QString>("outerText");
+    QTest::addColumn<QString>("innerText");
+    // The call auction's indicative match and the opening match take no side: no figure yet
+    // beside the day's volume, not "0.00手".
+    QTest::newRow("the call auction") << 0.f << qint64(0) << qint64(0) << "--"
+                                      << "--";
+    QTest::newRow("the opening match alone") << 10.05f << qint64(0) << qint64(0) << "--"
+                                             << "--";
+    // From the first continuous trade each side its lots, none on a side a 0.
+    QTest::newRow("the first continuous trade, bought")
+        << 10.05f << qint64(12) << qint64(0) << "12手"
+        << "0手";
+    QTest::newRow("traded on") << 10.05f << qint64(63456) << qint64(60000) << "6.35万手"
+                               << "6.00万手";
+}
+
+void tst_StockPaneModel::tradesBySide()
+{
+    QFETCH(float, open);
+    QFETCH(qint64, outer);
+    QFETCH(qint64, inner);
+    Built b { stockQuote(), row(), {}, {} };
+    b.quote.fOpen = open;
+    b.quote.lVolumn = 58 + outer + inner;
+    b.quote.lOuterVolumn = outer;
+    b.quote.lInnerVolumn = inner;
+    const StockPaneTexts &t = b.build(1, false);
+    QTEST(t.left[7].text, "outerText");
+    QTEST(t.right[7].text, "innerText");
+    if (outer == 0 && inner == 0) {
+        // Beside the matched volume, which is a figure.
+        QCOMPARE(t.left[3].text, QStringLiteral("58手"));
+        QCOMPARE(t.left[7].tone, Tone::Neutral);
+        QCOMPARE(t.right[7].tone, Tone::Neutral);
+    }
 }
 
 void tst_StockPaneModel::gridBoxesAtTheLimit()

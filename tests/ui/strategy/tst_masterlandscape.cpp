@@ -1,6 +1,7 @@
 #include "strategytesting.h"
 
 #include "common/paintregions.h"
+#include "common/recordingpaintdevice.h"
 
 #include "domain/platechance.h"
 #include "fixtures/quotefixtures.h"
@@ -32,6 +33,7 @@ private slots:
     void platesThenMembersQuotesAndPushes();
     void pushRepaintsItsRowOnly();
     void layoutAndTabs();
+    void lastTitlesReadWhole();
     void headerClicks();
     void strengthOrderShowsItsArrow_data();
     void strengthOrderShowsItsArrow();
@@ -108,9 +110,8 @@ void tst_MasterLandscape::platesThenMembersQuotesAndPushes()
     QCOMPARE(members->sortOrder(), int(Qt::DescendingOrder));
     // By the change as the table shows it: rows whose changes round to the same text may stand
     // in either order.
-    const auto change = [&](int row) {
-        return DisplayRules::percentTextValue(members->rows.at(row).chgText);
-    };
+    const auto change
+        = [&](int row) { return DisplayRules::percentTextValue(members->rows.at(row).chgText); };
     for (int row = 1; row < members->rows.size(); ++row)
         QVERIFY(change(row - 1) >= change(row));
 
@@ -236,6 +237,35 @@ void tst_MasterLandscape::layoutAndTabs()
     QVERIFY(!other->stockOpButton());
     auto *stack = other->findChild<QStackedWidget *>();
     QCOMPARE(stack->geometry(), QRect(2, 3, 1000, 624));
+}
+
+// 板块分析's last titles, 成交额占总流通市值 and 成交额占流通市值比, read whole at the tables'
+// right ends, not cut short with "…", the plates' beside its sort arrow too.
+void tst_MasterLandscape::lastTitlesReadWhole()
+{
+    auto page = openPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    emit page->plateTable()->horizontalHeader()->sectionClicked(
+        page->plateModel()->columnCount() - 1);
+    for (FrozenTable *table : { page->plateTable(), page->plateStockTable() }) {
+        SimpleStockHeaderView *header = table->horizontalHeader();
+        const int last = table->model()->columnCount() - 1;
+        const QString title = header->title().value(last);
+        QVERIFY(title.startsWith(QStringLiteral("成交额占")));
+        QScrollBar *bar = table->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last)
+            <= header->viewport()->width());
+        RecordingPaintDevice device(header->viewport()->size());
+        header->viewport()->render(&device);
+        QStringList drawn;
+        for (const RecordedOp &op : device.texts())
+            drawn << op.text;
+        QVERIFY2(drawn.contains(title), qPrintable(drawn.join(QLatin1Char(' '))));
+    }
+    QVERIFY(page->grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/screens/strategy/landscape-last-titles.png")));
 }
 
 void tst_MasterLandscape::headerClicks()
