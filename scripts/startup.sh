@@ -80,8 +80,11 @@ for run in $(seq "$runs"); do
   : >"$work/display"
   # Its accounts and sessions go into a folder of this run's own, removed with the rest: never
   # into the checkout, and each run signs in to a server as fresh as the first.
-  # A replayed day pushes at any hour, as the memory samples need.
-  "$server" --replay --data-dir "$work/data$run" >"$work/server$run.log" 2>&1 &
+  # The market as it stands at this hour, its first frame whatever the market has by then; a
+  # replayed day pushes at any hour, as the memory samples need.
+  replay=()
+  [ "$minutes" -gt 0 ] && replay=(--replay)
+  "$server" "${replay[@]}" --data-dir "$work/data$run" >"$work/server$run.log" 2>&1 &
   pids+=($!)
   openbox >/dev/null 2>&1 &
   pids+=($!)

@@ -2,6 +2,7 @@
 // day and the edges of the trading day: each asks again, once, for what it shows, and shows the
 // one market the server answers.
 
+#include "app/applicationshell.h"
 #include "app/livepagestesting.h"
 
 using namespace Viroz;
@@ -245,6 +246,9 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     MainWindow &w = *m_window;
+    // The home page counts as filled (the start-up figure's first frame) at every hour, before
+    // any trade too, when its rankings have nothing to list.
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationShell::shownPageFilled(w), TIMEOUT);
 
     const Fixtures::Security &stock = *Fixtures::market().stocks().first();
     const QString index = IndexBar::indexCodes().first();
