@@ -230,9 +230,8 @@ public:
     // click the page cancelled, or a script's click after it, leaves none.
     QUrl recentClick() const
     {
-        return m_since.isValid() && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs
-            ? m_clicked
-            : QUrl();
+        return m_since.isValid() && m_since.elapsed() <= WebViewInQt::kClickLifetimeMs ? m_clicked
+                                                                                       : QUrl();
     }
 
     // A link navigation to url starts: true when it is the one the user's last click started,
@@ -602,6 +601,7 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     m_loadTimer->setInterval(kLoadTimeoutMs);
     connect(m_loadTimer, &QTimer::timeout, this, [this] {
         m_view->stop();
+        showFailure();
         emit slotLoadError();
     });
     // The time limit counts from the engine's start of the load: the engine's own start-up,
@@ -610,6 +610,8 @@ WebViewInQt::WebViewInQt(QWidget *parent)
     connect(m_view, &QWebEngineView::loadStarted, this, [this] {
         if (std::exchange(m_loadAsked, false))
             m_loadTimer->start();
+        if (m_failure)
+            m_failure->hide();
     });
     connect(m_view, &QWebEngineView::loadFinished, this, &WebViewInQt::onLoadFinished);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -652,6 +654,7 @@ void WebViewInQt::runPageScript(const QString &script)
 
 void WebViewInQt::setPageBackground(const QColor &colour)
 {
+    m_pageBackground = colour;
     m_view->page()->setBackgroundColor(colour);
 }
 
@@ -659,6 +662,8 @@ void WebViewInQt::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
+    if (m_failure)
+        m_failure->setGeometry(rect());
 }
 
 void WebViewInQt::onLoadFinished(bool ok)
@@ -669,8 +674,40 @@ void WebViewInQt::onLoadFinished(bool ok)
     // A navigation the bridge refused leaves the page as it was.
     const bool refused = !ok && static_cast<BridgePage *>(m_view->page())->takeRefusedNavigation();
     emit signalLoadFinished();
-    if (!ok && !refused)
+    if (!ok && !refused) {
+        showFailure();
         emit slotLoadError();
+    }
+}
+
+QString WebViewInQt::failureText()
+{
+    return QStringLiteral("页面加载失败，请检查网络后重新加载");
+}
+
+void WebViewInQt::showFailure()
+{
+    if (!m_failure) {
+        m_failure = new QLabel(failureText(), this);
+        m_failure->setObjectName(QStringLiteral("loadFailure"));
+        m_failure->setAlignment(Qt::AlignCenter);
+        m_failure->setWordWrap(true);
+        m_failure->setAttribute(Qt::WA_StyledBackground);
+        // The page's menu (重新加载) stays under the pointer.
+        m_failure->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // In the ground the owner gave the page, else in its window's, in a grey that reads on it.
+    const QWidget *frame = window();
+    const QColor ground = m_pageBackground.isValid() && m_pageBackground.alpha() > 0
+        ? m_pageBackground
+        : frame->palette().color(frame->backgroundRole());
+    const QColor text(ground.lightness() < 128 ? "#a0a6ad" : "#6b7280");
+    // A sheet of its own: the window's sheet would otherwise colour the label as its others.
+    m_failure->setStyleSheet(QStringLiteral("QLabel{background-color:%1;color:%2;font-size:14px;}")
+                                 .arg(ground.name(), text.name()));
+    m_failure->setGeometry(rect());
+    m_failure->show();
+    m_failure->raise();
 }
 
 void WebViewInQt::showContextMenu(const QPoint &place)

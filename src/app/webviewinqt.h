@@ -2,8 +2,10 @@
 
 #include "widgets/webcontent.h"
 
+#include <QColor>
 #include <QString>
 
+class QLabel;
 class QTimer;
 class QWebEngineView;
 
@@ -51,6 +53,11 @@ public:
 
     Viroz::WebBridge *bridge() const { return m_bridge; }
     QWebEngineView *view() const { return m_view; }
+    // What a load that failed (or timed out) leaves over the view: the program's words in the
+    // page's ground, instead of the engine's error page in English, which stays beneath for the
+    // page menu's 重新加载. Null until a load has failed, hidden once another starts.
+    QLabel *failureNotice() const { return m_failure; }
+    static QString failureText();
 
 signals:
     // A load that failed or did not finish within kLoadTimeoutMs of its start.
@@ -61,12 +68,15 @@ protected:
 
 private:
     void onLoadFinished(bool ok);
+    void showFailure();
     // The page's menu at place: only what works here, in Chinese.
     void showContextMenu(const QPoint &place);
 
     Viroz::WebBridge *m_bridge = nullptr;
     QWebEngineView *m_view = nullptr;
     QTimer *m_loadTimer = nullptr;
+    QLabel *m_failure = nullptr;
+    QColor m_pageBackground; // as the owner set it; invalid where it set none
     // A load was asked for and the engine has not started it yet.
     bool m_loadAsked = false;
 };

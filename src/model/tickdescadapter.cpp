@@ -8,12 +8,31 @@ namespace Viroz {
 
 namespace {
 
+// The wire's directions.
+constexpr int kBought = 0;
+constexpr int kSold = 1;
+constexpr int kMatched = 2;
+// The continuous session opens at 09:30 China time: a trade before it is the auction's match.
+constexpr int kContinuousOpen = 9 * 60 + 30;
+
 QString twoDigits(int value)
 {
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
 } // namespace
+
+TradeSide TickDescAdapter::sideOf(int direction)
+{
+    switch (direction) {
+    case kBought:
+        return TradeSide::Bought;
+    case kSold:
+        return TradeSide::Sold;
+    default:
+        return TradeSide::Neither;
+    }
+}
 
 TickDescModel TickDescAdapter::getTickDescModel(const TickDesc &tick) const
 {
@@ -39,6 +58,12 @@ TickDescModel TickDescAdapter::getTickDescModel(
     model.timeText
         = ChinaTime::fromSecsSinceEpoch(quote.iTime).toString(QStringLiteral("HH:mm:ss"));
 
+    // The match crosses the auction's buyers and sellers at one price; the book beside it tells
+    // nothing of a side.
+    if (model.time < kContinuousOpen) {
+        model.sellSide = kMatched;
+        return model;
+    }
     if (!previous.vBuyPrice.isEmpty() && !previous.vSellPrice.isEmpty()
         && !quote.vBuyPrice.isEmpty()) {
         const float bid = previous.vBuyPrice.first();
@@ -47,9 +72,9 @@ TickDescModel TickDescAdapter::getTickDescModel(
         const float price = model.price;
         const bool bookDiffers = bid != ask || std::isnan(bid) || std::isnan(ask);
         if (bookDiffers && (price <= bid || price >= ask))
-            model.sellSide = price <= bid ? 1 : 0;
+            model.sellSide = price <= bid ? kSold : kBought;
         else
-            model.sellSide = newBid >= price ? 1 : 0;
+            model.sellSide = newBid >= price ? kSold : kBought;
     }
     return model;
 }

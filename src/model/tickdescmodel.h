@@ -12,7 +12,9 @@ public:
     int time = 0; // minutes of the day, or the time as the number HHMMSS (90001 and above)
     float price = 0;
     qint64 volume = 0;
-    int sellSide = 0; // 1: the trade hit the buy side of the book (a sell)
+    // The trade's side as the wire gives it: 0 bought, 1 sold (it hit the bids), anything else
+    // neither (the call auction's match); read it through TickDescAdapter::sideOf.
+    int sellSide = 0;
     int value4 = 0;
     int stamp = 0; // the tick's sixth wire field, or the snapshot time in seconds since the epoch
     QString timeText;

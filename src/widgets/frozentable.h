@@ -15,6 +15,8 @@ namespace Viroz {
 // A narrow table keeps fewer columns frozen: only as many as leave room beside them for the
 // widest of the others, so that every column can be scrolled in and read whole; where even the
 // first leaves too little, the whole table scrolls.
+//
+// The wheel with Shift held scrolls sideways, over the overlay too.
 class FrozenTable : public SimpleStockTable
 {
     Q_OBJECT
@@ -68,6 +70,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     int overlaidColumnCount() const override { return m_wired ? m_frozenShown : 0; }

@@ -1268,8 +1268,9 @@ void tst_MinimumWindow::detailPageAtEachSize()
     }
     save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-reports"));
 
-    // The plates and the members of the current one: the plate table's titles whole, and every
-    // member column readable whole, scrolled in beside the columns kept in place.
+    // The plates and the members of the current one: the plate table's titles whole (the
+    // plates' names and changes at least: a narrow page leaves its last columns out), and every
+    // member column readable whole, scrolled in beside the names and codes kept in place.
     auto *platesTab = info->tabBar->findChild<QPushButton *>(QStringLiteral("stockBlongs"));
     QVERIFY(platesTab);
     platesTab->click();
@@ -1281,19 +1282,31 @@ void tst_MinimumWindow::detailPageAtEachSize()
         QStringList shown;
         for (const PaintedText &text : paintedTexts(header, QWidget::DrawChildren))
             shown << text.text;
-        QCOMPARE(shown, header->title());
+        QStringList titles;
+        for (int column = 0; column < header->title().size(); ++column) {
+            if (!info->plateTable->isColumnHidden(column))
+                titles << header->title().at(column);
+        }
+        QCOMPARE(shown, titles);
+        QCOMPARE(titles.mid(0, 2), header->title().mid(0, 2));
         QVERIFY(info->plateTable->geometry().right() < info->plateStockTable->geometry().left());
     }
     save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-plates"));
-    // From 1280 pixels on the names and codes stay in place beside the other columns, also
-    // where the style makes the columns wider than here.
-    if (size.width() >= 1280) {
-        QTRY_COMPARE_WITH_TIMEOUT(info->plateStockTable->frozenColumnsShown(), 2, 30000);
-        for (int column = 0; column < 24; ++column)
-            info->plateStockTable->setColumnWidth(column, 106);
-        QTRY_COMPARE_WITH_TIMEOUT(info->plateStockTable->frozenColumnsShown(), 2, 30000);
+    // At every size the names and codes stay in place with the changes beside them, also where
+    // the style makes the columns wider than here.
+    FrozenTable *members = info->plateStockTable;
+    for (const int width : { 0, 106 }) {
+        if (width > 0) {
+            for (int column = 0; column < 24; ++column)
+                members->setColumnWidth(column, width);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(members->frozenColumnsShown(), 2, 30000);
+        const int frozen = members->columnWidth(0) + members->columnWidth(1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            members->horizontalHeader()->sectionViewportPosition(2), frozen, 30000);
+        QVERIFY(frozen + members->columnWidth(2) <= members->viewport()->width());
     }
-    checkEveryColumnWhole(info->plateStockTable);
+    checkEveryColumnWhole(members);
 }
 
 QTEST_MAIN(tst_MinimumWindow)

@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "core/chinatime.h"
 #include "model/klineadapter.h"
 #include "model/longshorttagadapter.h"
 #include "model/modelinternalrdquotesortdesc.h"
@@ -439,25 +440,33 @@ void tst_Adapters::pushedTickInEveryZone()
 
 void tst_Adapters::pushedTickSide_data()
 {
+    QTest::addColumn<QTime>("china"); // the push's time of day in China
     QTest::addColumn<float>("price");
     QTest::addColumn<float>("newBid");
     QTest::addColumn<int>("sellSide");
     // The book before the push: best bid 10.00, best ask 10.02.
-    QTest::newRow("at the bid: a sell") << 10.00f << 9.99f << 1;
-    QTest::newRow("below the bid: a sell") << 9.98f << 9.97f << 1;
-    QTest::newRow("at the ask: a buy") << 10.02f << 10.01f << 0;
-    QTest::newRow("inside, new bid above") << 10.01f << 10.01f << 1;
-    QTest::newRow("inside, new bid below") << 10.01f << 10.00f << 0;
+    const QTime session(10, 0, 3);
+    QTest::newRow("at the bid: a sell") << session << 10.00f << 9.99f << 1;
+    QTest::newRow("below the bid: a sell") << session << 9.98f << 9.97f << 1;
+    QTest::newRow("at the ask: a buy") << session << 10.02f << 10.01f << 0;
+    QTest::newRow("inside, new bid above") << session << 10.01f << 10.01f << 1;
+    QTest::newRow("inside, new bid below") << session << 10.01f << 10.00f << 0;
+    QTest::newRow("the first of the session") << QTime(9, 30) << 10.00f << 9.99f << 1;
+    // The call auction's match crosses buyers and sellers: neither, whatever the book says.
+    QTest::newRow("the opening match") << QTime(9, 25, 3) << 10.00f << 9.99f << 2;
+    QTest::newRow("the opening match, late") << QTime(9, 29, 59) << 10.02f << 10.01f << 2;
 }
 
 void tst_Adapters::pushedTickSide()
 {
+    QFETCH(QTime, china);
     QFETCH(float, price);
     QFETCH(float, newBid);
     SecQuote previous;
     previous.vBuyPrice = { 10.00f, 9.99f };
     previous.vSellPrice = { 10.02f, 10.03f };
     SecQuote quote;
+    quote.iTime = int(ChinaTime::toSecsSinceEpoch(QDate(2026, 12, 11), china));
     quote.fNow = price;
     quote.vBuyPrice = { newBid };
     QTEST(TickDescAdapter().getTickDescModel(quote, previous).sellSide, "sellSide");

@@ -94,6 +94,7 @@ private slots:
     void wholeColumnPosition_data();
     void wholeColumnPosition();
     void userScrollingStopsAtWholeColumns();
+    void shiftWheelScrollsSideways();
     void frozenColumnsWithRoom_data();
     void frozenColumnsWithRoom();
     void narrowTableFreezesFewerColumns_data();
@@ -354,6 +355,37 @@ void tst_FrozenTable::userScrollingStopsAtWholeColumns()
     const int y = f.table.rowViewportPosition(2) + 10;
     QVERIFY(WidgetTest::near(image.pixel(161, y), ColumnPainter::colorOf(3)));
     QVERIFY(WidgetTest::near(image.pixel(239, y), ColumnPainter::colorOf(3)));
+}
+
+// A wheel turned with Shift held moves the table sideways by a column, over the frozen columns
+// too, and leaves the rows where they were; without Shift it moves the rows.
+void tst_FrozenTable::shiftWheelScrollsSideways()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QScrollBar *columns = f.table.horizontalScrollBar();
+    QScrollBar *rows = f.table.verticalScrollBar();
+    const auto turn = [](QWidget *over, int notches, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = over->rect().center();
+        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+            Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+    };
+    for (QWidget *over : { f.table.viewport(), f.table.frozenView()->viewport() }) {
+        columns->setValue(0);
+        rows->setValue(0);
+        turn(over, -1, Qt::ShiftModifier);
+        QCOMPARE(columns->value(), 80);
+        turn(over, -1, Qt::ShiftModifier);
+        QCOMPARE(columns->value(), 160);
+        turn(over, 1, Qt::ShiftModifier);
+        QCOMPARE(columns->value(), 80);
+        QCOMPARE(rows->value(), 0);
+        turn(over, -1, Qt::NoModifier);
+        QVERIFY(rows->value() > 0);
+        QCOMPARE(columns->value(), 80);
+        QCOMPARE(f.table.frozenView()->verticalScrollBar()->value(), rows->value());
+    }
 }
 
 void tst_FrozenTable::frozenColumnsWithRoom_data()

@@ -269,9 +269,23 @@ LegendWriter::LegendWriter(QPainter *painter, int x, int baseline, int right)
     , m_right(right)
 { }
 
+void LegendWriter::wrapTo(int left, int lines, int lineHeight)
+{
+    m_lineLeft = left;
+    m_linesLeft = std::max(lines - 1, 0);
+    m_lineHeight = lineHeight;
+}
+
 void LegendWriter::add(const QString &text, const QColor &color)
 {
-    if (m_right > 0 && (m_full || m_x + textWidth(m_painter, text) > m_right)) {
+    const int width = textWidth(m_painter, text);
+    if (m_right > 0 && !m_full && m_x + width > m_right && m_linesLeft > 0
+        && m_lineLeft + width <= m_right) {
+        --m_linesLeft;
+        m_x = m_lineLeft;
+        m_baseline += m_lineHeight;
+    }
+    if (m_right > 0 && (m_full || m_x + width > m_right)) {
         m_full = true;
         return;
     }

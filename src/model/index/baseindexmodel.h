@@ -77,8 +77,8 @@ public:
         int begin;
         int end;
     };
-    static IndexRange clippedRange(const QPainter *painter, double x0, double step, int first,
-        int last);
+    static IndexRange clippedRange(
+        const QPainter *painter, double x0, double step, int first, int last);
 
     double maxValue = UNSET_MAX_VALUE;
     double minValue = 0.0;
@@ -136,6 +136,9 @@ class LegendWriter
 {
 public:
     LegendWriter(QPainter *painter, int x, int baseline = 13, int right = 0);
+    // Entries that do not fit before right go on a line lineHeight lower from left, lines in
+    // all; without this (one line) they are left out, with those after them.
+    void wrapTo(int left, int lines, int lineHeight);
     // Draws text in colour at the current x and moves x past it.
     void add(const QString &text, const QColor &color);
     void skip(const QString &text);
@@ -147,6 +150,9 @@ private:
     int m_baseline;
     int m_right;
     bool m_full = false;
+    int m_lineLeft = 0;
+    int m_linesLeft = 0; // lines still to come under this one
+    int m_lineHeight = 0;
 };
 
 // Width of the bounding rectangle of text in the painter's font.

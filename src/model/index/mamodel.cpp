@@ -304,8 +304,8 @@ MAModel::LegendPlace MAModel::placeLegend(QPainter *painter, QVector<LegendEntry
         int row = 0;
         int x = place.x;
         for (const LegendEntry &entry : qAsConst(entries)) {
-            if (x + entry.width > legendRight) {
-                if (++row >= legendRows || originX + entry.width > legendRight)
+            if (x + entry.width > lineRight(row)) {
+                if (++row >= legendRows || originX + entry.width > lineRight(row))
                     return false;
                 x = originX;
             }
@@ -341,6 +341,11 @@ MAModel::LegendPlace MAModel::placeLegend(QPainter *painter, QVector<LegendEntry
     return place;
 }
 
+int MAModel::lineRight(int row) const
+{
+    return row > 0 && legendLineRight > 0 ? legendLineRight : legendRight;
+}
+
 void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, float close, int index)
 {
     QVector<LegendEntry> entries = legendEntries(bars, close, index);
@@ -349,7 +354,7 @@ void MAModel::drawMA(QPainter *painter, const QVector<KlineDescModel> &bars, flo
     int row = 0;
     for (const LegendEntry &entry : qAsConst(entries)) {
         // A line under the title's starts where the title does.
-        if (legendRight > 0 && x + entry.width > legendRight) {
+        if (legendRight > 0 && x + entry.width > lineRight(row)) {
             if (++row >= legendRows)
                 return;
             x = originX;

@@ -54,9 +54,14 @@ public:
     // it (0: no limit).
     int legendRight = 0;
     // Lines the legend may take: entries that do not fit on the title's line go on under it
-    // from originX, kLegendLineHeight lower, where there are two.
+    // from originX, kLegendLineHeight lower each, on as many lines as there are.
     int legendRows = 1;
-    static constexpr int kLegendLineHeight = 15;
+    // The lines under the title's end before this x: what stands over the title's line's right
+    // end (a chart box's period box) does not reach them (0: where the title's line ends).
+    int legendLineRight = 0;
+    // Lines under the title's stand this far apart: clear of a chart box's period box, whose
+    // foot reaches the title's line's, where they run on under it.
+    static constexpr int kLegendLineHeight = 17;
     // Where the title before the legend ends as drawn: a legend that would not fit whole at its
     // usual places closes up to two blanks after it (0: never).
     int titleEnd = 0;
@@ -88,6 +93,9 @@ private:
     // Measures the entries in the font it leaves set on painter and gives where they start and
     // how far apart they stand.
     LegendPlace placeLegend(QPainter *painter, QVector<LegendEntry> &entries);
+    // Where the legend's line row ends: the title's line at legendRight, those under it at
+    // legendLineRight.
+    int lineRight(int row) const;
     float maAt(const QVector<KlineDescModel> &bars, int period, qint64 i) const;
     void maReCalculate(
         E_K_LINE_MA_TYPE type, const QVector<KlineDescModel> &bars, int count, int from);

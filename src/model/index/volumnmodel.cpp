@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
 
@@ -13,6 +14,22 @@
 #include <limits>
 
 namespace Viroz {
+
+namespace {
+
+QString title()
+{
+    return QStringLiteral("成交量");
+}
+
+// Where the legend starts on the title's line: after the title as metrics measure it, and no
+// nearer the pane's left edge than 50 past the plot's.
+int legendStart(const QFontMetrics &metrics, int originX)
+{
+    return std::max(originX + 50, 10 + metrics.boundingRect(title()).width() + 8);
+}
+
+} // namespace
 
 QString getHandsString(qint64 hundredths)
 {
@@ -94,9 +111,8 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     const IndexPalette palette = IndexPalette::current();
     const double plot = gridCount * rowHeight;
     painter->setPen(palette.title);
-    const QString title = QStringLiteral("成交量");
-    painter->drawText(QPointF(10, 12), title);
-    legendX = std::max(originX + 50, 10 + textWidth(painter, title) + 8);
+    painter->drawText(QPointF(10, 12), title());
+    legendX = legendStart(QFontMetrics(painter->font()), originX);
 
     // The legend keeps the pane's font, which fits its base line; the scale is larger. The
     // right margin is sized for 13-pixel figures: a point size would grow with the screen's dots
@@ -121,13 +137,14 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
         else
             text = DisplayRules::scaleText(v, 0);
         painter->drawText(
-            QPointF(labelX(painter, text, labelLeft), k == 0 ? 33 : 25 + k * rowHeight), text);
+            QPointF(labelX(painter, text, labelLeft), k == 0 ? top + 13 : top + 5 + k * rowHeight),
+            text);
     }
     const QString unit = maxValue >= 100000000 ? QStringLiteral("亿")
         : maxValue >= 10000                    ? QStringLiteral("万")
                                                : QString();
     if (!unit.isEmpty())
-        painter->drawText(QPointF(labelX(painter, unit, labelLeft), plot + 18), unit);
+        painter->drawText(QPointF(labelX(painter, unit, labelLeft), top - 2 + plot), unit);
 
     const QPen solid(palette.grid, 1);
     const QPen inner(palette.grid, 1.0, palette.skinId == 2 ? Qt::DotLine : Qt::SolidLine);
@@ -149,6 +166,15 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
         maVolumnCaculate(painter, E_K_LINE_MA5, shown);
         maVolumnCaculate(painter, E_K_LINE_MA10, shown);
     }
+}
+
+int VolumnModel::legendRowsFor(const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    int x = legendStart(metrics, 10);
+    for (const char *entry : { "总量:0000.00万手", "MA5:0000.00万手", "MA10:0000.00万手" })
+        x += metrics.boundingRect(QString::fromUtf8(entry)).width() + 10;
+    return x - 10 <= width ? 1 : 2;
 }
 
 void VolumnModel::drawVolumnOrAmountCandle(QPainter *painter, int from, int count)
@@ -215,6 +241,7 @@ void VolumnModel::drawVolumnMA(QPainter *painter, qint64 volume, int index)
     const QString total = getHandsString(volume * 100 / divisor) + QStringLiteral("手");
     // One after the other from the end of the title, each whole or not at all.
     LegendWriter legend(painter, legendX, 12, int(paneRight));
+    legend.wrapTo(10, legendRows, kLegendLineHeight);
     legend.add(QStringLiteral("总量:") + total, palette.fall);
 
     auto average = [&](int period) -> QString {
@@ -254,7 +281,7 @@ void VolumnModel::maVolumnCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int
         if (!y0 || !y1)
             continue;
         const int slot = count - n + j;
-        const QLineF segment(x(slot - 1), 20 + *y0, x(slot), 20 + *y1);
+        const QLineF segment(x(slot - 1), top + *y0, x(slot), top + *y1);
         if (clip.reaches(segment.x1(), segment.y1(), segment.x2(), segment.y2()))
             painter->drawLine(segment);
     }

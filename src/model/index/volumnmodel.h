@@ -20,6 +20,15 @@ public:
     // Hands of a bar: its share count divided by the hand divisor.
     qint64 handsOf(const KlineDescModel &bar) const;
 
+    // Lines the legend may take: where the total and the two averages do not fit after the
+    // title, they go on under it from the title's left, kLegendLineHeight lower (the pane's plot
+    // starts that much lower, top).
+    int legendRows = 1;
+    static constexpr int kLegendLineHeight = 15;
+    // The lines a pane width wide needs for a legend of four-digit figures in 万手, drawn in
+    // font: 1, or 2 where they would not all fit after the title.
+    static int legendRowsFor(const QFont &font, int width);
+
 private:
     void caculateMa(E_K_LINE_MA_TYPE type, int count, int from);
     void drawVolumnOrAmountCandle(QPainter *painter, int from, int count);

@@ -252,6 +252,7 @@ void KlineCandleView::calculateRange(bool pushed)
         maModel->setPos(
             int(leftMargin), int(topMargin), std::max(titleWidth, int(std::ceil(titleEnd)) - 10));
         maModel->legendRight = int(titleRight());
+        maModel->legendLineRight = legendLineRight();
         maModel->legendRows = m_legendRows;
         maModel->titleEnd = int(std::ceil(titleEnd));
         maModel->nameStart = leftLabelHidden
@@ -337,20 +338,31 @@ int KlineCandleView::legendRowsFor(int width) const
     QFont legend;
     legend.setPixelSize(13);
     const QFontMetrics entries(legend);
-    int need = 0;
-    for (const char *entry :
-        { "MA5:0000.00", "MA10:0000.00", "MA20:0000.00", "MA30:0000.00", "MA60:0000.00" })
-        need += entries.horizontalAdvance(QLatin1String(entry)) + 10;
     const QFontMetrics title(font());
     const double name = titleNameX(title.horizontalAdvance(klinePeriodName(klineType)))
         + title.horizontalAdvance(QStringLiteral("股票名称"));
-    return name + 20 + need - 10 <= width - 1 - headerReservedRight ? 1 : 2;
+    // The entries at their usual places after the title, and from the left on the lines under
+    // it, which reach further right than the title's.
+    const double rights[]
+        = { width - 1.0 - headerReservedRight, double(width - kLegendLineMargin) };
+    double x = name + 20;
+    int rows = 1;
+    for (const char *entry :
+        { "MA5:0000.00", "MA10:0000.00", "MA20:0000.00", "MA30:0000.00", "MA60:0000.00" }) {
+        const int advance = entries.horizontalAdvance(QLatin1String(entry));
+        if (x + advance > rights[rows > 1 ? 1 : 0]) {
+            ++rows;
+            x = leftMargin;
+        }
+        x += advance + 10;
+    }
+    return std::min(rows, kMostLegendRows);
 }
 
 void KlineCandleView::setLegendRows(int rows)
 {
-    m_legendRows = std::clamp(rows, 1, 2);
-    topMargin = kTitleTop + (m_legendRows - 1) * kLegendLineHeight;
+    m_legendRows = std::clamp(rows, 1, kMostLegendRows);
+    topMargin = kTitleTop + (m_legendRows - 1) * MAModel::kLegendLineHeight;
 }
 
 void KlineCandleView::setStockNameAndCode(const QString &name, const QString &code)

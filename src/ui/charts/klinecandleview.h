@@ -86,15 +86,16 @@ public:
     // The owner's widgets hold this many pixels at the title line's right end: the title and the
     // MA legend stay left of them, each text whole or left out.
     void setHeaderReservedRight(int pixels);
-    // The header's lines for a pane this wide: 2 where the MA legend of a four-digit price
-    // would not fit whole after a four-character name on the title's line, else 1.
+    // The header's lines for a pane this wide: as many as the MA legend of a four-digit price
+    // takes after a four-character name on the title's line and then on the lines under it,
+    // which run to the pane's right end (legendLineRight), three at most.
     int legendRowsFor(int width) const;
-    // Takes the header's lines: with 2 the MA legend goes on under the title, and the plot
-    // starts a line lower (topMargin).
+    // Takes the header's lines: with more than 1 the MA legend goes on under the title, and the
+    // plot starts as many lines lower (topMargin).
     void setLegendRows(int rows);
+    static constexpr int kMostLegendRows = 3;
     int legendRows() const { return m_legendRows; }
     static constexpr double kTitleTop = 30;
-    static constexpr double kLegendLineHeight = 15;
     // Paint the whole rectangle, the skin's background included, instead of leaving the
     // background to a style sheet underneath (Qt::WA_OpaquePaintEvent).
     void setOpaqueBackground(bool on);
@@ -235,6 +236,10 @@ private:
     double titleNameX(qreal periodAdvance) const;
     // Where the title line's texts must end.
     double titleRight() const { return width() - 1 - headerReservedRight; }
+    // The MA legend's lines under the title's end here: the owner's widgets over the title's line
+    // do not reach down to them, the price labels begin under them.
+    int legendLineRight() const { return width() - kLegendLineMargin; }
+    static constexpr int kLegendLineMargin = 5;
     void drawBorders(QPainter &painter);
     void drawPrice(QPainter &painter);
     void drawCandles(QPainter &painter);

@@ -280,6 +280,24 @@ void KlineIndicatorView::setVLineVisible(bool visible)
     vLine->setVisible(visible);
 }
 
+int KlineIndicatorView::legendRowsFor(int width) const
+{
+    return dynamic_cast<const VolumnModel *>(model) && inducatorType == 0x1
+        ? VolumnModel::legendRowsFor(font(), width)
+        : 1;
+}
+
+void KlineIndicatorView::setLegendRows(int rows)
+{
+    auto *volume = inducatorType == 0x1 ? dynamic_cast<VolumnModel *>(model) : nullptr;
+    const int lines = volume ? std::clamp(rows, 1, 2) : 1;
+    if (volume) {
+        volume->legendRows = lines;
+        volume->top = kTopMargin + (lines - 1) * VolumnModel::kLegendLineHeight;
+    }
+    topMargin = kTopMargin + (lines - 1) * VolumnModel::kLegendLineHeight;
+}
+
 void KlineIndicatorView::setNeedsLayout()
 {
     if (drawCount <= 0)

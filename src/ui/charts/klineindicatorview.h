@@ -57,6 +57,12 @@ public:
     void setVLineVisible(bool visible);
 
     void setNeedsLayout();
+    // The legend's lines for a pane this wide: 2 where a volume pane's total and averages of
+    // four-digit figures would not fit after its title, else 1.
+    int legendRowsFor(int width) const;
+    // Takes the legend's lines: with 2 the legend goes on under the title, and the plot starts
+    // a line lower (topMargin). Only a volume pane takes a second line.
+    void setLegendRows(int rows);
     void setNeedsDisplay();
     void clearData();
     void clearBullBearData();
@@ -85,7 +91,8 @@ public:
     int savedGeometry[4] = { 0, 0, 0, 0 };
     int leftMargin = 10;
     int rightMargin = 60;
-    int topMargin = 20;
+    static constexpr int kTopMargin = 20;
+    int topMargin = kTopMargin;
     double drawWidth = 0;
     double rowHeight = 0;
     int rows = 0;

@@ -52,8 +52,11 @@ void KlineView::setNeedsLayout(bool keepSplit)
         if (k == 0)
             splitterMoved = false;
     }
-    // A box too narrow for the MA legend on the title's line gives it a second line.
+    // A box too narrow for the MA legend on the title's line gives it a second line; so does a
+    // volume pane for its total and averages.
     candleView->setLegendRows(compactMode ? candleView->legendRowsFor(w) : 1);
+    for (KlineIndicatorView *pane : bottomView->panes)
+        pane->setLegendRows(compactMode ? pane->legendRowsFor(w) : 1);
     topMargin = candleView->topMargin;
     gridStep = gridColumns > 0 ? r * (h - topMargin - 40) / gridColumns : 0;
     float used = r;
@@ -563,10 +566,11 @@ void KlineView::hoverMove(const QPointF &pos)
             if (pane->isHidden())
                 continue;
             const double top = topMargin + g + 10 + offset;
-            if (y > top + 19) {
+            if (y > top + pane->topMargin - 1) {
                 const double vmax = pane->getShowMaxValue(), vmin = pane->getShowMinValue();
                 const double d = pane->getDrawHeight();
-                const double v = d > 0 ? vmax - (y - top - 20) * (vmax - vmin) / d : vmax;
+                const double v
+                    = d > 0 ? vmax - (y - top - pane->topMargin) * (vmax - vmin) / d : vmax;
                 priceLabel->setText(klinePaneValueText(pane->inducatorType, v, vmax));
             }
             pane->setNeedsDisplay();

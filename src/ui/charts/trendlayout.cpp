@@ -30,19 +30,23 @@ double trendDistinctHalfRange(double refPrice, double halfRange, int rows)
 {
     if (rows < 2 || !(refPrice > 0) || !std::isfinite(halfRange))
         return halfRange;
-    // A row a little more than one unit of the last decimal: labels one unit apart could still
-    // round alike through the float step.
-    constexpr double margin = 1.0001;
-    // One percent label unit, 0.01 %, of the reference.
+    // One percent label unit, 0.01 %, of the reference: a row of at least that many whole price
+    // units labels its percentages apart too.
     const double percentUnit = refPrice * 1e-4;
+    // A row a whole number of the price labels' last unit, one at least: the labels, the
+    // reference's figures plus whole units, then step evenly (a whole-number scale with rows of
+    // 1.25 labelled 1067, 1066, 1064, 1063) and never round alike through the float step. Thrice
+    // at most: widening may carry the top to 1000, where the unit is 1.
     double half = halfRange;
-    // Twice at most: widening may carry the top to 1000, where a price unit is 1.
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
         const double priceUnit = trendPriceDecimals(refPrice + half) == 0 ? 1.0 : 0.01;
-        const double least = std::max(priceUnit, percentUnit) * margin * rows / 2;
-        if (half >= least)
+        const double row = std::max(2 * half / rows, percentUnit);
+        // A row that is a whole number of units but for the float's last bits stays as it is.
+        const double units = std::max(1.0, std::ceil(row / priceUnit - 1e-6));
+        const double wanted = units * priceUnit * rows / 2;
+        if (wanted == half)
             break;
-        half = least;
+        half = wanted;
     }
     return half;
 }
@@ -138,7 +142,9 @@ TrendHeaderPlaces trendHeaderPlaces(const TrendHeaderInput &in)
     usual.latest = std::max(in.nameAt13 + 75, usual.code + in.code + 10);
     usual.average = usual.latest + in.latestAt13;
     TrendHeaderPlaces places = usual;
-    if (in.average > 0 && usual.average + in.average > in.right) {
+    // The last text's end at the usual places: the average's, or the latest price's without one.
+    const double usualEnd = in.average > 0 ? usual.average + in.average : usual.latest + in.latest;
+    if (usualEnd > in.right) {
         const double gap = 2 * in.blank;
         places.code = 10 + in.name + gap;
         places.latest = places.code + in.code + gap;

@@ -88,8 +88,9 @@ struct TrendPriceScale
 // Decimals of the price labels of a scale whose top is scaleTop: none from 1000 up, else two.
 int trendPriceDecimals(double scaleTop);
 // The half range of a scale (its top less the reference price) made wide enough that labels one
-// grid row apart differ at the decimals they show, the prices' and the percentages' two: a
-// plate's or a fund's quiet day would otherwise label several rows alike.
+// grid row apart differ at the decimals they show, the prices' and the percentages' two (a
+// plate's or a fund's quiet day would otherwise label several rows alike), and widened to a
+// whole number of the price labels' last unit a row, so that the labels step evenly.
 double trendDistinctHalfRange(double refPrice, double halfRange, int rows);
 // The half range widened so that prices halfRange from the reference lie two pixels inside a
 // price area of halfHeight pixels above and below it: a line at its extreme (a stock sealed at its
@@ -115,8 +116,9 @@ double auctionLabelLeft(double width, double centre, double next, double gap);
 
 // The header line's texts after the name (drawn at x 10): the code, the latest price and the
 // average. Their usual places follow the name and the price as measured at 13 points; where the
-// average would not end before right, the texts close up to two blanks apart in the font they
-// are drawn in. A text that still does not fit is left out (-1) with those after it.
+// last of them (the average, or the latest price without one) would not end before right, the
+// texts close up to two blanks apart in the font they are drawn in. A text that still does not
+// fit is left out (-1) with those after it.
 struct TrendHeaderInput
 {
     double nameAt13 = 0; // the name and two blanks, measured at 13 points

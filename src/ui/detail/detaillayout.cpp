@@ -3,6 +3,7 @@
 #include "ui/detail/detailcodes.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace Viroz {
 
@@ -89,27 +90,72 @@ QRect noticeRect(int x, int y)
     return QRect(x - 50, y - 15, 100, 30);
 }
 
-QVector<int> plateTableColumns(int pageWidth, int memberWidth)
+namespace {
+
+// Widths from usual towards compact, each column giving its share of give (at most the columns'
+// whole range), rounded on the running total so that they add up to the usual total less give.
+QVector<int> shrinkEvenly(const QVector<int> &usual, const QVector<int> &compact, int give)
 {
-    static const int usual[] = { 120, 83, 83, 84 };
-    static const int compact[] = { 84, 68, 62, 70 };
-    // The page keeps a pixel between the tables and one at each end.
-    const int width
-        = std::clamp(pageWidth - 3 - memberWidth, kPlateTableLeastWidth, kPlateTableWidth);
-    const int give = kPlateTableWidth - width;
-    const int range = kPlateTableWidth - kPlateTableLeastWidth;
+    int range = 0;
+    for (int column = 0; column < usual.size(); ++column)
+        range += usual.at(column) - compact.at(column);
+    give = std::clamp(give, 0, range);
     QVector<int> widths;
-    // Each column gives its share of what the table gives, rounded on the running total, so
-    // that the widths add up to the table's.
     int room = 0;
     int taken = 0;
-    for (int column = 0; column < 4; ++column) {
-        room += usual[column] - compact[column];
-        const int takenSoFar = room * give / range;
-        widths.append(usual[column] - (takenSoFar - taken));
+    for (int column = 0; column < usual.size(); ++column) {
+        room += usual.at(column) - compact.at(column);
+        const int takenSoFar = range > 0 ? room * give / range : 0;
+        widths.append(usual.at(column) - (takenSoFar - taken));
         taken = takenSoFar;
     }
     return widths;
+}
+
+int sum(const QVector<int> &widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), 0);
+}
+
+} // namespace
+
+int PlatePageColumns::plateWidth() const
+{
+    return sum(plate);
+}
+
+PlatePageColumns platePageColumns(const PlatePageInput &in)
+{
+    const QVector<int> plateUsual = { 120, 83, 83, 84 };
+    const QVector<int> plateCompact = { 84, 68, 62, 70 };
+    // The name and the code: a title of four characters with its sort mark.
+    static const int memberCompactWidths[] = { 80, 76 };
+    QVector<int> memberCompact;
+    for (int column = 0; column < in.memberFrozen.size(); ++column) {
+        const int compact = column < 2 ? memberCompactWidths[column] : in.memberFrozen.at(column);
+        memberCompact.append(std::min(compact, in.memberFrozen.at(column)));
+    }
+    // What the plate table and the member table's frozen columns share; the page keeps a pixel
+    // between the tables and one at each end.
+    const int room = in.pageWidth - 3 - in.memberChrome - in.memberWidest;
+
+    PlatePageColumns out;
+    out.memberFrozen = in.memberFrozen;
+    out.plate
+        = shrinkEvenly(plateUsual, plateCompact, sum(plateUsual) - (room - sum(in.memberFrozen)));
+    if (out.plateWidth() + sum(in.memberFrozen) <= room)
+        return out;
+    out.memberFrozen = shrinkEvenly(
+        in.memberFrozen, memberCompact, sum(in.memberFrozen) - (room - out.plateWidth()));
+    if (out.plateWidth() + sum(out.memberFrozen) <= room)
+        return out;
+    // The plate's name and change stay; the columns after them go, the last first.
+    for (int column = out.plate.size() - 1; column >= 2; --column) {
+        if (out.plateWidth() + sum(out.memberFrozen) <= room)
+            break;
+        out.plate[column] = 0;
+    }
+    return out;
 }
 
 InfoViewGeometry layoutInfoView(const QSize &size, int securityType, int plateTableWidth)

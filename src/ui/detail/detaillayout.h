@@ -46,10 +46,8 @@ struct QuotePanelGeometry
 
 QuotePanelGeometry layoutQuotePanel(const QuotePanelLayoutInput &in);
 
-// The plates page's first table: its usual width, and the least it takes where the member table
-// beside it would be left too narrow.
+// The plates page's first table at its usual width.
 constexpr int kPlateTableWidth = 370;
-constexpr int kPlateTableLeastWidth = 284;
 
 struct InfoViewGeometry
 {
@@ -76,12 +74,31 @@ struct InfoViewGeometry
 InfoViewGeometry layoutInfoView(
     const QSize &size, int securityType, int plateTableWidth = kPlateTableWidth);
 
-// The plate table's column widths on a plates page pageWidth wide, whose member table needs
-// memberWidth to keep its frozen columns beside any other: the usual 120, 83, 83 and 84 where
-// both fit; on a narrower page each comes down evenly towards its compact width (84, 68, 62, 70,
-// enough for its title, sort mark and figures) to leave the member table its room, and no
-// further.
-QVector<int> plateTableColumns(int pageWidth, int memberWidth);
+// The plates page's two tables side by side: the member table keeps its frozen columns (the
+// name and the code) with the widest of its other columns beside them, so that every column can
+// be scrolled in and read whole beside the name; the plate table takes the rest. As the page
+// narrows, first the plate table's columns come in evenly from their usual 120, 83, 83 and 84
+// towards their compact 84, 68, 62 and 70 (enough for a title, its sort mark and the figures),
+// then the member table's frozen columns from their usual widths towards their compact ones,
+// then the plate table leaves out its last columns (涨停家数, then 涨速), keeping its name and
+// change whole.
+struct PlatePageInput
+{
+    int pageWidth = 0;
+    // The member table's frame, row numbers and vertical scroll bar together.
+    int memberChrome = 0;
+    // The widest of its scrolled columns.
+    int memberWidest = 0;
+    // Its frozen columns' usual widths.
+    QVector<int> memberFrozen;
+};
+struct PlatePageColumns
+{
+    QVector<int> plate; // the plate table's four columns, 0 for one left out
+    QVector<int> memberFrozen; // the member table's frozen columns
+    int plateWidth() const;
+};
+PlatePageColumns platePageColumns(const PlatePageInput &in);
 // A 100 × 30 notice centred on (x, y).
 QRect noticeRect(int x, int y);
 

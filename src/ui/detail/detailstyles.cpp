@@ -40,14 +40,16 @@ QString strategyStyle(const QString &ground)
         + QStringLiteral(";color:white;border-radius:5px;}");
 }
 
-QString scrollBar(const char *orientation, const char *extent, bool minimumHeight)
+QString scrollBar(const char *orientation, const char *extent, bool minimumLength)
 {
+    // A bar's length runs across its extent: a vertical bar's height, a horizontal one's width.
+    const QLatin1String length(qstrcmp(extent, "width") == 0 ? "height" : "width");
     return QStringLiteral("QScrollBar:") + QLatin1String(orientation) + QLatin1Char('{')
         + QLatin1String(extent) + QStringLiteral(":6px;border:none;background-color:")
         + skin().backgroundColor + QStringLiteral("}    QScrollBar::handle:")
         + QLatin1String(orientation)
         + QStringLiteral("{background:#23282c;border:none;border-radius:3px")
-        + (minimumHeight ? QStringLiteral(";min-height:40px") : QString())
+        + (minimumLength ? QStringLiteral(";min-") + length + QStringLiteral(":40px") : QString())
         + QStringLiteral("}    QScrollBar::add-page:") + QLatin1String(orientation)
         + QStringLiteral(",QScrollBar::sub-page:") + QLatin1String(orientation)
         + QStringLiteral("{background-color:none;}");
@@ -247,8 +249,9 @@ QString plateStockTable()
 
 QString plateStockScrollBars()
 {
+    // The sideways handle keeps a length to take hold of, however many columns there are.
     return scrollBar("vertical", "width", true) + QStringLiteral("    ")
-        + scrollBar("horizontal", "height", false);
+        + scrollBar("horizontal", "height", true);
 }
 
 QString plateStockVerticalHeader()

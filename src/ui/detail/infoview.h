@@ -204,9 +204,8 @@ private:
     void sortClicked(SimpleStockTable *table, int section, int *field, int *ascending);
     void markSort(SimpleStockTable *table, int section, int ascending);
     void applyTableStyles();
-    // The member table's width that keeps its frozen columns beside the widest other one.
-    int plateStockRoomWidth() const;
-    // Fits the plate table's columns to a plates page pageWidth wide; returns its width.
+    // Fits both tables' columns to a plates page pageWidth wide; returns the plate table's
+    // width.
     int fitPlateTable(int pageWidth);
     // Lays the plates page out again at the event loop's next turn.
     void schedulePlateLayout();

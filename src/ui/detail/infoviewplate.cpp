@@ -438,7 +438,7 @@ void InfoView::buildPlateTable()
     plateTable->setSelectionMode(QAbstractItemView::SingleSelection);
     plateTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The usual widths, until the page's width is known.
-    const QVector<int> widths = plateTableColumns(kPlateTableWidth + 3, 0);
+    const QVector<int> widths = platePageColumns({ kPlateTableWidth + 3, 0, 0, {} }).plate;
     for (int column = 0; column < widths.size(); ++column)
         plateTable->setColumnWidth(column, widths.at(column));
     header->setSectionResizeMode(QHeaderView::Fixed);
@@ -516,45 +516,41 @@ bool InfoView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-int InfoView::plateStockRoomWidth() const
+int InfoView::fitPlateTable(int pageWidth)
 {
-    if (!plateStockTable)
-        return 0;
+    if (!plateTable || !plateStockTable)
+        return kPlateTableWidth;
     const QHeaderView *header = plateStockTable->horizontalHeader();
     const int frozen = plateStockTable->frozenColumnCount();
-    int width = 0;
-    int widest = 0;
+    PlatePageInput in;
+    in.pageWidth = pageWidth;
     for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column))
-            continue;
         if (column < frozen)
-            width += header->sectionSize(column);
-        else
-            widest = std::max(widest, header->sectionSize(column));
+            in.memberFrozen.append(header->defaultSectionSize());
+        else if (!header->isSectionHidden(column))
+            in.memberWidest = std::max(in.memberWidest, header->sectionSize(column));
     }
     // Its frame, row numbers and scroll bar. The bar counts also while hidden: it comes with
     // the rows, and the room would then fall short of it without the viewport changing width.
     const QHeaderView *numbers = plateStockTable->verticalHeader();
-    const int chrome = 2 * plateStockTable->frameWidth()
+    in.memberChrome = 2 * plateStockTable->frameWidth()
         + (numbers->isVisible() ? numbers->width() : numbers->sizeHint().width())
         + plateStockTable->verticalScrollBar()->sizeHint().width();
-    return chrome + width + widest;
-}
-
-int InfoView::fitPlateTable(int pageWidth)
-{
-    if (!plateTable)
-        return kPlateTableWidth;
-    // A narrow page takes the plate table's columns in towards their titles and figures, so
-    // that the member table beside it keeps room to show its columns.
-    const QVector<int> widths = plateTableColumns(pageWidth, plateStockRoomWidth());
-    int width = 0;
-    for (int column = 0; column < widths.size(); ++column) {
-        if (plateTable->columnWidth(column) != widths.at(column))
-            plateTable->setColumnWidth(column, widths.at(column));
-        width += widths.at(column);
+    // A narrow page takes the plate table's columns in, then the member table's names and
+    // codes, then leaves the plate table's last columns out, so that the members keep their
+    // names with their changes beside them and every other column can be scrolled in whole.
+    const PlatePageColumns columns = platePageColumns(in);
+    for (int column = 0; column < columns.plate.size(); ++column) {
+        const int width = columns.plate.at(column);
+        plateTable->setColumnHidden(column, width == 0);
+        if (width > 0 && plateTable->columnWidth(column) != width)
+            plateTable->setColumnWidth(column, width);
     }
-    return width;
+    for (int column = 0; column < columns.memberFrozen.size(); ++column) {
+        if (plateStockTable->columnWidth(column) != columns.memberFrozen.at(column))
+            plateStockTable->setColumnWidth(column, columns.memberFrozen.at(column));
+    }
+    return columns.plateWidth();
 }
 
 void InfoView::applyTableStyles()

@@ -18,7 +18,6 @@
 #include "widgets/windowfit.h"
 
 #include <QDialog>
-#include <QUrl>
 
 #include <memory>
 
@@ -74,10 +73,8 @@ void QuotePanel::slotLoadFinished(const QString &url)
 void QuotePanel::webkitOpenWindow(const QString &url)
 {
     // Only the client's own site opens in the client; anything else is the desktop browser's.
-    if (!WebContent::isUnderWebBase(QUrl(url))) {
-        WebContent::openInDesktopBrowser(QUrl(url));
+    if (WebLinks::openOffSite(url))
         return;
-    }
     for (int i = webWindows.size() - 1; i >= 0; --i) {
         if (WebLinks::sameAddress(webWindows.at(i)->url(), url)) {
             webWindows.at(i)->raise();

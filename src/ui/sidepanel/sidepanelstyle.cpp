@@ -76,7 +76,8 @@ QString scrollBar()
 
 QString quotePane()
 {
-    return QStringLiteral("QScrollArea{border:none;}");
+    return QStringLiteral("QScrollArea{border:none;background-color:")
+        + CacheManager::instance()->backgroundColor + QLatin1Char('}');
 }
 
 QString fundPane()

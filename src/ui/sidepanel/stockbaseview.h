@@ -207,6 +207,10 @@ private:
     void _initPlateStockInfo(const RDQuoteSortDescModel &row);
     void _initIndexPane();
     void setUpTable(SimpleStockListView *table, bool indexTable);
+    // The column widths of a pane's table.
+    void placeColumns(SimpleStockListView *table, bool plates) const;
+    // The 盘口 pane and its four lists at the panel's size.
+    void placePankouPane();
     SimpleStockListView *paneTable(int which) const;
     void layoutPanes();
     void hideIndexWidgets();

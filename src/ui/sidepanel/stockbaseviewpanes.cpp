@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace Viroz {
 
 namespace {
@@ -30,6 +32,29 @@ constexpr int kIndexTableHeight = 185;
 // (资金) down to its bottom.
 constexpr int kPankouTop = 225;
 constexpr int kFundTop = 75;
+
+// The 盘口 pane moves by whole lists, so that none stands cut at its edges: a step, a wheel's
+// turn or a click beside the handle moves one list (a page: the lists shown), a drag stops at
+// the nearest.
+void stepByWholeLists(QScrollBar *bar, int action)
+{
+    if (action == QAbstractSlider::SliderNoAction)
+        return;
+    const int value = bar->value();
+    const int position = bar->sliderPosition();
+    int target = value;
+    if (action == QAbstractSlider::SliderMove && bar->isSliderDown()) {
+        target = (position + kIndexTableHeight / 2) / kIndexTableHeight * kIndexTableHeight;
+    } else if (position != value) {
+        const bool page = action == QAbstractSlider::SliderPageStepAdd
+            || action == QAbstractSlider::SliderPageStepSub;
+        const int lists = page ? std::max(1, bar->pageStep() / kIndexTableHeight) : 1;
+        target = value + (position > value ? lists : -lists) * kIndexTableHeight;
+    }
+    target = std::clamp(target, bar->minimum(), bar->maximum());
+    if (target != position)
+        bar->setSliderPosition(target);
+}
 
 } // namespace
 
@@ -79,7 +104,6 @@ void StockBaseView::_initPlateStockInfo(const RDQuoteSortDescModel &row)
 void StockBaseView::_initIndexPane()
 {
     const int w = width();
-    const int h = height();
     if (!m_indexPankouButton) {
         m_indexPankouButton = new QPushButtonText(this);
         m_indexPankouButton->setStyleSheet(TrendStyles::selectedButton());
@@ -100,25 +124,66 @@ void StockBaseView::_initIndexPane()
         m_pankouPane = new QScrollArea(this);
         m_pankouPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_pankouPane->setStyleSheet(SidePanelStyle::quotePane());
-        m_pankouPane->verticalScrollBar()->setStyleSheet(SidePanelStyle::scrollBar());
-        m_pankouPane->setGeometry(1, kPankouTop, w - 2, h - kPankouTop);
+        QScrollBar *bar = m_pankouPane->verticalScrollBar();
+        bar->setStyleSheet(SidePanelStyle::scrollBar());
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+            [bar](int action) { stepByWholeLists(bar, action); });
     }
     m_pankouPane->show();
     if (!m_pankouContent) {
         m_pankouContent = new QWidget;
+        m_pankouContent->setAttribute(Qt::WA_StyledBackground);
+        m_pankouContent->setStyleSheet(SidePanelStyle::fundPaneContent());
         m_pankouPane->setWidget(m_pankouContent);
     }
-    m_pankouContent->setGeometry(0, 0, w, 4 * kIndexTableHeight);
     for (int i = 0; i < IndexTableCount; ++i) {
         SimpleStockListView *&table = m_indexTables[i];
         if (!table) {
             table = new SimpleStockListViewWithoutWheelEvent(m_pankouContent);
             table->setObjectName(QString::number(makeRandomViewId()));
             setUpTable(table, true);
-            table->setGeometry(0, kIndexTableHeight * i, w, kIndexTableHeight);
         }
         table->show();
     }
+    placePankouPane();
+}
+
+void StockBaseView::placePankouPane()
+{
+    // Where the panel holds the four lists, the pane reaches its bottom in the skin's ground;
+    // where it does not, it shows as many whole lists as stand, and scrolls by whole lists.
+    const int room = height() - kPankouTop;
+    const int shown = std::clamp(room / kIndexTableHeight, 1, int(IndexTableCount));
+    const bool scrolls = shown < IndexTableCount;
+    m_pankouPane->setVerticalScrollBarPolicy(
+        scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int paneWidth = width() - 2;
+    m_pankouPane->setGeometry(1, kPankouTop, paneWidth, scrolls ? shown * kIndexTableHeight : room);
+    // As wide as the pane shows it, so that the lists' right edges stand inside.
+    const int contentWidth
+        = paneWidth - (scrolls ? m_pankouPane->verticalScrollBar()->sizeHint().width() : 0);
+    m_pankouContent->setGeometry(
+        0, 0, contentWidth, std::max(IndexTableCount * kIndexTableHeight, scrolls ? 0 : room));
+    for (int i = 0; i < IndexTableCount; ++i) {
+        if (SimpleStockListView *table = m_indexTables[i]) {
+            table->setGeometry(0, kIndexTableHeight * i, contentWidth, kIndexTableHeight);
+            placeColumns(table, i == RisingPlates || i == FallingPlates);
+        }
+    }
+}
+
+void StockBaseView::placeColumns(SimpleStockListView *table, bool plates) const
+{
+    const int w = width();
+    const int first = plates ? w / 3 + 14 : w / 3 - 1;
+    const int second = plates ? w / 3 - 16 : w / 3 - 1;
+    table->setColumnWidth(0, first);
+    table->setColumnWidth(1, second);
+    // An index list, which never scrolls, ends its last column at its right edge: no bare end
+    // of its header is left in the style's own colour.
+    const bool fills = table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    table->setColumnWidth(
+        2, fills ? table->width() - 2 * table->frameWidth() - first - second : w / 3 - 1);
 }
 
 void StockBaseView::selectIndexPanel()
@@ -236,25 +301,14 @@ void StockBaseView::layoutPanes()
         m_plateFlowView->setGeometry(0, kPlateFlowTop, w - 1, 170);
     if (m_plateStockTable) {
         m_plateStockTable->setGeometry(0, kPlateTableTop, w, h - kPlateTableTop);
-        for (int i = 0; i < 3; ++i)
-            m_plateStockTable->setColumnWidth(i, w / 3 - 1);
+        placeColumns(m_plateStockTable, false);
     }
     if (m_indexPankouButton)
         m_indexPankouButton->setGeometry(0, 50, w / 2, 25);
     if (m_indexFundButton)
         m_indexFundButton->setGeometry(w / 2, 50, w / 2, 25);
-    if (m_pankouPane)
-        m_pankouPane->setGeometry(1, kPankouTop, w - 2, h - kPankouTop);
-    for (int i = 0; i < IndexTableCount; ++i) {
-        SimpleStockListView *table = m_indexTables[i];
-        if (!table)
-            continue;
-        table->setGeometry(0, kIndexTableHeight * i, w, kIndexTableHeight);
-        const bool plates = i == RisingPlates || i == FallingPlates;
-        table->setColumnWidth(0, plates ? w / 3 + 9 : w / 3 - 1);
-        table->setColumnWidth(1, plates ? w / 3 - 11 : w / 3 - 1);
-        table->setColumnWidth(2, w / 3 - 1);
-    }
+    if (m_pankouPane && m_pankouContent)
+        placePankouPane();
     if (m_fundFlowView)
         m_fundFlowView->setGeometry(0, 360, w, 170);
     if (m_fundPane)

@@ -458,15 +458,7 @@ void StockBaseView::fillTable(int which)
     if (oldDelegate != delegate)
         delete oldDelegate;
 
-    const int w = width();
-    if (spec.plates) {
-        table->setColumnWidth(0, w / 3 + 14);
-        table->setColumnWidth(1, w / 3 - 16);
-        table->setColumnWidth(2, w / 3 - 1);
-    } else {
-        for (int i = 0; i < 3; ++i)
-            table->setColumnWidth(i, w / 3 - 1);
-    }
+    placeColumns(table, spec.plates);
 }
 
 } // namespace Viroz

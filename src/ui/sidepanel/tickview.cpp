@@ -355,8 +355,9 @@ void TickView::paintEvent(QPaintEvent *)
             ListFormat::twoDecimals(trade.price));
         // A trade that is neither bought nor sold (the call auction's match) gets no arrow and
         // keeps its price's colour, as the side panel's list shows it.
-        const bool buy = trade.sellSide == 0;
-        const bool sell = trade.sellSide == 1;
+        const TradeSide side = TickDescAdapter::sideOf(trade.sellSide);
+        const bool buy = side == TradeSide::Bought;
+        const bool sell = side == TradeSide::Sold;
         const int arrowLeft = x + cw - kArrowEnd - kArrowWidth;
         if (buy || sell)
             painter.drawImage(QRect(arrowLeft, top + 7, kArrowWidth, kArrowHeight),

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -163,24 +164,46 @@ void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
         QVERIFY(!exchange.body.contains("grant_type=third_party"));
 }
 
-// The authorisation page failed to load, as the view tells; a load of it that works afterwards,
-// as the user's reload, takes the failure's text back.
+// The authorisation page fails to load (the site is down): the dialog says so, and the page's
+// place shows the program's own words, not the engine's error page in English. A load of it that
+// works afterwards, as the user's reload, takes both back.
 void tst_ThirdPartySignIn::aPageThatLoadsTakesTheFailureBack()
 {
+    const QList<quint16> ports = m_server.http->ports();
+    m_server.http->stop();
+    auto restart = qScopeGuard([&] {
+        if (!m_server.http->isRunning())
+            m_server.http->start(ports);
+    });
     LoginDialog dialog;
     showWithBrowser(dialog);
     AuthorizationViewInQt *view = openService(dialog, dialog.weChatButton());
     QVERIFY(view);
     const QLabel *status = dialog.thirdPartyDialog()->statusLabel();
-    const QString hint = QStringLiteral("请在下方页面中完成授权");
-    QCOMPARE(status->text(), hint);
-    emit view->webView()->slotLoadError();
-    QCOMPARE(status->text(), QStringLiteral("授权页面加载失败，请关闭后重试"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status->text(), QStringLiteral("授权页面加载失败，请关闭后重试"), 30000);
+    WebViewInQt *web = view->webView();
+    QLabel *notice = web->failureNotice();
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(), WebViewInQt::failureText());
+    QCOMPARE(notice->geometry(), web->rect());
+    // What the screen shows there is the program's words alone: the engine's page lies under
+    // them, where the user's reload still finds the address.
+    const QImage words = notice->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return WebPageTesting::onScreen(web).convertToFormat(QImage::Format_RGB32) == words;
+        },
+        30000));
+    QVERIFY(WebPageTesting::onScreen(dialog.thirdPartyDialog())
+                .save(QCoreApplication::applicationDirPath() + "/thirdparty-failed.png"));
 
+    QVERIFY(m_server.http->start(ports));
     QSignalSpy loaded(view, &AuthorizationView::loaded);
-    view->webView()->view()->triggerPageAction(QWebEnginePage::Reload);
+    web->view()->triggerPageAction(QWebEnginePage::Reload);
     QVERIFY(loaded.wait(60000));
-    QCOMPARE(status->text(), hint);
+    QCOMPARE(status->text(), QStringLiteral("请在下方页面中完成授权"));
+    QVERIFY(!notice->isVisible());
 }
 
 void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn_data()

@@ -4,7 +4,9 @@
 
 #include "trendtesting.h"
 #include "ui/charts/chartview.h"
+#include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineindicatorview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
 #include "widgets/customqcombobox.h"
@@ -402,14 +404,16 @@ void tst_ChartView::dayBoxLegendShowsEveryAverage_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("lines");
-    // The watch-list page's box in windows 1280 and 1600 wide, and a wide box.
+    // The watch-list page's box in windows 1024, 1280 and 1600 wide, and a wide box.
+    QTest::newRow("317") << 317 << 3;
     QTest::newRow("402") << 402 << 2;
     QTest::newRow("512") << 512 << 2;
     QTest::newRow("900") << 900 << 1;
 }
 
 // The day box of an index (four-digit averages): the title and the five averages whole, apart,
-// left of the period box, above the plot; on a second line where the title's has no room.
+// clear of the period box, above the plot; on a second line where the title's has no room. The
+// volume pane names its total and both averages, whose lines it draws, the same way.
 void tst_ChartView::dayBoxLegendShowsEveryAverage()
 {
     QFETCH(int, width);
@@ -433,13 +437,18 @@ void tst_ChartView::dayBoxLegendShowsEveryAverage()
     }
     QMap<double, QList<QPair<double, double>>> baselines; // base line → (left, right) of each text
     QStringList averages;
+    const QRect combo = day.combo()->geometry();
     // Each text by itself (a text in two fonts in runs): the entries share base lines.
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
         const QFontMetricsF metrics(op.itemFont);
         if (op.point.y() + metrics.descent() > pane->topMargin)
             continue;
         const double right = op.point.x() + metrics.horizontalAdvance(op.text);
-        QVERIFY2(right <= day.combo()->geometry().left(), qPrintable(op.text));
+        // Its ink clear of the period box and within the pane.
+        const QRectF ink = metrics.tightBoundingRect(op.text).translated(op.point);
+        QVERIFY2(!ink.intersects(QRectF(pane->mapFrom(&day, combo.topLeft()), combo.size()))
+                && right <= pane->width(),
+            qPrintable(op.text));
         baselines[op.point.y()].append({ op.point.x(), right });
         if (op.text.startsWith(QStringLiteral("MA")))
             averages << op.text.section(QLatin1Char(':'), 0, 0);
@@ -456,6 +465,28 @@ void tst_ChartView::dayBoxLegendShowsEveryAverage()
             QVERIFY(qAbs(gap) < 0.5 || gap >= 3);
         }
     }
+
+    // The volume pane: its total and both averages, each whole within the pane, above its plot.
+    KlineIndicatorView *volume = kline->bottomView->panes.value(0);
+    QVERIFY(volume && volume->inducatorType == 0x1);
+    RecordingPaintDevice volumeDevice(volume->size());
+    {
+        QPainter painter(&volumeDevice);
+        volume->render(&painter);
+    }
+    // Texts of two scripts are painted in runs: joined in their order, they read as drawn.
+    QString legend;
+    for (const RecordedOp &op : volumeDevice.ops(RecordedOp::Text)) {
+        const QFontMetricsF metrics(op.itemFont);
+        if (op.point.y() + metrics.descent() > volume->topMargin)
+            continue;
+        QVERIFY2(op.point.x() + metrics.horizontalAdvance(op.text) <= volume->width(),
+            qPrintable(op.text));
+        legend += op.text;
+    }
+    for (const QString &caption : { QStringLiteral("成交量"), QStringLiteral("总量:"),
+             QStringLiteral("MA5:"), QStringLiteral("MA10:") })
+        QVERIFY2(legend.contains(caption), qPrintable(legend));
     BoxTesting::savePng(&day, QStringLiteral("chartview_day_legend_%1.png").arg(width));
 }
 

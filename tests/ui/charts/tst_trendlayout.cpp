@@ -21,8 +21,8 @@ private slots:
     void halfRangeWithRoom();
     void headerPlaces_data();
     void headerPlaces();
-    void labelsOfAScaleDiffer_data();
-    void labelsOfAScaleDiffer();
+    void labelsOfAScaleDifferAndStepEvenly_data();
+    void labelsOfAScaleDifferAndStepEvenly();
     void infoRows_data();
     void infoRows();
     void tickColours();
@@ -128,6 +128,9 @@ void tst_TrendLayout::headerPlaces_data()
     QTest::newRow("closed up, still no room for the average")
         << 240.0 << 60.0 << QList<double> { 66, 114, -1 };
     QTest::newRow("no average: the usual places") << 240.0 << 0.0 << QList<double> { 80, 145, -1 };
+    // A plate's box in a small window: its price closes up to its name rather than going.
+    QTest::newRow("no average, the latest price closes the texts up")
+        << 220.0 << 0.0 << QList<double> { 66, 114, -1 };
     QTest::newRow("not even the latest price") << 180.0 << 60.0 << QList<double> { 66, -1, -1 };
     QTest::newRow("not even the code") << 100.0 << 60.0 << QList<double> { -1, -1, -1 };
 }
@@ -163,7 +166,7 @@ void tst_TrendLayout::minutePositions()
         QCOMPARE(trendMinutePosition(trendPositionMinute(p)), p);
 }
 
-void tst_TrendLayout::labelsOfAScaleDiffer_data()
+void tst_TrendLayout::labelsOfAScaleDifferAndStepEvenly_data()
 {
     QTest::addColumn<double>("refPrice");
     QTest::addColumn<double>("halfRange");
@@ -178,9 +181,14 @@ void tst_TrendLayout::labelsOfAScaleDiffer_data()
     // Prices would differ by a cent; their percentages would read alike.
     QTest::addRow("a dear stock's quiet day") << 500.0 << 0.03 << 6 << true;
     QTest::addRow("an index's ordinary day") << 3200.0 << 30.0 << 12 << false;
+    // Rows of 1.25 would read 1067, 1066, 1064, 1063, 1062.
+    QTest::addRow("a plate's box above 1000") << 1064.4 << 2.5 << 4 << true;
+    QTest::addRow("an index's box") << 3339.26 << 33.0 << 4 << true;
+    QTest::addRow("an index above 10000") << 12150.4 << 215.0 << 4 << true;
+    QTest::addRow("a stock's day of twelve rows") << 10.0 << 0.5 << 12 << true;
 }
 
-void tst_TrendLayout::labelsOfAScaleDiffer()
+void tst_TrendLayout::labelsOfAScaleDifferAndStepEvenly()
 {
     QFETCH(double, refPrice);
     QFETCH(double, halfRange);
@@ -205,11 +213,18 @@ void tst_TrendLayout::labelsOfAScaleDiffer()
         QVERIFY2(QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size(),
             qPrintable(labels.join(QStringLiteral(", "))));
     }
-    // Widened no further than needed: about one unit of a label's last decimal a row.
-    if (widened) {
-        const double unit = std::max(std::pow(10.0, -decimals), refPrice * 1e-4);
-        QVERIFY2(2 * half / rows < 1.01 * unit, qPrintable(QString::number(2 * half / rows)));
+    // The prices step evenly: every row the same whole number of their last unit.
+    const double unit = std::pow(10.0, -decimals);
+    const qint64 first = qRound64((prices.at(0).toDouble() - prices.at(1).toDouble()) / unit);
+    for (int k = 1; k < rows; ++k) {
+        const qint64 units
+            = qRound64((prices.at(k).toDouble() - prices.at(k + 1).toDouble()) / unit);
+        QVERIFY2(units == first, qPrintable(prices.join(QStringLiteral(", "))));
     }
+    // Widened no further than needed: less than one unit more a row than the range, or than
+    // the 0.01 % that tells the percentages apart, asks for.
+    const double least = std::max(2 * halfRange / rows, refPrice * 1e-4);
+    QVERIFY2(2 * half / rows < least + unit, qPrintable(QString::number(2 * half / rows)));
 }
 
 void tst_TrendLayout::infoRows_data()

@@ -3,12 +3,14 @@
 // five days (four history days and today), each with the volume and MACD panes.
 
 #include "cache/cachemanager.h"
+#include "common/recordingpaintdevice.h"
 #include "fixtures/syntheticmarket.h"
 #include "trendtesting.h"
 #include "trendtestowner.h"
 #include "ui/charts/trendbottomview.h"
 #include "ui/charts/trendview.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void cleanupTestCase();
     void screens_data();
     void screens();
+    void plateBoxAtTheSmallestWindow();
 
 private:
     QTemporaryDir m_home;
@@ -117,6 +120,69 @@ void tst_TrendScreens::screens()
     const float low = t.minPrice();
     QVERIFY(scale.toY(high) >= 24 - 0.5);
     QVERIFY(scale.toY(low) <= 24 + scale.areaHeight + 0.5);
+}
+
+// A plate's box as the watch-list page holds it at the smallest window: the heading keeps the
+// latest price beside the name and code, and the scale's whole-number labels step evenly.
+void tst_TrendScreens::plateBoxAtTheSmallestWindow()
+{
+    CacheManager::instance()->setDeepStyle();
+    // The longest name of a plate priced above 1000.
+    const Fixtures::Security *plate = nullptr;
+    for (const Fixtures::Security *candidate : Fixtures::market().plates()) {
+        if (Fixtures::market().day(*candidate, m_clock.date).preClose >= 1000
+            && (!plate || candidate->name.size() > plate->name.size()))
+            plate = candidate;
+    }
+    QVERIFY(plate);
+    SecCodeModel code;
+    code.dtSecCode = plate->code;
+    code.market = plate->market;
+    code.type = plate->type;
+    code.displayName = plate->name;
+    // The watch-list page's box, its period box over the heading's right end.
+    TrendView view;
+    view.resize(317, 295);
+    view.setHeaderReservedRight(86);
+    // The program's font: its 9 points are 12 pixels on the usual screen.
+    QFont font = view.font();
+    font.setPixelSize(12);
+    view.setFont(font);
+    TrendTestOwner owner(&view, m_clock);
+    view.addDefaultInducatorView(TrendVolume);
+    owner.load(code);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 30000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString path
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/intraday-plate-box.png");
+    QVERIFY(view.grab().save(path));
+    qInfo().noquote() << "saved" << path;
+
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter);
+    }
+    const TrendPriceScale scale = view.priceScale();
+    QStringList heading;
+    QList<double> prices;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.point.y() < 22)
+            heading << op.text;
+        else if (op.point.x() < 60 && op.point.y() <= scale.top + scale.areaHeight + 5)
+            prices << op.text.toDouble();
+    }
+    // Texts of two scripts are painted in runs: joined, they read as drawn.
+    const QString line = heading.join(QString());
+    QVERIFY2(line.contains(plate->name) && line.contains(plate->code.mid(4))
+            && line.contains(QStringLiteral("最新价:")),
+        qPrintable(heading.join(QLatin1Char('|'))));
+    // The left labels from the top down, the reference among them: one step apart each.
+    std::sort(prices.begin(), prices.end());
+    QVERIFY2(prices.size() >= 3, qPrintable(QString::number(prices.size())));
+    for (int i = 2; i < prices.size(); ++i)
+        QCOMPARE(prices.at(i) - prices.at(i - 1), prices.at(1) - prices.at(0));
 }
 
 QTEST_MAIN(tst_TrendScreens)

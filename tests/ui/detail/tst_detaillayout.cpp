@@ -22,8 +22,8 @@ private slots:
     void liveBadgeRow();
     void infoPanel_data();
     void infoPanel();
-    void plateTableColumns_data();
-    void plateTableColumns();
+    void platePageColumns_data();
+    void platePageColumns();
 };
 
 void tst_DetailLayout::page_data()
@@ -260,32 +260,52 @@ void tst_DetailLayout::infoPanel()
     }
 }
 
-void tst_DetailLayout::plateTableColumns_data()
+void tst_DetailLayout::platePageColumns_data()
 {
     QTest::addColumn<int>("page");
-    QTest::addColumn<QVector<int>>("widths");
-    // The member table needs 380 pixels beside the plate table.
-    QTest::newRow("room for both") << 753 << QVector<int> { 120, 83, 83, 84 };
-    QTest::newRow("a pixel short") << 752 << QVector<int> { 120, 83, 83, 83 };
-    QTest::newRow("half way") << 710 << QVector<int> { 102, 76, 72, 77 };
-    // The smallest window's panel.
-    QTest::newRow("narrow: compact") << 495 << QVector<int> { 84, 68, 62, 70 };
+    QTest::addColumn<QVector<int>>("plate");
+    QTest::addColumn<QVector<int>>("members");
+    // The member table: 48 pixels of frame, row numbers and scroll bar, names and codes of 100,
+    // and 130 for its widest other column.
+    QTest::newRow("1280 window: room for both")
+        << 751 << QVector<int> { 120, 83, 83, 84 } << QVector<int> { 100, 100 };
+    QTest::newRow("a pixel short")
+        << 750 << QVector<int> { 120, 83, 83, 83 } << QVector<int> { 100, 100 };
+    QTest::newRow("plate table compact")
+        << 665 << QVector<int> { 84, 68, 62, 70 } << QVector<int> { 100, 100 };
+    QTest::newRow("names and codes half way")
+        << 640 << QVector<int> { 84, 68, 62, 70 } << QVector<int> { 89, 86 };
+    QTest::newRow("涨停家数 left out")
+        << 619 << QVector<int> { 84, 68, 62, 0 } << QVector<int> { 80, 76 };
+    QTest::newRow("1024 window: the plates' names and changes")
+        << 495 << QVector<int> { 84, 68, 0, 0 } << QVector<int> { 80, 76 };
+    QTest::newRow("narrower still: the names and changes stay")
+        << 400 << QVector<int> { 84, 68, 0, 0 } << QVector<int> { 80, 76 };
 }
 
-// A page too narrow for the usual plate table beside the member table's room takes the plate
-// table's columns in evenly towards their compact widths, never below them.
-void tst_DetailLayout::plateTableColumns()
+// The member table keeps its names and codes with its widest other column beside them; the
+// plate table takes the rest, its columns coming in evenly, then the members' names and codes,
+// then the plate table's last columns are left out, never its name and change.
+void tst_DetailLayout::platePageColumns()
 {
     QFETCH(int, page);
-    QFETCH(QVector<int>, widths);
-    const QVector<int> columns = Viroz::plateTableColumns(page, 380);
-    QCOMPARE(columns, widths);
-    const int table = std::accumulate(columns.begin(), columns.end(), 0);
+    QFETCH(QVector<int>, plate);
+    QFETCH(QVector<int>, members);
+    PlatePageInput in;
+    in.pageWidth = page;
+    in.memberChrome = 48;
+    in.memberWidest = 130;
+    in.memberFrozen = { 100, 100 };
+    const PlatePageColumns columns = Viroz::platePageColumns(in);
+    QCOMPARE(columns.plate, plate);
+    QCOMPARE(columns.memberFrozen, members);
+    const int table = columns.plateWidth();
     const InfoViewGeometry g = layoutInfoView(QSize(page, 200), 1, table);
     QCOMPARE(g.plateTable, QRect(1, 0, table, 174));
     QCOMPARE(g.plateStockTable, QRect(table + 2, 0, page - table - 2, 174));
-    if (table > kPlateTableLeastWidth)
-        QVERIFY(g.plateStockTable.width() >= 380);
+    const int frozen = std::accumulate(members.begin(), members.end(), 0);
+    if (page >= 480)
+        QVERIFY(g.plateStockTable.width() >= in.memberChrome + frozen + in.memberWidest);
 }
 
 QTEST_GUILESS_MAIN(tst_DetailLayout)

@@ -9,12 +9,17 @@
 #include "ui/charts/trendview.h"
 #include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
+#include "widgets/frozentable.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocktable.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <functional>
 #include <memory>
@@ -70,6 +75,8 @@ private slots:
     void screens_data();
     void screens();
     void skinSwitchEqualsBuiltSkin();
+    void platesAtEachSize_data();
+    void platesAtEachSize();
 
 private:
     std::unique_ptr<QuotePanel> openPage(
@@ -225,6 +232,95 @@ void tst_DetailScreens::skinSwitchEqualsBuiltSkin()
                        .arg(differs.y())
                        .arg(differs.width())
                        .arg(differs.height())));
+}
+
+void tst_DetailScreens::platesAtEachSize_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QSize>("size");
+    // The page in the main window of 1024 × 640, 1280 × 720 and 1600 × 1000: the window less
+    // its navigation bar and its status bar.
+    for (const bool classic : { false, true }) {
+        for (const QSize &size : { QSize(976, 612), QSize(1232, 692), QSize(1552, 972) }) {
+            const QString tag
+                = QStringLiteral("%1-%2")
+                      .arg(classic ? QStringLiteral("classic") : QStringLiteral("dark"))
+                      .arg(size.width() + 48);
+            QTest::newRow(qPrintable(tag)) << classic << size;
+        }
+    }
+}
+
+// The plates tab at each window size: the members keep their names and codes in place with
+// their changes beside them, every other column can be scrolled in whole beside the names, the
+// plate table's columns stand whole, and the members' header corner is the skin's background.
+void tst_DetailScreens::platesAtEachSize()
+{
+    QFETCH(bool, classic);
+    QFETCH(QSize, size);
+    if (classic)
+        CacheManager::instance()->setClassicStyle();
+    auto page = openPage(marketList(), 0, rowOf(stock(0)));
+    page->resize(size);
+    InfoView *info = page->infoView;
+    info->showBottomPanel();
+    info->tabBar->findChild<QPushButton *>(QStringLiteral("stockBlongs"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(info->plateStockTable && info->plateStockTable->isVisible()
+            && info->plateStockTable->model()->rowCount() > 0,
+        30000);
+    settle(page.get());
+    FrozenTable *members = info->plateStockTable;
+    const QString path = screensFolder()
+        + QStringLiteral("/plates-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(page->grab().save(path));
+    qInfo("%s", qPrintable(path));
+
+    // The names and codes stay in place; the change stands whole beside them.
+    QTRY_COMPARE_WITH_TIMEOUT(members->frozenColumnsShown(), 2, 30000);
+    const int frozen = members->columnWidth(0) + members->columnWidth(1);
+    QCOMPARE(members->frozenView()->width(), frozen);
+    QVERIFY(members->frozenView()->isVisible());
+    const QHeaderView *header = members->horizontalHeader();
+    const int viewport = members->viewport()->width();
+    QCOMPARE(header->sectionViewportPosition(2), frozen);
+    QVERIFY2(frozen + members->columnWidth(2) <= viewport,
+        qPrintable(QStringLiteral("涨跌幅 ends at %1 of %2")
+                       .arg(frozen + members->columnWidth(2))
+                       .arg(viewport)));
+    // Any other column scrolled in stands whole beside them.
+    for (int column = 3; column < header->count(); ++column) {
+        static_cast<QAbstractItemView *>(members)->scrollTo(members->model()->index(0, column));
+        const int left = header->sectionViewportPosition(column);
+        QVERIFY2(left >= frozen && left + members->columnWidth(column) <= viewport,
+            qPrintable(QStringLiteral("column %1 at %2 … %3 of %4")
+                           .arg(column)
+                           .arg(left)
+                           .arg(left + members->columnWidth(column))
+                           .arg(viewport)));
+    }
+    members->horizontalScrollBar()->setValue(0);
+
+    // The plates' names and changes at least, each column whole.
+    SimpleStockTable *plates = info->plateTable;
+    QVERIFY(!plates->isColumnHidden(0) && !plates->isColumnHidden(1));
+    for (int column = 0; column < 4; ++column) {
+        if (plates->isColumnHidden(column))
+            continue;
+        const int right = plates->columnViewportPosition(column) + plates->columnWidth(column);
+        QVERIFY2(right <= plates->viewport()->width(), qPrintable(QString::number(column)));
+    }
+    QVERIFY(plates->geometry().right() < members->geometry().left());
+
+    // The corner over the row numbers is the skin's background, as the numbers' own cells are.
+    QAbstractButton *corner = members->getCornerButton();
+    QVERIFY(corner && corner->isVisible());
+    const QImage picture = members->grab().toImage();
+    const QRect inside = QRect(corner->geometry()).adjusted(2, 2, -2, -2);
+    const QColor background(CacheManager::instance()->backgroundColor);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            QCOMPARE(picture.pixelColor(x, y), background);
+    }
 }
 
 QTEST_MAIN(tst_DetailScreens)

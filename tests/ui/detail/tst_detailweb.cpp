@@ -331,11 +331,20 @@ void tst_DetailWeb::newsWindow()
 
     // The news page's own wishes: a window names a security; tokens and stocks are not heard.
     QSignalSpy named(info, &InfoView::receiveCode);
+    DesktopBrowser desktop;
     view->openWindow(m_base + QStringLiteral("stockNews?secCode=0101600000"));
     view->selectStock(QStringLiteral("0101600001"));
     view->askRefresh(QStringLiteral("cb"));
     QCOMPARE(named.count(), 1);
     QVERIFY(!m_page->oauthThread);
+    QVERIFY(desktop.opened.isEmpty());
+    // A window of another site (the page's investor-education link) opens in the desktop's
+    // browser, as from the advisor's pages, and names no security.
+    const QUrl education(
+        QStringLiteral("https://www.example.org/investor-education?secCode=0101600002"));
+    view->openWindow(education.toString());
+    QCOMPARE(desktop.opened, QList<QUrl> { education });
+    QCOMPARE(named.count(), 1);
 
     // Closed, the dialog is not used again.
     QPointer<InfoDialog> closed = info->infoDialog;

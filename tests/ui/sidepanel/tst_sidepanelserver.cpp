@@ -20,11 +20,14 @@
 #include "ui/sidepanel/platechangestatview.h"
 #include "widgets/qpushbuttontext.h"
 #include "widgets/simplemodel.h"
+#include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocklistview.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace Viroz;
@@ -79,6 +82,8 @@ private slots:
     void sealedStock();
     void fundAndBond();
     void indexPanes();
+    void indexListsStandWhole_data();
+    void indexListsStandWhole();
     void indexPanesBeforeTheTrades_data();
     void indexPanesBeforeTheTrades();
     void plate();
@@ -404,6 +409,90 @@ void tst_SidePanelServer::indexPanes()
     QVERIFY(host.open(QStringLiteral("0005399001"), m_servers.clock()));
     QCOMPARE(panel.selectedIndexPane(), 1);
     QVERIFY(panel.fundPane()->isVisible());
+}
+
+void tst_SidePanelServer::indexListsStandWhole_data()
+{
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("shown"); // the lists the 盘口 pane shows at once
+    // The side panel of the detail page in windows of 1024 × 640 and 1600 × 1000.
+    QTest::newRow("dark-1024") << false << 614 << 2;
+    QTest::newRow("dark-1600") << false << 972 << 4;
+    QTest::newRow("classic-1600") << true << 972 << 4;
+}
+
+// The index's 盘口 pane shows its four lists whole: where the panel holds them all, the pane
+// reaches its bottom in the skin's ground; where it does not, it shows as many whole lists as
+// stand and scrolls by whole lists, none cut at its edges. Each list reaches the pane's right
+// edge, its header's end in the skin's ground.
+void tst_SidePanelServer::indexListsStandWhole()
+{
+    QFETCH(bool, classic);
+    QFETCH(int, height);
+    QFETCH(int, shown);
+    if (classic)
+        CacheManager::instance()->setClassicStyle();
+    Host host(QSize(245, height));
+    QVERIFY(host.open(kIndex, m_servers.clock()));
+    StockBaseView &panel = host.panel;
+    for (int i = 0; i < 4; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel.indexTable(i)), 5, BoxTesting::Server::TIMEOUT);
+    saveScreen(
+        &panel, QStringLiteral("index-lists-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QScrollArea *pane = panel.pankouPane();
+    QWidget *viewport = pane->viewport();
+    QScrollBar *bar = pane->verticalScrollBar();
+    const int listHeight = panel.indexTable(0)->height();
+    QCOMPARE(viewport->height(), shown == 4 ? height - pane->y() : shown * listHeight);
+    QCOMPARE(pane->widget()->width(), viewport->width());
+    QVERIFY(pane->widget()->height() >= viewport->height());
+    const auto wholeOrOut = [&] {
+        QStringList cut;
+        for (int i = 0; i < 4; ++i) {
+            const QRect list(
+                panel.indexTable(i)->mapTo(viewport, QPoint()), panel.indexTable(i)->size());
+            if (viewport->rect().intersects(list) && !viewport->rect().contains(list))
+                cut << QStringLiteral("list %1 at %2").arg(i).arg(list.y());
+        }
+        return cut.join(QLatin1String(", "));
+    };
+    QCOMPARE(wholeOrOut(), QString());
+    // A step, a click beside the handle and a drag move it by whole lists.
+    for (const int action :
+        { int(QAbstractSlider::SliderSingleStepAdd), int(QAbstractSlider::SliderPageStepAdd),
+            int(QAbstractSlider::SliderSingleStepSub), int(QAbstractSlider::SliderToMaximum) }) {
+        bar->triggerAction(QAbstractSlider::SliderAction(action));
+        QCOMPARE(bar->value() % listHeight, 0);
+        QCOMPARE(wholeOrOut(), QString());
+    }
+    if (shown < 4) {
+        QCOMPARE(bar->maximum(), (4 - shown) * listHeight);
+        bar->setValue(0);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bar->value(), listHeight);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(listHeight / 2 - 10);
+        QCOMPARE(bar->value(), 0);
+        bar->setSliderDown(false);
+        QCOMPARE(wholeOrOut(), QString());
+    }
+    bar->setValue(0);
+
+    // The pane's ground below its last list and the headers' ends are the skin's.
+    const QColor ground(CacheManager::instance()->backgroundColor);
+    const QImage picture = pane->grab().toImage();
+    if (shown == 4)
+        QCOMPARE(picture.pixelColor(viewport->width() / 2, viewport->height() - 1), ground);
+    for (int i = 0; i < shown; ++i) {
+        SimpleStockListView *list = panel.indexTable(i);
+        const QHeaderView *header = list->horizontalHeader();
+        QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2),
+            header->viewport()->width());
+        const QPoint end = header->viewport()->mapTo(
+            pane, QPoint(header->viewport()->width() - 1, header->height() / 2));
+        QCOMPARE(picture.pixelColor(end), ground);
+    }
 }
 
 void tst_SidePanelServer::indexPanesBeforeTheTrades_data()

@@ -11,6 +11,8 @@
 #include "sidepaneltesting.h"
 #include "ui/charts/trendtestowner.h"
 #include "ui/sidepanel/sidepanelformat.h"
+#include "ui/sidepanel/sidepanelstyle.h"
+#include "ui/sidepanel/stockpanemodel.h"
 #include "ui/sidepanel/tickview.h"
 
 #include <QLabel>
@@ -366,7 +368,8 @@ void tst_TickView::pushedTradesAndANewDay()
 }
 
 // Open from 09:16: the call auction's indicative quotes, whose price and volume move every 15
-// seconds, are no trades; the 09:25 match is the day's first, as the server lists it.
+// seconds, are no trades; the 09:25 match is the day's first, as the server lists it, and like
+// the side panel's list the window shows it neither bought nor sold.
 void tst_TickView::theAuctionTradesOnlyAtItsMatch()
 {
     const QString code = BoxTesting::stockCode(0);
@@ -397,6 +400,36 @@ void tst_TickView::theAuctionTradesOnlyAtItsMatch()
     QCOMPARE(view.trades().size(), 1);
     QCOMPARE(view.trades().first().price, listed.first().price);
     QCOMPARE(view.trades().first().volume, listed.first().volume);
+
+    // The match is neither bought nor sold, in the window as in the side panel's list of the
+    // server's trades: no arrow, its volume in its price's colour.
+    QCOMPARE(TickDescAdapter::sideOf(view.trades().first().sellSide), TradeSide::Neither);
+    TickReq all;
+    all.sDtSecCode = code;
+    all.iCount = 10;
+    const QList<TickDesc> ticks = Fixtures::tickReply(all, match).vTickDesc;
+    QCOMPARE(ticks.size(), 1);
+    const float preClose
+        = Fixtures::market().day(*Fixtures::market().security(code), closed().date).preClose;
+    const TickRowTexts listRow = StockPaneModel::tickRow(ticks.first(), preClose, 0);
+    QCOMPARE(listRow.volume.tone, listRow.price.tone);
+    view.setPrevClose(preClose);
+    RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    QCOMPARE(device.ops(RecordedOp::Image).size(), 0);
+    const SidePanelPalette palette = SidePanelPalette::current();
+    const QString volume = SidePanelFormat::tickVolumeText(listed.first().volume);
+    bool painted = false;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.text == volume && op.point.y() > 55) {
+            QCOMPARE(op.pen.color(), palette[listRow.price.tone]);
+            painted = true;
+        }
+    }
+    QVERIFY(painted);
 }
 
 void tst_TickView::pagingToTheOldestTradeListsEachOnce_data()

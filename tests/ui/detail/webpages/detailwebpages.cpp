@@ -1,19 +1,24 @@
 // The detail page's web pages in a real browser on a virtual display, served by the local
 // server: the advisor page gets the account, opens a window that names a security, asks for a
 // token refresh and sends its outside link to the desktop; a news item's page shows the item of
-// the list; a page from elsewhere is never shown.
+// the list, and its window sends its outside link to the desktop too; a page from elsewhere is
+// never shown.
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
 #include "common/webpagetesting.h"
 #include "localserver/newstexts.h"
 #include "ui/detail/detailtesting.h"
+#include "ui/detail/infodata.h"
+#include "ui/detail/infodialog.h"
+#include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
 #include "widgets/hoverbutton.h"
 #include "widgets/webpanel.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QWebEngineView>
 
 #include <memory>
@@ -51,6 +56,7 @@ private slots:
     void advisorPage();
     void foreignPageGetsNothing();
     void newsPageShowsTheListItem();
+    void newsWindowSendsAnotherSiteToTheBrowser();
 
 private:
     Fixture m_fixture;
@@ -152,6 +158,39 @@ void tst_DetailWebPages::newsPageShowsTheListItem()
         NewsTexts::source(3, 7) + QChar(0x3000) + NewsTexts::author(3, 7));
     QCOMPARE(greeting(view), kGreeting);
     QVERIFY(saveShown(view, QCoreApplication::applicationDirPath() + "/detail-news.png"));
+}
+
+// The news window's link to another site (its investor-education pages, in a new window) opens
+// in the desktop's browser on the user's own click, as the advisor's pages open it; a script's
+// click on it opens nothing.
+void tst_DetailWebPages::newsWindowSendsAnotherSiteToTheBrowser()
+{
+    DesktopBrowser desktop;
+    QuotePanel page;
+    page.resize(1200, 800);
+    page.show();
+    const Fixtures::Security &security = stock(1);
+    InfoData data;
+    data.relateCode = security.code;
+    data.infoType = 3;
+    data.pageNo = 1;
+    data.infoCode = NewsTexts::itemCode(security, 3, 7);
+    QStandardItemModel items;
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(data), InfoData::Role);
+    items.appendRow(item);
+    page.infoView->itemClicked(items.index(0, 0));
+    auto *view = qobject_cast<WebViewInQt *>(page.infoView->webView);
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7, 0), 30000);
+
+    view->runJavaScription(QStringLiteral("document.getElementById('education').click()"));
+    QVERIFY(WebPageTesting::clickOn(*view->view(), QStringLiteral("education")));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 30000);
+    QCOMPARE(
+        desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/investor-education")));
+    QVERIFY(saveShown(view, QCoreApplication::applicationDirPath() + "/detail-news-window.png"));
+    page.infoView->infoDialog->close();
 }
 
 int main(int argc, char **argv)
