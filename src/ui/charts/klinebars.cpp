@@ -216,13 +216,6 @@ bool samePeriod(qint64 barDate, qint64 pushDate, int period)
     }
 }
 
-qint64 truncated(float value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18f)
-        return 0;
-    return qint64(value);
-}
-
 float turnoverOf(qint64 volume, float capital)
 {
     if (capital == 0.0f)
@@ -238,23 +231,28 @@ qint64 barUnitsPerQuoteUnit(int securityType, const SecQuote &quote)
     return quote.iLotSize > 0 ? quote.iLotSize : 100;
 }
 
-// volume × unit, 0 for a negative volume or a product beyond 64 bits.
-qint64 scaled(qint64 volume, qint64 unit)
+} // namespace
+
+qint64 dayVolumeOf(const SecQuote &quote, qint64 unit)
 {
     qint64 product = 0;
-    if (volume < 0 || __builtin_mul_overflow(volume, unit, &product))
+    if (quote.lVolumn < 0 || __builtin_mul_overflow(quote.lVolumn, unit, &product))
         return 0;
     return product;
 }
 
-// What the day's cumulative figure gained since the bar last took one; nothing when it did not
-// grow.
+qint64 dayAmountOf(const SecQuote &quote)
+{
+    const float value = quote.fAmount;
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18f)
+        return 0;
+    return qint64(value);
+}
+
 qint64 gained(qint64 now, qint64 before)
 {
     return now > before ? now - before : 0;
 }
-
-} // namespace
 
 PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
     int securityType, const QDateTime &chinaTime)
@@ -264,8 +262,8 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
     const float price = quote.fNow;
     // The day's figures so far, in the bars' units. A bar is built from these, never from price ×
     // volume: an index's or a plate's price is a level in points, not a price per share.
-    const qint64 dayVolume = scaled(quote.lVolumn, barUnitsPerQuoteUnit(securityType, quote));
-    const qint64 dayAmount = truncated(quote.fAmount);
+    const qint64 dayVolume = dayVolumeOf(quote, barUnitsPerQuoteUnit(securityType, quote));
+    const qint64 dayAmount = dayAmountOf(quote);
     const qint64 pushDate = ChinaTime::dateNumber(chinaTime.date());
     KlineDescModel &last = bars.last();
 

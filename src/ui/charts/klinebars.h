@@ -57,6 +57,14 @@ QList<BullBearTrendSigParam> fillDaySignals(
 // Trading windows 09:30–11:30 and 13:00–15:00, both ends included, to the millisecond.
 bool isTradingTime(const QTime &time);
 
+// A pushed quote's cumulative volume of the day in units of unit (0 when negative or beyond 64
+// bits), and its cumulative amount truncated toward zero (0 when not finite or beyond 64 bits).
+qint64 dayVolumeOf(const SecQuote &quote, qint64 unit);
+qint64 dayAmountOf(const SecQuote &quote);
+// What a day's cumulative figure gained since an earlier one of the same day: what a bar or a
+// minute takes from a push. Nothing when it did not grow.
+qint64 gained(qint64 now, qint64 before);
+
 enum class PushResult { Ignored, Updated, Appended };
 
 // The pushed quote applied to the newest bar (bars oldest first, not empty): the quote's prices
