@@ -3,6 +3,7 @@
 #include "core/chinatime.h"
 #include "model/klineadapter.h"
 #include "ui/charts/klinetypes.h"
+#include "ui/charts/trendlayout.h"
 
 #include <QHash>
 #include <QSet>
@@ -231,6 +232,31 @@ qint64 barUnitsPerQuoteUnit(int securityType, const SecQuote &quote)
     return quote.iLotSize > 0 ? quote.iLotSize : 100;
 }
 
+// The end of the bar of step minutes that a trade at time counts in, as the server cuts its
+// bars: a trade counts in the minute it was made in, and each session's bars count from its
+// open, so that a 5-minute bar ends at :05, :10, … and a 60-minute one at 10:30, 11:30, 14:00
+// and 15:00, whenever a push comes. The opening match counts in the day's first bar; the
+// session's close (11:30:00, 15:00:00) in its last.
+qint64 barEndAt(const QTime &time, int step)
+{
+    constexpr int sessionMinutes = 120;
+    // The position of the trade's minute in the day, 1 … 240: before the open the first one, over
+    // lunch the morning's last and from the close on the day's last.
+    const int minute = time.hour() * 60 + time.minute() + 1;
+    int position = trendMinutePosition(minute);
+    if (position < 1) {
+        if (minute <= trendPositionMinute(1))
+            position = 1;
+        else if (minute <= trendPositionMinute(sessionMinutes + 1))
+            position = sessionMinutes;
+        else
+            position = 2 * sessionMinutes;
+    }
+    const int sessionStart = position <= sessionMinutes ? 0 : sessionMinutes;
+    const int bars = (position - sessionStart - 1) / std::max(step, 1) + 1;
+    return trendPositionMinute(std::min(sessionStart + bars * step, sessionStart + sessionMinutes));
+}
+
 } // namespace
 
 qint64 dayVolumeOf(const SecQuote &quote, qint64 unit)
@@ -303,25 +329,17 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
     };
 
     if (isMinutePeriod(period)) {
-        const int step = periodMinutes(period);
-        const QTime time = chinaTime.time();
-        const qint64 m = time.hour() * 60 + time.minute();
+        const qint64 end = barEndAt(chinaTime.time(), periodMinutes(period));
         // Minute bars may carry the date as yyyyMMdd or as MMdd.
         const qint64 pushDay = last.date < 1000000 ? pushDate % 10000 : pushDate;
         if (last.date > pushDay)
             return PushResult::Ignored;
         const bool sameDay = last.date == pushDay;
-        qint64 end = m + step;
-        if (securityType != 7)
-            end = std::min<qint64>(end, 900);
-        if (sameDay) {
-            const bool onBoundary = time.second() == 0 && time.msec() == 0;
-            if (last.lMinute > m || (last.lMinute == m && onBoundary) || end == last.lMinute) {
-                if (m < last.lMinute - step)
-                    return PushResult::Ignored; // older than the newest bar's interval
-                updateLast(true);
-                return PushResult::Updated;
-            }
+        if (sameDay && end < last.lMinute)
+            return PushResult::Ignored; // an older bar's
+        if (sameDay && end == last.lMinute) {
+            updateLast(true);
+            return PushResult::Updated;
         }
         newBar(pushDay, end, sameDay);
         return PushResult::Appended;

@@ -71,8 +71,9 @@ enum class PushResult { Ignored, Updated, Appended };
 // are used as given (the caller back-adjusts them); its day's cumulative volume and amount make
 // the bars' figures: a day bar takes them, any other bar adds what they gained since its own
 // day's figures (tags 11 and 12). The security's kind (securityType) decides the unit a
-// quote's volume counts in the bars and the last bar's end; chinaTime is the quote's moment in
-// China time.
+// quote's volume counts in the bars; chinaTime is the quote's moment in China time, and a minute
+// bar's push falls in the bar whose period holds it, on the period's boundaries as the server
+// cuts them (a new bar may leave out periods without a push).
 PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
     int securityType, const QDateTime &chinaTime);
 
