@@ -439,6 +439,7 @@ void tst_TrendPush::pushedMinutesKeepTheQuotesFigures()
 
     TrendView view;
     view.resize(800, 500);
+    view.addDefaultInducatorView(TrendVolume);
     view.setSecCode(StockUtil::getSecCodeFromDtSecCode(security->code));
     const TrendRsp reply = Fixtures::trendReply(request, clockAt(QTime(10, 0, 20)));
     RDQuoteSortDescModel row;
@@ -478,6 +479,13 @@ void tst_TrendPush::pushedMinutesKeepTheQuotesFigures()
     QCOMPARE(dayVolume, snapshot.lVolumn);
     QVERIFY2(std::fabs(dayAmount - double(snapshot.fAmount)) <= slack,
         qPrintable(QStringLiteral("%1 against %2").arg(dayAmount).arg(double(snapshot.fAmount))));
+
+    // The pushed minutes' volume bars stand among the server's.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString path = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/intraday-pushed-%1.png").arg(QTest::currentDataTag());
+    QVERIFY(view.grab().save(path));
 }
 
 void tst_TrendPush::otherCodesIgnored()
