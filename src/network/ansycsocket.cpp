@@ -221,11 +221,14 @@ void AnsycSocket::send(const QByteArray &frame)
     if (frame.isEmpty())
         return;
 
-    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState) {
+    if (m_connected && m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
         writeAndWait({ frame });
         return;
     }
 
+    // Not up yet, also while the greeting awaits its answer: an attempt that never comes up is
+    // never reported down, so nobody would ask again for what went into it. The frame waits for
+    // a connection that does.
     enqueue(frame);
     if (!m_connected)
         newTcpConnect();
@@ -363,18 +366,24 @@ void AnsycSocket::onSocketConnected()
         break;
     }
 
-    QList<QByteArray> frames = std::exchange(m_pendingList, {});
-    m_pendingBytes = 0;
     m_announced = false;
     m_awaitingAnswer = bool(m_greeting);
     if (m_awaitingAnswer) {
-        frames.prepend(m_greeting());
+        // The frames waiting for the connection wait on for the answer.
         m_replyWatch->start();
-    } else {
-        announceConnected();
+        writeAndWait({ m_greeting() });
+        return;
     }
+    const QList<QByteArray> frames = takePending();
+    announceConnected();
     if (!frames.isEmpty())
         writeAndWait(frames);
+}
+
+QList<QByteArray> AnsycSocket::takePending()
+{
+    m_pendingBytes = 0;
+    return std::exchange(m_pendingList, {});
 }
 
 void AnsycSocket::announceConnected()
@@ -556,6 +565,10 @@ void AnsycSocket::handOn(int offset, int length)
         }
         m_awaitingAnswer = false;
         m_replyWatch->stop();
+        // What waited for the connection goes out first, in the order it was sent, ahead of
+        // whatever is sent once it is up. Written without a wait: this is a read already.
+        for (const QByteArray &frame : takePending())
+            writeNow(m_socket, frame);
         // Up before the answer is handed on, and before any frame that follows it.
         announceConnected();
     }

@@ -52,7 +52,7 @@ public:
     // Builds a frame on the connection's thread.
     using FrameProvider = std::function<QByteArray()>;
 
-    // Frames kept while the connection is down; beyond either bound the oldest are dropped.
+    // Frames kept until the connection is up; beyond either bound the oldest are dropped.
     static constexpr int kMaxPendingFrames = 1000;
     static constexpr qint64 kMaxPendingBytes = 8 << 20;
     static constexpr int kDefaultReconnectInterval = 5000;
@@ -96,8 +96,8 @@ public:
     // connection counts as up, and its connected signal comes, only once the heartbeat's reply
     // has arrived, for a peer that accepts connections but has stalled answers none, and one
     // that sends back what it gets (the connection's own other end) answers with a request.
-    // Frames before that reply are dropped. Without a greeting, a connection is up as soon as
-    // TCP connects.
+    // Frames received before that reply are dropped; frames sent before it wait and go out
+    // right after it. Without a greeting, a connection is up as soon as TCP connects.
     void setGreeting(FrameProvider greeting);
 
 public slots:
@@ -149,6 +149,8 @@ private:
     bool answersGreeting(int offset, int length) const;
     void announceConnected();
     void enqueue(const QByteArray &frame);
+    // Empties the queue of frames waiting for the connection, handing them over oldest first.
+    QList<QByteArray> takePending();
     void writeAndWait(const QList<QByteArray> &frames);
     Endpoint endpoint() const;
 

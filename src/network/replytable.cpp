@@ -69,22 +69,31 @@ void ReplyTable::store(
 std::unique_ptr<Quelt::protocol::Message> ReplyTable::take(const QString &function, ulong winId)
 {
     const Key key(winId, function);
-    QMutexLocker locker(&mutex);
     std::unique_ptr<Message> reply;
-    const auto kept = replies.find(key);
-    if (kept != replies.end()) {
-        reply = std::move(kept->second);
-        replies.erase(kept);
+    bool superseded = false;
+    {
+        QMutexLocker locker(&mutex);
+        const auto kept = replies.find(key);
+        if (kept != replies.end()) {
+            reply = std::move(kept->second);
+            replies.erase(kept);
+        }
+        int answeredId = 0;
+        const auto answer = answered.find(key);
+        if (answer != answered.end()) {
+            answeredId = answer->second;
+            answered.erase(answer);
+        }
+        const auto request = pending.find(key);
+        if (request != pending.end() && request->second == answeredId)
+            pending.erase(request);
+        else if (request != pending.end())
+            superseded = true;
     }
-    int answeredId = 0;
-    const auto answer = answered.find(key);
-    if (answer != answered.end()) {
-        answeredId = answer->second;
-        answered.erase(answer);
-    }
-    const auto request = pending.find(key);
-    if (request != pending.end() && request->second == answeredId)
-        pending.erase(request);
+    // The reply of a request since replaced answers what the window no longer asks: it goes,
+    // freed outside the lock, and the window waits for the newer one's.
+    if (superseded)
+        reply.reset();
     return reply;
 }
 

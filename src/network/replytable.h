@@ -39,11 +39,12 @@ public:
     void store(const QString &function, ulong winId, int requestId, std::unique_ptr<Message> reply);
 
     // Hands over the reply kept for (function, winId), null when there is none. The request it
-    // answered ends with it, unless a newer one of that key was filed since.
+    // answered ends with it. A reply to a request superseded since it came (the window asked
+    // again, maybe for something else, before it took the reply) is freed instead: the window
+    // is shown only the answer to what it asked last, whose reply is still to come.
     std::unique_ptr<Message> take(const QString &function, ulong winId);
 
-    // Whether a request of (function, winId) awaits its reply: after take(), that the reply
-    // taken answered an older request than the one on its way.
+    // Whether a request of (function, winId) awaits its reply.
     bool awaits(const QString &function, ulong winId) const;
 
     // Forgets the window's requests and frees its unfetched replies.

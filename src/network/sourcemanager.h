@@ -143,10 +143,7 @@ public:
     // Forgets the pending requests and unfetched replies of one window, for a window that goes
     // away. Any thread.
     void releaseWindow(ulong winId);
-    // Whether a request of the window for function awaits its reply. Asked right after a reply
-    // was taken, true says that reply answered an older request the window has since replaced
-    // (it had come before the newer one was sent): the newer one's reply is still to come. Any
-    // thread.
+    // Whether a request of the window for function awaits its reply. Any thread.
     bool awaitsReply(ulong winId, const QString &function) const;
 
     // Test and deployment hooks; they take effect at the next start() (the heartbeat interval

@@ -304,6 +304,8 @@ private slots:
     void silentConnectionSendsAHeartbeat();
     void upOnlyOnceTheGreetingIsAnswered_data();
     void upOnlyOnceTheGreetingIsAnswered();
+    void framesWaitForTheGreetingsAnswer_data();
+    void framesWaitForTheGreetingsAnswer();
     void connectionToItselfIsClosedAndMadeAgain();
 };
 
@@ -1034,8 +1036,9 @@ void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered_data()
 
 // A peer that accepts connections but does not answer the greeting with a heartbeat reply (a
 // stalled server, or the connection's own other end sending back what it gets) never counts as
-// up: the greeting goes out first, the connection is up at the greeting's reply, and one without
-// it is closed after the reply timeout and made again; nothing it sent is handed on.
+// up: the greeting goes out first, the connection is up at the greeting's reply, which the frames
+// waiting for the connection follow, and one without it is closed after the reply timeout and
+// made again; nothing it sent is handed on.
 void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
 {
     QFETCH(QByteArray, answer);
@@ -1052,10 +1055,9 @@ void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
     client.send(makeFrame(QStringLiteral("request")));
     QTcpSocket *first = accept(server);
     QVERIFY(first);
-    // The greeting first, then what was waiting for the connection.
+    // The greeting alone: what was waiting for the connection waits for the answer.
     QByteArray read;
-    QCOMPARE(readFrames(first, 2, &read),
-        (QStringList { QStringLiteral("heartbeat"), QStringLiteral("request") }));
+    QCOMPARE(readFrames(first, 1, &read), QStringList { QStringLiteral("heartbeat") });
     client.sync();
     QVERIFY(!client.socket->isConnected());
     QCOMPARE(client.connects.load(), 0);
@@ -1067,6 +1069,7 @@ void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
     if (up) {
         QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
         QVERIFY(client.socket->isConnected());
+        QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("request") });
         QTRY_COMPARE_WITH_TIMEOUT(
             client.received(), QStringList { QStringLiteral("heartbeat") }, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!client.awaitsReply(), 60000);
@@ -1080,6 +1083,61 @@ void TestAnsycSocket::upOnlyOnceTheGreetingIsAnswered()
         QVERIFY(!client.socket->isConnected());
         QCOMPARE(client.received(), QStringList());
     }
+}
+
+void TestAnsycSocket::framesWaitForTheGreetingsAnswer_data()
+{
+    QTest::addColumn<bool>("drops"); // else stays silent until the reply timeout
+    QTest::newRow("the first attempt dropped") << true;
+    QTest::newRow("the first attempt left unanswered") << false;
+}
+
+// Frames sent before the connection is up, while it is down and while its greeting awaits the
+// answer, wait for a connection that comes up: an attempt that never does takes none of them
+// with it (it is never reported down, so nobody would ask again). They go out in the order sent,
+// after the answer, and the next frames after them.
+void TestAnsycSocket::framesWaitForTheGreetingsAnswer()
+{
+    QFETCH(bool, drops);
+    constexpr int kTimeout = 300;
+    const quint16 refused = closedPort();
+    QVERIFY(refused != 0);
+    Client client(AnsycSocket::QuoteSocket);
+    client.socket->setHeartbeatReplyTimeout(kTimeout);
+    client.socket->setGreeting(&Viroz::heartbeatFrame);
+    client.port = refused;
+    client.begin();
+    client.send(makeFrame(QStringLiteral("while down")));
+    client.sync();
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    client.port = server.serverPort();
+    client.connectNow();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    QCOMPARE(readFrames(first, 1), QStringList { QStringLiteral("heartbeat") });
+    client.send(makeFrame(QStringLiteral("while greeting")));
+    client.sync();
+    QVERIFY(!client.socket->isConnected());
+    if (drops)
+        first->abort();
+
+    QTcpSocket *second = accept(server);
+    QVERIFY2(second, "no new connection after the first attempt failed");
+    QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("heartbeat") });
+    client.sync();
+    // Nothing but the greeting before its answer.
+    QCOMPARE(second->bytesAvailable(), qint64(0));
+    QCOMPARE(first->bytesAvailable(), qint64(0));
+    second->write(heartbeatPacket(QStringLiteral("rsp")));
+    QVERIFY(second->waitForBytesWritten(60000));
+    QCOMPARE(readFrames(second, 2),
+        (QStringList { QStringLiteral("while down"), QStringLiteral("while greeting") }));
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
+    QCOMPARE(client.disconnects.load(), 0);
+    client.send(makeFrame(QStringLiteral("once up")));
+    QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("once up") });
 }
 
 // With nobody listening on the server's port, a connection attempt can meet itself when the

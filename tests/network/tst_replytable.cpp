@@ -11,6 +11,7 @@ namespace {
 
 const QString kQuote = QStringLiteral("getQuote");
 const QString kTick = QStringLiteral("getTick");
+const QString kTrend = QStringLiteral("getTrend");
 
 // A reply that tells which one it is and counts the live ones, so that every reply handed to
 // the table is seen to be either handed back or freed exactly once.
@@ -95,18 +96,23 @@ void tst_ReplyTable::requestsAreFoundUntilSupersededOrTaken()
     QVERIFY(!table.awaits(kQuote, 7));
     QVERIFY(pending(table, 102));
 
-    // ...but not a newer one filed while the answer waited: the window that took the answer can
-    // tell it answered the request before.
+    // An answer that waited while the window asked again answers the request before: it is
+    // freed, not handed over, and the newer request waits on for its own.
     table.file(kTick, 7, 104);
     table.store(kTick, 7, 104, reply(2));
     table.file(kTick, 7, 105);
-    QCOMPARE(taken(table, kTick, 7), 2);
+    QCOMPARE(taken(table, kTick, 7), 0);
+    QCOMPARE(Reply::alive, 0);
     QVERIFY(pending(table, 105));
     QVERIFY(table.awaits(kTick, 7));
     QVERIFY(!table.awaits(kTick, 8));
-    // Nothing kept: nothing handed over, and the request still waits for its answer.
+    // Nothing kept: nothing handed over, and the request still waits for its answer...
     QCOMPARE(taken(table, kTick, 7), 0);
     QVERIFY(pending(table, 105));
+    // ...which is handed over.
+    table.store(kTick, 7, 105, reply(3));
+    QCOMPARE(taken(table, kTick, 7), 3);
+    QVERIFY(!table.awaits(kTick, 7));
 
     table.forgetRequests();
     QVERIFY(!pending(table, 102) && !pending(table, 105));
@@ -155,16 +161,17 @@ void tst_ReplyTable::releasingTouchesOnlyItsWindow()
         for (const QString &function : { kQuote, kTick }) {
             table.file(function, winId, ++requestId);
             table.store(function, winId, requestId, reply(requestId));
-            table.file(function, winId, requestId + 100);
         }
+        // And one still on its way.
+        table.file(kTrend, winId, requestId + 100);
     }
     table.releaseWindow(5);
     QCOMPARE(Reply::alive, 4);
-    QVERIFY(!pending(table, 101) && !pending(table, 102));
+    QVERIFY(!pending(table, 1) && !pending(table, 102));
     QCOMPARE(taken(table, kQuote, 5), 0);
     QCOMPARE(taken(table, kQuote, 51), 3);
     QCOMPARE(taken(table, kTick, 50), 6);
-    QVERIFY(pending(table, 103) && pending(table, 106));
+    QVERIFY(pending(table, 104) && pending(table, 106));
 }
 
 QTEST_GUILESS_MAIN(tst_ReplyTable)

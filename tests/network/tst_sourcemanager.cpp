@@ -303,13 +303,13 @@ void tst_SourceManager::newerRequestReplacesOlder()
 void tst_SourceManager::staleReplyTakenLateKeepsTheNewerRequest()
 {
     QSignalSpy frames(manager, &SourceManager::sendSourceMessage);
-    // The first reply is in before the window asks again, but the window takes it only after.
+    // The first reply is in before the window asks again, but the window takes it only after:
+    // it answers what the window no longer asks, and is not handed over.
     manager->send(RDQuoteSortReq(), 9);
     deliver(kSort, requestIdOf(frames.at(0).at(0).toByteArray()), sortReply(1));
     manager->send(RDQuoteSortReq(), 9);
-    const std::unique_ptr<RDQuoteSortRsp> stale(manager->getQuoteSort(9, kSort));
-    QVERIFY(stale);
-    QCOMPARE(stale->iTotal, 1);
+    QVERIFY(!std::unique_ptr<RDQuoteSortRsp>(manager->getQuoteSort(9, kSort)));
+    QVERIFY(manager->awaitsReply(9, kSort));
 
     // The newer request's reply still reaches the window.
     deliver(kSort, requestIdOf(frames.at(1).at(0).toByteArray()), sortReply(2));

@@ -3,6 +3,7 @@
 #include "core/chinatime.h"
 #include "model/klineadapter.h"
 #include "ui/charts/klinetypes.h"
+#include "ui/charts/trendlayout.h"
 
 #include <QHash>
 #include <QSet>
@@ -216,13 +217,6 @@ bool samePeriod(qint64 barDate, qint64 pushDate, int period)
     }
 }
 
-qint64 truncated(float value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18f)
-        return 0;
-    return qint64(value);
-}
-
 float turnoverOf(qint64 volume, float capital)
 {
     if (capital == 0.0f)
@@ -238,23 +232,53 @@ qint64 barUnitsPerQuoteUnit(int securityType, const SecQuote &quote)
     return quote.iLotSize > 0 ? quote.iLotSize : 100;
 }
 
-// volume × unit, 0 for a negative volume or a product beyond 64 bits.
-qint64 scaled(qint64 volume, qint64 unit)
+// The end of the bar of step minutes that a trade at time counts in, as the server cuts its
+// bars: a trade counts in the minute it was made in, and each session's bars count from its
+// open, so that a 5-minute bar ends at :05, :10, … and a 60-minute one at 10:30, 11:30, 14:00
+// and 15:00, whenever a push comes. The opening match counts in the day's first bar; the
+// session's close (11:30:00, 15:00:00) in its last.
+qint64 barEndAt(const QTime &time, int step)
+{
+    constexpr int sessionMinutes = 120;
+    // The position of the trade's minute in the day, 1 … 240: before the open the first one, over
+    // lunch the morning's last and from the close on the day's last.
+    const int minute = time.hour() * 60 + time.minute() + 1;
+    int position = trendMinutePosition(minute);
+    if (position < 1) {
+        if (minute <= trendPositionMinute(1))
+            position = 1;
+        else if (minute <= trendPositionMinute(sessionMinutes + 1))
+            position = sessionMinutes;
+        else
+            position = 2 * sessionMinutes;
+    }
+    const int sessionStart = position <= sessionMinutes ? 0 : sessionMinutes;
+    const int bars = (position - sessionStart - 1) / std::max(step, 1) + 1;
+    return trendPositionMinute(std::min(sessionStart + bars * step, sessionStart + sessionMinutes));
+}
+
+} // namespace
+
+qint64 dayVolumeOf(const SecQuote &quote, qint64 unit)
 {
     qint64 product = 0;
-    if (volume < 0 || __builtin_mul_overflow(volume, unit, &product))
+    if (quote.lVolumn < 0 || __builtin_mul_overflow(quote.lVolumn, unit, &product))
         return 0;
     return product;
 }
 
-// What the day's cumulative figure gained since the bar last took one; nothing when it did not
-// grow.
+qint64 dayAmountOf(const SecQuote &quote)
+{
+    const float value = quote.fAmount;
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18f)
+        return 0;
+    return qint64(value);
+}
+
 qint64 gained(qint64 now, qint64 before)
 {
     return now > before ? now - before : 0;
 }
-
-} // namespace
 
 PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
     int securityType, const QDateTime &chinaTime)
@@ -264,8 +288,8 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
     const float price = quote.fNow;
     // The day's figures so far, in the bars' units. A bar is built from these, never from price ×
     // volume: an index's or a plate's price is a level in points, not a price per share.
-    const qint64 dayVolume = scaled(quote.lVolumn, barUnitsPerQuoteUnit(securityType, quote));
-    const qint64 dayAmount = truncated(quote.fAmount);
+    const qint64 dayVolume = dayVolumeOf(quote, barUnitsPerQuoteUnit(securityType, quote));
+    const qint64 dayAmount = dayAmountOf(quote);
     const qint64 pushDate = ChinaTime::dateNumber(chinaTime.date());
     KlineDescModel &last = bars.last();
 
@@ -305,25 +329,17 @@ PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int p
     };
 
     if (isMinutePeriod(period)) {
-        const int step = periodMinutes(period);
-        const QTime time = chinaTime.time();
-        const qint64 m = time.hour() * 60 + time.minute();
+        const qint64 end = barEndAt(chinaTime.time(), periodMinutes(period));
         // Minute bars may carry the date as yyyyMMdd or as MMdd.
         const qint64 pushDay = last.date < 1000000 ? pushDate % 10000 : pushDate;
         if (last.date > pushDay)
             return PushResult::Ignored;
         const bool sameDay = last.date == pushDay;
-        qint64 end = m + step;
-        if (securityType != 7)
-            end = std::min<qint64>(end, 900);
-        if (sameDay) {
-            const bool onBoundary = time.second() == 0 && time.msec() == 0;
-            if (last.lMinute > m || (last.lMinute == m && onBoundary) || end == last.lMinute) {
-                if (m < last.lMinute - step)
-                    return PushResult::Ignored; // older than the newest bar's interval
-                updateLast(true);
-                return PushResult::Updated;
-            }
+        if (sameDay && end < last.lMinute)
+            return PushResult::Ignored; // an older bar's
+        if (sameDay && end == last.lMinute) {
+            updateLast(true);
+            return PushResult::Updated;
         }
         newBar(pushDay, end, sameDay);
         return PushResult::Appended;

@@ -57,14 +57,23 @@ QList<BullBearTrendSigParam> fillDaySignals(
 // Trading windows 09:30–11:30 and 13:00–15:00, both ends included, to the millisecond.
 bool isTradingTime(const QTime &time);
 
+// A pushed quote's cumulative volume of the day in units of unit (0 when negative or beyond 64
+// bits), and its cumulative amount truncated toward zero (0 when not finite or beyond 64 bits).
+qint64 dayVolumeOf(const SecQuote &quote, qint64 unit);
+qint64 dayAmountOf(const SecQuote &quote);
+// What a day's cumulative figure gained since an earlier one of the same day: what a bar or a
+// minute takes from a push. Nothing when it did not grow.
+qint64 gained(qint64 now, qint64 before);
+
 enum class PushResult { Ignored, Updated, Appended };
 
 // The pushed quote applied to the newest bar (bars oldest first, not empty): the quote's prices
 // are used as given (the caller back-adjusts them); its day's cumulative volume and amount make
 // the bars' figures: a day bar takes them, any other bar adds what they gained since its own
 // day's figures (tags 11 and 12). The security's kind (securityType) decides the unit a
-// quote's volume counts in the bars and the last bar's end; chinaTime is the quote's moment in
-// China time.
+// quote's volume counts in the bars; chinaTime is the quote's moment in China time, and a minute
+// bar's push falls in the bar whose period holds it, on the period's boundaries as the server
+// cuts them (a new bar may leave out periods without a push).
 PushResult applyPush(QVector<KlineDescModel> &bars, const SecQuote &quote, int period,
     int securityType, const QDateTime &chinaTime);
 

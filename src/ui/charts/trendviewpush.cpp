@@ -5,6 +5,7 @@
 #include "core/logmanager.h"
 #include "core/tracelog.h"
 #include "ui/charts/hoverpanel.h"
+#include "ui/charts/klinebars.h"
 #include "ui/charts/trendbottomview.h"
 #include "ui/charts/trendindicatorview.h"
 #include "ui/charts/trendinfo.h"
@@ -200,10 +201,12 @@ void TrendView::quotePushed(SecQuote quote)
     qCDebug(lcTrace).noquote() << (QStringLiteral("分时界面的数据集合数量:")
         + QString::number(trendList.size()));
 
-    const float unit = (secCode.type == 1 || secCode.type == 7) ? float(quote.iLotSize) : 1.0f;
-    const float amount = float(quote.lCurVolumn) * quote.fNow * unit;
+    // The day's figures so far. A minute takes what they gained since the figures before it,
+    // never price × volume (an index's or a plate's price is a level in points), and its volume
+    // counts lots for every kind of security, as the quote's does.
+    const qint64 dayVolume = KlineBars::dayVolumeOf(quote, 1);
+    const qint64 dayAmount = KlineBars::dayAmountOf(quote);
     const float average = quote.fAvgPrice != 0 ? quote.fAvgPrice : quote.fNow;
-    const qint64 cumulativeAmount = qint64(quote.fAmount);
 
     const auto widen = [this](const TrendDescModel &point) {
         if (double(point.volume) > maxVolumn)
@@ -214,35 +217,44 @@ void TrendView::quotePushed(SecQuote quote)
         if (p < 2 * refPrice - scaleTop)
             scaleTop = 2 * refPrice - p;
     };
-    const auto newPoint = [&](int time) {
+    // A minute that follows the point before, whose totals are the day's figures before it; the
+    // day's first minute follows none.
+    const auto newPoint = [&](int time, const TrendDescModel *before) {
         TrendDescModel point;
         point.time = time;
         point.price = quote.fNow;
         point.avgPrice = average;
-        point.volume = quote.lCurVolumn;
-        point.amount = amount;
-        point.totalAmount = cumulativeAmount;
+        point.volume = KlineBars::gained(dayVolume, before ? before->totalVolume : 0);
+        point.amount = float(KlineBars::gained(dayAmount, before ? before->totalAmount : 0));
+        point.totalVolume = dayVolume;
+        point.totalAmount = dayAmount;
         point.buyVolume = quote.lOuterVolumn;
         point.sellVolume = quote.lInnerVolumn;
         return point;
     };
-    // The newest point takes the push: the match of the call auction, or the same minute.
+    // The newest point takes the push: the match of the call auction, which is all the day has
+    // traded, or what the day gained since the same minute's figures.
     const auto updateLast = [&](bool sameMinute) {
         TrendDescModel &point = trendList.last();
         point.price = quote.fNow;
         point.avgPrice = average;
-        point.volume = sameMinute ? point.volume + quote.lCurVolumn : quote.lCurVolumn;
-        point.amount = sameMinute ? point.amount + amount : amount;
+        if (sameMinute) {
+            point.volume += KlineBars::gained(dayVolume, point.totalVolume);
+            point.amount += float(KlineBars::gained(dayAmount, point.totalAmount));
+        } else {
+            point.volume = dayVolume;
+            point.amount = float(dayAmount);
+        }
         point.value6 = 0;
-        point.totalVolume = point.totalVolume + quote.lCurVolumn;
-        point.totalAmount = cumulativeAmount;
+        point.totalVolume = dayVolume;
+        point.totalAmount = dayAmount;
         point.buyVolume = quote.lOuterVolumn;
         point.sellVolume = quote.lInnerVolumn;
         widen(point);
         refreshHoverForLast();
     };
     const auto newTick = [&]() {
-        TrendDescModel tick = newPoint(K);
+        TrendDescModel tick = newPoint(K, nullptr);
         if (quote.vBuyVolumn.size() >= 2 && quote.vBuyVolumn.at(1) > 0) {
             tick.totalVolume = quote.vBuyVolumn.at(0);
             tick.buyVolume = quote.vBuyVolumn.at(1);
@@ -270,9 +282,7 @@ void TrendView::quotePushed(SecQuote quote)
             trendTickCount = 1;
         } else {
             // A match before 09:30 opens the day's first position, the opening point.
-            TrendDescModel point = newPoint(std::max(t, 570));
-            point.totalVolume = quote.lVolumn;
-            trendList.append(point);
+            trendList.append(newPoint(std::max(t, 570), nullptr));
         }
         change = PushChange::Rebuilt;
     } else if (t <= 569) {
@@ -300,8 +310,7 @@ void TrendView::quotePushed(SecQuote quote)
         if (last.time >= 90000) {
             // Only ticks so far: the minute opens the day's points.
             qCDebug(lcTrace).noquote() << (QStringLiteral("分时数据新增"));
-            TrendDescModel point = newPoint(t);
-            point.totalVolume = quote.lVolumn;
+            const TrendDescModel point = newPoint(t, nullptr);
             trendList.append(point);
             widen(point);
             change = PushChange::Rebuilt;
@@ -318,8 +327,7 @@ void TrendView::quotePushed(SecQuote quote)
                 trendList.append(flatPointOf(last, trendPositionMinute(p)));
                 ++appended;
             }
-            TrendDescModel point = newPoint(t);
-            point.totalVolume = last.totalVolume + quote.lCurVolumn;
+            const TrendDescModel point = newPoint(t, &last);
             trendList.append(point);
             ++appended;
             widen(point);

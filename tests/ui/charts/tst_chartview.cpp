@@ -1,6 +1,8 @@
 #include "boxtesting.h"
 #include "common/recordingpaintdevice.h"
 #include "core/constants.h"
+#include "fixtures/quotefixtures.h"
+#include "model/trendadapter.h"
 
 #include "trendtesting.h"
 #include "ui/charts/chartview.h"
@@ -51,6 +53,7 @@ private slots:
     void aDayBoxWithoutASecurityShowsNoFigures();
     void emptyPortfolioReplyChangesNothing();
     void lateIntradayReplyLeavesTheKlineInFront();
+    void minutesOfACodeLeftAreNotShown();
     void pushesGoToTheVisibleChart();
     void doubleClickEmitsGotoQuoteOnce();
     void comboSitsInTheTopRightCorner();
@@ -319,6 +322,46 @@ void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()
     QCOMPARE(server.count(QStringLiteral("getTrend")), 1);
     QVERIFY(box.getKlineView()->isVisible());
     QCOMPARE(box.combo()->currentIndex(), 7);
+}
+
+// The minutes of a code, announced before the box asked for another code and read after: they
+// answer the code left, and the intraday chart of the new code shows none of them but waits for
+// its own.
+void tst_ChartView::minutesOfACodeLeftAreNotShown()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    const ulong winId = box.objectName().toULong();
+    QuoteManager *quotes = QuoteManager::instance();
+    QVERIFY(disconnect(quotes, &QuoteManager::onQuoteReceiveData, &box, &ChartView::getQuoteData));
+    bool minutesCame = false;
+    QObject context;
+    connect(quotes, &QuoteManager::onQuoteReceiveData, &context,
+        [&](ulong id, const QString &function) {
+            minutesCame = minutesCame || (id == winId && function == QLatin1String("getTrend"));
+        });
+    box.setBaseData(stockRow(3));
+    QTRY_VERIFY_WITH_TIMEOUT(minutesCame, BoxTesting::Server::TIMEOUT);
+    // The new code's minutes held back, so that the first code's are the ones there to read.
+    server.server->setReplyDelay(1000);
+    const RDQuoteSortDescModel second = stockRow(4);
+    box.setBaseData(second);
+    box.getQuoteData(winId, QStringLiteral("getTrend"));
+    TrendViewTesting trend(box.getTrendView());
+    QCOMPARE(trend.trendList().size(), 0);
+    server.server->setReplyDelay(0);
+    connect(quotes, &QuoteManager::onQuoteReceiveData, &box, &ChartView::getQuoteData);
+
+    // The new code's own minutes, as the server has them.
+    TrendReq request;
+    request.sDtSecCode = second.dtSecCode;
+    const QList<TrendDescModel> own = TrendAdapter().getTrendModels(
+        Fixtures::trendReply(request, BoxTesting::Server::clock()).vTrendDesc, second.dtSecCode);
+    QVERIFY(!own.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(trend.trendList().size(), own.size(), BoxTesting::Server::TIMEOUT);
+    for (int i = 0; i < own.size(); ++i)
+        QCOMPARE(trend.trendList().at(i).price, own.at(i).price);
 }
 
 void tst_ChartView::pushesGoToTheVisibleChart()

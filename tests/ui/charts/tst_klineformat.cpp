@@ -447,40 +447,46 @@ void tst_KlineFormat::minutePushes_data()
     QTest::addColumn<qint64>("newestMinute");
     QTest::addColumn<qint64>("newestDate");
     QTest::addColumn<bool>("applied");
-    QTest::newRow("inside the bar") << 0 << 1 << qint64(20200813) << qint64(575) << QTime(9, 34, 50)
-                                    << 1 << qint64(575) << qint64(20200813) << true;
-    QTest::newRow("next bar") << 0 << 1 << qint64(20200813) << qint64(575) << QTime(9, 35, 20) << 2
-                              << qint64(580) << qint64(20200813) << true;
-    QTest::newRow("first push late") << 0 << 1 << qint64(20200813) << qint64(575) << QTime(9, 36, 5)
-                                     << 2 << qint64(581) << qint64(20200813) << true;
-    QTest::newRow("afternoon") << 0 << 1 << qint64(20200813) << qint64(690) << QTime(13, 0) << 2
-                               << qint64(785) << qint64(20200813) << true;
-    QTest::newRow("capped at the close")
-        << 0 << 1 << qint64(20200813) << qint64(895) << QTime(14, 58) << 2 << qint64(900)
-        << qint64(20200813) << true;
-    QTest::newRow("star board runs past")
-        << 0 << 7 << qint64(20200813) << qint64(895) << QTime(14, 58) << 2 << qint64(903)
-        << qint64(20200813) << true;
-    QTest::newRow("closing push joins the last bar")
-        << 0 << 1 << qint64(20200813) << qint64(900) << QTime(15, 0) << 1 << qint64(900)
-        << qint64(20200813) << true;
-    QTest::newRow("a new day opens a bar dated today")
-        << 0 << 1 << qint64(20200812) << qint64(900) << QTime(9, 31) << 2 << qint64(576)
-        << qint64(20200813) << true;
-    QTest::newRow("older than the newest bar")
-        << 0 << 1 << qint64(20200813) << qint64(600) << QTime(9, 40) << 1 << qint64(600)
-        << qint64(20200813) << false;
-    QTest::newRow("a later bar date") << 0 << 1 << qint64(20200814) << qint64(600) << QTime(9, 40)
-                                      << 1 << qint64(600) << qint64(20200814) << false;
+    // A push falls in the bar whose period holds its time, as the server counts that trade: each
+    // session's bars count from its open, a trade at a bar's end counts in the next bar, and the
+    // session's close (11:30:00, 15:00:00) ends its last one.
+    const auto row = [](const char *name, int period, int type, qint64 lastDate, qint64 lastMinute,
+                         const QTime &time, int bars, qint64 newestMinute, qint64 newestDate,
+                         bool applied = true) {
+        QTest::newRow(name) << period << type << lastDate << lastMinute << time << bars
+                            << newestMinute << newestDate << applied;
+    };
+    const qint64 day = 20200813;
+    row("inside the bar", E_KLT_5_MIN, 1, day, 575, QTime(9, 34, 50), 1, 575, day);
+    row("next bar", E_KLT_5_MIN, 1, day, 575, QTime(9, 35, 20), 2, 580, day);
+    row("on the bar's end", E_KLT_5_MIN, 1, day, 575, QTime(9, 35), 2, 580, day);
+    row("first push late", E_KLT_5_MIN, 1, day, 575, QTime(9, 36, 5), 2, 580, day);
+    row("late into a later period", E_KLT_5_MIN, 1, day, 575, QTime(9, 41, 10), 2, 585, day);
+    row("the morning's close", E_KLT_5_MIN, 1, day, 685, QTime(11, 30), 2, 690, day);
+    row("the morning's close joins its bar", E_KLT_5_MIN, 1, day, 690, QTime(11, 30), 1, 690, day);
+    row("afternoon", E_KLT_5_MIN, 1, day, 690, QTime(13, 0), 2, 785, day);
+    row("afternoon, late", E_KLT_5_MIN, 1, day, 690, QTime(13, 7, 40), 2, 790, day);
+    row("ends at the close", E_KLT_5_MIN, 1, day, 895, QTime(14, 58), 2, 900, day);
+    row("a STAR-board stock's too", E_KLT_5_MIN, 7, day, 895, QTime(14, 58), 2, 900, day);
+    row("closing push joins the last bar", E_KLT_5_MIN, 1, day, 900, QTime(15, 0), 1, 900, day);
+    row("a new day opens a bar dated today", E_KLT_5_MIN, 1, 20200812, 900, QTime(9, 31), 2, 575,
+        day);
+    row("older than the newest bar", E_KLT_5_MIN, 1, day, 600, QTime(9, 40), 1, 600, day, false);
+    row("a later bar date", E_KLT_5_MIN, 1, 20200814, 600, QTime(9, 40), 1, 600, 20200814, false);
+    row("1 minute, late", E_KLT_1_MIN, 1, day, 613, QTime(10, 14, 59), 2, 615, day);
+    row("15 minutes, late", E_KLT_15_MIN, 1, day, 585, QTime(10, 7, 30), 2, 615, day);
+    row("30 minutes, late", E_KLT_30_MIN, 1, day, 600, QTime(10, 44), 2, 660, day);
+    // 60-minute bars end at 10:30, 11:30, 14:00 and 15:00.
+    row("60 minutes, late", E_KLT_60_MIN, 1, day, 630, QTime(10, 45), 2, 690, day);
+    row("60 minutes, across lunch", E_KLT_60_MIN, 1, day, 690, QTime(13, 5), 2, 840, day);
+    row("60 minutes, the hour's last second", E_KLT_60_MIN, 1, day, 840, QTime(13, 59, 59), 1, 840,
+        day);
+    row("60 minutes, the next hour", E_KLT_60_MIN, 1, day, 840, QTime(14, 0), 2, 900, day);
+    row("120 minutes, across lunch", E_KLT_120_MIN, 1, day, 690, QTime(13, 1), 2, 900, day);
     // An index's and a plate's quotes and bars both count lots.
-    QTest::newRow("index, next bar")
-        << 0 << 5 << qint64(20200813) << qint64(575) << QTime(9, 35, 20) << 2 << qint64(580)
-        << qint64(20200813) << true;
-    QTest::newRow("plate, inside the bar")
-        << 0 << 20 << qint64(20200813) << qint64(575) << QTime(9, 34, 50) << 1 << qint64(575)
-        << qint64(20200813) << true;
-    QTest::newRow("index, a new day") << 0 << 5 << qint64(20200812) << qint64(900) << QTime(9, 31)
-                                      << 2 << qint64(576) << qint64(20200813) << true;
+    row("index, next bar", E_KLT_5_MIN, 5, day, 575, QTime(9, 35, 20), 2, 580, day);
+    row("plate, inside the bar", E_KLT_5_MIN, 20, day, 575, QTime(9, 34, 50), 1, 575, day);
+    row("index, a new day", E_KLT_5_MIN, 5, 20200812, 900, QTime(9, 31), 2, 575, day);
 }
 
 void tst_KlineFormat::minutePushes()

@@ -3,6 +3,11 @@
 
 #include "cache/cachemanager.h"
 #include "core/logmanager.h"
+#include "core/stockutil.h"
+#include "fixtures/quotefixtures.h"
+#include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
+#include "model/trendadapter.h"
 #include "trendtesting.h"
 #include "ui/charts/hoverpanel.h"
 #include "ui/charts/trendbottomview.h"
@@ -81,8 +86,10 @@ private slots:
     void reloadAskedOnce();
     void sameVolumeIgnoredFromTheMatch();
     void cursorFollowsTheNewestMinute();
-    void amountUnit_data();
-    void amountUnit();
+    void minuteTakesWhatTheDayGained_data();
+    void minuteTakesWhatTheDayGained();
+    void pushedMinutesKeepTheQuotesFigures_data();
+    void pushedMinutesKeepTheQuotesFigures();
     void otherCodesIgnored();
     void pushRepaintsTheNewestColumns();
     void partialRepaintMatchesTheWhole_data();
@@ -136,8 +143,11 @@ void tst_TrendPush::minutes()
     QVERIFY(seeded >= before);
     const TrendDescModel seededLast = t.trendList().last();
 
-    SecQuote quote = push(kStock, at.hour(), at.minute(), at.second(), 10.25f, 6000, 7);
-    quote.fAmount = 123456.0f;
+    // The day has traded 7 lots for 7,000 more since the minute loaded last.
+    const qint64 dayVolume = seededLast.totalVolume + 7;
+    const qint64 dayAmount = seededLast.totalAmount + 7000;
+    SecQuote quote = push(kStock, at.hour(), at.minute(), at.second(), 10.25f, dayVolume, 3);
+    quote.fAmount = float(dayAmount);
     view.quotePushed(quote);
 
     const QList<TrendDescModel> &points = t.trendList();
@@ -147,18 +157,21 @@ void tst_TrendPush::minutes()
         QCOMPARE(t.lastQuote().lVolumn, qint64(5000));
         return;
     }
-    QCOMPARE(t.lastQuote().lVolumn, qint64(6000));
+    QCOMPARE(t.lastQuote().lVolumn, dayVolume);
     if (added == 0 && newLast == lastMinute && at.minute() + 1 + at.hour() * 60 == lastMinute) {
-        // Same minute: price replaced, volume and amount added, running amount the quote's.
+        // Same minute: price replaced, what the day gained added, the day's totals the quote's.
         QCOMPARE(points.last().price, 10.25f);
         QCOMPARE(points.last().volume, seededLast.volume + 7);
-        QCOMPARE(points.last().totalAmount, qint64(123456));
+        QCOMPARE(points.last().amount, seededLast.amount + 7000);
+        QCOMPARE(points.last().totalVolume, dayVolume);
+        QCOMPARE(points.last().totalAmount, dayAmount);
     }
     if (added >= 1) {
         QCOMPARE(points.last().price, 10.25f);
         QCOMPARE(points.last().volume, qint64(7));
-        QCOMPARE(points.last().totalVolume, seededLast.totalVolume + 7);
-        QCOMPARE(points.last().totalAmount, qint64(123456));
+        QCOMPARE(points.last().amount, 7000.0f);
+        QCOMPARE(points.last().totalVolume, dayVolume);
+        QCOMPARE(points.last().totalAmount, dayAmount);
     }
     if (added == 2) {
         const TrendDescModel &flat = points.at(points.size() - 2);
@@ -199,11 +212,12 @@ void tst_TrendPush::ticksFromAnEmptyChart()
     QCOMPARE(t.trendList().at(2).time, 92200);
     QCOMPARE(t.trendList().at(2).totalVolume, qint64(100));
 
-    // The 09:26 match with new volume folds into the last point.
+    // The 09:26 match with new volume folds into the last point: all the day has traded.
     view.quotePushed(push(kStock, 9, 26, 0, 10.3f, 1500, 50));
     QCOMPARE(t.trendList().size(), 3);
     QCOMPARE(t.trendList().last().price, 10.3f);
-    QCOMPARE(t.trendList().last().volume, qint64(50));
+    QCOMPARE(t.trendList().last().volume, qint64(1500));
+    QCOMPARE(t.trendList().last().totalVolume, qint64(1500));
 }
 
 void tst_TrendPush::tickBeforeTheOpeningPoint()
@@ -347,24 +361,131 @@ void tst_TrendPush::cursorFollowsTheNewestMinute()
     QCOMPARE(view.getHoverPanel()->valueList.at(1), QStringLiteral("10.35"));
 }
 
-void tst_TrendPush::amountUnit_data()
+void tst_TrendPush::minuteTakesWhatTheDayGained_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<float>("amount");
-    QTest::addRow("stock: lots of 100") << 1 << 7 * 10.0f * 100;
-    QTest::addRow("index: unit 1") << 5 << 7 * 10.0f;
+    QTest::addColumn<float>("price");
+    QTest::addRow("stock") << 1 << 10.0f;
+    // A level in points, which times a volume is no amount.
+    QTest::addRow("index") << 5 << 3300.0f;
+    QTest::addRow("plate") << 20 << 1250.0f;
 }
 
-void tst_TrendPush::amountUnit()
+void tst_TrendPush::minuteTakesWhatTheDayGained()
 {
     QFETCH(int, type);
-    QFETCH(float, amount);
+    QFETCH(float, price);
     TrendView view;
     loadUntil(view, 606, type);
     TrendViewTesting t(&view);
     seed(view, 10, 6, 0);
-    view.quotePushed(push(kStock, 10, 6, 1, 10.0f, 100, 7));
-    QCOMPARE(t.trendList().last().amount, amount);
+    // The minute loaded last closed the day at 3,700 lots for 37,000; the latest trade was 2
+    // lots, but 7 have traded since, for 3,500.
+    SecQuote quote = push(kStock, 10, 6, 1, price, 3707, 2);
+    quote.fAmount = 40500;
+    view.quotePushed(quote);
+    QCOMPARE(t.trendList().last().time, 607);
+    QCOMPARE(t.trendList().last().volume, qint64(7));
+    QCOMPARE(t.trendList().last().amount, 3500.0f);
+    QCOMPARE(t.trendList().last().totalVolume, qint64(3707));
+    QCOMPARE(t.trendList().last().totalAmount, qint64(40500));
+}
+
+void tst_TrendPush::pushedMinutesKeepTheQuotesFigures_data()
+{
+    QTest::addColumn<int>("kind");
+    // An index's and a plate's price is a level in points: price × volume is no amount for them.
+    QTest::newRow("index") << 5;
+    QTest::newRow("plate") << 20;
+    QTest::newRow("stock") << 1;
+}
+
+// The chart, after the quotes of ten minutes are pushed onto the minutes the server gave before
+// them, holds in its newest minute what the server's own newest minute holds at the last push,
+// and its day's totals and minutes add up to the snapshot's figures.
+void tst_TrendPush::pushedMinutesKeepTheQuotesFigures()
+{
+    QFETCH(int, kind);
+    const Fixtures::SyntheticMarket &market = Fixtures::market();
+    const Fixtures::Security *security = nullptr;
+    if (kind == 20) {
+        security = market.plates().value(0);
+    } else {
+        for (const Fixtures::Security *s : market.stocks()) {
+            if (kind == 1 && s->market == 1 && s->type == 1) {
+                security = s;
+                break;
+            }
+        }
+        for (const Fixtures::Security &s : market.securities()) {
+            if (kind == 5 && s.type == 5) {
+                security = &s;
+                break;
+            }
+        }
+    }
+    QVERIFY(security);
+    const QDate day(2020, 8, 13);
+    const auto clockAt = [&day](const QTime &time) {
+        return LocalServer::clockAt(
+            QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(day, time)));
+    };
+    TrendReq request;
+    request.sDtSecCode = security->code;
+    const auto minutesAt = [&](const QTime &time) {
+        return TrendAdapter().getTrendModels(
+            Fixtures::trendReply(request, clockAt(time)).vTrendDesc, security->code);
+    };
+
+    TrendView view;
+    view.resize(800, 500);
+    view.addDefaultInducatorView(TrendVolume);
+    view.setSecCode(StockUtil::getSecCodeFromDtSecCode(security->code));
+    const TrendRsp reply = Fixtures::trendReply(request, clockAt(QTime(10, 0, 20)));
+    RDQuoteSortDescModel row;
+    row.dtSecCode = security->code;
+    row.name = security->name;
+    row.preClose = reply.fPreClose;
+    view.setTrendBaseData(row);
+    view.setPreClose(reply.fPreClose);
+    view.setTrendDesc(TrendAdapter().getTrendModels(reply.vTrendDesc, security->code));
+    // Every 20 seconds, the last at the end of each minute.
+    QTime last;
+    for (QTime time(10, 0, 39); time <= QTime(10, 10, 59); time = time.addSecs(20)) {
+        view.quotePushed(Fixtures::realtimeQuote(security->code, clockAt(time)));
+        last = time;
+    }
+
+    const SecQuote snapshot = Fixtures::realtimeQuote(security->code, clockAt(last));
+    TrendViewTesting t(&view);
+    const TrendDescModel pushed = t.trendList().last();
+    const TrendDescModel built = minutesAt(last).last();
+    QCOMPARE(pushed.time, built.time);
+    QCOMPARE(pushed.price, built.price);
+    QCOMPARE(pushed.volume, built.volume);
+    // The amounts pass through the quote's single-precision figure.
+    const double slack = 4 * std::fabs(double(snapshot.fAmount)) * 1.2e-7 + 4;
+    QVERIFY2(std::fabs(double(pushed.amount) - double(built.amount)) <= slack,
+        qPrintable(QStringLiteral("%1 against %2").arg(pushed.amount).arg(built.amount)));
+    // The day's totals are the snapshot's, and so are its minutes added up.
+    QCOMPARE(pushed.totalVolume, snapshot.lVolumn);
+    QCOMPARE(pushed.totalAmount, qint64(snapshot.fAmount));
+    qint64 dayVolume = 0;
+    double dayAmount = 0;
+    for (const TrendDescModel &point : t.trendList()) {
+        dayVolume += point.volume;
+        dayAmount += double(point.amount);
+    }
+    QCOMPARE(dayVolume, snapshot.lVolumn);
+    QVERIFY2(std::fabs(dayAmount - double(snapshot.fAmount)) <= slack,
+        qPrintable(QStringLiteral("%1 against %2").arg(dayAmount).arg(double(snapshot.fAmount))));
+
+    // The pushed minutes' volume bars stand among the server's.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString path = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/intraday-pushed-%1.png").arg(QTest::currentDataTag());
+    QVERIFY(view.grab().save(path));
 }
 
 void tst_TrendPush::otherCodesIgnored()
