@@ -67,10 +67,9 @@ private:
     std::function<bool()> m_filled;
 };
 
-// Whether the main window shows its page with the page's data: the home page once its plate
-// ranking and its four stock rankings hold rows, the last of its tiles to be asked (half a
-// second after the others); any other page at once.
-bool shownPageFilled(const MainWindow &window)
+} // namespace
+
+bool ApplicationShell::shownPageFilled(const MainWindow &window)
 {
     const auto *home = qobject_cast<const HomePanel *>(window.pageStack()->currentWidget());
     if (!home)
@@ -82,17 +81,16 @@ bool shownPageFilled(const MainWindow &window)
         const PortletContainer *rankings = home->portlet(kind);
         if (!rankings)
             return false;
+        // A ranking's model comes with its first reply, rows or none.
         for (const QAbstractItemView *list :
             { static_cast<QAbstractItemView *>(rankings->leftList()),
                 static_cast<QAbstractItemView *>(rankings->rightList()) }) {
-            if (!list || !list->model() || list->model()->rowCount() == 0)
+            if (!list || !list->model())
                 return false;
         }
     }
     return true;
 }
-
-} // namespace
 
 QString ApplicationShell::documentsFolder()
 {
@@ -137,7 +135,7 @@ int ApplicationShell::run(GlobalApplication &app)
         window->setMinimumSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
         const MainWindow *shown = window.get();
         new FirstFrameLog(window.get(), QStringLiteral("First frame of the main window."),
-            [shown] { return shownPageFilled(*shown); });
+            [shown] { return ApplicationShell::shownPageFilled(*shown); });
         window->showMaximized();
         NativeWindow::setTitleBarColor(window.get(), QColor(53, 61, 71));
         code = app.exec();
