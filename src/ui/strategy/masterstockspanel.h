@@ -152,6 +152,8 @@ private:
     void _subscibePlate(bool subscribe);
     void _subscribePlateStock(bool subscribe);
     void _updatePlateStock(const RDQuoteportfiliRsp &reply);
+    // The plate stocks in the order of the arrow over their table.
+    void keepPlateStockOrder();
     void _refreshPlateStockOnTimeout();
     void showPlateSortArrow(int column, Qt::SortOrder order);
     void _leftTableSort(int column, Qt::SortOrder order);
