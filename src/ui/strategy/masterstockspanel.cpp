@@ -2,7 +2,7 @@
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
+#include "core/marketclock.h"
 #include "core/constants.h"
 #include "core/event.h"
 #include "domain/quotesort.h"
@@ -102,9 +102,8 @@ int dateNumber(const QDate &date)
 
 } // namespace
 
-MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock clock)
+MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent)
     : QWidget(parent)
-    , m_clock(clock ? std::move(clock) : Clock([] { return ChinaTime::currentDateTime(); }))
     , m_nPanelType(type)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -141,7 +140,7 @@ ulong MasterStocksPanel::windowId() const
 
 QDateTime MasterStocksPanel::now() const
 {
-    return m_clock();
+    return MarketClock::now();
 }
 
 QDate MasterStocksPanel::today() const

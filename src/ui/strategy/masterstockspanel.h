@@ -17,8 +17,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QCalendarWidget;
 class QLabel;
@@ -53,10 +51,8 @@ class MasterStocksPanel : public QWidget
 
 public:
     using PanelType = int;
-    using Clock = std::function<QDateTime()>;
 
-    // clock gives China time; the default is the machine's clock.
-    explicit MasterStocksPanel(PanelType type, QWidget *parent = nullptr, Clock clock = {});
+    explicit MasterStocksPanel(PanelType type, QWidget *parent = nullptr);
 
     // After a skin switch: the frame, tabs, tables and chart grounds take the new skin's colours.
     void reloadStyle();
@@ -214,7 +210,6 @@ private:
     void onHistoryQuotes();
     void setPushCodes(const QStringList &codes);
 
-    Clock m_clock;
     QStackedWidget *m_pStackWidget = nullptr;
     QWidget *m_pTabBar = nullptr;
     PanelType m_nPanelType = 1;

@@ -7,7 +7,9 @@
 
 #include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
 #include "core/event.h"
+#include "core/marketclock.h"
 #include "domain/bullbeartrend.h"
 #include "domain/marketanalysis.h"
 #include "domain/quotesort.h"
@@ -117,6 +119,11 @@ private:
 void tst_StrategySidePages::initTestCase()
 {
     qputenv("HOME", home.path().toUtf8());
+    // The market's today is the fixtures' trading day, years before the machine's.
+    MarketClock::setSource([] {
+        const QDateTime now = fixedNow();
+        return ChinaTime::toSecsSinceEpoch(now.date(), now.time());
+    });
     QVERIFY(server.start());
 }
 
@@ -138,7 +145,7 @@ std::unique_ptr<MarketAnalysisPanel> tst_StrategySidePages::openAnalysis()
 
 std::unique_ptr<BladeTodayView> tst_StrategySidePages::openSignals()
 {
-    auto page = std::make_unique<BladeTodayView>(nullptr, [] { return fixedNow(); });
+    auto page = std::make_unique<BladeTodayView>();
     page->resize(1300, 700);
     page->show();
     return page;
