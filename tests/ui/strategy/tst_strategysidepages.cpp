@@ -85,6 +85,8 @@ private slots:
     void analysisColumnWidths();
     void analysisTitlesWhole_data();
     void analysisTitlesWhole();
+    void analysisFiguresStayInTheirColumns_data();
+    void analysisFiguresStayInTheirColumns();
 
     void signalsFirstRequestThenQuotes();
     void signalBoxesAndCalendar();
@@ -477,6 +479,51 @@ void tst_StrategySidePages::analysisTitlesWhole()
             QVERIFY2(end <= left + header->sectionSize(section) - 9 - 8, qPrintable(op.text));
     }
     QCOMPARE(shown, header->title());
+    server.waitForQuiet();
+}
+
+void tst_StrategySidePages::analysisFiguresStayInTheirColumns_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The page in the smallest window, 1024 × 640, and in one of 1280 × 720.
+    QTest::newRow("smallest") << QSize(976, 590);
+    QTest::newRow("1280") << QSize(1232, 670);
+}
+
+// Every figure of the rows is painted inside its column, clear of the next: in the smallest
+// window the volume's "万手" ran into the amount beside it, whose column was only as wide as
+// its title.
+void tst_StrategySidePages::analysisFiguresStayInTheirColumns()
+{
+    QFETCH(QSize, size);
+    MarketAnalysisPanel page;
+    page.resize(size);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY_WITH_TIMEOUT(page.sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    SimpleStockTable *table = page.table();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    QTRY_COMPARE_WITH_TIMEOUT(header->length(), table->viewport()->width(), 30000);
+    RecordingPaintDevice device(table->viewport()->size());
+    {
+        QPainter painter(&device);
+        table->viewport()->render(&painter);
+    }
+    int figures = 0;
+    for (const RecordedOp &op : device.texts()) {
+        const int section = header->logicalIndexAt(int(op.point.x()) + 1);
+        const int left = header->sectionViewportPosition(section);
+        const qreal end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        // Inside its column; a figure, set at the right edge, also clear of the text before it.
+        const bool figure = section == 2 || section == 3 || section >= 6;
+        QVERIFY2(
+            op.point.x() >= left + (figure ? 8 : 0) && end <= left + header->sectionSize(section),
+            qPrintable(op.text + QStringLiteral(" in column ") + QString::number(section)));
+        figures += section >= MarketAnalysisOtherModel::VolumeColumn ? 1 : 0;
+    }
+    QVERIFY(figures > 10);
+    QVERIFY(page.grab().save(screens()
+        + QStringLiteral("/marketanalysis-%1x%2.png").arg(size.width()).arg(size.height())));
     server.waitForQuiet();
 }
 
