@@ -202,8 +202,12 @@ private:
     // The pool's row in the two chart boxes, unless they show its stock already.
     void showPoolRow(int row);
     void putSortArrow(int section, int field, int order);
+    // The width a pool column's title needs, whatever the column's width now; widens the column
+    // to it.
+    int poolTitleRoom(int column) const;
+    void widenToTitle(int column);
     // The 牛信号 pool and pools that rate their stocks get the tall rows.
-    void setPoolRowHeight(int normal, int tall);
+    void setPoolRowHeight();
     void onStrategyList();
     void onPoolDetail();
     void onPoolQuotes();
