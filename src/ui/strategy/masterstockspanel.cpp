@@ -1138,9 +1138,9 @@ int MasterStocksPanel::poolTitleRoom(int column) const
     const QVariant placement = titles->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
     if (placement.userType() == QMetaType::QVector3D)
         return int(placement.value<QVector3D>().x()) + title + kTitleSpare;
-    if (!placement.isValid())
+    if (!placement.isValid() || titles->images(column).isEmpty())
         return title + kTitleSpare;
-    // Centred: clear of the sort arrow at the right edge, and as much room at the left.
+    // Centred beside the sort arrow: clear of it at the right edge, and as much room at the left.
     return title + 2 * (kArrowInset + m_imgDown.width() + kArrowGap);
 }
 
@@ -1158,6 +1158,8 @@ void MasterStocksPanel::putSortArrow(int section, int field, int order)
         SimpleStockHeaderView::OFFSET_RIGHT);
     if (isQuoteField(field))
         header->setOffset(section, 20, 5, SimpleStockHeaderView::OFFSET_RIGHT);
+    // The arrow takes room of the title's.
+    widenToTitle(section);
 }
 
 void MasterStocksPanel::_strategySort()
@@ -1238,8 +1240,6 @@ void MasterStocksPanel::_stockDetailTableSort(int section)
         }
     }
     putSortArrow(section, field, order);
-    // The arrow moved a right-aligned title further in.
-    widenToTitle(section);
     m_bPoolSelectFirst = true;
     m_pPoolModel->sort(field, Qt::SortOrder(order));
 }
