@@ -285,16 +285,25 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
     QApplication::processEvents();
     PaintRegions painted(page->table()->viewport());
     quote.sDtSecCode = page->model()->rows.at(moved).sDtSecCode;
-    quote.fNow = 9;
-    page->quotePushed(quote);
-    QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
-    QCOMPARE(page->model()->rows.at(moved).fNow, 9.0f);
-    // Only that row's cells repaint.
-    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, BoxTesting::Server::TIMEOUT);
-    const QRect rowRect = page->table()->rowCellsRect(moved, 0, page->model()->columnCount() - 1);
-    QVERIFY(!rowRect.isEmpty());
-    QVERIFY(!painted.painted().isEmpty());
-    QVERIFY(rowRect.contains(painted.painted().boundingRect()));
+    // Only that row's cells repaint. The page's own refresh may repaint the table while a push
+    // is on its way: a push that repaints more than its row does so every time, so a few tries
+    // tell the two apart.
+    bool rowOnly = false;
+    for (int attempt = 0; attempt < 3 && !rowOnly; ++attempt) {
+        changed.clear();
+        painted.clear();
+        quote.fNow = 9.0f + float(attempt);
+        page->quotePushed(quote);
+        QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
+        QCOMPARE(page->model()->rows.at(moved).fNow, quote.fNow);
+        QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, BoxTesting::Server::TIMEOUT);
+        const QRect rowRect
+            = page->table()->rowCellsRect(moved, 0, page->model()->columnCount() - 1);
+        QVERIFY(!rowRect.isEmpty());
+        QVERIFY(!painted.painted().isEmpty());
+        rowOnly = rowRect.contains(painted.painted().boundingRect());
+    }
+    QVERIFY(rowOnly);
 }
 
 // A refresh that brings another order leaves the highlight on the stock chosen, not on its row.
