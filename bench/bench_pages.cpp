@@ -50,6 +50,7 @@
 #include "cache/cachemanager.h"
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
+#include "core/marketclock.h"
 #include "cpuclock.h"
 #include "domain/hshkholding.h"
 #include "domain/secquote.h"
@@ -64,7 +65,6 @@
 #include "network/infobriefrequest.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/indexanalystview.h"
-#include "ui/discover/discoverclock.h"
 #include "ui/discover/newstockview.h"
 #include "ui/discover/northbound.h"
 #include "ui/discover/stockranked.h"
@@ -187,7 +187,7 @@ class RankedPage
 public:
     explicit RankedPage(int rows)
     {
-        DiscoverClock::setSource(
+        MarketClock::setSource(
             [] { return ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(10, 0)); });
         host.setObjectName(QStringLiteral("4000000999"));
         page = new StockRanked(&host);
@@ -198,7 +198,7 @@ public:
         for (int i = 0; i < 10; ++i)
             codes.append(page->model()->rows.at(i).secCode);
     }
-    ~RankedPage() { DiscoverClock::setSource({}); }
+    ~RankedPage() { MarketClock::setSource({}); }
 
     QWidget host;
     StockRanked *page = nullptr;
@@ -210,7 +210,7 @@ public:
 // page rewrites it and announced.
 void pushWalkingEveryRow(StocksRankedModel &model, const SecQuote &quote)
 {
-    if (!Northbound::inTradingWindow(DiscoverClock::serverMinute()))
+    if (!Northbound::inTradingWindow(MarketClock::minuteOfDay()))
         return;
     for (int i = 0; i < model.rows.size(); ++i) {
         HSHKSortDescModel &row = model.rows[i];

@@ -1,11 +1,9 @@
 #include "globalapplication.h"
 
-#include "core/chinatime.h"
 #include "core/mainwindowinterface.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -168,21 +166,6 @@ void GlobalApplication::releaseWindowInstance()
 int GlobalApplication::getServerTime() const
 {
     return m_window ? m_window->getServerTime() : -1;
-}
-
-qint64 GlobalApplication::serverTimeOrNow()
-{
-    if (auto *app = qobject_cast<GlobalApplication *>(QCoreApplication::instance())) {
-        const int now = app->getServerTime();
-        if (now > 0)
-            return now;
-    }
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-QDate GlobalApplication::serverDate()
-{
-    return ChinaTime::fromSecsSinceEpoch(serverTimeOrNow()).date();
 }
 
 } // namespace Viroz

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDate>
 
 class QKeyEvent;
 
@@ -29,12 +28,8 @@ public:
     void releaseWindowInstance();
 
     // The main window's server clock in seconds since 1970-01-01 UTC, -1 without a main window.
+    // Pages read it through MarketClock.
     int getServerTime() const;
-    // The server clock of the running application's main window when it has one, otherwise the
-    // machine's clock; seconds since 1970-01-01 UTC.
-    static qint64 serverTimeOrNow();
-    // The China-time date of serverTimeOrNow(): "today" for the exchange.
-    static QDate serverDate();
 
     // The modifiers of the last key press or release seen.
     Qt::KeyboardModifiers keyModifiers() const { return m_keyModifiers; }

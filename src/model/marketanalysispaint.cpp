@@ -21,15 +21,62 @@ MarketAnalysisPaint::MarketAnalysisPaint(QObject *parent)
     m_minus = QImage(QStringLiteral(":/window/images/master/minus.png"));
 }
 
+namespace {
+
+// A text's margin from the cell edge it keeps to: the left one for the name and the code, the
+// right one for the figures.
+constexpr int kLeftMargin = 10;
+constexpr int kRightMargin = 9;
+// The room a text leaves at its other side, so that it never runs into its neighbour's.
+constexpr int kClearance = 10;
+
+using Column = MarketAnalysisOtherModel::Column;
+
+bool alignedRight(int column)
+{
+    switch (column) {
+    case Column::PriceColumn:
+    case Column::ChangeColumn:
+    case Column::Day5Column:
+    case Column::Day10Column:
+    case Column::Day20Column:
+    case Column::VolumeColumn:
+    case Column::AmountColumn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text a cell shows: the code without its market prefix.
+QString shownText(const QModelIndex &index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return index.column() == Column::CodeColumn ? text.mid(4) : text;
+}
+
+} // namespace
+
+QSize MarketAnalysisPaint::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int column = index.column();
+    if (!isPaintable(index)
+        || (!alignedRight(column) && column != Column::NameColumn && column != Column::CodeColumn))
+        return BasePaint::sizeHint(option, index);
+    const int text = QFontMetrics(cellFont()).boundingRect(shownText(index)).width();
+    const int margin = alignedRight(column) ? kRightMargin : kLeftMargin;
+    return QSize(margin + text + kClearance, option.rect.height());
+}
+
 void MarketAnalysisPaint::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    using Column = MarketAnalysisOtherModel::Column;
     BasePaint::paint(painter, option, index);
     if (!isPaintable(index))
         return;
 
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text = shownText(index);
     const QFont font = cellFont();
     painter->setFont(font);
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -47,12 +94,9 @@ void MarketAnalysisPaint::paint(
     const QSizeF box(cell.width(), cell.height());
     switch (index.column()) {
     case Column::NameColumn:
-        painter->setPen(foreground);
-        painter->drawText(QRectF(QPointF(cell.left() + 10, y), box), text, QTextOption());
-        break;
     case Column::CodeColumn:
         painter->setPen(foreground);
-        painter->drawText(QRectF(QPointF(cell.left() + 10, y), box), text.mid(4), QTextOption());
+        painter->drawText(QRectF(QPointF(cell.left() + kLeftMargin, y), box), text, QTextOption());
         break;
     case Column::PriceColumn:
     case Column::ChangeColumn:
@@ -62,8 +106,8 @@ void MarketAnalysisPaint::paint(
     case Column::VolumeColumn:
     case Column::AmountColumn:
         painter->setPen(foreground);
-        painter->drawText(
-            QRectF(QPointF(cell.right() - bounds.width() - 9, y), box), text, QTextOption());
+        painter->drawText(QRectF(QPointF(cell.right() - bounds.width() - kRightMargin, y), box),
+            text, QTextOption());
         break;
     case Column::ShortTrendColumn:
     case Column::LongTrendColumn:

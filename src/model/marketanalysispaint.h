@@ -17,6 +17,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
+    // The width a text cell's painting takes: the text, its margin at the edge it keeps to and
+    // room clear of the neighbouring column's text. The trend tags fit in their titles' width.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     void drawTag(QPainter *painter, const QRect &cell, const QModelIndex &index) const;

@@ -4,6 +4,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "core/deploymentsettings.h"
+#include "core/marketclock.h"
 #include "domain/accountticket.h"
 #include "domain/baseinfo.h"
 #include "domain/capitalddz.h"
@@ -379,7 +380,7 @@ void SourceManager::getLHBHistoryDate(int first, int second, ulong winId)
 
 void SourceManager::getLHBHistoryDate(ulong winId)
 {
-    const LHBHistoryDateReq range = LHBHistoryDateReq::untilYearOf(QDateTime::currentDateTimeUtc());
+    const LHBHistoryDateReq range = LHBHistoryDateReq::untilYearOf(MarketClock::now());
     getLHBHistoryDate(range.iStartYear, range.iEndYear, winId);
 }
 

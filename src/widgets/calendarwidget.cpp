@@ -1,5 +1,6 @@
 #include "widgets/calendarwidget.h"
 
+#include "core/marketclock.h"
 #include "widgets/dateiconbutton.h"
 #include "widgets/titlebutton.h"
 
@@ -20,7 +21,7 @@ const QString pageStyle = QStringLiteral("background-color:#1C1F28;");
 
 CalendarWidget::CalendarWidget(QWidget *parent)
     : QWidget(parent)
-    , currentDate(QDate::currentDate())
+    , currentDate(Viroz::MarketClock::today())
 {
     m_year = currentDate.year();
     m_month = currentDate.month();

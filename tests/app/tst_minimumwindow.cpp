@@ -9,6 +9,7 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
 #include "core/constants.h"
+#include "core/marketclock.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/serverdata.h"
 #include "login/sessionstart.h"
@@ -32,7 +33,6 @@
 #include "ui/discover/bxhistorytrendview.h"
 #include "ui/discover/bxpreview.h"
 #include "ui/discover/bxtrendview.h"
-#include "ui/discover/discoverclock.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
@@ -425,14 +425,14 @@ void tst_MinimumWindow::init()
     m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_window->size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
-    // The discover pages read the market clock through the application, which the program
+    // The pages read the market clock through the application, which the program
     // points at its main window; the test's application is a plain one.
-    DiscoverClock::setSource([this] { return qint64(m_window->getServerTime()); });
+    MarketClock::setSource([this] { return qint64(m_window->getServerTime()); });
 }
 
 void tst_MinimumWindow::cleanup()
 {
-    DiscoverClock::setSource({});
+    MarketClock::setSource({});
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);

@@ -1,5 +1,7 @@
+#include "core/chinatime.h"
 #include "core/globalapplication.h"
 #include "core/mainwindowinterface.h"
+#include "core/marketclock.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -271,12 +273,25 @@ private slots:
         QCOMPARE(mainWindow.keyPressedCalls + mainWindow.fairyCalls, 0);
     }
 
+    // The market clock reads the main window's server clock, of a replayed day too, and the
+    // machine's clock only without a main window; a test's source stands before both.
     void serverTimeComesFromMainWindow()
     {
+        namespace MarketClock = Viroz::MarketClock;
         QCOMPARE(app()->getServerTime(), -1);
+        QCOMPARE(MarketClock::today(), Viroz::ChinaTime::currentDate());
         FakeMainWindow mainWindow;
         app()->setWindowInstance(&mainWindow);
         QCOMPARE(app()->getServerTime(), 1597300000);
+        QCOMPARE(MarketClock::seconds(), qint64(1597300000));
+        QCOMPARE(MarketClock::now(),
+            QDateTime(QDate(2020, 8, 13), QTime(14, 26, 40), Qt::OffsetFromUTC, 8 * 3600));
+        QCOMPARE(MarketClock::today(), QDate(2020, 8, 13));
+        QCOMPARE(MarketClock::minuteOfDay(), 14 * 60 + 26);
+        MarketClock::setSource([] { return qint64(1597300000 + 86400); });
+        QCOMPARE(MarketClock::today(), QDate(2020, 8, 14));
+        MarketClock::setSource({});
+        QCOMPARE(MarketClock::today(), QDate(2020, 8, 13));
         app()->releaseWindowInstance();
         QCOMPARE(app()->getServerTime(), -1);
     }

@@ -1,8 +1,8 @@
 #include "ui/charts/indexanalystview.h"
 
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
 #include "core/constants.h"
+#include "core/marketclock.h"
 #include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "network/utils.h"
@@ -173,7 +173,7 @@ void IndexAnalystView::requestMarketAnalysis()
         resizeEvent(nullptr);
     }
     SourceManager::instance()->getMarketAnalysis(
-        ChinaTime::currentDate().toString(QStringLiteral("yyyyMMdd")), indexCodes(), windowId());
+        MarketClock::today().toString(QStringLiteral("yyyyMMdd")), indexCodes(), windowId());
 }
 
 void IndexAnalystView::requestMasterMarketAnalysis()

@@ -5,7 +5,7 @@
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "core/constants.h"
-#include "core/globalapplication.h"
+#include "core/marketclock.h"
 #include "core/stockutil.h"
 #include "core/tracelog.h"
 #include "model/trendadapter.h"
@@ -41,7 +41,7 @@ QString requestKey(const QString &function, ulong winId)
 
 int todayNumber()
 {
-    return ChinaTime::dateNumber(ChinaTime::currentDate());
+    return ChinaTime::dateNumber(MarketClock::today());
 }
 
 } // namespace
@@ -128,7 +128,7 @@ void KlineView::getData(const QString &code, int offset, int period)
         }
         if (inForce(0x1000000)) {
             SourceManager::instance()->getHSHKPositionKline(
-                code, ChinaTime::currentDate(), wantedCount, panelId());
+                code, MarketClock::today(), wantedCount, panelId());
             noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
         }
         lgtHoadButton->show();
@@ -778,7 +778,7 @@ void KlineView::getSourceData(ulong winId, QString function)
 
 void KlineView::capitalDataCompletion()
 {
-    const qint64 now = GlobalApplication::serverTimeOrNow();
+    const qint64 now = MarketClock::seconds();
     capitalFlow = KlineBars::alignCapitalFlow(capitalFlow, bars, klineType, now);
     capitalFlowAll = KlineBars::alignCapitalFlow(capitalFlowAll, bars, klineType, now);
     for (KlineIndicatorView *pane : bottomView->panes) {

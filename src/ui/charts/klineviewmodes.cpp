@@ -4,8 +4,8 @@
 
 #include "ui/charts/klineview.h"
 
-#include "core/chinatime.h"
 #include "core/constants.h"
+#include "core/marketclock.h"
 #include "network/sourcemanager.h"
 #include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
@@ -331,7 +331,7 @@ void KlineView::lgtHoadStockClick()
 {
     // Asked for on every click, also when the click takes the pane away.
     SourceManager::instance()->getHSHKPositionKline(
-        secCode, ChinaTime::currentDate(), wantedCount, panelId());
+        secCode, MarketClock::today(), wantedCount, panelId());
     noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
     setInducatorType(0x1000000);
     styleIndicatorButton(lgtHoadButton, (maskInForce() & 0x1000000) != 0);

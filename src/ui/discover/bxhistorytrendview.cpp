@@ -2,7 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
-#include "ui/discover/discoverclock.h"
+#include "core/marketclock.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/hoverwidget.h"
 #include "ui/discover/northboundchrome.h"
@@ -218,7 +218,7 @@ void BXHistoryTrendView::calculateKlineDesc()
 
 int BXHistoryTrendView::today() const
 {
-    return Northbound::dateNumber(DiscoverClock::serverDate());
+    return Northbound::dateNumber(MarketClock::today());
 }
 
 bool BXHistoryTrendView::hidesDay(int date) const

@@ -2,7 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
-#include "ui/discover/discoverclock.h"
+#include "core/marketclock.h"
 #include "ui/discover/hoverwidget.h"
 #include "ui/discover/northboundchrome.h"
 
@@ -46,7 +46,7 @@ BXTrendView::BXTrendView(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("color: ") + COLOR_TEXT);
     m_dateLabel = new QLabel(this);
     m_dateLabel->setStyleSheet(QStringLiteral("color: ") + COLOR_TEXT);
-    showTitleDate(DiscoverClock::serverDate());
+    showTitleDate(MarketClock::today());
     m_separator = new QLabel(this);
     m_separator->setStyleSheet(NorthboundChrome::ruleSheet());
     m_separator->setMaximumHeight(1);

@@ -1,5 +1,6 @@
 #include "ui/discover/lgtview.h"
 
+#include "core/marketclock.h"
 #include "core/tracelog.h"
 
 #include "domain/ggttopten.h"
@@ -10,7 +11,6 @@
 #include "network/sourcemanager.h"
 #include "network/utils.h"
 #include "ui/discover/bxcapitalpage.h"
-#include "ui/discover/discoverclock.h"
 #include "ui/discover/discoverresources.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/northbound.h"
@@ -105,7 +105,7 @@ void LGTView::showCalender()
 
 int LGTView::getServerDateTime()
 {
-    m_serverDateTime = DiscoverClock::serverDateTime();
+    m_serverDateTime = MarketClock::now();
     m_serverDate = m_serverDateTime.date();
     const QTime time = m_serverDateTime.time();
     m_serverMinute = time.hour() * 60 + time.minute();
@@ -414,7 +414,7 @@ void LGTView::showEvent(QShowEvent *event)
     requestTimerOut();
     if (m_reloadDue == 0 || !m_reloadTimer)
         return;
-    const qint64 remaining = m_reloadDue - DiscoverClock::serverSeconds();
+    const qint64 remaining = m_reloadDue - MarketClock::seconds();
     if (remaining <= 0)
         reloadGgtDateOut();
     else

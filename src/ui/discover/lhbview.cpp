@@ -1,8 +1,7 @@
 #include "ui/discover/lhbview.h"
 
-#include "core/chinatime.h"
 #include "core/constants.h"
-#include "core/globalapplication.h"
+#include "core/marketclock.h"
 #include "core/tracelog.h"
 #include "model/boundedsort.h"
 #include "model/chinesenameorder.h"
@@ -144,7 +143,7 @@ LHBView::LHBView(QWidget *parent)
     _initStockList();
     _initRightPanel();
 
-    m_selectedDate = ChinaTime::currentDate().toString(DiscoverStyles::kDateFormat);
+    m_selectedDate = MarketClock::today().toString(DiscoverStyles::kDateFormat);
     m_dateButton = new QPushButton(this);
     m_dateButton->setFixedSize(120, 25);
     m_dateButton->setText(m_selectedDate);
@@ -158,7 +157,7 @@ LHBView::LHBView(QWidget *parent)
     m_calendar = new CalendarWidget(this);
     m_calendar->adjustSize();
     m_calendar->hide();
-    m_calendar->maxDate = ChinaTime::currentDate();
+    m_calendar->maxDate = MarketClock::today();
     connect(m_calendar, &CalendarWidget::clicked, this, &LHBView::on_calendar_clicked);
 
     _initDateListTimer();
@@ -274,7 +273,7 @@ LHBStockListItem LHBView::getSelectedStock() const
 
 void LHBView::onDateListTimerOut()
 {
-    const QDateTime now = ChinaTime::fromSecsSinceEpoch(GlobalApplication::serverTimeOrNow());
+    const QDateTime now = MarketClock::now();
     if (now.time().hour() == kRefreshHour && now.time().minute() == 0)
         getLHBDate();
 }

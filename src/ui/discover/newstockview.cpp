@@ -2,7 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
-#include "core/globalapplication.h"
+#include "core/marketclock.h"
 #include "network/utils.h"
 #include "ui/charts/trendstyles.h"
 #include "ui/discover/discoverfonts.h"
@@ -272,7 +272,7 @@ void NewStockView::doubleClickedStockList(int row)
     const QDate listing
         = QDateTime::fromString(share.listingdate, QStringLiteral("yyyy-MM-dd hh:mm:ss")).date();
     // Only a share listed before today has a detail page; an unreadable date proves nothing.
-    if (listing.isValid() && listing < GlobalApplication::serverDate()) {
+    if (listing.isValid() && listing < MarketClock::today()) {
         emit gotoQuotePanelByStockcode(share.securitycode);
         return;
     }

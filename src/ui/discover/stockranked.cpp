@@ -1,6 +1,7 @@
 #include "ui/discover/stockranked.h"
 
 #include "cache/cachemanager.h"
+#include "core/marketclock.h"
 #include "model/boundedsort.h"
 #include "model/hshksortdescmodelsort.h"
 #include "model/rdquotesortdescmodel.h"
@@ -11,7 +12,6 @@
 #include "ui/charts/chartview.h"
 #include "ui/charts/klineview.h"
 #include "ui/discover/connecttables.h"
-#include "ui/discover/discoverclock.h"
 #include "ui/discover/discoverresources.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/helpbutton.h"
@@ -308,7 +308,7 @@ void StockRanked::showEvent(QShowEvent *event)
 
 void StockRanked::quotePushed(SecQuote quote)
 {
-    if (!Northbound::inTradingWindow(DiscoverClock::serverMinute()))
+    if (!Northbound::inTradingWindow(MarketClock::minuteOfDay()))
         return;
     const QPair<int, int> view = _rowsInView(m_table->verticalScrollBar()->value());
     for (int i = view.first; i < view.first + view.second; ++i) {

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "core/marketclock.h"
 #include "model/boundedsort.h"
 #include "model/ggttoptenmodel.h"
 #include "model/ggttoptenpaint.h"
@@ -11,7 +12,6 @@
 #include "ui/charts/chartview.h"
 #include "ui/charts/klineview.h"
 #include "ui/discover/connecttables.h"
-#include "ui/discover/discoverclock.h"
 #include "ui/discover/discoverresources.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/stockranked.h"
@@ -173,7 +173,7 @@ void TenDealPage::_initMyStockSortPage()
 
 void TenDealPage::_initDateEdit()
 {
-    const QDate today = DiscoverClock::serverDate();
+    const QDate today = MarketClock::today();
     m_calendar = new CalendarWidget(this);
     m_calendar->hide();
     m_calendar->maxDate = today;

@@ -5,7 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
-#include "core/globalapplication.h"
+#include "core/marketclock.h"
 #include "model/displayrules.h"
 #include "ui/market/itemdata.h"
 #include "ui/market/marketstyles.h"
@@ -769,13 +769,13 @@ bool StockListView::isPurchaseDateToday(const QString &date)
     if (date.isEmpty())
         return false;
     const QDate day = dateOf(date);
-    return day.isValid() && day == GlobalApplication::serverDate();
+    return day.isValid() && day == MarketClock::today();
 }
 
 QString StockListView::getLWRDateInfo(const QString &date)
 {
     const QDate day = dateOf(date);
-    if (date.isEmpty() || !day.isValid() || day <= GlobalApplication::serverDate())
+    if (date.isEmpty() || !day.isValid() || day <= MarketClock::today())
         return QStringLiteral("查看");
     return monthDay(day);
 }

@@ -1,7 +1,7 @@
 #include "ui/strategy/bladetodayview.h"
 
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
+#include "core/marketclock.h"
 #include "domain/quotesort.h"
 #include "model/rdquotesortdescadapter.h"
 #include "network/sourcemanager.h"
@@ -86,9 +86,8 @@ double sortValue(const RDQuoteSortDescModel &row, int field, double netVolume)
 
 } // namespace
 
-BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
+BladeTodayView::BladeTodayView(QWidget *parent)
     : QWidget(parent)
-    , m_clock(clock ? std::move(clock) : Clock([] { return ChinaTime::currentDateTime(); }))
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QString::number(makeRandomViewId()));
@@ -126,7 +125,7 @@ BladeTodayView::BladeTodayView(QWidget *parent, Clock clock)
     for (QCheckBox *box : qAsConst(m_boxes))
         connect(box, &QCheckBox::stateChanged, this, &BladeTodayView::statusChanged);
 
-    const QDate today = m_clock().date();
+    const QDate today = MarketClock::today();
     m_strDate = today.toString(kDateFormat);
     m_pDateButton = new QPushButton(m_strDate, m_pTopBar);
     m_pDateButton->setStyleSheet(

@@ -9,11 +9,8 @@
 #include "model/rdquotesortdescmodel.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QList>
 #include <QWidget>
-
-#include <functional>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -28,10 +25,7 @@ class BladeTodayView : public QWidget
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
-    // clock gives China time; the default is the machine's clock.
-    explicit BladeTodayView(QWidget *parent = nullptr, Clock clock = {});
+    explicit BladeTodayView(QWidget *parent = nullptr);
     ~BladeTodayView() override;
 
     ulong windowId() const;
@@ -76,7 +70,6 @@ private:
     void fillList();
     void sortRowsLocally();
 
-    Clock m_clock;
     QWidget *m_pTopBar = nullptr;
     QPushButton *m_pBackButton = nullptr;
     QList<QCheckBox *> m_boxes;

@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -241,13 +242,34 @@ void MarketAnalysisPanel::fitColumns()
         int need = 10 + title + 4;
         if (section == m_nSortSection)
             need = std::max(need, 20 + title + 2 + arrow + 9);
-        needs.append(need);
+        // Wide enough for its widest figure too: a cut one runs into the next column's.
+        needs.append(std::max(need, figuresWidth(section)));
     }
     const QVector<int> widths = columnWidths(needs, m_pTable->viewport()->width());
     for (int section = 0; section < kColumns; ++section) {
         if (header->sectionSize(section) != widths.at(section))
             header->resizeSection(section, widths.at(section));
     }
+}
+
+int MarketAnalysisPanel::figuresWidth(int section) const
+{
+    QStyleOptionViewItem cell;
+    cell.rect = QRect(0, 0, 0, kRowHeight);
+    int widest = 0;
+    for (int row = 0; row < m_pModel->rowCount(); ++row)
+        widest = std::max(widest, m_pPaint->sizeHint(cell, m_pModel->index(row, section)).width());
+    return widest;
+}
+
+bool MarketAnalysisPanel::figuresFit() const
+{
+    const QHeaderView *header = m_pTable->horizontalHeader();
+    for (int section = 0; section < kColumns; ++section) {
+        if (header->sectionSize(section) < figuresWidth(section))
+            return false;
+    }
+    return true;
 }
 
 void MarketAnalysisPanel::onTimeOut()
@@ -274,6 +296,10 @@ void MarketAnalysisPanel::getSourceData(ulong winId, QString function)
     emit m_pModel->layoutAboutToBeChanged();
     m_pModel->rows = reply->vMarketAnalysisOtherDescEx;
     m_pModel->update();
+    // The columns move only for a figure they would cut: at every refresh they would shift by
+    // a pixel or two and the whole table be painted again.
+    if (!figuresFit())
+        fitColumns();
     const int moved = followed.isEmpty() ? -1 : m_pModel->findStockByCode(followed, -1);
     if (moved >= 0 && moved != current)
         m_pTable->selectRow(moved);

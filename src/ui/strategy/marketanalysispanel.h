@@ -73,8 +73,12 @@ private:
     void request(int sortField, int direction);
     // The sort state and the header's arrow after a click on section.
     void showSort(int section);
-    // Gives every column at least the width its title and, on the sorted one, the arrow need.
+    // Gives every column at least the width its title and, on the sorted one, the arrow need,
+    // and the width its widest figure is painted in.
     void fitColumns();
+    // The width the widest figure of a column is painted in; whether every column has it.
+    int figuresWidth(int section) const;
+    bool figuresFit() const;
 
     SimpleStockTable *m_pTable = nullptr;
     MarketAnalysisOtherModel *m_pModel = nullptr;

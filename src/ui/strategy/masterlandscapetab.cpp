@@ -566,6 +566,8 @@ void MasterStocksPanel::onPlateStockList()
         m_pPlateStockTable->selectionModel()->clearCurrentIndex();
     if (m_pPlateStockModel->sortColumn() == -1)
         _rightTableSort(2, Qt::DescendingOrder);
+    else
+        keepPlateStockOrder();
     _subscribePlateStock(true);
     m_pPlateStockTable->resizeColumnToContents(0);
 }
@@ -582,8 +584,19 @@ void MasterStocksPanel::_updatePlateStock(const RDQuoteportfiliRsp &reply)
     emit m_pPlateStockModel->layoutAboutToBeChanged();
     overwriteRows(m_pPlateStockModel->rows, reply.vRDQuoteSortDesc);
     emit m_pPlateStockModel->layoutChanged();
+    keepPlateStockOrder();
     if (m_pPlateStockTable->currentIndex().row() >= m_pPlateStockModel->rows.size())
         m_pPlateStockTable->selectionModel()->clearCurrentIndex();
+}
+
+// The service's order is the table's only where it sorts a column as the table does: it has no
+// field for the signal column, and it ranks names and trend marks by its own rule. A stable sort
+// by the arrow's column keeps the reply's order wherever the two agree and mends it elsewhere.
+void MasterStocksPanel::keepPlateStockOrder()
+{
+    const int column = m_pPlateStockModel->sortColumn();
+    if (column >= 0)
+        m_pPlateStockModel->sort(column, Qt::SortOrder(m_pPlateStockModel->sortOrder()));
 }
 
 // --- Selection, sorting, double clicks

@@ -2,9 +2,9 @@
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
-#include "core/chinatime.h"
 #include "core/constants.h"
 #include "core/event.h"
+#include "core/marketclock.h"
 #include "domain/quotesort.h"
 #include "domain/strategylist.h"
 #include "domain/tick.h"
@@ -31,12 +31,14 @@
 #include "widgets/tiplabel.h"
 
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QVector3D>
 
 #include <memory>
 #include <utility>
@@ -62,6 +64,14 @@ using namespace StrategyPage;
 namespace {
 
 constexpr int kAntiShakeMs = 3000;
+// A pool title's room beyond its text and offset; the sort arrow's distance from the right
+// edge, and the room kept between it and a centred title.
+constexpr int kTitleSpare = 20;
+constexpr int kArrowInset = 9;
+constexpr int kArrowGap = 4;
+// The pool's rows, and the taller ones of pools with signal marks or ratings.
+constexpr int kRowHeight = 28;
+constexpr int kTallRowHeight = 40;
 constexpr int kReloadEveryTicks = 15;
 const QString kBullSignal = QStringLiteral("牛信号");
 // The strategy column of the operation advice and its star rating.
@@ -102,9 +112,8 @@ int dateNumber(const QDate &date)
 
 } // namespace
 
-MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent, Clock clock)
+MasterStocksPanel::MasterStocksPanel(PanelType type, QWidget *parent)
     : QWidget(parent)
-    , m_clock(clock ? std::move(clock) : Clock([] { return ChinaTime::currentDateTime(); }))
     , m_nPanelType(type)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -141,7 +150,7 @@ ulong MasterStocksPanel::windowId() const
 
 QDateTime MasterStocksPanel::now() const
 {
-    return m_clock();
+    return MarketClock::now();
 }
 
 QDate MasterStocksPanel::today() const
@@ -543,7 +552,7 @@ void MasterStocksPanel::_initStockOpView()
     m_pStraStockTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pStraStockTable->setShowGrid(false);
     m_pStraStockTable->verticalHeader()->hide();
-    m_pStraStockTable->setVerticalSectionHeight(28);
+    m_pStraStockTable->setVerticalSectionHeight(kRowHeight);
     m_pStraStockTable->setStyleSheet(StrategyStyles::poolTable());
     _setStockDetailBaseField();
     _setStraStockHeaderStyle();
@@ -974,7 +983,7 @@ void MasterStocksPanel::onPoolQuotes()
             m_pStraStockTable->selectRow(0);
             // Row 0 may have been current already, holding another day's stock.
             showPoolRow(0);
-            setPoolRowHeight(28, 40);
+            setPoolRowHeight();
         }
         m_pStraStockTable->show();
         m_bListReloading = false;
@@ -1006,7 +1015,7 @@ void MasterStocksPanel::onHistoryQuotes()
     overwriteRows(m_pPoolModel->m_stockList, reply->vSecHisQuote,
         [](const SecHisQuote &day) -> const SecQuote & { return day.stSecQuote; });
     emit m_pPoolModel->layoutChanged();
-    setPoolRowHeight(28, 48);
+    setPoolRowHeight();
     m_pStraStockTable->updateGeometry();
     if (m_pPoolModel->rowCount() > 0) {
         _strategySort();
@@ -1021,16 +1030,17 @@ void MasterStocksPanel::onHistoryQuotes()
     _subscribeStrategyStock(false);
 }
 
-void MasterStocksPanel::setPoolRowHeight(int normal, int tall)
+void MasterStocksPanel::setPoolRowHeight()
 {
     // The operation advice draws its rating as a row of stars under its text, which a row of
     // the normal height cuts off: every pool with that column gets the taller rows that the
-    // 牛信号 pool has for its signal marks.
+    // 牛信号 pool has for its signal marks. A pool of an earlier day has the same rows as
+    // today's: only its figures are that day's.
     bool ratings = false;
     for (int column = 0; column < m_pPoolModel->columnCount() && !ratings; ++column)
         ratings = m_pPoolModel->getColumnField(column) == kAdviceField;
     m_pStraStockTable->setVerticalSectionHeight(
-        m_curStockOp.name == kBullSignal || ratings ? tall : normal);
+        m_curStockOp.name == kBullSignal || ratings ? kTallRowHeight : kRowHeight);
 }
 
 // --- Pool columns and sorting ----------------------------------------------------------------
@@ -1110,21 +1120,46 @@ void MasterStocksPanel::_setStraStockHeaderStyle()
         else if (isQuoteField(field))
             header->setOffset(column, 10, 5, SimpleStockHeaderView::OFFSET_RIGHT);
     }
-    for (int column = 0; column < m_pPoolModel->columnCount(); ++column) {
-        const int wanted = header->getAdjustWidth(column) + 20;
-        if (header->sectionSize(column) < wanted)
-            m_pStraStockTable->setColumnWidth(column, wanted);
-    }
+    for (int column = 0; column < m_pPoolModel->columnCount(); ++column)
+        widenToTitle(column);
     header->setMinimumSize(90, 25);
+}
+
+// Measured from the section's width as it stands, a centred title's need grew with its column
+// at every restyle: a pool restyled more often (an earlier day's, or today's after many
+// refreshes) had wider columns, and those at the table's right edge went out of view.
+int MasterStocksPanel::poolTitleRoom(int column) const
+{
+    const SimpleStockHeaderModel *titles = m_pStraStockTable->horizontalHeader()->headerModel();
+    const QVariant font = titles->headerData(column, Qt::Horizontal, Qt::FontRole);
+    const int title = QFontMetrics(font.isValid() ? font.value<QFont>() : QFont())
+                          .boundingRect(titles->titles().value(column))
+                          .width();
+    const QVariant placement = titles->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    if (placement.userType() == QMetaType::QVector3D)
+        return int(placement.value<QVector3D>().x()) + title + kTitleSpare;
+    if (!placement.isValid() || titles->images(column).isEmpty())
+        return title + kTitleSpare;
+    // Centred beside the sort arrow: clear of it at the right edge, and as much room at the left.
+    return title + 2 * (kArrowInset + m_imgDown.width() + kArrowGap);
+}
+
+void MasterStocksPanel::widenToTitle(int column)
+{
+    const int wanted = poolTitleRoom(column);
+    if (m_pStraStockTable->columnWidth(column) < wanted)
+        m_pStraStockTable->setColumnWidth(column, wanted);
 }
 
 void MasterStocksPanel::putSortArrow(int section, int field, int order)
 {
     SimpleStockHeaderView *header = m_pStraStockTable->horizontalHeader();
-    header->addImage(section, order == Qt::DescendingOrder ? m_imgDown : m_imgUp, 9, 9,
+    header->addImage(section, order == Qt::DescendingOrder ? m_imgDown : m_imgUp, kArrowInset, 9,
         SimpleStockHeaderView::OFFSET_RIGHT);
     if (isQuoteField(field))
         header->setOffset(section, 20, 5, SimpleStockHeaderView::OFFSET_RIGHT);
+    // The arrow takes room of the title's.
+    widenToTitle(section);
 }
 
 void MasterStocksPanel::_strategySort()
@@ -1205,14 +1240,6 @@ void MasterStocksPanel::_stockDetailTableSort(int section)
         }
     }
     putSortArrow(section, field, order);
-    // A centred title's need grows with its column: widened until the title and the arrow fit,
-    // a few rounds at most (a right-aligned one would never stop).
-    for (int round = 0; round < 8; ++round) {
-        const int wanted = header->getAdjustWidth(section) + m_imgDown.width() + 13;
-        if (header->sectionSize(section) >= wanted)
-            break;
-        m_pStraStockTable->setColumnWidth(section, wanted);
-    }
     m_bPoolSelectFirst = true;
     m_pPoolModel->sort(field, Qt::SortOrder(order));
 }

@@ -17,8 +17,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QCalendarWidget;
 class QLabel;
@@ -53,10 +51,8 @@ class MasterStocksPanel : public QWidget
 
 public:
     using PanelType = int;
-    using Clock = std::function<QDateTime()>;
 
-    // clock gives China time; the default is the machine's clock.
-    explicit MasterStocksPanel(PanelType type, QWidget *parent = nullptr, Clock clock = {});
+    explicit MasterStocksPanel(PanelType type, QWidget *parent = nullptr);
 
     // After a skin switch: the frame, tabs, tables and chart grounds take the new skin's colours.
     void reloadStyle();
@@ -152,6 +148,8 @@ private:
     void _subscibePlate(bool subscribe);
     void _subscribePlateStock(bool subscribe);
     void _updatePlateStock(const RDQuoteportfiliRsp &reply);
+    // The plate stocks in the order of the arrow over their table.
+    void keepPlateStockOrder();
     void _refreshPlateStockOnTimeout();
     void showPlateSortArrow(int column, Qt::SortOrder order);
     void _leftTableSort(int column, Qt::SortOrder order);
@@ -204,15 +202,18 @@ private:
     // The pool's row in the two chart boxes, unless they show its stock already.
     void showPoolRow(int row);
     void putSortArrow(int section, int field, int order);
+    // The width a pool column's title needs, whatever the column's width now; widens the column
+    // to it.
+    int poolTitleRoom(int column) const;
+    void widenToTitle(int column);
     // The 牛信号 pool and pools that rate their stocks get the tall rows.
-    void setPoolRowHeight(int normal, int tall);
+    void setPoolRowHeight();
     void onStrategyList();
     void onPoolDetail();
     void onPoolQuotes();
     void onHistoryQuotes();
     void setPushCodes(const QStringList &codes);
 
-    Clock m_clock;
     QStackedWidget *m_pStackWidget = nullptr;
     QWidget *m_pTabBar = nullptr;
     PanelType m_nPanelType = 1;

@@ -12,6 +12,7 @@
 #include "core/constants.h"
 #include "core/globalapplication.h"
 #include "core/mainwindowinterface.h"
+#include "core/marketclock.h"
 #include "domain/capitalflow.h"
 #include "domain/trend.h"
 #include "fixtures/syntheticmarket.h"
@@ -21,7 +22,6 @@
 #include "tars/mapprotolite.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendtestowner.h"
-#include "ui/discover/discoverclock.h"
 
 #include <QApplication>
 #include <QColor>
@@ -254,9 +254,9 @@ class Clock
 public:
     Clock()
     {
-        DiscoverClock::setSource([this] { return m_seconds; });
+        MarketClock::setSource([this] { return m_seconds; });
     }
-    ~Clock() { DiscoverClock::setSource({}); }
+    ~Clock() { MarketClock::setSource({}); }
     void set(const QDate &date, const QTime &time)
     {
         m_seconds = ChinaTime::toSecsSinceEpoch(date, time);

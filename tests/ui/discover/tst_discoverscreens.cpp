@@ -122,7 +122,7 @@ void tst_DiscoverScreens::openAndSettle(bool preOpen)
 {
     const Fixtures::MarketClock clock = marketClock(preOpen);
     m_server.server->setFixedClock(clock);
-    DiscoverClock::setSource([clock] { return clock.unixTime(); });
+    MarketClock::setSource([clock] { return clock.unixTime(); });
     m_panel = std::make_unique<FinderPanel>();
     m_panel->resize(1440, 900);
     m_panel->setSelectedFinderType(1);

@@ -1,14 +1,17 @@
 #pragma once
 
 // The strategy page tests' shared fixture: the local server in process, a signed-in user with a
-// watch list of their own, the page at a fixed China-time clock, and the row-menu helpers.
+// watch list of their own, the market clock fixed at a China-time moment, and the row-menu
+// helpers.
 
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/trendtestowner.h"
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "core/chinatime.h"
 #include "core/event.h"
+#include "core/marketclock.h"
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
 #include "domain/quotesort.h"
@@ -151,8 +154,13 @@ inline QAction *entry(QMenu *menu, const QString &text)
 class Fixture
 {
 public:
+    ~Fixture() { MarketClock::setSource({}); }
+
     bool start()
     {
+        // The market's moment is clockNow's date and time of day, read in China time.
+        MarketClock::setSource(
+            [this] { return ChinaTime::toSecsSinceEpoch(clockNow.date(), clockNow.time()); });
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
         CacheManager *cache = CacheManager::instance();
@@ -200,7 +208,7 @@ public:
     // Shown at size, on the 个股机会 tab when stockOp; the caller waits for the data it needs.
     std::unique_ptr<MasterStocksPanel> open(int type, QSize size, bool stockOp)
     {
-        auto page = std::make_unique<MasterStocksPanel>(type, nullptr, [this] { return clockNow; });
+        auto page = std::make_unique<MasterStocksPanel>(type);
         panel = page.get();
         page->resize(size);
         page->show();

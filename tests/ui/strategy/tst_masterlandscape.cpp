@@ -16,11 +16,49 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
 using namespace Viroz;
 using namespace StrategyTesting;
+
+namespace {
+
+// Whether the rows stand as the model's own sort by column puts them: sorting a copy, stable, by
+// that column's field and order moves no row.
+bool inSortOrder(const RDQuotePlateSortModel &model, int column)
+{
+    RDQuotePlateSortModel sorted;
+    sorted.setColumnCount(1);
+    sorted.bindField(0, model.getColumnField(column));
+    sorted.rows = model.rows;
+    sorted.sort(0, Qt::SortOrder(const_cast<RDQuotePlateSortModel &>(model).sortOrder()));
+    for (int row = 0; row < sorted.rows.size(); ++row) {
+        if (sorted.rows.at(row).dtSecCode != model.rows.at(row).dtSecCode)
+            return false;
+    }
+    return true;
+}
+
+QHash<QString, float> pricesOf(const RDQuotePlateSortModel &model)
+{
+    QHash<QString, float> prices;
+    for (const auto &row : model.rows)
+        prices.insert(row.dtSecCode, row.now);
+    return prices;
+}
+
+bool answered(const QSignalSpy &replies, ulong window, const QString &function)
+{
+    for (const QList<QVariant> &reply : replies) {
+        if (reply.at(0).toULongLong() == window && reply.at(1).toString() == function)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 class tst_MasterLandscape : public QObject
 {
@@ -39,6 +77,8 @@ private slots:
     void strengthOrderShowsItsArrow();
     void reloadKeepsTheSelection();
     void plateOrderHoldsThroughPushesAndRefreshes();
+    void membersKeepTheirSortThroughRefreshes_data();
+    void membersKeepTheirSortThroughRefreshes();
     void quoteReplyServesTheTableThatAskedForIt();
     void foreignAndMissingRepliesChangeNothing();
     void savesScreens();
@@ -432,6 +472,54 @@ void tst_MasterLandscape::plateOrderHoldsThroughPushesAndRefreshes()
     for (const QString &code : shown) {
         QVERIFY2(!server.subscriptionCodes(true).contains(code), qPrintable(code));
         QVERIFY2(!server.subscriptionCodes(false).contains(code), qPrintable(code));
+    }
+}
+
+void tst_MasterLandscape::membersKeepTheirSortThroughRefreshes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("pro layout") << 0;
+    QTest::newRow("full layout") << 1;
+}
+
+// Under the arrow of any column, each refresh shows the stocks in that column's order as the
+// table sorts it: also where the service ranks a column by a rule of its own (names, trend marks)
+// or has no field for it (the signal). The page is hidden, so that no push moves a figure
+// between a refresh and the look at its order (pushes move no row).
+void tst_MasterLandscape::membersKeepTheirSortThroughRefreshes()
+{
+    QFETCH(int, type);
+    auto page = openPanel(type);
+    QTRY_VERIFY_WITH_TIMEOUT(membersShown(), kSlowWait);
+    Event hide(Event::PageWillHide);
+    QCoreApplication::sendEvent(page.get(), &hide);
+    QVERIFY(server.waitForSubscriptions(kSlowWait));
+    f.barrier();
+    const auto restoreClock
+        = qScopeGuard([this] { server.server->setFixedClock(BoxTesting::Server::clock()); });
+    RDQuotePlateSortModel *members = page->plateStockModel();
+    SimpleStockHeaderView *header = page->plateStockTable()->horizontalHeader();
+    QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    // Two moments far apart, in turn: each refresh finds other figures, and the server works
+    // each moment out once.
+    Fixtures::MarketClock clock = BoxTesting::Server::clock();
+    for (int column = 0; column < members->columnCount(); ++column) {
+        const QString title = header->title().value(column);
+        emit header->sectionClicked(column);
+        QCOMPARE(members->sortColumn(), column);
+        QVERIFY2(inSortOrder(*members, column), qPrintable(title));
+        for (int refresh = 1; refresh <= 2; ++refresh) {
+            const QHash<QString, float> before = pricesOf(*members);
+            clock.minutesElapsed = clock.minutesElapsed == 40 ? 200 : 40;
+            server.server->setFixedClock(clock);
+            replies.clear();
+            page->onTimeout();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return answered(replies, page->windowId(), kQuotes); }, kSlowWait));
+            const QString what = title + QStringLiteral(", refresh ") + QString::number(refresh);
+            QVERIFY2(pricesOf(*members) != before, qPrintable(what));
+            QVERIFY2(inSortOrder(*members, column), qPrintable(what));
+        }
     }
 }
 

@@ -1,9 +1,15 @@
 #include "strategytesting.h"
 
+#include "core/chinatime.h"
+#include "domain/tick.h"
+#include "fixtures/quotefixtures.h"
 #include "network/subscribemanager.h"
 #include "widgets/frozentable.h"
 #include "widgets/simplestockmodel.h"
 
+#include <QCalendarWidget>
+#include <QDir>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -25,11 +31,16 @@ private slots:
     void pushedQuoteReachesTheVisibleRow();
     void reconnectionWhileHiddenAsksNothing_data();
     void reconnectionWhileHiddenAsksNothing();
+    void replayedDayIsToday();
 
 private:
     std::unique_ptr<MasterStocksPanel> openPanel() { return f.open(1, QSize(1400, 800), true); }
     int poolQuoteRequests() const { return f.poolQuoteRequests(); }
     bool poolShown() const { return f.poolShown(); }
+    // The server's time, as the main window asks for it to set its clock.
+    QDateTime serverTime() const;
+    // Whether every row of the pool shows the price of the server's snapshot at clock.
+    bool poolAt(const Fixtures::MarketClock &clock) const;
 
     Fixture f;
     BoxTesting::Server &server = f.server;
@@ -144,6 +155,92 @@ void tst_MasterPoolTimers::reconnectionWhileHiddenAsksNothing()
     QVERIFY(timer->isActive());
     f.barrier();
     QCOMPARE(server.count(kDetail), stockOp ? 1 : 0);
+}
+
+QDateTime tst_MasterPoolTimers::serverTime() const
+{
+    constexpr ulong kClockId = 4242424243UL;
+    const QString function = QStringLiteral("getTradingTime");
+    QSignalSpy replies(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    SourceManager::instance()->sendTradingTime(0, kClockId);
+    const auto answered = [&] {
+        for (const QList<QVariant> &reply : replies) {
+            if (reply.at(0).toULongLong() == kClockId && reply.at(1).toString() == function)
+                return true;
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(answered, kSlowWait))
+        return QDateTime();
+    const std::unique_ptr<TradingTimeRsp> reply(
+        SourceManager::instance()->getTradingTime(kClockId, function));
+    return reply ? ChinaTime::fromSecsSinceEpoch(reply->iTime) : QDateTime();
+}
+
+bool tst_MasterPoolTimers::poolAt(const Fixtures::MarketClock &clock) const
+{
+    const MasterStrategyModel *model = f.panel->poolModel();
+    for (const MasterStrategyModel::Row &row : model->m_stockList) {
+        if (row.now != Fixtures::realtimeQuote(row.dtSecCode, clock).fNow)
+            return false;
+    }
+    return model->rowCount() > 0;
+}
+
+// A server replaying a trading day stands its clock on that day, years before the machine's
+// date: the market clock follows it, so the pool of that day is today's, with live quotes that
+// each tick asks again as the replay moves on, and its rows in view take pushes.
+void tst_MasterPoolTimers::replayedDayIsToday()
+{
+    // The Friday morning replays Thursday, the pools' day.
+    const QDateTime friday = ChinaTime::fromSecsSinceEpoch(
+        ChinaTime::toSecsSinceEpoch(kPoolDay.addDays(1), QTime(10, 0)));
+    const Fixtures::MarketClock replay = LocalServer::replayAt(friday, 3);
+    QCOMPARE(replay.date, ChinaTime::dateNumber(kPoolDay));
+    server.server->setFixedClock(replay);
+    const auto restore
+        = qScopeGuard([this] { server.server->setFixedClock(BoxTesting::Server::clock()); });
+    clockNow = serverTime();
+    QCOMPARE(clockNow,
+        ChinaTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(kPoolDay, QTime(10, 0))));
+
+    auto page = openPanel();
+    page->strategyTimer()->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
+    QCOMPARE(page->selectedDate(), dayText(kPoolDay));
+    QCOMPARE(page->calendar()->maximumDate(), kPoolDay);
+    QCOMPARE(server.count(kHistory), 0);
+    QCOMPARE(poolQuoteRequests(), 1);
+    QVERIFY(poolAt(replay));
+
+    // Thirty seconds on, ten minutes of the replay: the tick asks the pool's quotes again and
+    // the rows show the later moment.
+    const Fixtures::MarketClock later = LocalServer::replayAt(friday.addSecs(30), 3);
+    QCOMPARE(later.minutesElapsed, replay.minutesElapsed + 10);
+    server.server->setFixedClock(later);
+    clockNow = serverTime();
+    page->onRefreshStartegyTimeout();
+    QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
+    QTRY_VERIFY_WITH_TIMEOUT(poolAt(later), kSlowWait);
+    QCOMPARE(poolQuoteRequests(), 2);
+    QCOMPARE(server.count(kHistory), 0);
+
+    // The rows in view are subscribed, and a push reaches its row.
+    QTRY_VERIFY_WITH_TIMEOUT(!page->pushCodes().isEmpty(), kSlowWait);
+    QVERIFY(server.waitForSubscriptions(kSlowWait));
+    MasterStrategyModel *model = page->poolModel();
+    const MasterStrategyModel::Row first = model->m_stockList.at(0);
+    QVERIFY(page->pushCodes().contains(first.dtSecCode));
+    SecQuote pushed = Fixtures::realtimeQuote(first.dtSecCode, later);
+    pushed.fNow = first.now + 0.01f;
+    SubscribeManager::instance()->deliver({ pushed }, true);
+    QCOMPARE(model->m_stockList.at(0).now, pushed.fNow);
+
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(page->grab().save(folder + QStringLiteral("/pool-replayed-day.png")));
 }
 
 QTEST_MAIN(tst_MasterPoolTimers)

@@ -115,6 +115,7 @@ private slots:
     void calendarClosesOnEscapeAndWithItsPage();
     void bullSignalPoolHasTallerRows_data();
     void bullSignalPoolHasTallerRows();
+    void earlierPoolHasTodaysColumnsAndRows();
     void foreignRepliesAreLeftAlone();
     void shorterListDropsSurplusRows();
     void headerClicksSortLocally();
@@ -875,7 +876,7 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows_data()
     QTest::addColumn<int>("daysLater");
     QTest::addColumn<int>("height");
     QTest::newRow("live quotes") << 0 << 40;
-    QTest::newRow("that day's quotes") << 1 << 48;
+    QTest::newRow("that day's quotes") << 1 << 40;
 }
 
 // The 牛信号 pool's signal marks and the stars of an operation advice need taller rows: the
@@ -928,6 +929,58 @@ void tst_MasterStocksPanel::bullSignalPoolHasTallerRows()
     QVERIFY(!page->poolTable()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
     QCOMPARE(page->poolTable()->rowHeight(0), height);
+}
+
+// In the smallest window (the page in a main window of 1024 × 640) an earlier day's pool has
+// the columns, widths and rows of today's pool after its refreshes. Restyled at every reply, the
+// columns had grown at each, an earlier day's more than today's, and its rows were taller: its
+// last columns in view went out of it, left blank, and fewer stocks were in view.
+void tst_MasterStocksPanel::earlierPoolHasTodaysColumnsAndRows()
+{
+    struct Look
+    {
+        QStringList titles;
+        QList<int> widths;
+        int rowHeight = 0;
+    };
+    auto page = f.open(1, QSize(976, 614), true);
+    page->strategyTimer()->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    f.barrier();
+    FrozenTable *table = page->poolTable();
+    const auto look = [&] {
+        Look seen;
+        seen.titles = table->horizontalHeader()->headerModel()->titles();
+        for (int column = 0; column < page->poolModel()->columnCount(); ++column)
+            seen.widths.append(table->columnWidth(column));
+        seen.rowHeight = table->rowHeight(0);
+        return seen;
+    };
+    const Look first = look();
+    // The timer's refreshes of today's pool.
+    for (int tick = 1; tick <= 3; ++tick) {
+        const int asked = poolQuoteRequests();
+        page->onRefreshStartegyTimeout();
+        QTRY_VERIFY_WITH_TIMEOUT(poolQuoteRequests() > asked, kSlowWait);
+        f.barrier();
+        QCOMPARE(look().widths, first.widths);
+    }
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(page->grab().save(folder + QStringLiteral("/stockop-1024-today.png")));
+
+    page->calendar()->setDateRange(kPoolDay.addDays(-30), kPoolDay);
+    emit page->calendar()->clicked(kPoolDay.addDays(-1));
+    QVERIFY(server.waitForCount(kHistory, 1, kSlowWait));
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown() && page->pickingTip()->isHidden(), kSlowWait);
+    f.barrier();
+    QVERIFY(page->grab().save(folder + QStringLiteral("/stockop-1024-earlier-day.png")));
+    const Look earlier = look();
+    QVERIFY(first.titles.contains(QStringLiteral("所属行业")));
+    QCOMPARE(earlier.titles, first.titles);
+    QCOMPARE(earlier.widths, first.widths);
+    QCOMPARE(earlier.rowHeight, first.rowHeight);
 }
 
 void tst_MasterStocksPanel::foreignRepliesAreLeftAlone()

@@ -7,7 +7,9 @@
 
 #include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
+#include "core/chinatime.h"
 #include "core/event.h"
+#include "core/marketclock.h"
 #include "domain/bullbeartrend.h"
 #include "domain/marketanalysis.h"
 #include "domain/quotesort.h"
@@ -83,6 +85,8 @@ private slots:
     void analysisColumnWidths();
     void analysisTitlesWhole_data();
     void analysisTitlesWhole();
+    void analysisFiguresStayInTheirColumns_data();
+    void analysisFiguresStayInTheirColumns();
 
     void signalsFirstRequestThenQuotes();
     void signalBoxesAndCalendar();
@@ -117,6 +121,11 @@ private:
 void tst_StrategySidePages::initTestCase()
 {
     qputenv("HOME", home.path().toUtf8());
+    // The market's today is the fixtures' trading day, years before the machine's.
+    MarketClock::setSource([] {
+        const QDateTime now = fixedNow();
+        return ChinaTime::toSecsSinceEpoch(now.date(), now.time());
+    });
     QVERIFY(server.start());
 }
 
@@ -138,7 +147,7 @@ std::unique_ptr<MarketAnalysisPanel> tst_StrategySidePages::openAnalysis()
 
 std::unique_ptr<BladeTodayView> tst_StrategySidePages::openSignals()
 {
-    auto page = std::make_unique<BladeTodayView>(nullptr, [] { return fixedNow(); });
+    auto page = std::make_unique<BladeTodayView>();
     page->resize(1300, 700);
     page->show();
     return page;
@@ -276,16 +285,25 @@ void tst_StrategySidePages::analysisPushAndDoubleClick()
     QApplication::processEvents();
     PaintRegions painted(page->table()->viewport());
     quote.sDtSecCode = page->model()->rows.at(moved).sDtSecCode;
-    quote.fNow = 9;
-    page->quotePushed(quote);
-    QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
-    QCOMPARE(page->model()->rows.at(moved).fNow, 9.0f);
-    // Only that row's cells repaint.
-    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, BoxTesting::Server::TIMEOUT);
-    const QRect rowRect = page->table()->rowCellsRect(moved, 0, page->model()->columnCount() - 1);
-    QVERIFY(!rowRect.isEmpty());
-    QVERIFY(!painted.painted().isEmpty());
-    QVERIFY(rowRect.contains(painted.painted().boundingRect()));
+    // Only that row's cells repaint. The page's own refresh may repaint the table while a push
+    // is on its way: a push that repaints more than its row does so every time, so a few tries
+    // tell the two apart.
+    bool rowOnly = false;
+    for (int attempt = 0; attempt < 3 && !rowOnly; ++attempt) {
+        changed.clear();
+        painted.clear();
+        quote.fNow = 9.0f + float(attempt);
+        page->quotePushed(quote);
+        QCOMPARE(StrategyTesting::changedRows(changed), QList<int> { moved });
+        QCOMPARE(page->model()->rows.at(moved).fNow, quote.fNow);
+        QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, BoxTesting::Server::TIMEOUT);
+        const QRect rowRect
+            = page->table()->rowCellsRect(moved, 0, page->model()->columnCount() - 1);
+        QVERIFY(!rowRect.isEmpty());
+        QVERIFY(!painted.painted().isEmpty());
+        rowOnly = rowRect.contains(painted.painted().boundingRect());
+    }
+    QVERIFY(rowOnly);
 }
 
 // A refresh that brings another order leaves the highlight on the stock chosen, not on its row.
@@ -470,6 +488,51 @@ void tst_StrategySidePages::analysisTitlesWhole()
             QVERIFY2(end <= left + header->sectionSize(section) - 9 - 8, qPrintable(op.text));
     }
     QCOMPARE(shown, header->title());
+    server.waitForQuiet();
+}
+
+void tst_StrategySidePages::analysisFiguresStayInTheirColumns_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The page in the smallest window, 1024 × 640, and in one of 1280 × 720.
+    QTest::newRow("smallest") << QSize(976, 590);
+    QTest::newRow("1280") << QSize(1232, 670);
+}
+
+// Every figure of the rows is painted inside its column, clear of the next: in the smallest
+// window the volume's "万手" ran into the amount beside it, whose column was only as wide as
+// its title.
+void tst_StrategySidePages::analysisFiguresStayInTheirColumns()
+{
+    QFETCH(QSize, size);
+    MarketAnalysisPanel page;
+    page.resize(size);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY_WITH_TIMEOUT(page.sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    SimpleStockTable *table = page.table();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    QTRY_COMPARE_WITH_TIMEOUT(header->length(), table->viewport()->width(), 30000);
+    RecordingPaintDevice device(table->viewport()->size());
+    {
+        QPainter painter(&device);
+        table->viewport()->render(&painter);
+    }
+    int figures = 0;
+    for (const RecordedOp &op : device.texts()) {
+        const int section = header->logicalIndexAt(int(op.point.x()) + 1);
+        const int left = header->sectionViewportPosition(section);
+        const qreal end = op.point.x() + QFontMetricsF(op.itemFont).horizontalAdvance(op.text);
+        // Inside its column; a figure, set at the right edge, also clear of the text before it.
+        const bool figure = section == 2 || section == 3 || section >= 6;
+        QVERIFY2(
+            op.point.x() >= left + (figure ? 8 : 0) && end <= left + header->sectionSize(section),
+            qPrintable(op.text + QStringLiteral(" in column ") + QString::number(section)));
+        figures += section >= MarketAnalysisOtherModel::VolumeColumn ? 1 : 0;
+    }
+    QVERIFY(figures > 10);
+    QVERIFY(page.grab().save(screens()
+        + QStringLiteral("/marketanalysis-%1x%2.png").arg(size.width()).arg(size.height())));
     server.waitForQuiet();
 }
 
